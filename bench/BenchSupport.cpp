@@ -1,0 +1,67 @@
+#include "BenchSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Demo.h"
+#include "shared/Config.h"
+#include "shared/Schema.h"
+
+namespace bench {
+
+db::Settings server() {
+    db::Settings s;
+    s.host = qEnvironmentVariable("HVX_TEST_HOST", QStringLiteral("127.0.0.1"));
+    s.port = qEnvironmentVariable("HVX_TEST_PORT", QStringLiteral("3306")).toUInt();
+    s.user = qEnvironmentVariable("HVX_TEST_USER", QStringLiteral("root"));
+    s.password = qEnvironmentVariable("HVX_TEST_PASSWORD");
+    return s;
+}
+
+std::unique_ptr<db::Connection> database(const QString& name, bool fresh) {
+    auto c = db::Connection::open(server());
+    if (fresh) c->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
+    schema::createDatabase(*c, name);
+    db::Settings s = server();
+    s.database = name;
+    auto d = db::Connection::open(s);
+    demo::initDatabase(*d);
+    return d;
+}
+
+QString folder(const QString& database) {
+    static QTemporaryDir tmp;
+    const QString f = QDir(tmp.path()).filePath(QStringLiteral("KORVEL6"));
+    demo::FolderSettings fs;
+    db::Settings s = server();
+    fs.host = s.host;
+    fs.port = s.port;
+    fs.user = s.user;
+    fs.database = database;
+    demo::prepareFolder(f, fs);
+    Config::write(f, {{QStringLiteral("DbPassword"), s.password}});
+    return f;
+}
+
+Figures measure(int samples, const std::function<void()>& setup, const std::function<void()>& fn) {
+    std::vector<double> ms;
+    ms.reserve(samples);
+    for (int i = 0; i < samples; ++i) {
+        if (setup) setup();
+        auto t0 = std::chrono::steady_clock::now();
+        fn();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(), samples};
+}
+
+void print(const char* name, const Figures& f, const char* unit) {
+    std::printf("%-40s median %8.2f %s   p90 %8.2f %s   min %8.2f %s   (%d samples)\n", name, f.median, unit, f.p90, unit,
+                f.min, unit, f.samples);
+    std::fflush(stdout);
+}
+
+}  // namespace bench

@@ -1,0 +1,23 @@
+#pragma once
+// Benchmark support: the server from HVX_TEST_* (as the tests), a database of
+// the benchmark's own, and a median timer.
+#include <QtCore/QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Db.h"
+
+namespace bench {
+db::Settings server();
+// Creates (or reuses, when keep is set and it exists) a database with every table.
+std::unique_ptr<db::Connection> database(const QString& name, bool fresh);
+// A program folder named KORVEL6 under a temporary folder, pointing at the database.
+QString folder(const QString& database);
+
+struct Figures { double median, p90, min; int samples; };
+// Times fn `samples` times; setup runs untimed before each sample.
+Figures measure(int samples, const std::function<void()>& setup, const std::function<void()>& fn);
+void print(const char* name, const Figures& f, const char* unit = "ms");
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The one window: it owns the login state, the database connection and every
+// panel. Panels are siblings over the client area; opening one is show() and
+// raise(), closing it is hide().
+#include <QtWidgets/QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Db.h"
+#include "shared/Session.h"
+
+class QComboBox;
+class QMenuBar;
+class QAction;
+class QLabel;
+class LoginPanel;
+class ChangePassPanel;
+class AlarmCodePanel;
+class WelcomePanel;
+class SignWindow;
+
+// What the login fills in the panels of other subsystems; each subsystem adds
+// its own rows when its panel is created.
+struct LoginTargets {
+    std::vector<std::pair<int, QComboBox*>> codeLists;    // code list group -> selection list
+    std::vector<QComboBox*> planBranchNames;              // list 33's BranchDesc (Brpol)
+    struct BranchList { QComboBox* box; QStringList leading; };
+    std::vector<BranchList> branchLists;                  // in the order the login appends to them
+    std::vector<std::function<void()>> eachAttempt;       // resets at every attempt (hidden columns ...)
+    std::vector<std::function<void(bool afterPasswordChange)>> completed;  // resets when the login completes
+    std::vector<std::function<void(const db::Row*)>> install;   // the install row, or nullptr
+    std::vector<std::function<void(const db::Row&)>> operatorFound;  // the users row after the password check
+    std::vector<std::function<void(bool masked)>> memberSearchMask; // hvx4.ini
+};
+
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(const QString& programFolder);
+    ~MainWindow() override;
+
+    Session session;
+    std::unique_ptr<db::Connection> conn;
+    db::Connection& db();            // the open connection (throws when there is none)
+    void connect(const db::Settings& s);
+    db::Settings connectionSettings(const QString& host, const QString& database) const;
+
+    QWidget* client = nullptr;       // the area all panels lie over
+    QMenuBar* MainMenu1 = nullptr;
+    QString caption() const { return windowTitle(); }
+
+    LoginPanel* login = nullptr;
+    ChangePassPanel* changePass = nullptr;
+    AlarmCodePanel* alarmcode = nullptr;
+    WelcomePanel* welcome = nullptr;
+    SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
+
+    LoginTargets targets;
+
+    // Menu entries the core itself uses; the rest of the menu lives in Menu.cpp.
+    QAction* GetF9number1 = nullptr;
+    QAction* AlarmCodes1 = nullptr;
+
+    void FormCreate();
+    void openPanel(QWidget* p);      // show and bring to the front
+    void closePanel(QWidget* p);     // hide
+    void setMainMenuShown(bool shown);
+    bool mainMenuShown() const;
+    // The front-most visible panel (tests and the timer ask).
+    QWidget* frontPanel() const;
+
+    // The steps of a completed login shared by the login and the password change.
+    void completeLogin(bool afterPasswordChange);
+    // Shows a platform or database error report.
+    void report(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+// Builds the main menu (entries with the system's names and captions).
+void buildMainMenu(MainWindow& w);

@@ -1,0 +1,28 @@
+#pragma once
+#include <QtWidgets/QFrame>
+#include <vector>
+
+class MainWindow;
+class QLabel;
+class QPushButton;
+
+// The welcome panel shown after login: thirteen buttons and the insurer labels.
+class WelcomePanel : public QFrame {
+public:
+    explicit WelcomePanel(MainWindow& w);
+
+    QPushButton *BitBtn9, *BitBtn1, *GoRepo, *BitBtn2, *BitBtn19, *BitBtn5, *GoFun, *BitBtn16, *BitBtn15, *GoStock,
+        *BitBtn17, *BitBtn20, *BitBtn11;
+    QLabel* Image1;
+    QLabel* Label2602;
+    QLabel *Label2692, *Label2693, *Label2694, *Label2695;
+
+    struct Glyph { QPushButton* button; const char* file; };
+    std::vector<Glyph> glyphs() const;
+    // Loads each button's glyph from its bitmap in the program folder; throws
+    // files::FileError when one is missing.
+    void loadGlyphs(const QString& folder);
+
+private:
+    MainWindow& w;
+};

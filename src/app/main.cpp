@@ -1,0 +1,80 @@
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <cstdio>
+
+#include "app/Demo.h"
+#include "app/MainWindow.h"
+#include "app/SignWindow.h"
+#include "platform/db/Db.h"
+#include "shared/Config.h"
+#include "shared/Schema.h"
+
+namespace {
+
+QString programFolder(const QCommandLineParser& p) {
+    if (p.isSet(QStringLiteral("folder"))) return QDir(p.value(QStringLiteral("folder"))).absolutePath();
+    const QString env = qEnvironmentVariable("HVX_FOLDER");
+    if (!env.isEmpty()) return QDir(env).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+int initDb(const QString& folder, const QCommandLineParser& p) {
+    const Config conf = Config::load(folder);
+    db::Settings s;
+    s.host = p.value(QStringLiteral("db-host"));
+    if (s.host.isEmpty()) s.host = conf.value(QStringLiteral("KorvelLocalHost"));
+    s.user = conf.value(QStringLiteral("DbUser"));
+    s.password = conf.value(QStringLiteral("DbPassword"));
+    s.port = p.isSet(QStringLiteral("db-port")) ? p.value(QStringLiteral("db-port")).toUInt() : unsigned(conf.integer(QStringLiteral("DbPort")));
+    QString name = p.value(QStringLiteral("db-name"));
+    if (name.compare(QLatin1String("demo"), Qt::CaseInsensitive) == 0) name = QStringLiteral("qlm");
+    try {
+        {
+            auto server = db::Connection::open(s);
+            schema::createDatabase(*server, name);
+        }
+        s.database = name;
+        auto c = db::Connection::open(s);
+        demo::initDatabase(*c);
+        if (p.isSet(QStringLiteral("seed-demo"))) demo::seedDemo(*c);
+        std::printf("Database %s is ready.\n", qPrintable(name));
+        return 0;
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brenvale"));
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({QStringLiteral("folder"), QStringLiteral("Program folder."), QStringLiteral("dir")});
+    p.addOption({QStringLiteral("init-db"), QStringLiteral("Create or complete every table, then exit.")});
+    p.addOption({QStringLiteral("seed-demo"), QStringLiteral("With --init-db: add the demo rows.")});
+    p.addOption({QStringLiteral("prepare-folder"), QStringLiteral("Write the workstation files, then exit.")});
+    p.addOption({QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"), QStringLiteral("qlm")});
+    p.addOption({QStringLiteral("db-host"), QStringLiteral("Database host."), QStringLiteral("host")});
+    p.addOption({QStringLiteral("db-port"), QStringLiteral("Database port."), QStringLiteral("port")});
+    p.process(app);
+    const QString folder = programFolder(p);
+
+    if (p.isSet(QStringLiteral("prepare-folder"))) {
+        demo::FolderSettings s;
+        if (p.isSet(QStringLiteral("db-host"))) s.host = p.value(QStringLiteral("db-host"));
+        if (p.isSet(QStringLiteral("db-port"))) s.port = p.value(QStringLiteral("db-port")).toUInt();
+        s.database = p.value(QStringLiteral("db-name"));
+        demo::prepareFolder(folder, s);
+        return 0;
+    }
+    if (p.isSet(QStringLiteral("init-db"))) return initDb(folder, p);
+
+    MainWindow w(folder);
+    w.TForm3 = new SignWindow();
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,474 @@
+#include "platform/db/Db.h"
+
+#include <mysql.h>
+#include <errmsg.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+#include <cstring>
+#include <list>
+
+namespace db {
+
+Error::Error(unsigned code, const QString& message)
+    : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
+
+int Columns::find(QStringView name) const {
+    auto it = index.constFind(name.toString().toLower());
+    return it == index.constEnd() ? -1 : it.value();
+}
+
+bool Row::has(QStringView name) const { return cols_ && cols_->find(name) >= 0; }
+
+Value Row::value(QStringView name) const {
+    int i = cols_ ? cols_->find(name) : -1;
+    if (i < 0) throw Error(0, QStringLiteral("Field '%1' not found").arg(name));
+    return vals_[i];
+}
+
+QString Row::str(QStringView name) const {
+    Value v = value(name);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+qlonglong Row::toInt(QStringView name) const {
+    Value v = value(name);
+    if (v.isNull()) return 0;
+    bool ok = false;
+    qlonglong n = v.toLongLong(&ok);
+    if (ok) return n;
+    double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? qlonglong(d) : 0;
+}
+
+double Row::toDouble(QStringView name) const {
+    Value v = value(name);
+    return v.isNull() ? 0.0 : v.toString().trimmed().toDouble();
+}
+
+QDateTime Row::dateTime(QStringView name) const {
+    Value v = value(name);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt;
+}
+
+QByteArray Row::bytes(QStringView name) const {
+    Value v = value(name);
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    return v.toString().toUtf8();
+}
+
+bool Row::isNull(QStringView name) const { return value(name).isNull(); }
+
+namespace {
+
+QDateTime fromMysqlTime(const MYSQL_TIME& t) {
+    if (t.year == 0 && t.month == 0 && t.day == 0) {
+        if (t.time_type == MYSQL_TIMESTAMP_TIME) return QDateTime(QDate(2000, 1, 1), QTime(t.hour, t.minute, t.second));
+        return {};
+    }
+    return QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                     QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
+}
+
+bool isBinary(const MYSQL_FIELD& f) {
+    switch (f.type) {
+    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: case MYSQL_TYPE_STRING: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_VARCHAR:
+        return f.charsetnr == 63;
+    default:
+        return false;
+    }
+}
+
+bool isInteger(enum_field_types t) {
+    return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG ||
+           t == MYSQL_TYPE_INT24 || t == MYSQL_TYPE_LONGLONG || t == MYSQL_TYPE_YEAR;
+}
+
+bool isTime(enum_field_types t) {
+    return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP ||
+           t == MYSQL_TYPE_TIME || t == MYSQL_TYPE_NEWDATE;
+}
+
+struct ParamBuf {
+    QByteArray data;
+    long long i = 0;
+    double d = 0;
+    unsigned long len = 0;
+    my_bool isNull = 0;
+};
+
+struct ColBuf {
+    QByteArray data;
+    long long i = 0;
+    MYSQL_TIME t{};
+    unsigned long len = 0;
+    my_bool isNull = 0;
+    my_bool error = 0;
+    enum { Text, Int, Time, Blob } kind = Text;
+};
+
+}  // namespace
+
+struct Connection::Impl {
+    MYSQL* my = nullptr;
+    // Prepared statements kept by their text; a busy system repeats a few
+    // hundred statements, and preparing costs a round trip.
+    struct Cached { MYSQL_STMT* stmt; };
+    QHash<QString, MYSQL_STMT*> cache;
+    std::list<QString> order;
+
+    [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
+    [[noreturn]] static void failStmt(MYSQL_STMT* s) {
+        throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+    }
+
+    void dropCache() {
+        for (auto* s : std::as_const(cache)) mysql_stmt_close(s);
+        cache.clear();
+        order.clear();
+    }
+
+    void forget(const QString& sql) {
+        auto it = cache.find(sql);
+        if (it != cache.end()) {
+            mysql_stmt_close(it.value());
+            cache.erase(it);
+            order.remove(sql);
+        }
+    }
+
+    MYSQL_STMT* prepare(const QString& sql) {
+        auto it = cache.constFind(sql);
+        if (it != cache.constEnd()) return it.value();
+        MYSQL_STMT* s = mysql_stmt_init(my);
+        if (!s) fail();
+        QByteArray text = sql.toUtf8();
+        if (mysql_stmt_prepare(s, text.constData(), text.size())) {
+            Error e(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+            mysql_stmt_close(s);
+            throw e;
+        }
+        if (cache.size() >= 128) {
+            forget(order.front());
+        }
+        cache.insert(sql, s);
+        order.push_back(sql);
+        return s;
+    }
+};
+
+Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {}
+
+Connection::~Connection() {
+    if (d->my) {
+        d->dropCache();
+        mysql_close(d->my);
+    }
+}
+
+std::unique_ptr<Connection> Connection::open(const Settings& s) {
+    std::unique_ptr<Connection> c(new Connection(s));
+    c->d->my = mysql_init(nullptr);
+    if (!c->d->my) throw Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
+    MYSQL* my = c->d->my;
+    unsigned long packet = 200ul * 1024 * 1024;
+    mysql_optionsv(my, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+    unsigned timeout = s.connectTimeoutSeconds;
+    mysql_optionsv(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (s.compress) mysql_optionsv(my, MYSQL_OPT_COMPRESS, nullptr);
+    mysql_optionsv(my, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned proto = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(my, MYSQL_OPT_PROTOCOL, &proto);
+    QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8(), dbname = s.database.toUtf8();
+    if (!mysql_real_connect(my, host.constData(), user.constData(), pw.constData(),
+                            dbname.isEmpty() ? nullptr : dbname.constData(), s.port, nullptr,
+                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+        Error e(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+        throw e;
+    }
+    // Dates are written as year/month/day text; keep the server strict otherwise.
+    c->exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+    return c;
+}
+
+bool Connection::isOpen() const { return d->my != nullptr; }
+
+QString Connection::serverInfo() const { return QString::fromUtf8(mysql_get_server_info(d->my)); }
+
+void Connection::ensureConnected() {
+    if (mysql_ping(d->my) != 0) {
+        d->dropCache();
+        mysql_close(d->my);
+        d->my = nullptr;
+        auto fresh = open(settings_);
+        std::swap(d->my, fresh->d->my);
+    }
+}
+
+static void bindParams(MYSQL_STMT* s, const Params& params, std::vector<MYSQL_BIND>& binds,
+                       std::vector<ParamBuf>& bufs) {
+    unsigned long expected = mysql_stmt_param_count(s);
+    if (expected != unsigned(params.size()))
+        throw Error(0, QStringLiteral("Statement expects %1 values, %2 given").arg(expected).arg(params.size()));
+    binds.assign(params.size(), MYSQL_BIND{});
+    bufs.assign(params.size(), ParamBuf{});
+    for (int i = 0; i < params.size(); ++i) {
+        const Value& v = params[i];
+        MYSQL_BIND& b = binds[i];
+        ParamBuf& p = bufs[i];
+        if (v.isNull() || !v.isValid()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Long: case QMetaType::Short: case QMetaType::Bool:
+            p.i = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &p.i;
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            p.d = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &p.d;
+            break;
+        case QMetaType::QByteArray:
+            p.data = v.toByteArray();
+            b.buffer_type = MYSQL_TYPE_BLOB;
+            break;
+        case QMetaType::QDate:
+            p.data = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            break;
+        case QMetaType::QDateTime:
+            p.data = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            break;
+        default:
+            p.data = v.toString().toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+        }
+        if (b.buffer_type == MYSQL_TYPE_STRING || b.buffer_type == MYSQL_TYPE_BLOB) {
+            p.len = p.data.size();
+            b.buffer = p.data.data();
+            b.buffer_length = p.len;
+            b.length = &p.len;
+        }
+    }
+    if (!params.isEmpty() && mysql_stmt_bind_param(s, binds.data()))
+        throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+}
+
+static Result fetchAll(MYSQL_STMT* s) {
+    Result r;
+    MYSQL_RES* meta = mysql_stmt_result_metadata(s);
+    auto cols = std::make_shared<Columns>();
+    if (!meta) {
+        r.columns = cols;
+        return r;
+    }
+    unsigned n = mysql_num_fields(meta);
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    std::vector<MYSQL_BIND> binds(n, MYSQL_BIND{});
+    std::vector<ColBuf> bufs(n);
+    for (unsigned i = 0; i < n; ++i) {
+        QString name = QString::fromUtf8(fields[i].name);
+        cols->names.push_back(name);
+        if (!cols->index.contains(name.toLower())) cols->index.insert(name.toLower(), int(i));
+        ColBuf& c = bufs[i];
+        MYSQL_BIND& b = binds[i];
+        b.is_null = &c.isNull;
+        b.error = &c.error;
+        b.length = &c.len;
+        if (isInteger(fields[i].type)) {
+            c.kind = ColBuf::Int;
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &c.i;
+            b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
+        } else if (isTime(fields[i].type)) {
+            c.kind = ColBuf::Time;
+            b.buffer_type = fields[i].type == MYSQL_TYPE_TIME ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+            b.buffer = &c.t;
+            b.buffer_length = sizeof(MYSQL_TIME);
+        } else {
+            c.kind = isBinary(fields[i]) ? ColBuf::Blob : ColBuf::Text;
+            c.data.resize(256);
+            b.buffer_type = c.kind == ColBuf::Blob ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+            b.buffer = c.data.data();
+            b.buffer_length = c.data.size();
+        }
+    }
+    mysql_free_result(meta);
+    r.columns = cols;
+    if (mysql_stmt_bind_result(s, binds.data())) throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+    for (;;) {
+        int rc = mysql_stmt_fetch(s);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+        QVector<Value> vals(n);
+        for (unsigned i = 0; i < n; ++i) {
+            ColBuf& c = bufs[i];
+            if (c.isNull) continue;
+            switch (c.kind) {
+            case ColBuf::Int:
+                vals[i] = qlonglong(c.i);
+                break;
+            case ColBuf::Time: {
+                QDateTime dt = fromMysqlTime(c.t);
+                vals[i] = dt.isValid() ? Value(dt) : Value();
+                break;
+            }
+            case ColBuf::Text:
+            case ColBuf::Blob: {
+                QByteArray bytes;
+                if (c.len > unsigned(c.data.size())) {
+                    bytes.resize(c.len);
+                    MYSQL_BIND one{};
+                    unsigned long got = 0;
+                    one.buffer_type = binds[i].buffer_type;
+                    one.buffer = bytes.data();
+                    one.buffer_length = c.len;
+                    one.length = &got;
+                    if (mysql_stmt_fetch_column(s, &one, i, 0))
+                        throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+                } else {
+                    bytes = QByteArray(c.data.constData(), int(c.len));
+                }
+                if (c.kind == ColBuf::Blob) vals[i] = bytes;
+                else vals[i] = QString::fromUtf8(bytes);
+                break;
+            }
+            }
+        }
+        r.rows.emplace_back(cols, std::move(vals));
+    }
+    return r;
+}
+
+Result Connection::query(const QString& sql, const Params& params) {
+    MYSQL_STMT* s = d->prepare(sql);
+    std::vector<MYSQL_BIND> binds;
+    std::vector<ParamBuf> bufs;
+    try {
+        bindParams(s, params, binds, bufs);
+        if (mysql_stmt_execute(s)) Impl::failStmt(s);
+        Result r = fetchAll(s);
+        lastInsertId_ = mysql_stmt_insert_id(s);
+        mysql_stmt_free_result(s);
+        return r;
+    } catch (...) {
+        d->forget(sql);
+        throw;
+    }
+}
+
+quint64 Connection::exec(const QString& sql, const Params& params) {
+    if (params.isEmpty()) {
+        QByteArray text = sql.toUtf8();
+        if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+        if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
+        lastInsertId_ = mysql_insert_id(d->my);
+        return mysql_affected_rows(d->my);
+    }
+    MYSQL_STMT* s = d->prepare(sql);
+    std::vector<MYSQL_BIND> binds;
+    std::vector<ParamBuf> bufs;
+    try {
+        bindParams(s, params, binds, bufs);
+        if (mysql_stmt_execute(s)) Impl::failStmt(s);
+        quint64 affected = mysql_stmt_affected_rows(s);
+        lastInsertId_ = mysql_stmt_insert_id(s);
+        mysql_stmt_free_result(s);
+        return affected;
+    } catch (...) {
+        d->forget(sql);
+        throw;
+    }
+}
+
+void Connection::execScript(const QString& sql) {
+    QByteArray text = sql.toUtf8();
+    if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+    for (;;) {
+        if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
+        int rc = mysql_next_result(d->my);
+        if (rc == -1) break;
+        if (rc > 0) d->fail();
+    }
+}
+
+Transaction::Transaction(Connection& c) : c_(c), outer_(c.txDepth_ == 0) {
+    if (outer_) c_.exec(QStringLiteral("START TRANSACTION"));
+    ++c_.txDepth_;
+}
+
+Transaction::~Transaction() {
+    --c_.txDepth_;
+    if (!done_ && outer_) {
+        try {
+            c_.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    if (outer_) c_.exec(QStringLiteral("COMMIT"));
+    done_ = true;
+}
+
+QString quoteIdent(const QString& name, const QStringList& allowed) {
+    for (const QString& a : allowed)
+        if (a.compare(name, Qt::CaseInsensitive) == 0) {
+            QString q = a;
+            q.replace(QLatin1Char('`'), QStringLiteral("``"));
+            return QLatin1Char('`') + q + QLatin1Char('`');
+        }
+    throw Error(0, QStringLiteral("Unknown name: %1").arg(name));
+}
+
+QStringList tableNames(Connection& c) {
+    QStringList out;
+    for (const Row& r : c.query(QStringLiteral(
+             "select lower(table_name) as t from information_schema.tables where table_schema = database()")))
+        out << r.str(u"t");
+    return out;
+}
+
+QStringList columnNames(Connection& c, const QString& table) {
+    QStringList out;
+    for (const Row& r : c.query(QStringLiteral("select column_name as c from information_schema.columns "
+                                               "where table_schema = database() and table_name = ? "
+                                               "order by ordinal_position"),
+                                {table}))
+        out << r.str(u"c");
+    return out;
+}
+
+QString likeEscape(const QString& typed) {
+    QString out;
+    out.reserve(typed.size() + 4);
+    for (QChar ch : typed) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+QString sqlDate(const QDate& d) {
+    return QStringLiteral("%1/%2/%3").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+}  // namespace db

@@ -1,0 +1,55 @@
+#include "platform/sysinfo/SysInfo.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtNetwork/QNetworkInterface>
+#include <QtNetwork/QHostInfo>
+#include <optional>
+
+namespace sysinfo {
+namespace {
+QDateTime fixedNow;
+QSize fixedScreen;
+std::optional<QString> fixedAdapter;
+std::function<void()> quitHandler;
+}  // namespace
+
+QDateTime now() { return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(); }
+QDate today() { return now().date(); }
+void setNow(const QDateTime& fixed) { fixedNow = fixed; }
+
+QSize screenSize() {
+    if (!fixedScreen.isEmpty()) return fixedScreen;
+    if (auto* s = QGuiApplication::primaryScreen()) return s->size();
+    return {1024, 768};
+}
+void setScreenSize(const QSize& s) { fixedScreen = s; }
+
+QString adapterAddress() {
+    if (fixedAdapter) return *fixedAdapter;
+    const auto all = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& i : all) {
+        if (i.flags() & QNetworkInterface::IsLoopBack) continue;
+        QString hw = i.hardwareAddress();
+        if (hw.size() != 17 || hw == QLatin1String("00:00:00:00:00:00")) continue;
+        return hw.toUpper().replace(QLatin1Char(':'), QLatin1Char('-'));
+    }
+    return {};
+}
+void setAdapterAddress(const std::optional<QString>& fixed) { fixedAdapter = fixed; }
+
+QString hostName() { return QHostInfo::localHostName(); }
+
+void quitProgram() {
+    if (quitHandler) quitHandler();
+    else QCoreApplication::quit();
+}
+void setQuitHandler(std::function<void()> h) { quitHandler = std::move(h); }
+
+bool startProgram(const QString& program, const QStringList& args) {
+    return QProcess::startDetached(program, args);
+}
+
+}  // namespace sysinfo

@@ -1,0 +1,35 @@
+#pragma once
+// What the program asks of the workstation: clock, screen, adapter address,
+// host name, the end of the program. Each can be overridden by tests.
+#include <QtCore/QDateTime>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <functional>
+#include <optional>
+#include <QtCore/QStringList>
+
+namespace sysinfo {
+
+QDateTime now();
+QDate today();
+void setNow(const QDateTime& fixed);   // an invalid value restores the real clock
+
+// The screen the main window lays itself out for.
+QSize screenSize();
+void setScreenSize(const QSize& s);    // an empty size restores the real screen
+
+// The first non-loopback adapter's address as six upper-case hexadecimal pairs
+// joined by "-", or empty when there is none.
+QString adapterAddress();
+void setAdapterAddress(const std::optional<QString>& fixed);
+
+QString hostName();
+
+// Ends the program (the application is told to quit); tests install an observer.
+void quitProgram();
+void setQuitHandler(std::function<void()> h);
+
+// Starts a detached program.
+bool startProgram(const QString& program, const QStringList& args);
+
+}  // namespace sysinfo

@@ -1,0 +1,79 @@
+#pragma once
+// Controls as the system describes them, mapped once onto Qt widgets.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+class QWidget;
+class QLabel;
+class QPushButton;
+class QLineEdit;
+class QComboBox;
+class QCheckBox;
+class QFrame;
+class QTableWidget;
+class QPainter;
+class QRect;
+
+namespace ui {
+
+// Creates a child control carrying the system's name as its objectName.
+template <class W, class... A>
+W* make(QWidget* parent, const char* name, A&&... args) {
+    auto* w = new W(std::forward<A>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = -1, int h = -1);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 75, int h = 25);
+QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w = 121, int h = 21);
+QLineEdit* passwordEdit(QWidget* parent, const char* name, int x, int y, int w = 121, int h = 21);
+QComboBox* combo(QWidget* parent, const char* name, int x, int y, int w = 145, int h = 21, bool freeText = true);
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 150, int h = 17);
+QFrame* panel(QWidget* parent, const char* name, int x, int y, int w, int h);
+
+void setRed(QLabel* l, bool bold = false);
+void setGreen(QLabel* l, bool bold = false);
+void setColor(QLabel* l, const char* color, bool bold = false);
+
+// The original's edit change handler runs when code sets the text too.
+void onChange(QLineEdit* e, std::function<void()> fn);
+// A free-text combo: the change handler runs on typing and on a pick.
+void onChange(QComboBox* c, std::function<void()> fn);
+void onClick(QPushButton* b, std::function<void()> fn);
+// A check box's click handler runs when code ticks it too.
+void onClick(QCheckBox* c, std::function<void()> fn);
+
+// Lets the message loop run once.
+void pump();
+
+// The string grid: cells addressed (column, row), row 0 the frozen heading.
+class StringGrid {
+public:
+    StringGrid(QWidget* parent, const char* name, int cols, int rows = 2);
+    QTableWidget* widget() const { return table_; }
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    int rowCount() const;
+    void setRowCount(int rows);     // includes the heading row
+    int colCount() const;
+    void setColCount(int cols);
+    void hideColumn(int col);       // width -1 in the original
+    bool columnHidden(int col) const;
+    void setColWidth(int col, int w);
+    void setHeadings(const QStringList& heads);
+    void clearRows();               // keeps the heading, one empty data row
+    int selectedRow() const;        // grid row (1-based data rows), 0 when none
+    void selectRow(int row);
+    void setGeometry(int x, int y, int w, int h);
+    void setVisible(bool v);
+    // Select-cell handler: (col, row) of the user's click.
+    void onSelectCell(std::function<void(int, int)> fn);
+    // Cell-drawing hook: called after a data cell is painted.
+    void onDrawCell(std::function<void(QPainter&, const QRect&, int col, int row)> fn);
+private:
+    QTableWidget* table_;
+};
+
+}  // namespace ui

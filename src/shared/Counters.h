@@ -1,0 +1,20 @@
+#pragma once
+// Document numbers from the branch counters. A number is taken inside the
+// caller's transaction with a row lock, so no two workstations share one and a
+// failed save gives its number back.
+#include <QtCore/QString>
+#include <optional>
+
+namespace db { class Connection; }
+
+namespace counters {
+// Reads the counter of the branch row under lock and writes it back plus one.
+// Returns the number read, or nothing when the branch has no row.
+std::optional<qlonglong> take(db::Connection& c, const QString& counter, const QString& branch);
+// nextir and specialord: one value held alike in every row.
+std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter);
+// Reads without taking (displays).
+std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const QString& branch);
+// Sets the counter (the member counter moves to the number found plus one); never moves it back.
+void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next);
+}

@@ -1,0 +1,42 @@
+#include "shared/Files.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+namespace files {
+
+QString find(const QString& folder, const QString& name) {
+    QDir dir(folder);
+    if (dir.exists(name)) return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return dir.filePath(name);
+}
+
+QStringList readLines(const QString& folder, const QString& name) {
+    QFile f(find(folder, name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
+    QString text = QString::fromLocal8Bit(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QString line(const QString& folder, const QString& name, int n) {
+    QStringList lines = readLines(folder, name);
+    return n >= 1 && n <= lines.size() ? lines[n - 1] : QString();
+}
+
+void writeLines(const QString& folder, const QString& name, const QStringList& lines) {
+    QFile f(find(folder, name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(f.fileName(), f.errorString()));
+    QByteArray out;
+    for (const QString& l : lines) out += l.toLocal8Bit() + "\r\n";
+    f.write(out);
+}
+
+}  // namespace files

@@ -1,0 +1,104 @@
+#include "shared/Schema.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include "platform/db/Db.h"
+
+namespace schema {
+namespace {
+
+struct Table {
+    QString name;
+    QString create;          // the whole statement
+    QStringList definitions; // one column or key a line
+};
+
+// The schema files hold one CREATE TABLE statement after another, one column
+// or key a line, each statement ending with ";" at the end of a line.
+std::vector<Table> parse(const QString& sql) {
+    std::vector<Table> out;
+    static const QRegularExpression head(QStringLiteral(R"(^\s*create\s+table\s+(?:if\s+not\s+exists\s+)?`?(\w+)`?)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList current;
+    for (const QString& raw : sql.split(QLatin1Char('\n'))) {
+        QString line = raw;
+        int comment = line.indexOf(QStringLiteral("-- "));
+        if (comment >= 0) line = line.left(comment);
+        if (line.trimmed().isEmpty()) continue;
+        current << line;
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            QString stmt = current.join(QLatin1Char('\n'));
+            current.clear();
+            auto m = head.match(stmt);
+            if (!m.hasMatch()) throw db::Error(0, QStringLiteral("Schema: not a CREATE TABLE: ") + stmt.left(80));
+            Table t{m.captured(1).toLower(), stmt, {}};
+            QStringList lines = stmt.split(QLatin1Char('\n'));
+            for (int i = 1; i + 1 < lines.size(); ++i) {
+                QString d = lines[i].trimmed();
+                if (d.endsWith(QLatin1Char(','))) d.chop(1);
+                if (!d.isEmpty()) t.definitions << d;
+            }
+            out.push_back(std::move(t));
+        }
+    }
+    return out;
+}
+
+QString firstName(const QString& def) {
+    QString s = def;
+    s.remove(QLatin1Char('`'));
+    return s.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+}
+
+bool isKey(const QString& def, QString* name) {
+    static const QRegularExpression key(
+        QStringLiteral(R"(^(primary\s+key|(?:unique\s+|fulltext\s+)?(?:key|index)\s+`?(\w+)`?|constraint))"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto m = key.match(def);
+    if (!m.hasMatch()) return false;
+    *name = m.captured(2).toLower();
+    if (m.captured(1).startsWith(QLatin1String("primary"), Qt::CaseInsensitive)) *name = QStringLiteral("primary");
+    return true;
+}
+
+}  // namespace
+
+void apply(db::Connection& c) {
+    QSet<QString> tables;
+    for (const QString& t : db::tableNames(c)) tables.insert(t);
+    for (const Part& p : parts()) {
+        for (const Table& t : parse(QString::fromUtf8(p.sql))) {
+            if (!tables.contains(t.name)) {
+                c.exec(t.create.trimmed().chopped(1));
+                tables.insert(t.name);
+                continue;
+            }
+            QSet<QString> cols, keys;
+            for (const QString& col : db::columnNames(c, t.name)) cols.insert(col.toLower());
+            for (const auto& r : c.query(QStringLiteral("select distinct lower(index_name) as k from information_schema.statistics "
+                                                        "where table_schema = database() and table_name = ?"),
+                                         {t.name}))
+                keys.insert(r.str(u"k"));
+            const QString table = QLatin1Char('`') + t.name + QLatin1Char('`');
+            for (const QString& d : t.definitions) {
+                QString keyName;
+                if (isKey(d, &keyName)) {
+                    if (!keyName.isEmpty() && !keys.contains(keyName)) c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + d);
+                } else if (!cols.contains(firstName(d))) {
+                    c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add column ") + d);
+                }
+            }
+        }
+    }
+}
+
+void createDatabase(db::Connection& c, const QString& name) {
+    static const QRegularExpression ok(QStringLiteral(R"(^[A-Za-z0-9_]+$)"));
+    if (!ok.match(name).hasMatch()) throw db::Error(0, QStringLiteral("Invalid database name: ") + name);
+    c.exec(QStringLiteral("create database if not exists `") + name +
+           QStringLiteral("` character set utf8mb4 collate utf8mb4_general_ci"));
+}
+
+}  // namespace schema

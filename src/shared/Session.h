@@ -1,0 +1,57 @@
+#pragma once
+// The login state every subsystem reads: who is logged on, where, with which
+// rights, on which workstation.
+#include <QtCore/QString>
+
+#include "shared/Config.h"
+
+enum class Tenant { None, Korvel6, MyComp, Qrt };
+
+struct Session {
+    // start-up
+    QString curdir;          // the program folder
+    Tenant tenant = Tenant::None;
+    Config config;
+    int Nowlogged = 0;       // idle counter, in timer ticks
+    bool writecon = false;   // the signature pad has been connected in this run
+    int PrintSpaceRec = 0;
+    int PrintSpaceRep = 0;
+
+    // login
+    QString UserName;        // display name, written into every audit row
+    QString UserCode;        // the login code as typed at the successful login
+    QString UserBranch;
+    QString UserLock;
+    QString SecureString;    // rights, padded to at least 145 characters
+    int LoginDay = 0;        // idle limit
+    QString mymac;           // workstation identifier
+    QString BrTel;
+    QString databasename;
+    QString RecTline1, RecTLine2, RecTLine3, recTLine4;
+    QString RecBLine1, RecBLine2, RecBLine3, RecBLine4;
+    QString PrinterOn = QStringLiteral("Y");
+    QString PrinterSetTo;
+    int iniprint = 0;
+    int defaultprinter = 999;
+    int cardcount = 10;
+    QString pcname = QStringLiteral("aa");
+    QString barl = QStringLiteral("0"), bart = QStringLiteral("0"), barw = QStringLiteral("0"), barh = QStringLiteral("0");
+    bool tryupdate = false, checkupdate = false;
+    int updatetimes = 0;
+    bool tombchst = false, lettersloaded = false, fromveh = false;
+    bool loggedIn = false;   // the login (or the password change) completed
+
+    void touch() { Nowlogged = 0; }
+    // Rights index n (from 0) is "1".
+    bool granted(int index) const {
+        return index >= 0 && index < SecureString.size() && SecureString.at(index) == QLatin1Char('1');
+    }
+    // Rights index n is "0" (a character that is neither counts as not refused).
+    bool refused(int index) const {
+        return index >= 0 && index < SecureString.size() && SecureString.at(index) == QLatin1Char('0');
+    }
+    bool headOfficeLike() const {
+        return UserBranch == QLatin1String("Head Office") || UserBranch == QLatin1String("Finance") ||
+               UserBranch == QLatin1String("Workshop");
+    }
+};

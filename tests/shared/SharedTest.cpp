@@ -1,0 +1,101 @@
+#include <QtWidgets/QComboBox>
+#include <thread>
+
+#include "shared/Audit.h"
+#include "shared/CodeLists.h"
+#include "shared/Counters.h"
+#include "shared/Schema.h"
+#include "shared/Session.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class SharedTest : public AppTest {};
+
+TEST_F(SharedTest, CountersNeverGiveOneNumberTwice) {
+    givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
+    db().exec(QStringLiteral("update branch set nextrec = 1000 where branchname = 'Borelo'"));
+    constexpr int perThread = 150;
+    std::vector<qlonglong> got[2];
+    std::thread threads[2];
+    for (int t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            auto c = newConnection();
+            for (int i = 0; i < perThread; ++i) got[t].push_back(*counters::take(*c, QStringLiteral("nextrec"), QStringLiteral("Borelo")));
+        });
+    for (auto& th : threads) th.join();
+    std::vector<qlonglong> all = got[0];
+    all.insert(all.end(), got[1].begin(), got[1].end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), size_t(2 * perThread));
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], 1000 + qlonglong(i));
+    EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Borelo")), 1000 + 2 * perThread);
+    EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Castry")), 1);
+}
+
+TEST_F(SharedTest, CounterOfAMissingBranchGivesNoNumber) {
+    EXPECT_FALSE(counters::take(db(), QStringLiteral("nextrec"), QStringLiteral("Nowhere")).has_value());
+    EXPECT_THROW(counters::take(db(), QStringLiteral("tranid"), QStringLiteral("Borelo")), db::Error);
+}
+
+TEST_F(SharedTest, FailedSaveGivesItsNumberBack) {
+    givenBranches({QStringLiteral("Borelo")});
+    EXPECT_THROW(db::inTransaction(db(), [&] {
+                     counters::take(db(), QStringLiteral("nextmember"), QStringLiteral("Borelo"));
+                     throw db::Error(0, QStringLiteral("save failed"));
+                 }),
+                 db::Error);
+    EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextmember"), QStringLiteral("Borelo")), 1);
+}
+
+TEST_F(SharedTest, SystemWideCountersAreHeldAlikeInEveryRow) {
+    givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
+    EXPECT_EQ(*counters::takeSystemWide(db(), QStringLiteral("nextir")), 1);
+    EXPECT_EQ(*counters::takeSystemWide(db(), QStringLiteral("nextir")), 2);
+    for (const auto& r : db().query(QStringLiteral("select nextir from branch"))) EXPECT_EQ(r.toInt(u"nextir"), 3);
+}
+
+TEST_F(SharedTest, CodeListWithAGapStoresThePositionPlusOne) {
+    for (auto [code, text] : {std::pair{1, "Cash"}, {2, "Direct deposit"}, {4, "Postal Payment"}})
+        db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (3, ?, ?)"),
+                  {code, QString::fromLatin1(text)});
+    QComboBox box;
+    codelists::fill(db(), 3, &box);
+    ASSERT_EQ(box.count(), 3);
+    box.setCurrentIndex(2);
+    EXPECT_EQ(codelists::codeOf(&box), 3);
+    codelists::select(&box, 2);
+    EXPECT_EQ(box.currentText(), QStringLiteral("Direct deposit"));
+    codelists::select(&box, 9);
+    EXPECT_EQ(codelists::codeOf(&box), 0);
+}
+
+TEST_F(SharedTest, AuditRowsInBothShapes) {
+    Session s;
+    s.UserName = QStringLiteral("John Smith");
+    s.mymac = QStringLiteral("AA-BB-CC-DD-EE-FF");
+    audit::write(db(), s, QStringLiteral("Short shape"));
+    audit::write(db(), s, QStringLiteral("00012345"), QStringLiteral("Member info opened."));
+    auto rows = audits();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].user, QStringLiteral("John Smith"));
+    EXPECT_EQ(rows[0].member, QString());
+    EXPECT_EQ(rows[1].member, QStringLiteral("00012345"));
+    EXPECT_EQ(rows[1].description, QStringLiteral("Member info opened."));
+    EXPECT_EQ(rows[1].mac, QStringLiteral("AA-BB-CC-DD-EE-FF"));
+    auto when = db().query(QStringLiteral("select `Date` from accesslog")).first().dateTime(u"Date");
+    EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_F(SharedTest, SchemaIsCompletedAndSafeToApplyTwice) {
+    db().exec(QStringLiteral("alter table users drop column myidea"));
+    db().exec(QStringLiteral("alter table users drop index users_code"));
+    schema::apply(db());
+    schema::apply(db());
+    EXPECT_TRUE(db::columnNames(db(), QStringLiteral("users")).contains(QStringLiteral("myidea")));
+    EXPECT_FALSE(db().query(QStringLiteral("show index from users where Key_name = 'users_code'")).empty());
+}
+
+}  // namespace

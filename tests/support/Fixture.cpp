@@ -1,0 +1,151 @@
+#include "support/Fixture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/Demo.h"
+#include "app/LoginPanel.h"
+#include "app/Passwords.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Schema.h"
+
+namespace testing_hvx {
+
+db::Settings serverSettings() {
+    db::Settings s;
+    s.host = qEnvironmentVariable("HVX_TEST_HOST", QStringLiteral("127.0.0.1"));
+    s.port = qEnvironmentVariable("HVX_TEST_PORT", QStringLiteral("3306")).toUInt();
+    s.user = qEnvironmentVariable("HVX_TEST_USER", QStringLiteral("root"));
+    s.password = qEnvironmentVariable("HVX_TEST_PASSWORD");
+    s.compress = false;
+    return s;
+}
+
+QString databaseName() {
+    static const QString name = QStringLiteral("hvxt_%1_%2")
+                                    .arg(QCoreApplication::applicationName().replace(QLatin1Char('-'), QLatin1Char('_')))
+                                    .arg(QCoreApplication::applicationPid());
+    return name;
+}
+
+namespace {
+std::unique_ptr<db::Connection> primary;
+
+struct Dropper {
+    ~Dropper() {
+        if (!primary) return;
+        try {
+            primary->exec(QStringLiteral("drop database if exists `") + databaseName() + QLatin1Char('`'));
+        } catch (...) {
+        }
+        primary.reset();
+    }
+} dropper;
+}  // namespace
+
+db::Connection& database() {
+    if (!primary) {
+        auto server = db::Connection::open(serverSettings());
+        server->exec(QStringLiteral("drop database if exists `") + databaseName() + QLatin1Char('`'));
+        schema::createDatabase(*server, databaseName());
+        db::Settings s = serverSettings();
+        s.database = databaseName();
+        primary = db::Connection::open(s);
+        demo::initDatabase(*primary);
+    }
+    return *primary;
+}
+
+std::unique_ptr<db::Connection> newConnection() {
+    database();
+    db::Settings s = serverSettings();
+    s.database = databaseName();
+    return db::Connection::open(s);
+}
+
+void clearTables() {
+    db::Connection& c = database();
+    for (const QString& t : db::tableNames(c)) c.exec(QStringLiteral("truncate table `") + t + QLatin1Char('`'));
+}
+
+void AppTest::SetUp() {
+    clearTables();
+    dialogs::install(&dialogs);
+    sysinfo::setNow({});
+    sysinfo::setScreenSize(QSize(1280, 1024));
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    sysinfo::setQuitHandler([] {});
+    tmp = std::make_unique<QTemporaryDir>();
+    folder_ = makeFolder(QStringLiteral("KORVEL6"));
+}
+
+void AppTest::TearDown() {
+    dialogs::install(nullptr);
+    sysinfo::setNow({});
+    sysinfo::setAdapterAddress(std::nullopt);
+    sysinfo::setScreenSize({});
+}
+
+QString AppTest::makeFolder(const QString& name) {
+    QString f = QDir(tmp->path()).filePath(name);
+    demo::FolderSettings s;
+    db::Settings server = serverSettings();
+    s.host = server.host;
+    s.port = server.port;
+    s.user = server.user;
+    s.database = databaseName();
+    s.workstation = QStringLiteral("11-22-33-44-55-66");
+    demo::prepareFolder(f, s);
+    Config::write(f, {{QStringLiteral("DbPassword"), server.password}});
+    return f;
+}
+
+std::unique_ptr<MainWindow> AppTest::makeWindow(const QString& f) {
+    auto w = std::make_unique<MainWindow>(f.isEmpty() ? folder_ : f);
+    // The test server, whatever the tenant's host list says.
+    w->login->DataHost->setEditText(serverSettings().host);
+    w->login->DataName->setEditText(databaseName());
+    return w;
+}
+
+int AppTest::givenOperator(const Operator& o) {
+    db().exec(QStringLiteral("insert into users (Name, Code, PassW, Expire, LidNo, Branch, UserLock, LoggedOn, LastMac, Logout, role1, role2) "
+                             "values (?, ?, ?, ?, ?, ?, '1', ?, ?, ?, ?, ?)"),
+              {o.name, o.code, o.clearPassword ? o.password : passwords::hash(o.password), o.expire, o.rights, o.branch,
+               o.loggedOn, o.lastMac, o.logout, o.role1, o.role2});
+    return int(db().lastInsertId());
+}
+
+void AppTest::givenBranches(const QStringList& names) {
+    for (const QString& n : names)
+        db().exec(QStringLiteral("insert into branch (branchname, BranchTel) values (?, ?)"), {n, QStringLiteral("tel ") + n});
+}
+
+void AppTest::givenCodes(int group, const QStringList& descriptions) {
+    for (int i = 0; i < descriptions.size(); ++i)
+        db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (?, ?, ?)"),
+                  {group, i + 1, descriptions[i]});
+}
+
+std::vector<AuditRow> AppTest::audits() {
+    std::vector<AuditRow> out;
+    for (const auto& r : db().query(QStringLiteral("select * from accesslog order by tranid")))
+        out.push_back({r.str(u"User"), r.str(u"Member"), r.str(u"Description"), r.str(u"mac")});
+    return out;
+}
+
+AuditRow AppTest::lastAudit() {
+    auto all = audits();
+    return all.empty() ? AuditRow{} : all.back();
+}
+
+void AppTest::login(MainWindow& w, const QString& code, const QString& password) {
+    w.login->UsersName1->setText(code);
+    w.login->Password->setText(password);
+    w.login->GoInClick();
+}
+
+}  // namespace testing_hvx

@@ -1,0 +1,104 @@
+#pragma once
+// Test support: a fresh database on the test server per test program, a
+// program folder, scripted dialogs and the main window.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <ostream>
+
+#include "app/MainWindow.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace testing_hvx {
+
+db::Settings serverSettings();     // from HVX_TEST_HOST, _PORT, _USER, _PASSWORD
+// The database of this test program, created on first use with every table.
+db::Connection& database();
+QString databaseName();
+std::unique_ptr<db::Connection> newConnection();   // a second workstation
+// Empties every table.
+void clearTables();
+
+class ScriptedDialogs : public dialogs::Dialogs {
+public:
+    QStringList messages, errors, questions;
+    std::deque<dialogs::Answer> answers;          // default Yes
+    QStringList inputs;                           // a null entry, or none left: cancelled
+    std::deque<QString> files;
+    void message(const QString& t) override { messages << t; }
+    void error(const QString& t) override { errors << t; }
+    dialogs::Answer question(const QString& t, bool) override {
+        questions << t;
+        if (answers.empty()) return dialogs::Answer::Yes;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<QString> input(const QString&, const QString& prompt, const QString&) override {
+        questions << prompt;
+        if (inputs.isEmpty()) return std::nullopt;
+        const QString v = inputs.takeFirst();
+        if (v.isNull()) return std::nullopt;
+        return v;
+    }
+    QString openFile(const QString&, const QString&) override { return next(); }
+    QString saveFile(const QString&, const QString&) override { return next(); }
+private:
+    QString next() {
+        if (files.empty()) return {};
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+struct Operator {
+    QString code = QStringLiteral("JSMITH1");
+    QString name = QStringLiteral("John Smith");
+    QString password = QStringLiteral("ab12cd");
+    QString rights = QString(141, QLatin1Char('1'));
+    QString branch = QStringLiteral("Borelo");
+    QString expire = QStringLiteral("2099/01/01");
+    QString loggedOn = QStringLiteral("N");
+    QString lastMac;
+    int logout = 10;
+    QString role1, role2;
+    bool clearPassword = false;   // store the password unhashed, as an old row would
+};
+
+struct AuditRow {
+    QString user, member, description, mac;
+};
+
+// Base fixture: clean tables, a KORVEL6 program folder pointing at the test
+// database, scripted dialogs, fixed workstation address and screen.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    db::Connection& db() { return database(); }
+    QString folder() const { return folder_; }
+    // A program folder with another name (tenant tests).
+    QString makeFolder(const QString& name);
+    std::unique_ptr<MainWindow> makeWindow(const QString& folder = {});
+    int givenOperator(const Operator& o);
+    void givenBranches(const QStringList& names);
+    void givenCodes(int group, const QStringList& descriptions);
+    AuditRow lastAudit();
+    std::vector<AuditRow> audits();
+    // Types code and password and presses "Enter".
+    void login(MainWindow& w, const QString& code, const QString& password);
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString folder_;
+};
+
+}  // namespace testing_hvx
