@@ -43,6 +43,7 @@ MainWindow::MainWindow(const QString& programFolder) {
     welcome = new WelcomePanel(*this);
     alarmcode = new AlarmCodePanel(*this);
     changePass = new ChangePassPanel(*this);
+    createSubsystemPanels(*this);
     login = new LoginPanel(*this);
     dialogs::setParentWindow(this);
     if (AlarmCodes1) QObject::connect(AlarmCodes1, &QAction::triggered, this, [this] { alarmcode->AlarmCodes1Click(); });

@@ -55,6 +55,8 @@ public:
     WelcomePanel* welcome = nullptr;
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
 
+    // Panels of the other subsystems (created by createSubsystemPanels).
+
     LoginTargets targets;
 
     // Menu entries the core itself uses; the rest of the menu lives in Menu.cpp.
@@ -80,3 +82,6 @@ protected:
 
 // Builds the main menu (entries with the system's names and captions).
 void buildMainMenu(MainWindow& w);
+// Creates the panels of the other subsystems and registers what the login
+// fills in them; defined beside the program, which links every subsystem.
+void createSubsystemPanels(MainWindow& w);

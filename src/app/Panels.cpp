@@ -1,0 +1,7 @@
+// The panels of every subsystem, created in subsystem order under the login
+// panel. Each subsystem adds its line here when its panel arrives.
+#include "app/MainWindow.h"
+
+void createSubsystemPanels(MainWindow& w) {
+    (void)w;
+}
