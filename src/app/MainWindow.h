@@ -85,3 +85,6 @@ void buildMainMenu(MainWindow& w);
 // Creates the panels of the other subsystems and registers what the login
 // fills in them; defined beside the program, which links every subsystem.
 void createSubsystemPanels(MainWindow& w);
+// The number of the member open on the member panel (the caption of
+// CurrentMem), empty when none; defined beside createSubsystemPanels.
+QString currentMemberNumber(const MainWindow& w);

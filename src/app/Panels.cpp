@@ -5,3 +5,8 @@
 void createSubsystemPanels(MainWindow& w) {
     (void)w;
 }
+
+QString currentMemberNumber(const MainWindow& w) {
+    (void)w;
+    return {};
+}
