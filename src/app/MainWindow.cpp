@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
@@ -46,6 +47,9 @@ MainWindow::MainWindow(const QString& programFolder) {
     createSubsystemPanels(*this);
     login = new LoginPanel(*this);
     dialogs::setParentWindow(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(120000);
+    QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     if (AlarmCodes1) QObject::connect(AlarmCodes1, &QAction::triggered, this, [this] { alarmcode->AlarmCodes1Click(); });
 
     FormCreate();
@@ -261,4 +265,5 @@ void MainWindow::completeLogin(bool afterPasswordChange) {
     login->Label1904->hide();
     login->ProgressBar1->hide();
     s.loggedIn = true;
+    Timer1->start();
 }

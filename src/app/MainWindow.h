@@ -19,6 +19,10 @@ class ChangePassPanel;
 class AlarmCodePanel;
 class WelcomePanel;
 class SignWindow;
+class SecurityPanel;
+class TaskManPanel;
+class ReportPanel;
+class QTimer;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -56,6 +60,9 @@ public:
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
 
     // Panels of the other subsystems (created by createSubsystemPanels).
+    SecurityPanel* Security = nullptr;
+    TaskManPanel* taskman = nullptr;
+    ReportPanel* Report = nullptr;
 
     LoginTargets targets;
 
@@ -76,8 +83,23 @@ public:
     // Shows a platform or database error report.
     void report(const QString& text);
 
+    // The two-minute timer (Timer.cpp), running from the login on.
+    QTimer* Timer1 = nullptr;
+    void Timer1Timer();
+    void Reminders1Click();            // Settings > "Tasks"
+    bool remindersChecked = true;      // "Tasks" is checked: the ticker shows the tasks
+    QString tickerText;                // the scrolling ticker's text (ALScrollingText1)
+    bool tickerShown = false;
+    // The program update's part of each tick; nothing when empty.
+    std::function<void()> onUpdateWatch;
+    // Why the last tick could not reach the database; shown when it answers again.
+    QString pendingTickError;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool ticking_ = false;
 };
 
 // Builds the main menu (entries with the system's names and captions).

@@ -1,9 +1,15 @@
 // The panels of every subsystem, created in subsystem order under the login
 // panel. Each subsystem adds its line here when its panel arrives.
 #include "app/MainWindow.h"
+#include "app/Security.h"
+#include "reports/ReportPanel.h"
+#include "tasks/TaskManPanel.h"
 
 void createSubsystemPanels(MainWindow& w) {
     (void)w;
+    w.Security = new SecurityPanel(w);
+    w.taskman = new TaskManPanel(w);
+    w.Report = new ReportPanel(w);
 }
 
 QString currentMemberNumber(const MainWindow& w) {

@@ -24,6 +24,9 @@ const Default defaults[] = {
     {"ImageDeleters", ""},
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
+    {"AdminName", ""},
+    {"IdleExemptPhrase", "KL VOTA"},
+    {"PensionerFileUsers", ""},
 };
 }  // namespace
 

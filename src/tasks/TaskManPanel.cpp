@@ -1,0 +1,47 @@
+#include "tasks/TaskManPanel.h"
+
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTimeEdit>
+
+#include "app/MainWindow.h"
+#include "platform/ui/Ui.h"
+#include "tasks/TaskSchema.h"
+
+TaskManPanel::TaskManPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
+    setObjectName(QStringLiteral("taskman"));
+    setGeometry(0, 0, 797, 517);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    hide();
+
+    Label1569 = ui::label(this, "Label1569", QString(), 600, 8);
+    Label1570 = ui::label(this, "Label1570", QString(), 600, 24);
+    Label1569->hide();
+    Label1570->hide();
+    dt303 = ui::make<QDateEdit>(this, "dt303");
+    dt303->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    dt303->setGeometry(16, 40, 110, 21);
+    dt304 = ui::make<QTimeEdit>(this, "dt304");
+    dt304->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dt304->setGeometry(132, 40, 80, 21);
+    Button147 = ui::button(this, "Button147", QStringLiteral("Reports"), 700, 480);
+
+    // After the password check: the roles and the previous login moment.
+    w.targets.operatorFound.push_back([this](const db::Row& u) {
+        Label1569->setText(u.str(u"role1"));
+        Label1570->setText(u.str(u"role2"));
+        const QDateTime last = u.dateTime(u"lastlog");
+        dt303->setDate(last.date());
+        dt304->setTime(last.time());
+    });
+    // Branches added since the last login get their role-task columns.
+    w.targets.completed.push_back([this](bool) {
+        try {
+            tasks::ensureBranchColumns(w.db());
+        } catch (const db::Error& e) {
+            w.report(e.message());
+        }
+    });
+}

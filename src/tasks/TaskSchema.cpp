@@ -1,0 +1,49 @@
+#include "tasks/TaskSchema.h"
+
+#include <QtCore/QSet>
+
+#include "platform/db/Db.h"
+
+namespace tasks {
+
+namespace {
+struct Suffix { const char* name; const char* type; };
+const Suffix suffixes[] = {
+    {"stat", "VARCHAR(30) NULL"},
+    {"recur", "DATETIME NULL"},
+    {"when", "DATETIME NULL"},
+    {"who", "TEXT NULL"},
+};
+}  // namespace
+
+QString branchStem(const QString& branch) {
+    return branch == QLatin1String("Head Office") ? QStringLiteral("HeadOffice") : branch;
+}
+
+QStringList branchColumns(const QString& branch) {
+    QStringList out;
+    for (const Suffix& s : suffixes) out << branchStem(branch) + QLatin1String(s.name);
+    return out;
+}
+
+QStringList ensureBranchColumns(db::Connection& c) {
+    QSet<QString> have;
+    for (const QString& col : db::columnNames(c, QStringLiteral("tasks"))) have.insert(col.toLower());
+    // Only names built from the branches that exist may become columns.
+    QStringList allowed;
+    for (const db::Row& r : c.query(QStringLiteral("select distinct branchname from branch")))
+        if (!r.str(u"branchname").trimmed().isEmpty()) allowed << branchColumns(r.str(u"branchname"));
+    QStringList added;
+    for (int i = 0; i < allowed.size(); ++i) {
+        const QString& name = allowed[i];
+        // MariaDB names hold at most 64 characters and may not end in a blank.
+        if (have.contains(name.toLower()) || name.size() > 64 || name.endsWith(QLatin1Char(' '))) continue;
+        c.exec(QStringLiteral("alter table tasks add column ") + db::quoteIdent(name, allowed) + QLatin1Char(' ') +
+               QLatin1String(suffixes[i % 4].type));
+        have.insert(name.toLower());
+        added << name;
+    }
+    return added;
+}
+
+}  // namespace tasks
