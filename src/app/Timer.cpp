@@ -60,7 +60,7 @@ QString tickerText(db::Connection& c, const TickerInput& in) {
         QString sql = QStringLiteral("select taskfrom, description from tasks where recur = '0' and taskstat <> 'Completed' "
                                      "and startdate <= ? and ");
         sql += anySlot(QStringLiteral("(taskto%1 = ? and ") + open + QLatin1Char(')'), in.user, p);
-        sql += QStringLiteral(" and not ") + anySlot(QStringLiteral("(taskto%1 = ? and taskstat%1 = 'Completed')"), in.user, p);
+        sql += QStringLiteral(" and not ") + anySlot(QStringLiteral("coalesce(taskto%1 = ? and taskstat%1 = 'Completed', 0)"), in.user, p);
         append(text, c.query(sql + QStringLiteral(" order by tranid"), p));
     }
     // Personal recurring tasks whose next occurrence in the operator's slot is due.
