@@ -19,6 +19,7 @@ class ChangePassPanel;
 class AlarmCodePanel;
 class WelcomePanel;
 class SignWindow;
+class PrinterSettingsPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -54,6 +55,7 @@ public:
     AlarmCodePanel* alarmcode = nullptr;
     WelcomePanel* welcome = nullptr;
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
+    PrinterSettingsPanel* printerSettings = nullptr;   // PanSett
 
     // Panels of the other subsystems (created by createSubsystemPanels).
 
