@@ -109,7 +109,13 @@ TEST_F(PrintTest, PdfDocumentIsReadableWithDeflatedStreamsAndJpegImages) {
     QPdfDocument reader;
     ASSERT_EQ(reader.load(path), QPdfDocument::Error::None);
     EXPECT_EQ(reader.pageCount(), 3);
-    EXPECT_TRUE(reader.getAllText(0).text().contains(QStringLiteral("Page one")));
+    const QPdfSelection one = reader.getAllText(0);
+    EXPECT_TRUE(one.text().contains(QStringLiteral("Page one")));
+    // Text is placed by its top-left corner: (100, 100) at 300 dpi is 24 points from the page's corner,
+    // and the glyphs start just below it (a baseline there would put them 9 points higher).
+    EXPECT_NEAR(one.boundingRectangle().left(), 24, 3);
+    EXPECT_GE(one.boundingRectangle().top(), 24);
+    EXPECT_LT(one.boundingRectangle().top(), 30);
     EXPECT_TRUE(reader.getAllText(1).text().contains(QStringLiteral("Page two")));
 }
 
