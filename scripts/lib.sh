@@ -21,6 +21,8 @@ hvx_install() {
 HVX_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-pdf-dev libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
   libmariadb-dev libsodium-dev mariadb-server mariadb-client)
+# lp sends raw printer jobs (the cash drawer kick).
+HVX_BUILD_PACKAGES+=(cups-client)
 HVX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 
 # hvx_build DIR [cmake options...]

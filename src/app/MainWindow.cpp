@@ -13,6 +13,7 @@
 #include "app/ChangePassPanel.h"
 #include "app/Gates.h"
 #include "app/LoginPanel.h"
+#include "app/PrinterSettings.h"
 #include "app/SignWindow.h"
 #include "app/Tenant.h"
 #include "app/WelcomePanel.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(const QString& programFolder) {
     welcome = new WelcomePanel(*this);
     alarmcode = new AlarmCodePanel(*this);
     changePass = new ChangePassPanel(*this);
+    printerSettings = new PrinterSettingsPanel(*this);
     createSubsystemPanels(*this);
     login = new LoginPanel(*this);
     dialogs::setParentWindow(this);

@@ -23,6 +23,7 @@ class SecurityPanel;
 class TaskManPanel;
 class ReportPanel;
 class QTimer;
+class PrinterSettingsPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -58,6 +59,7 @@ public:
     AlarmCodePanel* alarmcode = nullptr;
     WelcomePanel* welcome = nullptr;
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
+    PrinterSettingsPanel* printerSettings = nullptr;   // PanSett
 
     // Panels of the other subsystems (created by createSubsystemPanels).
     SecurityPanel* Security = nullptr;

@@ -1,0 +1,153 @@
+#include "platform/print/Printers.h"
+
+#include <QtCore/QProcess>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
+
+#include "platform/dialogs/Dialogs.h"
+
+namespace print {
+
+namespace {
+std::optional<QStringList> testPrinters;
+QString testDefault;
+QString chosen;
+RawSender rawSender;
+Recorder* recorder = nullptr;
+
+void notFound(const QString& name) {
+    dialogs::message(name.trimmed().isEmpty() ? QStringLiteral("No printer found")
+                                              : QStringLiteral("Printer %1 not found").arg(name));
+}
+
+QString lpSend(const QString& printer, const QByteArray& data) {
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-s"), QStringLiteral("-d"), printer, QStringLiteral("-o"), QStringLiteral("raw")});
+    if (!lp.waitForStarted(5000)) return QStringLiteral("lp could not be started: ") + lp.errorString();
+    lp.write(data);
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(15000)) {
+        lp.kill();
+        lp.waitForFinished(1000);
+        return QStringLiteral("lp did not finish");
+    }
+    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+        const QString err = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+        return err.isEmpty() ? QStringLiteral("lp failed") : err;
+    }
+    return {};
+}
+
+// A printer's job: QPrinter lives before the painter that draws on it.
+struct PrinterHolder {
+    explicit PrinterHolder(const QPrinterInfo& info) : printer(info, QPrinter::HighResolution) {}
+    QPrinter printer;
+};
+
+class PrinterCanvas : private PrinterHolder, public PainterCanvas {
+public:
+    PrinterCanvas(const QPrinterInfo& info, const QString& title) : PrinterHolder(info), PainterCanvas(&printer) {
+        printer.setDocName(title);
+        printer.setFullPage(false);
+    }
+    ~PrinterCanvas() override {
+        // An unfinished job is dropped rather than half printed.
+        if (!finished_ && painter_.isActive()) printer.abort();
+    }
+    bool start() { return begin(); }
+};
+}  // namespace
+
+QStringList systemPrinters() {
+    if (testPrinters) return *testPrinters;
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString systemDefaultPrinter() {
+    if (testPrinters) return testDefault;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void setPrinterListForTests(std::optional<QStringList> names, const QString& defaultName) {
+    testPrinters = std::move(names);
+    testDefault = defaultName;
+}
+
+QString findPrinter(const QString& name) {
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return {};
+    for (const QString& p : systemPrinters())
+        if (p.compare(n, Qt::CaseInsensitive) == 0) return p;
+    return {};
+}
+
+QString cardPrinter() {
+    for (const QString& p : systemPrinters())
+        if (p.contains(QLatin1String("Card"))) return p;
+    return {};
+}
+
+bool choosePrinter(const QString& name) {
+    const QString p = findPrinter(name);
+    if (p.isEmpty()) return false;
+    chosen = p;
+    return true;
+}
+
+QString currentPrinter() { return chosen.isEmpty() ? systemDefaultPrinter() : chosen; }
+
+void forgetChosenPrinter() { chosen.clear(); }
+
+std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer) {
+    const QString wanted = printer.isEmpty() ? currentPrinter() : printer;
+    const QString name = findPrinter(wanted);
+    if (name.isEmpty()) {
+        notFound(wanted);
+        return nullptr;
+    }
+    if (recorder) {
+        auto c = std::make_unique<RecordingCanvas>(recorder->page, recorder->dpi);
+        c->shared()->printer = name;
+        c->shared()->title = title;
+        recorder->jobs.push_back(c->shared());
+        return c;
+    }
+    auto c = std::make_unique<PrinterCanvas>(QPrinterInfo::printerInfo(name), title);
+    if (!c->start()) {
+        dialogs::message(QStringLiteral("Printer %1 could not start the print").arg(name));
+        return nullptr;
+    }
+    return c;
+}
+
+void setRawSender(RawSender sender) { rawSender = std::move(sender); }
+
+bool sendRaw(const QString& printer, const QByteArray& data) {
+    const QString name = findPrinter(printer);
+    if (name.isEmpty()) {
+        notFound(printer);
+        return false;
+    }
+    QString err;
+    if (recorder)
+        recorder->raw.push_back({name, data});
+    else
+        err = rawSender ? rawSender(name, data) : lpSend(name, data);
+    if (!err.isEmpty()) {
+        dialogs::message(QStringLiteral("Printer %1: %2").arg(name, err));
+        return false;
+    }
+    return true;
+}
+
+QByteArray drawerKick() { return QByteArray("\x1B\x70\x00\x19\xFA", 5); }
+
+bool openCashDrawer() { return sendRaw(QStringLiteral("Receipt"), drawerKick()); }
+
+Recorder::Recorder(QSize p, int d) : page(p), dpi(d) { recorder = this; }
+
+Recorder::~Recorder() {
+    if (recorder == this) recorder = nullptr;
+}
+
+}  // namespace print

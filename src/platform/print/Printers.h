@@ -1,0 +1,67 @@
+#pragma once
+// The workstation's printers: found by name among the system's (CUPS) queues;
+// a job goes to the printer last chosen, else to the system's default.
+#include <QtCore/QByteArray>
+#include <QtCore/QSize>
+#include <QtCore/QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/print/Canvas.h"
+#include "platform/print/Recording.h"
+
+namespace print {
+
+QStringList systemPrinters();
+QString systemDefaultPrinter();
+// Tests: the printers the system is taken to have (nullopt: the real list).
+void setPrinterListForTests(std::optional<QStringList> names, const QString& defaultName = {});
+
+// The system's printer of that name, compared without regard to case; empty
+// when there is none (a blank name finds none).
+QString findPrinter(const QString& name);
+// The first printer with "Card" in its name.
+QString cardPrinter();
+
+// Makes the named printer the one jobs go to; false, changing nothing, when the
+// system has no printer of that name.
+bool choosePrinter(const QString& name);
+// The printer last chosen, or the system's default before any choice.
+QString currentPrinter();
+void forgetChosenPrinter();
+
+// Opens a job on the printer (the current one when empty). A missing printer
+// is reported to the operator and gives nullptr, so the caller keeps what it
+// has and prints nothing.
+std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer = {});
+
+// Bytes sent to the printer as they are, past its driver. Returns the error
+// text, empty when the printer took them.
+using RawSender = std::function<QString(const QString& printer, const QByteArray& data)>;
+void setRawSender(RawSender sender);   // an empty one restores the real sender (lp -o raw)
+bool sendRaw(const QString& printer, const QByteArray& data);
+
+// ESC p 0 25 250: pulse the drawer pin for 50 ms on, 500 ms off.
+QByteArray drawerKick();
+// Opens the cash drawer hanging on the printer "Receipt".
+bool openCashDrawer();
+
+// Tests: while a Recorder lives, jobs draw into recording canvases that it
+// keeps, and raw bytes are kept instead of sent.
+class Recorder {
+public:
+    explicit Recorder(QSize page = QSize(4760, 6814), int dpi = 600);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    struct Raw { QString printer; QByteArray data; };
+    std::vector<std::shared_ptr<Recording>> jobs;
+    std::vector<Raw> raw;
+    QSize page;
+    int dpi;
+};
+
+}  // namespace print
