@@ -11,9 +11,12 @@
 
 #include "app/ChangePassPanel.h"
 #include "app/Gates.h"
+#include "app/HelpPanel.h"
 #include "app/LoginPanel.h"
 #include "app/SignWindow.h"
 #include "app/Tenant.h"
+#include "app/UpdatePanel.h"
+#include "app/VersionPanel.h"
 #include "app/WelcomePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -43,6 +46,9 @@ MainWindow::MainWindow(const QString& programFolder) {
     welcome = new WelcomePanel(*this);
     alarmcode = new AlarmCodePanel(*this);
     changePass = new ChangePassPanel(*this);
+    UpdateProg = new UpdatePanel(*this);
+    ghelp = new HelpPanel(*this);
+    Verpan = new VersionPanel(*this);
     createSubsystemPanels(*this);
     login = new LoginPanel(*this);
     dialogs::setParentWindow(this);

@@ -19,6 +19,9 @@ class ChangePassPanel;
 class AlarmCodePanel;
 class WelcomePanel;
 class SignWindow;
+class UpdatePanel;
+class HelpPanel;
+class VersionPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -54,10 +57,16 @@ public:
     AlarmCodePanel* alarmcode = nullptr;
     WelcomePanel* welcome = nullptr;
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
+    UpdatePanel* UpdateProg = nullptr;   // program updates, system files and Exit
+    HelpPanel* ghelp = nullptr;          // help pages
+    VersionPanel* Verpan = nullptr;      // version history
 
     // Panels of the other subsystems (created by createSubsystemPanels).
 
     LoginTargets targets;
+
+    // The two-minute timer's update steps (set by the update panel).
+    std::function<void()> onUpdateWatch;
 
     // Menu entries the core itself uses; the rest of the menu lives in Menu.cpp.
     QAction* GetF9number1 = nullptr;

@@ -24,6 +24,9 @@ const Default defaults[] = {
     {"ImageDeleters", ""},
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
+    {"UpdatePublicKey", ""},
+    {"UpdateExemptPrefix", "NOUP"},
+    {"HelpEditors", ""},
 };
 }  // namespace
 
