@@ -30,8 +30,9 @@ int makeKey(const QString& path) {
     if (QFile::exists(path)) return fail(QStringLiteral("%1 exists; not overwritten").arg(path));
     const update::KeyPair k = update::makeKeyPair();
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Created readable by its owner only, never over an existing file.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(f.errorString());
     f.write(k.secretKey.toHex() + '\n');
     f.close();
     std::printf("UpdatePublicKey=%s\n", k.publicKey.toHex().constData());

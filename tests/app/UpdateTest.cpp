@@ -376,6 +376,50 @@ TEST_F(UpdateTest, TheTimerEndsTheProgramAfterAStartedUpdateAndRemovesALeftover)
     }
 }
 
+#ifdef HVX_PUBLISH
+TEST_F(UpdateTest, ThePublishingToolMakesAKeyAndStoresSignedRows) {
+    const QString secret = QDir(tmp->path()).filePath(QStringLiteral("update.key"));
+    QProcess make;
+    make.start(QStringLiteral(HVX_PUBLISH), {QStringLiteral("--make-key"), secret});
+    ASSERT_TRUE(make.waitForFinished(10000));
+    ASSERT_EQ(make.exitCode(), 0);
+    const QString line = QString::fromLatin1(make.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(line.startsWith(QStringLiteral("UpdatePublicKey=")));
+    EXPECT_EQ(QFile::permissions(secret) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    EXPECT_NE(QProcess::execute(QStringLiteral(HVX_PUBLISH), {QStringLiteral("--make-key"), secret}), 0);   // never overwritten
+
+    const QString file = QDir(tmp->path()).filePath(QStringLiteral("hvx"));
+    writeAll(file, "the new program");
+    const db::Settings server = serverSettings();
+    const QStringList common = {QStringLiteral("--key"), secret, QStringLiteral("--folder"), folder(), QStringLiteral("--db-host"),
+                                server.host, QStringLiteral("--db-port"), QString::number(server.port),
+                                QStringLiteral("--db-name"), databaseName()};
+    struct Case { QStringList args; int rc; };
+    const Case cases[] = {
+        {QStringList{QStringLiteral("--version"), QStringLiteral("1.6.0.3")}, 0},
+        {QStringList{QStringLiteral("--system-file"), QStringLiteral("hvx.txt")}, 0},
+        {QStringList{QStringLiteral("--system-file"), QStringLiteral("../hvx.txt")}, 1},
+        {QStringList{QStringLiteral("--version"), QStringLiteral("new")}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(QProcess::execute(QStringLiteral(HVX_PUBLISH), common + c.args + QStringList{file}), c.rc);
+    }
+
+    const auto rows = db().query(QStringLiteral("select * from imagelibrary order by tranid"));
+    ASSERT_EQ(rows.size(), 2u);
+    const QString key = line.mid(16);
+    const QString expected[][2] = {{update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3")}, {update::kSystemFile, QStringLiteral("hvx.txt")}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows[i].str(u"LidNo"), QStringLiteral("00getnew"));
+        EXPECT_EQ(rows[i].str(u"user"), expected[i][0]);
+        EXPECT_EQ(rows[i].str(u"Description"), expected[i][1]);
+        EXPECT_EQ(update::check(key, expected[i][0], expected[i][1], rows[i].bytes(u"ImageBlob"), rows[i].str(u"Signature")),
+                  update::Verdict::Accepted);
+    }
+}
+#endif
+
 #ifdef HVX_UPDATER
 TEST(Updater, PutsTheNewProgramInPlaceOnceTheOldOneHasEnded) {
     QTemporaryDir dir;
