@@ -357,6 +357,22 @@ TEST_F(UpdateTest, AnExemptWorkstationTakesNoPartInUpdates) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(UpdateTest, BeforeTheFirstTickOnlyExitReadsTheComputerName) {
+    publish(update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "program");
+    auto w = loggedOn();
+    w->session.pcname = QStringLiteral("aa");   // as the login leaves it
+    // this computer, whatever its name, is exempt once its name is read
+    const QString host = sysinfo::hostName();
+    w->session.config.set(QStringLiteral("UpdateExemptPrefix"), host.isEmpty() ? QStringLiteral("NOUP") : host.left(4));
+
+    w->UpdateProg->CheckforUpdates1Click();
+    EXPECT_EQ(w->UpdateProg->Label831->text(), QStringLiteral("Ver 1.6.0.3 is now available."));
+    w->welcome->BitBtn11->click();
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("hvx.new"))));
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(UpdateTest, TheTimerEndsTheProgramAfterAStartedUpdateAndRemovesALeftover) {
     auto w = loggedOn();
     w->session.pcname = QStringLiteral("aa");
