@@ -12,10 +12,13 @@
 
 #include "app/ChangePassPanel.h"
 #include "app/Gates.h"
+#include "app/HelpPanel.h"
 #include "app/LoginPanel.h"
 #include "app/PrinterSettings.h"
 #include "app/SignWindow.h"
 #include "app/Tenant.h"
+#include "app/UpdatePanel.h"
+#include "app/VersionPanel.h"
 #include "app/WelcomePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -46,6 +49,9 @@ MainWindow::MainWindow(const QString& programFolder) {
     alarmcode = new AlarmCodePanel(*this);
     changePass = new ChangePassPanel(*this);
     printerSettings = new PrinterSettingsPanel(*this);
+    UpdateProg = new UpdatePanel(*this);
+    ghelp = new HelpPanel(*this);
+    Verpan = new VersionPanel(*this);
     createSubsystemPanels(*this);
     login = new LoginPanel(*this);
     dialogs::setParentWindow(this);

@@ -24,6 +24,9 @@ class TaskManPanel;
 class ReportPanel;
 class QTimer;
 class PrinterSettingsPanel;
+class UpdatePanel;
+class HelpPanel;
+class VersionPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -60,6 +63,9 @@ public:
     WelcomePanel* welcome = nullptr;
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
     PrinterSettingsPanel* printerSettings = nullptr;   // PanSett
+    UpdatePanel* UpdateProg = nullptr;   // program updates, system files and Exit
+    HelpPanel* ghelp = nullptr;          // help pages
+    VersionPanel* Verpan = nullptr;      // version history
 
     // Panels of the other subsystems (created by createSubsystemPanels).
     SecurityPanel* Security = nullptr;
@@ -67,6 +73,7 @@ public:
     ReportPanel* Report = nullptr;
 
     LoginTargets targets;
+
 
     // Menu entries the core itself uses; the rest of the menu lives in Menu.cpp.
     QAction* GetF9number1 = nullptr;

@@ -171,7 +171,6 @@ void MainWindow::Timer1Timer() {
 
     if (onUpdateWatch) onUpdateWatch();
     // The Close command stays off: closeEvent refuses it.
-    QFile::remove(QDir(s.curdir).filePath(QStringLiteral("new1.exe")));
     ui::pump();
     auto* recorder = findChild<QWidget*>(QStringLiteral("Panel92"));
     auto* recording = findChild<QLabel*>(QStringLiteral("Label1610"));

@@ -27,6 +27,9 @@ const Default defaults[] = {
     {"AdminName", ""},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
+    {"UpdatePublicKey", ""},
+    {"UpdateExemptPrefix", "NOUP"},
+    {"HelpEditors", ""},
 };
 }  // namespace
 

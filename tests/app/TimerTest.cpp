@@ -335,9 +335,6 @@ TEST_F(TimerTest, WithoutTheDatabaseTheLogOffStillHappens) {
 
 TEST_F(TimerTest, HousekeepingOfTheTick) {
     auto w = loggedIn();
-    QFile leftover(QDir(folder()).filePath(QStringLiteral("new1.exe")));
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.close();
     QFrame recorder(w->client);
     recorder.setObjectName(QStringLiteral("Panel92"));
     QLabel state(QStringLiteral("Recording"), &recorder);
@@ -347,7 +344,6 @@ TEST_F(TimerTest, HousekeepingOfTheTick) {
     w->onUpdateWatch = [&] { ++watched; };
 
     w->Timer1Timer();
-    EXPECT_FALSE(leftover.exists());
     EXPECT_FALSE(recorder.isHidden());
     EXPECT_EQ(watched, 1);
 }

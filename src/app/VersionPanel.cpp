@@ -1,0 +1,47 @@
+#include "app/VersionPanel.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include "app/MainWindow.h"
+#include "app/VersionHistory.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+
+VersionPanel::VersionPanel(MainWindow& win) : QFrame(win.client), w(win) {
+    setObjectName(QStringLiteral("Verpan"));
+    setFrameShape(QFrame::Panel);
+    setAutoFillBackground(true);
+    setGeometry(170, 60, 465, 360);
+    QLabel* t = ui::label(this, "VerpanTitle", QStringLiteral("Version Information"), 12, 8);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    t->adjustSize();
+    VerList = ui::make<QListWidget>(this, "VerList");
+    VerList->setGeometry(12, 36, 441, 273);
+    Button19 = ui::button(this, "Button19", QStringLiteral("Close"), 195, 322);
+    ui::onClick(Button19, [this] { Button19Click(); });
+    hide();
+}
+
+void VersionPanel::VersionInformation1Click() {
+    w.session.touch();
+    try {
+        audit::write(w.db(), w.session, currentMemberNumber(w), QStringLiteral("Version info opened."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+    ui::pump();
+    VerList->clear();
+    w.openPanel(this);
+    VerList->addItems(versions::lines(versions::releases()));
+    ui::pump();
+}
+
+void VersionPanel::Button19Click() {
+    w.session.touch();
+    w.closePanel(this);
+    ui::pump();
+}
