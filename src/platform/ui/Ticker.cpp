@@ -48,15 +48,17 @@ void Ticker::paintEvent(QPaintEvent*) {
 }
 
 void Ticker::updateTimer() {
-    if (isVisible() && isEnabled() && !text_.isEmpty()) {
+    if (!isHidden() && isEnabled() && !text_.isEmpty()) {
         if (!timer_->isActive()) timer_->start();
     } else {
         timer_->stop();
     }
 }
 
-void Ticker::showEvent(QShowEvent*) { updateTimer(); }
-void Ticker::hideEvent(QHideEvent*) { updateTimer(); }
+void Ticker::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    updateTimer();
+}
 void Ticker::changeEvent(QEvent* e) {
     if (e->type() == QEvent::EnabledChange) updateTimer();
     QWidget::changeEvent(e);

@@ -22,11 +22,10 @@ public:
     int offset() const { return offset_; }
     // One step; the text comes back in from the right once it has left.
     void advance();
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void hideEvent(QHideEvent*) override;
     void changeEvent(QEvent*) override;
 
 private:
