@@ -29,6 +29,7 @@ enum class Effect {
     Show,
     Disable,
     Enable,
+    Clear,        // edit fields emptied when the test holds
 };
 
 struct Gate {
@@ -42,7 +43,9 @@ struct Gate {
 // All rows, in the order the login applies them; subsystems append theirs.
 std::vector<Gate>& table();
 void apply(MainWindow& w, Step step, bool afterPasswordChange = false);
-// Sets one property on a widget, a menu action or a tab page found by name.
+// Sets one property on a widget, a menu action or a tab page found by name
+// ("Pages[6]" names the seventh page of the tab control Pages). An entry or
+// button whose handler is not wired yet is never enabled.
 void setShown(MainWindow& w, const QString& name, bool shown);
 void setEnabled(MainWindow& w, const QString& name, bool enabled);
 

@@ -100,7 +100,8 @@ HelpPanel::HelpPanel(MainWindow& win) : QFrame(win.client), w(win) {
     Panel87->hide();
     hide();
 
-    ui::onClick(w.welcome->BitBtn20, [this] { Index1Click(); });
+    w.wire(QStringLiteral("BitBtn20"), [this] { Index1Click(); });
+    w.wire(QStringLiteral("Index1"), [this] { Index1Click(); });
 }
 
 bool HelpPanel::isEditor() const {

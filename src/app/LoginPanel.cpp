@@ -14,6 +14,7 @@
 #include "app/Layout.h"
 #include "app/MainWindow.h"
 #include "app/Passwords.h"
+#include "app/Rights.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -290,8 +291,7 @@ void LoginPanel::GoInClick() {
         auto tel = c.query(QStringLiteral("select BranchTel from branch where branchname = ? order by tranid limit 1"), {s.UserBranch});
         s.BrTel = tel.empty() ? QString() : tel.first().str(u"BranchTel");
         gates::apply(w, gates::Step::A);
-        while (rights.size() < 145) rights += QLatin1Char('0');
-        s.SecureString = rights;
+        s.SecureString = rights::loginCopy(rights);
         if (!s.granted(0)) {
             refuse(QStringLiteral("Can Not Login"), QStringLiteral("Login error : Operator disabled "));
             return end();

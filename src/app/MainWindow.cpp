@@ -15,6 +15,8 @@
 #include "app/HelpPanel.h"
 #include "app/LoginPanel.h"
 #include "app/PrinterSettings.h"
+#include "app/Layout.h"
+#include "app/SharedPanels.h"
 #include "app/SignWindow.h"
 #include "app/Tenant.h"
 #include "app/UpdatePanel.h"
@@ -32,7 +34,7 @@ MainWindow::MainWindow(const QString& programFolder) {
     session.config = Config::load(session.curdir);
     session.tenant = tenant::fromFolder(session.curdir);
     setWindowTitle(tenant::designedCaption);
-    QFont f(QStringLiteral("Tahoma"), 8);
+    QFont f(QStringLiteral("Arial"), 8);
     setFont(f);
 
     client = new QWidget(this);
@@ -46,6 +48,7 @@ MainWindow::MainWindow(const QString& programFolder) {
     buildMainMenu(*this);
 
     welcome = new WelcomePanel(*this);
+    createSharedPanels(*this);
     alarmcode = new AlarmCodePanel(*this);
     changePass = new ChangePassPanel(*this);
     printerSettings = new PrinterSettingsPanel(*this);
@@ -58,7 +61,11 @@ MainWindow::MainWindow(const QString& programFolder) {
     Timer1 = new QTimer(this);
     Timer1->setInterval(120000);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    if (AlarmCodes1) QObject::connect(AlarmCodes1, &QAction::triggered, this, [this] { alarmcode->AlarmCodes1Click(); });
+    wire(QStringLiteral("AlarmCodes1"), [this] { alarmcode->AlarmCodes1Click(); });
+    printerSettings->attachMenu(action(QStringLiteral("Printer1")), action(QStringLiteral("Print1")));
+    wire(QStringLiteral("VersionInformation2"), [this] { Verpan->VersionInformation1Click(); });
+    wire(QStringLiteral("Reminders1"), [this] { Reminders1Click(); });
+    layout::centre(*this);
 
     FormCreate();
 }
@@ -98,7 +105,37 @@ void MainWindow::openPanel(QWidget* p) {
     p->raise();
 }
 
-void MainWindow::closePanel(QWidget* p) { p->hide(); }
+void MainWindow::closePanel(QWidget* p) {
+    p->hide();
+    ui::pump();
+}
+
+QAction* MainWindow::action(const QString& name) const {
+    for (QAction* a : MainMenu1->findChildren<QAction*>(name)) return a;
+    return nullptr;
+}
+
+bool MainWindow::wire(const QString& name, std::function<void()> handler) {
+    QObject* o = action(name);
+    if (!o) o = findChild<QPushButton*>(name);
+    if (!o) return false;
+    if (auto* a = qobject_cast<QAction*>(o)) QObject::connect(a, &QAction::triggered, this, [handler] { handler(); });
+    else ui::onClick(static_cast<QPushButton*>(o), handler);
+    if (unwired(o)) {
+        o->setProperty("hvxUnwired", false);
+        if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(true);
+        else static_cast<QWidget*>(o)->setEnabled(true);
+    }
+    return true;
+}
+
+void MainWindow::markUnwired(QObject* o) {
+    o->setProperty("hvxUnwired", true);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
+    else if (auto* wd = qobject_cast<QWidget*>(o)) wd->setEnabled(false);
+}
+
+bool MainWindow::unwired(const QObject* o) { return o->property("hvxUnwired").toBool(); }
 
 void MainWindow::setMainMenuShown(bool shown) { MainMenu1->setVisible(shown); }
 bool MainWindow::mainMenuShown() const { return !MainMenu1->isHidden(); }
@@ -106,7 +143,7 @@ bool MainWindow::mainMenuShown() const { return !MainMenu1->isHidden(); }
 QWidget* MainWindow::frontPanel() const {
     const auto kids = client->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        auto* wd = qobject_cast<QWidget*>(*it);
+        auto* wd = qobject_cast<QFrame*>(*it);   // panels, not the ticker
         if (wd && !wd->isHidden()) return wd;
     }
     return nullptr;

@@ -27,6 +27,11 @@ class PrinterSettingsPanel;
 class UpdatePanel;
 class HelpPanel;
 class VersionPanel;
+class PdfPanel;
+class PleaseWaitPanel;
+class ViewImagePanel;
+class ReceiptProblemNotice;
+namespace ui { class Ticker; }
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -66,6 +71,12 @@ public:
     UpdatePanel* UpdateProg = nullptr;   // program updates, system files and Exit
     HelpPanel* ghelp = nullptr;          // help pages
     VersionPanel* Verpan = nullptr;      // version history
+    // Shared panels.
+    PdfPanel* pdfPan = nullptr;
+    PleaseWaitPanel* pleaseWait = nullptr;
+    ViewImagePanel* viewImage = nullptr;
+    ReceiptProblemNotice* panel98 = nullptr;
+    ui::Ticker* ALScrollingText1 = nullptr;   // the reminder ticker
 
     // Panels of the other subsystems (created by createSubsystemPanels).
     SecurityPanel* Security = nullptr;
@@ -78,6 +89,15 @@ public:
     // Menu entries the core itself uses; the rest of the menu lives in Menu.cpp.
     QAction* GetF9number1 = nullptr;
     QAction* AlarmCodes1 = nullptr;
+    // A main-menu entry (or submenu) by its name, nullptr when there is none.
+    QAction* action(const QString& name) const;
+    // Connects a menu entry or button, found by name, to its handler; an entry
+    // that waited for its panel is enabled. False when there is no such control.
+    bool wire(const QString& name, std::function<void()> handler);
+    // Entries and buttons whose panel is not built yet stay disabled; the
+    // login gates never enable them.
+    static void markUnwired(QObject* o);
+    static bool unwired(const QObject* o);
 
     void FormCreate();
     void openPanel(QWidget* p);      // show and bring to the front

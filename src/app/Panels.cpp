@@ -10,6 +10,8 @@ void createSubsystemPanels(MainWindow& w) {
     w.Security = new SecurityPanel(w);
     w.taskman = new TaskManPanel(w);
     w.Report = new ReportPanel(w);
+    w.wire(QStringLiteral("Reports1"), [&w] { w.Report->Reports1Click(); });
+    w.wire(QStringLiteral("GoRepo"), [&w] { w.Report->Reports1Click(); });
 }
 
 QString currentMemberNumber(const MainWindow& w) {

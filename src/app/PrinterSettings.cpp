@@ -41,12 +41,12 @@ PrinterSettingsPanel::PrinterSettingsPanel(MainWindow& win) : QFrame(win.client)
 }
 
 void PrinterSettingsPanel::attachMenu(QAction* printers, QAction* printReceiptsOn) {
-    if (printers) QObject::connect(printers, &QAction::triggered, this, [this] { Printer1Click(); });
+    if (printers) w.wire(printers->objectName(), [this] { Printer1Click(); });
     Print1 = printReceiptsOn;
     if (Print1) {
         Print1->setCheckable(true);
         Print1->setChecked(w.session.PrinterOn == QLatin1String("Y"));
-        QObject::connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
+        w.wire(Print1->objectName(), [this] { Print1Click(); });
     }
 }
 

@@ -172,7 +172,8 @@ SecurityPanel::SecurityPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
     ui::onClick(box(13), [this] { SubClaimClick(); });
     ui::onChange(Edit767, [this] { Edit767Change(); });
     Edit766->installEventFilter(this);
-    if (w.welcome) ui::onClick(w.welcome->BitBtn9, [this] { SecureClick(); });
+    w.wire(QStringLiteral("BitBtn9"), [this] { SecureClick(); });
+    w.wire(QStringLiteral("Users1"), [this] { SecureClick(); });
 
     // The login fills the branch lists.
     w.targets.branchLists.push_back({UBranch, {QString()}});

@@ -1,5 +1,7 @@
 #include "app/Timer.h"
 
+#include "platform/ui/Ticker.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -143,6 +145,11 @@ QString caption(Tenant t, const QString& mymac, int nowlogged, int loginDay) {
 void setTicker(MainWindow& w, const QString& text, bool shown) {
     w.tickerText = text;
     w.tickerShown = shown;
+    if (ui::Ticker* t = w.ALScrollingText1) {
+        t->setText(text);
+        t->setEnabled(shown);
+        t->setVisible(shown);
+    }
 }
 
 }  // namespace timer

@@ -60,7 +60,8 @@ UpdatePanel::UpdatePanel(MainWindow& win) : QFrame(win.client), w(win) {
     programPath = QCoreApplication::applicationFilePath();
     start = sysinfo::startProgram;
 
-    ui::onClick(w.welcome->BitBtn11, [this] { BitBtn11Click(); });
+    w.wire(QStringLiteral("BitBtn11"), [this] { BitBtn11Click(); });
+    w.wire(QStringLiteral("CheckforUpdates1"), [this] { CheckforUpdates1Click(); });
     w.onUpdateWatch = [this] { updateWatch(); };
 }
 

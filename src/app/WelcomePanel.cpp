@@ -1,47 +1,114 @@
 #include "app/WelcomePanel.h"
 
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStylePainter>
 
 #include "app/MainWindow.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
 
+namespace {
+
+// A push button that draws its glyph above its caption.
+class GlyphButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawControl(QStyle::CE_PushButtonBevel, opt);
+        const QRect r = rect().adjusted(4, 4, -4, -4);
+        const int textH = fontMetrics().height();
+        if (!icon().isNull()) {
+            const QSize avail(r.width(), r.height() - textH - 2);
+            const QPixmap pm = icon().pixmap(avail.boundedTo(iconSize()), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            p.drawPixmap(r.x() + (r.width() - pm.width()) / 2, r.y() + (avail.height() - pm.height()) / 2, pm);
+        }
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(QRect(r.x(), r.bottom() - textH, r.width(), textH + 1), Qt::AlignCenter, text());
+    }
+};
+
+// The group's logo: drawn here, as no picture ships with the program.
+QPixmap logo() {
+    QPixmap pm(74, 98);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 128, 128));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 70, 94), 10, 10);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Book Antiqua"));
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("HVX"));
+    return pm;
+}
+
+QLabel* bigName(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    QLabel* l = ui::label(parent, name, text, x, y);
+    QFont f(QStringLiteral("Book Antiqua"));
+    f.setPixelSize(32);
+    f.setBold(true);
+    l->setFont(f);
+    l->adjustSize();
+    return l;
+}
+
+}  // namespace
+
 WelcomePanel::WelcomePanel(MainWindow& win) : QFrame(win.client), w(win) {
     setObjectName(QStringLiteral("Welcome"));
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
-    setGeometry(4, 4, 789, 509);
+    setGeometry(4, 8, 787, 495);
 
-    Image1 = ui::label(this, "Image1", QString(), 20, 20, 120, 120);
-    Image1->setFrameShape(QFrame::Box);
-    Label2602 = ui::label(this, "Label2602", QStringLiteral("HVX"), 300, 30);
-    QFont big = Label2602->font();
-    big.setPointSize(24);
-    big.setBold(true);
-    Label2602->setFont(big);
-    Label2602->adjustSize();
+    Image1 = ui::label(this, "Image1", QString(), 212, 21, 74, 98);
+    Image1->setPixmap(logo());
+    Label2602 = bigName(this, "Label2602", QStringLiteral("HVX"), 373, 33);
+    Label2603 = bigName(this, "Label2603", QStringLiteral("INTRANET"), 319, 72);
 
-    struct Spec { QPushButton** b; const char* name; const char* caption; };
+    struct Spec { QPushButton** b; const char* name; const char* caption; int x, y, wd, ht; };
     const Spec specs[] = {
-        {&BitBtn9, "BitBtn9", "Security"},   {&BitBtn1, "BitBtn1", "Members"},     {&GoRepo, "GoRepo", "Reports"},
-        {&BitBtn2, "BitBtn2", "Sales"},      {&BitBtn19, "BitBtn19", "Task Manager"}, {&BitBtn5, "BitBtn5", "Tombstones"},
-        {&GoFun, "GoFun", "Funerals"},       {&BitBtn16, "BitBtn16", "Bodies"},    {&BitBtn15, "BitBtn15", "Assets"},
-        {&GoStock, "GoStock", "Stock"},      {&BitBtn17, "BitBtn17", "Order Req"}, {&BitBtn20, "BitBtn20", "Help"},
-        {&BitBtn11, "BitBtn11", "Exit"},
+        {&BitBtn9, "BitBtn9", "Security", 389, 136, 90, 68},
+        {&BitBtn1, "BitBtn1", "Members", 50, 136, 90, 68},
+        {&GoRepo, "GoRepo", "Reports", 220, 136, 90, 68},
+        {&BitBtn19, "BitBtn19", "Task Manager", 560, 136, 90, 68},
+        {&BitBtn5, "BitBtn5", "Tombstones", 218, 248, 90, 68},
+        {&GoFun, "GoFun", "Funerals", 49, 248, 90, 68},
+        {&BitBtn16, "BitBtn16", "Bodies", 390, 248, 90, 68},
+        {&BitBtn15, "BitBtn15", "Assets", 560, 248, 90, 68},
+        {&BitBtn2, "BitBtn2", "Sales", 50, 360, 90, 68},
+        {&GoStock, "GoStock", "Stock", 221, 360, 90, 68},
+        {&BitBtn17, "BitBtn17", "Order Req", 390, 360, 90, 68},
+        {&BitBtn20, "BitBtn20", "Help", 560, 360, 89, 68},
+        {&BitBtn11, "BitBtn11", "Exit", 705, 439, 73, 49},
     };
-    int i = 0;
     for (const Spec& s : specs) {
-        int col = i % 5, row = i / 5;
-        *s.b = ui::button(this, s.name, QString::fromLatin1(s.caption), 40 + col * 145, 170 + row * 70, 130, 56);
-        (*s.b)->setIconSize(QSize(32, 32));
-        ++i;
+        auto* b = new GlyphButton(QString::fromLatin1(s.caption), this);
+        b->setObjectName(QString::fromLatin1(s.name));
+        b->setGeometry(s.x, s.y, s.wd, s.ht);
+        b->setIconSize(QSize(s.wd - 8, s.ht - 24));
+        *s.b = b;
+        // Members is enabled by the login; the others wait for their subsystem's panel.
+        if (b != BitBtn1) MainWindow::markUnwired(b);
     }
-    Label2692 = ui::label(this, "Label2692", QString(), 40, 400, 400, 18);
-    Label2693 = ui::label(this, "Label2693", QString(), 40, 420, 400, 18);
-    Label2694 = ui::label(this, "Label2694", QString(), 40, 440, 400, 18);
-    Label2695 = ui::label(this, "Label2695", QString(), 40, 460, 400, 18);
+    Label2692 = ui::label(this, "Label2692", QString(), 40, 440, 400, 14);
+    Label2693 = ui::label(this, "Label2693", QString(), 40, 454, 400, 14);
+    Label2694 = ui::label(this, "Label2694", QString(), 40, 468, 200, 14);
+    Label2695 = ui::label(this, "Label2695", QString(), 240, 468, 200, 14);
+    for (QLabel* l : {Label2692, Label2693, Label2694, Label2695}) l->hide();
     hide();
 }
 

@@ -6,7 +6,9 @@ class MainWindow;
 class QLabel;
 class QPushButton;
 
-// The welcome panel shown after login: thirteen buttons and the insurer labels.
+// The welcome panel shown after login: the logo, the short name and thirteen
+// picture buttons (glyph above the caption); four hidden install labels that
+// printouts read.
 class WelcomePanel : public QFrame {
 public:
     explicit WelcomePanel(MainWindow& w);
@@ -14,7 +16,8 @@ public:
     QPushButton *BitBtn9, *BitBtn1, *GoRepo, *BitBtn2, *BitBtn19, *BitBtn5, *GoFun, *BitBtn16, *BitBtn15, *GoStock,
         *BitBtn17, *BitBtn20, *BitBtn11;
     QLabel* Image1;
-    QLabel* Label2602;
+    QLabel* Label2602;   // "HVX"
+    QLabel* Label2603;   // "INTRANET"
     QLabel *Label2692, *Label2693, *Label2694, *Label2695;
 
     struct Glyph { QPushButton* button; const char* file; };

@@ -176,8 +176,9 @@ TEST_F(PrinterSettingsTest, UpdateSetsBothPitchesForThisRunOnly) {
 }
 
 TEST_F(PrinterSettingsTest, PrintReceiptsOnTogglesAndTheCheckMarkFollows) {
-    QAction printers(QStringLiteral("Printers")), printOn(QStringLiteral("Print Receipts On"));
-    p->attachMenu(&printers, &printOn);
+    QAction& printers = *w->action(QStringLiteral("Printer1"));
+    QAction& printOn = *w->action(QStringLiteral("Print1"));
+    EXPECT_TRUE(printOn.isEnabled());
     EXPECT_TRUE(printOn.isChecked());
     printOn.trigger();
     EXPECT_EQ(w->session.PrinterOn, QStringLiteral("N"));
