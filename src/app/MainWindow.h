@@ -19,6 +19,8 @@ class ChangePassPanel;
 class AlarmCodePanel;
 class WelcomePanel;
 class SignWindow;
+class MembersPanel;
+class SysadminPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -56,6 +58,8 @@ public:
     SignWindow* TForm3 = nullptr;    // the signature window, hidden until a signature is taken
 
     // Panels of the other subsystems (created by createSubsystemPanels).
+    MembersPanel* members = nullptr;
+    SysadminPanel* sysadmin = nullptr;
 
     LoginTargets targets;
 
