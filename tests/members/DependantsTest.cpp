@@ -109,6 +109,9 @@ TEST_F(DependantsTest, AddingCarriesThePremiumIntoTheStoredMemberRow) {
     EXPECT_EQ(m->Depen->cell(0, 1), QStringLiteral("Thabo"));
     EXPECT_EQ(m->NrADepen->text(), QStringLiteral("1"));
     EXPECT_TRUE(win->sysadmin->Edit6->text().contains(QStringLiteral("tblpremium")));
+    win->sysadmin->SystemAdmin1Click();   // opening the panel starts it empty
+    EXPECT_TRUE(win->sysadmin->Edit6->text().isEmpty());
+    EXPECT_EQ(win->frontPanel(), win->sysadmin);
     EXPECT_EQ(lastAudit().description, QStringLiteral("Dependants add / update completed."));
 }
 
