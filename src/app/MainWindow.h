@@ -32,6 +32,8 @@ class PleaseWaitPanel;
 class ViewImagePanel;
 class ReceiptProblemNotice;
 namespace ui { class Ticker; }
+class MembersPanel;
+class SysadminPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -82,6 +84,8 @@ public:
     SecurityPanel* Security = nullptr;
     TaskManPanel* taskman = nullptr;
     ReportPanel* Report = nullptr;
+    MembersPanel* members = nullptr;
+    SysadminPanel* sysadmin = nullptr;
 
     LoginTargets targets;
 

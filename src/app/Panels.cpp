@@ -5,16 +5,21 @@
 #include "reports/ReportPanel.h"
 #include "tasks/TaskManPanel.h"
 
+#include <QtWidgets/QLabel>
+
+#include "admin/SysadminPanel.h"
+#include "members/MembersPanel.h"
+
 void createSubsystemPanels(MainWindow& w) {
-    (void)w;
+    w.members = new MembersPanel(w);
     w.Security = new SecurityPanel(w);
     w.taskman = new TaskManPanel(w);
     w.Report = new ReportPanel(w);
     w.wire(QStringLiteral("Reports1"), [&w] { w.Report->Reports1Click(); });
     w.wire(QStringLiteral("GoRepo"), [&w] { w.Report->Reports1Click(); });
+    w.sysadmin = new SysadminPanel(w);
 }
 
 QString currentMemberNumber(const MainWindow& w) {
-    (void)w;
-    return {};
+    return w.members ? w.members->CurrentMem->text() : QString();
 }

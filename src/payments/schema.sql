@@ -1,5 +1,4 @@
--- Premium receipts: one row per receipt (a cancellation is a second row with
--- the same number and a negative amount).
+-- Premium receipts and the debit- and stop-order details of a member.
 
 CREATE TABLE IF NOT EXISTS lidkwit (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
@@ -7,6 +6,7 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   KWITNO VARCHAR(30) NULL,
   DATUM DATETIME NULL,
   BEDRAG INT NULL,
+  DESCR TEXT NULL,
   BETMET INT NULL,
   InitialPayment INT NULL,
   Operator VARCHAR(100) NULL,
@@ -15,10 +15,38 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   GroupID INT NULL,
   InsurerContr INT NULL,
   Bettot DATE NULL,
+  II VARCHAR(10) NULL,
   mac VARCHAR(40) NULL,
-  datemod DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+  datemod DATETIME NULL,
+  Payer_Name TEXT NULL,
+  Payer_Rel VARCHAR(40) NULL,
+  cardused VARCHAR(2) NULL,
   PRIMARY KEY (tranid),
   KEY lidkwit_lidno (LIDNO),
   KEY lidkwit_kwitno (KWITNO),
-  KEY lidkwit_operator (Operator, datemod)
+  KEY lidkwit_operator (Operator, datemod),
+  KEY lidkwit_datemod (datemod)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS tbldebitorder (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  Rek_Naam TEXT NULL,
+  Rek_No VARCHAR(30) NULL,
+  Tipe_Rek VARCHAR(20) NULL,
+  BankName VARCHAR(60) NULL,
+  TakKode VARCHAR(20) NULL,
+  Dat1 DATE NULL,
+  Kere VARCHAR(20) NULL,
+  EmpName1 VARCHAR(60) NULL,
+  EmpName2 VARCHAR(60) NULL,
+  SalNr VARCHAR(30) NULL,
+  PayerName TEXT NULL,
+  PayerID VARCHAR(20) NULL,
+  StartStop DATE NULL,
+  datemod DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY tbldebitorder_lidno (lidno),
+  KEY tbldebitorder_rekno (Rek_No),
+  KEY tbldebitorder_salnr (SalNr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -32,27 +32,30 @@ TEST(Layout, ScreenClasses) {
 
 class LayoutTest : public AppTest {
 protected:
-    // Stand-ins for panels of the member records, the task manager and the
-    // banking screen, with the controls the layout names.
+    // Stand-ins for the panels and controls the layout names that are not
+    // built yet (the member records, the task manager, the banking screen).
     std::unique_ptr<MainWindow> window() {
         auto w = makeWindow();
-        auto panel = [&](const char* name) {
-            QFrame* p = ui::panel(w->client, name, 4, 8, 787, 495);
-            p->hide();
+        auto panel = [&](QWidget* parent, const char* name, QRect r) -> QWidget* {
+            if (QWidget* p = find(*w, name)) return p;
+            QFrame* p = ui::panel(parent, name, r.x(), r.y(), r.width(), r.height());
+            if (parent == w->client) p->hide();
             return p;
         };
-        QFrame* members = panel("Members");
-        QFrame* details = ui::panel(members, "LookHist", 11, 40, 721, 201);
+        QWidget* members = panel(w->client, "Members", {4, 8, 787, 495});
+        QWidget* details = panel(members, "LookHist", {11, 40, 721, 201});
         int x = 4;
-        for (const char* f : {"Comp", "PolType", "Status"}) ui::combo(details, f, x += 60, 10, 55, 21);
-        for (const char* f : {"MTitle", "MemAge", "Id"}) ui::edit(details, f, x += 60, 10, 55, 22);
-        ui::label(members, "Label426", QStringLiteral("Active          :"), 100, 4);
-        ui::button(members, "Button9", QStringLiteral("Close"), 590, 470);
-        new ui::StringGrid(members, "Depen", 10);
-        new ui::StringGrid(members, "ClaimGrid", 7);
-        new ui::StringGrid(members, "ImageGrid", 5);
-        new ui::StringGrid(panel("taskman"), "sg55", 8);
-        ui::button(panel("Banking"), "Button625", QStringLiteral("Close"), 700, 470);
+        for (const char* f : {"Comp", "PolType", "Status"})
+            if (!find(*w, f)) ui::combo(details, f, x += 60, 10, 55, 21);
+        for (const char* f : {"MTitle", "MemAge", "Id"})
+            if (!find(*w, f)) ui::edit(details, f, x += 60, 10, 55, 22);
+        if (!find(*w, "Label426")) ui::label(members, "Label426", QStringLiteral("Active          :"), 100, 4);
+        if (!find(*w, "Button9")) ui::button(members, "Button9", QStringLiteral("Close"), 590, 470);
+        for (auto [g, cols] : {std::pair{"Depen", 10}, {"ClaimGrid", 7}, {"ImageGrid", 5}})
+            if (!find(*w, g)) new ui::StringGrid(members, g, cols);
+        if (!find(*w, "sg55")) new ui::StringGrid(panel(w->client, "taskman", {4, 8, 787, 495}), "sg55", 8);
+        if (!find(*w, "Button625"))
+            ui::button(panel(w->client, "Banking", {4, 8, 787, 495}), "Button625", QStringLiteral("Close"), 700, 470);
         return w;
     }
     static QWidget* find(MainWindow& w, const char* name) { return w.findChild<QWidget*>(QLatin1String(name)); }
@@ -87,6 +90,7 @@ TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
         auto w = window();
         const QPoint centred = w->pos();
         const int designCol3 = grid(*w, "sg55")->columnWidth(3);
+        const int idHeight = find(*w, "Id")->height();
         for (int press = 0; press < 2; ++press) {   // a second press gives the same layout
             login(*w, QStringLiteral("NOBODY"), QStringLiteral("x"));
             EXPECT_EQ(w->login->Label1900->text(), QStringLiteral("User Not Found."));
@@ -115,7 +119,7 @@ TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
             EXPECT_EQ(find(*w, "Comp")->font().pointSize(), c.fontPoints);
             EXPECT_EQ(find(*w, "Button9")->font().pointSize(), 8);   // buttons keep their font
             EXPECT_EQ(find(*w, "Comp")->height(), c.detailHeight);
-            EXPECT_EQ(find(*w, "Id")->height(), c.detailHeight == 16 ? 16 : 22);
+            EXPECT_EQ(find(*w, "Id")->height(), c.detailHeight == 16 ? 16 : idHeight);
         }
         if (c.fontPoints == 9) {
             EXPECT_EQ(static_cast<QLabel*>(find(*w, "Label426"))->text(), QStringLiteral(" /  Active    :"));

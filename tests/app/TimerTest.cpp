@@ -335,16 +335,17 @@ TEST_F(TimerTest, WithoutTheDatabaseTheLogOffStillHappens) {
 
 TEST_F(TimerTest, HousekeepingOfTheTick) {
     auto w = loggedIn();
-    QFrame recorder(w->client);
-    recorder.setObjectName(QStringLiteral("Panel92"));
-    QLabel state(QStringLiteral("Recording"), &recorder);
-    state.setObjectName(QStringLiteral("Label1610"));
-    recorder.hide();
+    // the voice recorder, hidden while it records, comes back to the front
+    auto* recorder = w->findChild<QWidget*>(QStringLiteral("Panel92"));
+    auto* state = w->findChild<QLabel*>(QStringLiteral("Label1610"));
+    ASSERT_TRUE(recorder && state);
+    state->setText(QStringLiteral("Recording"));
+    recorder->hide();
     int watched = 0;
     w->onUpdateWatch = [&] { ++watched; };
 
     w->Timer1Timer();
-    EXPECT_FALSE(recorder.isHidden());
+    EXPECT_FALSE(recorder->isHidden());
     EXPECT_EQ(watched, 1);
 }
 

@@ -1,0 +1,31 @@
+#include "admin/SysadminPanel.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/MainWindow.h"
+#include "platform/ui/Ui.h"
+
+SysadminPanel::SysadminPanel(MainWindow& win) : QFrame(win.client), w(win) {
+    setObjectName(QStringLiteral("Sysadmin"));
+    setFrameShape(QFrame::Panel);
+    setAutoFillBackground(true);
+    setGeometry(4, 4, 789, 509);
+    ui::label(this, "Label70", QStringLiteral("System Admin"), 10, 8);
+    Edit6 = ui::edit(this, "Edit6", 10, 40, 760);
+    Edit7 = ui::edit(this, "Edit7", 10, 70, 200);
+    Button72 = ui::button(this, "Button72", QStringLiteral("Close"), 700, 470);
+    ui::onClick(Button72, [this] {
+        w.session.touch();
+        w.closePanel(this);
+    });
+    w.wire(QStringLiteral("SystemAdmin1"), [this] { SystemAdmin1Click(); });
+    hide();
+}
+
+void SysadminPanel::SystemAdmin1Click() {
+    w.session.touch();
+    Edit6->clear();
+    w.openPanel(this);
+}

@@ -1,0 +1,320 @@
+// The Dependants tab: the grid Depen, the dependant dialog and its save.
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QDateEdit>
+
+#include "admin/SysadminPanel.h"
+#include "app/MainWindow.h"
+#include "members/MemberRules.h"
+#include "members/MembersPanel.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/CodeLists.h"
+#include "shared/Files.h"
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MMM/yyyy");
+
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// The statement just run, and a value, for the administrator to read.
+void adminTrace(MainWindow& w, const QString& statement, const QString* value) {
+    if (!w.sysadmin) return;
+    w.sysadmin->Edit6->setText(statement);
+    if (value) w.sysadmin->Edit7->setText(*value);
+}
+
+bool blank(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
+}  // namespace
+
+void MembersPanel::DepentClick() {
+    w.session.touch();
+    Depen->hideColumn(10);
+    Depen->setHeadings({QStringLiteral("Initials"), QStringLiteral("Surname"), QStringLiteral("BirthDay"), QStringLiteral("Gender"),
+                        QStringLiteral("Relationship"), QStringLiteral("Age"), QStringLiteral("Premie"), QStringLiteral("Status"),
+                        QStringLiteral("Status Date"), QStringLiteral("?")});
+    BusyCursor busy;
+    if (!CDepen) {
+        loadDependantRows();
+        CDepen = true;
+    }
+    audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants Viewed."));
+}
+
+void MembersPanel::loadDependantRows() {
+    const QString member = CurrentMem->text();
+    // A fixed order: other screens address dependants by their grid row.
+    const auto rows = w.db().query(QStringLiteral("select * from afhank where lidno = ? order by tranid"), {member});
+    PanDebit->hide();
+    Depen->setRowCount(7);
+    NrDepen->setText(QStringLiteral("0"));
+    for (int row = 1; row < 7; ++row)
+        for (int col = 0; col < Depen->colCount(); ++col) Depen->setCell(col, row, QString());
+    const QDate today = sysinfo::today();
+    int filled = 0, inForce = 0;
+    for (const db::Row& r : rows) {
+        if (r.str(u"lidno") != member) continue;   // exact text, case and spaces count
+        const int row = ++filled;
+        if (row >= Depen->rowCount()) Depen->setRowCount(row + 1);
+        const QDate birth = r.date(u"gebdat");
+        const int rel = int(r.toInt(u"verwskap"));
+        const QDate statusDate = r.date(u"statusdate");
+        const QString cells[11] = {
+            r.str(u"ini"),
+            r.str(u"sur"),
+            (birth.isValid() ? birth : members::dayZero()).toString(kDateFormat),
+            r.toInt(u"sex") == 1 ? QStringLiteral("Male") : QStringLiteral("Female"),
+            rel >= 0 && rel < NewDRel->count() ? NewDRel->itemText(rel) : QString(),
+            members::ageText(birth, today),
+            QString::number(r.toInt(u"premie")),
+            r.str(u"status"),
+            statusDate.isValid() ? statusDate.toString(kDateFormat) : QString(),
+            r.str(u"tranid"),
+            r.str(u"idno"),
+        };
+        for (int col = 0; col < 11; ++col) Depen->setCell(col, row, cells[col]);
+        if (members::dependantInForce(r.str(u"status"))) ++inForce;
+    }
+    NrDepen->setText(QString::number(filled));
+    NrADepen->setText(QString::number(inForce));
+}
+
+QString MembersPanel::DepenStamp(int col, int row) const {
+    if (col != 7 || row < 1) return {};
+    const QString status = Depen->cell(7, row).toUpper();
+    const char* file = status == QLatin1String("DECEASED") ? "DECEASED.BMP" : status == QLatin1String("CANCELLED") ? "cANCELLED.BMP" : nullptr;
+    if (!file) return {};
+    const QString path = files::find(w.session.curdir, QString::fromLatin1(file));
+    return QFile::exists(path) ? path : QString();
+}
+
+void MembersPanel::DepenSelectCell(int col, int row) {
+    w.session.touch();
+    if (sysinfo::screenSize().height() == 600)
+        for (QLineEdit* e : {NewDIni, NewDSur, NewDId}) e->resize(e->width(), 16);
+    DRow = row;
+    if (Depen->cell(0, row).isEmpty()) return;
+    Label420->hide();
+    DepenPrem = Depen->cell(6, row).toInt();
+    SaveDepen->setEnabled(w.session.granted(2));
+    NewDe = false;
+    Label98->setText(QStringLiteral("Edit Dependant"));
+    NewDepen->show();
+    NewDepen->raise();
+    NewDIni->setText(Depen->cell(0, row));
+    NewDSur->setText(Depen->cell(1, row));
+    const QDate birth = QDate::fromString(Depen->cell(2, row), kDateFormat);
+    if (birth.isValid()) NewDBirth->setDate(birth);
+    int rel = 0;
+    for (int i = 0; i <= 8 && i < NewDRel->count(); ++i)
+        if (NewDRel->itemText(i) == Depen->cell(4, row)) rel = i;
+    NewDRel->setCurrentIndex(NewDRel->count() > 0 ? rel : -1);
+    NewDGend->setCurrentIndex(Depen->cell(3, row) == QLatin1String("Male") ? 0 : 1);
+    NewDStatus->setCurrentIndex(NewDStatus->findText(Depen->cell(7, row)));
+    NewDStatus->setEditText(Depen->cell(7, row));
+    DCol = col;
+    DepenPrefStat = Depen->cell(7, row);
+    try {
+        auto r = w.db().query(QStringLiteral("select idno, statusDate, joindate from afhank where tranid = ?"), {Depen->cell(9, row)});
+        if (!r.empty()) {
+            NewDId->setText(r.first().str(u"idno"));
+            if (r.first().date(u"statusDate").isValid()) DepStatDate->setDate(r.first().date(u"statusDate"));
+            if (r.first().date(u"joindate").isValid()) NewDJoin->setDate(r.first().date(u"joindate"));
+        }
+        audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants selected details."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+    NewDIni->setFocus();
+}
+
+void MembersPanel::AddDepenClick() {
+    w.session.touch();
+    if (sysinfo::screenSize().height() == 600)
+        for (QLineEdit* e : {NewDIni, NewDSur, NewDId}) e->resize(e->width(), 16);
+    Label420->hide();
+    PanAskDepen->hide();
+    NewDepen->show();
+    NewDepen->raise();
+    NewDIni->setFocus();
+    Label98->setText(QStringLiteral("Add New Dependant"));
+    NewDe = true;
+    for (QComboBox* c : {NewDGend, NewDRel, NewDStatus}) c->setCurrentIndex(-1);
+    NewDStatus->setEditText(QString());
+    for (QLineEdit* e : {NewDId, NewDIni, NewDSur}) e->clear();
+    NewDJoin->setDate(sysinfo::today());
+    NewDBirth->setDate(sysinfo::today());
+    try {
+        audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants add process started."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void MembersPanel::NoDepenClick() {
+    w.session.touch();
+    PanAskDepen->hide();
+    show();
+    raise();
+    Button529->setVisible(w.session.granted(119));
+}
+
+void MembersPanel::ExitAddDepenClick() {
+    w.session.touch();
+    NewDepen->hide();
+    try {
+        audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants add process cancelled."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void MembersPanel::NewDIDExit() {
+    w.session.touch();
+    const QString id = NewDId->text();
+    if (id.size() <= 5) return;
+    if (auto d = members::dependantBirthDate(id, sysinfo::today())) NewDBirth->setDate(*d);
+}
+
+QString MembersPanel::depenPremiumQuery(int plan, int relationship) const {
+    // The statement as the administrator reads it on the system panel.
+    return QStringLiteral("select * from tblpremium where groupid = \"%1\" and membertypeid = \"%2\"").arg(plan).arg(relationship);
+}
+
+void MembersPanel::SaveDepenClick() {
+    Session& s = w.session;
+    // 1. Gate: nothing at all happens below these lengths.
+    if (NewDIni->text().size() < 4 || NewDSur->text().size() < 3 || NewDRel->currentIndex() < 0) return;
+    if (saving_) return;
+    saving_ = true;
+    SaveDepen->setEnabled(false);
+    s.touch();
+    db::Connection& c = w.db();
+    const QString member = CurrentMem->text();
+    const QString id = NewDId->text();
+    const int plan = codelists::codeOf(PolType);
+    const int relationship = NewDRel->currentIndex();
+    const QString edited = NewDe ? QString() : Depen->cell(9, DRow);
+    try {
+        std::optional<BusyCursor> busy;
+        // 3. Is the identity number in force elsewhere?
+        auto idInForce = [&](const QString& number) {
+            auto dep = c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') "
+                                              "and tranid <> ? limit 1"),
+                               {number, edited.isEmpty() ? QStringLiteral("0") : edited});
+            if (!dep.empty()) return true;
+            return !c.query(QStringLiteral("select tranid from lededata where idno = ? and status in (3, 8, 9) limit 1"), {number}).empty();
+        };
+        bool idInUse = false;
+        if (id.size() == 13) {
+            busy.emplace();
+            idInUse = idInForce(id);
+        }
+
+        if (NewDe) {
+            const members::Premium p = members::premiumFor(c, plan, relationship);
+            adminTrace(w, depenPremiumQuery(plan, relationship), nullptr);
+            QStringList missing;
+            if (blank(NewDIni->text())) missing << QStringLiteral("Name");
+            if (blank(NewDSur->text())) missing << QStringLiteral("Surname");
+            if (NewDStatus->currentIndex() < 0 || NewDStatus->currentText() != NewDStatus->itemText(NewDStatus->currentIndex()))
+                missing << QStringLiteral("Status");
+            if (!missing.isEmpty()) {
+                dialogs::message(QStringLiteral("Please complete: ") + missing.join(QStringLiteral(", ")));
+                SaveDepen->setEnabled(true);
+                saving_ = false;
+                return;
+            }
+            if (!idInUse) {
+                int newTotal = 0, newInsurer = 0;
+                // The dependant and the member's premium are written together, from the stored figures.
+                db::inTransaction(c, [&] {
+                    c.exec(QStringLiteral("insert into afhank (lidno, sur, ini, gebdat, verwskap, sex, idno, joinage, premie, insurercontr, "
+                                          "status, joindate, StatusDate) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'ACTIVE', ?, ?)"),
+                           {member, NewDSur->text(), NewDIni->text(), db::sqlDate(NewDBirth->date()), relationship,
+                            NewDGend->currentIndex() + 1, id, p.premium, p.insurer, db::sqlDate(NewDJoin->date()),
+                            db::sqlDate(DepStatDate->date())});
+                    if (p.premium > 0) {
+                        auto m = c.query(QStringLiteral("select initialpayment, premie, mndagter from lededata where tranid = ? for update"), {cmemb});
+                        if (m.empty()) throw db::Error(0, QStringLiteral("The member is no longer on file."));
+                        const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
+                                                                                        : m.first().toInt(u"premie");
+                        newTotal = int(base) + p.premium;
+                        newInsurer = int(m.first().toInt(u"mndagter")) + p.insurer;
+                        c.exec(QStringLiteral("update lededata set initialpayment = ?, mndagter = ? where tranid = ?"),
+                               {newTotal, newInsurer, cmemb});
+                    }
+                });
+                CDepen = false;
+                loadDependantRows();
+                CDepen = true;
+                NewDepen->hide();
+                if (p.premium > 0) {
+                    CurrMemInsCont = newInsurer;
+                    TotPrem->setText(QString::number(newTotal));
+                    AllPremie->setText(QString::number(AllPremie->text().toInt() + p.premium));
+                }
+            }
+        } else {
+            // 5. Edit: a dependant coming back into force may not take a number in force elsewhere.
+            iderrordepen = !members::dependantInForce(DepenPrefStat) && id.size() == 13 && idInForce(id);
+            if (iderrordepen) {
+                Label420->show();
+            } else {
+                members::Premium p = members::premiumFor(c, plan, relationship);
+                const QString found = QString::number(p.premium);
+                adminTrace(w, depenPremiumQuery(plan, relationship), &found);
+                if (!members::dependantInForce(NewDStatus->currentText())) p.premium = p.insurer = 0;
+                int change = 0, stored = 0;
+                db::inTransaction(c, [&] {
+                    change = 0;
+                    auto old = c.query(QStringLiteral("select premie from afhank where tranid = ? for update"), {edited});
+                    if (old.empty()) throw db::Error(0, QStringLiteral("The dependant is no longer on file."));
+                    c.exec(QStringLiteral("update afhank set ini = ?, sur = ?, gebdat = ?, sex = ?, verwskap = ?, idno = ?, status = ?, "
+                                          "joindate = ?, premie = ?, insurercontr = ?, StatusDate = ? where tranid = ?"),
+                           {NewDIni->text(), NewDSur->text(), db::sqlDate(NewDBirth->date()), NewDGend->currentIndex() + 1,
+                            relationship, id, NewDStatus->currentText(), db::sqlDate(NewDJoin->date()), p.premium, p.insurer,
+                            db::sqlDate(DepStatDate->date()), edited});
+                    auto m = c.query(QStringLiteral("select initialpayment, premie from lededata where tranid = ? for update"), {cmemb});
+                    if (m.empty()) return;
+                    const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
+                                                                                    : m.first().toInt(u"premie");
+                    stored = int(base);
+                    const int delta = p.premium - int(old.first().toInt(u"premie"));
+                    if (delta != 0 && base + delta > 0) {
+                        c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + delta), cmemb});
+                        change = delta;
+                        stored = int(base + delta);
+                    }
+                });
+                TotPrem->setText(QString::number(stored));
+                AllPremie->setText(QString::number(AllPremie->text().toInt() + change));
+                CDepen = false;
+                loadDependantRows();
+                CDepen = true;
+                NewDepen->hide();
+            }
+        }
+        // 6, 7.
+        audit::write(c, s, member, QStringLiteral("Dependants add / update completed."));
+        busy.reset();
+        if (idInUse) Label420->show();
+        int inForce = 0, listed = 0;
+        for (int row = 1; row < Depen->rowCount(); ++row) {
+            if (members::dependantInForce(Depen->cell(7, row))) ++inForce;
+            if (!Depen->cell(7, row).isEmpty()) ++listed;
+        }
+        NrADepen->setText(QString::number(inForce));
+        NrDepen->setText(QString::number(listed));
+        c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
+        SaveDepen->setEnabled(true);
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+    saving_ = false;
+}

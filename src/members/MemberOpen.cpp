@@ -1,0 +1,545 @@
+// Opening a member (EditFindChange), the Contacts tab, the member's save and
+// the markers of an unsaved policy change.
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include "app/Gates.h"
+#include "app/MainWindow.h"
+#include "members/MemberRules.h"
+#include "members/MembersPanel.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/CodeLists.h"
+
+namespace {
+const QString kNoMember = QStringLiteral("No such member !");
+QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()).toString(QStringLiteral("dd/MMM/yyyy")); }
+void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : members::dayZero()); }
+bool isMemberNumber(const QString& t) { return t.size() == 8 || t.size() == 12; }
+void colour(QWidget* wd, const QColor& base, const QColor& text) {
+    QPalette p = wd->palette();
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, text);
+    wd->setPalette(p);
+}
+}  // namespace
+
+void MembersPanel::EditFindChange(QObject* sender) {
+    Session& s = w.session;
+    s.touch();
+    const bool fromGrid = SearchGrid && sender == static_cast<QObject*>(SearchGrid->widget());
+    try {
+        // 1. Reset.
+        for (QWidget* p : {static_cast<QWidget*>(NewDepen), static_cast<QWidget*>(ClientHist), static_cast<QWidget*>(RecLookUp),
+                           static_cast<QWidget*>(Panel124), static_cast<QWidget*>(Panel12), static_cast<QWidget*>(Panel47),
+                           static_cast<QWidget*>(Panel48), static_cast<QWidget*>(Panel93), static_cast<QWidget*>(Panel98),
+                           static_cast<QWidget*>(Panel63), static_cast<QWidget*>(Panel42), static_cast<QWidget*>(Panel43),
+                           static_cast<QWidget*>(PanNewRec), static_cast<QWidget*>(Pages)})
+            p->hide();
+        pleaseWait(false);
+        Edit399->setText(EditFind->text());
+        changesaved = true;
+        MemPrint->setEnabled(true);
+        VieOld->setEnabled(true);
+        CheckBox59->setChecked(false);
+        Edit237->clear();
+        Edit327->clear();
+        SendPostNw->setVisible(s.UserBranch == QLatin1String("Head Office"));
+        for (int i = 0; i < 7; ++i) ui::setRed(alertLabels[i]);
+        RemHist = QStringLiteral("0");
+        if (sysinfo::screenSize().height() == 600) {
+            TotPrem->resize(TotPrem->width(), 16);
+            AllPremie->resize(AllPremie->width(), 16);
+        }
+        CContact = accountloaded = ImagesLoaded = ClaimsLoaded = StopLoaded = DebitLoaded = NotesLoaded = voiceLoaded = false;
+        HaveAdd = false;
+        const QString text = EditFind->text();
+        if (text == QLatin1String("p") || text == QLatin1String("P") || text == QLatin1String(" ")) {
+            s.cardcount = 0;
+            EditFind->setText(QString());   // runs the opening on the empty text
+            return;
+        }
+        if (!text.isEmpty()) ++s.cardcount;
+        ReqCard->hide();
+        for (int i = 0; i < 10; ++i) {
+            slotNumbers[i]->hide();
+            slotPremiums[i]->hide();
+        }
+        Label1249->hide();
+        Label1250->hide();
+
+        // 2. Decide.
+        bool loaded = false;
+        if (fromGrid || isMemberNumber(text)) {
+            db::Result r = fromGrid
+                ? w.db().query(QStringLiteral("select * from lededata where tranid = ?"), {cmemb})
+                : w.db().query(QStringLiteral("select * from lededata where lidno = ? order by tranid limit 1"), {text});
+            if (!fromGrid) cmemb = r.empty() ? QString() : r.first().str(u"tranid");
+            CurrentMem->setText(r.empty() ? QString() : r.first().str(u"lidno"));
+            PanDebit->hide();
+            CContact = CDepen = BankLoaded = StopLoaded = CRec = false;
+            Pages->setCurrentWidget(Home);
+            if (!r.empty()) {
+                const db::Row& row = r.first();
+                // 3. Branch lock: case counts.
+                if (s.UserLock.size() >= 3 && row.str(u"branch") != s.UserLock) {
+                    audit::write(w.db(), s, CurrentMem->text(), QStringLiteral("Member access denied."));
+                    AccessDenied->show();
+                    AccessDenied->raise();
+                    CloseAccess->setFocus();
+                    // Nothing may act on the refused member afterwards.
+                    cmemb.clear();
+                    CurrentMem->clear();
+                    CurrMemInsCont = TotMemPrem = CurrMemOrg = CurrMemTipe = CurrStatus = currprem = 0;
+                    CurrPolDate.clear();
+                    CurrStatusDate.clear();
+                } else {
+                    loaded = true;
+                    fillMember(row);
+                }
+            }
+        }
+        if (!loaded) showNoMember();
+
+        // 18. What the status allows.
+        applyStatusRules();
+        // 19. Headings of the slots.
+        bool anySlot = false;
+        for (QLabel* l : slotNumbers) anySlot = anySlot || !l->isHidden();
+        for (QLabel* l : {Label157, Label159, Label428, Label1618, Label1619}) l->setVisible(anySlot);
+        // 21, 22.
+        Pages->setVisible(loaded);
+        ReqChange->setEnabled(s.granted(7));
+        // 23. Extra total: every policy counted once.
+        if (AllPremie->text().isEmpty()) AllPremie->setText(QStringLiteral("0"));
+        if (!slotNumbers[0]->isHidden()) {
+            int total = AllPremie->text().toInt();
+            for (int i = 0; i < 10; ++i)
+                if (!slotPremiums[i]->isHidden() && !slotPremiums[i]->property("own").toBool())
+                    total += slotPremiums[i]->text().toInt();
+            Label1249->show();
+            Label1250->setText(QString::number(total));
+            Label1250->show();
+        }
+        // 24. Back to the search field.
+        EditFind->setEnabled(true);
+        EditFind->setFocus();
+        if (isMemberNumber(EditFind->text())) EditFind->setCursorPosition(EditFind->text().size());
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void MembersPanel::fillMember(const db::Row& r) {
+    Session& s = w.session;
+    const QDate today = sysinfo::today();
+    CheckBox557->setChecked(false);
+    CurrMemInsCont = int(r.toInt(u"mndagter"));
+    TotMemPrem = int(r.toInt(u"initialpayment"));
+    CurrMemOrg = int(r.toInt(u"orgid"));
+    CurrMemTipe = int(r.toInt(u"lidtipe"));
+    CurrPolDate = shortDate(r.date(u"aanstdat"));
+    CurrStatus = int(r.toInt(u"status"));
+    CurrStatusDate = shortDate(r.date(u"datadr"));
+    gates::setEnabled(w, QStringLiteral("BranchAlert1"), true);
+    {
+        // Filling the panel is not a change by the user.
+        const QSignalBlocker b1(Comp), b2(PolType), b3(Status), b4(TypeDate), b5(StatusDay);
+        Ini->setText(r.str(u"ini"));
+        MTitle->setText(r.str(u"shortname"));
+        Sur->setText(r.str(u"sur"));
+        Id->setText(r.str(u"idno"));
+        EMail->setText(r.str(u"email"));
+        Gender->setCurrentIndex(r.str(u"sex") == QLatin1String("1") ? 0 : 1);
+        const QDate dob = r.date(u"gebdat");
+        setDate(MemDob, dob);
+        const int marry = r.str(u"troustat").toInt();
+        Marry->setCurrentIndex(marry >= 1 && marry <= 4 && marry <= Marry->count() ? marry - 1 : -1);
+        codelists::select(Langu, int(r.toInt(u"taal")));
+        codelists::select(Comp, CurrMemOrg);
+        codelists::select(PolType, CurrMemTipe);
+        codelists::select(Status, CurrStatus);
+        setDate(TypeDate, r.date(u"aanstdat"));
+        setDate(StatusDay, r.date(u"datadr"));
+        Recruit->setEditText(r.str(u"recruiter"));
+        setDate(Rdate, r.date(u"recruitdate"));
+        CanCode->setEditText(r.str(u"Cancode"));
+        ComboBox76->setEditText(r.str(u"grocery"));
+        Label1546->setText(r.str(u"grocery"));
+        TotPrem->setText(QString::number(TotMemPrem));
+        Cover->setText(r.str(u"coveramount"));
+        codelists::select(PayMeth, int(r.toInt(u"betmet")));
+        setDate(PaidTo, r.date(u"bettot"));
+        MemberBranch->setEditText(r.str(u"branch"));
+        BenName->setText(r.str(u"benefname"));
+        BenId->setText(r.str(u"benefid"));
+        BenRel->setText(r.str(u"benefrelation"));
+        setDate(dt233, r.date(u"benefdate"));
+        AccCredit->setText(QString::number(r.toInt(u"krediet")));
+        Label691->setText(QStringLiteral("Payment Method : ") + PayMeth->currentText());
+        ReqCard->setText(QStringLiteral("Request Membership card ") + QString::number(r.toInt(u"cardsprinted") + 1));
+        // Kept hidden: whether to show it is still open.
+        const bool benefIncomplete = r.str(u"benefname").size() < 6 || r.str(u"benefid").size() != 13 ||
+                                     r.str(u"benefrelation").size() < 5;
+        Label2619->setText(benefIncomplete ? QStringLiteral("Confirm beneficiary details") : QString());
+        Label2619->hide();
+        if (dob.isValid() && dob.month() == today.month() && dob.day() == today.day())
+            colour(MemDob, Qt::red, Qt::red);
+        else if (dob.isValid() && dob.month() == today.month() && dob.day() == today.day() + 1)
+            colour(MemDob, Qt::green, palette().color(QPalette::Text));
+        else
+            colour(MemDob, Qt::white, palette().color(QPalette::Text));
+    }
+
+    // 4-7. Additional policies and their premiums.
+    loadAdditionalPolicies();
+    AllPremie->setText(QString::number(TotMemPrem));
+    if (AllPremie->text().size() < 2) AllPremie->setText(TotPrem->text());
+    currprem = AllPremie->text().toInt();
+
+    // 8. Alert flags.
+    QString flags = r.str(u"newprelidno");
+    while (flags.size() < 9) flags += QLatin1Char('0');
+    for (int i = 0; i < 9; ++i) alertLabels[i]->setVisible(flags.at(i) == QLatin1Char('Y'));
+
+    // 9.
+    Label530->setText(QStringLiteral("This Policy Paid Until : ") + PaidTo->date().toString(QStringLiteral("dd/MMM/yyyy")));
+    for (int row = 1; row <= 3; ++row)
+        if (row < NoteList->rowCount()) NoteList->setCell(0, row, QString());
+    NotesDet->clear();
+
+    // 10, 11.
+    MemAge->setText(members::memberAgeText(r.date(u"gebdat"), today));
+    const int own = TotMemPrem != 0 ? TotMemPrem : int(r.toInt(u"premie"));
+    TotPrem->setText(QString::number(own));
+
+    // 12, 13.
+    listOwnPolicies(own);
+
+    // 14. Post waiting at a branch.
+    auto post = w.db().query(QStringLiteral("select tranid from postsend where lidno = ? and recby = 'nobody' limit 1"),
+                             {CurrentMem->text()});
+    Label1269->setVisible(!post.empty());
+    Panel134->hide();
+    Panel135->hide();
+
+    // 15. Dependants and their checks.
+    DepentClick();
+    std::vector<members::DependantLine> lines;
+    for (int row = 1; row < Depen->rowCount(); ++row)
+        lines.push_back({Depen->cell(0, row), Depen->cell(1, row), Depen->cell(4, row), Depen->cell(5, row),
+                         Depen->cell(7, row), Depen->cell(10, row)});
+    const members::DependantWarnings dw = members::dependantWarnings(lines);
+    Label2607->setText(dw.over21);
+    Label2607->setVisible(dw.showOver21);
+    Label2608->setText(dw.almost21);
+    Label2608->setVisible(dw.showAlmost21);
+    Label2609->setText(dw.idWrong);
+    Label2609->setVisible(dw.showIdWrong);
+
+    // 16.
+    audit::write(w.db(), s, CurrentMem->text(), QStringLiteral("Member info opened."));
+}
+
+void MembersPanel::loadAdditionalPolicies() {
+    auto r = w.db().query(QStringLiteral("select * from extrapol where mainpol = ? order by tranid limit 1"), {CurrentMem->text()});
+    for (int i = 0; i < 10; ++i) {
+        slotNumbers[i]->clear();
+        slotPremiums[i]->clear();
+        slotPremiums[i]->setProperty("own", false);
+    }
+    if (r.empty()) return;
+    HaveAdd = true;
+    const db::Row& x = r.first();
+    for (int i = 0; i < 10; ++i) {
+        slotNumbers[i]->setText(x.str(QStringLiteral("secpol%1").arg(i + 1)));
+        slotPremiums[i]->setText(x.str(QStringLiteral("secpol%1premie").arg(i + 1)));
+        slotNumbers[i]->setVisible(slotNumbers[i]->text().size() > 7);
+        slotPremiums[i]->setVisible(slotPremiums[i]->text().size() > 1);
+    }
+    // Re-pricing from the additional policies' current premiums, in one read.
+    QStringList numbers;
+    for (int i = 0; i < 10; ++i)
+        if (!slotPremiums[i]->isHidden() && !slotNumbers[i]->text().isEmpty()) numbers << slotNumbers[i]->text();
+    if (numbers.isEmpty()) return;
+    db::Params p;
+    QStringList marks;
+    for (const QString& n : numbers) {
+        p << n;
+        marks << QStringLiteral("?");
+    }
+    QHash<QString, QString> current;
+    for (const db::Row& row : w.db().query(QStringLiteral("select lidno, initialpayment from lededata where lidno in (") +
+                                               marks.join(QLatin1Char(',')) + QStringLiteral(") order by tranid"),
+                                           p)) {
+        const QString key = row.str(u"lidno").toLower();
+        if (!current.contains(key)) current.insert(key, QString::number(row.toInt(u"initialpayment")));
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (slotPremiums[i]->isHidden()) continue;
+        auto it = current.constFind(slotNumbers[i]->text().toLower());
+        if (it == current.constEnd() || it.value() == slotPremiums[i]->text()) continue;
+        w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1),
+                    {it.value(), CurrentMem->text()});
+        slotPremiums[i]->setText(it.value());
+    }
+}
+
+void MembersPanel::listOwnPolicies(int ownPremium) {
+    int total = ownPremium;
+    const auto rows = w.db().query(QStringLiteral("select tranid, status, initialpayment, premie from lededata where lidno = ? order by tranid"),
+                                   {CurrentMem->text()});
+    for (const db::Row& row : rows) {
+        if (row.str(u"tranid") == cmemb || !members::policyInForce(int(row.toInt(u"status")))) continue;
+        int i = 0;
+        while (i < 10 && !slotNumbers[i]->isHidden()) ++i;
+        if (i == 10) break;   // no free slot: not shown, not counted
+        const qlonglong prem = row.toInt(u"initialpayment") != 0 ? row.toInt(u"initialpayment") : row.toInt(u"premie");
+        slotNumbers[i]->setText(CurrentMem->text());
+        slotPremiums[i]->setText(QString::number(prem));
+        slotPremiums[i]->setProperty("own", true);
+        slotNumbers[i]->show();
+        slotPremiums[i]->show();
+        total += int(prem);
+    }
+    AllPremie->setText(QString::number(total));
+}
+
+void MembersPanel::showNoMember() {
+    Ini->setText(kNoMember);
+    for (QLineEdit* e : {MTitle, Cover, Sur, Id, EMail, MemAge}) e->clear();
+    Recruit->setEditText(QString());
+    {
+        const QSignalBlocker b1(Comp), b2(PolType), b3(Status);
+        for (QComboBox* c : {PolType, Marry, Gender, Langu, Status, Comp}) c->setCurrentIndex(-1);
+    }
+    for (int i : {0, 1, 2, 3, 7, 8}) alertLabels[i]->hide();
+    gates::setEnabled(w, QStringLiteral("BranchAlert1"), false);
+}
+
+void MembersPanel::applyStatusRules() {
+    const members::StatusRules r =
+        members::statusRules(Status->currentText(), StatusDay->date(), sysinfo::today(), w.session.UserBranch);
+    for (QWidget* b : {static_cast<QWidget*>(SaveMem), static_cast<QWidget*>(SaveCont), static_cast<QWidget*>(AddDep),
+                       static_cast<QWidget*>(AccSave), static_cast<QWidget*>(NewNote), static_cast<QWidget*>(SaveNote),
+                       static_cast<QWidget*>(SaveDepen)})
+        b->setEnabled(r.editing);
+    if (r.claims) {
+        NewClaim->setEnabled(*r.claims);
+        ClaimSave->setEnabled(*r.claims);
+    }
+    ReqCard->setVisible(r.cardRequest);
+    NewRec->setEnabled(r.newReceipt);
+}
+
+void MembersPanel::ContClick() {
+    w.session.touch();
+    PanDebit->hide();
+    if (!CContact && Ini->text() != kNoMember) {
+        auto r = w.db().query(QStringLiteral("select * from lededata where tranid = ?"), {cmemb});
+        for (QLineEdit* e : {PAdd1, PAdd2, PAdd3, PCode, MAdd1, Madd2, MCode, TelH, TelW, Cell}) e->clear();
+        madd3->setEditText(QString());
+        if (!r.empty()) {
+            const db::Row& row = r.first();
+            PAdd1->setText(row.str(u"PhysLine1"));
+            PAdd2->setText(row.str(u"PhysLine2"));
+            PAdd3->setText(row.str(u"PhysLine3"));
+            PCode->setText(row.str(u"PhysCode"));
+            MAdd1->setText(row.str(u"PoBox"));
+            Madd2->setText(row.str(u"Street"));
+            madd3->setEditText(row.str(u"City"));
+            MCode->setText(row.str(u"Zip"));
+            Cell->setText(row.str(u"OpMaak"));
+            TelW->setText(row.str(u"TelW"));
+            TelH->setText(row.str(u"TelH"));
+        }
+        setDate(dt232, r.empty() ? QDate() : r.first().date(u"postdate"));
+        CContact = true;
+    }
+    audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Contact Details Viewed."));
+    if (madd3->count() == 0) {
+        // The town shown stays as stored, whether or not it is on the list.
+        const QString town = madd3->currentText();
+        const QSignalBlocker b(madd3);
+        for (const db::Row& row : w.db().query(QStringLiteral("select GenericDescriptionENG from generics where GenGroupID = ? "
+                                                              "order by GenericDescriptionENG"),
+                                               {41}))
+            madd3->addItem(row.str(u"GenericDescriptionENG"));
+        madd3->setEditText(town);
+    }
+}
+
+void MembersPanel::SaveContClick() {
+    w.session.touch();
+    pleaseWait(true);
+    try {
+        w.db().exec(QStringLiteral("update lededata set pobox = ?, street = ?, city = ?, zip = ?, physline1 = ?, physline2 = ?, "
+                                   "physline3 = ?, physcode = ?, telh = ?, telw = ?, opmaak = ? where tranid = ?"),
+                    {MAdd1->text(), Madd2->text(), madd3->currentText(), MCode->text(), PAdd1->text(), PAdd2->text(),
+                     PAdd3->text(), PCode->text(), TelH->text(), TelW->text(), Cell->text(), cmemb});
+        audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Contact details updated."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+    pleaseWait(false);
+}
+
+void MembersPanel::madd3Change() {
+    w.session.touch();
+    if (sysinfo::screenSize().height() >= 768) madd3->resize(madd3->width(), 19);
+    const QString code = members::postalCodeFor(madd3->currentText(), w.session.config);
+    if (!code.isEmpty()) MCode->setText(code);
+}
+
+void MembersPanel::markUnsaved() {
+    w.session.touch();
+    changesaved = false;
+    MemPrint->setEnabled(false);
+}
+
+void MembersPanel::CompChange() { markUnsaved(); }
+void MembersPanel::TypeDateChange() { markUnsaved(); }
+void MembersPanel::StatusDayChange() { markUnsaved(); }
+
+void MembersPanel::PolTypeChange() {
+    markUnsaved();
+    try {
+        auto r = w.db().query(QStringLiteral("select PremPremium from tblpremium where OrgID = ? and GroupID = ? and MemberTypeID = 0 "
+                                             "order by tranid limit 1"),
+                              {codelists::codeOf(Comp), codelists::codeOf(PolType)});
+        TotPrem->setText(r.empty() ? QString() : QString::number(r.first().toInt(u"PremPremium")));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void MembersPanel::StatusChange() {
+    markUnsaved();
+    if (Status->currentText() != QLatin1String("CANCELLED")) SaveMem->setEnabled(true);
+}
+
+void MembersPanel::IdExit() {
+    w.session.touch();
+    if (!members::idValid(Id->text())) {
+        IdErr->show();
+        IdErr->raise();
+        return;
+    }
+    if (auto dob = members::memberBirthDate(Id->text())) MemAge->setText(members::ageText(*dob, sysinfo::today()));
+}
+
+void MembersPanel::IdErrOkClick() {
+    w.session.touch();
+    IdErr->hide();
+    Id->setFocus();
+}
+
+void MembersPanel::IdErrCanClick() { IdErrOkClick(); }
+
+void MembersPanel::SaveMemClick() {
+    Session& s = w.session;
+    s.touch();
+    if (saving_) return;
+    saving_ = true;
+    try {
+        if (!accountloaded) AccountClick();
+        pleaseWait(true);
+        db::Connection& c = w.db();
+        const QString member = CurrentMem->text();
+        const QString statusText = Status->currentText().toUpper();
+        const int company = codelists::codeOf(Comp);
+        const int plan = codelists::codeOf(PolType);
+        const int status = codelists::codeOf(Status);
+        const int oldPlan = CurrMemTipe, oldStatus = CurrStatus;
+        const bool planChanged = plan != CurrMemTipe;
+        auto groceryAdd = [](const QString& t) {
+            if (t == QLatin1String("500")) return 5;
+            if (t == QLatin1String("1000")) return 10;
+            if (t == QLatin1String("1500")) return 15;
+            if (t == QLatin1String("2000")) return 20;
+            return 0;
+        };
+        int total = 0, cancelledDeps = 0;
+        // All rows of the save are written together or not at all.
+        db::inTransaction(c, [&] {
+            cancelledDeps = 0;
+            if (statusText == QLatin1String("CANCELLED") || statusText == QLatin1String("DECEASED")) {
+                for (const db::Row& d : c.query(QStringLiteral("select tranid, status from afhank where lidno = ?"), {member})) {
+                    if (!members::dependantInForce(d.str(u"status"))) continue;
+                    c.exec(QStringLiteral("update afhank set status = 'CANCELLED', statusdate = ? where tranid = ?"),
+                           {db::sqlDate(StatusDay->date()), d.str(u"tranid")});
+                    ++cancelledDeps;
+                }
+            }
+            c.exec(QStringLiteral("update lededata set ini = ?, sur = ?, shortname = ?, idno = ?, sex = ?, email = ?, Recruiter = ?, "
+                                  "Cancode = ?, gebdat = ? where tranid = ?"),
+                   {Ini->text(), Sur->text(), MTitle->text(), Id->text(), QString::number(Gender->currentIndex() + 1), EMail->text(),
+                    Recruit->currentText(), CanCode->currentText(), db::sqlDate(MemDob->date()), cmemb});
+            if (company != CurrMemOrg) c.exec(QStringLiteral("update lededata set orgid = ? where tranid = ?"), {company, cmemb});
+            members::Premium main = members::premiumFor(c, plan, 0, company);
+            if (PayMeth->currentText() == QLatin1String("Pensioners")) {
+                if (plan == 17 || plan == 18) main.premium = 50;
+                else if (plan == 21 || plan == 22) main.premium = 70;
+                else if (plan == 26 || plan == 31) main.premium = 40;
+            }
+            main.premium += groceryAdd(ComboBox76->currentText());
+            c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? where tranid = ?"),
+                   {main.premium, main.premium, main.insurer, main.cover, cmemb});
+            total = main.premium;
+            int insurer = main.insurer;
+            for (const db::Row& d : c.query(QStringLiteral("select tranid, verwskap from afhank where lidno = ? "
+                                                           "and (status is null or status <> 'CANCELLED')"),
+                                            {member})) {
+                const members::Premium p = members::premiumFor(c, plan, int(d.toInt(u"verwskap")), company);
+                c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"), {p.premium, p.insurer, d.str(u"tranid")});
+                total += p.premium;
+                insurer += p.insurer;
+            }
+            c.exec(QStringLiteral("update lededata set aanstdat = ?, lidtipe = ?, initialpayment = ? where tranid = ?"),
+                   {db::sqlDate(TypeDate->date()), plan, total, cmemb});
+            auto movement = [&](const char* code, const QVariant& now, const QVariant& prev, const QVariant& blank, const QDate& when,
+                                const QString& dep) {
+                c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, "
+                                      "CurrPrem, CurrDep) values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?)"),
+                       {QString::fromLatin1(code), member, blank, now, prev, db::sqlDate(when), s.UserName, currprem, dep});
+            };
+            if (planChanged) movement("2", plan, oldPlan, QVariant(), TypeDate->date(), NrADepen->text());
+            if (ComboBox76->currentText() != Label1546->text()) {
+                c.exec(QStringLiteral("update lededata set grocery = ? where lidno = ?"), {ComboBox76->currentText(), member});
+                const QDate paid = PaidTo->date();
+                const QDate next = QDate(paid.year(), paid.month(), 1).addMonths(1);
+                const int nowAdd = groceryAdd(ComboBox76->currentText());
+                movement("4", nowAdd, groceryAdd(Label1546->text()), nowAdd, next, NrADepen->text());
+            }
+            c.exec(QStringLiteral("update lededata set troustat = ?, taal = ?, recruitdate = ? where tranid = ?"),
+                   {QString::number(Marry->currentIndex() + 1), codelists::codeOf(Langu), db::sqlDate(Rdate->date()), cmemb});
+            if (status != oldStatus || shortDate(StatusDay->date()) != CurrStatusDate) {
+                c.exec(QStringLiteral("update lededata set datadr = ?, status = ?, mndagter = ? where tranid = ?"),
+                       {db::sqlDate(StatusDay->date()), status, insurer, cmemb});
+                movement("3", status, oldStatus, plan, StatusDay->date(), QString::number(cancelledDeps));
+            }
+            audit::write(c, s, member, QStringLiteral("Member details updated."));
+        });
+        auto back = c.query(QStringLiteral("select lidtipe, aanstdat from lededata where tranid = ?"), {cmemb});
+        if (!back.empty()) {
+            CurrMemTipe = int(back.first().toInt(u"lidtipe"));
+            CurrPolDate = shortDate(back.first().date(u"aanstdat"));
+        }
+        TotPrem->setText(QString::number(total));
+        if (!CDepen) DepentClick();
+        // Reopen the policy just saved, also when it came from the search list.
+        EditFindChange(EditFind->text() == member ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
+        changesaved = true;
+        MemPrint->setEnabled(true);
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+    pleaseWait(false);
+    saving_ = false;
+}

@@ -1,0 +1,139 @@
+// The member search panel SearchPan and its list SearchGrid.
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QTableWidget>
+
+#include "app/MainWindow.h"
+#include "members/MembersPanel.h"
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+constexpr int kMaxRows = 100;
+const QString kMemberColumns = QStringLiteral(
+    "select l.lidno, l.sur, l.ini, "
+    "(select GenericDescriptionENG from generics where GenGroupID = 10 and GenericID = l.status limit 1) as st, "
+    "(select GenericDescriptionENG from generics where GenGroupID = 33 and GenericID = l.lidtipe limit 1) as pol, "
+    "l.tranid from lededata l");
+QString prefix(const QString& typed) { return db::likeEscape(typed) + QLatin1Char('%'); }
+}  // namespace
+
+void MembersPanel::buildSearch() {
+    SearchPan = ui::panel(this, "SearchPan", 60, 40, 670, 440);
+    SearchPan->hide();
+    QWidget* p = SearchPan;
+    ui::label(p, "", QStringLiteral("Search for members"), 10, 6);
+    auto field = [p](const char* name, const char* caption, int x, int y, int wd) {
+        ui::label(p, "", QString::fromLatin1(caption), x, y + 3);
+        return ui::edit(p, name, x + 80, y, wd);
+    };
+    SearchId = field("SearchId", "ID Nr :", 10, 30, 130);
+    SearchSur = field("SearchSur", "Surname :", 10, 56, 130);
+    SearchIni = ui::edit(p, "SearchIni", 224, 56, 50);
+    SearchBank = field("SearchBank", "Bank Account", 300, 30, 130);
+    SearchSal = field("SearchSal", "Salary Nr :", 300, 56, 130);
+    SearchMemno = field("SearchMemno", " Member Nr :", 10, 82, 130);
+    SearchNow = ui::button(p, "SearchNow", QStringLiteral("Search"), 520, 28);
+    CloseSearch = ui::button(p, "CloseSearch", QStringLiteral("Close"), 520, 56);
+    SearchGrid = std::make_unique<ui::StringGrid>(p, "SearchGrid", 6, 9);
+    SearchGrid->setGeometry(10, 112, 650, 318);
+    ui::onClick(SearchNow, [this] { SearchNowClick(); });
+    ui::onClick(CloseSearch, [this] { CloseSearchClick(); });
+    SearchGrid->onSelectCell([this](int c, int r) { SearchGridSelectCell(c, r); });
+}
+
+void MembersPanel::SearchMemClick() {
+    w.session.touch();
+    SearchGrid->setHeadings({QStringLiteral("Member No"), QStringLiteral("Surname"), QStringLiteral("Initials"), QStringLiteral("Status"),
+                             QStringLiteral("Policy"), QStringLiteral("Id")});
+    SearchPan->show();
+    SearchPan->raise();
+    for (QLineEdit* e : {SearchSur, SearchIni, SearchId, SearchMemno}) e->clear();
+    SearchGrid->setRowCount(9);
+    for (int row = 1; row < 9; ++row)
+        for (int col = 0; col < 6; ++col) SearchGrid->setCell(col, row, QString());
+    SearchSur->setFocus();
+}
+
+void MembersPanel::SearchNowClick() {
+    w.session.touch();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    SearchGrid->setRowCount(9);
+    for (int row = 1; row < 9; ++row)
+        for (int col = 0; col < 6; ++col) SearchGrid->setCell(col, row, QString());
+    try {
+        // The last criterion filled decides; typed text is matched as itself.
+        QString where;
+        db::Params params;
+        QString from = kMemberColumns;
+        if (!SearchId->text().isEmpty()) {
+            where = QStringLiteral(" where l.idno like ?");
+            params = {prefix(SearchId->text())};
+        }
+        if (!SearchSur->text().isEmpty()) {
+            where = QStringLiteral(" where l.sur like ?");
+            params = {prefix(SearchSur->text())};
+            if (!SearchIni->text().isEmpty()) {
+                where += QStringLiteral(" and l.ini like ?");
+                params << prefix(SearchIni->text());
+            }
+            where += QStringLiteral(" order by l.sur, l.ini");
+        }
+        if (!SearchBank->text().isEmpty()) {
+            from = kMemberColumns + QStringLiteral(" join tbldebitorder d on d.lidno = l.lidno");
+            where = QStringLiteral(" where d.rek_no like ?");
+            params = {prefix(SearchBank->text())};
+        }
+        if (!SearchSal->text().isEmpty()) {
+            from = kMemberColumns + QStringLiteral(" join tbldebitorder d on d.lidno = l.lidno");
+            where = QStringLiteral(" where d.salnr like ?");
+            params = {prefix(SearchSal->text())};
+        }
+        if (!SearchMemno->text().isEmpty()) {
+            SearchMemno->setText(SearchMemno->text().rightJustified(8, QLatin1Char('0')));
+            from = kMemberColumns;
+            where = QStringLiteral(" where l.lidno = ?");
+            params = {SearchMemno->text()};
+        }
+        int row = 0;
+        auto put = [&](const QStringList& cells) {
+            ++row;
+            if (row >= SearchGrid->rowCount()) SearchGrid->setRowCount(row + 1);
+            for (int col = 0; col < cells.size(); ++col) SearchGrid->setCell(col, row, cells[col]);
+        };
+        if (!where.isEmpty()) {
+            for (const db::Row& r : w.db().query(from + where + QStringLiteral(" limit %1").arg(kMaxRows), params))
+                put({r.str(u"lidno"), r.str(u"sur"), r.str(u"ini"), r.str(u"st"), r.str(u"pol"), r.str(u"tranid")});
+        }
+        if (!SearchId->text().isEmpty() && row < kMaxRows) {
+            const auto deps = w.db().query(
+                QStringLiteral("select a.lidno, a.sur, a.ini, (select GenericDescriptionENG from generics where GenGroupID = 10 "
+                               "and GenericID = a.status limit 1) as st from afhank a where a.idno like ? limit %1")
+                    .arg(kMaxRows - row),
+                {prefix(SearchId->text())});
+            for (const db::Row& r : deps) put({r.str(u"lidno"), r.str(u"sur"), r.str(u"ini"), r.str(u"st")});
+        }
+    } catch (const db::Error& e) {
+        QGuiApplication::restoreOverrideCursor();
+        w.report(e.message());
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void MembersPanel::SearchGridSelectCell(int, int row) {
+    w.session.touch();
+    if (!SearchGrid->cell(5, row).isEmpty()) {
+        cmemb = SearchGrid->cell(5, row);
+        SearchPan->hide();
+        fromsearch = true;
+        EditFindChange(SearchGrid->widget());
+    } else if (!SearchGrid->cell(0, row).isEmpty()) {
+        EditFind->setText(SearchGrid->cell(0, row));
+        SearchPan->hide();
+    }
+}
+
+void MembersPanel::CloseSearchClick() {
+    w.session.touch();
+    SearchPan->hide();
+}

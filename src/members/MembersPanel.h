@@ -1,0 +1,209 @@
+#pragma once
+// The member panel: the search field, the member's details (LookHist) and the
+// tabs Home, Contacts, Dependants, Accounts, Receipts, Notes, Claims, Images,
+// Letters and Voice, with the panels that lie over them.
+#include <QtCore/QDate>
+#include <QtWidgets/QFrame>
+#include <array>
+#include <functional>
+#include <memory>
+
+class MainWindow;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QComboBox;
+class QCheckBox;
+class QDateEdit;
+class QTabWidget;
+class QPlainTextEdit;
+namespace ui { class StringGrid; }
+namespace db { class Row; }
+
+class MembersPanel : public QFrame {
+public:
+    explicit MembersPanel(MainWindow& w);
+    ~MembersPanel() override;
+
+    // --- search row ---
+    QLineEdit* EditFind;
+    QLabel* CurrentMem;
+    QPushButton *SearchMem, *Button9;
+    QLabel* Label46;
+
+    // --- the member's details ---
+    QFrame* LookHist;
+    QLineEdit *Ini, *MTitle, *Sur, *Id, *EMail, *MemAge, *TotPrem, *AllPremie;
+    QComboBox *Gender, *Marry, *Langu, *Comp, *PolType, *Status, *Recruit, *CanCode, *ComboBox76;
+    QDateEdit *MemDob, *TypeDate, *StatusDay, *Rdate;
+    QLabel* Label1546;   // the grocery amount as stored
+    QPushButton *SaveMem, *MemPrint, *VieOld, *Button20, *Button529;
+
+    // --- tabs ---
+    QTabWidget* Pages;
+    QWidget *Home, *Contacts, *Dependants, *Accounts, *Receipts, *Notes, *Claims, *Images, *TabSheet7, *TabSheet12;
+
+    // Home
+    QPushButton *ReqCard, *ReqChange, *SendPostNw;
+    std::array<QLabel*, 9> alertLabels;   // Label165 ... Label2851, by flag position
+    std::array<QLabel*, 10> slotNumbers;  // EPol1, Epol2 ... Epol7, epol8 ... epol10
+    std::array<QLabel*, 10> slotPremiums; // Epol1Am ... Epol7Am, epol8am ... epol10am
+    QLabel *Label157, *Label159, *Label428, *Label1618, *Label1619, *Label1249, *Label1250;
+    QLabel *Label1269, *Label2607, *Label2608, *Label2609, *Label2619;
+    QComboBox* ComboBox50;
+    QFrame *Panel12, *Panel47, *Panel48, *Panel93, *Panel42, *Panel43;
+
+    // Contacts
+    QLineEdit *PAdd1, *PAdd2, *PAdd3, *PCode, *MAdd1, *Madd2, *MCode, *Cell, *TelW, *TelH;
+    QComboBox* madd3;
+    QDateEdit* dt232;
+    QPushButton* SaveCont;
+
+    // Dependants
+    std::unique_ptr<ui::StringGrid> Depen;
+    QLabel *NrDepen, *NrADepen;
+    QPushButton* AddDep;
+
+    // Accounts
+    QLineEdit *Cover, *BenName, *BenId, *BenRel, *Edit171;
+    QComboBox *PayMeth, *MemberBranch;
+    QDateEdit *PaidTo, *dt233, *JoinDat, *ClaimDat;
+    QFrame* PanDebit;
+    QPushButton* AccSave;
+
+    // Receipts
+    std::unique_ptr<ui::StringGrid> Recs;
+    QLineEdit* AccCredit;
+    QLabel *Label691, *Label530;
+    QPushButton *NewRec, *PrintRec;
+    QFrame *Panel124, *Panel134, *Panel135, *Panel98, *Panel63, *PanNewRec, *RecLookUp;
+
+    // Notes
+    std::unique_ptr<ui::StringGrid> NoteList;
+    QPlainTextEdit* NotesDet;
+    QPushButton *NewNote, *SaveNote;
+    QFrame* NewNoteDes;
+
+    // Claims and images
+    std::unique_ptr<ui::StringGrid> ClaimGrid;
+    QPushButton *NewClaim, *ClaimSave, *NewRepat;
+    std::unique_ptr<ui::StringGrid> ImageGrid;
+
+    // Letters
+    QCheckBox *CheckBox59, *CheckBox557, *CheckBox212;
+    QLineEdit *Edit237, *Edit327;
+    QPushButton* PrintMemb;
+
+    // --- panels over the tabs ---
+    QFrame* AccessDenied;
+    QPushButton* CloseAccess;
+    QFrame* NewDepen;
+    QLabel *Label98, *Label420;
+    QLineEdit *NewDIni, *NewDSur, *NewDId;
+    QDateEdit *NewDBirth, *NewDJoin, *DepStatDate;
+    QComboBox *NewDRel, *NewDGend, *NewDStatus;
+    QPushButton *SaveDepen, *ExitAddDepen;
+    QFrame* PanAskDepen;
+    QPushButton *AddDepen, *NoDepen;
+    QFrame* SearchPan;
+    QLineEdit *SearchId, *SearchSur, *SearchIni, *SearchBank, *SearchSal, *SearchMemno;
+    QPushButton *SearchNow, *CloseSearch;
+    std::unique_ptr<ui::StringGrid> SearchGrid;
+    QFrame* IdErr;
+    QPushButton *IdErrOk, *IdErrCan;
+    QFrame* ClientHist;
+    QFrame* Panel92;     // the voice recorder
+    QLabel* Label1610;
+    QLineEdit* Edit399;
+
+    // --- the open member (set by the opening) ---
+    QString cmemb;       // lededata.tranid of the open policy
+    int CurrMemInsCont = 0, TotMemPrem = 0, CurrMemOrg = 0, CurrMemTipe = 0, CurrStatus = 0, currprem = 0;
+    QString CurrPolDate, CurrStatusDate;
+    bool HaveAdd = false;
+    QString RemHist = QStringLiteral("0");
+    bool changesaved = true;
+    bool fromsearch = false;
+
+    // --- tab-loaded flags: a loader reads the database only while its flag is false ---
+    bool CContact = false, CDepen = false, accountloaded = false, ImagesLoaded = false, ClaimsLoaded = false,
+         StopLoaded = false, DebitLoaded = false, NotesLoaded = false, voiceLoaded = false, BankLoaded = false,
+         CRec = false, PremieLoaded = false, PayLoaded = false, NewDepLoaded = false, NewPolNow = false;
+
+    // --- the dependant dialog ---
+    bool NewDe = false;
+    int DRow = 0, DCol = 0, DepenPrem = 0;
+    QString DepenPrefStat;
+    bool iderrordepen = false;
+
+    // Loaders of the tabs that other parts of the program fill; each keeps
+    // its own loaded flag and audit row.
+    std::function<void()> accountLoader, receiptsLoader, notesLoader, claimsLoader, imagesLoader, voiceLoader;
+
+    // --- handlers ---
+    void BitBtn1Click();
+    void Button9Click();
+    void EditFindChange(QObject* sender = nullptr);
+    void CloseAccessClick();
+    void PagesChange();
+    void ContClick();
+    void SaveContClick();
+    void madd3Change();
+    void SaveMemClick();
+    void CompChange();
+    void PolTypeChange();
+    void TypeDateChange();
+    void StatusDayChange();
+    void StatusChange();
+    void IdExit();
+    void IdErrOkClick();
+    void IdErrCanClick();
+
+    void DepentClick();
+    void DepenSelectCell(int col, int row);
+    // The stamp file drawn over a cell of the dependants grid, empty when none.
+    QString DepenStamp(int col, int row) const;
+    void AddDepenClick();
+    void NoDepenClick();
+    void ExitAddDepenClick();
+    void SaveDepenClick();
+    void NewDIDExit();
+
+    void SearchMemClick();
+    void SearchNowClick();
+    void SearchGridSelectCell(int col, int row);
+    void CloseSearchClick();
+
+    void AccountClick();
+    void RecClick();
+    void NotesEnter();
+    void ClaimsEnter();
+    void ImagesEnter();
+    void voiceenter();
+
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    MainWindow& w;
+    bool saving_ = false;
+
+    void buildTop();
+    void buildLookHist();
+    void buildHome();
+    void buildContacts();
+    void buildDependants();
+    void buildOtherTabs();
+    void buildPanels();
+    void buildSearch();
+    void registerLoginTargets();
+
+    void fillMember(const db::Row& r);
+    void showNoMember();
+    void loadAdditionalPolicies();
+    void listOwnPolicies(int ownPremium);
+    void loadDependantRows();
+    void applyStatusRules();
+    void pleaseWait(bool shown);
+    void markUnsaved();
+    QString depenPremiumQuery(int plan, int relationship) const;
+};

@@ -1,0 +1,115 @@
+#include "MembersFixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class MemberSaveTest : public MembersTest {
+protected:
+    std::vector<db::Row> movements() {
+        auto r = db().query(QStringLiteral("select * from lidbeweeg order by tranid"));
+        return {r.begin(), r.end()};
+    }
+};
+
+TEST_F(MemberSaveTest, SavingWritesTheRecordAndRepricesThePolicy) {
+    loginAs();
+    givenPremium(1, 1, 0, 80, 8);
+    givenPremium(1, 2, 0, 120, 12, QStringLiteral("15000"));
+    givenPremium(1, 2, 2, 35, 4);
+    const QString tranid = givenMember({});
+    givenDependant({});
+    Dependant gone;
+    gone.status = QStringLiteral("CANCELLED");
+    givenDependant(gone);
+    open(QStringLiteral("00001234"));
+
+    m->Sur->setText(QStringLiteral("Mokoena-Dube"));
+    m->PolType->setCurrentIndex(1);
+    m->PolTypeChange();
+    EXPECT_FALSE(m->changesaved);
+    EXPECT_FALSE(m->MemPrint->isEnabled());
+    EXPECT_EQ(m->TotPrem->text(), QStringLiteral("120"));
+    m->SaveMemClick();
+
+    const db::Row r = memberRow(tranid);
+    EXPECT_EQ(r.str(u"sur"), QStringLiteral("Mokoena-Dube"));
+    EXPECT_EQ(r.toInt(u"lidtipe"), 2);
+    EXPECT_EQ(r.toInt(u"premie"), 120);
+    EXPECT_EQ(r.toInt(u"initialpayment"), 155);   // 120 + the active child's 35
+    EXPECT_EQ(r.str(u"coveramount"), QStringLiteral("15000"));
+    auto mv = movements();
+    ASSERT_EQ(mv.size(), 1u);
+    EXPECT_EQ(mv[0].str(u"LidBeweegKode"), QStringLiteral("2"));
+    EXPECT_EQ(mv[0].str(u"Now"), QStringLiteral("2"));
+    EXPECT_EQ(mv[0].str(u"Prev"), QStringLiteral("1"));
+    EXPECT_EQ(mv[0].str(u"CurrDep"), QStringLiteral("1"));
+    EXPECT_EQ(mv[0].str(u"User"), QStringLiteral("John Smith"));
+    EXPECT_TRUE(m->changesaved);
+    EXPECT_EQ(m->TotPrem->text(), QStringLiteral("155"));
+    EXPECT_EQ(m->CurrMemTipe, 2);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Member info opened."));   // reopened after the save
+
+    // Saving without a change writes no movement.
+    m->SaveMemClick();
+    EXPECT_EQ(movements().size(), 1u);
+}
+
+TEST_F(MemberSaveTest, CancellingCancelsTheDependantsInForce) {
+    loginAs();
+    const QString tranid = givenMember({});
+    givenDependant({});
+    Dependant rejoined;
+    rejoined.status = QStringLiteral("re-joined");
+    givenDependant(rejoined);
+    Dependant dead;
+    dead.status = QStringLiteral("DECEASED");
+    givenDependant(dead);
+    open(QStringLiteral("00001234"));
+    m->Status->setCurrentIndex(5);
+    m->StatusChange();
+    m->StatusDay->setDate(QDate(2024, 6, 15));
+    m->SaveMemClick();
+
+    EXPECT_EQ(count(QStringLiteral("select count(*) from afhank where status = 'CANCELLED' and statusdate = '2024-06-15'")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from afhank where status = 'DECEASED'")), 1);
+    EXPECT_EQ(memberRow(tranid).toInt(u"status"), 6);
+    auto mv = movements();
+    ASSERT_EQ(mv.size(), 1u);
+    EXPECT_EQ(mv[0].str(u"LidBeweegKode"), QStringLiteral("3"));
+    EXPECT_EQ(mv[0].str(u"Now"), QStringLiteral("6"));
+    EXPECT_EQ(mv[0].str(u"Prev"), QStringLiteral("3"));
+    EXPECT_EQ(mv[0].str(u"CurrDep"), QStringLiteral("2"));
+    // Cancelled today: still editable; "Add Claim" is not.
+    EXPECT_TRUE(m->SaveMem->isEnabled());
+    EXPECT_FALSE(m->NewClaim->isEnabled());
+}
+
+TEST_F(MemberSaveTest, PensionerPlanAndGroceryMoney) {
+    for (int i = 3; i <= 21; ++i)
+        db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (33, ?, ?)"),
+                  {i, QStringLiteral("P%1").arg(i)});
+    loginAs();
+    givenPremium(1, 21, 0, 300, 5);
+    Member x;
+    x.plan = 21;
+    x.betmet = 10;
+    x.grocery = QStringLiteral("500");
+    x.bettot = QStringLiteral("2024/12/31");
+    const QString tranid = givenMember(x);
+    open(x.lidno);
+    ASSERT_EQ(m->PolType->currentText(), QStringLiteral("P21"));
+    ASSERT_EQ(m->PayMeth->currentText(), QStringLiteral("Pensioners"));
+    m->ComboBox76->setEditText(QStringLiteral("2000"));
+    m->SaveMemClick();
+    EXPECT_EQ(memberRow(tranid).toInt(u"premie"), 90);   // 70 for the pensioner plan, 20 for the groceries
+    EXPECT_EQ(memberRow(tranid).str(u"grocery"), QStringLiteral("2000"));
+    auto mv = movements();
+    ASSERT_EQ(mv.size(), 1u);
+    EXPECT_EQ(mv[0].str(u"LidBeweegKode"), QStringLiteral("4"));
+    EXPECT_EQ(mv[0].str(u"Now"), QStringLiteral("20"));
+    EXPECT_EQ(mv[0].str(u"Prev"), QStringLiteral("5"));
+    EXPECT_EQ(mv[0].date(u"BeweegDatum"), QDate(2025, 1, 1));
+}
+
+}  // namespace

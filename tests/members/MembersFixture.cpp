@@ -1,0 +1,66 @@
+#include "MembersFixture.h"
+
+#include "app/WelcomePanel.h"
+#include "platform/sysinfo/SysInfo.h"
+
+namespace testing_hvx {
+
+void MembersTest::SetUp() {
+    AppTest::SetUp();
+    sysinfo::setNow(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
+    givenCodes(10, {QStringLiteral("NEW"), QStringLiteral("PENDING"), QStringLiteral("ACTIVE"), QStringLiteral("FULLY PAID UP"),
+                    QStringLiteral("LAPSED"), QStringLiteral("CANCELLED"), QStringLiteral("DECEASED"), QStringLiteral("RE-JOINED"),
+                    QStringLiteral("SUSPENDED")});
+    givenCodes(32, {QStringLiteral("HVX"), QStringLiteral("Brenvale")});
+    givenCodes(33, {QStringLiteral("Plan A"), QStringLiteral("Plan B")});
+    givenCodes(3, {QStringLiteral("Cash"), QStringLiteral("Direct Deposit"), QStringLiteral("Debit Order"), QStringLiteral("Postal Payment"),
+                   QStringLiteral("External Payments"), QStringLiteral("Stop Order"), QStringLiteral("Debit + Stop Order"),
+                   QStringLiteral("Debit"), QStringLiteral("Staff Payment"), QStringLiteral("Pensioners")});
+    const char* rel[] = {"MAIN MEMBER", "SPOUSE", "CHILD", "WIFE", "HUSBAND", "PARENT", "STUDENT", "CHILD - EXTRA", "CHILD - DISABLED"};
+    for (int i = 0; i < 9; ++i)
+        db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (14, ?, ?)"),
+                  {i, QString::fromLatin1(rel[i])});
+}
+
+void MembersTest::loginAs(const Operator& o, const QString& userLock) {
+    givenOperator(o);
+    if (!userLock.isEmpty()) db().exec(QStringLiteral("update users set UserLock = ? where Code = ?"), {userLock, o.code});
+    win = makeWindow();
+    login(*win, o.code, o.password);
+    ASSERT_TRUE(win->session.loggedIn);
+    m = win->members;
+    win->welcome->BitBtn1->click();
+}
+
+QString MembersTest::givenMember(const Member& x) {
+    db().exec(QStringLiteral("insert into lededata (lidno, sur, ini, idno, status, datadr, branch, initialpayment, premie, mndagter, "
+                             "lidtipe, orgid, gebdat, newprelidno, bettot, grocery, betmet, sex, troustat, taal, cardsprinted) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', '1', 2, 0)"),
+              {x.lidno, x.sur, x.ini, x.idno, x.status, x.datadr, x.branch, x.initialpayment, x.premie, x.mndagter, x.plan,
+               x.company, x.gebdat, x.flags, x.bettot, x.grocery, x.betmet});
+    return QString::number(db().lastInsertId());
+}
+
+QString MembersTest::givenDependant(const Dependant& d) {
+    db().exec(QStringLiteral("insert into afhank (lidno, ini, sur, verwskap, status, premie, idno, gebdat, sex) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+              {d.lidno, d.ini, d.sur, d.rel, d.status, d.premie, d.idno, d.gebdat});
+    return QString::number(db().lastInsertId());
+}
+
+void MembersTest::givenPremium(int company, int plan, int memberType, int premium, int insurer, const QString& cover) {
+    db().exec(QStringLiteral("insert into tblpremium (OrgID, GroupID, MemberTypeID, PremPremium, InsurerContr, CoverAmount) "
+                             "values (?, ?, ?, ?, ?, ?)"),
+              {company, plan, memberType, premium, QString::number(insurer), cover});
+}
+
+db::Row MembersTest::memberRow(const QString& tranid) {
+    return db().query(QStringLiteral("select * from lededata where tranid = ?"), {tranid}).first();
+}
+
+int MembersTest::count(const QString& sql, const db::Params& p) {
+    return int(db().query(sql, p).first().value(0).toLongLong());
+}
+
+}  // namespace testing_hvx
