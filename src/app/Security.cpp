@@ -11,7 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Passwords.h"
-#include "app/RightsTable.h"
+#include "app/Rights.h"
 #include "app/WelcomePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shared/Audit.h"
@@ -101,10 +101,10 @@ SecurityPanel::SecurityPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
         PageControl2->addTab(page, QString::fromLatin1(t));
         pages.insert(QString::fromLatin1(t), page);
     }
-    for (const RightInfo& r : rightsTable()) {
+    for (const rights::Position& r : rights::positions()) {
         const QString tab = QString::fromLatin1(r.tab);
         const int n = placed[tab]++;
-        rights.push_back(ui::check(pages.value(tab), r.checkBoxName, QString::fromLatin1(r.caption),
+        rights.push_back(ui::check(pages.value(tab), r.checkBox, QString::fromLatin1(r.caption),
                                    8 + (n / boxesPerColumn) * 190, 8 + (n % boxesPerColumn) * 22, 185));
     }
     QWidget* misc = pages.value(QStringLiteral("Misc"));

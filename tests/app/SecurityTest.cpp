@@ -7,7 +7,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "app/Passwords.h"
-#include "app/RightsTable.h"
+#include "app/Rights.h"
 #include "app/Security.h"
 #include "app/WelcomePanel.h"
 #include "support/Fixture.h"
@@ -58,16 +58,16 @@ protected:
 };
 
 TEST_F(SecurityTest, RightsTableCoversEveryPositionOnce) {
-    const auto& t = rightsTable();
+    const auto t = rights::positions();
     ASSERT_EQ(t.size(), 141u);
     QSet<QString> names;
     for (size_t i = 0; i < t.size(); ++i) {
         EXPECT_EQ(t[i].index, int(i));
-        names.insert(QString::fromLatin1(t[i].checkBoxName));
+        names.insert(QString::fromLatin1(t[i].checkBox));
     }
     EXPECT_EQ(names.size(), 141);
     EXPECT_STREQ(t[12].caption, "Create Users");
-    EXPECT_STREQ(t[140].checkBoxName, "CheckBox592");
+    EXPECT_STREQ(t[140].checkBox, "CheckBox592");
 }
 
 TEST_F(SecurityTest, OpeningListsTheEnabledOperators) {
