@@ -8,10 +8,7 @@
 #include "platform/ui/Ui.h"
 
 SysadminPanel::SysadminPanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("Sysadmin"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(4, 4, 789, 509);
+    ui::initPanel(this, "Sysadmin", 4, 4, 789, 509);
     ui::label(this, "Label70", QStringLiteral("System Admin"), 10, 8);
     Edit6 = ui::edit(this, "Edit6", 10, 40, 760);
     Edit7 = ui::edit(this, "Edit7", 10, 70, 200);

@@ -14,17 +14,8 @@
 #include "shared/Files.h"
 
 ChangePassPanel::ChangePassPanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("ChangePass"));
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
-    setGeometry(150, 40, 497, 430);
-    QLabel* title = ui::label(this, "Label1910", QStringLiteral("Password Change"), 16, 10);
-    QFont f = title->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    title->setFont(f);
-    title->adjustSize();
+    ui::initPanel(this, "ChangePass", 150, 40, 497, 430);
+    ui::title(this, "Label1910", QStringLiteral("Password Change"), 16, 10, 14);
     ui::label(this, "Label1911", QStringLiteral("You must change your password !"), 16, 40);
     ui::label(this, "Label1912", QStringLiteral("Enter your new password , then retype exactly the same !"), 16, 60);
     RuleLine1 = ui::label(this, "Label1913", QStringLiteral("Your new password must have two alphabetical characters ( A to Z )"), 16, 84);
@@ -138,11 +129,7 @@ void ChangePassPanel::ChangePassNowClick() {
 }
 
 AlarmCodePanel::AlarmCodePanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("alarmcode"));
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Raised);
-    setAutoFillBackground(true);
-    setGeometry(250, 100, 300, 220);
+    ui::initPanel(this, "alarmcode", 250, 100, 300, 220);
     ui::label(this, "Label2400", QStringLiteral("Alarm Codes"), 16, 10);
     ui::label(this, "Label2401", QStringLiteral("Last"), 120, 36);
     ui::label(this, "Label2402", QStringLiteral("Prev"), 185, 36);

@@ -1,5 +1,7 @@
 #include "app/HelpPanel.h"
 
+#include "platform/ui/Ui.h"
+
 #include <QtGui/QPixmap>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -43,16 +45,8 @@ const QString kFind = QStringLiteral("from systemhelp where helpname = ? and hel
 }  // namespace
 
 HelpPanel::HelpPanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("ghelp"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(4, 4, 789, 509);
-    QLabel* t = ui::label(this, "ghelpTitle", QStringLiteral("Brenvale Help"), 16, 10);
-    QFont f = t->font();
-    f.setBold(true);
-    f.setPointSize(12);
-    t->setFont(f);
-    t->adjustSize();
+    ui::initPanel(this, "ghelp", 4, 4, 789, 509);
+    ui::title(this, "ghelpTitle", QStringLiteral("Brenvale Help"), 16, 10, 12);
 
     sg78 = std::make_unique<ui::StringGrid>(this, "sg78", 2, 2);
     sg78->setGeometry(16, 40, 520, 410);

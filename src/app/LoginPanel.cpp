@@ -21,10 +21,7 @@
 #include "shared/Files.h"
 
 LoginPanel::LoginPanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("Login"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(4, 4, 789, 509);
+    ui::initPanel(this, "Login", 4, 4, 789, 509);
 
     Image6 = ui::label(this, "Image6", QString(), 40, 40, 120, 120);
     Image6->setFrameShape(QFrame::Box);

@@ -8,10 +8,7 @@
 #include "shared/Files.h"
 
 PrinterSettingsPanel::PrinterSettingsPanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("PanSett"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(4, 4, 789, 509);
+    ui::initPanel(this, "PanSett", 4, 4, 789, 509);
     Title = ui::label(this, "Title", QStringLiteral("Settings"), 16, 10);
 
     PrinterSetup = ui::make<QGroupBox>(this, "PrinterSetup", QStringLiteral("Printer Settings"));

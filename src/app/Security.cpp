@@ -59,10 +59,7 @@ void addOperator(QComboBox* c, const QString& name, const QString& code, const Q
 }  // namespace
 
 SecurityPanel::SecurityPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
-    setObjectName(QStringLiteral("Security"));
-    setGeometry(0, 0, 797, 517);
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    ui::initPanel(this, "Security", 0, 0, 797, 517);
     hide();
 
     UserGrid = new ui::StringGrid(this, "UserGrid", 5, 10);

@@ -15,25 +15,9 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 
-namespace {
-
-QLabel* title(QWidget* parent, const char* name, const QString& text) {
-    QLabel* l = ui::label(parent, name, text, 8, 6);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->adjustSize();
-    return l;
-}
-
-}  // namespace
-
 UpdatePanel::UpdatePanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("UpdateProg"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(200, 150, 400, 150);
-    title(this, "UpdateProgTitle", QStringLiteral("Program Updates"));
+    ui::initPanel(this, "UpdateProg", 200, 150, 400, 150);
+    ui::title(this, "UpdateProgTitle", QStringLiteral("Program Updates"), 8, 6);
     Label831 = ui::label(this, "Label831", QString(), 16, 50, 368, 36);
     Label831->setWordWrap(true);
     Button66 = ui::button(this, "Button66", QStringLiteral("Update"), 120, 110);
@@ -45,7 +29,7 @@ UpdatePanel::UpdatePanel(MainWindow& win) : QFrame(win.client), w(win) {
     Panel2 = ui::panel(win.client, "Panel2", 200, 150, 400, 170);
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setAutoFillBackground(true);
-    title(Panel2, "Panel2Title", QStringLiteral("Receive Files"));
+    ui::title(Panel2, "Panel2Title", QStringLiteral("Receive Files"), 8, 6);
     ui::label(Panel2, "ReceiveChecking", QStringLiteral("Checking database for file updates."), 16, 45);
     ReceiveWait = ui::label(Panel2, "ReceiveWait", QStringLiteral("Please wait ..."), 16, 75);
     ui::setRed(ReceiveWait);

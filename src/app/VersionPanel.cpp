@@ -10,15 +10,8 @@
 #include "shared/Audit.h"
 
 VersionPanel::VersionPanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("Verpan"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(170, 60, 465, 360);
-    QLabel* t = ui::label(this, "VerpanTitle", QStringLiteral("Version Information"), 12, 8);
-    QFont f = t->font();
-    f.setBold(true);
-    t->setFont(f);
-    t->adjustSize();
+    ui::initPanel(this, "Verpan", 170, 60, 465, 360);
+    ui::title(this, "VerpanTitle", QStringLiteral("Version Information"), 12, 8);
     VerList = ui::make<QListWidget>(this, "VerList");
     VerList->setGeometry(12, 36, 441, 273);
     Button19 = ui::button(this, "Button19", QStringLiteral("Close"), 195, 322);

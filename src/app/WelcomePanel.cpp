@@ -69,10 +69,7 @@ QLabel* bigName(QWidget* parent, const char* name, const QString& text, int x, i
 }  // namespace
 
 WelcomePanel::WelcomePanel(MainWindow& win) : QFrame(win.client), w(win) {
-    setObjectName(QStringLiteral("Welcome"));
-    setFrameShape(QFrame::Panel);
-    setAutoFillBackground(true);
-    setGeometry(4, 8, 787, 495);
+    ui::initPanel(this, "Welcome", 4, 8, 787, 495);
 
     Image1 = ui::label(this, "Image1", QString(), 212, 21, 74, 98);
     Image1->setPixmap(logo());

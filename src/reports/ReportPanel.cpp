@@ -1,5 +1,7 @@
 #include "reports/ReportPanel.h"
 
+#include "platform/ui/Ui.h"
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -30,10 +32,7 @@ QString clockText() { return sysinfo::now().time().toString(QStringLiteral("H:m:
 }  // namespace
 
 ReportPanel::ReportPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
-    setObjectName(QStringLiteral("Report"));
-    setGeometry(0, 0, 797, 517);
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    ui::initPanel(this, "Report", 0, 0, 797, 517);
     hide();
 
     ui::label(this, "ReportTitle", QStringLiteral("Select Report"), 16, 8);

@@ -10,10 +10,7 @@
 #include "tasks/TaskSchema.h"
 
 TaskManPanel::TaskManPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
-    setObjectName(QStringLiteral("taskman"));
-    setGeometry(0, 0, 797, 517);
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
+    ui::initPanel(this, "taskman", 0, 0, 797, 517);
     hide();
 
     Label1569 = ui::label(this, "Label1569", QString(), 600, 8);

@@ -64,12 +64,28 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, int 
 }
 
 QFrame* panel(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* f = make<QFrame>(parent, name);
+    auto* f = new QFrame(parent);
+    initPanel(f, name, x, y, w, h);
+    return f;
+}
+
+void initPanel(QFrame* f, const char* name, int x, int y, int w, int h) {
+    f->setObjectName(QString::fromLatin1(name));
     f->setFrameShape(QFrame::Panel);
     f->setFrameShadow(QFrame::Raised);
     f->setAutoFillBackground(true);
     f->setGeometry(x, y, w, h);
-    return f;
+}
+
+QLabel* title(QWidget* parent, const char* name, const QString& text, int x, int y, int pointSize) {
+    auto* l = make<QLabel>(parent, name, text);
+    QFont f = l->font();
+    f.setBold(true);
+    if (pointSize > 0) f.setPointSize(pointSize);
+    l->setFont(f);
+    l->adjustSize();
+    l->move(x, y);
+    return l;
 }
 
 void setColor(QLabel* l, const char* color, bool bold) {

@@ -32,6 +32,10 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name, int x, int y, int w =
 QComboBox* combo(QWidget* parent, const char* name, int x, int y, int w = 145, int h = 21, bool freeText = true);
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 150, int h = 17);
 QFrame* panel(QWidget* parent, const char* name, int x, int y, int w, int h);
+// Gives a panel class its name, raised frame, background and place.
+void initPanel(QFrame* f, const char* name, int x, int y, int w, int h);
+// A bold title label.
+QLabel* title(QWidget* parent, const char* name, const QString& text, int x, int y, int pointSize = 0);
 
 void setRed(QLabel* l, bool bold = false);
 void setGreen(QLabel* l, bool bold = false);
