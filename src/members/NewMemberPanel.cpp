@@ -119,6 +119,7 @@ void NewMemberPanel::build() {
         *e.to = ui::edit(p, e.name, e.x, e.y, e.wd);
         edits_.push_back(*e.to);
     }
+    NMemNo->setText(newmember::kAutoAllocate);
     NId->setMaxLength(13);
     NId->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,13}")), NId));
     NewMemAge->setReadOnly(true);
@@ -488,7 +489,7 @@ void NewMemberPanel::AddMemClick() {
     BusyCursor busy;
     MembersPanel& m = *w.members;
     PremAll = 0;
-    const bool automatic = NMemNo->text() == newmember::kAutoAllocate;
+    const bool automatic = NMemNo->text() == newmember::kAutoAllocate || NMemNo->text().trimmed().isEmpty();
     if (!automatic && NMemNo->text().size() < 8) NMemNo->setText(NMemNo->text().rightJustified(8, QLatin1Char('0')));
 
     newmember::Capture in;

@@ -51,7 +51,8 @@ public:
 
     void run() {
         const bool rejoin = !in.rejoinNumber.isEmpty();
-        const bool automatic = !rejoin && in.memberNumber == kAutoAllocate;
+        // An empty number box counts as "Auto Allocate", never as number 00000000.
+        const bool automatic = !rejoin && (in.memberNumber == kAutoAllocate || in.memberNumber.trimmed().isEmpty());
         // The counter's row lock comes first: it serialises the numbering of
         // the branch, and every read after it sees the saves before it.
         std::optional<qlonglong> counter;
