@@ -495,11 +495,17 @@ void NewMemberPanel::AddMemClick() {
     newmember::Capture in;
     in.memberNumber = NMemNo->text();
     in.funeral = ComboBox93->currentText() == QLatin1String("Funeral");
-    in.title = NTit->text();
-    in.initials = NInit->text();
-    in.surname = NSur->text();
-    in.idno = NId->text();
-    in.email = NEmail->text();
+    const std::pair<QString newmember::Capture::*, QLineEdit*> texts[] = {
+        {&newmember::Capture::title, NTit},       {&newmember::Capture::initials, NInit},  {&newmember::Capture::surname, NSur},
+        {&newmember::Capture::idno, NId},         {&newmember::Capture::email, NEmail},    {&newmember::Capture::telHome, NPHome},
+        {&newmember::Capture::telWork, NPWork},   {&newmember::Capture::cell, NCell},      {&newmember::Capture::postal1, NPAdd1},
+        {&newmember::Capture::postal2, NPAdd2},   {&newmember::Capture::postalCode, NPAddCode},
+        {&newmember::Capture::phys1, NPhAdd1},    {&newmember::Capture::phys2, NPhAdd2},   {&newmember::Capture::phys3, NPhAdd3},
+        {&newmember::Capture::physCode, NPhCode}, {&newmember::Capture::benName, NBenName},
+        {&newmember::Capture::benId, NBenId},     {&newmember::Capture::benRel, NBenRel},
+    };
+    for (const auto& [field, edit] : texts) in.*field = edit->text();
+    in.town = npadd3->currentText();
     in.birth = DOB->date();
     in.joinDate = DateJoin->date();
     in.sex = std::max(0, Gend->currentIndex());
@@ -509,20 +515,6 @@ void NewMemberPanel::AddMemClick() {
     in.language = codelists::codeOf(NLang);
     in.maritalText = NMarried->currentText();
     in.languageText = NLang->currentText();
-    in.telHome = NPHome->text();
-    in.telWork = NPWork->text();
-    in.cell = NCell->text();
-    in.postal1 = NPAdd1->text();
-    in.postal2 = NPAdd2->text();
-    in.town = npadd3->currentText();
-    in.postalCode = NPAddCode->text();
-    in.phys1 = NPhAdd1->text();
-    in.phys2 = NPhAdd2->text();
-    in.phys3 = NPhAdd3->text();
-    in.physCode = NPhCode->text();
-    in.benName = NBenName->text();
-    in.benId = NBenId->text();
-    in.benRel = NBenRel->text();
     in.recruiter = Recrui->currentText();
     in.branch = NewBranch->currentText();
     in.payCode = codelists::codeOf(NBetmet);
