@@ -33,6 +33,7 @@ class ViewImagePanel;
 class ReceiptProblemNotice;
 namespace ui { class Ticker; }
 class MembersPanel;
+class NewMemberPanel;
 class SysadminPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
@@ -85,6 +86,7 @@ public:
     TaskManPanel* taskman = nullptr;
     ReportPanel* Report = nullptr;
     MembersPanel* members = nullptr;
+    NewMemberPanel* newMember = nullptr;   // PanNewMem, on the member panel
     SysadminPanel* sysadmin = nullptr;
 
     LoginTargets targets;

@@ -9,9 +9,12 @@
 
 #include "admin/SysadminPanel.h"
 #include "members/MembersPanel.h"
+#include "members/NewMemberPanel.h"
 
 void createSubsystemPanels(MainWindow& w) {
     w.members = new MembersPanel(w);
+    w.newMember = new NewMemberPanel(w);
+    w.wire(QStringLiteral("Add1"), [&w] { w.newMember->MemAddClick(); });
     w.Security = new SecurityPanel(w);
     w.taskman = new TaskManPanel(w);
     w.Report = new ReportPanel(w);

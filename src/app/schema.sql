@@ -120,22 +120,6 @@ CREATE TABLE IF NOT EXISTS alarmcodes (
   KEY alarmcodes_branch (Kind, Branch)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The image library's base table; the program update reads the rows of the
--- pseudo-member "00getnew" from it. Signature: base64 Ed25519 signature of an
--- update or system file row, checked against UpdatePublicKey before use.
-CREATE TABLE IF NOT EXISTS imagelibrary (
-  tranid INT NOT NULL AUTO_INCREMENT,
-  LidNo VARCHAR(20) NULL,
-  Description VARCHAR(255) NULL,
-  ImageType VARCHAR(10) NULL,
-  `user` VARCHAR(100) NULL,
-  Datemod DATETIME NULL,
-  ImageBlob LONGBLOB NULL,
-  Signature VARCHAR(120) NULL,
-  PRIMARY KEY (tranid),
-  KEY imagelibrary_lidno (LidNo)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
 -- Help pages: one picture each, listed by name.
 CREATE TABLE IF NOT EXISTS systemhelp (
   tranid INT NOT NULL AUTO_INCREMENT,

@@ -200,3 +200,33 @@ CREATE TABLE IF NOT EXISTS postsend (
   KEY postsend_lidno (lidno, recby),
   KEY postsend_branch (lidbranch, recby)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The image library's base table; the program update reads the rows of the
+-- pseudo-member "00getnew" from it. Signature: base64 Ed25519 signature of an
+-- update or system file row, checked against UpdatePublicKey before use.
+CREATE TABLE IF NOT EXISTS imagelibrary (
+  tranid INT NOT NULL AUTO_INCREMENT,
+  LidNo VARCHAR(20) NULL,
+  Description VARCHAR(255) NULL,
+  ImageType VARCHAR(10) NULL,
+  `user` VARCHAR(100) NULL,
+  Datemod DATETIME NULL,
+  ImageBlob LONGBLOB NULL,
+  Signature VARCHAR(120) NULL,
+  PRIMARY KEY (tranid),
+  KEY imagelibrary_lidno (LidNo)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A member's documents: the table whose number is the member number's
+-- suffix (its 7th and 8th characters for every number the system allocates).
+CREATE TABLE IF NOT EXISTS imagelibrary{00..99} (
+  tranid INT NOT NULL AUTO_INCREMENT,
+  LidNo VARCHAR(20) NULL,
+  Description VARCHAR(255) NULL,
+  ImageType VARCHAR(10) NULL,
+  `user` VARCHAR(100) NULL,
+  Datemod DATETIME NULL,
+  ImageBlob LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY imagelibrary_lidno (LidNo, Description)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -45,6 +45,15 @@ std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const Q
     return r.first().toInt(u"n");
 }
 
+std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch) {
+    const QString col = db::quoteIdent(counter, names);
+    auto r = c.query(QStringLiteral("select ") + col + QStringLiteral(" as n from branch where branchname = ? "
+                                                                      "order by tranid limit 1 for update"),
+                     {branch});
+    if (r.empty()) return std::nullopt;
+    return r.first().toInt(u"n");
+}
+
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next) {
     const QString col = db::quoteIdent(counter, names);
     c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = greatest(coalesce(") + col +

@@ -15,6 +15,9 @@ std::optional<qlonglong> take(db::Connection& c, const QString& counter, const Q
 std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter);
 // Reads without taking (displays).
 std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const QString& branch);
+// Reads under a row lock held until the caller's transaction ends, without
+// taking (the member counter, which moves to the number found plus one).
+std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch);
 // Sets the counter (the member counter moves to the number found plus one); never moves it back.
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next);
 }

@@ -15,11 +15,30 @@ struct Table {
     QStringList definitions; // one column or key a line
 };
 
+// A family of like tables is written once with a numbered name,
+// "imagelibrary{00..99}": one table per number, as wide as the first number.
+void expandFamily(Table t, std::vector<Table>& out) {
+    static const QRegularExpression family(QStringLiteral(R"(\{(\d+)\.\.(\d+)\})"));
+    const auto m = family.match(t.name);
+    if (!m.hasMatch()) {
+        out.push_back(std::move(t));
+        return;
+    }
+    const int width = int(m.captured(1).size());
+    for (int n = m.captured(1).toInt(); n <= m.captured(2).toInt(); ++n) {
+        const QString number = QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+        Table one = t;
+        one.name.replace(m.capturedStart(), m.capturedLength(), number);
+        one.create.replace(m.captured(0), number);
+        out.push_back(std::move(one));
+    }
+}
+
 // The schema files hold one CREATE TABLE statement after another, one column
 // or key a line, each statement ending with ";" at the end of a line.
 std::vector<Table> parse(const QString& sql) {
     std::vector<Table> out;
-    static const QRegularExpression head(QStringLiteral(R"(^\s*create\s+table\s+(?:if\s+not\s+exists\s+)?`?(\w+)`?)"),
+    static const QRegularExpression head(QStringLiteral(R"(^\s*create\s+table\s+(?:if\s+not\s+exists\s+)?`?(\w+(?:\{\d+\.\.\d+\})?)`?)"),
                                          QRegularExpression::CaseInsensitiveOption);
     QStringList current;
     for (const QString& raw : sql.split(QLatin1Char('\n'))) {
@@ -40,7 +59,7 @@ std::vector<Table> parse(const QString& sql) {
                 if (d.endsWith(QLatin1Char(','))) d.chop(1);
                 if (!d.isEmpty()) t.definitions << d;
             }
-            out.push_back(std::move(t));
+            expandFamily(std::move(t), out);
         }
     }
     return out;

@@ -68,7 +68,14 @@ std::unique_ptr<db::Connection> newConnection() {
 
 void clearTables() {
     db::Connection& c = database();
-    for (const QString& t : db::tableNames(c)) c.exec(QStringLiteral("truncate table `") + t + QLatin1Char('`'));
+    // A table whose counter never moved holds no row and needs no truncate
+    // (the hundred image library tables would cost a second a test).
+    const auto untouched = c.query(QStringLiteral("select lower(table_name) as t from information_schema.tables "
+                                                  "where table_schema = database() and auto_increment = 1"));
+    QStringList skip;
+    for (const auto& r : untouched) skip << r.str(u"t");
+    for (const QString& t : db::tableNames(c))
+        if (!skip.contains(t)) c.exec(QStringLiteral("truncate table `") + t + QLatin1Char('`'));
 }
 
 void AppTest::SetUp() {

@@ -1,0 +1,576 @@
+// The new-member form: preparation, the payment panels, the ID check, the
+// sign-up loader and "Save", whose rows NewMemberSave writes.
+#include "members/NewMemberPanel.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/MainWindow.h"
+#include "app/SharedPanels.h"
+#include "members/MemberRules.h"
+#include "members/MembersPanel.h"
+#include "members/NewMemberSave.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/CodeLists.h"
+
+namespace {
+
+const QString kNewMember = QStringLiteral("New Member");
+const QString kRejoin = QStringLiteral("ReJoin ");
+
+const char* const kEmployers1[] = {
+    "01 Health", "1 Health", "02 Education", "03 SAPS", "04 Nature Conservation", "05 Correctional Services", "06 Justice",
+    "07 Works", "08 Water & Forestry", "09 Home Affairs", "10 Agriculrure", "11 Finance", "12 Housing", "13 Welfare",
+    "14 Transport", "15 Local Gover Affairs", "16 Royal Household", "17 Dept Of Justice", "18 Labour",
+};
+const char* const kEmployers2[] = {
+    "01 SAPS", "02 Nature Conservation", "03 Correctional Service", "04 Justice", "05 Water & Forestry",
+    "06 Home Affairs", "07 Provincial", "08 Dept Of Defence", "09 Labour",
+};
+
+QLabel* caption(QWidget* parent, const char* text, int x, int y) {
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->move(x, y - 16);
+    l->adjustSize();
+    return l;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* name, const char* text, int x, int y) {
+    caption(parent, text, x, y);
+    auto* d = ui::make<QDateEdit>(parent, name);
+    d->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setGeometry(x, y, 110, 21);
+    return d;
+}
+
+// A text or list that takes what a text set by code names as the item chosen.
+void choose(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    box->setCurrentIndex(i);
+    if (box->isEditable()) box->setEditText(text);
+}
+
+QFrame* message(QWidget* parent, const char* name, std::initializer_list<const char*> lines, const char* button,
+                QPushButton** ok) {
+    auto* f = ui::panel(parent, name, 220, 150, 340, 40 + int(lines.size()) * 20 + 30);
+    int y = 10;
+    for (const char* t : lines) {
+        ui::label(f, "", QString::fromLatin1(t), 10, y);
+        y += 20;
+    }
+    *ok = ui::button(f, "", QString::fromLatin1(button), 130, y + 8);
+    f->hide();
+    return f;
+}
+
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+NewMemberPanel::NewMemberPanel(MainWindow& win) : QFrame(win.members), w(win) {
+    setObjectName(QStringLiteral("PanNewMem"));
+    setFrameShape(QFrame::Panel);
+    setAutoFillBackground(true);
+    setGeometry(4, 30, 779, 460);
+    build();
+    buildPayment();
+    buildMessages();
+    hide();
+
+    LoginTargets& t = w.targets;
+    for (auto [group, box] : {std::pair{32, NComp}, {33, NPol}, {12, NMarried}, {11, NLang}, {3, NBetmet}, {35, Recrui}})
+        t.codeLists.push_back({group, box});
+    t.branchLists.push_back({NewBranch, {}});
+}
+
+void NewMemberPanel::build() {
+    QWidget* p = this;
+    Label2753 = ui::label(p, "Label2753", kNewMember, 10, 6, 250, 18);
+    struct Edit { QLineEdit** to; const char* name; const char* caption; int x, y, wd; };
+    const Edit edits[] = {
+        {&NMemNo, "NMemNo", "Add New Member", 10, 44, 120},  {&NTit, "NTit", "Title", 140, 44, 60},
+        {&NInit, "NInit", "Initials", 210, 44, 90},          {&NSur, "NSur", "Surname", 310, 44, 160},
+        {&NId, "NId", "ID Number", 480, 44, 120},             {&NewMemAge, "NewMemAge", "Age", 730, 44, 40},
+        {&NEmail, "NEmail", "E-Mail Address", 10, 84, 200},  {&NPrem, "NPrem", "Total Premium", 680, 124, 90},
+        {&NPHome, "NPHome", "Tel Home", 10, 164, 110},       {&NPWork, "NPWork", "Tel Work", 130, 164, 110},
+        {&NCell, "NCell", "Cell Phone", 250, 164, 110},      {&NPAdd1, "NPAdd1", "Care Off", 10, 204, 170},
+        {&NPAdd2, "NPAdd2", "P.O. Box", 10, 244, 170},       {&NPAddCode, "NPAddCode", "Code", 190, 284, 60},
+        {&NPhAdd1, "NPhAdd1", "Line 1", 270, 204, 170},      {&NPhAdd2, "NPhAdd2", "Line 2", 270, 244, 170},
+        {&NPhAdd3, "NPhAdd3", "Line 3", 270, 284, 170},      {&NPhCode, "NPhCode", "Code", 450, 284, 60},
+        {&NBenName, "NBenName", "Name", 10, 344, 170},       {&NBenId, "NBenId", "Id Nr", 190, 344, 120},
+        {&NBenRel, "NBenRel", "Relationship", 320, 344, 120},
+    };
+    for (const Edit& e : edits) {
+        caption(p, e.caption, e.x, e.y);
+        *e.to = ui::edit(p, e.name, e.x, e.y, e.wd);
+        edits_.push_back(*e.to);
+    }
+    NMemNo->setText(newmember::kAutoAllocate);
+    NId->setMaxLength(13);
+    NId->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,13}")), NId));
+    NewMemAge->setReadOnly(true);
+
+    struct List { QComboBox** to; const char* name; const char* caption; int x, y, wd; bool freeText; };
+    const List lists[] = {
+        {&ComboBox93, "ComboBox93", "", 300, 4, 100, false},    {&Gend, "Gend", "Gender", 610, 44, 80, false},
+        {&NComp, "NComp", "Company Name", 220, 84, 140, false}, {&NPol, "NPol", "Policy Type", 370, 84, 140, false},
+        {&NMarried, "NMarried", "Marriage Status", 10, 124, 120, false},
+        {&NLang, "NLang", "Language", 140, 124, 100, false},   {&npadd3, "npadd3", "Town", 10, 284, 170, true},
+        {&Recrui, "Recrui", "Recruiter", 450, 344, 140, true}, {&NewBranch, "NewBranch", "Branch", 600, 344, 140, false},
+        {&NBetmet, "NBetmet", "Payment Method", 10, 400, 160, false},
+    };
+    for (const List& l : lists) {
+        if (*l.caption) caption(p, l.caption, l.x, l.y);
+        *l.to = ui::combo(p, l.name, l.x, l.y, l.wd, 21, l.freeText);
+        (*l.to)->setCurrentIndex(-1);
+        if (*l.to != Gend && *l.to != NewBranch) lists_.push_back(*l.to);
+    }
+    ComboBox93->addItem(QStringLiteral("Funeral"));
+    ComboBox93->setCurrentIndex(-1);
+    Label1616 = ui::label(p, "Label1616", QStringLiteral("Type :"), 260, 8);
+    Gend->addItems({QStringLiteral("Female"), QStringLiteral("Male")});
+    Gend->setCurrentIndex(-1);
+
+    DOB = dateEdit(p, "DOB", "Date Of Birth", 520, 84);
+    PolDate = dateEdit(p, "PolDate", "Policy Date", 520, 124);
+    DateJoin = dateEdit(p, "DateJoin", "Join Date", 250, 124);
+
+    AddMem = ui::button(p, "AddMem", QStringLiteral("Save"), 600, 425);
+    NewMemCancel = ui::button(p, "NewMemCancel", QStringLiteral("Cancel"), 690, 425);
+    Button651 = ui::button(p, "Button651", QStringLiteral("Image 1"), 600, 395);
+    Button650 = ui::button(p, "Button650", QStringLiteral("Image 2"), 690, 395);
+
+    ui::onClick(AddMem, [this] { AddMemClick(); });
+    ui::onClick(NewMemCancel, [this] { NewMemCancelClick(); });
+    ui::onClick(Button651, [this] { Button651Click(); });
+    ui::onClick(Button650, [this] { Button650Click(); });
+    connect(NId, &QLineEdit::editingFinished, this, [this] { NIdExit(); });
+    connect(NPol, &QComboBox::activated, this, [this] { NPolChange(); });
+    connect(NBetmet, &QComboBox::activated, this, [this] { NBetmetChange(); });
+    connect(DateJoin, &QDateEdit::dateChanged, this, [this] { DateJoinChange(); });
+    connect(PolDate, &QDateEdit::dateChanged, this, [this] { PolDateChange(); });
+    connect(npadd3, &QComboBox::activated, this, [this] { npadd3Change(); });
+    connect(npadd3->lineEdit(), &QLineEdit::textEdited, this, [this] { npadd3Change(); });
+}
+
+void NewMemberPanel::buildPayment() {
+    AddDebit = ui::panel(this, "AddDebit", 180, 380, 400, 78);
+    AddStop = ui::panel(this, "AddStop", 180, 380, 400, 78);
+    ui::label(AddDebit, "", QStringLiteral("Bank Detail"), 4, 2);
+    ui::label(AddStop, "", QStringLiteral("Stop Order"), 4, 2);
+    struct Edit { QFrame* on; QLineEdit** to; const char* name; const char* caption; int x, y; };
+    const Edit edits[] = {
+        {AddDebit, &NAcc, "NAcc", "Acc Holder", 4, 32},       {AddDebit, &NBank, "NBank", "Bank Name", 104, 32},
+        {AddDebit, &NBranch, "NBranch", "Branch Nr", 204, 32}, {AddDebit, &NAccNr, "NAccNr", "Account Number", 304, 32},
+        {AddDebit, &NDayDeduct, "NDayDeduct", "Day To Deduct", 214, 72},
+        {AddStop, &NsalNr, "NsalNr", "Salary Nr", 204, 32},   {AddStop, &NPayName, "NPayName", "Payer Name", 4, 72},
+        {AddStop, &NPayId, "NPayId", "Payer ID", 104, 72},
+    };
+    for (const Edit& e : edits) {
+        caption(e.on, e.caption, e.x, e.y);
+        *e.to = ui::edit(e.on, e.name, e.x, e.y, 94);
+        edits_.push_back(*e.to);
+    }
+    caption(AddDebit, "Account Type", 4, 72);
+    NAccTipe = ui::combo(AddDebit, "NAccTipe", 4, 72, 94, 21, false);
+    NAccTipe->addItems({QStringLiteral("Savings"), QStringLiteral("Cheque"), QStringLiteral("Transmission")});
+    caption(AddStop, "Employer 1", 4, 32);
+    NStopEmp1 = ui::combo(AddStop, "NStopEmp1", 4, 32, 94);
+    for (const char* e : kEmployers1) NStopEmp1->addItem(QString::fromLatin1(e));
+    caption(AddStop, "Employer 2", 104, 32);
+    NStopEmp2 = ui::combo(AddStop, "NStopEmp2", 104, 32, 94);
+    for (const char* e : kEmployers2) NStopEmp2->addItem(QString::fromLatin1(e));
+    for (QComboBox* c : {NAccTipe, NStopEmp1, NStopEmp2}) {
+        c->setCurrentIndex(-1);
+        lists_.push_back(c);
+    }
+    NDebitStart = dateEdit(AddDebit, "NDebitStart", "Start Date", 104, 72);
+    NStopStart = dateEdit(AddStop, "NStopStart", "Start Date", 204, 72);
+    NDebitStart->resize(104, 21);
+    NStopStart->resize(104, 21);
+    Switch3 = ui::button(AddDebit, "Switch3", QStringLiteral("<< >>"), 330, 2, 60, 22);
+    Switch4 = ui::button(AddStop, "Switch4", QStringLiteral("<< >>"), 330, 2, 60, 22);
+    ui::onClick(Switch3, [this] { Switch3Click(); });
+    ui::onClick(Switch4, [this] { Switch4Click(); });
+    AddDebit->hide();
+    AddStop->hide();
+}
+
+void NewMemberPanel::buildMessages() {
+    IDUsed = message(this, "IDUsed", {"ID Error", "This id number allready has a policy.", "Please enter another id number"},
+                     "OK", &IdUsedOk);
+    NewMemIdErr = message(this, "NewMemIdErr",
+                          {"This ID Nr is not valid.", "You may not continue without a valid ID Nr,",
+                           "click OK to go back and change this ID Nr !"},
+                          "Ok", &NewMemIdErrOk);
+    MemNrWrong = message(w.members, "MemNrWrong", {"Member Nr Allready in use ?"}, "OK", &MemNoWrongOk);
+    IdUsedOk->setObjectName(QStringLiteral("IdUsedOk"));
+    NewMemIdErrOk->setObjectName(QStringLiteral("NewMemIdErrOk"));
+    MemNoWrongOk->setObjectName(QStringLiteral("MemNoWrongOk"));
+    ui::onClick(IdUsedOk, [this] { IdUsedOkClick(); });
+    ui::onClick(NewMemIdErrOk, [this] { NewMemIdErrOkClick(); });
+    ui::onClick(MemNoWrongOk, [this] { MemNoWrongOkClick(); });
+}
+
+void NewMemberPanel::MemAddClick() {
+    Session& s = w.session;
+    s.touch();
+    MembersPanel& m = *w.members;
+    addingfrombranch = false;
+    rejoinTranid = 0;
+    m.show();
+    m.Button529->setVisible(s.granted(119));
+    IDUsed->hide();
+    m.raise();
+    m.PanDebit->hide();
+    show();
+    Label2753->setText(kNewMember);
+    raise();
+    const bool pelcora = s.databasename == QLatin1String("pelcora");
+    Label1616->setVisible(pelcora);
+    ComboBox93->setVisible(pelcora);
+    for (QLineEdit* e : edits_) e->clear();
+    for (QComboBox* c : lists_) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable()) c->clearEditText();
+    }
+    NMemNo->setText(newmember::kAutoAllocate);
+    const QDate today = sysinfo::today();
+    for (QDateEdit* d : {DOB, PolDate, DateJoin, NDebitStart, NStopStart}) d->setDate(today);
+    try {
+        audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process started."));
+        NInit->setFocus();
+        if (npadd3->count() < 2)
+            for (const auto& r : w.db().query(QStringLiteral("select GenericDescriptionENG as d from generics where GenGroupID = 41 "
+                                                             "order by GenericDescriptionENG")))
+                npadd3->addItem(r.str(u"d"));
+        npadd3->setCurrentIndex(-1);
+        npadd3->clearEditText();
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void NewMemberPanel::showPaymentPanels() {
+    AddDebit->hide();
+    AddStop->hide();
+    const QString t = NBetmet->currentText();
+    if (t == QLatin1String("Debit Order") || t == QLatin1String("Debit + Stop Order")) {
+        AddDebit->show();
+        AddDebit->raise();
+    } else if (t == QLatin1String("Stop Order")) {
+        AddStop->show();
+        AddStop->raise();
+    }
+    if (t == QLatin1String("Debit Order") || t == QLatin1String("Stop Order")) {
+        Switch3->hide();
+        Switch4->hide();
+    } else if (t == QLatin1String("Debit + Stop Order")) {
+        Switch3->show();
+        Switch4->show();
+    }
+}
+
+void NewMemberPanel::NBetmetChange() {
+    w.session.touch();
+    showPaymentPanels();
+    try {
+        audit::write(w.db(), w.session, w.members->CurrentMem->text(), QStringLiteral("Payment method changed."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void NewMemberPanel::NewMemCancelClick() {
+    w.session.touch();
+    hide();
+    try {
+        audit::write(w.db(), w.session, w.members->CurrentMem->text(), QStringLiteral("New member process cancelled."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void NewMemberPanel::birthFromId() {
+    const auto birth = members::memberBirthDate(NId->text());
+    if (!birth) return;
+    DOB->setDate(*birth);
+    NewMemAge->setText(members::memberAgeText(*birth, sysinfo::today()));
+}
+
+void NewMemberPanel::NIdExit() {
+    w.session.touch();
+    const QString id = NId->text();
+    if (id.isEmpty()) return;
+    if (!members::idValid(id)) {
+        NewMemIdErr->show();
+        NewMemIdErr->raise();
+        return;
+    }
+    birthFromId();
+    try {
+        db::Connection& c = w.db();
+        bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {id}).empty() ||
+                    !c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') limit 1"),
+                             {id}).empty();
+        if (!used) {
+            // A sign-up still open at a branch, other than the one on the form.
+            QStringList where{QStringLiteral("IdNo = ?")};
+            db::Params p{addingfrombranch ? BranchMemid : 0, id};
+            for (int i = 1; i <= 6; ++i) {
+                where << QStringLiteral("Depen%1Id = ?").arg(i);
+                p << id;
+            }
+            used = !c.query(QStringLiteral("select tranid from branchmember where Status in ('Waiting', 'Busy') and tranid <> ? and (") +
+                                where.join(QStringLiteral(" or ")) + QStringLiteral(") limit 1"),
+                            p).empty();
+        }
+        if (used) {
+            IDUsed->show();
+            IDUsed->raise();
+        }
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void NewMemberPanel::NPolChange() {
+    w.session.touch();
+    try {
+        const auto p = members::premiumFor(w.db(), codelists::codeOf(NPol), 0);
+        NPrem->setText(p.found ? QString::number(p.premium) : QString());
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void NewMemberPanel::DateJoinChange() {
+    w.session.touch();
+    PolDate->setDate(DateJoin->date());
+}
+
+void NewMemberPanel::PolDateChange() {
+    w.session.touch();
+    DateJoin->setDate(PolDate->date());
+}
+
+void NewMemberPanel::Switch3Click() {
+    w.session.touch();
+    AddDebit->hide();
+    AddStop->show();
+    AddStop->raise();
+}
+
+void NewMemberPanel::Switch4Click() {
+    w.session.touch();
+    AddStop->hide();
+    AddDebit->show();
+    AddDebit->raise();
+}
+
+void NewMemberPanel::IdUsedOkClick() {
+    w.session.touch();
+    IDUsed->hide();
+    NId->setFocus();
+}
+
+void NewMemberPanel::NewMemIdErrOkClick() {
+    w.session.touch();
+    NewMemIdErr->hide();
+    NId->setFocus();
+}
+
+void NewMemberPanel::MemNoWrongOkClick() {
+    w.session.touch();
+    NMemNo->setFocus();
+    MemNrWrong->hide();
+}
+
+void NewMemberPanel::npadd3Change() {
+    w.session.touch();
+    const QString code = members::postalCodeFor(npadd3->currentText(), w.session.config);
+    if (!code.isEmpty()) NPAddCode->setText(code);
+}
+
+void NewMemberPanel::showSignupDocument(const char* column) {
+    w.session.touch();
+    try {
+        const QString col = db::quoteIdent(QString::fromLatin1(column), {QStringLiteral("memsign"), QStringLiteral("memsignstop")});
+        auto r = w.db().query(QStringLiteral("select ") + col + QStringLiteral(" as doc from branchmember where tranid = ?"), {BranchMemid});
+        if (r.empty()) return;
+        if (w.pdfPan->showDocument(r.first().bytes(u"doc"), {}, true))
+            audit::write(w.db(), w.session, QStringLiteral("New member image viewed : ") + QString::number(BranchMemid));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void NewMemberPanel::Button651Click() { showSignupDocument("memsign"); }
+void NewMemberPanel::Button650Click() { showSignupDocument("memsignstop"); }
+
+bool NewMemberPanel::loadSignup(qlonglong tranid) {
+    w.session.touch();
+    try {
+        db::Connection& c = w.db();
+        auto rows = c.query(QStringLiteral("select * from branchmember where tranid = ?"), {tranid});
+        if (rows.empty()) return false;
+        const db::Row& r = rows.first();
+        addingfrombranch = true;
+        BranchMemid = tranid;
+        rejoinTranid = 0;
+        MembersPanel& m = *w.members;
+        w.openPanel(&m);
+        m.PanDebit->hide();
+        for (QWidget* p : {static_cast<QWidget*>(IDUsed), static_cast<QWidget*>(NewMemIdErr), static_cast<QWidget*>(MemNrWrong)})
+            p->hide();
+        show();
+        raise();
+        struct Field { QLineEdit* to; const char16_t* column; };
+        const Field fields[] = {
+            {NInit, u"FirstName"}, {NSur, u"SurName"},   {NId, u"IdNo"},         {NPHome, u"TelHome"}, {NPWork, u"TelWork"},
+            {NCell, u"TelCell"},   {NPAdd1, u"Address1"}, {NPAdd2, u"Address2"}, {NPAddCode, u"AddressCode"}, {NTit, u"title"},
+            {NBenName, u"benname"}, {NBenRel, u"benrel"}, {NBenId, u"benid"},    {NAcc, u"accholder"}, {NBank, u"bankname"},
+            {NBranch, u"branchnr"}, {NAccNr, u"accnr"},   {NDayDeduct, u"daydeduct"}, {NPayName, u"payername"},
+            {NPayId, u"payerid"},  {NsalNr, u"salnr"},
+        };
+        for (const Field& f : fields) f.to->setText(r.str(f.column));
+        struct List { QComboBox* to; QString text; };
+        const List lists[] = {
+            {npadd3, r.str(u"Address3")}, {Gend, r.str(u"maingend")},      {NMarried, r.str(u"married")},
+            {Recrui, r.str(u"Operator")}, {NBetmet, r.str(u"paymeth")},     {NewBranch, r.str(u"branch")},
+            {NAccTipe, r.str(u"acctype")}, {NStopEmp1, r.str(u"emp1")},     {NStopEmp2, r.str(u"emp2")},
+            {NLang, QStringLiteral("English")}, {ComboBox93, QStringLiteral("Funeral")}, {NComp, QStringLiteral("HVX")},
+            {NPol, r.str(u"PolTipe")},
+        };
+        for (const List& l : lists) choose(l.to, l.text);
+        const QDate join = r.date(u"JoinDate");
+        if (join.isValid()) {
+            DateJoin->setDate(join);
+            PolDate->setDate(join);
+        }
+        for (auto [edit, column] : {std::pair{NDebitStart, u"startdate"}, {NStopStart, u"startdatest"}})
+            if (r.date(column).isValid()) edit->setDate(r.date(column));
+        showPaymentPanels();
+        Label2753->setText(kNewMember);
+        NewMemAge->clear();
+        birthFromId();
+        auto member = c.query(QStringLiteral("select tranid, lidno from lededata where idno = ? order by tranid limit 1"), {NId->text()});
+        if (!member.empty()) {
+            Label2753->setText(kRejoin + member.first().str(u"lidno"));
+            rejoinTranid = member.first().toInt(u"tranid");
+        }
+        audit::write(c, w.session, QStringLiteral("New Member select cell ") + QString::number(tranid));
+        return true;
+    } catch (const db::Error& e) {
+        w.report(e.message());
+        return false;
+    }
+}
+
+void NewMemberPanel::AddMemClick() {
+    Session& s = w.session;
+    s.touch();
+    if (saving_) return;
+    saving_ = true;
+    BusyCursor busy;
+    MembersPanel& m = *w.members;
+    PremAll = 0;
+    const bool automatic = NMemNo->text() == newmember::kAutoAllocate || NMemNo->text().trimmed().isEmpty();
+    if (!automatic && NMemNo->text().size() < 8) NMemNo->setText(NMemNo->text().rightJustified(8, QLatin1Char('0')));
+
+    newmember::Capture in;
+    in.memberNumber = NMemNo->text();
+    in.funeral = ComboBox93->currentText() == QLatin1String("Funeral");
+    const std::pair<QString newmember::Capture::*, QLineEdit*> texts[] = {
+        {&newmember::Capture::title, NTit},       {&newmember::Capture::initials, NInit},  {&newmember::Capture::surname, NSur},
+        {&newmember::Capture::idno, NId},         {&newmember::Capture::email, NEmail},    {&newmember::Capture::telHome, NPHome},
+        {&newmember::Capture::telWork, NPWork},   {&newmember::Capture::cell, NCell},      {&newmember::Capture::postal1, NPAdd1},
+        {&newmember::Capture::postal2, NPAdd2},   {&newmember::Capture::postalCode, NPAddCode},
+        {&newmember::Capture::phys1, NPhAdd1},    {&newmember::Capture::phys2, NPhAdd2},   {&newmember::Capture::phys3, NPhAdd3},
+        {&newmember::Capture::physCode, NPhCode}, {&newmember::Capture::benName, NBenName},
+        {&newmember::Capture::benId, NBenId},     {&newmember::Capture::benRel, NBenRel},
+    };
+    for (const auto& [field, edit] : texts) in.*field = edit->text();
+    in.town = npadd3->currentText();
+    in.birth = DOB->date();
+    in.joinDate = DateJoin->date();
+    in.sex = std::max(0, Gend->currentIndex());
+    in.company = codelists::codeOf(NComp);
+    in.plan = codelists::codeOf(NPol);
+    in.marital = codelists::codeOf(NMarried);
+    in.language = codelists::codeOf(NLang);
+    in.maritalText = NMarried->currentText();
+    in.languageText = NLang->currentText();
+    in.recruiter = Recrui->currentText();
+    in.branch = NewBranch->currentText();
+    in.payCode = codelists::codeOf(NBetmet);
+    in.payText = NBetmet->currentText();
+    in.debit = {NAcc->text(), NBank->text(), NBranch->text(), NAccNr->text(), NAccTipe->currentText(), NDayDeduct->text(),
+                NDebitStart->date()};
+    in.stop = {NStopEmp1->currentText(), NStopEmp2->currentText(), NsalNr->text(), NPayName->text(), NPayId->text(),
+               NStopStart->date()};
+    if (addingfrombranch) in.signup = BranchMemid;
+    if (Label2753->text() != kNewMember) {
+        in.rejoinNumber = Label2753->text().mid(kRejoin.size());
+        in.rejoinTranid = rejoinTranid;
+    }
+    const newmember::Context ctx{s.UserName, s.UserBranch, s.mymac, s.databasename, s.config.value(QStringLiteral("ScansShare"))};
+
+    newmember::Outcome out;
+    try {
+        out = newmember::save(w.db(), in, ctx);
+    } catch (const db::Error& e) {
+        saving_ = false;
+        dialogs::error(QStringLiteral("The new member was not saved: ") + e.message());
+        return;
+    }
+    saving_ = false;
+    if (out.idOnMember || out.idOnDependant) {
+        IDUsed->show();
+        IDUsed->raise();
+    }
+    switch (out.refusal) {
+    case newmember::Refusal::IdEmpty:
+        NewMemIdErr->show();
+        NewMemIdErr->raise();
+        return;
+    case newmember::Refusal::NumberInUse:
+        MemNrWrong->show();
+        MemNrWrong->raise();
+        return;
+    case newmember::Refusal::SignupGone:
+        dialogs::error(QStringLiteral("Sign-up %1 is no longer waiting: it was completed or removed.").arg(BranchMemid));
+        return;
+    case newmember::Refusal::Required:
+        return;
+    case newmember::Refusal::None:
+        break;
+    }
+    PremAll = out.premAll;
+    hide();
+    if (!addingfrombranch && !out.additional) {
+        m.PanAskDepen->show();
+        m.PanAskDepen->raise();
+    }
+    if (m.EditFind->text() == out.number) m.EditFindChange(this);
+    else m.EditFind->setText(out.number);
+    try {
+        audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process completed."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}

@@ -1,0 +1,363 @@
+// The new member's rows: member row (or the re-joined policy), movements,
+// debit or stop order, and for a branch sign-up its documents, dependants,
+// first receipt and completion. One transaction; the share copies written
+// by a failed attempt are removed again.
+#include "members/NewMemberSave.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <utility>
+#include <vector>
+
+#include "members/MemberRules.h"
+#include "members/NewMemberRules.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Counters.h"
+
+namespace newmember {
+
+const QString kAutoAllocate = QStringLiteral("Auto Allocate");
+
+namespace {
+
+using Columns = std::vector<std::pair<QString, db::Value>>;
+
+db::Value dateOrNull(const QDate& d) { return d.isValid() ? db::Value(d) : db::Value(); }
+bool blank(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
+const QString kInForce = QStringLiteral("(3, 8, 9)");
+const QString kMemberCounter = QStringLiteral("nextmember");
+
+QString names(const Columns& cols, const QString& pattern, const QString& sep = QStringLiteral(", ")) {
+    QStringList out;
+    for (const auto& c : cols) out << QString(pattern).replace(QLatin1Char('%'), c.first);
+    return out.join(sep);
+}
+db::Params values(const Columns& cols) {
+    db::Params p;
+    for (const auto& c : cols) p << c.second;
+    return p;
+}
+
+void removeFiles(QStringList& files) {
+    for (const QString& f : files) QFile::remove(f);
+    files.clear();
+}
+
+class Saver {
+public:
+    Saver(db::Connection& c, const Capture& in, const Context& ctx, Outcome& out, QStringList& created)
+        : c(c), in(in), ctx(ctx), out(out), created(created) {}
+
+    void run() {
+        const bool rejoin = !in.rejoinNumber.isEmpty();
+        // An empty number box counts as "Auto Allocate", never as number 00000000.
+        const bool automatic = !rejoin && (in.memberNumber == kAutoAllocate || in.memberNumber.trimmed().isEmpty());
+        // The counter's row lock comes first: it serialises the numbering of
+        // the branch, and every read after it sees the saves before it.
+        std::optional<qlonglong> counter;
+        if (automatic) counter = lockCounter();
+        db::Row signup;
+        if (in.signup) {
+            auto r = c.query(QStringLiteral("select * from branchmember where tranid = ? for update"), {in.signup});
+            if (r.empty() || r.first().str(u"Status") == QLatin1String("Completed")) {
+                out.refusal = Refusal::SignupGone;
+                return;
+            }
+            signup = r.first();
+        }
+        checkId();
+        int premAll = 0;
+        QString number;
+        if (rejoin) {
+            number = in.rejoinNumber;
+        } else if (!automatic) {
+            number = paddedNumber(in.memberNumber);
+            auto r = c.query(QStringLiteral("select idno from lededata where lidno = ? order by tranid limit 1"), {number});
+            if (!r.empty()) {
+                if (r.first().str(u"idno") != in.idno) {
+                    out.refusal = Refusal::NumberInUse;
+                    return;
+                }
+                out.additional = true;
+                premAll = int(c.query(QStringLiteral("select coalesce(sum(initialpayment), 0) as s from lededata "
+                                                     "where lidno = ? and status in ") + kInForce,
+                                      {number}).first().toInt(u"s"));
+            }
+        } else {
+            number = freeNumber(*counter);
+        }
+        out.number = number;
+        prem = members::premiumFor(c, in.plan, 0, in.company);
+        out.premium = prem.premium;
+        premAll += prem.premium;
+        out.premAll = premAll;
+
+        if (rejoin) rejoinPolicy(premAll);
+        else insertMember(premAll);
+        if (automatic) raiseCounter(numberValue(number) + 1);
+        debitOrder();
+        if (in.signup) takeOnSignup(signup, rejoin);
+        out.saved = true;
+    }
+
+private:
+    db::Connection& c;
+    const Capture& in;
+    const Context& ctx;
+    Outcome& out;
+    QStringList& created;
+    members::Premium prem;
+
+    bool pelcora() const { return ctx.database == QLatin1String("pelcora"); }
+
+    std::optional<qlonglong> lockCounter() {
+        // In the Pelcora database every branch row holds the one counter.
+        if (pelcora())
+            for (const auto& r : c.query(QStringLiteral("select distinct branchname from branch where branchname <> ? "
+                                                        "order by branchname"),
+                                         {ctx.userBranch}))
+                counters::lock(c, kMemberCounter, r.str(u"branchname"));
+        auto n = counters::lock(c, kMemberCounter, ctx.userBranch);
+        if (!n) throw db::Error(0, QStringLiteral("There is no member counter for the branch \"%1\".").arg(ctx.userBranch));
+        return n;
+    }
+
+    void raiseCounter(qlonglong next) {
+        if (!pelcora()) {
+            counters::raiseTo(c, kMemberCounter, ctx.userBranch, next);
+            return;
+        }
+        for (const auto& r : c.query(QStringLiteral("select distinct branchname from branch")))
+            counters::raiseTo(c, kMemberCounter, r.str(u"branchname"), next);
+    }
+
+    QString freeNumber(qlonglong counter) {
+        const Numbering how{pelcora(), in.funeral};
+        for (qlonglong n = firstCandidate(counter);; ++n) {
+            const QString candidate = numberText(n, how);
+            if (c.query(QStringLiteral("select tranid from lededata where lidno = ? limit 1"), {candidate}).empty())
+                return candidate;
+        }
+    }
+
+    void checkId() {
+        out.idOnMember = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {in.idno}).empty();
+        if (!out.idOnMember)
+            out.idOnDependant = !c.query(QStringLiteral("select tranid from afhank where idno = ? "
+                                                        "and status in ('ACTIVE', 'RE-JOINED') limit 1"),
+                                         {in.idno}).empty();
+    }
+
+    // The member columns that a new member's row and a re-joined policy share.
+    Columns memberColumns(int premAll, bool rejoin) const {
+        const QDate join = in.joinDate;
+        return {
+            {QStringLiteral("sur"), in.surname}, {QStringLiteral("ini"), in.initials}, {QStringLiteral("shortname"), in.title},
+            {QStringLiteral("orgid"), in.company}, {QStringLiteral("lidtipe"), in.plan},
+            {QStringLiteral("gebdat"), dateOrNull(in.birth)}, {QStringLiteral("aanstdat"), dateOrNull(join)},
+            {QStringLiteral("troustat"), rejoin ? maritalFromText(in.maritalText) : in.marital},
+            {QStringLiteral("pobox"), in.postal1}, {QStringLiteral("street"), in.postal2}, {QStringLiteral("city"), in.town},
+            {QStringLiteral("zip"), in.postalCode}, {QStringLiteral("physline1"), in.phys1}, {QStringLiteral("physline2"), in.phys2},
+            {QStringLiteral("physline3"), in.phys3}, {QStringLiteral("physcode"), in.physCode}, {QStringLiteral("idno"), in.idno},
+            {QStringLiteral("sex"), in.sex}, {QStringLiteral("taal"), rejoin ? languageFromText(in.languageText) : in.language},
+            {QStringLiteral("telh"), in.telHome}, {QStringLiteral("telw"), in.telWork}, {QStringLiteral("eisdat"), dateOrNull(join)},
+            {QStringLiteral("krediet"), 0}, {QStringLiteral("bettot"), dateOrNull(join)}, {QStringLiteral("joindat"), dateOrNull(join)},
+            {QStringLiteral("status"), rejoin ? 8 : 3}, {QStringLiteral("betmet"), in.payCode},
+            {QStringLiteral("premie"), prem.premium}, {QStringLiteral("aantafh"), 0}, {QStringLiteral("kwitno"), 0},
+            {QStringLiteral("mndagter"), 0}, {QStringLiteral("datadr"), dateOrNull(join)}, {QStringLiteral("opmaak"), in.cell},
+            {QStringLiteral("bedank"), 0}, {QStringLiteral("memo_l"), 0}, {QStringLiteral("pensioen"), 0},
+            {QStringLiteral("initialpayment"), prem.premium}, {QStringLiteral("email"), in.email},
+            {QStringLiteral("burialnoTALLOWED"), 0}, {QStringLiteral("recruiter"), in.recruiter},
+            {QStringLiteral("benefname"), in.benName}, {QStringLiteral("benefid"), in.benId},
+            {QStringLiteral("benefrelation"), in.benRel}, {QStringLiteral("joinage"), 0},
+            {QStringLiteral("coveramount"), prem.cover}, {QStringLiteral("insurercontr"), prem.insurer},
+            {QStringLiteral("addprem"), premAll}, {QStringLiteral("branch"), in.branch},
+        };
+    }
+
+    void insertMember(int premAll) {
+        Columns cols{{QStringLiteral("lidno"), out.number}};
+        for (auto& col : memberColumns(premAll, false)) cols.push_back(std::move(col));
+        cols.push_back({QStringLiteral("cardsprinted"), 0});
+        c.exec(QStringLiteral("insert into lededata (") + names(cols, QStringLiteral("%")) +
+                   QStringLiteral(", recruitdate) values (") + names(cols, QStringLiteral("?")) + QStringLiteral(", current_timestamp)"),
+               values(cols));
+        out.tranid = qlonglong(c.lastInsertId());
+    }
+
+    // Only the policy being re-joined is brought back, never the member's other policies.
+    void rejoinPolicy(int premAll) {
+        auto r = in.rejoinTranid
+            ? c.query(QStringLiteral("select tranid, status, lidtipe from lededata where tranid = ? and lidno = ?"),
+                      {in.rejoinTranid, out.number})
+            : c.query(QStringLiteral("select tranid, status, lidtipe from lededata where lidno = ? order by tranid limit 1"),
+                      {out.number});
+        if (r.empty()) throw db::Error(0, QStringLiteral("Member %1 to re-join was not found.").arg(out.number));
+        const db::Row old = r.first();
+        out.tranid = old.toInt(u"tranid");
+        Columns cols = memberColumns(premAll, true);
+        db::Params p = values(cols);
+        p << out.tranid;
+        c.exec(QStringLiteral("update lededata set ") + names(cols, QStringLiteral("% = ?")) + QStringLiteral(" where tranid = ?"), p);
+        movement(QStringLiteral("3"), QStringLiteral("8"), old.str(u"status"));
+        if (old.str(u"lidtipe") != QString::number(in.plan))
+            movement(QStringLiteral("2"), QString::number(in.plan), old.str(u"lidtipe"));
+    }
+
+    void movement(const QString& code, const QString& now, const QString& prev) {
+        c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Now`, `Prev`, BeweegDatum, `User`, datestamp, `Blank`, "
+                              "CurrPrem, CurrDep) values (?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, '0')"),
+               {code, out.number, now, prev, dateOrNull(in.joinDate), ctx.userName, in.plan, prem.premium});
+    }
+
+    void debitOrder() {
+        const bool both = in.payText == QLatin1String("Debit + Stop Order");
+        const bool debit = both || in.payText == QLatin1String("Debit Order");
+        const bool stop = both || in.payText == QLatin1String("Stop Order");
+        if (!debit && !stop) return;
+        Columns cols;
+        if (debit)
+            cols = {{QStringLiteral("Rek_Naam"), in.debit.holder}, {QStringLiteral("Rek_No"), in.debit.account},
+                    {QStringLiteral("Tipe_Rek"), in.debit.accountType}, {QStringLiteral("BankName"), in.debit.bank},
+                    {QStringLiteral("TakKode"), in.debit.branchNr}, {QStringLiteral("Dat1"), dateOrNull(in.debit.start)},
+                    {QStringLiteral("Kere"), in.debit.dayToDeduct}};
+        if (stop)
+            for (auto& col : Columns{{QStringLiteral("EmpName1"), in.stop.employer1}, {QStringLiteral("EmpName2"), in.stop.employer2},
+                                     {QStringLiteral("SalNr"), in.stop.salaryNr}, {QStringLiteral("PayerName"), in.stop.payerName},
+                                     {QStringLiteral("PayerID"), in.stop.payerId}, {QStringLiteral("StartStop"), dateOrNull(in.stop.start)}})
+                cols.push_back(std::move(col));
+        db::Params p = values(cols);
+        p << out.number;
+        if (!c.query(QStringLiteral("select tranid from tbldebitorder where lidno = ? limit 1"), {out.number}).empty())
+            c.exec(QStringLiteral("update tbldebitorder set ") + names(cols, QStringLiteral("% = ?")) + QStringLiteral(" where lidno = ?"), p);
+        else
+            c.exec(QStringLiteral("insert into tbldebitorder (") + names(cols, QStringLiteral("%")) + QStringLiteral(", lidno) values (") +
+                       names(cols, QStringLiteral("?")) + QStringLiteral(", ?)"),
+                   p);
+    }
+
+    void takeOnSignup(const db::Row& signup, bool rejoin) {
+        c.exec(QStringLiteral("update branchmember set Status = 'Completed' where tranid = ?"), {in.signup});
+        fileDocument(signup.bytes(u"memsign"), QStringLiteral("Membership Docs"));
+        fileDocument(signup.bytes(u"memsignstop"), QStringLiteral("Payment Method"));
+        const QDate join = signup.date(u"JoinDate");
+        for (int i = 1; i <= 9; ++i) takeOnDependant(signup, i, join, rejoin);
+        firstReceipt(signup);
+    }
+
+    // A copy on the share (never over an existing file) and its library row.
+    void fileDocument(const QByteArray& pdf, const QString& description) {
+        if (pdf.isEmpty()) return;
+        const QString table = imageTable(c, out.number);
+        if (ctx.scansShare.isEmpty())
+            throw db::Error(0, QStringLiteral("The scans share is not set (ScansShare in hvx.conf): the signed documents cannot be filed."));
+        const QString folder = QDir(ctx.scansShare).filePath(ctx.database + QLatin1Char('/') + imageSuffix(out.number));
+        if (!QDir().mkpath(folder))
+            throw db::Error(0, QStringLiteral("The scans share cannot be reached: %1").arg(folder));
+        QString desc = description;
+        for (int n = 1;; ++n) {
+            const bool used = QFile::exists(QDir(folder).filePath(out.number + QLatin1Char(' ') + desc + QStringLiteral(".pdf"))) ||
+                              !c.query(QStringLiteral("select tranid from ") + table + QStringLiteral(" where LidNo = ? and Description = ? limit 1"),
+                                       {out.number, desc}).empty();
+            if (!used) break;
+            desc = description + QLatin1Char(' ') + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        }
+        const QString path = QDir(folder).filePath(out.number + QLatin1Char(' ') + desc + QStringLiteral(".pdf"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw db::Error(0, QStringLiteral("The signed document could not be copied to %1: %2").arg(path, f.errorString()));
+        created << path;
+        if (f.write(pdf) != pdf.size() || !f.flush())
+            throw db::Error(0, QStringLiteral("The signed document could not be copied to %1: %2").arg(path, f.errorString()));
+        f.close();
+        c.exec(QStringLiteral("insert into ") + table + QStringLiteral(" (LidNo, Description, ImageType, `user`, Datemod) "
+                                                                       "values (?, ?, 'pdf', ?, current_timestamp)"),
+               {out.number, desc, ctx.userName});
+    }
+
+    void takeOnDependant(const db::Row& signup, int i, const QDate& join, bool rejoin) {
+        const QString n = QString::number(i);
+        const QString sur = signup.str(QStringLiteral("Depen%1Sur").arg(n));
+        if (sur.isEmpty()) return;
+        const QString name = signup.str(QStringLiteral("Depen%1Name").arg(n));
+        const QString id = signup.str(QStringLiteral("Depen%1Id").arg(n));
+        const QString relText = signup.str(QStringLiteral("Depen%1Relation").arg(n));
+        const db::Value rel = relText.isEmpty() ? db::Value() : db::Value(relText.toInt());
+        const db::Value birth = dateOrNull(signupBirthDate(id, sysinfo::today()).value_or(QDate()));
+        const int sex = signupSex(signup.str(QStringLiteral("dep%1gend").arg(n)));
+        // An empty ID number matches nobody.
+        if (rejoin) {
+            auto r = id.isEmpty() ? db::Result{}
+                                  : c.query(QStringLiteral("select tranid, status from afhank where idno = ? and lidno = ? "
+                                                           "order by tranid limit 1"),
+                                            {id, out.number});
+            if (!r.empty()) {
+                if (r.first().str(u"status") != QLatin1String("ACTIVE"))
+                    c.exec(QStringLiteral("update afhank set sur = ?, ini = ?, gebdat = ?, verwskap = ?, sex = ?, "
+                                          "status = 'RE-JOINED', statusdate = ? where tranid = ?"),
+                           {sur, name, birth, rel, sex, dateOrNull(join), r.first().toInt(u"tranid")});
+                return;
+            }
+        } else if (!id.isEmpty() && insured(id)) {
+            return;
+        }
+        c.exec(QStringLiteral("insert into afhank (lidno, sur, ini, gebdat, verwskap, sex, idno, premie, insurercontr, status, "
+                              "joindate, statusdate) values (?, ?, ?, ?, ?, ?, ?, 0, 0, 'ACTIVE', ?, ?)"),
+               {out.number, sur, name, birth, rel, sex, id, dateOrNull(join), dateOrNull(join)});
+    }
+
+    bool insured(const QString& id) {
+        return !c.query(QStringLiteral("select tranid from lededata where idno = ? and status in ") + kInForce + QStringLiteral(" limit 1"),
+                        {id}).empty() ||
+               !c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') limit 1"),
+                        {id}).empty();
+    }
+
+    void firstReceipt(const db::Row& signup) {
+        const auto receipt = counters::take(c, QStringLiteral("nextrec"), ctx.userBranch);
+        if (!receipt) throw db::Error(0, QStringLiteral("There is no receipt counter for the branch \"%1\".").arg(ctx.userBranch));
+        const QDate join = signup.date(u"JoinDate");
+        const db::Value paidUntil = join.isValid() ? db::Value(monthEnd(join)) : db::Value();
+        c.exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, BETMET, InitialPayment, Operator, Premium, OrgID, "
+                              "GroupID, InsurerContr, Bettot, mac, datemod) "
+                              "values (?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp)"),
+               {out.number, QString::number(*receipt), signup.value(u"datemod"), signup.toInt(u"AmountPaid"), signup.str(u"Operator"),
+                signup.toInt(u"Premium"), in.company, in.plan, prem.insurer, paidUntil, ctx.mac});
+        if (join.isValid())
+            c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {paidUntil, out.tranid});
+    }
+};
+
+}  // namespace
+
+QString imageTable(db::Connection& c, const QString& number) {
+    return db::quoteIdent(QStringLiteral("imagelibrary") + imageSuffix(number), db::tableNames(c));
+}
+
+Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
+    Outcome out;
+    if (blank(in.initials) || blank(in.surname) || in.company <= 0 || in.plan <= 0 || in.payCode <= 0) {
+        out.refusal = Refusal::Required;
+        return out;
+    }
+    if (in.idno.isEmpty()) {
+        out.refusal = Refusal::IdEmpty;
+        return out;
+    }
+    QStringList created;
+    try {
+        db::inTransaction(c, [&] {
+            removeFiles(created);   // a retried attempt starts afresh
+            out = Outcome{};
+            Saver(c, in, ctx, out, created).run();
+        });
+    } catch (...) {
+        removeFiles(created);
+        throw;
+    }
+    out.filed = created;
+    return out;
+}
+
+}  // namespace newmember

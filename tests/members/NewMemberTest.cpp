@@ -1,0 +1,628 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QAction>
+#include <thread>
+
+#include "MembersFixture.h"
+#include "app/MainWindow.h"
+#include "members/MemberRules.h"
+#include "members/NewMemberPanel.h"
+#include "members/NewMemberRules.h"
+#include "members/NewMemberSave.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Schema.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+// A valid ID number from its first twelve digits.
+QString idNr(const QString& first12) { return first12 + QString::number(members::idCheckDigit(first12)); }
+
+Member policy(const QString& lidno, const QString& idno, int status = 3, int initialpayment = 100, int plan = 1) {
+    Member m;
+    m.lidno = lidno;
+    m.idno = idno;
+    m.status = status;
+    m.initialpayment = initialpayment;
+    m.plan = plan;
+    return m;
+}
+Dependant dependant(const QString& lidno, const QString& idno, const QString& ini = QStringLiteral("Thabo"),
+                    const QString& status = QStringLiteral("ACTIVE")) {
+    Dependant d;
+    d.lidno = lidno;
+    d.idno = idno;
+    d.ini = ini;
+    d.status = status;
+    return d;
+}
+
+struct SignupDependant {
+    QString sur, name, id, rel, gend;
+};
+struct Signup {
+    QString idno = idNr(QStringLiteral("850615500908"));
+    QString sur = QStringLiteral("Dlamini"), first = QStringLiteral("Sipho");
+    QString joinDate = QStringLiteral("2016-02-10");
+    QString datemod = QStringLiteral("2016-02-10 09:05:07");
+    QString amount = QStringLiteral("150"), premium = QStringLiteral("150");
+    QString op = QStringLiteral("Branch Clerk"), paymeth = QStringLiteral("Debit Order");
+    QString polTipe = QStringLiteral("Plan B"), branch = QStringLiteral("Castry");
+    QByteArray memsign = QByteArray(100000, 'a'), memsignstop = QByteArray(200000, 'b');
+    std::vector<SignupDependant> deps;
+};
+
+class NewMemberTest : public MembersTest {
+protected:
+    void SetUp() override {
+        MembersTest::SetUp();
+        share = tmp->path() + QStringLiteral("/scans");
+        QDir().mkpath(share);
+        Config::write(folder(), {{QStringLiteral("ScansShare"), share}});
+        givenPremium(1, 1, 0, 80, 8, QStringLiteral("5000"));
+        givenPremium(1, 2, 0, 150, 15, QStringLiteral("10000"));
+        db().exec(QStringLiteral("update branch set nextmember = 1000, nextrec = 500"));
+        givenCodes(12, {QStringLiteral("Married"), QStringLiteral("Single"), QStringLiteral("Widowed"), QStringLiteral("Divorced")});
+        givenCodes(11, {QStringLiteral("Afrikaans"), QStringLiteral("English")});
+    }
+    NewMemberPanel* form() { return win->newMember; }
+    void openForm() {
+        win->action(QStringLiteral("Add1"))->trigger();
+        ASSERT_TRUE(!form()->isHidden());
+    }
+    // The required fields of a new member by hand.
+    void fill(const QString& id, const QString& payment = QStringLiteral("Cash")) {
+        form()->NInit->setText(QStringLiteral("AB"));
+        form()->NSur->setText(QStringLiteral("Khumalo"));
+        form()->NId->setText(id);
+        form()->NIdExit();
+        form()->NComp->setCurrentIndex(0);
+        form()->NPol->setCurrentIndex(1);
+        form()->NBetmet->setCurrentIndex(form()->NBetmet->findText(payment));
+    }
+    qlonglong counter(const char* name = "nextmember", const QString& branch = QStringLiteral("Borelo")) {
+        return db().query(QStringLiteral("select ") + QString::fromLatin1(name) + QStringLiteral(" as n from branch where branchname = ?"),
+                          {branch}).first().toInt(u"n");
+    }
+    qlonglong givenSignup(const Signup& s) {
+        QStringList cols{"IdNo", "SurName", "FirstName", "JoinDate", "datemod", "AmountPaid", "Premium", "Operator", "paymeth",
+                         "PolTipe", "branch", "memsign", "memsignstop", "Status", "maingend", "married", "accholder", "accnr",
+                         "acctype", "bankname", "branchnr", "daydeduct", "startdate", "TelCell", "Address3"};
+        db::Params p{s.idno, s.sur, s.first, s.joinDate, s.datemod, s.amount, s.premium, s.op, s.paymeth, s.polTipe, s.branch,
+                     s.memsign, s.memsignstop, QStringLiteral("Waiting"), QStringLiteral("Male"), QStringLiteral("Married"),
+                     QStringLiteral("S Dlamini"), QStringLiteral("62001234"), QStringLiteral("Cheque"), QStringLiteral("Borelo Bank"),
+                     QStringLiteral("250655"), QStringLiteral("25"), QStringLiteral("2016-03-01"), QStringLiteral("0825550101"),
+                     QStringLiteral("Castry")};
+        for (size_t i = 0; i < s.deps.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            for (const QString& c : {"Depen" + n + "Sur", "Depen" + n + "Name", "Depen" + n + "Id", "Depen" + n + "Relation", "dep" + n + "gend"})
+                cols << c;
+            const SignupDependant& d = s.deps[i];
+            p << d.sur << d.name << d.id << d.rel << d.gend;
+        }
+        db().exec(QStringLiteral("insert into branchmember (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                      QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'),
+                  p);
+        return qlonglong(db().lastInsertId());
+    }
+    std::vector<db::Row> rows(const QString& sql, const db::Params& p = {}) {
+        auto r = db().query(sql, p);
+        return {r.begin(), r.end()};
+    }
+    QString share;
+};
+
+TEST(NewMemberRules, NumbersSuffixesDatesAndCodes) {
+    using namespace newmember;
+    struct N { qlonglong n; Numbering how; const char* text; };
+    for (const N& c : {N{993, {}, "00000993"}, N{123456789, {}, "123456789"}, N{12343, {true, true}, "F00000012343"},
+                       N{12343, {true, false}, "00000012343"}}) {
+        EXPECT_EQ(numberText(c.n, c.how), QString::fromLatin1(c.text));
+        EXPECT_EQ(numberValue(QString::fromLatin1(c.text)), c.n);
+    }
+    EXPECT_EQ(firstCandidate(1000), 993);
+    EXPECT_EQ(firstCandidate(3), 1);
+    EXPECT_EQ(paddedNumber(QStringLiteral("4521")), QStringLiteral("00004521"));
+
+    struct S { const char* number; const char* suffix; };
+    for (const S& c : {S{"00001278", "78"}, S{"F00000452345", "45"}, S{"000123A4", "23"}, S{"ABCD12XY", "12"}, S{"ABCDEFGH", "ABCDEFGH"}})
+        EXPECT_EQ(imageSuffix(QString::fromLatin1(c.number)), QString::fromLatin1(c.suffix)) << c.number;
+
+    struct M { QDate day; QDate end; };
+    for (const M& c : {M{{2016, 1, 8}, {2016, 1, 31}}, M{{2016, 2, 10}, {2016, 2, 29}}, M{{2015, 2, 1}, {2015, 2, 28}},
+                       M{{2000, 2, 5}, {2000, 2, 29}}, M{{1900, 2, 5}, {1900, 2, 28}}, M{{2024, 4, 30}, {2024, 4, 30}}})
+        EXPECT_EQ(monthEnd(c.day), c.end) << c.day.toString().toStdString();
+
+    struct B { const char* id; QDate today; QDate birth; };
+    const QDate y2016(2016, 6, 1);
+    for (const B& c : {B{"8501015009087", y2016, {1985, 1, 1}}, B{"1203040000000", y2016, {2012, 3, 4}},
+                       B{"1601010000000", y2016, {2016, 1, 1}}, B{"1701010000000", y2016, {1917, 1, 1}},
+                       B{"0002290000000", {2024, 1, 1}, {2000, 2, 29}}, B{"9902290000000", y2016, {}}, B{"85", y2016, {}}})
+        EXPECT_EQ(signupBirthDate(QString::fromLatin1(c.id), c.today).value_or(QDate()), c.birth) << c.id;
+
+    EXPECT_EQ(signupSex(QStringLiteral("Male")), 1);
+    EXPECT_EQ(signupSex(QStringLiteral("male")), 2);
+    EXPECT_EQ(signupSex(QStringLiteral("Female")), 2);
+    struct T { const char* text; int marital; int language; };
+    for (const T& c : {T{"Married", 1, 2}, T{"SINGLE", 2, 2}, T{"widowed", 3, 2}, T{"Divorced", 4, 2}, T{"Afrikaans", 2, 1}, T{"", 2, 2}}) {
+        EXPECT_EQ(maritalFromText(QString::fromLatin1(c.text)), c.marital) << c.text;
+        EXPECT_EQ(languageFromText(QString::fromLatin1(c.text)), c.language) << c.text;
+    }
+}
+
+TEST_F(NewMemberTest, ANewMemberByHandIsSavedNumberedAndOpened) {
+    loginAs();
+    openForm();
+    EXPECT_EQ(form()->Label2753->text(), QStringLiteral("New Member"));
+    EXPECT_EQ(form()->NMemNo->text(), QStringLiteral("Auto Allocate"));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("New member process started."));
+    const QString id = idNr(QStringLiteral("750312500908"));
+    fill(id, QStringLiteral("Debit + Stop Order"));
+    form()->NTit->setText(QStringLiteral("Mr"));
+    form()->Gend->setCurrentIndex(1);
+    form()->DateJoin->setDate(QDate(2024, 6, 1));
+    EXPECT_EQ(form()->PolDate->date(), QDate(2024, 6, 1));
+    form()->NBetmetChange();
+    EXPECT_TRUE(!form()->AddDebit->isHidden());
+    EXPECT_TRUE(!form()->Switch3->isHidden());
+    form()->NAcc->setText(QStringLiteral("A Khumalo"));
+    form()->NAccNr->setText(QStringLiteral("1234567"));
+    form()->NAccTipe->setCurrentIndex(1);
+    form()->Switch3Click();
+    EXPECT_TRUE(!form()->AddStop->isHidden());
+    form()->NStopEmp1->setEditText(QStringLiteral("03 SAPS"));
+    form()->NsalNr->setText(QStringLiteral("S-77"));
+    form()->NStopStart->setDate(QDate(2024, 7, 1));
+    form()->Recrui->setEditText(QStringLiteral("Agent Nkosi"));
+    form()->NewBranch->setCurrentIndex(1);
+    form()->AddMemClick();
+
+    ASSERT_FALSE(!form()->isHidden());
+    auto members = rows(QStringLiteral("select * from lededata"));
+    ASSERT_EQ(members.size(), 1u);
+    const db::Row& r = members[0];
+    struct Col { const char16_t* name; QString value; };
+    for (const Col& c : {Col{u"lidno", "00000993"}, {u"sur", "Khumalo"}, {u"ini", "AB"}, {u"shortname", "Mr"}, {u"idno", id},
+                         {u"orgid", "1"}, {u"lidtipe", "2"}, {u"status", "3"}, {u"betmet", "7"}, {u"sex", "1"}, {u"premie", "150"},
+                         {u"initialpayment", "150"}, {u"addprem", "150"}, {u"coveramount", "10000"}, {u"insurercontr", "15"},
+                         {u"mndagter", "0"}, {u"recruiter", "Agent Nkosi"}, {u"branch", "Castry"}, {u"cardsprinted", "0"},
+                         {u"troustat", "0"}, {u"taal", "0"}})
+        EXPECT_EQ(r.str(c.name), c.value) << QString::fromUtf16(c.name).toStdString();
+    for (const char16_t* d : {u"aanstdat", u"eisdat", u"bettot", u"joindat", u"datadr"}) EXPECT_EQ(r.date(d), QDate(2024, 6, 1));
+    EXPECT_EQ(r.date(u"gebdat"), QDate(1975, 3, 12));
+    EXPECT_EQ(counter(), 1000);   // 993 was free: the counter stays
+
+    auto debit = rows(QStringLiteral("select * from tbldebitorder"));
+    ASSERT_EQ(debit.size(), 1u);
+    EXPECT_EQ(debit[0].str(u"lidno"), QStringLiteral("00000993"));
+    EXPECT_EQ(debit[0].str(u"Rek_Naam"), QStringLiteral("A Khumalo"));
+    EXPECT_EQ(debit[0].str(u"Tipe_Rek"), QStringLiteral("Cheque"));
+    EXPECT_EQ(debit[0].str(u"EmpName1"), QStringLiteral("03 SAPS"));
+    EXPECT_EQ(debit[0].str(u"SalNr"), QStringLiteral("S-77"));
+    EXPECT_EQ(debit[0].date(u"StartStop"), QDate(2024, 7, 1));
+
+    EXPECT_TRUE(!m->PanAskDepen->isHidden());
+    EXPECT_EQ(m->CurrentMem->text(), QStringLiteral("00000993"));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("New member process completed."));
+    EXPECT_EQ(lastAudit().member, QStringLiteral("00000993"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 0);   // no receipt by hand
+}
+
+TEST_F(NewMemberTest, PaymentMethodsAreStoredAsTheirCodes) {
+    loginAs();
+    struct Case { const char* method; int code; bool debit, stop; };
+    int n = 0;
+    for (const Case& c : {Case{"Cash", 1, false, false}, Case{"Debit Order", 3, true, false}, Case{"Stop Order", 6, false, true},
+                          Case{"Staff Payment", 9, false, false}}) {
+        openForm();
+        fill(idNr(QStringLiteral("80010150090") + QString::number(n++)), QString::fromLatin1(c.method));
+        form()->NAccNr->setText(QStringLiteral("555"));
+        form()->NsalNr->setText(QStringLiteral("S-1"));
+        form()->AddMemClick();
+        const QString number = m->CurrentMem->text();
+        EXPECT_EQ(db().query(QStringLiteral("select betmet from lededata where lidno = ?"), {number}).first().toInt(u"betmet"), c.code)
+            << c.method;
+        auto d = rows(QStringLiteral("select * from tbldebitorder where lidno = ?"), {number});
+        EXPECT_EQ(d.size(), c.debit || c.stop ? 1u : 0u) << c.method;
+        if (!d.empty()) {
+            EXPECT_EQ(d[0].str(u"Rek_No"), c.debit ? QStringLiteral("555") : QString()) << c.method;
+            EXPECT_EQ(d[0].str(u"SalNr"), c.stop ? QStringLiteral("S-1") : QString()) << c.method;
+        }
+    }
+}
+
+TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichNeverMovesBack) {
+    struct Case { qlonglong counter; std::vector<int> taken; QString database; bool funeral; QStringList numbers; qlonglong after; };
+    const std::vector<Case> cases = {
+        {1000, {993, 994, 995, 996, 997, 998, 999}, {}, false, {"00001000", "00001001"}, 1002},
+        {1000, {}, {}, false, {"00000993", "00000994"}, 1000},
+        {1000, {993, 995}, {}, false, {"00000994", "00000996"}, 1000},
+        {12350, {}, "pelcora", true, {"F00000012343"}, 12350},
+        {12350, {}, "pelcora", false, {"00000012343"}, 12350},
+        {5, {}, {}, false, {"00000001", "00000002"}, 5},
+    };
+    for (const Case& c : cases) {
+        clearTables();
+        givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
+        givenPremium(1, 1, 0, 80, 8);
+        db().exec(QStringLiteral("update branch set nextmember = ?"), {c.counter});
+        for (int t : c.taken) givenMember(policy(newmember::numberText(t, {}), QStringLiteral("x%1").arg(t)));
+        newmember::Capture in;
+        in.initials = QStringLiteral("A");
+        in.surname = QStringLiteral("B");
+        in.company = in.plan = in.payCode = 1;
+        in.funeral = c.funeral;
+        in.joinDate = QDate(2024, 6, 1);
+        const newmember::Context ctx{QStringLiteral("John Smith"), QStringLiteral("Borelo"), QStringLiteral("AA"), c.database, share};
+        int n = 0;
+        for (const QString& expected : c.numbers) {
+            in.idno = QStringLiteral("id%1").arg(n++);
+            const auto out = newmember::save(db(), in, ctx);
+            EXPECT_TRUE(out.saved);
+            EXPECT_EQ(out.number, expected) << c.counter;
+        }
+        EXPECT_EQ(counter(), c.after) << c.counter;
+        // Pelcora keeps one counter in every branch row.
+        if (c.database == QLatin1String("pelcora")) {
+            EXPECT_EQ(counter("nextmember", QStringLiteral("Castry")), c.after);
+        }
+    }
+}
+
+TEST_F(NewMemberTest, ChecksRefuseOrWarnAndLeaveTheCounterAlone) {
+    loginAs();
+    const QString other = idNr(QStringLiteral("700101500908"));
+    givenMember(policy(QStringLiteral("00004521"), other, 3, 70));
+    givenMember(policy(QStringLiteral("00004521"), other, 6, 40));
+    const QString depId = idNr(QStringLiteral("100101500908"));
+    givenDependant(dependant(QStringLiteral("00004521"), depId));
+    struct Case {
+        const char* what;
+        std::function<void(NewMemberPanel&)> change;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"initials of one blank", [](NewMemberPanel& f) { f.NInit->setText(QStringLiteral(" ")); }, false},
+        {"no plan", [](NewMemberPanel& f) { f.NPol->setCurrentIndex(-1); }, false},
+        {"no ID number", [](NewMemberPanel& f) { f.NId->clear(); }, false},
+        {"another person's number", [](NewMemberPanel& f) { f.NMemNo->setText(QStringLiteral("4521")); }, false},
+        {"an active dependant's ID", [&](NewMemberPanel& f) { f.NId->setText(depId); }, true},
+    };
+    for (const Case& c : cases) {
+        openForm();
+        fill(idNr(QStringLiteral("900101500908")));
+        c.change(*form());
+        form()->AddMemClick();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), c.saved ? 3 : 2) << c.what;
+        EXPECT_EQ(counter(), 1000) << c.what;
+        db().exec(QStringLiteral("delete from lededata where lidno <> '00004521'"));
+    }
+    // What each refusal showed.
+    openForm();
+    fill(idNr(QStringLiteral("900101500908")));
+    form()->NId->clear();
+    form()->AddMemClick();
+    EXPECT_TRUE(!form()->NewMemIdErr->isHidden());
+    openForm();
+    fill(idNr(QStringLiteral("900101500908")));
+    form()->NMemNo->setText(QStringLiteral("4521"));
+    form()->AddMemClick();
+    EXPECT_EQ(form()->NMemNo->text(), QStringLiteral("00004521"));
+    EXPECT_TRUE(!form()->MemNrWrong->isHidden());
+    form()->MemNoWrongOkClick();
+    EXPECT_FALSE(!form()->MemNrWrong->isHidden());
+    openForm();
+    fill(depId);
+    form()->AddMemClick();
+    EXPECT_TRUE(!form()->IDUsed->isHidden());
+}
+
+TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
+    loginAs();
+    const QString id = idNr(QStringLiteral("700101500908"));
+    givenMember(policy(QStringLiteral("00004521"), id, 3, 70));
+    givenMember(policy(QStringLiteral("00004521"), id, 8, 30));
+    givenMember(policy(QStringLiteral("00004521"), id, 6, 40));
+    openForm();
+    fill(id);
+    form()->NMemNo->setText(QStringLiteral("4521"));
+    form()->AddMemClick();
+    auto r = rows(QStringLiteral("select * from lededata where lidno = '00004521' order by tranid desc"));
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].toInt(u"addprem"), 70 + 30 + 150);   // in-force policies and the new premium
+    EXPECT_EQ(form()->PremAll, 250);
+    EXPECT_TRUE(!form()->IDUsed->isHidden());          // a warning only
+    EXPECT_FALSE(!m->PanAskDepen->isHidden());
+    EXPECT_EQ(counter(), 1000);
+}
+
+TEST_F(NewMemberTest, TheFormsOwnHandlers) {
+    loginAs();
+    openForm();
+    Signup waiting;
+    waiting.idno = idNr(QStringLiteral("881212500908"));
+    givenSignup(waiting);
+    for (const auto& [id, err, used] : std::vector<std::tuple<QString, bool, bool>>{
+             {QStringLiteral("8812125009080"), true, false},   // wrong check digit
+             {idNr(QStringLiteral("881212500908")), false, true},  // on a waiting sign-up
+             {idNr(QStringLiteral("660707500908")), false, false}}) {
+        form()->NewMemIdErrOkClick();
+        form()->IdUsedOkClick();
+        form()->NId->setText(id);
+        form()->NIdExit();
+        EXPECT_EQ(!form()->NewMemIdErr->isHidden(), err) << id.toStdString();
+        EXPECT_EQ(!form()->IDUsed->isHidden(), used) << id.toStdString();
+    }
+    EXPECT_EQ(form()->DOB->date(), QDate(1966, 7, 7));
+    EXPECT_EQ(form()->NewMemAge->text(), QStringLiteral("57.94"));
+    form()->NPol->setCurrentIndex(1);
+    form()->NPolChange();
+    EXPECT_EQ(form()->NPrem->text(), QStringLiteral("150"));
+    form()->PolDate->setDate(QDate(2024, 2, 3));
+    EXPECT_EQ(form()->DateJoin->date(), QDate(2024, 2, 3));
+    struct P { const char* method; bool debit, stop; };
+    for (const P& p : {P{"Debit Order", true, false}, P{"Stop Order", false, true}, P{"Cash", false, false}}) {
+        form()->NBetmet->setCurrentIndex(form()->NBetmet->findText(QString::fromLatin1(p.method)));
+        form()->NBetmetChange();
+        EXPECT_EQ(!form()->AddDebit->isHidden(), p.debit) << p.method;
+        EXPECT_EQ(!form()->AddStop->isHidden(), p.stop) << p.method;
+    }
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment method changed."));
+    form()->NewMemCancelClick();
+    EXPECT_FALSE(!form()->isHidden());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("New member process cancelled."));
+}
+
+TEST_F(NewMemberTest, ABranchSignUpBecomesAMemberWithDocumentsDependantsAndReceipt) {
+    sysinfo::setNow(QDateTime(QDate(2016, 3, 2), QTime(9, 0)));
+    const QString insured = idNr(QStringLiteral("600101500908"));
+    const QString covered = idNr(QStringLiteral("620202500908"));
+    givenMember(policy(QStringLiteral("00000500"), insured));
+    givenDependant(dependant(QStringLiteral("00000500"), covered));
+    loginAs();
+    Signup s;
+    s.deps = {{"Dlamini", "Thandi", "8501015009087", "1", "Female"},
+              {"Dlamini", "Lwazi", "1203040000000", "2", "male"},
+              {"Dlamini", "Baby", "1601010000000", "2", "Male"},
+              {"Mother", "Already", insured, "5", "Female"},
+              {"Cousin", "Covered", covered, "7", "Male"}};
+    const qlonglong tranid = givenSignup(s);
+    ASSERT_TRUE(form()->loadSignup(tranid));
+    EXPECT_TRUE(!form()->isHidden());
+    EXPECT_TRUE(form()->addingfrombranch);
+    EXPECT_EQ(form()->Label2753->text(), QStringLiteral("New Member"));
+    EXPECT_EQ(form()->NComp->currentText(), QStringLiteral("HVX"));
+    EXPECT_EQ(form()->NPol->currentText(), QStringLiteral("Plan B"));
+    EXPECT_EQ(form()->NAccTipe->currentText(), QStringLiteral("Cheque"));
+    EXPECT_TRUE(!form()->AddDebit->isHidden());
+    EXPECT_EQ(form()->DOB->date(), QDate(1985, 6, 15));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("New Member select cell %1").arg(tranid));
+    form()->IdUsedOkClick();
+    form()->AddMemClick();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+    const QString number = QStringLiteral("00000993");
+    auto r = rows(QStringLiteral("select * from lededata where lidno = ?"), {number});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].str(u"betmet"), QStringLiteral("3"));
+    EXPECT_EQ(r[0].str(u"recruiter"), QStringLiteral("Branch Clerk"));
+    EXPECT_EQ(r[0].str(u"branch"), QStringLiteral("Castry"));
+    EXPECT_EQ(r[0].str(u"opmaak"), QStringLiteral("0825550101"));
+    EXPECT_EQ(r[0].str(u"troustat"), QStringLiteral("1"));
+    EXPECT_EQ(r[0].date(u"aanstdat"), QDate(2016, 2, 10));
+    EXPECT_EQ(r[0].date(u"bettot"), QDate(2016, 2, 29));   // the first receipt's month end, leap year
+    EXPECT_EQ(db().query(QStringLiteral("select Status from branchmember where tranid = ?"), {tranid}).first().str(u"Status"),
+              QStringLiteral("Completed"));
+    auto debit = rows(QStringLiteral("select * from tbldebitorder where lidno = ?"), {number});
+    ASSERT_EQ(debit.size(), 1u);
+    EXPECT_EQ(debit[0].str(u"Rek_No"), QStringLiteral("62001234"));
+    EXPECT_EQ(debit[0].date(u"Dat1"), QDate(2016, 3, 1));
+
+    // Both documents filed, on the share and in the member's library table.
+    auto docs = rows(QStringLiteral("select * from imagelibrary93 order by tranid"));
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0].str(u"Description"), QStringLiteral("Membership Docs"));
+    EXPECT_EQ(docs[1].str(u"Description"), QStringLiteral("Payment Method"));
+    EXPECT_EQ(docs[0].str(u"ImageType"), QStringLiteral("pdf"));
+    EXPECT_EQ(docs[0].str(u"user"), QStringLiteral("John Smith"));
+    const QString dir = share + QLatin1Char('/') + databaseName() + QStringLiteral("/93/");
+    EXPECT_EQ(QFileInfo(dir + number + QStringLiteral(" Membership Docs.pdf")).size(), 100000);
+    EXPECT_EQ(QFileInfo(dir + number + QStringLiteral(" Payment Method.pdf")).size(), 200000);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary")), 0);
+
+    // The dependants: the insured ones are not taken on again.
+    auto deps = rows(QStringLiteral("select * from afhank where lidno = ? order by tranid"), {number});
+    ASSERT_EQ(deps.size(), 3u);
+    struct D { const char* ini; QDate birth; int sex; int rel; };
+    const D want[] = {{"Thandi", {1985, 1, 1}, 2, 1}, {"Lwazi", {2012, 3, 4}, 2, 2}, {"Baby", {2016, 1, 1}, 1, 2}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(deps[i].str(u"ini"), QString::fromLatin1(want[i].ini));
+        EXPECT_EQ(deps[i].date(u"gebdat"), want[i].birth) << want[i].ini;
+        EXPECT_EQ(deps[i].toInt(u"sex"), want[i].sex) << want[i].ini;
+        EXPECT_EQ(deps[i].toInt(u"verwskap"), want[i].rel) << want[i].ini;
+        EXPECT_EQ(deps[i].str(u"status"), QStringLiteral("ACTIVE"));
+        EXPECT_EQ(deps[i].toInt(u"premie"), 0);
+        EXPECT_EQ(deps[i].date(u"joindate"), QDate(2016, 2, 10));
+    }
+
+    auto rec = rows(QStringLiteral("select * from lidkwit"));
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].str(u"LIDNO"), number);
+    EXPECT_EQ(rec[0].str(u"KWITNO"), QStringLiteral("500"));
+    EXPECT_EQ(rec[0].dateTime(u"DATUM"), QDateTime(QDate(2016, 2, 10), QTime(9, 5, 7)));
+    EXPECT_EQ(rec[0].toInt(u"BEDRAG"), 150);
+    EXPECT_EQ(rec[0].toInt(u"BETMET"), 1);
+    EXPECT_EQ(rec[0].str(u"Operator"), QStringLiteral("Branch Clerk"));
+    EXPECT_EQ(rec[0].toInt(u"Premium"), 150);
+    EXPECT_EQ(rec[0].toInt(u"OrgID"), 1);
+    EXPECT_EQ(rec[0].toInt(u"GroupID"), 2);
+    EXPECT_EQ(rec[0].toInt(u"InsurerContr"), 15);
+    EXPECT_EQ(rec[0].date(u"Bettot"), QDate(2016, 2, 29));
+    EXPECT_EQ(rec[0].str(u"mac"), win->session.mymac);
+    EXPECT_EQ(counter("nextrec"), 501);
+
+    EXPECT_FALSE(!m->PanAskDepen->isHidden());
+    EXPECT_EQ(m->CurrentMem->text(), number);
+    EXPECT_EQ(lastAudit().member, number);
+}
+
+TEST_F(NewMemberTest, AReJoinBringsBackOnePolicyAndItsDependants) {
+    loginAs();
+    Signup s;
+    s.paymeth = QStringLiteral("Cash");
+    s.joinDate = QStringLiteral("2015-02-03");
+    const QString back = idNr(QStringLiteral("050505500908"));
+    const QString active = idNr(QStringLiteral("060606500908"));
+    const QString fresh = idNr(QStringLiteral("070707500908"));
+    const QString untouched = idNr(QStringLiteral("080808500908"));
+    const QString rejoined = givenMember(policy(QStringLiteral("00004000"), s.idno, 6, 100, 1));
+    const QString otherPolicy = givenMember(policy(QStringLiteral("00004000"), s.idno, 6, 100, 1));
+    givenDependant(dependant(QStringLiteral("00004000"), back, QStringLiteral("Old"), QStringLiteral("CANCELLED")));
+    givenDependant(dependant(QStringLiteral("00004000"), active, QStringLiteral("Act"), QStringLiteral("ACTIVE")));
+    givenDependant(dependant(QStringLiteral("00004000"), untouched, QStringLiteral("Gone"), QStringLiteral("DECEASED")));
+    s.deps = {{"Dlamini", "Back", back, "3", "Male"}, {"Dlamini", "Still", active, "3", "Male"}, {"Dlamini", "New", fresh, "2", "Female"}};
+    s.memsign.clear();
+    s.memsignstop.clear();
+    const qlonglong tranid = givenSignup(s);
+    ASSERT_TRUE(form()->loadSignup(tranid));
+    EXPECT_EQ(form()->Label2753->text(), QStringLiteral("ReJoin 00004000"));
+    form()->AddMemClick();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+    const db::Row r = memberRow(rejoined);
+    EXPECT_EQ(r.toInt(u"status"), 8);
+    EXPECT_EQ(r.toInt(u"lidtipe"), 2);
+    EXPECT_EQ(r.str(u"troustat"), QStringLiteral("1"));   // "Married" by its text
+    EXPECT_EQ(r.toInt(u"taal"), 2);
+    EXPECT_EQ(r.date(u"bettot"), QDate(2015, 2, 28));
+    EXPECT_EQ(memberRow(otherPolicy).toInt(u"status"), 6);   // the other policy stays as it was
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
+    EXPECT_EQ(counter(), 1000);   // no number was allocated
+
+    auto mv = rows(QStringLiteral("select * from lidbeweeg order by tranid"));
+    ASSERT_EQ(mv.size(), 2u);
+    EXPECT_EQ(mv[0].str(u"LidBeweegKode"), QStringLiteral("3"));
+    EXPECT_EQ(mv[0].str(u"Prev"), QStringLiteral("6"));
+    EXPECT_EQ(mv[0].str(u"Now"), QStringLiteral("8"));
+    EXPECT_EQ(mv[1].str(u"LidBeweegKode"), QStringLiteral("2"));
+    EXPECT_EQ(mv[1].str(u"Prev"), QStringLiteral("1"));
+    EXPECT_EQ(mv[1].str(u"Now"), QStringLiteral("2"));
+    for (const auto& x : mv) {
+        EXPECT_EQ(x.str(u"Lidno"), QStringLiteral("00004000"));
+        EXPECT_EQ(x.date(u"BeweegDatum"), QDate(2015, 2, 3));
+        EXPECT_EQ(x.str(u"CurrPrem"), QStringLiteral("150"));
+        EXPECT_EQ(x.str(u"Blank"), QStringLiteral("2"));
+    }
+
+    auto deps = rows(QStringLiteral("select * from afhank where lidno = '00004000' order by tranid"));
+    ASSERT_EQ(deps.size(), 4u);
+    EXPECT_EQ(deps[0].str(u"status"), QStringLiteral("RE-JOINED"));
+    EXPECT_EQ(deps[0].str(u"ini"), QStringLiteral("Back"));
+    EXPECT_EQ(deps[0].date(u"statusdate"), QDate(2015, 2, 3));
+    EXPECT_EQ(deps[0].toInt(u"verwskap"), 3);
+    EXPECT_EQ(deps[1].str(u"ini"), QStringLiteral("Act"));    // active: left alone
+    EXPECT_EQ(deps[2].str(u"status"), QStringLiteral("DECEASED"));   // not on the sign-up
+    EXPECT_EQ(deps[3].str(u"ini"), QStringLiteral("New"));
+    EXPECT_EQ(deps[3].str(u"status"), QStringLiteral("ACTIVE"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where LIDNO = '00004000'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from branchmember where Status = 'Completed'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tbldebitorder")), 0);
+
+    // The same sign-up cannot be taken on twice.
+    form()->AddMemClick();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 1);
+}
+
+TEST_F(NewMemberTest, TwoWorkstationsOfOneBranchNeverShareANumber) {
+    for (int t : {993, 995}) givenMember(policy(newmember::numberText(t, {}), QStringLiteral("x%1").arg(t)));
+    const int each = 6;
+    std::vector<QStringList> numbers(2);
+    std::vector<QString> failures(2);
+    auto station = [&](int k) {
+        try {
+            auto c = newConnection();
+            for (int i = 0; i < each; ++i) {
+                newmember::Capture in;
+                in.initials = QStringLiteral("W%1").arg(k);
+                in.surname = QStringLiteral("Station");
+                in.idno = QStringLiteral("%1-%2").arg(k).arg(i);
+                in.company = in.plan = in.payCode = 1;
+                in.joinDate = QDate(2024, 6, 1);
+                numbers[k] << newmember::save(*c, in, {QStringLiteral("W"), QStringLiteral("Borelo"), QString(), QString(), QString()}).number;
+            }
+        } catch (const db::Error& e) {
+            failures[k] = e.message();
+        }
+    };
+    std::thread a(station, 0), b(station, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures[0], QString());
+    EXPECT_EQ(failures[1], QString());
+    QStringList all = numbers[0] + numbers[1];
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 2 * each);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct lidno) from lededata")), 2 + 2 * each);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2 + 2 * each);
+    // The gaps 994 and 996 to 999 are filled first, then the counter moves on.
+    all.sort();
+    EXPECT_EQ(all.first(), QStringLiteral("00000994"));
+    EXPECT_EQ(all.last(), QStringLiteral("00001006"));
+    EXPECT_EQ(counter(), 1007);
+}
+
+TEST_F(NewMemberTest, ASaveThatFailsHalfWayLeavesNothingBehind) {
+    loginAs();
+    Signup s;
+    s.deps = {{"Dlamini", "Thandi", "8501015009087", "1", "Female"}};
+    const qlonglong tranid = givenSignup(s);
+    ASSERT_TRUE(form()->loadSignup(tranid));
+    // The receipt, the last row written, cannot be stored.
+    db().exec(QStringLiteral("drop table lidkwit"));
+    form()->AddMemClick();
+    schema::apply(db());
+
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The new member was not saved: "))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(!form()->isHidden());
+    for (const char* table : {"lededata", "afhank", "tbldebitorder", "imagelibrary93", "lidkwit"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(db().query(QStringLiteral("select Status from branchmember")).first().str(u"Status"), QStringLiteral("Waiting"));
+    EXPECT_EQ(counter(), 1000);
+    EXPECT_EQ(counter("nextrec"), 500);
+    EXPECT_TRUE(QDir(share + QLatin1Char('/') + databaseName() + QStringLiteral("/93")).isEmpty());
+
+    // With the table back the same sign-up is taken on whole.
+    form()->AddMemClick();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary93")), 2);
+}
+
+TEST_F(NewMemberTest, ADocumentIsNeverWrittenOverAndAMissingShareIsReported) {
+    loginAs();
+    Signup s;
+    const QString dir = share + QLatin1Char('/') + databaseName() + QStringLiteral("/93/");
+    QDir().mkpath(dir);
+    QFile old(dir + QStringLiteral("00000993 Membership Docs.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    form()->AddMemClick();
+    EXPECT_EQ(QFileInfo(dir + QStringLiteral("00000993 Membership Docs.pdf")).size(), 3);
+    EXPECT_EQ(QFileInfo(dir + QStringLiteral("00000993 Membership Docs 01.pdf")).size(), 100000);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary93 where Description = 'Membership Docs 01'")), 1);
+
+    win->session.config = Config();   // no share set
+    s.idno = idNr(QStringLiteral("910101500908"));
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    form()->AddMemClick();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("ScansShare"))) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+}
+
+}  // namespace
