@@ -178,7 +178,7 @@ void MembersPanel::NewDIDExit() {
     w.session.touch();
     const QString id = NewDId->text();
     if (id.size() <= 5) return;
-    if (auto d = members::dependantBirthDate(id, sysinfo::today())) NewDBirth->setDate(*d);
+    if (auto d = members::birthDateFromId(id, sysinfo::today())) NewDBirth->setDate(*d);
 }
 
 QString MembersPanel::depenPremiumQuery(int plan, int relationship) const {

@@ -431,7 +431,7 @@ void MembersPanel::IdExit() {
         IdErr->raise();
         return;
     }
-    if (auto dob = members::memberBirthDate(Id->text())) MemAge->setText(members::ageText(*dob, sysinfo::today()));
+    if (auto dob = members::birthDateFromId(Id->text(), sysinfo::today())) MemAge->setText(members::ageText(*dob, sysinfo::today()));
 }
 
 void MembersPanel::IdErrOkClick() {

@@ -47,9 +47,7 @@ bool idValid(const QString& id) {
     return id.size() == 13 && allDigits(id) && idCheckDigit(id.left(12)) == digit(id, 12);
 }
 
-std::optional<QDate> memberBirthDate(const QString& id) { return dateFromId(id, 1900); }
-
-std::optional<QDate> dependantBirthDate(const QString& id, const QDate& today) {
+std::optional<QDate> birthDateFromId(const QString& id, const QDate& today) {
     if (id.size() < 6 || !allDigits(id.left(6))) return std::nullopt;
     // Neither century gives a date: nothing is derived.
     if (!dateFromId(id, 1900) && !dateFromId(id, 2000)) return std::nullopt;

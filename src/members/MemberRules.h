@@ -17,10 +17,10 @@ namespace members {
 int idCheckDigit(const QString& first12);
 // Thirteen digits whose last is the check digit.
 bool idValid(const QString& id);
-// A main member's birth date: always in the 1900s. None when the date digits are no date.
-std::optional<QDate> memberBirthDate(const QString& id);
-// A dependant's birth date: 19YY, or 20YY when 19YY lies 100 or more years back.
-std::optional<QDate> dependantBirthDate(const QString& id, const QDate& today);
+// The birth date in an identity number, for members and dependants alike:
+// 19YY, or 20YY when 19YY lies 100 or more years back. None when the date
+// digits are no date.
+std::optional<QDate> birthDateFromId(const QString& id, const QDate& today);
 
 // --- ages ------------------------------------------------------------------
 // The day a missing birth date counts as.

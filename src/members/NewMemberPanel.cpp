@@ -306,7 +306,7 @@ void NewMemberPanel::NewMemCancelClick() {
 }
 
 void NewMemberPanel::birthFromId() {
-    const auto birth = members::memberBirthDate(NId->text());
+    const auto birth = members::birthDateFromId(NId->text(), sysinfo::today());
     if (!birth) return;
     DOB->setDate(*birth);
     NewMemAge->setText(members::memberAgeText(*birth, sysinfo::today()));

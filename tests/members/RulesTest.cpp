@@ -13,32 +13,31 @@ TEST(IdNumber, CheckDigitAndBirthDates) {
     struct Case {
         const char* id;
         bool valid;
-        QDate member;      // invalid: none
-        QDate dependant;
+        QDate birth;       // invalid: none
     };
     const Case cases[] = {
-        {"8001015009087", true, QDate(1980, 1, 1), QDate(1980, 1, 1)},
-        {"8001015009088", false, QDate(1980, 1, 1), QDate(1980, 1, 1)},     // wrong check digit
-        {"0502155009082", true, QDate(1905, 2, 15), QDate(2005, 2, 15)},    // born in the 2000s
-        {"0002295009084", true, QDate(), QDate(2000, 2, 29)},               // 1900 had no 29 February
-        {"851231123408", false, QDate(1985, 12, 31), QDate(1985, 12, 31)},  // 12 digits
-        {"85123112340881", false, QDate(1985, 12, 31), QDate(1985, 12, 31)},// 14 digits
-        {"85123A1234088", false, QDate(), QDate()},                         // a letter among the date digits
-        {"8512311234O88", false, QDate(1985, 12, 31), QDate(1985, 12, 31)}, // a letter later on
-        {"8513011234088", false, QDate(), QDate()},                         // month 13
-        {"", false, QDate(), QDate()},
+        {"8001015009087", true, QDate(1980, 1, 1)},
+        {"8001015009088", false, QDate(1980, 1, 1)},     // wrong check digit
+        {"0502155009082", true, QDate(2005, 2, 15)},     // born in the 2000s
+        {"0002295009084", true, QDate(2000, 2, 29)},     // 1900 had no 29 February
+        {"2712315009088", false, QDate(1927, 12, 31)},   // 19YY less than a hundred years back
+        {"851231123408", false, QDate(1985, 12, 31)},    // 12 digits
+        {"85123112340881", false, QDate(1985, 12, 31)},  // 14 digits
+        {"85123A1234088", false, QDate()},               // a letter among the date digits
+        {"8512311234O88", false, QDate(1985, 12, 31)},   // a letter later on
+        {"8513011234088", false, QDate()},               // month 13
+        {"", false, QDate()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const QString id = QString::fromLatin1(c.id);
         EXPECT_EQ(idValid(id), c.valid);
-        EXPECT_EQ(memberBirthDate(id).value_or(QDate()), c.member);
-        EXPECT_EQ(dependantBirthDate(id, kToday).value_or(QDate()), c.dependant);
+        EXPECT_EQ(birthDateFromId(id, kToday).value_or(QDate()), c.birth);
     }
     EXPECT_EQ(idCheckDigit(QStringLiteral("800101500908")), 7);
     EXPECT_EQ(idCheckDigit(QStringLiteral("80010150090")), -1);
-    // Before 2005 a dependant's "05" is read as 1905.
-    EXPECT_EQ(dependantBirthDate(QStringLiteral("0502155009082"), QDate(2004, 12, 31)), QDate(1905, 2, 15));
+    // Before 2005 an "05" is read as 1905.
+    EXPECT_EQ(birthDateFromId(QStringLiteral("0502155009082"), QDate(2004, 12, 31)), QDate(1905, 2, 15));
 }
 
 TEST(AgeText, FourSignificantDigitsTruncated) {
