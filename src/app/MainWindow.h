@@ -34,6 +34,7 @@ class ReceiptProblemNotice;
 namespace ui { class Ticker; }
 class MembersPanel;
 class SysadminPanel;
+class ReceiptsPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -86,6 +87,7 @@ public:
     ReportPanel* Report = nullptr;
     MembersPanel* members = nullptr;
     SysadminPanel* sysadmin = nullptr;
+    ReceiptsPanel* receipts = nullptr;   // PanNewRec and the Receipts tab
 
     LoginTargets targets;
 

@@ -9,9 +9,11 @@
 
 #include "admin/SysadminPanel.h"
 #include "members/MembersPanel.h"
+#include "payments/ReceiptsPanel.h"
 
 void createSubsystemPanels(MainWindow& w) {
     w.members = new MembersPanel(w);
+    w.receipts = new ReceiptsPanel(w);
     w.Security = new SecurityPanel(w);
     w.taskman = new TaskManPanel(w);
     w.Report = new ReportPanel(w);
