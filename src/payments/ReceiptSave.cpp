@@ -52,14 +52,19 @@ void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const Q
     c.exec(sql, p);
 }
 
+template <class Out>
+Out refusal(Refusal why) {
+    Out o;
+    o.refused = why;
+    return o;
+}
+
 template <class Out, class F>
 Out refusable(db::Connection& c, F&& fn) {
     try {
         return db::inTransaction(c, std::forward<F>(fn));
     } catch (const Refused& r) {
-        Out o;
-        o.refused = r.why;
-        return o;
+        return refusal<Out>(r.why);
     }
 }
 }  // namespace
@@ -79,10 +84,8 @@ QString refusalText(Refusal r, const QString& branch) {
 }
 
 Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
-    Issued out;
-    if (r.premium <= 0) out.refused = Refusal::NoPremium;
-    else if (r.amount <= 0 || r.amount % r.premium != 0) out.refused = Refusal::NotWhole;
-    if (out.refused != Refusal::None) return out;
+    if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
+    if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
     return refusable<Issued>(c, [&] {
         Issued o;
         const db::Row m = lockMember(c, r.member);
@@ -104,11 +107,7 @@ bool authNumberUnused(db::Connection& c, const QString& number) {
 }
 
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
-    if (r.premium <= 0) {
-        Issued o;
-        o.refused = Refusal::NoPremium;
-        return o;
-    }
+    if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     return refusable<Issued>(c, [&] {
         Issued o;
         const db::Row m = lockMember(c, r.member);
@@ -141,11 +140,7 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
 }
 
 Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
-    if (!k.bankFee && k.premium <= 0) {
-        Cancelled o;
-        o.refused = Refusal::NoPremium;
-        return o;
-    }
+    if (!k.bankFee && k.premium <= 0) return refusal<Cancelled>(Refusal::NoPremium);
     return refusable<Cancelled>(c, [&] {
         Cancelled o;
         const db::Row m = lockMember(c, k.member);

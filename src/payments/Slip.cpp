@@ -67,13 +67,19 @@ bool overTwentyOne(const QString& ageText, const QString& relationship, const QS
            (st == QLatin1String("ACTIVE") || st == QLatin1String("RE-JOINED") || st == QLatin1String("SUSPENDED"));
 }
 
-QStringList standardSlip(const SlipInfo& s) {
+// Lines 0 to 22, shared by the slips of new receipts.
+static QStringList receiptLines(const SlipInfo& s) {
     QStringList l = s.header;
     l << QStringLiteral(" ");
     who(l, s);
     l << companyLine(s, "    ");
     body(l, s);
     l << s.footer;
+    return l;
+}
+
+QStringList standardSlip(const SlipInfo& s) {
+    QStringList l = receiptLines(s);
     const bool five = greetingBranch(s.ownBranch);
     if (five && s.today.month() == 12)
         l << QStringLiteral("        HVX wishes you a  ") << QStringLiteral("   wonderful festive season") << prosperous(s.today)
@@ -103,12 +109,7 @@ QStringList standardSlip(const SlipInfo& s) {
 }
 
 QStringList authorisedSlip(const SlipInfo& s) {
-    QStringList l = s.header;
-    l << QStringLiteral(" ");
-    who(l, s);
-    l << companyLine(s, "    ");
-    body(l, s);
-    l << s.footer;
+    QStringList l = receiptLines(s);
     greeting(l, s);
     if (s.ownBranch != QLatin1String("Hanlow")) {
         bool any = dataNotices(l, s);
