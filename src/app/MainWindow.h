@@ -35,6 +35,7 @@ namespace ui { class Ticker; }
 class MembersPanel;
 class NewMemberPanel;
 class SysadminPanel;
+class ReceiptsPanel;
 
 // What the login fills in the panels of other subsystems; each subsystem adds
 // its own rows when its panel is created.
@@ -88,6 +89,7 @@ public:
     MembersPanel* members = nullptr;
     NewMemberPanel* newMember = nullptr;   // PanNewMem, on the member panel
     SysadminPanel* sysadmin = nullptr;
+    ReceiptsPanel* receipts = nullptr;   // PanNewRec and the Receipts tab
 
     LoginTargets targets;
 

@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   Payer_Name TEXT NULL,
   Payer_Rel VARCHAR(40) NULL,
   cardused VARCHAR(2) NULL,
+  reprint VARCHAR(2) NULL,
   PRIMARY KEY (tranid),
   KEY lidkwit_lidno (LIDNO),
   KEY lidkwit_kwitno (KWITNO),
@@ -49,4 +50,33 @@ CREATE TABLE IF NOT EXISTS tbldebitorder (
   KEY tbldebitorder_lidno (lidno),
   KEY tbldebitorder_rekno (Rek_No),
   KEY tbldebitorder_salnr (SalNr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One-time numbers that authorise a receipt of a wrong amount; "None" while unused.
+CREATE TABLE IF NOT EXISTS premauth (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  authno VARCHAR(10) NULL,
+  `user` VARCHAR(100) NULL,
+  lidno VARCHAR(20) NULL,
+  dateused DATETIME NULL,
+  amount VARCHAR(20) NULL,
+  branch VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY premauth_authno (authno),
+  KEY premauth_user (`user`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Receipts of the older system, read only.
+CREATE TABLE IF NOT EXISTS oldkwit (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  LidNo VARCHAR(20) NULL,
+  KwitNo VARCHAR(30) NULL,
+  Datum DATETIME NULL,
+  Bedrag VARCHAR(20) NULL,
+  BetMet INT NULL,
+  Descr TEXT NULL,
+  Operator VARCHAR(100) NULL,
+  BetTot DATE NULL,
+  PRIMARY KEY (tranid),
+  KEY oldkwit_lidno (LidNo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -39,7 +39,16 @@ void PainterCanvas::setPenWidth(int w) {
 
 void PainterCanvas::text(int x, int y, const QString& s) {
     if (!painter_.isActive()) return;
-    painter_.drawText(QPointF(x, y + QFontMetricsF(painter_.font(), device_).ascent()), s);
+    const qreal ascent = QFontMetricsF(painter_.font(), device_).ascent();
+    if (font_.escapement != 0) {
+        painter_.save();
+        painter_.translate(x, y);
+        painter_.rotate(-font_.escapement / 10.0);
+        painter_.drawText(QPointF(0, ascent), s);
+        painter_.restore();
+        return;
+    }
+    painter_.drawText(QPointF(x, y + ascent), s);
 }
 
 void PainterCanvas::line(int x1, int y1, int x2, int y2) {

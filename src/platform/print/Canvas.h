@@ -16,6 +16,7 @@ struct Font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    int escapement = 0;       // tenths of a degree, counter-clockwise (2700: reads downwards)
     bool operator==(const Font&) const = default;
 };
 

@@ -1,0 +1,130 @@
+// Issuing premium receipts against the generated database: one cashier from
+// "Save" to the slip on the recording canvas, and eight cashiers of one branch
+// saving at the same time.
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <atomic>
+#include <thread>
+
+#include "BenchSupport.h"
+#include "Generator.h"
+#include "app/LoginPanel.h"
+#include "app/MainWindow.h"
+#include "app/WelcomePanel.h"
+#include "members/MembersPanel.h"
+#include "payments/ReceiptSave.h"
+#include "payments/ReceiptsPanel.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+
+namespace {
+// Nothing may wait on a modal box here: messages go to the error output.
+class Unattended : public dialogs::Dialogs {
+public:
+    void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
+    void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+    dialogs::Answer question(const QString&, bool) override { return dialogs::Answer::No; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return {}; }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Unattended unattended;
+    dialogs::install(&unattended);
+    const QString name = QStringLiteral("hvxbench_members");   // the members benchmark's database
+    auto c = bench::database(name, false);
+    const bench::Scale scale;
+    bench::generateMembers(*c, scale);
+    c->exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    if (c->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
+        c->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
+    const QString folder = bench::folder(name);
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
+    print::Recorder recorder(QSize(576, 3000), 203);
+
+    // Members in force with a premium, opened in turn.
+    QStringList members;
+    for (const db::Row& r : c->query(QStringLiteral("select lidno from lededata where status in (3, 8) and initialpayment > 0 "
+                                                    "order by rand(7) limit 400")))
+        members << r.str(u"lidno");
+
+    MainWindow w(folder);
+    w.login->DataHost->setEditText(bench::server().host);
+    w.login->DataName->setEditText(name);
+    w.login->UsersName1->setText(QStringLiteral("ADMIN"));
+    w.login->Password->setText(QStringLiteral("admin1"));
+    w.login->GoInClick();
+    if (!w.session.loggedIn) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+    w.welcome->BitBtn1->click();
+    MembersPanel& m = *w.members;
+    ReceiptsPanel& r = *w.receipts;
+    w.session.PrinterOn = QStringLiteral("Y");
+    int next = 0;
+    auto issue = bench::measure(
+        300,
+        [&] {
+            m.EditFind->setText(QStringLiteral("0"));
+            m.EditFind->setText(members[next++ % members.size()]);
+            m.Pages->setCurrentWidget(m.Receipts);
+            r.NewRecClick();
+            r.Payment->setText(m.AllPremie->text());
+            recorder.jobs.clear();
+            recorder.raw.clear();
+        },
+        [&] {
+            r.SaveRecClick();
+            if (recorder.jobs.empty() || recorder.raw.empty()) std::abort();
+        });
+    bench::print("receipt: Save to slip and drawer", issue);
+
+    // Eight cashiers of one branch, each on its own connection.
+    constexpr int cashiers = 8, each = 250;
+    std::vector<std::unique_ptr<db::Connection>> conns;
+    db::Settings st = bench::server();
+    st.database = name;
+    for (int t = 0; t < cashiers; ++t) conns.push_back(db::Connection::open(st));
+    std::atomic<int> failed{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < cashiers; ++t)
+        threads.emplace_back([&, t] {
+            Session s;
+            s.UserName = QStringLiteral("Bench cashier %1").arg(t);
+            s.UserBranch = QStringLiteral("Head Office");
+            s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(10 + t);
+            QRandomGenerator rnd(100 + t);
+            for (int i = 0; i < each; ++i) {
+                receipts::NewReceipt nr;
+                nr.member = members[int(rnd.bounded(qsizetype(members.size())))];
+                nr.premium = 100;
+                nr.amount = 100;
+                try {
+                    if (receipts::issue(*conns[t], s, nr).refused != receipts::Refusal::None) ++failed;
+                } catch (const db::Error&) {
+                    ++failed;
+                }
+            }
+        });
+    for (auto& th : threads) th.join();
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("%-40s %10.1f receipts/s (%d receipts, %d refused or failed)\n", "receipt: eight cashiers at once",
+                cashiers * each / seconds, cashiers * each, failed.load());
+    c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+    return 0;
+}

@@ -1,0 +1,375 @@
+// The Receipts tab: the receipt list with its stamp, the cancellation, the
+// old receipts, the reprint, the cash drawer, the payment history and the
+// receipt lookup.
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/MainWindow.h"
+#include "app/WelcomePanel.h"
+#include "members/MembersPanel.h"
+#include "payments/ReceiptRules.h"
+#include "payments/ReceiptSave.h"
+#include "payments/ReceiptsPanel.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/CodeLists.h"
+#include "shared/Printing.h"
+
+namespace {
+const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
+QString shortDate(const QDate& d) { return d.isValid() ? d.toString(kShortDate) : QString(); }
+
+enum Col { Number, Date, Amount, Method, Description, Operator, PaidUntil, Card };
+
+// The receipt rows of a table as grid cells.
+QStringList cellsOf(const db::Row& r, bool card) {
+    QStringList c{r.str(u"KwitNo"), shortDate(r.date(u"Datum")), r.str(u"Bedrag"), receipts::methodText(int(r.toInt(u"BetMet"))),
+                  r.str(u"Descr"),  r.str(u"Operator"),          shortDate(r.date(u"BetTot"))};
+    if (card) c << r.str(u"cardused");
+    return c;
+}
+}  // namespace
+
+void ReceiptsPanel::buildReceiptsTab() {
+    QWidget* p = m.Receipts;
+    CancRec = ui::button(p, "CancRec", QStringLiteral("Cancell"), 680, 100);
+    Button29 = ui::button(p, "Button29", QStringLiteral("Open CashRegister"), 640, 130, 115);
+    ui::onClick(CancRec, [this] { CancRecClick(); });
+    ui::onClick(Button29, [this] { Button29Click(); });
+
+    RePrint = ui::panel(p, "RePrint", 150, 60, 300, 110);
+    RePrint->setAutoFillBackground(true);
+    RePrint->hide();
+    ui::label(RePrint, "", QStringLiteral("RePrint Receipt"), 10, 8, 200, 18);
+    ui::label(RePrint, "", QStringLiteral("Re-Print this receipt ?"), 10, 34, 200, 16);
+    Button32 = ui::button(RePrint, "Button32", QStringLiteral("Print"), 40, 70);
+    CancelRePrint = ui::button(RePrint, "CancelRePrint", QStringLiteral("Cancel"), 170, 70);
+    ui::onClick(Button32, [this] { Button32Click(); });
+    ui::onClick(CancelRePrint, [this] { CancelRePrintClick(); });
+
+    m.Recs->onSelectCell([this](int col, int row) { RecsSelectCell(col, row); });
+    m.Recs->onDrawCell([this](QPainter& painter, const QRect& rect, int col, int row) {
+        const QString file = RecsStamp(col, row);
+        if (file.isEmpty()) return;
+        const QPixmap pm(file);
+        if (!pm.isNull()) painter.drawPixmap(rect.left(), rect.top() + 2, pm);
+    });
+}
+
+void ReceiptsPanel::buildCancel() {
+    CanRect = ui::panel(&m, "CanRect", 200, 150, 380, 160);
+    CanRect->setAutoFillBackground(true);
+    CanRect->hide();
+    ui::label(CanRect, "", QStringLiteral("Cancel Receipt"), 10, 8, 200, 18);
+    ui::label(CanRect, "", QStringLiteral("Select receipt to cancell :"), 10, 34, 200, 16);
+    SelRec = ui::combo(CanRect, "SelRec", 10, 56, 300, 21, false);
+    CanSure = ui::check(CanRect, "CanSure", QStringLiteral("I am sure !"), 10, 86);
+    OkCan = ui::button(CanRect, "OkCan", QStringLiteral("OK"), 100, 120);
+    Button1 = ui::button(CanRect, "Button1", QStringLiteral("Exit"), 200, 120);
+    ui::onClick(OkCan, [this] { OkCanClick(); });
+    ui::onClick(Button1, [this] { Button1Click(); });
+}
+
+void ReceiptsPanel::buildLookup() {
+    QWidget* p = m.RecLookUp;
+    m.RecLookUp->setAutoFillBackground(true);
+    ui::label(p, "", QStringLiteral("Receipt Lookup"), 10, 8, 200, 18);
+    int y = 40;
+    for (auto [caption, name, field] : {std::tuple{"Receipt Nr :", "lookRec", &lookRec}, std::tuple{"Member Nr :", "lookmem", &lookmem},
+                                        std::tuple{" Date :", "lookdate", &lookdate}, std::tuple{"Amount :", "lookam", &lookam}}) {
+        ui::label(p, "", QString::fromLatin1(caption), 10, y + 3, 100, 16);
+        *field = ui::edit(p, name, 120, y, 150);
+        y += 30;
+    }
+    lookNow = ui::button(p, "lookNow", QStringLiteral("Display"), 120, y + 10);
+    CloseLook = ui::button(p, "CloseLook", QStringLiteral("&Close"), 220, y + 10);
+    ui::onClick(lookNow, [this] { lookNowClick(); });
+    ui::onClick(CloseLook, [this] { CloseLookClick(); });
+}
+
+// --- the list ---
+
+void ReceiptsPanel::RecClick() {
+    Session& s = w.session;
+    s.touch();
+    ui::StringGrid& g = *m.Recs;
+    if (!m.CRec) {
+        g.setRowCount(7);
+        for (int r = 1; r < 7; ++r) fillRow(r, {});
+        const QString member = m.CurrentMem->text();
+        auto rows = w.db().query(QStringLiteral("select LIDNO, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot, cardused "
+                                                "from lidkwit where LIDNO = ? order by Datum desc, KWITNO desc, BEDRAG"),
+                                 {member});
+        int next = 1;
+        for (const db::Row& r : rows) {
+            if (r.str(u"LIDNO") != member) continue;
+            if (next >= g.rowCount()) g.setRowCount(next + 1);
+            fillRow(next++, cellsOf(r, true));
+        }
+        m.CRec = true;
+    }
+    audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("Receipts Viewed."));
+}
+
+QString ReceiptsPanel::RecsStamp(int col, int row) const {
+    const ui::StringGrid& g = *m.Recs;
+    if (col != Description || row < 1 || g.cell(Date, row).isEmpty()) return {};
+    const QString file = QDir(w.session.curdir).filePath(QStringLiteral("canrec.BMP"));
+    if (!QFileInfo::exists(file)) return {};
+    if (g.cell(Description, row).toUpper() == QLatin1String("CANCELLED RECEIPT")) return file;
+    const QString number = g.cell(Number, row);
+    if (number.isEmpty() || number == QLatin1String("000000") || number == QLatin1String("00000")) return {};
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (r != row && g.cell(Number, r) == number) return file;
+    return {};
+}
+
+// --- cancellation ---
+
+void ReceiptsPanel::CancRecClick() {
+    w.session.touch();
+    CanRect->show();
+    CanRect->raise();
+    SelRec->clear();
+    const ui::StringGrid& g = *m.Recs;
+    auto reversed = [&g](const QString& number, const QString& amount) {
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (g.cell(Number, r) == number && g.cell(Amount, r) == QLatin1Char('-') + amount) return true;
+        return false;
+    };
+    for (int r = 1; r < g.rowCount(); ++r) {
+        const QString number = g.cell(Number, r), amount = g.cell(Amount, r);
+        if (number.trimmed().isEmpty() || amount.startsWith(QLatin1Char('-')) || reversed(number, amount)) continue;
+        SelRec->addItem(number + QLatin1Char(' ') + g.cell(Date, r) + QLatin1Char(' ') + amount);
+    }
+}
+
+void ReceiptsPanel::OkCanClick() {
+    Session& s = w.session;
+    s.touch();
+    const QString number = SelRec->currentText().section(QLatin1Char(' '), 0, 0);
+    if (number.isEmpty() || !CanSure->isChecked()) return;
+    const ui::StringGrid& g = *m.Recs;
+    int found = 0;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(Number, r) == number && !g.cell(Amount, r).startsWith(QLatin1Char('-'))) found = r;
+    if (found == 0) return;
+    receipts::Cancellation k;
+    k.member = m.CurrentMem->text();
+    k.tranid = m.cmemb;
+    k.number = number;
+    k.amount = g.cell(Amount, found).toInt();
+    k.bankFee = k.amount == 10 && g.cell(Description, found) == QLatin1String("Bank Fees");
+    k.debitOrder = g.cell(Method, found) == QLatin1String("Debit Order");
+    k.method = codelists::codeOf(m.PayMeth);
+    k.company = codelists::codeOf(m.Comp);
+    k.plan = codelists::codeOf(m.PolType);
+    k.memberBranch = m.MemberBranch->currentText();
+    int premium = m.TotPrem->text().toInt();
+    if (!k.bankFee) {
+        for (int i = 0; i < 10; ++i)
+            if (!m.slotNumbers[i]->isHidden() && m.slotNumbers[i]->text() == k.member) premium += m.slotPremiums[i]->text().toInt();
+        m.TotPrem->setText(QString::number(premium));
+    }
+    k.premium = premium;
+    try {
+        const receipts::Cancelled c = receipts::cancel(w.db(), s, k);
+        if (c.refused != receipts::Refusal::None) {
+            dialogs::message(receipts::refusalText(c.refused));
+            return;
+        }
+        CanRect->hide();
+        m.EditFindChange(m.EditFind);
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::Button1Click() {
+    w.session.touch();
+    CanRect->hide();
+}
+
+// --- old receipts ---
+
+void ReceiptsPanel::VieOldClick() {
+    w.session.touch();
+    m.VieOld->setEnabled(false);
+    ui::StringGrid& g = *m.Recs;
+    int next = 1;
+    while (next < g.rowCount() && !g.cell(Number, next).isEmpty()) ++next;
+    const QString member = m.CurrentMem->text();
+    try {
+        auto rows = w.db().query(QStringLiteral("select LidNo, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot from oldkwit "
+                                                "where LidNo = ? order by BetTot desc"),
+                                 {member});
+        for (const db::Row& r : rows) {
+            if (r.str(u"LidNo") != member) continue;
+            if (next >= g.rowCount()) g.setRowCount(next + 1);
+            fillRow(next++, cellsOf(r, false));
+        }
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+// --- receipt lookup ---
+
+void ReceiptsPanel::ReceiptLookup1Click() {
+    w.session.touch();
+    // The lookup lies on the member panel.
+    if (m.isHidden()) w.openPanel(&m);
+    for (QLineEdit* e : {lookRec, lookmem, lookdate, lookam}) e->clear();
+    m.RecLookUp->show();
+    m.RecLookUp->raise();
+}
+
+void ReceiptsPanel::lookNowClick() {
+    w.session.touch();
+    if (lookRec->text().isEmpty()) return;
+    try {
+        auto r = w.db().query(QStringLiteral("select lidno, datum, bedrag from lidkwit where kwitno = ? order by tranid limit 1"),
+                              {lookRec->text()});
+        if (r.empty()) return;
+        lookmem->setText(r.first().str(u"lidno"));
+        lookdate->setText(shortDate(r.first().date(u"datum")));
+        lookam->setText(r.first().str(u"bedrag"));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::CloseLookClick() {
+    w.session.touch();
+    m.RecLookUp->hide();
+}
+
+// --- reprint ---
+
+void ReceiptsPanel::RecsSelectCell(int col, int row) {
+    (void)col;
+    Session& s = w.session;
+    s.touch();
+    const ui::StringGrid& g = *m.Recs;
+    const QString number = g.cell(Number, row);
+    if (number.isEmpty() || number == QLatin1String("Not Completed")) return;
+    const QDate date = QDate::fromString(g.cell(Date, row), kShortDate);
+    if (date != sysinfo::today() && !isAdministrator()) return;
+    try {
+        auto r = w.db().query(QStringLiteral("select reprint from lidkwit where KWITNO = ? and LIDNO = ? order by tranid limit 1"),
+                              {number, m.CurrentMem->text()});
+        const bool marked = !r.empty() && r.first().str(u"reprint") == QLatin1String("Y");
+        if (marked || s.granted(67)) {
+            RePrint->show();
+            RePrint->raise();
+            reprintthis = row;
+        } else {
+            audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("Receipt Re-Print Denied: ") + number);
+        }
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::Button32Click() {
+    Session& s = w.session;
+    s.touch();
+    const ui::StringGrid& g = *m.Recs;
+    if (reprintthis < 1 || reprintthis >= g.rowCount()) return;
+    const QString number = g.cell(Number, reprintthis);
+    if (number.isEmpty() || number == QLatin1String("Not Completed")) return;
+    try {
+        db::Connection& c = w.db();
+        const QString cashier = g.cell(Operator, reprintthis);
+        auto user = c.query(QStringLiteral("select branch from users where name = ? limit 1"), {cashier});
+        QString branch = user.empty() ? QStringLiteral("Head Office") : user.first().str(u"branch");
+        if (s.UserBranch == QLatin1String("Hanlow")) branch = QStringLiteral("Hanlow");
+        auto tel = c.query(QStringLiteral("select BranchTel from branch where branchname = ? order by tranid limit 1"), {branch});
+        receipts::SlipInfo info = slipInfo(number, g.cell(Amount, reprintthis), g.cell(PaidUntil, reprintthis));
+        info.branch = branch;
+        info.tel = tel.empty() ? w.welcome->Label2694->text() : tel.first().str(u"BranchTel");
+        info.cashier = cashier;
+        info.paidOn = g.cell(Date, reprintthis);
+        RichEdit1 = receipts::copySlip(info);
+        if (s.PrinterOn == QLatin1String("Y")) {
+            printSlip(RichEdit1, receipts::Layout::Copy, number);
+            RePrint->hide();
+        }
+        audit::write(c, s, m.CurrentMem->text(), QStringLiteral("Receipt Re-Printed : ") + number);
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::CancelRePrintClick() {
+    w.session.touch();
+    RePrint->hide();
+}
+
+// --- cash drawer and payment history ---
+
+void ReceiptsPanel::Button29Click() {
+    w.session.touch();
+    printing::useReceiptPrinter(w.session);
+    print::openCashDrawer();
+}
+
+void ReceiptsPanel::PrintRecClick() {
+    Session& s = w.session;
+    s.touch();
+    printing::useReportPrinter(s);
+    auto job = print::startJob(QStringLiteral("Member Payment History"));
+    if (!job) return;
+    const int pitch = s.PrintSpaceRep;
+    const QDateTime now = sysinfo::now();
+    print::Font f;
+    auto head = [&](int page) {
+        f.size = 15;
+        job->setFont(f);
+        job->text(10, pitch, QStringLiteral("Member Payment History : ") + m.EditFind->text());
+        f.size = 8;
+        job->setFont(f);
+        job->text(10, 3 * pitch,
+                  QStringLiteral("Printed on : ") + now.date().toString(kShortDate) + QStringLiteral("     ") +
+                      now.time().toString(QStringLiteral("hh:mm:ss")) + (page == 1 ? QStringLiteral("  Page : ") : QStringLiteral("Page : ")) +
+                      QString::number(page));
+        job->text(10, 5 * pitch, QStringLiteral("Receipt        Date           Amount     Method     Operator     Paid Until     Warning"));
+    };
+    const ui::StringGrid& g = *m.Recs;
+    int page = 1, line = 6;
+    head(page);
+    for (int r = 1; r < g.rowCount(); ++r) {
+        const QString warning = g.cell(Description, r) == QLatin1String("Cancelled Receipt") ? QStringLiteral("Cancelled !") : QString();
+        job->text(10, line * pitch,
+                  g.cell(Number, r) + QStringLiteral("   ") + g.cell(Date, r) + QStringLiteral("       ") + g.cell(Amount, r) +
+                      QStringLiteral("        ") + g.cell(Method, r) + QStringLiteral("        ") + g.cell(Operator, r) +
+                      QStringLiteral("        ") + g.cell(PaidUntil, r) + QStringLiteral("     ") + warning);
+        if (line > 40) {
+            job->text(10, (line + 2) * pitch,
+                      QStringLiteral("End of page : %1, Continued on page : %2").arg(page).arg(page + 1));
+            job->newPage();
+            head(++page);
+            line = 6;
+        } else {
+            ++line;
+        }
+    }
+    job->text(10, line * pitch, QStringLiteral("End ..."));
+    job->finish();
+    try {
+        audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("Receipt History Printed"));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}

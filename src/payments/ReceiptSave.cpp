@@ -1,0 +1,186 @@
+#include "payments/ReceiptSave.h"
+
+#include "payments/ReceiptRules.h"
+#include "platform/db/Db.h"
+#include "shared/Audit.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+
+namespace receipts {
+
+namespace {
+// Leaves the transaction, rolling back what it wrote.
+struct Refused {
+    Refusal why;
+};
+
+// A missing paid-until date reads as the day the member panel shows for it.
+QDate storedDate(const db::Row& r, QStringView col) {
+    const QDate d = r.date(col);
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
+db::Row lockMember(db::Connection& c, const QString& lidno) {
+    auto m = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
+                     {lidno});
+    if (m.empty()) throw Refused{Refusal::NoMember};
+    return m.first();
+}
+
+QString takeNumber(db::Connection& c, const Session& s) {
+    auto n = counters::take(c, QStringLiteral("nextrec"), s.UserBranch);
+    if (!n) throw Refused{Refusal::NoCounter};
+    return QString::number(*n);
+}
+
+// The premium receipt row; `extra` names the columns the kind adds.
+void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
+               int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
+    QString sql = QStringLiteral(
+        "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
+        "InsurerContr, Bettot, II, mac, datemod");
+    db::Params p{r.member, number, amount, r.description, r.method, s.UserName, r.premium, r.company, r.plan, insurer,
+                 sqlForm(paidUntil), ii, s.mymac};
+    if (payer) {
+        sql += QStringLiteral(", Payer_Name, Payer_Rel, cardused) values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "current_timestamp, ?, ?, ?)");
+        const bool card = r.cardcount >= 8 && r.cardcount <= 10;
+        p << r.payerName << r.payerRel << (card ? QStringLiteral("Y") : QStringLiteral("N"));
+    } else {
+        sql += QStringLiteral(") values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp)");
+    }
+    c.exec(sql, p);
+}
+
+template <class Out>
+Out refusal(Refusal why) {
+    Out o;
+    o.refused = why;
+    return o;
+}
+
+template <class Out, class F>
+Out refusable(db::Connection& c, F&& fn) {
+    try {
+        return db::inTransaction(c, std::forward<F>(fn));
+    } catch (const Refused& r) {
+        return refusal<Out>(r.why);
+    }
+}
+}  // namespace
+
+QString refusalText(Refusal r, const QString& branch) {
+    switch (r) {
+    case Refusal::None: return {};
+    case Refusal::NoMember: return QStringLiteral("This member is not on file any more. No receipt was issued.");
+    case Refusal::NoCounter:
+        return QStringLiteral("Branch %1 has no receipt numbers. No receipt was issued.").arg(branch);
+    case Refusal::NoPremium: return QStringLiteral("This policy has no monthly premium. No receipt was issued.");
+    case Refusal::NotWhole: return QStringLiteral("The amount is not a whole number of premiums.");
+    case Refusal::AlreadyCancelled: return QStringLiteral("This receipt has already been cancelled.");
+    case Refusal::NoReceipt: return QStringLiteral("This receipt was not found.");
+    }
+    return {};
+}
+
+Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
+    if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
+    if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
+    return refusable<Issued>(c, [&] {
+        Issued o;
+        const db::Row m = lockMember(c, r.member);
+        const PaidUntil pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
+        o.number = takeNumber(c, s);
+        o.paidUntil = pu.date;
+        o.months = pu.months;
+        insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
+        audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
+        c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {sqlForm(pu.date), m.str(u"tranid")});
+        audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
+        return o;
+    });
+}
+
+bool authNumberUnused(db::Connection& c, const QString& number) {
+    auto r = c.query(QStringLiteral("select authno from premauth where authno = ? and `user` = 'None' limit 1"), {number});
+    return !r.empty() && r.first().str(u"authno") == number;
+}
+
+Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
+    if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
+    return refusable<Issued>(c, [&] {
+        Issued o;
+        const db::Row m = lockMember(c, r.member);
+        if (!authNumber.isEmpty()) {
+            // Checked and consumed in one statement: two cashiers cannot share a number.
+            auto row = c.query(QStringLiteral("select tranid, authno from premauth where authno = ? and `user` = 'None' "
+                                              "order by tranid limit 1 for update"),
+                               {authNumber});
+            if (row.empty() || row.first().str(u"authno") != authNumber) throw Refused{Refusal::NoReceipt};
+            c.exec(QStringLiteral("update premauth set `user` = ?, lidno = ?, dateused = current_timestamp, amount = ?, branch = ? "
+                                  "where tranid = ? and `user` = 'None'"),
+                   {s.UserName, r.member, QString::number(r.amount), s.UserBranch, row.first().str(u"tranid")});
+        }
+        const QDate d = storedDate(m, u"bettot");
+        const Authorised a = authorised(d, int(m.toInt(u"krediet")), r.amount, r.premium);
+        o.number = takeNumber(c, s);
+        o.paidUntil = a.date;
+        o.credit = a.credit;
+        o.moved = a.moved;
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
+        if (a.moved) {
+            c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
+                   {a.credit, sqlForm(a.date), m.str(u"tranid")});
+        } else {
+            c.exec(QStringLiteral("update lededata set krediet = ? where tranid = ?"), {a.credit, m.str(u"tranid")});
+            audit::write(c, s, r.member, QStringLiteral("Receipt wrong amount issued."));
+        }
+        return o;
+    });
+}
+
+Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
+    if (!k.bankFee && k.premium <= 0) return refusal<Cancelled>(Refusal::NoPremium);
+    return refusable<Cancelled>(c, [&] {
+        Cancelled o;
+        const db::Row m = lockMember(c, k.member);
+        const QString description = k.bankFee ? QStringLiteral("Cancelled Bank Fees") : QStringLiteral("Cancelled Receipt");
+        // The receipt itself, and no reversal of it yet.
+        auto rec = c.query(QStringLiteral("select Bettot from lidkwit where KWITNO = ? and LIDNO = ? and BEDRAG = ? "
+                                          "order by tranid limit 1"),
+                           {k.number, k.member, k.amount});
+        if (rec.empty()) throw Refused{Refusal::NoReceipt};
+        auto done = c.query(QStringLiteral("select tranid from lidkwit where KWITNO = ? and LIDNO = ? and BEDRAG = ? "
+                                           "and DESCR like 'Cancelled%' limit 1"),
+                            {k.number, k.member, -k.amount});
+        if (!done.empty()) throw Refused{Refusal::AlreadyCancelled};
+
+        NewReceipt row;
+        row.member = k.member;
+        row.description = description;
+        row.company = k.company;
+        row.plan = k.plan;
+        const QString amount = QStringLiteral("-") + QString::number(k.amount);
+        if (k.bankFee) {
+            const QDate d = storedDate(rec.first(), u"Bettot");
+            row.method = k.debitOrder ? 3 : 1;
+            row.premium = k.premium;
+            insertRow(c, s, row, k.number, amount, 0, monthEnd(d.year(), d.month()), QString(), false);
+            o.paidUntil = storedDate(m, u"bettot");
+            o.credit = int(m.toInt(u"krediet"));
+            return o;
+        }
+        const Reversal r = reverse(storedDate(m, u"bettot"), k.amount, k.premium, int(m.toInt(u"krediet")));
+        row.method = k.method;
+        row.premium = k.premium;
+        insertRow(c, s, row, k.number, amount, 0, r.date, QString(), false);
+        c.exec(QStringLiteral("update lededata set bettot = ?, krediet = ? where tranid = ?"), {sqlForm(r.date), r.credit, m.str(u"tranid")});
+        audit::write(c, s, k.member,
+                     QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));
+        o.paidUntil = r.date;
+        o.credit = r.credit;
+        return o;
+    });
+}
+
+}  // namespace receipts

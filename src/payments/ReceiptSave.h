@@ -1,0 +1,73 @@
+#pragma once
+// The database work of premium receipts, apart from the panel so that several
+// workstations (or threads in a test) can run it on their own connections.
+// Each call is one transaction: a failure leaves nothing written and no
+// receipt number used.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+namespace db { class Connection; }
+struct Session;
+
+namespace receipts {
+
+struct NewReceipt {
+    QString member;            // lidno
+    int amount = 0;            // whole rands
+    QString description;
+    int method = 1;            // payment-method code
+    int premium = 0;           // the monthly amount due
+    int company = 0, plan = 0;
+    int insurerPerMonth = 0;   // the member's MndAgter
+    QString payerName, payerRel;
+    int cardcount = 0;         // keystrokes since the card reader's prefix
+};
+
+enum class Refusal { None, NoMember, NoCounter, NoPremium, NotWhole, AlreadyCancelled, NoReceipt };
+// The operator's message for a refusal (empty for None).
+QString refusalText(Refusal r, const QString& branch = {});
+
+struct Issued {
+    Refusal refused = Refusal::None;
+    QString number;
+    QDate paidUntil;
+    int months = 0;
+    int credit = 0;            // authorised receipts: the member's credit afterwards
+    bool moved = true;         // authorised receipts: false when below one premium
+};
+
+// A standard receipt: a whole number of premiums. Locks the member's row,
+// takes the branch's next receipt number, writes the receipt row, moves the
+// paid-until date and writes the audit rows.
+Issued issue(db::Connection& c, const Session& s, const NewReceipt& r);
+
+// An authorised receipt of any amount; the member's credit takes the rest.
+// `authNumber`, when not empty, is a one-time number consumed in the same
+// transaction (refused as NoReceipt when it is not, or no longer, unused).
+Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber);
+
+// Whether a one-time authorisation number is unused.
+bool authNumberUnused(db::Connection& c, const QString& number);
+
+struct Cancellation {
+    QString member;            // lidno
+    QString tranid;            // the member's lededata row
+    QString number;            // the receipt to cancel
+    int amount = 0;
+    bool bankFee = false;      // a bank-fee receipt of R10
+    bool debitOrder = false;   // bank fee: paid by debit order
+    int method = 1;            // the member's payment method
+    int premium = 0;           // the policy's premium with its own additional policies
+    int company = 0, plan = 0;
+    QString memberBranch;
+};
+struct Cancelled {
+    Refusal refused = Refusal::None;
+    QDate paidUntil;
+    int credit = 0;
+};
+// Writes the reversing row; a premium receipt also moves the paid-until date
+// back and corrects the credit. A receipt is cancelled once.
+Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k);
+
+}  // namespace receipts

@@ -1,0 +1,564 @@
+// Building the receipt controls on the member panel, and issuing receipts:
+// New Rec, the arrears declaration, Save, the authorisations and the slip.
+#include "payments/ReceiptsPanel.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "app/MainWindow.h"
+#include "app/SharedPanels.h"
+#include "app/WelcomePanel.h"
+#include "members/MembersPanel.h"
+#include "payments/ReceiptRules.h"
+#include "payments/ReceiptSave.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/CodeLists.h"
+
+namespace {
+const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
+
+QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* f = ui::panel(parent, name, x, y, w, h);
+    f->setAutoFillBackground(true);
+    f->hide();
+    return f;
+}
+
+// A control with its caption to the left.
+template <class W>
+W* captioned(QWidget* parent, const QString& caption, int y, W* control) {
+    ui::label(parent, "", caption, 12, y + 3, 130, 16);
+    return control;
+}
+
+QLineEdit* readOnly(QLineEdit* e) {
+    e->setReadOnly(true);
+    return e;
+}
+
+bool allDigits(const QString& t) {
+    for (QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return true;
+}
+
+const char* const kPayerRelations[] = {
+    "Aunt",       "Brother",      "Brother In Law", "Cousin",      "Daughter",    "Daughter In Law", "Father",
+    "Father In Law", "Friend",    "Grand Daughter", "Grand Father", "Grand Mother", "Grand Son",     "Husband",
+    "Main Member", "Mother",      "Mother In Law",  "Neighbour",   "Nephew",      "Niece",           "Sister",
+    "Sister In Law", "Son",       "Son In Law",     "Spouse",      "Uncle",       "Unknown",         "Wife"};
+}  // namespace
+
+ReceiptsPanel::ReceiptsPanel(MainWindow& win) : QFrame(win.members), w(win), m(*win.members) {
+    setObjectName(QStringLiteral("PanNewRec"));
+    setFrameShape(QFrame::Panel);
+    setAutoFillBackground(true);
+    setGeometry(150, 100, 480, 340);
+    // This panel takes the place the member panel keeps for it.
+    QFrame* placeholder = m.PanNewRec;
+    m.PanNewRec = this;
+    delete placeholder;
+    hide();
+    buildNewReceipt();
+    buildArrears();
+    buildAuthorise();
+    buildReceiptsTab();
+    buildCancel();
+    buildLookup();
+    registerLoginTargets();
+}
+
+void ReceiptsPanel::buildNewReceipt() {
+    ui::label(this, "", QStringLiteral("Issue New Receipt"), 12, 6, 300, 18);
+    RecNr = captioned(this, QStringLiteral("Receipt Nr"), 30, readOnly(ui::edit(this, "RecNr", 150, 30, 120)));
+    RecDate = captioned(this, QStringLiteral("Receipt Date"), 56, ui::make<QDateEdit>(this, "RecDate"));
+    RecDate->setDisplayFormat(kShortDate);
+    RecDate->setGeometry(150, 56, 120, 21);
+    RecDate->setEnabled(false);
+    RecPrem = captioned(this, QStringLiteral("Premium"), 82, readOnly(ui::edit(this, "RecPrem", 150, 82, 120)));
+    RecPaidTo = captioned(this, QStringLiteral("Paid Until"), 108, readOnly(ui::edit(this, "RecPaidTo", 150, 108, 120)));
+    RecDesc = captioned(this, QStringLiteral("Receipt Description"), 134, ui::edit(this, "RecDesc", 150, 134, 300));
+    Payment = captioned(this, QStringLiteral("Payment Received"), 160, ui::edit(this, "Payment", 150, 160, 120));
+    RecMeth = captioned(this, QStringLiteral("Payment Method"), 186, ui::combo(this, "RecMeth", 150, 186, 200, 21, false));
+    Edit145 = captioned(this, QStringLiteral("Payer Name"), 212, ui::edit(this, "Edit145", 150, 212, 200));
+    ComboBox20 = captioned(this, QStringLiteral("Payer Relation"), 238, ui::combo(this, "ComboBox20", 150, 238, 200, 21, false));
+    for (const char* r : kPayerRelations) ComboBox20->addItem(QString::fromLatin1(r));
+    ComboBox20->setCurrentIndex(-1);
+    InitPay = ui::check(this, "InitPay", QStringLiteral("Member must pay joining fee."), 150, 266, 250);
+    InitPay->setEnabled(false);
+    Label495 = ui::label(this, "Label495", QStringLiteral("Amount not correct !"), 290, 162, 160, 16);
+    ui::setRed(Label495);
+    Label495->hide();
+    SaveRec = ui::button(this, "SaveRec", QStringLiteral("Save"), 150, 300);
+    CancelRec = ui::button(this, "CancelRec", QStringLiteral("Cancel"), 250, 300);
+    ui::onClick(SaveRec, [this] { SaveRecClick(); });
+    ui::onClick(CancelRec, [this] { CancelRecClick(); });
+    connect(Payment, &QLineEdit::editingFinished, this, [this] { PaymentExit(); });
+
+    AuthRec = hiddenPanel(this, "AuthRec", 20, 40, 440, 200);
+    ui::label(AuthRec, "", QStringLiteral("Authorize wrong payment amount !"), 10, 8, 400, 18);
+    ui::label(AuthRec, "", QStringLiteral("The payment amount is not correct."), 10, 36, 400, 16);
+    ui::label(AuthRec, "", QStringLiteral("Enter authority code to accept this payment."), 10, 56, 400, 16);
+    RecAuthCode = ui::passwordEdit(AuthRec, "RecAuthCode", 10, 84, 160);
+    Label527 = ui::label(AuthRec, "Label527", QStringLiteral("Code Not Correct !"), 190, 86, 200, 16);
+    ui::setRed(Label527);
+    Label527->hide();
+    CanAuth = ui::button(AuthRec, "CanAuth", QStringLiteral("Cancel"), 100, 150);
+    OkAuth = ui::button(AuthRec, "OkAuth", QStringLiteral("OK"), 240, 150);
+    ui::onClick(CanAuth, [this] { CanAuthClick(); });
+    ui::onClick(OkAuth, [this] { OkAuthClick(); });
+}
+
+void ReceiptsPanel::buildArrears() {
+    Panel191 = hiddenPanel(&m, "Panel191", 150, 100, 480, 330);
+    QWidget* p = Panel191;
+    int y = 8;
+    for (const char* t : {"Policy In Arrears", "This policy payment is late", "A payment of R "}) {
+        ui::label(p, "", QString::fromLatin1(t), 12, y, 300, 16);
+        y += 22;
+    }
+    Label2866 = ui::label(p, "Label2866", QString(), 110, y - 22, 80, 16);
+    for (const char* t : {"must be made on this policy.", "You may not accept any other amount.",
+                          "The payer must sign the declaration", "Click on the sign declaration button to continue."}) {
+        ui::label(p, "", QString::fromLatin1(t), 12, y, 400, 16);
+        y += 22;
+    }
+    Edit139 = captioned(p, QStringLiteral("Payer Name"), y + 6, ui::edit(p, "Edit139", 150, y + 6, 200));
+    ComboBox337 = captioned(p, QStringLiteral("Relation"), y + 34, ui::combo(p, "ComboBox337", 150, y + 34, 200, 21, false));
+    for (const char* r : {"Main Member", "Spouse", "Child", "Parent", "Friend", "Neighbour"}) ComboBox337->addItem(QString::fromLatin1(r));
+    ComboBox337->setCurrentIndex(-1);
+    Label2873 = ui::label(p, "Label2873", QString(), 400, 8, 20, 16);
+    Label2873->hide();
+    Label2565 = ui::label(p, "Label2565", QString(), 400, 30, 60, 16);
+    Label2565->hide();
+    Button36 = ui::button(p, "Button36", QStringLiteral("Sign Declaration"), 150, 290, 120);
+    Button56 = ui::button(p, "Button56", QStringLiteral("Cancel"), 290, 290);
+    ui::onClick(Button36, [this] { Button36Click(); });
+    ui::onClick(Button56, [this] { Button56Click(); });
+}
+
+void ReceiptsPanel::buildAuthorise() {
+    QWidget* p = m.Panel63;
+    m.Panel63->setAutoFillBackground(true);
+    ui::label(p, "", QStringLiteral("Authorize Receipt"), 10, 8, 300, 18);
+    ui::label(p, "", QStringLiteral("This policy is not active."), 10, 30, 300, 16);
+    ui::label(p, "", QStringLiteral("Please authorize this receipt."), 10, 50, 300, 16);
+    Edit296 = ui::passwordEdit(p, "Edit296", 10, 72, 150);
+    Button115 = ui::button(p, "Button115", QStringLiteral("Cancel"), 180, 90);
+    Button116 = ui::button(p, "Button116", QStringLiteral("OK"), 270, 90);
+    ui::onClick(Button115, [this] { Button115Click(); });
+    ui::onClick(Button116, [this] { Button116Click(); });
+}
+
+void ReceiptsPanel::registerLoginTargets() {
+    w.targets.codeLists.push_back({3, RecMeth});
+    m.receiptsLoader = [this] { RecClick(); };
+    ui::onClick(m.NewRec, [this] { NewRecClick(); });
+    ui::onClick(m.PrintRec, [this] { PrintRecClick(); });
+    ui::onClick(m.VieOld, [this] { VieOldClick(); });
+    w.wire(QStringLiteral("ReceiptLookup1"), [this] { ReceiptLookup1Click(); });
+}
+
+bool ReceiptsPanel::isAdministrator() const {
+    const QString admin = w.session.config.value(QStringLiteral("AdminName"));
+    return !admin.isEmpty() && w.session.UserName.toUpper() == admin.toUpper();
+}
+
+// --- opening the new-receipt panel ---
+
+void ReceiptsPanel::NewRecClick() {
+    Session& s = w.session;
+    s.touch();
+    const QString status = m.Status->currentText().toUpper();
+    const bool right = s.granted(7);
+    try {
+        if (right && (status == QLatin1String("CANCELLED") || status == QLatin1String("DECEASED"))) {
+            Edit296->clear();
+            m.Panel63->show();
+            m.Panel63->raise();
+            Edit296->setFocus();
+        } else if (right) {
+            if (isAdministrator()) {
+                Button36->setEnabled(true);
+                Edit139->clear();
+                ComboBox337->setCurrentIndex(-1);
+                const receipts::Arrears a = receipts::arrears(sysinfo::today(), m.PaidTo->date());
+                if (a.premiums > 0) {
+                    Label2866->setText(QString::number(a.premiums * m.AllPremie->text().toInt()));
+                    Label2873->setText(QString::number(a.marker));
+                    Button36->setEnabled(a.canSign);
+                    Panel191->show();
+                    Panel191->raise();
+                } else {
+                    Panel191->hide();
+                }
+            }
+            showNewReceipt(true);
+        }
+        linkedPolicyCheck();
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+// The panel's fields for a new receipt; it shows unless the arrears notice stands in front.
+void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
+    Edit145->clear();
+    ComboBox20->setCurrentIndex(-1);
+    AuthRec->hide();
+    Label495->hide();
+    RecNr->setText(QStringLiteral("Auto Allocate"));
+    if (!fromNewRec) {
+        m.NewRec->setEnabled(false);
+        SaveRec->setEnabled(true);
+        CancelRec->setEnabled(true);
+    }
+    if (!fromNewRec || Panel191->isHidden()) {
+        show();
+        raise();
+        if (fromNewRec) {
+            Payment->setFocus();
+            Payment->setReadOnly(false);
+        }
+    }
+    InitPay->setChecked(false);
+    InitPay->setEnabled(false);
+    RecPrem->setText(m.AllPremie->text());
+    RecPaidTo->setText(m.PaidTo->date().toString(kShortDate));
+    RecDate->setDate(sysinfo::today());
+    RecMeth->setCurrentIndex(RecMeth->count() > 0 ? 0 : -1);
+    RecDesc->clear();
+    Payment->clear();
+    audit::write(w.db(), w.session, m.CurrentMem->text(), QStringLiteral("Issue receipt process started."));
+    if (fromNewRec) {
+        SaveRec->setEnabled(true);
+        CancelRec->setEnabled(true);
+    } else {
+        RecDesc->setFocus();
+    }
+}
+
+void ReceiptsPanel::linkedPolicyCheck() {
+    const QString plan = m.PolType->currentText();
+    if (plan != QLatin1String("HVX Single Economy 21") && plan != QLatin1String("HVX Single Luxury 21")) return;
+    bool allowed = false;
+    if (!m.slotNumbers[0]->isHidden()) {
+        auto r = w.db().query(QStringLiteral("select status from lededata where lidno = ? order by tranid limit 1"),
+                              {m.slotNumbers[0]->text()});
+        const QString st = r.empty() ? QString() : r.first().str(u"status");
+        allowed = st == QLatin1String("3") || st == QLatin1String("8");
+    }
+    if (allowed) {
+        w.panel98->hide();
+    } else {
+        hide();
+        w.panel98->show();
+        w.panel98->raise();
+    }
+}
+
+void ReceiptsPanel::CancelRecClick() {
+    w.session.touch();
+    hide();
+    try {
+        audit::write(w.db(), w.session, m.CurrentMem->text(), QStringLiteral("Issue receipt process cancelled."));
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::PaymentExit() {
+    w.session.touch();
+    const receipts::AmountCheck r =
+        receipts::checkAmount(Payment->text(), RecPrem->text().toInt(), w.session.headOfficeLike());
+    if (r.text != Payment->text()) Payment->setText(r.text);
+    if (r.refocus) Payment->setFocus();
+}
+
+// --- the arrears declaration ---
+
+void ReceiptsPanel::Button36Click() {
+    w.session.touch();
+    Label2565->setText(QStringLiteral("start"));
+    if (Edit139->text().size() > 4 && ComboBox337->currentIndex() >= 0) sign_now(Button36);
+    else if (Edit139->text().size() <= 4) Edit139->setFocus();
+    else ComboBox337->setFocus();
+}
+
+void ReceiptsPanel::Button56Click() {
+    w.session.touch();
+    Panel191->hide();
+}
+
+void ReceiptsPanel::sign_now(QObject* sender) {
+    (void)sender;
+    Label2565->setText(QStringLiteral("start"));
+    // No signature pad is attached to this program yet.
+    dialogs::message(QStringLiteral("No STU devices attached"));
+}
+
+void ReceiptsPanel::declarationSigned() {
+    Panel191->hide();
+    show();
+    raise();
+    Payment->setText(Label2866->text());
+    Payment->setReadOnly(Label2873->text() == QLatin1String("2"));
+}
+
+// --- saving ---
+
+void ReceiptsPanel::setPaidTo(const QDate& d) {
+    m.PaidTo->setDate(d);
+    m.Label530->setText(QStringLiteral("This Policy Paid Until : ") + receipts::displayForm(d));
+}
+
+void ReceiptsPanel::fillRow(int row, const QStringList& cells) {
+    for (int c = 0; c < m.Recs->colCount(); ++c) m.Recs->setCell(c, row, cells.value(c));
+}
+
+void ReceiptsPanel::addGridRow(const QString& number, const QString& amount, const QString& paidUntil) {
+    ui::StringGrid& g = *m.Recs;
+    if (g.rowCount() < 7) g.setRowCount(7);
+    if (g.rowCount() > 7 || !g.cell(0, 6).isEmpty()) g.setRowCount(g.rowCount() + 1);
+    for (int r = g.rowCount() - 1; r >= 2; --r)
+        for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, g.cell(c, r - 1));
+    fillRow(1, {number, sysinfo::today().toString(kShortDate), amount, RecMeth->currentText(), RecDesc->text(),
+                w.session.UserName, paidUntil, QString()});
+}
+
+QStringList ReceiptsPanel::over21() {
+    if (!m.CDepen) m.DepentClick();
+    QStringList names;
+    const ui::StringGrid& d = *m.Depen;
+    for (int r = 1; r < d.rowCount(); ++r)
+        if (!d.cell(0, r).isEmpty() && receipts::overTwentyOne(d.cell(5, r), d.cell(4, r), d.cell(7, r)))
+            names << QStringLiteral(" ") + d.cell(0, r) + QStringLiteral(" ") + d.cell(1, r);
+    return names;
+}
+
+receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString& amount, const QString& paidUntil) {
+    const Session& s = w.session;
+    receipts::SlipInfo i;
+    i.header = {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4};
+    i.footer = {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4};
+    i.branch = i.ownBranch = s.UserBranch;
+    i.tel = s.BrTel;
+    i.cashier = s.UserName;
+    i.member = m.CurrentMem->text();
+    i.company = m.Comp->currentText();
+    i.policy = m.PolType->currentText();
+    i.number = number;
+    i.amount = amount;
+    i.today = sysinfo::today();
+    i.paidOn = i.today.toString(kShortDate);
+    i.paidUntil = paidUntil;
+    i.postalWrong = !m.alertLabels[0]->isHidden();
+    i.idWrong = !m.alertLabels[1]->isHidden();
+    i.cellWrong = !m.alertLabels[2]->isHidden();
+    i.checkDependants = !m.alertLabels[4]->isHidden();
+    i.printing = s.PrinterOn == QLatin1String("Y");
+    i.shortName = w.welcome->Label2693->text();
+    i.longName = m.Label46->text();
+    return i;
+}
+
+bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout, const QString& number) {
+    auto job = print::startJob(QStringLiteral("Receipt"));
+    if (!job) {
+        dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed. Reprint it from the Receipts tab "
+                                        "when the printer is ready.").arg(number));
+        return false;
+    }
+    receipts::draw(*job, lines, layout, w.session.PrintSpaceRec, m.Label46->text());
+    if (!job->finish()) {
+        dialogs::message(QStringLiteral("Receipt %1 is saved but the printer did not take the slip.").arg(number));
+        return false;
+    }
+    if (receipts::opensDrawer(layout)) print::sendRaw(print::currentPrinter(), print::drawerKick());
+    return true;
+}
+
+void ReceiptsPanel::finishSave() {
+    SaveRec->setEnabled(true);
+    CancelRec->setEnabled(true);
+    m.EditFind->setEnabled(true);
+    m.EditFind->setFocus();
+    saving_ = false;
+}
+
+void ReceiptsPanel::SaveRecClick() {
+    const QString amount = Payment->text();
+    if (saving_ || receipts::isNothing(amount) || !allDigits(amount)) return;
+    Session& s = w.session;
+    s.touch();
+    saving_ = true;
+    m.EditFind->setEnabled(false);
+    SaveRec->setEnabled(false);
+    CancelRec->setEnabled(false);
+    const QString member = m.CurrentMem->text();
+    bool rowAdded = false;
+    try {
+        db::Connection& c = w.db();
+        auto row = c.query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {member});
+        if (!row.empty() && row.first().date(u"bettot").isValid()) m.PaidTo->setDate(row.first().date(u"bettot"));
+        const int premium = m.AllPremie->text().toInt();
+        if (premium <= 0) {
+            dialogs::message(receipts::refusalText(receipts::Refusal::NoPremium));
+            finishSave();
+            return;
+        }
+        if (amount.toLongLong() % premium != 0) {
+            AuthRec->show();
+            AuthRec->raise();
+            Label527->hide();
+            RecAuthCode->clear();
+            RecAuthCode->setFocus();
+            m.EditFind->setEnabled(true);
+            m.EditFind->setFocus();
+            saving_ = false;
+            return;
+        }
+        addGridRow(QStringLiteral("Not Completed"), amount, QString());
+        rowAdded = true;
+        ui::pump();
+        receipts::NewReceipt r;
+        r.member = member;
+        r.amount = amount.toInt();
+        r.description = RecDesc->text();
+        r.method = codelists::codeOf(RecMeth);
+        r.premium = RecPrem->text().toInt();
+        if (r.premium != premium) r.premium = premium;
+        r.company = codelists::codeOf(m.Comp);
+        r.plan = codelists::codeOf(m.PolType);
+        r.insurerPerMonth = m.CurrMemInsCont;
+        r.payerName = Edit145->text();
+        r.payerRel = ComboBox20->currentText();
+        r.cardcount = s.cardcount;
+        const receipts::Issued is = receipts::issue(c, s, r);
+        if (is.refused != receipts::Refusal::None) {
+            m.Recs->setCell(0, 1, QString());
+            dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
+            finishSave();
+            return;
+        }
+        const QString until = receipts::sqlForm(is.paidUntil);
+        RecNr->setText(is.number);
+        m.Recs->setCell(0, 1, is.number);
+        m.Recs->setCell(6, 1, until);
+        audit::write(c, s, member, QStringLiteral("Current Printer : ") + print::currentPrinter());
+        setPaidTo(is.paidUntil);
+        receipts::SlipInfo info = slipInfo(is.number, amount, until);
+        if (s.UserBranch != QLatin1String("Hanlow")) info.over21 = over21();
+        RichEdit1 = receipts::standardSlip(info);
+        if (s.PrinterOn == QLatin1String("Y")) {
+            const bool printed = printSlip(RichEdit1, receipts::Layout::Standard, is.number);
+            if (printed && receipts::upgradeNoticeDue(s.UserBranch, sysinfo::today())) {
+                if (auto notice = print::startJob(QStringLiteral("Receipt notice"))) {
+                    receipts::draw(*notice, receipts::upgradeNotice(), receipts::Layout::Notice, s.PrintSpaceRec, QString());
+                    notice->finish();
+                }
+            }
+            if (printed) audit::write(c, s, member, QStringLiteral("Receipt Print Completed."));
+        }
+        hide();
+        audit::write(c, s, member, QStringLiteral("Receipt issued done."));
+    } catch (const db::Error& e) {
+        if (rowAdded && m.Recs->cell(0, 1) == QLatin1String("Not Completed")) m.Recs->setCell(0, 1, QString());
+        w.report(e.message());
+    }
+    finishSave();
+}
+
+// --- authorisations ---
+
+void ReceiptsPanel::OkAuthClick() {
+    Session& s = w.session;
+    s.touch();
+    const QString code = RecAuthCode->text();
+    const QString member = m.CurrentMem->text();
+    const bool headOffice = s.UserBranch == QLatin1String("Head Office");
+    try {
+        db::Connection& c = w.db();
+        bool accepted = false;
+        if (headOffice) {
+            auto r = c.query(QStringLiteral("select inst_id from install order by tranid limit 1"));
+            accepted = !r.empty() && !code.isEmpty() && r.first().str(u"inst_id") == code;
+        } else {
+            accepted = receipts::authNumberUnused(c, code);
+        }
+        // The code itself stays out of the trail unless it was a one-time number now used up.
+        audit::write(c, s, member,
+                     QStringLiteral("Receipt wrong amount auth #") + (accepted && !headOffice ? code : QStringLiteral("*")) +
+                         QLatin1Char('#'));
+        if (!accepted) {
+            Label527->show();
+            return;
+        }
+        receipts::NewReceipt r;
+        r.member = member;
+        r.amount = Payment->text().toInt();
+        r.description = RecDesc->text();
+        r.method = codelists::codeOf(RecMeth);
+        r.premium = m.AllPremie->text().toInt();
+        r.company = codelists::codeOf(m.Comp);
+        r.plan = codelists::codeOf(m.PolType);
+        const receipts::Issued is = receipts::issueAuthorised(c, s, r, headOffice ? QString() : code);
+        if (is.refused == receipts::Refusal::NoReceipt) {
+            Label527->show();
+            return;
+        }
+        if (is.refused != receipts::Refusal::None) {
+            dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
+        } else {
+            const QString until = receipts::sqlForm(is.paidUntil);
+            RecNr->setText(is.number);
+            setPaidTo(is.paidUntil);
+            receipts::SlipInfo info = slipInfo(is.number, Payment->text(), until);
+            if (s.UserBranch != QLatin1String("Hanlow") && info.checkDependants) info.over21 = over21();
+            RichEdit1 = receipts::authorisedSlip(info);
+            if (s.PrinterOn == QLatin1String("Y") && printSlip(RichEdit1, receipts::Layout::Authorised, is.number))
+                audit::write(c, s, member, QStringLiteral("Receipt Print Completed."));
+        }
+        AuthRec->hide();
+        hide();
+        SaveRec->setEnabled(true);
+        CancelRec->setEnabled(true);
+        m.EditFindChange(m.EditFind);
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::CanAuthClick() {
+    w.session.touch();
+    AuthRec->hide();
+    SaveRec->setEnabled(true);
+    CancelRec->setEnabled(true);
+    Payment->setFocus();
+}
+
+void ReceiptsPanel::Button116Click() {
+    w.session.touch();
+    try {
+        auto r = w.db().query(QStringLiteral("select canrecauth from install order by tranid limit 1"));
+        if (r.empty() || Edit296->text().isEmpty() || r.first().str(u"canrecauth") != Edit296->text()) return;
+        m.Panel63->hide();
+        showNewReceipt(false);
+    } catch (const db::Error& e) {
+        w.report(e.message());
+    }
+}
+
+void ReceiptsPanel::Button115Click() {
+    w.session.touch();
+    m.Panel63->hide();
+}

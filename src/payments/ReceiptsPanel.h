@@ -1,0 +1,119 @@
+#pragma once
+// The new-receipt panel PanNewRec on the member panel, and the controls of the
+// Receipts tab it works with: the receipt list, the arrears declaration, the
+// authorisations, the cancellation, the reprint, the cash drawer, the payment
+// history and the receipt lookup.
+#include <QtWidgets/QFrame>
+
+#include "payments/Slip.h"
+
+class MainWindow;
+class MembersPanel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QComboBox;
+class QCheckBox;
+class QDateEdit;
+
+class ReceiptsPanel : public QFrame {
+public:
+    explicit ReceiptsPanel(MainWindow& w);
+
+    // --- PanNewRec ("Issue New Receipt") ---
+    QLineEdit *RecPrem, *RecPaidTo, *RecNr, *RecDesc, *Payment, *Edit145;
+    QDateEdit* RecDate;
+    QComboBox *RecMeth, *ComboBox20;
+    QCheckBox* InitPay;
+    QPushButton *SaveRec, *CancelRec;
+    QLabel* Label495;          // "Amount not correct !"
+    // AuthRec ("Authorize wrong payment amount !")
+    QFrame* AuthRec;
+    QLabel* Label527;          // "Code Not Correct !"
+    QLineEdit* RecAuthCode;
+    QPushButton *CanAuth, *OkAuth;
+
+    // --- Panel191: the arrears declaration ---
+    QFrame* Panel191;
+    QLabel *Label2866, *Label2873, *Label2565;
+    QLineEdit* Edit139;
+    QComboBox* ComboBox337;
+    QPushButton *Button36, *Button56;
+
+    // --- Panel63: a receipt on a cancelled or deceased policy ---
+    QLineEdit* Edit296;
+    QPushButton *Button115, *Button116;
+
+    // --- Receipts tab ---
+    QPushButton *CancRec, *Button29;
+    QFrame* RePrint;
+    QPushButton *Button32, *CancelRePrint;
+    int reprintthis = 0;
+    QFrame* CanRect;
+    QComboBox* SelRec;
+    QCheckBox* CanSure;
+    QPushButton *OkCan, *Button1;
+    QLineEdit *lookRec, *lookmem, *lookdate, *lookam;
+    QPushButton *lookNow, *CloseLook;
+
+    // The lines of the last slip built (RichEdit1).
+    QStringList RichEdit1;
+
+    // --- handlers ---
+    void NewRecClick();
+    void CancelRecClick();
+    void PaymentExit();
+    void SaveRecClick();
+    void Button36Click();
+    void Button56Click();
+    void OkAuthClick();
+    void CanAuthClick();
+    void Button116Click();
+    void Button115Click();
+    // The signature pad's completion of the arrears declaration.
+    void declarationSigned();
+
+    void RecClick();
+    QString RecsStamp(int col, int row) const;   // the stamp file drawn over a cell, empty when none
+    void CancRecClick();
+    void OkCanClick();
+    void Button1Click();
+    void VieOldClick();
+    void ReceiptLookup1Click();
+    void lookNowClick();
+    void CloseLookClick();
+
+    void RecsSelectCell(int col, int row);
+    void Button32Click();
+    void CancelRePrintClick();
+    void Button29Click();
+    void PrintRecClick();
+
+    // Starts a signature on the pad for the sender's document.
+    void sign_now(QObject* sender);
+
+private:
+    MainWindow& w;
+    MembersPanel& m;
+    bool saving_ = false;
+
+    void buildNewReceipt();
+    void buildArrears();
+    void buildAuthorise();
+    void buildReceiptsTab();
+    void buildCancel();
+    void buildLookup();
+    void registerLoginTargets();
+
+    void showNewReceipt(bool focusPayment);
+    void linkedPolicyCheck();
+    void finishSave();
+    void addGridRow(const QString& number, const QString& amount, const QString& paidUntil);
+    void fillRow(int row, const QStringList& cells);
+    receipts::SlipInfo slipInfo(const QString& number, const QString& amount, const QString& paidUntil);
+    QStringList over21();
+    // Prints the slip; a missing printer keeps the receipt and says so.
+    bool printSlip(const QStringList& lines, receipts::Layout layout, const QString& number);
+    void setPaidTo(const QDate& d);
+    bool isAdministrator() const;
+};

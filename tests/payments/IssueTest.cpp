@@ -1,0 +1,323 @@
+#include <QtWidgets/QLabel>
+
+#include "PaymentsFixture.h"
+#include "app/SharedPanels.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class IssueTest : public PaymentsTest {};
+
+TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTheDrawer) {
+    cashier();
+    win->session.cardcount = 9;   // read from a membership card
+    const size_t before = audits().size();
+    m->NewRec->click();
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_EQ(r->RecNr->text(), QStringLiteral("Auto Allocate"));
+    EXPECT_EQ(r->RecPrem->text(), QStringLiteral("100"));
+    EXPECT_EQ(r->RecPaidTo->text(), QStringLiteral("31/May/2024"));
+    EXPECT_EQ(r->RecMeth->currentText(), QStringLiteral("Cash"));
+    r->Payment->setText(QStringLiteral("200"));
+    r->RecDesc->setText(QStringLiteral("June and July"));
+    r->Edit145->setText(QStringLiteral("Thandi"));
+    r->ComboBox20->setCurrentText(QStringLiteral("Wife"));
+    r->SaveRec->click();
+
+    auto rows = receiptRows();
+    ASSERT_EQ(rows.size(), 1u);
+    const db::Row& k = rows[0];
+    const QStringList expected = {"00001234", "1", "200", "June and July", "1", "0", "John Smith", "100", "1", "1", "20", "N"};
+    const QStringList got = {k.str(u"LIDNO"),   k.str(u"KWITNO"),  k.str(u"BEDRAG"),       k.str(u"DESCR"),
+                             k.str(u"BETMET"),  k.str(u"InitialPayment"), k.str(u"Operator"), k.str(u"Premium"),
+                             k.str(u"OrgID"),   k.str(u"GroupID"), k.str(u"InsurerContr"), k.str(u"II").isEmpty() ? "N" : "?"};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(k.date(u"Bettot"), QDate(2024, 7, 31));
+    EXPECT_EQ(k.str(u"Payer_Name"), QStringLiteral("Thandi"));
+    EXPECT_EQ(k.str(u"Payer_Rel"), QStringLiteral("Wife"));
+    EXPECT_EQ(k.str(u"cardused"), QStringLiteral("Y"));
+    EXPECT_EQ(k.str(u"mac"), win->session.mymac);
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 7, 31));
+    EXPECT_EQ(nextRec(), 2);
+    EXPECT_EQ(descriptionsSince(before),
+              (QStringList{"Issue receipt process started.", "Receipt Inserted. 9", "Receipt Inserted, member updated.",
+                           "Current Printer : Receipt", "Receipt Print Completed.", "Receipt issued done."}));
+    EXPECT_EQ(lastAudit().member, QStringLiteral("00001234"));
+
+    // The panel closes; the grid and the paid-until date show the receipt.
+    EXPECT_TRUE(r->isHidden());
+    EXPECT_EQ(r->RecNr->text(), QStringLiteral("1"));
+    EXPECT_TRUE(m->EditFind->isEnabled());
+    EXPECT_TRUE(r->SaveRec->isEnabled());
+    const QStringList cells = {"1", "15/Jun/2024", "200", "Cash", "June and July", "John Smith", "2024/7/31", ""};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(m->Recs->cell(c, 1), cells[c]) << c;
+    EXPECT_EQ(m->PaidTo->date(), QDate(2024, 7, 31));
+    EXPECT_EQ(m->Label530->text(), QStringLiteral("This Policy Paid Until : 31/7/2024"));
+
+    // The slip on the current printer, then the drawer of that printer.
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    const print::Recording& slip = *rec->jobs[0];
+    EXPECT_EQ(slip.printer, QStringLiteral("Receipt"));
+    EXPECT_TRUE(slip.finished);
+    for (const char* t : {"H1", " Member Nr : 00001234", " Company : HVX   Policy : Plan A", " Receipt Nr : 1",
+                          " Payment Received : R200", " Paid On : 15/Jun/2024", "        2024/7/31", "F4"})
+        EXPECT_TRUE(slip.findText(QString::fromLatin1(t))) << t;
+    const print::Call* number = slip.findText(QStringLiteral(" Receipt Nr : 1"));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->y, 10 * 20);
+    EXPECT_EQ(number->font.size, 8);
+    EXPECT_EQ(r->RichEdit1.at(10), QStringLiteral(" Receipt Nr : 1"));
+    ASSERT_EQ(rec->raw.size(), 1u);
+    EXPECT_EQ(rec->raw[0].printer, QStringLiteral("Receipt"));
+    EXPECT_EQ(rec->raw[0].data, print::drawerKick());
+
+    // The next receipt takes the next number.
+    receipt(QStringLiteral("100"));
+    EXPECT_EQ(receiptRows().back().str(u"KWITNO"), QStringLiteral("2"));
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 8, 31));
+    EXPECT_EQ(m->Recs->cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(m->Recs->cell(0, 2), QStringLiteral("1"));
+}
+
+TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
+    cashier();
+    struct Case { const char* amount; bool authorise; };
+    const Case cases[] = {{"", false}, {"0", false}, {"00", false}, {"000", false}, {"150", true}, {"1x0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        receipt(QString::fromLatin1(c.amount));
+        EXPECT_TRUE(receiptRows().empty());
+        EXPECT_EQ(nextRec(), 1);
+        EXPECT_FALSE(r->isHidden());
+        EXPECT_EQ(r->AuthRec->isHidden(), !c.authorise);
+        EXPECT_EQ(r->SaveRec->isEnabled(), !c.authorise);
+        EXPECT_TRUE(m->EditFind->isEnabled());
+        if (c.authorise) r->CanAuthClick();
+        EXPECT_TRUE(r->AuthRec->isHidden());
+        EXPECT_TRUE(r->SaveRec->isEnabled());
+    }
+    // Leaving the field: six premiums at a branch become one.
+    r->Payment->setText(QStringLiteral("600"));
+    r->PaymentExit();
+    EXPECT_EQ(r->Payment->text(), QStringLiteral("100"));
+    r->Payment->setText(QStringLiteral("1x0"));
+    r->PaymentExit();
+    EXPECT_TRUE(r->Payment->text().isEmpty());
+    r->CancelRec->click();
+    EXPECT_TRUE(r->isHidden());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Issue receipt process cancelled."));
+}
+
+TEST_F(IssueTest, WrongAmountNeedsAOneTimeNumberAtABranch) {
+    cashier();
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None'), ('111111', 'None')"));
+    db().exec(QStringLiteral("insert into install (inst_id, canrecauth) values ('HO-77', 'CR-1')"));
+    receipt(QStringLiteral("250"));
+    ASSERT_FALSE(r->AuthRec->isHidden());
+    for (const char* wrong : {"654321", "HO-77", "12345"}) {
+        r->RecAuthCode->setText(QString::fromLatin1(wrong));
+        r->OkAuth->click();
+        EXPECT_FALSE(r->Label527->isHidden());
+        EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt wrong amount auth #*#"));
+    }
+    EXPECT_TRUE(receiptRows().empty());
+    r->RecAuthCode->setText(QStringLiteral("123456"));
+    r->OkAuth->click();
+
+    auto rows = receiptRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].str(u"BEDRAG"), QStringLiteral("250"));
+    EXPECT_EQ(rows[0].str(u"II"), QStringLiteral("N"));
+    EXPECT_EQ(rows[0].str(u"InsurerContr"), QStringLiteral("0"));
+    EXPECT_EQ(rows[0].date(u"Bettot"), QDate(2024, 7, 31));
+    const db::Row mem = memberRow(tranid);
+    EXPECT_EQ(mem.date(u"bettot"), QDate(2024, 7, 31));
+    EXPECT_EQ(mem.toInt(u"krediet"), 50);
+    auto used = db().query(QStringLiteral("select * from premauth where authno = '123456'")).first();
+    EXPECT_EQ(used.str(u"user"), QStringLiteral("John Smith"));
+    EXPECT_EQ(used.str(u"lidno"), QStringLiteral("00001234"));
+    EXPECT_EQ(used.str(u"amount"), QStringLiteral("250"));
+    EXPECT_EQ(used.str(u"branch"), QStringLiteral("Borelo"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from premauth where `user` = 'None'")), 1);
+    EXPECT_TRUE(r->isHidden());
+    EXPECT_TRUE(r->AuthRec->isHidden());
+    EXPECT_EQ(m->AccCredit->text(), QStringLiteral("50"));   // the member reloaded
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Payment Received : R250")));
+    EXPECT_EQ(rec->raw.size(), 1u);
+    const QStringList trail = descriptionsSince(0);
+    EXPECT_TRUE(trail.contains(QStringLiteral("Receipt wrong amount auth #123456#")));
+    EXPECT_TRUE(trail.contains(QStringLiteral("Receipt Print Completed.")));
+
+    // A used number is refused; below one premium only the credit grows.
+    receipt(QStringLiteral("30"));
+    r->RecAuthCode->setText(QStringLiteral("123456"));
+    r->OkAuth->click();
+    EXPECT_FALSE(r->Label527->isHidden());
+    r->RecAuthCode->setText(QStringLiteral("111111"));
+    r->OkAuth->click();
+    EXPECT_EQ(memberRow(tranid).toInt(u"krediet"), 80);
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 7, 31));
+    EXPECT_EQ(receiptRows().back().date(u"Bettot"), QDate(2024, 7, 31));
+    EXPECT_TRUE(descriptionsSince(0).contains(QStringLiteral("Receipt wrong amount issued.")));
+}
+
+TEST_F(IssueTest, HeadOfficeTypesTheInstallationCodeWhichNeverReachesTheTrail) {
+    givenBranches({QStringLiteral("Head Office")});
+    Operator o;
+    o.branch = QStringLiteral("Head Office");
+    cashier(o);
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None')"));
+    db().exec(QStringLiteral("insert into install (inst_id, canrecauth) values ('HO-77', 'CR-1')"));
+    receipt(QStringLiteral("150"));
+    for (const char* code : {"123456", "ho-77", "HO-77"}) {
+        r->RecAuthCode->setText(QString::fromLatin1(code));
+        r->OkAuth->click();
+    }
+    auto rows = receiptRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].str(u"KWITNO"), QStringLiteral("1"));
+    EXPECT_EQ(nextRec(QStringLiteral("Head Office")), 2);
+    EXPECT_EQ(memberRow(tranid).toInt(u"krediet"), 50);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from premauth where `user` = 'None'")), 1);
+    for (const AuditRow& a : audits()) EXPECT_FALSE(a.description.contains(QStringLiteral("HO-77"), Qt::CaseInsensitive));
+    // Head office may take more than four premiums at once.
+    r->Payment->setText(QStringLiteral("600"));
+    r->PaymentExit();
+    EXPECT_EQ(r->Payment->text(), QStringLiteral("600"));
+}
+
+TEST_F(IssueTest, AMissingPrinterKeepsTheReceiptForAReprint) {
+    cashier();
+    print::setPrinterListForTests(QStringList{}, QString());
+    receipt(QStringLiteral("100"));
+    EXPECT_EQ(receiptRows().size(), 1u);
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_TRUE(rec->jobs.empty());
+    EXPECT_TRUE(rec->raw.empty());
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"No printer found", "Receipt 1 is saved but was not printed. Reprint it from the Receipts tab when "
+                                               "the printer is ready."}));
+    EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Print Completed.")));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
+    EXPECT_TRUE(r->isHidden());
+
+    // The printer is back: the copy prints, without opening the drawer.
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
+    r->RecsSelectCell(0, 1);
+    ASSERT_FALSE(r->RePrint->isHidden());
+    r->Button32->click();
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" *****    Receipt Copy    *****")));
+    EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Receipt Nr : 1")));
+    EXPECT_TRUE(rec->raw.empty());
+    EXPECT_TRUE(r->RePrint->isHidden());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt Re-Printed : 1"));
+
+    // Slips switched off: the receipt as usual, nothing printed.
+    win->session.PrinterOn = QStringLiteral("N");
+    receipt(QStringLiteral("100"));
+    EXPECT_EQ(receiptRows().size(), 2u);
+    EXPECT_EQ(rec->jobs.size(), 1u);
+    EXPECT_TRUE(rec->raw.empty());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
+}
+
+TEST_F(IssueTest, ABranchWithoutACounterIssuesNothing) {
+    Operator o;
+    o.branch = QStringLiteral("Fenmar");
+    cashier(o);
+    receipt(QStringLiteral("100"));
+    EXPECT_TRUE(receiptRows().empty());
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 5, 31));
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Branch Fenmar has no receipt numbers. No receipt was issued.")});
+    EXPECT_TRUE(m->Recs->cell(0, 1).isEmpty());
+    EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Inserted. 0")));
+}
+
+TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
+    db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (33, 3, 'HVX Single Economy 21')"));
+    db().exec(QStringLiteral("insert into install (inst_id, canrecauth) values ('HO-77', 'CR-1')"));
+    Member x;
+    x.status = 6;   // CANCELLED
+    cashier({}, x);
+    r->NewRecClick();
+    EXPECT_FALSE(m->Panel63->isHidden());
+    EXPECT_TRUE(r->isHidden());
+    for (const char* code : {"cr-1", ""}) {
+        r->Edit296->setText(QString::fromLatin1(code));
+        r->Button116->click();
+        EXPECT_FALSE(m->Panel63->isHidden());
+    }
+    r->Edit296->setText(QStringLiteral("CR-1"));
+    r->Button116->click();
+    EXPECT_TRUE(m->Panel63->isHidden());
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_FALSE(m->NewRec->isEnabled());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Issue receipt process started."));
+    for (const AuditRow& a : audits()) EXPECT_FALSE(a.description.contains(QStringLiteral("CR-1")));
+
+    // A single policy of the "21" plans needs its linked policy in force.
+    Member single;
+    single.lidno = QStringLiteral("00002222");
+    single.plan = 3;
+    givenMember(single);
+    open(single.lidno);
+    r->NewRecClick();
+    EXPECT_TRUE(r->isHidden());
+    EXPECT_FALSE(win->panel98->isHidden());
+    win->panel98->Button212->click();
+    EXPECT_TRUE(win->panel98->isHidden());
+
+    // Without the right nothing opens.
+    win->session.SecureString[7] = QLatin1Char('0');
+    open(QStringLiteral("00001234"));
+    r->NewRecClick();
+    EXPECT_TRUE(m->Panel63->isHidden());
+    EXPECT_TRUE(r->isHidden());
+}
+
+TEST_F(IssueTest, TheAdministratorTakesArrearsOnlyAfterTheDeclaration) {
+    cashier();
+    win->session.config.set(QStringLiteral("AdminName"), QStringLiteral("John Smith"));
+    struct Case { QDate today; const char* amount; const char* marker; bool sign; };
+    const Case cases[] = {{QDate(2024, 6, 10), "100", "1", true}, {QDate(2024, 6, 20), "200", "2", true},
+                          {QDate(2024, 9, 1), "400", "2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        sysinfo::setNow(QDateTime(c.today, QTime(10, 0)));
+        r->NewRecClick();
+        ASSERT_FALSE(r->Panel191->isHidden());
+        EXPECT_TRUE(r->isHidden());
+        EXPECT_EQ(r->Label2866->text(), QString::fromLatin1(c.amount));
+        EXPECT_EQ(r->Label2873->text(), QString::fromLatin1(c.marker));
+        EXPECT_EQ(r->Button36->isEnabled(), c.sign);
+        r->Button56->click();
+        EXPECT_TRUE(r->Panel191->isHidden());
+    }
+    sysinfo::setNow(QDateTime(QDate(2024, 6, 20), QTime(10, 0)));
+    r->NewRecClick();
+    r->Edit139->setText(QStringLiteral("Thab"));
+    r->Button36->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    r->Edit139->setText(QStringLiteral("Thabo"));
+    r->ComboBox337->setCurrentIndex(1);
+    r->Button36->click();
+    EXPECT_EQ(r->Label2565->text(), QStringLiteral("start"));
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("No STU devices attached")});
+    r->declarationSigned();
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_EQ(r->Payment->text(), QStringLiteral("200"));
+    EXPECT_TRUE(r->Payment->isReadOnly());
+
+    // Paid up: no notice.
+    sysinfo::setNow(QDateTime(QDate(2024, 5, 31), QTime(10, 0)));
+    r->NewRecClick();
+    EXPECT_TRUE(r->Panel191->isHidden());
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_FALSE(r->Payment->isReadOnly());
+}
+
+}  // namespace
