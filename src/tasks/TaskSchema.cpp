@@ -9,7 +9,7 @@ namespace tasks {
 namespace {
 struct Suffix { const char* name; const char* type; };
 const Suffix suffixes[] = {
-    {"stat", "VARCHAR(30) NULL"},
+    {"stat", "TEXT NULL"},   // a wide table: text keeps the row small
     {"recur", "DATETIME NULL"},
     {"when", "DATETIME NULL"},
     {"who", "TEXT NULL"},

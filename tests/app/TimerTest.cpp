@@ -118,6 +118,13 @@ TEST_F(TimerTest, RoleTasksFollowTheBranchColumnsAndTheTickerRoles) {
     }
 }
 
+TEST_F(TimerTest, FortyBranchesFitInTheTaskRow) {
+    QStringList names;
+    for (int i = 1; i <= 40; ++i) names << QStringLiteral("Branch %1").arg(i);
+    givenBranches(names);
+    EXPECT_EQ(tasks::ensureBranchColumns(db()).size(), 40 * 4);
+}
+
 TEST_F(TimerTest, BranchColumnsAreMadeFromTheBranchesThatExist) {
     const QString odd = QStringLiteral("Port `Elizabeth`; drop table users; --");
     givenBranches({QStringLiteral("Head Office"), QStringLiteral("Port Alfred"), odd});
