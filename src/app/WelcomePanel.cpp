@@ -76,8 +76,8 @@ WelcomePanel::WelcomePanel(MainWindow& win) : QFrame(win.client), w(win) {
     Label2602 = bigName(this, "Label2602", QStringLiteral("HVX"), 373, 33);
     Label2603 = bigName(this, "Label2603", QStringLiteral("INTRANET"), 319, 72);
 
-    struct Spec { QPushButton** b; const char* name; const char* caption; int x, y, wd, ht; };
-    const Spec specs[] = {
+    struct ButtonPlace { QPushButton** b; const char* name; const char* caption; int x, y, wd, ht; };
+    const ButtonPlace places[] = {
         {&BitBtn9, "BitBtn9", "Security", 389, 136, 90, 68},
         {&BitBtn1, "BitBtn1", "Members", 50, 136, 90, 68},
         {&GoRepo, "GoRepo", "Reports", 220, 136, 90, 68},
@@ -92,7 +92,7 @@ WelcomePanel::WelcomePanel(MainWindow& win) : QFrame(win.client), w(win) {
         {&BitBtn20, "BitBtn20", "Help", 560, 360, 89, 68},
         {&BitBtn11, "BitBtn11", "Exit", 705, 439, 73, 49},
     };
-    for (const Spec& s : specs) {
+    for (const ButtonPlace& s : places) {
         auto* b = new GlyphButton(QString::fromLatin1(s.caption), this);
         b->setObjectName(QString::fromLatin1(s.name));
         b->setGeometry(s.x, s.y, s.wd, s.ht);
