@@ -1,6 +1,8 @@
 // Building the member panel and registering what the login fills in it.
 #include "members/MembersPanel.h"
 
+#include "app/SharedPanels.h"
+
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -348,10 +350,7 @@ void MembersPanel::buildOtherTabs() {
 }
 
 void MembersPanel::buildPanels() {
-    Panel98 = hiddenPanel(this, "Panel98", 200, 200, 380, 120);
-    ui::label(Panel98, "", QStringLiteral("Receipt Problem"), 10, 8);
-    ui::label(Panel98, "", QStringLiteral("You may not issue a receipt on this policy."), 10, 30);
-    ui::label(Panel98, "", QStringLiteral("Please contact head office !!!"), 10, 50);
+    Panel98 = w.panel98;   // the shared "Receipt Problem" notice
     Panel63 = hiddenPanel(this, "Panel63", 200, 200, 380, 120);
     PanNewRec = hiddenPanel(this, "PanNewRec", 150, 200, 480, 280);
     RecLookUp = hiddenPanel(this, "RecLookUp", 150, 200, 480, 280);
