@@ -1,3 +1,4 @@
+#include <QtWidgets/QTabBar>
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
@@ -279,4 +280,27 @@ TEST_F(ShellTest, TheReminderTicker) {
     EXPECT_FALSE(t->scrolling());
 }
 
+}  // namespace
+
+namespace {
+// Gates, layout and tests find controls by name: a name used twice would send
+// them to the wrong control.
+TEST_F(ShellTest, EveryControlNameIsUsedOnce) {
+    auto w = makeWindow();
+    QHash<QString, int> seen;
+    for (QObject* o : w->findChildren<QObject*>()) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("qt_"))) continue;
+        if (qobject_cast<QTabBar*>(o->parent())) continue;   // Qt's own scroll buttons
+        if (!qobject_cast<QWidget*>(o) && !qobject_cast<QAction*>(o)) continue;
+        // a submenu and its entry carry one name on purpose
+        if (auto* a = qobject_cast<QAction*>(o); a && a->menu()) continue;
+        ++seen[n];
+    }
+    QStringList twice;
+    for (auto it = seen.begin(); it != seen.end(); ++it)
+        if (it.value() > 1) twice << it.key();
+    twice.sort();
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char(' ')).toStdString();
+}
 }  // namespace
