@@ -6,6 +6,7 @@
 #include "app/Demo.h"
 #include "app/MainWindow.h"
 #include "app/SignWindow.h"
+#include "members/DemoMembers.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
@@ -37,7 +38,10 @@ int initDb(const QString& folder, const QCommandLineParser& p) {
         s.database = name;
         auto c = db::Connection::open(s);
         demo::initDatabase(*c);
-        if (p.isSet(QStringLiteral("seed-demo"))) demo::seedDemo(*c);
+        if (p.isSet(QStringLiteral("seed-demo"))) {
+            demo::seedDemo(*c);
+            members::seedDemoMembers(*c);
+        }
         std::printf("Database %s is ready.\n", qPrintable(name));
         return 0;
     } catch (const db::Error& e) {
