@@ -8,6 +8,7 @@
 #include "app/SignWindow.h"
 #include "members/DemoMembers.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
 
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
         if (p.isSet(QStringLiteral("db-host"))) s.host = p.value(QStringLiteral("db-host"));
         if (p.isSet(QStringLiteral("db-port"))) s.port = p.value(QStringLiteral("db-port")).toUInt();
         s.database = p.value(QStringLiteral("db-name"));
+        // The workstation identifier the login falls back on: this machine's own.
+        const QString adapter = sysinfo::adapterAddress();
+        if (!adapter.isEmpty()) s.workstation = adapter;
         demo::prepareFolder(folder, s);
         return 0;
     }

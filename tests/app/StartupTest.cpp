@@ -1,3 +1,5 @@
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -133,4 +135,21 @@ TEST_F(StartupTest, LastUserRecallAndTheSignatureWindow) {
     EXPECT_TRUE(sign.isHidden());
 }
 
+}  // namespace
+
+namespace {
+// The main window refuses to close, so ending the program must not go through
+// closing the windows.
+TEST_F(StartupTest, EndingTheProgramLeavesTheEventLoopDespiteTheRefusedClose) {
+    auto w = makeWindow();
+    w->show();
+    sysinfo::setQuitHandler({});
+    bool ended = false;
+    QTimer::singleShot(0, [] { sysinfo::quitProgram(); });
+    QTimer::singleShot(3000, [] { QCoreApplication::exit(1); });   // guard: the test fails instead of hanging
+    ended = QCoreApplication::exec() == 0;
+    sysinfo::setQuitHandler([] {});
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(w->isVisible());
+}
 }  // namespace

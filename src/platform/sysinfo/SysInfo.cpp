@@ -44,7 +44,9 @@ QString hostName() { return QHostInfo::localHostName(); }
 
 void quitProgram() {
     if (quitHandler) quitHandler();
-    else QCoreApplication::quit();
+    // exit() ends the event loop directly; quit() would first ask every window
+    // to close, and the main window refuses to be closed.
+    else QCoreApplication::exit(0);
 }
 void setQuitHandler(std::function<void()> h) { quitHandler = std::move(h); }
 
