@@ -1,11 +1,15 @@
 #include "BenchSupport.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/Demo.h"
+#include "app/LoginPanel.h"
+#include "app/MainWindow.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
 
@@ -43,6 +47,18 @@ QString folder(const QString& database) {
     demo::prepareFolder(f, fs);
     Config::write(f, {{QStringLiteral("DbPassword"), s.password}});
     return f;
+}
+
+std::unique_ptr<MainWindow> loggedIn(const QString& folder, const QString& database) {
+    auto w = std::make_unique<MainWindow>(folder);
+    w->login->DataHost->setEditText(server().host);
+    w->login->DataName->setEditText(database);
+    w->login->UsersName1->setText(QStringLiteral("ADMIN"));
+    w->login->Password->setText(QStringLiteral("admin1"));
+    w->login->GoInClick();
+    if (w->session.loggedIn) return w;
+    std::fprintf(stderr, "login failed\n");
+    return nullptr;
 }
 
 Figures measure(int samples, const std::function<void()>& setup, const std::function<void()>& fn) {

@@ -9,12 +9,18 @@
 
 #include "platform/db/Db.h"
 
+class MainWindow;
+
 namespace bench {
 db::Settings server();
 // Creates (or reuses, when keep is set and it exists) a database with every table.
 std::unique_ptr<db::Connection> database(const QString& name, bool fresh);
 // A program folder named KORVEL6 under a temporary folder, pointing at the database.
 QString folder(const QString& database);
+
+// A main window on the folder, logged in as the demo administrator; nullptr
+// (with a message) when the login fails.
+std::unique_ptr<MainWindow> loggedIn(const QString& folder, const QString& database);
 
 struct Figures { double median, p90, min; int samples; };
 // Times fn `samples` times; setup runs untimed before each sample.

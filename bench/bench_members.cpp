@@ -26,16 +26,9 @@ int main(int argc, char** argv) {
     const QString folder = bench::folder(name);
     sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
 
-    MainWindow w(folder);
-    w.login->DataHost->setEditText(bench::server().host);
-    w.login->DataName->setEditText(name);
-    w.login->UsersName1->setText(QStringLiteral("ADMIN"));
-    w.login->Password->setText(QStringLiteral("admin1"));
-    w.login->GoInClick();
-    if (!w.session.loggedIn) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    auto window = bench::loggedIn(folder, name);
+    if (!window) return 1;
+    MainWindow& w = *window;
     w.welcome->BitBtn1->click();
     MembersPanel& m = *w.members;
     QRandomGenerator rnd(4711);

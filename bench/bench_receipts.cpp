@@ -60,16 +60,9 @@ int main(int argc, char** argv) {
                                                     "order by rand(7) limit 400")))
         members << r.str(u"lidno");
 
-    MainWindow w(folder);
-    w.login->DataHost->setEditText(bench::server().host);
-    w.login->DataName->setEditText(name);
-    w.login->UsersName1->setText(QStringLiteral("ADMIN"));
-    w.login->Password->setText(QStringLiteral("admin1"));
-    w.login->GoInClick();
-    if (!w.session.loggedIn) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
+    auto window = bench::loggedIn(folder, name);
+    if (!window) return 1;
+    MainWindow& w = *window;
     w.welcome->BitBtn1->click();
     MembersPanel& m = *w.members;
     ReceiptsPanel& r = *w.receipts;
