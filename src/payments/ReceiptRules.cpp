@@ -7,7 +7,6 @@ QDate monthEnd(int year, int month) {
     return QDate(year, month, days[month - 1]);
 }
 
-QString sqlForm(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.year()).arg(d.month()).arg(d.day()); }
 QString displayForm(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()); }
 
 PaidUntil movedBy(const QDate& current, int premiums) {

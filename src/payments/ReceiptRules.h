@@ -11,8 +11,7 @@ namespace receipts {
 // The last day of the month; February always ends on the 28th here, in leap
 // years too, as every paid-until date on file does.
 QDate monthEnd(int year, int month);
-// "2016/3/31" (stored) and "31/3/2016" (shown).
-QString sqlForm(const QDate& d);
+// "31/3/2016" (shown); the stored form is db::sqlDate.
 QString displayForm(const QDate& d);
 
 struct PaidUntil {

@@ -40,7 +40,7 @@ void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const Q
         "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
         "InsurerContr, Bettot, II, mac, datemod");
     db::Params p{r.member, number, amount, r.description, r.method, s.UserName, r.premium, r.company, r.plan, insurer,
-                 sqlForm(paidUntil), ii, s.mymac};
+                 db::sqlDate(paidUntil), ii, s.mymac};
     if (payer) {
         sql += QStringLiteral(", Payer_Name, Payer_Rel, cardused) values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, "
                               "current_timestamp, ?, ?, ?)");
@@ -95,7 +95,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
         o.months = pu.months;
         insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
-        c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {sqlForm(pu.date), m.str(u"tranid")});
+        c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {db::sqlDate(pu.date), m.str(u"tranid")});
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
         return o;
     });
@@ -130,7 +130,7 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
         insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         if (a.moved) {
             c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
-                   {a.credit, sqlForm(a.date), m.str(u"tranid")});
+                   {a.credit, db::sqlDate(a.date), m.str(u"tranid")});
         } else {
             c.exec(QStringLiteral("update lededata set krediet = ? where tranid = ?"), {a.credit, m.str(u"tranid")});
             audit::write(c, s, r.member, QStringLiteral("Receipt wrong amount issued."));
@@ -174,7 +174,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
         row.method = k.method;
         row.premium = k.premium;
         insertRow(c, s, row, k.number, amount, 0, r.date, QString(), false);
-        c.exec(QStringLiteral("update lededata set bettot = ?, krediet = ? where tranid = ?"), {sqlForm(r.date), r.credit, m.str(u"tranid")});
+        c.exec(QStringLiteral("update lededata set bettot = ?, krediet = ? where tranid = ?"), {db::sqlDate(r.date), r.credit, m.str(u"tranid")});
         audit::write(c, s, k.member,
                      QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));
         o.paidUntil = r.date;

@@ -450,7 +450,7 @@ void ReceiptsPanel::SaveRecClick() {
             finishSave();
             return;
         }
-        const QString until = receipts::sqlForm(is.paidUntil);
+        const QString until = db::sqlDate(is.paidUntil);
         RecNr->setText(is.number);
         m.Recs->setCell(0, 1, is.number);
         m.Recs->setCell(6, 1, until);
@@ -519,7 +519,7 @@ void ReceiptsPanel::OkAuthClick() {
         if (is.refused != receipts::Refusal::None) {
             dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
         } else {
-            const QString until = receipts::sqlForm(is.paidUntil);
+            const QString until = db::sqlDate(is.paidUntil);
             RecNr->setText(is.number);
             setPaidTo(is.paidUntil);
             receipts::SlipInfo info = slipInfo(is.number, Payment->text(), until);

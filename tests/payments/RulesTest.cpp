@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "payments/ReceiptRules.h"
+#include "platform/db/Db.h"
 #include "support/Fixture.h"
 
 using namespace receipts;
@@ -30,7 +31,7 @@ TEST(PaidUntilRule, MovesByWholePremiumsToTheMonthEnd) {
         EXPECT_EQ(p.date, c.until);
         EXPECT_EQ(p.months, c.months);
     }
-    EXPECT_EQ(sqlForm(d(2016, 3, 31)), QStringLiteral("2016/3/31"));
+    EXPECT_EQ(db::sqlDate(d(2016, 3, 31)), QStringLiteral("2016/3/31"));
     EXPECT_EQ(displayForm(d(2016, 3, 31)), QStringLiteral("31/3/2016"));
 }
 
