@@ -258,8 +258,7 @@ void SignWindow::PadClearClick() {
     }
 }
 
-void SignWindow::PadCancelClick() {
-    session_.touch();
+void SignWindow::clearPadScreen() {
     pageUp_ = false;
     try {
         if (tablet_) tablet_->setClearScreen();
@@ -267,17 +266,16 @@ void SignWindow::PadCancelClick() {
         dropPad();
         dialogs::message(e.message);
     }
+}
+
+void SignWindow::PadCancelClick() {
+    session_.touch();
+    clearPadScreen();
     hide();
 }
 
 void SignWindow::closeEvent(QCloseEvent* e) {
-    pageUp_ = false;
-    try {
-        if (tablet_) tablet_->setClearScreen();
-    } catch (const pad::Error& err) {
-        dropPad();
-        dialogs::message(err.message);
-    }
+    clearPadScreen();
     FreePenSamples();
     e->accept();
 }

@@ -80,6 +80,7 @@ private:
 
     void connectPad(const pad::UsbDevice& device, const Signing& s);
     void dropPad();
+    void clearPadScreen();
     void runOk();
     void relayout();
 };

@@ -75,15 +75,7 @@ TEST(InkStep, FiveLinesMakeAStrokeThreePixelsWide) {
     EXPECT_EQ(at(img, 15, 9), kWhite);
 }
 
-pad::PenData sample(const pad::Capability& c, QPoint p, bool down) {
-    const QPoint t = pad::screenToPen(p, c);
-    pad::PenData d;
-    d.rdy = true;
-    d.sw = down ? 1 : 0;
-    d.x = quint16(t.x());
-    d.y = quint16(t.y());
-    return d;
-}
+pad::PenData sample(const pad::Capability& c, QPoint p, bool down) { return pad::penAt(p, c, down, 500); }
 
 TEST(SignaturePicture, InkWhereThePenTouchedOnly) {
     const pad::Capability c{800, 480, 9600, 6000};

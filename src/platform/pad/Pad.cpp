@@ -145,6 +145,17 @@ QPoint penToScreen(const PenData& p, const Capability& c) {
     return {int(x), int(y)};
 }
 
+PenData penAt(QPoint screen, const Capability& c, bool touching, quint16 pressure) {
+    const QPoint t = screenToPen(screen, c);
+    PenData d;
+    d.rdy = true;
+    d.sw = touching ? 1 : 0;
+    d.pressure = touching ? pressure : 0;
+    d.x = quint16(t.x());
+    d.y = quint16(t.y());
+    return d;
+}
+
 QPoint screenToPen(QPoint s, const Capability& c) {
     // The smallest tablet value whose pixel is the given one.
     auto unit = [](int px, int screen, int max) {

@@ -133,5 +133,7 @@ bool pointInButton(const Bounds& b, QPoint p);
 QPoint penToScreen(const PenData& p, const Capability& c);
 // The tablet position that penToScreen maps back onto the pad-screen pixel.
 QPoint screenToPen(QPoint screen, const Capability& c);
+// A sample in range at a pad-screen pixel, touching or not.
+PenData penAt(QPoint screen, const Capability& c, bool touching, quint16 pressure);
 
 }  // namespace pad

@@ -81,14 +81,7 @@ private:
         }
         down_ = touching;
         last_ = at;
-        const QPoint t = screenToPen(at, cap_);
-        PenData d;
-        d.rdy = true;
-        d.sw = touching ? 1 : 0;
-        d.pressure = touching ? pressure : 0;
-        d.x = quint16(t.x());
-        d.y = quint16(t.y());
-        emit_(d);
+        emit_(penAt(at, cap_, touching, pressure));
     }
 };
 

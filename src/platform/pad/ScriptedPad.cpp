@@ -86,14 +86,7 @@ QImage ScriptedPad::shown() const {
 }
 
 PenData ScriptedPad::at(QPoint s, bool down, quint16 pressure) const {
-    const QPoint t = screenToPen(s, capability);
-    PenData p;
-    p.rdy = true;
-    p.sw = down ? 1 : 0;
-    p.pressure = down ? pressure : 0;
-    p.x = quint16(t.x());
-    p.y = quint16(t.y());
-    return p;
+    return penAt(s, capability, down, pressure);
 }
 
 void ScriptedPad::sample(const PenData& p) {
