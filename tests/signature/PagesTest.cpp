@@ -208,3 +208,32 @@ TEST(PadPageImage, ButtonsTextsAndFormatByProduct) {
 }
 
 }  // namespace
+
+#include "shared/Config.h"
+#include "signature/PadConfig.h"
+
+namespace {
+
+TEST(PadConfig, OnScreenPadOnlyWhenAskedFor) {
+    Config c;
+    EXPECT_FALSE(screenPadSettings(c));
+    c.set(QStringLiteral("SignaturePad"), QStringLiteral("Screen"));
+    auto s = screenPadSettings(c);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->screen, QSize(800, 480));
+    EXPECT_EQ(s->productId, 0xA5);
+    c.set(QStringLiteral("SignaturePadSize"), QStringLiteral("640 x 480"));
+    c.set(QStringLiteral("SignaturePadProduct"), QStringLiteral("0xA2"));
+    s = screenPadSettings(c);
+    EXPECT_EQ(s->screen, QSize(640, 480));
+    EXPECT_EQ(s->productId, 0xA2);
+    c.set(QStringLiteral("SignaturePadSize"), QStringLiteral("huge"));
+    c.set(QStringLiteral("SignaturePadProduct"), QStringLiteral("-3"));
+    s = screenPadSettings(c);
+    EXPECT_EQ(s->screen, QSize(800, 480));
+    EXPECT_EQ(s->productId, 0xA5);
+    c.set(QStringLiteral("SignaturePad"), QStringLiteral("usb"));
+    EXPECT_FALSE(screenPadSettings(c));
+}
+
+}  // namespace
