@@ -7,8 +7,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
-#include "app/Gates.h"
-#include "app/MainWindow.h"
+#include "shell/Shell.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
@@ -19,7 +18,7 @@
 
 namespace {
 const QString kNoMember = QStringLiteral("No such member !");
-QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()).toString(QStringLiteral("dd/MMM/yyyy")); }
+QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()).toString(ui::kShortDate); }
 void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : members::dayZero()); }
 bool isMemberNumber(const QString& t) { return t.size() == 8 || t.size() == 12; }
 void colour(QWidget* wd, const QColor& base, const QColor& text) {
@@ -147,7 +146,7 @@ void MembersPanel::fillMember(const db::Row& r) {
     CurrPolDate = shortDate(r.date(u"aanstdat"));
     CurrStatus = int(r.toInt(u"status"));
     CurrStatusDate = shortDate(r.date(u"datadr"));
-    gates::setEnabled(w, QStringLiteral("BranchAlert1"), true);
+    w.setEnabled(QStringLiteral("BranchAlert1"), true);
     {
         // Filling the panel is not a change by the user.
         const QSignalBlocker b1(Comp), b2(PolType), b3(Status), b4(TypeDate), b5(StatusDay);
@@ -209,7 +208,7 @@ void MembersPanel::fillMember(const db::Row& r) {
     for (int i = 0; i < 9; ++i) alertLabels[i]->setVisible(flags.at(i) == QLatin1Char('Y'));
 
     // 9.
-    Label530->setText(QStringLiteral("This Policy Paid Until : ") + PaidTo->date().toString(QStringLiteral("dd/MMM/yyyy")));
+    Label530->setText(QStringLiteral("This Policy Paid Until : ") + PaidTo->date().toString(ui::kShortDate));
     for (int row = 1; row <= 3; ++row)
         if (row < NoteList->rowCount()) NoteList->setCell(0, row, QString());
     NotesDet->clear();
@@ -320,7 +319,7 @@ void MembersPanel::showNoMember() {
         for (QComboBox* c : {PolType, Marry, Gender, Langu, Status, Comp}) c->setCurrentIndex(-1);
     }
     for (int i : {0, 1, 2, 3, 7, 8}) alertLabels[i]->hide();
-    gates::setEnabled(w, QStringLiteral("BranchAlert1"), false);
+    w.setEnabled(QStringLiteral("BranchAlert1"), false);
 }
 
 void MembersPanel::applyStatusRules() {

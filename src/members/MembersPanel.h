@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-class MainWindow;
+#include "members/Api.h"
+
+class Shell;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,9 +22,9 @@ class QPlainTextEdit;
 namespace ui { class StringGrid; }
 namespace db { class Row; }
 
-class MembersPanel : public QFrame {
+class MembersPanel : public QFrame, public MembersApi {
 public:
-    explicit MembersPanel(MainWindow& w);
+    explicit MembersPanel(Shell& w);
     ~MembersPanel() override;
 
     // --- search row ---
@@ -140,6 +142,10 @@ public:
     // its own loaded flag and audit row.
     std::function<void()> accountLoader, receiptsLoader, notesLoader, claimsLoader, imagesLoader, voiceLoader;
 
+    QString currentMember() const override;
+    QString currentPolicy() const override { return cmemb; }
+    void openMember(const QString& lidno) override;
+
     // --- handlers ---
     void BitBtn1Click();
     void Button9Click();
@@ -184,7 +190,7 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    MainWindow& w;
+    Shell& w;
     bool saving_ = false;
 
     void buildTop();

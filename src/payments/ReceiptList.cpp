@@ -11,8 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
+#include "shell/Shell.h"
 #include "members/MembersPanel.h"
 #include "payments/ReceiptRules.h"
 #include "payments/ReceiptSave.h"
@@ -27,8 +26,7 @@
 #include "shared/Printing.h"
 
 namespace {
-const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
-QString shortDate(const QDate& d) { return d.isValid() ? d.toString(kShortDate) : QString(); }
+QString shortDate(const QDate& d) { return d.isValid() ? d.toString(ui::kShortDate) : QString(); }
 
 enum Col { Number, Date, Amount, Method, Description, Operator, PaidUntil, Card };
 
@@ -264,7 +262,7 @@ void ReceiptsPanel::RecsSelectCell(int col, int row) {
     const ui::StringGrid& g = *m.Recs;
     const QString number = g.cell(Number, row);
     if (number.isEmpty() || number == QLatin1String("Not Completed")) return;
-    const QDate date = QDate::fromString(g.cell(Date, row), kShortDate);
+    const QDate date = QDate::fromString(g.cell(Date, row), ui::kShortDate);
     if (date != sysinfo::today() && !isAdministrator()) return;
     try {
         auto r = w.db().query(QStringLiteral("select reprint from lidkwit where KWITNO = ? and LIDNO = ? order by tranid limit 1"),
@@ -298,7 +296,7 @@ void ReceiptsPanel::Button32Click() {
         auto tel = c.query(QStringLiteral("select BranchTel from branch where branchname = ? order by tranid limit 1"), {branch});
         receipts::SlipInfo info = slipInfo(number, g.cell(Amount, reprintthis), g.cell(PaidUntil, reprintthis));
         info.branch = branch;
-        info.tel = tel.empty() ? w.welcome->Label2694->text() : tel.first().str(u"BranchTel");
+        info.tel = tel.empty() ? w.session.installTel : tel.first().str(u"BranchTel");
         info.cashier = cashier;
         info.paidOn = g.cell(Date, reprintthis);
         RichEdit1 = receipts::copySlip(info);
@@ -341,7 +339,7 @@ void ReceiptsPanel::PrintRecClick() {
         f.size = 8;
         job->setFont(f);
         job->text(10, 3 * pitch,
-                  QStringLiteral("Printed on : ") + now.date().toString(kShortDate) + QStringLiteral("     ") +
+                  QStringLiteral("Printed on : ") + now.date().toString(ui::kShortDate) + QStringLiteral("     ") +
                       now.time().toString(QStringLiteral("hh:mm:ss")) + (page == 1 ? QStringLiteral("  Page : ") : QStringLiteral("Page : ")) +
                       QString::number(page));
         job->text(10, 5 * pitch, QStringLiteral("Receipt        Date           Amount     Method     Operator     Paid Until     Warning"));

@@ -9,9 +9,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/MainWindow.h"
-#include "app/SharedPanels.h"
-#include "app/WelcomePanel.h"
+#include "shell/Shell.h"
+#include "shell/SharedPanels.h"
 #include "members/MembersPanel.h"
 #include "payments/ReceiptRules.h"
 #include "payments/ReceiptSave.h"
@@ -24,14 +23,7 @@
 #include "shared/CodeLists.h"
 
 namespace {
-const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
 
-QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* f = ui::panel(parent, name, x, y, w, h);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
 
 // A control with its caption to the left.
 template <class W>
@@ -58,7 +50,7 @@ const char* const kPayerRelations[] = {
     "Sister In Law", "Son",       "Son In Law",     "Spouse",      "Uncle",       "Unknown",         "Wife"};
 }  // namespace
 
-ReceiptsPanel::ReceiptsPanel(MainWindow& win) : QFrame(win.members), w(win), m(*win.members) {
+ReceiptsPanel::ReceiptsPanel(Shell& win) : QFrame(win.get<MembersPanel>()), w(win), m(*win.get<MembersPanel>()) {
     setObjectName(QStringLiteral("PanNewRec"));
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
@@ -81,7 +73,7 @@ void ReceiptsPanel::buildNewReceipt() {
     ui::label(this, "", QStringLiteral("Issue New Receipt"), 12, 6, 300, 18);
     RecNr = captioned(this, QStringLiteral("Receipt Nr"), 30, readOnly(ui::edit(this, "RecNr", 150, 30, 120)));
     RecDate = captioned(this, QStringLiteral("Receipt Date"), 56, ui::make<QDateEdit>(this, "RecDate"));
-    RecDate->setDisplayFormat(kShortDate);
+    RecDate->setDisplayFormat(ui::kShortDate);
     RecDate->setGeometry(150, 56, 120, 21);
     RecDate->setEnabled(false);
     RecPrem = captioned(this, QStringLiteral("Premium"), 82, readOnly(ui::edit(this, "RecPrem", 150, 82, 120)));
@@ -104,7 +96,7 @@ void ReceiptsPanel::buildNewReceipt() {
     ui::onClick(CancelRec, [this] { CancelRecClick(); });
     connect(Payment, &QLineEdit::editingFinished, this, [this] { PaymentExit(); });
 
-    AuthRec = hiddenPanel(this, "AuthRec", 20, 40, 440, 200);
+    AuthRec = ui::hiddenPanel(this, "AuthRec", 20, 40, 440, 200);
     ui::label(AuthRec, "", QStringLiteral("Authorize wrong payment amount !"), 10, 8, 400, 18);
     ui::label(AuthRec, "", QStringLiteral("The payment amount is not correct."), 10, 36, 400, 16);
     ui::label(AuthRec, "", QStringLiteral("Enter authority code to accept this payment."), 10, 56, 400, 16);
@@ -119,7 +111,7 @@ void ReceiptsPanel::buildNewReceipt() {
 }
 
 void ReceiptsPanel::buildArrears() {
-    Panel191 = hiddenPanel(&m, "Panel191", 150, 100, 480, 330);
+    Panel191 = ui::hiddenPanel(&m, "Panel191", 150, 100, 480, 330);
     QWidget* p = Panel191;
     int y = 8;
     for (const char* t : {"Policy In Arrears", "This policy payment is late", "A payment of R "}) {
@@ -165,7 +157,6 @@ void ReceiptsPanel::registerLoginTargets() {
     ui::onClick(m.NewRec, [this] { NewRecClick(); });
     ui::onClick(m.PrintRec, [this] { PrintRecClick(); });
     ui::onClick(m.VieOld, [this] { VieOldClick(); });
-    w.wire(QStringLiteral("ReceiptLookup1"), [this] { ReceiptLookup1Click(); });
 }
 
 bool ReceiptsPanel::isAdministrator() const {
@@ -233,7 +224,7 @@ void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
     InitPay->setChecked(false);
     InitPay->setEnabled(false);
     RecPrem->setText(m.AllPremie->text());
-    RecPaidTo->setText(m.PaidTo->date().toString(kShortDate));
+    RecPaidTo->setText(m.PaidTo->date().toString(ui::kShortDate));
     RecDate->setDate(sysinfo::today());
     RecMeth->setCurrentIndex(RecMeth->count() > 0 ? 0 : -1);
     RecDesc->clear();
@@ -258,11 +249,11 @@ void ReceiptsPanel::linkedPolicyCheck() {
         allowed = st == QLatin1String("3") || st == QLatin1String("8");
     }
     if (allowed) {
-        w.panel98->hide();
+        w.get<ReceiptProblemNotice>()->hide();
     } else {
         hide();
-        w.panel98->show();
-        w.panel98->raise();
+        w.get<ReceiptProblemNotice>()->show();
+        w.get<ReceiptProblemNotice>()->raise();
     }
 }
 
@@ -331,7 +322,7 @@ void ReceiptsPanel::addGridRow(const QString& number, const QString& amount, con
     if (g.rowCount() > 7 || !g.cell(0, 6).isEmpty()) g.setRowCount(g.rowCount() + 1);
     for (int r = g.rowCount() - 1; r >= 2; --r)
         for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, g.cell(c, r - 1));
-    fillRow(1, {number, sysinfo::today().toString(kShortDate), amount, RecMeth->currentText(), RecDesc->text(),
+    fillRow(1, {number, sysinfo::today().toString(ui::kShortDate), amount, RecMeth->currentText(), RecDesc->text(),
                 w.session.UserName, paidUntil, QString()});
 }
 
@@ -359,14 +350,14 @@ receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString&
     i.number = number;
     i.amount = amount;
     i.today = sysinfo::today();
-    i.paidOn = i.today.toString(kShortDate);
+    i.paidOn = i.today.toString(ui::kShortDate);
     i.paidUntil = paidUntil;
     i.postalWrong = !m.alertLabels[0]->isHidden();
     i.idWrong = !m.alertLabels[1]->isHidden();
     i.cellWrong = !m.alertLabels[2]->isHidden();
     i.checkDependants = !m.alertLabels[4]->isHidden();
     i.printing = s.PrinterOn == QLatin1String("Y");
-    i.shortName = w.welcome->Label2693->text();
+    i.shortName = w.session.installName;
     i.longName = m.Label46->text();
     return i;
 }

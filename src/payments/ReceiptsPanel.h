@@ -7,7 +7,7 @@
 
 #include "payments/Slip.h"
 
-class MainWindow;
+class Shell;
 class MembersPanel;
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ class QDateEdit;
 
 class ReceiptsPanel : public QFrame {
 public:
-    explicit ReceiptsPanel(MainWindow& w);
+    explicit ReceiptsPanel(Shell& w);
 
     // --- PanNewRec ("Issue New Receipt") ---
     QLineEdit *RecPrem, *RecPaidTo, *RecNr, *RecDesc, *Payment, *Edit145;
@@ -93,7 +93,7 @@ public:
     void sign_now(QObject* sender);
 
 private:
-    MainWindow& w;
+    Shell& w;
     MembersPanel& m;
     bool saving_ = false;
 

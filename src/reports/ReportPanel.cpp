@@ -9,8 +9,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
-#include "app/MainWindow.h"
-#include "app/Timer.h"
+#include "platform/db/Db.h"
+#include "members/Api.h"
+#include "shell/Shell.h"
+#include "shared/CashRegister.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 
@@ -31,7 +33,7 @@ const int monitorRows = 8;   // the heading and seven cashiers
 QString clockText() { return sysinfo::now().time().toString(QStringLiteral("H:m:s")); }
 }  // namespace
 
-ReportPanel::ReportPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
+ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     ui::initPanel(this, "Report", 0, 0, 797, 517);
     hide();
 
@@ -151,7 +153,7 @@ void ReportPanel::AddGridClick() {
             if (s.UserLock.size() >= 3 && branch != s.UserLock) {
                 w.openPanel(Panel11);
                 CashDen->setFocus();
-                audit::write(w.db(), s, currentMemberNumber(w), QStringLiteral("Access Denied : Cashier add : ") + cashier + QLatin1Char(' '));
+                audit::write(w.db(), s, members::current(w), QStringLiteral("Access Denied : Cashier add : ") + cashier + QLatin1Char(' '));
             } else {
                 const int last = Mongrid->rowCount() - 1;
                 int target = last;
@@ -262,7 +264,7 @@ void ReportPanel::refreshMonitor() {
         if (cashier.isEmpty()) continue;
         auto u = c.query(QStringLiteral("select cashup from users where name = ? order by tranid limit 1"), {cashier});
         if (u.empty()) continue;
-        const qlonglong cash = timer::registerCash(c, cashier, u.first().str(u"cashup"), today);
+        const qlonglong cash = cashregister::registerCash(c, cashier, u.first().str(u"cashup"), today);
         Mongrid->setCell(2, r, QStringLiteral("R %1").arg(cash));
         Label722->setText(clockText());
         ui::setGreen(Label722);

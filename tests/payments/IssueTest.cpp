@@ -1,7 +1,7 @@
 #include <QtWidgets/QLabel>
 
 #include "PaymentsFixture.h"
-#include "app/SharedPanels.h"
+#include "shell/SharedPanels.h"
 #include "platform/sysinfo/SysInfo.h"
 
 using namespace testing_hvx;

@@ -23,7 +23,7 @@ void PaymentsTest::TearDown() {
 void PaymentsTest::cashier(const Operator& o, const Member& x) {
     tranid = givenMember(x);
     loginAs(o);
-    r = win->receipts;
+    r = win->get<ReceiptsPanel>();
     Session& s = win->session;
     s.PrintSpaceRec = 20;
     s.PrintSpaceRep = 30;
