@@ -151,7 +151,7 @@ void AlarmCodePanel::AlarmCodes1Click() {
     w.openPanel(this);
     const char* prefixes[] = {"Bo", "Ca", "Da", "Go"};
     QLabel* values[] = {Label2405, Label2406, Label2407, Label2408};
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         for (int i = 0; i < 4; ++i) {
             auto rows = w.db().query(QStringLiteral("select Code1 from alarmcodes where Kind = 'Alarm' and Branch like ? "
                                                     "order by tranid desc limit 2"),
@@ -161,9 +161,7 @@ void AlarmCodePanel::AlarmCodes1Click() {
             if (rows.size() >= 2) text += QStringLiteral("      ") + rows[1].str(u"Code1").right(5);
             values[i]->setText(text);
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void AlarmCodePanel::Button508Click() {

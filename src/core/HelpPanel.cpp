@@ -110,7 +110,7 @@ void HelpPanel::Index1Click() {
     Panel87->hide();
     Panel88->hide();
     w.openPanel(this);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const auto rows = w.db().query(QStringLiteral("select helpname, helpdesc from systemhelp order by helpname"));
         int r = 1;
         for (const db::Row& row : rows) {
@@ -120,20 +120,16 @@ void HelpPanel::Index1Click() {
             ++r;
             ui::pump();
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void HelpPanel::sg78SelectCell(int col, int row) {
     w.session.touch();
     if (row < 1) return;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (col == 1 && isEditor()) editPage(row);
         else if ((col == 0 || col == 1) && !sg78->cell(1, row).isEmpty()) showPage(row);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void HelpPanel::showPage(int row) {
@@ -192,7 +188,7 @@ void HelpPanel::Button149Click() {
 
 void HelpPanel::Button152Click() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (Label1566->text() == QLatin1String("0")) {
             if (Edit348->text().isEmpty() || Edit349->text().isEmpty() || Edit350->text().isEmpty()) return;
             // The picture is read first, so a file that cannot be read adds no page.
@@ -210,9 +206,7 @@ void HelpPanel::Button152Click() {
             Panel87->hide();
             ui::pump();
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void HelpPanel::Button153Click() {
@@ -222,11 +216,9 @@ void HelpPanel::Button153Click() {
 
 void HelpPanel::Button154Click() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, members::current(w), QStringLiteral("Help closed : ") + Label1563->text() + QLatin1Char(' '));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     Panel88->hide();
     ui::pump();
 }

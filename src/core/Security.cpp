@@ -191,7 +191,7 @@ bool SecurityPanel::allowed(bool logOffToo) const {
 void SecurityPanel::SecureClick() {
     Session& s = w.session;
     s.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         if (s.granted(security::createUsers) || s.granted(security::logOffUsers)) {
             UserGrid->clearRows();
@@ -219,9 +219,7 @@ void SecurityPanel::SecureClick() {
                 ComboBox79->addItem(r.str(u"GenericDescriptionENG"));
                 ComboBox80->addItem(r.str(u"GenericDescriptionENG"));
             }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void SecurityPanel::UserGridSelectCell(int, int row) {
@@ -229,7 +227,7 @@ void SecurityPanel::UserGridSelectCell(int, int row) {
     s.touch();
     if (!s.granted(security::createUsers)) return;
     Label268->hide();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         if (row >= 1 && !UserGrid->cell(1, row).isEmpty()) {
             PageControl2->setCurrentIndex(0);
@@ -248,9 +246,7 @@ void SecurityPanel::UserGridSelectCell(int, int row) {
             UBranch->setEditText(UserGrid->cell(3, row));
         }
         audit::write(c, s, members::current(w), QStringLiteral("Operator details viewed."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void SecurityPanel::SaveUserClick() {
@@ -258,7 +254,7 @@ void SecurityPanel::SaveUserClick() {
     s.touch();
     const QString adminLogin = s.config.value(QStringLiteral("AdminLogin"));
     if (!adminLogin.isEmpty() && NewLogin->text() == adminLogin.toLower()) s.UserBranch = UBranch->currentText();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         const bool exists = !CUser.isEmpty() && !c.query(QStringLiteral("select tranid from users where tranid = ?"), {CUser}).empty();
         if (exists && UBranch->currentText().isEmpty()) {
@@ -281,9 +277,7 @@ void SecurityPanel::SaveUserClick() {
             return;
         }
         audit::write(c, s, members::current(w), QStringLiteral("User add / update complete."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void SecurityPanel::ExitUserClick() {
@@ -314,11 +308,9 @@ void SecurityPanel::NewUserClick() {
     if (ComboBox308->count() < 2)
         for (int i = 1; i < UBranch->count(); ++i) ComboBox308->addItem(UBranch->itemText(i));
     ComboBox308->setEditText(QString());
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         fillDeleteList();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void SecurityPanel::Edit766Exit() {
@@ -362,16 +354,14 @@ void SecurityPanel::Button34Click() {
     const QVariant key = ComboBox336->itemData(i, keyRole);
     const QString name = ComboBox336->itemData(i, nameRole).toString();
     Session& s = w.session;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         db::inTransaction(c, [&] {
             if (c.exec(QStringLiteral("delete from users where tranid = ?"), {key}) > 0)
                 audit::write(c, s, members::current(w), QStringLiteral("Operator deleted : ") + name);
         });
         fillDeleteList();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void SecurityPanel::Button621Click() { Panel84->hide(); }
@@ -411,7 +401,7 @@ void SecurityPanel::RelNowClick() {
     const QString name = ComboBox13->itemData(i, nameRole).toString();
     Label825->hide();
     Label826->hide();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         bool released = false;
         db::inTransaction(c, [&] {
@@ -425,9 +415,7 @@ void SecurityPanel::RelNowClick() {
             }
         });
         (released ? Label825 : Label826)->show();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void SecurityPanel::okpassClick() {
@@ -471,7 +459,7 @@ void SecurityPanel::SubClaimClick() {
 
 void SecurityPanel::Button608Click() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         sg203->clearRows();
         int row = 1;
         for (const db::Row& r : w.db().query(QStringLiteral("select name, branch, lidno from users where lidno like '1%' order by branch, name"))) {
@@ -485,7 +473,5 @@ void SecurityPanel::Button608Click() {
                 ++row;
             }
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }

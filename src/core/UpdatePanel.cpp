@@ -160,7 +160,7 @@ void UpdatePanel::CheckforUpdates1Click() {
     ReceiveDone->hide();
     ReceiveOk->hide();
     ui::pump();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         w.db().ensureConnected();
         QStringList refused;
         if (!fetchSystemFiles(false, refused)) return;
@@ -181,9 +181,7 @@ void UpdatePanel::CheckforUpdates1Click() {
         }
         if (!offered) Label831->setText(QStringLiteral("No updates are available."));
         Button66->setEnabled(offered);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void UpdatePanel::Button65Click() {
@@ -201,16 +199,14 @@ void UpdatePanel::Button66Click() {
     s.touch();
     if (running_) return;
     running_ = true;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         logOff(false);
         if (!s.checkupdate) {
             s.checkupdate = true;
             if (!exempt())
                 if (auto p = newerProgram()) downloadAndStart(*p, false);
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     running_ = false;
     // The operator asked to leave: the program ends even when a step failed.
     sysinfo::quitProgram();
@@ -222,7 +218,7 @@ void UpdatePanel::BitBtn11Click() {
     if (running_) return;
     running_ = true;
     ui::pump();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         logOff(true);
         readComputerName();
         if (!exempt()) {
@@ -241,9 +237,7 @@ void UpdatePanel::BitBtn11Click() {
                     downloadAndStart(*p, true);
                 }
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     running_ = false;
     sysinfo::quitProgram();
 }

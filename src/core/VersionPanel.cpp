@@ -23,11 +23,9 @@ VersionPanel::VersionPanel(Shell& win) : QFrame(win.client), w(win) {
 
 void VersionPanel::VersionInformation1Click() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, members::current(w), QStringLiteral("Version info opened."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     ui::pump();
     VerList->clear();
     w.openPanel(this);

@@ -112,7 +112,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     NewDStatus->setEditText(Depen->cell(7, row));
     DCol = col;
     DepenPrefStat = Depen->cell(7, row);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto r = w.db().query(QStringLiteral("select idno, statusDate, joindate from afhank where tranid = ?"), {Depen->cell(9, row)});
         if (!r.empty()) {
             NewDId->setText(r.first().str(u"idno"));
@@ -120,9 +120,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
             if (r.first().date(u"joindate").isValid()) NewDJoin->setDate(r.first().date(u"joindate"));
         }
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants selected details."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     NewDIni->setFocus();
 }
 
@@ -142,11 +140,9 @@ void MembersPanel::AddDepenClick() {
     for (QLineEdit* e : {NewDId, NewDIni, NewDSur}) e->clear();
     NewDJoin->setDate(sysinfo::today());
     NewDBirth->setDate(sysinfo::today());
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants add process started."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void MembersPanel::NoDepenClick() {
@@ -160,11 +156,9 @@ void MembersPanel::NoDepenClick() {
 void MembersPanel::ExitAddDepenClick() {
     w.session.touch();
     NewDepen->hide();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants add process cancelled."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void MembersPanel::NewDIDExit() {

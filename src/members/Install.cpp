@@ -19,15 +19,12 @@ void addGates(Shell& w) {
     const Step A = Step::A, B = Step::B;
     std::vector<Gate> rows = {
         {A, {"DelImage"}, listed(userlists::ImageDeleters), E::VisibleIff},
-        {A, {"PrintRec"}, listed(userlists::AdminLogin), E::Show},
-        {A, {"PrintRec"}, branch({"Head Office"}), E::Show},
         {B, {"SaveCont"}, refused(1), E::Hide},
         {B, {"AddDep"}, refused(2), E::Hide},
         {B, {"AccSave"}, refused(3), E::Hide},
         {B, {"SaveMem"}, refused(4), E::Hide},
         {B, {"Pages[6]"}, refused(5), E::Hide},
         {B, {"NewClaim"}, refused(6), E::Hide},
-        {B, {"NewRec"}, refused(7), E::Hide},
         {B, {"PrintMemb"}, granted(56), E::Enable},
         {B, {"ComboBox76"}, granted(76), E::EnabledIff},
         {B, {"NewNote", "SaveNote"}, [](const Context& c) { return !c.s.refused(9); }, E::VisibleIff},
@@ -59,7 +56,6 @@ void addLayout(Shell& w) {
         {"Depen", {{0, 140}, {1, 140}, {2, 90}, {5, 60}, {7, 110}, {8, 90}}},
         {"ImageGrid", {{1, 160}}},
         {"NoteList", {{1, 140}, {2, 250}}},
-        {"Recs", {{0, 80}, {1, 90}, {5, 120}, {6, 90}}},
     };
     for (const auto& [grid, cols] : widths)
         for (auto [col, width] : cols) r.columns.push_back({QString::fromLatin1(grid), col, width, width});

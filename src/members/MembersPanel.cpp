@@ -116,7 +116,6 @@ void MembersPanel::buildLookHist() {
     AllPremie->setReadOnly(true);
     SaveMem = ui::button(p, "SaveMem", QStringLiteral("Save"), 290, 132);
     MemPrint = ui::button(p, "MemPrint", QStringLiteral("Print"), 370, 132);
-    VieOld = ui::button(p, "VieOld", QStringLiteral("View Old"), 450, 132);
     Button20 = ui::button(p, "Button20", QStringLiteral("View History"), 530, 132, 85);
     Button529 = ui::button(p, "Button529", QStringLiteral("Amend"), 620, 132);
     Button529->hide();
@@ -263,14 +262,6 @@ void MembersPanel::buildOtherTabs() {
     }
     {
         QWidget* p = Receipts;
-        Recs = std::make_unique<ui::StringGrid>(p, "Recs", 8, 2);
-        Recs->setGeometry(4, 4, 600, 240);
-        AccCredit = field(p, "AccCredit", "Credit", 680, 8, 80);
-        Label691 = ui::label(p, "Label691", QStringLiteral("Payment Method : "), 4, 250, 300, 16);
-        Label530 = ui::label(p, "Label530", QStringLiteral("This Policy Paid Until : "), 310, 250, 300, 16);
-        NewRec = ui::button(p, "NewRec", QStringLiteral("New Rec"), 680, 40);
-        PrintRec = ui::button(p, "PrintRec", QStringLiteral("Print"), 680, 70);
-        PrintRec->hide();
         Panel124 = ui::hiddenPanel(p, "Panel124", 100, 20, 400, 200);
         Panel134 = ui::hiddenPanel(p, "Panel134", 100, 20, 400, 200);
         Panel135 = ui::hiddenPanel(p, "Panel135", 100, 20, 400, 200);
@@ -318,9 +309,6 @@ void MembersPanel::buildOtherTabs() {
 
 void MembersPanel::buildPanels() {
     Panel98 = w.get<ReceiptProblemNotice>();   // the shared "Receipt Problem" notice
-    Panel63 = ui::hiddenPanel(this, "Panel63", 200, 200, 380, 120);
-    PanNewRec = ui::hiddenPanel(this, "PanNewRec", 150, 200, 480, 280);
-    RecLookUp = ui::hiddenPanel(this, "RecLookUp", 150, 200, 480, 280);
     ClientHist = ui::hiddenPanel(this, "ClientHist", 100, 120, 580, 300);
     ui::label(ClientHist, "", QStringLiteral("Policy History"), 10, 8);
 
@@ -399,12 +387,10 @@ void MembersPanel::registerLoginTargets() {
     });
     t.completed.push_back([this](bool) {
         Pages->setCurrentWidget(Home);
-        fromsearch = NewPolNow = PremieLoaded = CRec = PayLoaded = CDepen = NotesLoaded = CContact = NewDepLoaded = false;
+        fromsearch = NewPolNow = PremieLoaded = PayLoaded = CDepen = NotesLoaded = CContact = NewDepLoaded = false;
         NewNoteDes->hide();
         w.setShown(QStringLiteral("MemNrWrong"), false);
         ui::pump();
-        Recs->setHeadings({QStringLiteral("Receipt Nr"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Method"),
-                           QStringLiteral("Description"), QStringLiteral("Operator"), QStringLiteral("Paid Until")});
         NoteList->setHeadings({QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Description")});
         ClaimGrid->setHeadings({QStringLiteral("Claim Nr"), QStringLiteral("Claim Date"), QStringLiteral("Initials"),
                                 QStringLiteral("SurName"), QStringLiteral("Death Date"), QStringLiteral("Status"), QStringLiteral("id")});
@@ -438,6 +424,46 @@ QString MembersPanel::currentMember() const { return CurrentMem->text(); }
 void MembersPanel::openMember(const QString& lidno) {
     if (EditFind->text() == lidno) EditFindChange();
     else EditFind->setText(lidno);
+}
+
+void MembersPanel::reopen() {
+    byKey_ = true;
+    EditFindChange();
+}
+
+void MembersPanel::showPaidTo(const QDate& d) { PaidTo->setDate(d); }
+void MembersPanel::showTotalPremium(int premium) { TotPrem->setText(QString::number(premium)); }
+
+std::vector<QStringList> MembersPanel::dependantRows() {
+    if (!CDepen) DepentClick();
+    std::vector<QStringList> rows;
+    for (int r = 1; r < Depen->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < Depen->colCount(); ++c) cells << Depen->cell(c, r);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+QString MembersPanel::searchText() const { return EditFind->text(); }
+
+void MembersPanel::enableSearch(bool enabled) {
+    EditFind->setEnabled(enabled);
+    if (enabled) EditFind->setFocus();
+}
+
+void MembersPanel::showPanel() {
+    if (isHidden()) w.openPanel(this);
+}
+
+QWidget* MembersPanel::area(const QString& name) {
+    if (name == QLatin1String("Receipts")) return Receipts;
+    if (name == QLatin1String("LookHist")) return LookHist;
+    return nullptr;
+}
+
+void MembersPanel::onTabEntered(const QString& tab, std::function<void()> loader) {
+    if (QWidget* page = area(tab)) tabLoaders_.push_back({page, std::move(loader)});
 }
 
 void MembersPanel::BitBtn1Click() {
@@ -475,22 +501,20 @@ void MembersPanel::PagesChange() {
     w.session.touch();
     for (int i = 0; i < 3; ++i) Pages->tabBar()->setTabTextColor(i, QColor());
     QWidget* p = Pages->currentWidget();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (p == Contacts) ContClick();
         else if (p == Dependants) DepentClick();
         else if (p == Accounts) AccountClick();
-        else if (p == Receipts) RecClick();
         else if (p == Notes) NotesEnter();
         else if (p == Claims) ClaimsEnter();
         else if (p == Images) ImagesEnter();
         else if (p == TabSheet12) voiceenter();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+        for (auto& [page, loader] : tabLoaders_)
+            if (page == p) loader();
+    });
 }
 
 void MembersPanel::AccountClick() { if (accountLoader) accountLoader(); }
-void MembersPanel::RecClick() { if (receiptsLoader) receiptsLoader(); }
 void MembersPanel::NotesEnter() { if (notesLoader) notesLoader(); }
 void MembersPanel::ClaimsEnter() { if (claimsLoader) claimsLoader(); }
 void MembersPanel::ImagesEnter() { if (imagesLoader) imagesLoader(); }

@@ -227,7 +227,7 @@ void NewMemberPanel::MemAddClick() {
     NMemNo->setText(newmember::kAutoAllocate);
     const QDate today = sysinfo::today();
     for (QDateEdit* d : {DOB, PolDate, DateJoin, NDebitStart, NStopStart}) d->setDate(today);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process started."));
         NInit->setFocus();
         if (npadd3->count() < 2)
@@ -236,9 +236,7 @@ void NewMemberPanel::MemAddClick() {
                 npadd3->addItem(r.str(u"d"));
         npadd3->setCurrentIndex(-1);
         npadd3->clearEditText();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::showPaymentPanels() {
@@ -264,21 +262,17 @@ void NewMemberPanel::showPaymentPanels() {
 void NewMemberPanel::NBetmetChange() {
     w.session.touch();
     showPaymentPanels();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, w.get<MembersPanel>()->CurrentMem->text(), QStringLiteral("Payment method changed."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::NewMemCancelClick() {
     w.session.touch();
     hide();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, w.get<MembersPanel>()->CurrentMem->text(), QStringLiteral("New member process cancelled."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::birthFromId() {
@@ -298,7 +292,7 @@ void NewMemberPanel::NIdExit() {
         return;
     }
     birthFromId();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {id}).empty() ||
                     !c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') limit 1"),
@@ -319,19 +313,15 @@ void NewMemberPanel::NIdExit() {
             IDUsed->show();
             IDUsed->raise();
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::NPolChange() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const auto p = members::premiumFor(w.db(), codelists::codeOf(NPol), 0);
         NPrem->setText(p.found ? QString::number(p.premium) : QString());
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::DateJoinChange() {
@@ -384,15 +374,13 @@ void NewMemberPanel::npadd3Change() {
 
 void NewMemberPanel::showSignupDocument(const char* column) {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const QString col = db::quoteIdent(QString::fromLatin1(column), {QStringLiteral("memsign"), QStringLiteral("memsignstop")});
         auto r = w.db().query(QStringLiteral("select ") + col + QStringLiteral(" as doc from branchmember where tranid = ?"), {BranchMemid});
         if (r.empty()) return;
         if (w.get<PdfPanel>()->showDocument(r.first().bytes(u"doc"), {}, true))
             audit::write(w.db(), w.session, QStringLiteral("New member image viewed : ") + QString::number(BranchMemid));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::Button651Click() { showSignupDocument("memsign"); }
@@ -544,9 +532,7 @@ void NewMemberPanel::AddMemClick() {
     }
     if (m.EditFind->text() == out.number) m.EditFindChange(this);
     else m.EditFind->setText(out.number);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process completed."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/Files.h"
 
 Shell::~Shell() = default;
@@ -27,14 +28,14 @@ void Shell::reportError(const std::exception& e) {
 
 bool Shell::guard(const char* name, const std::function<void()>& handler) {
     session.touch();
-    auto same = [name](const char* n) { return std::strcmp(n, name) == 0; };
-    if (std::any_of(busy_.begin(), busy_.end(), same)) return false;
-    busy_.push_back(name);
+    const int depth = ui::pumpDepth();
+    auto waiting = [&](const Busy& b) { return b.depth < depth && std::strcmp(b.name, name) == 0; };
+    if (std::any_of(busy_.begin(), busy_.end(), waiting)) return false;
+    busy_.push_back({name, depth});
     struct Release {
-        std::vector<const char*>& busy;
-        const char* name;
-        ~Release() { busy.erase(std::find(busy.begin(), busy.end(), name)); }   // the very entry added
-    } release{busy_, name};
+        std::vector<Busy>& busy;
+        ~Release() { busy.pop_back(); }
+    } release{busy_};
     try {
         handler();
         return true;

@@ -96,8 +96,10 @@ public:
     void Timer1Timer();
 
     // The handler guard: resets the idle counter, refuses a second run of the
-    // same handler while one is busy, and reports a database or file error
-    // instead of letting it escape. False when the handler did not complete.
+    // same handler that the user starts while one is busy (a click while a
+    // save lets the message loop run; a handler calling itself is no second
+    // run), and reports a database or file error instead of letting it escape.
+    // False when the handler did not complete.
     bool guard(const char* name, const std::function<void()>& handler);
     // Reports an error the way the guard does (for handlers that go on).
     void reportError(const std::exception& e);
@@ -111,6 +113,7 @@ public:
 
 private:
     std::unordered_map<std::type_index, void*> registry_;
-    std::vector<const char*> busy_;
+    struct Busy { const char* name; int depth; };
+    std::vector<Busy> busy_;
     bool ticking_ = false;
 };

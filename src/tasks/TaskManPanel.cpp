@@ -36,10 +36,8 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     });
     // Branches added since the last login get their role-task columns.
     w.targets.completed.push_back([this](bool) {
-        try {
+        w.guard(__PRETTY_FUNCTION__, [&] {
             tasks::ensureBranchColumns(w.db());
-        } catch (const db::Error& e) {
-            w.report(e.message());
-        }
+        });
     });
 }

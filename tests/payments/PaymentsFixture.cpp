@@ -40,7 +40,7 @@ void PaymentsTest::cashier(const Operator& o, const Member& x) {
 }
 
 void PaymentsTest::receipt(const QString& amount) {
-    m->NewRec->click();
+    r->NewRec->click();
     r->Payment->setText(amount);
     r->SaveRecClick();
 }

@@ -1,3 +1,4 @@
+#include <QtCore/QTimer>
 #include <QtWidgets/QTabBar>
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -17,7 +18,9 @@
 #include "core/LoginPanel.h"
 #include "shell/SharedPanels.h"
 #include "shell/WelcomePanel.h"
+#include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/Ticker.h"
 #include "support/Fixture.h"
 
@@ -303,4 +306,38 @@ TEST_F(ShellTest, EveryControlNameIsUsedOnce) {
     twice.sort();
     EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char(' ')).toStdString();
 }
+}  // namespace
+
+namespace {
+
+class GuardTest : public AppTest {};
+
+TEST_F(GuardTest, ReportsErrorsAndRefusesOnlyARunStartedWhileOneWaits) {
+    auto w = makeWindow();
+    w->session.Nowlogged = 7;
+
+    // A database error is reported, not thrown, and the idle counter starts again.
+    EXPECT_FALSE(w->guard("Save", [] { throw db::Error(1406, QStringLiteral("Data too long")); }));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Data too long")});
+    EXPECT_EQ(w->session.Nowlogged, 0);
+
+    // A handler that calls itself runs again; a click that arrives while it lets
+    // the message loop run does not.
+    int runs = 0, refused = 0;
+    std::function<void(int)> handler = [&](int depth) {
+        w->guard("Save", [&] {
+            ++runs;
+            if (depth == 0) handler(1);
+            if (depth == 1) QTimer::singleShot(0, [&] { if (!w->guard("Save", [&] { ++runs; })) ++refused; });
+            if (depth == 1) ui::pump();
+        });
+    };
+    handler(0);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(refused, 1);
+    // Once it has ended the handler runs again.
+    EXPECT_TRUE(w->guard("Save", [&] { ++runs; }));
+    EXPECT_EQ(runs, 3);
+}
+
 }  // namespace

@@ -163,7 +163,17 @@ void onClick(QCheckBox* c, std::function<void()> fn) {
     QObject::connect(c, &QCheckBox::toggled, c, [fn = std::move(fn)](bool) { fn(); });
 }
 
-void pump() { QCoreApplication::processEvents(); }
+namespace {
+int pumping = 0;
+}
+
+void pump() {
+    ++pumping;
+    QCoreApplication::processEvents();
+    --pumping;
+}
+
+int pumpDepth() { return pumping; }
 
 namespace {
 class DrawDelegate : public QStyledItemDelegate {

@@ -83,6 +83,9 @@ void onClick(QCheckBox* c, std::function<void()> fn);
 
 // Lets the message loop run once.
 void pump();
+// How many pump() calls are running: a handler entered at a deeper level than
+// an earlier run of itself was started by the user while that run waits.
+int pumpDepth();
 
 // The string grid: cells addressed (column, row), row 0 the frozen heading.
 class StringGrid {
