@@ -19,7 +19,7 @@ namespace {
 
 class Service : public SignatureApi {
 public:
-    explicit Service(Shell& w) : w_(w), window(new SignWindow(w.session)) {}
+    explicit Service(Shell& w) : window(new SignWindow(w.session)), w_(w) {}
     ~Service() override { delete window; }
 
     bool sign_now(Signing s) override { return window->sign_now(std::move(s)); }
