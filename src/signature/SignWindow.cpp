@@ -222,6 +222,11 @@ void SignWindow::penDataReceived(const pad::PenData& p) {
 void SignWindow::PadReportException(const QString&) {
     // The pad reported an error: the signing ends quietly; the pad stays connected.
     pageUp_ = false;
+    try {
+        if (tablet_) tablet_->setClearScreen();
+    } catch (const pad::Error&) {
+        // Nothing more to tell: the next signature reconnects a pad that has gone.
+    }
     hide();
 }
 

@@ -129,4 +129,23 @@ TEST_F(FilingTest, DocumentIsFiledWithItsBytesAndCopied) {
     EXPECT_THROW(writeCopy(QStringLiteral("/proc/no-such-folder"), QStringLiteral("x.pdf"), bytes), std::runtime_error);
 }
 
+TEST_F(FilingTest, LostConnectionSaysWhetherTheDocumentArrived) {
+    auto branch = newConnection();
+    const qlonglong id = branch->query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    db().exec(QStringLiteral("kill connection ") + QString::number(id));
+    try {
+        fileDocument(*branch, QStringLiteral("`imagelibrary45`"),
+                     {QStringLiteral("00012345"), QStringLiteral("Client Declaration 2016-3-9"), QStringLiteral("pdf"),
+                      QStringLiteral("John Smith"), QByteArray("%PDF-1.4 lost")});
+        ADD_FAILURE() << "a document on a lost connection was taken as filed";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The document was not filed: "))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(db().query(QStringLiteral("select tranid from imagelibrary45 where LidNo = ?"), {QStringLiteral("00012345")}).empty());
+    // The connection is usable again.
+    EXPECT_GT(fileDocument(*branch, QStringLiteral("`imagelibrary45`"),
+                           {QStringLiteral("00012345"), QStringLiteral("x"), QStringLiteral("pdf"), QStringLiteral("J"), QByteArray("b")}),
+              0);
+}
+
 }  // namespace

@@ -263,7 +263,10 @@ TEST_F(SignWindowTest, WindowLooksWholeWithLongLines) {
     Declaration d{QStringLiteral("00012345"), QStringLiteral("Thandiwe Johanna"), QStringLiteral("Mokoena-Radebe"),
                   QStringLiteral("8001015009087"), QStringLiteral("0831112222"), QStringLiteral("2"), QStringLiteral("400"),
                   QStringLiteral("Sipho Nkosi")};
-    sysinfo::setScreenSize({1024, 600});
+    for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    window = std::make_unique<signature::SignWindow>(session);
+    sysinfo::setScreenSize(screen);
     ASSERT_TRUE(window->sign_now(declarationSigning(d, {}, {})));
     sysinfo::setScreenSize({});
     signature();
@@ -276,10 +279,13 @@ TEST_F(SignWindowTest, WindowLooksWholeWithLongLines) {
                 ADD_FAILURE() << l->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
         EXPECT_LE(l->y() + l->height(), window->Image1->y()) << l->objectName().toStdString();
     }
-    EXPECT_LE(window->width(), 1024);
-    EXPECT_LE(window->height(), 600);
+    EXPECT_LE(window->width(), screen.width());
+    EXPECT_LE(window->height(), screen.height() - 40);
+    // The pad picture is no smaller than a quarter of the pad.
+    EXPECT_GE(window->Image1->height(), 480 / 4);
     if (qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
-        window->grab().save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(QStringLiteral("sign-window.png")));
+        window->grab().save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(QStringLiteral("sign-window-%1.png").arg(screen.width())));
+    }
 }
 
 // --- the flows carried here ---

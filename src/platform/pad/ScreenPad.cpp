@@ -1,5 +1,6 @@
 #include "platform/pad/ScreenPad.h"
 
+#include <QtGui/QCloseEvent>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -56,6 +57,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) pen(e->position().toPoint(), false, 0);
     }
+    // The pad goes when the program clears it, not by its own close button.
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
     void tabletEvent(QTabletEvent* e) override {
         const bool touching = e->type() != QEvent::TabletRelease && e->pressure() > 0;
         pen(e->position().toPoint(), touching, quint16(e->pressure() * kMaxPressure));
