@@ -26,7 +26,7 @@ qlonglong fileDocument(db::Connection& c, const QString& quotedTable, const File
                                   {d.memberNo, d.description, d.user,
                                    QString::fromLatin1(QCryptographicHash::hash(d.bytes, QCryptographicHash::Md5).toHex())});
         if (rows.empty())
-            throw db::Error(e.code(), QStringLiteral("The document was not filed: ") + e.message());
+            throw db::Error(e.code(), QStringLiteral("The connection to the database was lost before the document was stored: ") + e.message());
         return rows.first().toInt(u"tranid");
     }
 }

@@ -247,7 +247,7 @@ void SignWindow::runOk() {
     try {
         if (flow.ok) flow.ok(sig);
     } catch (const std::exception& e) {
-        dialogs::error(errorText(e));
+        dialogs::error(QStringLiteral("Nothing was filed for this signature: ") + errorText(e));
     }
 }
 

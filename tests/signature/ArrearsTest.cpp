@@ -173,7 +173,8 @@ TEST_F(ArrearsTest, DeclarationThatCannotBeFiledOpensNoReceipt) {
     arrears(QDateTime(QDate(2024, 6, 20), QTime(10, 0, 0)), odd);
     r->Button36->click();
     signOnThePad();
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Nothing was filed for this signature: "))) << dialogs.errors[0].toStdString();
     EXPECT_FALSE(r->Panel191->isHidden());
     EXPECT_TRUE(r->isHidden());
     EXPECT_TRUE(receiptRows().empty());

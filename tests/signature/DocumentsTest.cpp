@@ -139,7 +139,7 @@ TEST_F(FilingTest, LostConnectionSaysWhetherTheDocumentArrived) {
                       QStringLiteral("John Smith"), QByteArray("%PDF-1.4 lost")});
         ADD_FAILURE() << "a document on a lost connection was taken as filed";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The document was not filed: "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The connection to the database was lost before the document was stored: "))) << e.message().toStdString();
     }
     EXPECT_TRUE(db().query(QStringLiteral("select tranid from imagelibrary45 where LidNo = ?"), {QStringLiteral("00012345")}).empty());
     // The connection is usable again.

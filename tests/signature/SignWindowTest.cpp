@@ -192,7 +192,8 @@ TEST_F(SignWindowTest, FlowErrorIsShownAndTheOkIsSpent) {
     ASSERT_TRUE(window->sign_now(s));
     signature();
     pad.press(0);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Table 'qlm.imagelibraryxx' doesn't exist")});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("Nothing was filed for this signature: Table 'qlm.imagelibraryxx' doesn't exist")});
     EXPECT_EQ(window->state(), QStringLiteral("end"));
     EXPECT_FALSE(window->isVisible());
 }
@@ -349,7 +350,7 @@ TEST_F(SignWindowTest, NewMemberPagesMoveOnePageAnOk) {
     ASSERT_TRUE(window->sign_now(newMemberSigning(h)));
     signature();
     pad.press(0);
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("The application could not be written")});
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Nothing was filed for this signature: The application could not be written")});
     EXPECT_EQ(state, QStringLiteral("5"));
     EXPECT_EQ(caption, QStringLiteral("Rep sign page 2"));
     ASSERT_TRUE(window->sign_now(newMemberSigning(h)));
