@@ -2,6 +2,10 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+
+#include "platform/pad/ScreenPad.h"
 #include "platform/pad/ScriptedPad.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
@@ -287,6 +291,36 @@ TEST_F(SignWindowTest, WindowLooksWholeWithLongLines) {
     if (qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
         window->grab().save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(QStringLiteral("sign-window-%1.png").arg(screen.width())));
     }
+}
+
+TEST_F(SignWindowTest, SignedWithTheMouseOnTheOnScreenPad) {
+    pad::ScreenPad screen({0xA5, {640, 400}, {}});
+    pad::install(&screen);
+    ASSERT_TRUE(window->sign_now(signing()));
+    QWidget* padWindow = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("ScreenPad")) padWindow = top;
+    ASSERT_TRUE(padWindow);
+    EXPECT_TRUE(padWindow->isVisible());
+    auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), padWindow->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(padWindow, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    for (int x = 110; x <= 200; x += 10) mouse(QEvent::MouseMove, {x, 100 + (x % 30)}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {200, 120}, Qt::NoButton);
+    const pad::Bounds ok = window->PadButtons()[0].bounds;
+    const QPoint centre((ok.Left + ok.Right) / 2, (ok.Top + ok.Bottom) / 2);
+    mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    ASSERT_EQ(filed.size(), 1);
+    EXPECT_EQ(last.signature.size(), QSize(640, 320));
+    EXPECT_TRUE(blueNear(last.signature, {150, 100 + 150 % 30}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(padWindow->isVisible());   // cleared: the pad leaves the screen
+    window.reset();
+    pad::install(&pad);
 }
 
 // --- the flows carried here ---
