@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
     c->exec(QStringLiteral("drop table if exists bench_import_saved"));
     c->exec(QStringLiteral("create table bench_import_saved (primary key (tranid)) select tranid, bettot from lededata"));
 
-    const Timed grouped = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("a")), reports, 0);
+    // An argument sets the lines per transaction (0: by the file's size).
+    const int per = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 0;
+    const Timed grouped = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("a")), reports, per);
     if (grouped.outcome.status != imports::Outcome::Status::Done) {
         std::fprintf(stderr, "import: %s\n", qPrintable(grouped.outcome.message));
         return 1;

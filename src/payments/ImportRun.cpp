@@ -146,7 +146,7 @@ Outcome Run::go(const QString& path) {
     if (!begin(*file, path)) return out_;
 
     const int n = out_.lines;
-    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : std::clamp(n / 200, 1, 200);
+    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : std::clamp(n / 100, 1, 200);
     int i = saved_;
     out_.status = Outcome::Status::Done;
     while (i < n) {
