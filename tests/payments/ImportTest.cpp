@@ -509,6 +509,34 @@ TEST_P(ImportTest, ALineTheDatabaseRefusesHalfWayIsReportedAndLeavesNothing) {
     EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
 }
 
+TEST_P(ImportTest, AConnectionLostBetweenLinesIsFoundOutAndEveryLinePostedOnce) {
+    QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+    for (int i = 1; i <= 4; ++i) {
+        const QString no = QStringLiteral("0000100%1").arg(i);
+        policy({no, 100, QStringLiteral("2024/3/31")});
+        debitOrder(no, QStringLiteral("J DOE"));
+        text << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+    }
+    auto other = newConnection();
+    imports::Options o;
+    o.linesPerTransaction = 2;
+    qlonglong killed = 0;
+    o.progress = [&](int done, int) {
+        if (done == 5) {   // the server drops the import's connection
+            killed = db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+            other->exec(QStringLiteral("kill connection %1").arg(killed));
+        }
+        return true;
+    };
+    const Outcome out = run(Kind::DebitOrders, file(text), o);
+    EXPECT_EQ(out.status, Outcome::Status::Done) << out.message.toStdString();
+    EXPECT_EQ(out.counts.success, 4);
+    EXPECT_NE(db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id"), killed);
+    EXPECT_EQ(receipts().size(), 4);
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 74);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
+}
+
 TEST_P(ImportTest, TheCheckRunListsDifferingNamesAndWritesNothing) {
     policy({QStringLiteral("00001001")});
     policy({QStringLiteral("00001002")});
