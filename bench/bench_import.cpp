@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
+#include "DelayProxy.h"
 #include "Generator.h"
 #include "payments/ImportRun.h"
 #include "shared/Session.h"
@@ -25,12 +26,12 @@ qlonglong status(db::Connection& c, const char* name) {
 
 // The bank's file: three headings (the first makes every run's file new),
 // then one line per debit, every 25th returned unpaid.
-QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>& debits, const QString& run) {
+QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>& debits, const QString& run, size_t lines = kLines) {
     const QString path = QDir(dir).filePath(QStringLiteral("debits_%1.csv").arg(run));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
     QByteArray out = "BANK DEBIT ORDER RESULTS " + run.toLatin1() + "\r\nRUN DATE\r\nREFERENCE,NAME,...\r\n";
-    for (size_t i = 0; i < debits.size(); ++i) {
+    for (size_t i = 0; i < lines && i < debits.size(); ++i) {
         const bool unpaid = i % 25 == 24;
         out += debits[i].first.toLatin1() + ",Account holder,01,250655," + QByteArray::number(debits[i].second * 100) +
                ",20240601,AB,1234567890,SAVINGS ACCOUNT OF THE MEMBER," + (unpaid ? "UNPAID,00, Insufficient funds" : "Successful,00,") +
@@ -43,28 +44,35 @@ QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>
 struct Timed {
     double seconds = 0;
     qlonglong statements = 0, prepares = 0;
+    long trips = -1;   // through the proxy
     imports::Outcome outcome;
 };
 
-Timed importOnce(db::Connection& c, const Session& s, const QString& path, const QString& reports, int perTransaction) {
+Timed importOnce(db::Connection& c, const Session& s, const QString& path, const QString& reports, int perTransaction,
+                 bench::DelayProxy* proxy = nullptr) {
     imports::Options o;
     o.reportsFolder = reports;
     o.linesPerTransaction = perTransaction;
     Timed t;
     const qlonglong q0 = status(c, "Questions"), p0 = status(c, "Com_stmt_prepare");
+    if (proxy) proxy->resetRoundTrips();
     QElapsedTimer clock;
     clock.start();
     t.outcome = imports::importFile(c, s, imports::Kind::DebitOrders, path, o);
     t.seconds = clock.elapsed() / 1000.0;
+    if (proxy) t.trips = proxy->roundTrips();
     t.statements = status(c, "Questions") - q0 - 1;   // less the status query itself
     t.prepares = status(c, "Com_stmt_prepare") - p0;
     return t;
 }
 
 void report(const char* what, const Timed& t, int lines) {
-    std::printf("%-44s %8.2f s  %8.1f us/line  %6.3f statements/line  (%lld prepares; %d receipted, %d unpaid, %d refused)\n", what,
-                t.seconds, t.seconds * 1e6 / lines, double(t.statements) / lines, t.prepares, t.outcome.counts.success,
-                t.outcome.counts.unpaid, t.outcome.counts.notFound + t.outcome.counts.notCorrect + t.outcome.counts.notSaved);
+    std::printf("%-46s %8.2f s  %8.1f us/line  %6.3f statements/line", what, t.seconds, t.seconds * 1e6 / lines,
+                double(t.statements) / lines);
+    if (t.trips >= 0) std::printf("  %6.3f round trips/line", double(t.trips) / lines);
+    std::printf("  (%lld prepares; %d receipted, %d unpaid, %d refused)\n", t.prepares, t.outcome.counts.success, t.outcome.counts.unpaid,
+                t.outcome.counts.notFound + t.outcome.counts.notCorrect + t.outcome.counts.notSaved);
+    if (t.outcome.status != imports::Outcome::Status::Done) std::printf("   stopped: %s\n", qPrintable(t.outcome.message));
     std::fflush(stdout);
 }
 
@@ -150,15 +158,24 @@ int main(int argc, char** argv) {
     }
     c->exec(QStringLiteral("drop table if exists bench_import_scratch"));
 
-    // Each line in a transaction of its own, for comparison.
-    const Timed single = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("b")), reports, 1);
-    report("import: one transaction per line", single, kLines);
+    // Each line in a transaction of its own, for comparison, on the first 5,000 lines.
+    const Timed single = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("b"), 5000), reports, 1);
+    report("import: one transaction per line (5,000)", single, 5000);
 
-    // A round trip of 1 ms adds one millisecond per statement and prepare.
-    for (const auto& [what, t] : {std::pair{"at 1 ms round trip (estimate), grouped", &grouped},
-                                  std::pair{"at 1 ms round trip (estimate), per line", &single}})
-        std::printf("%-44s %8.2f s  %8.1f us/line\n", what, t->seconds + (t->statements + t->prepares) / 1000.0,
-                    (t->seconds + (t->statements + t->prepares) / 1000.0) * 1e6 / kLines);
+    // Through a proxy that adds a round trip of 1 ms, as a branch's link does.
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    db::Settings far = server;
+    far.port = proxy.port();
+    far.database = name;
+    auto remote = db::Connection::open(far);
+    proxy.setRoundTrip(1.0);
+    const Timed farGrouped = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("c")), reports, per, &proxy);
+    report("import at 1 ms round trip", farGrouped, kLines);
+    const Timed farSingle = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("d"), 1000), reports, 1, &proxy);
+    report("import at 1 ms, one transaction per line (1,000)", farSingle, 1000);
+    proxy.setRoundTrip(0);
+    remote.reset();
 
     c->exec(QStringLiteral("delete from lidkwit where tranid > ?"), {firstReceipt});
     c->exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
