@@ -109,6 +109,17 @@ protected:
         }
         return out;
     }
+    // A bank file paying R100 for members 00001001 on, each on file with its debit order.
+    QStringList paidDebits(int n) {
+        QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        for (int i = 1; i <= n; ++i) {
+            const QString no = QStringLiteral("0000100%1").arg(i);
+            policy({no, 100, QStringLiteral("2024/3/31")});
+            debitOrder(no, QStringLiteral("J DOE"));
+            text << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+        }
+        return text;
+    }
     int nextRecOf(const QString& branch) { return count(QStringLiteral("select nextrec from branch where branchname = ?"), {branch}); }
     QDate paidUntil(const QString& lidno) {
         return db().query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {lidno}).first().date(u"bettot");
@@ -441,13 +452,7 @@ TEST_P(ImportTest, AFileIsImportedOnceAndTheResultFilesAreNeverOverwritten) {
 }
 
 TEST_P(ImportTest, CancelStopsBetweenLinesAndTheRestIsImportedWhenContinued) {
-    QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
-    for (int i = 1; i <= 5; ++i) {
-        const QString no = QStringLiteral("0000100%1").arg(i);
-        policy({no, 100, QStringLiteral("2024/3/31")});
-        debitOrder(no, QStringLiteral("J DOE"));
-        text << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
-    }
+    const QStringList text = paidDebits(5);
     const QString path = file(text);
     imports::Options o;
     o.linesPerTransaction = 1;
@@ -487,13 +492,7 @@ TEST_P(ImportTest, CancelStopsBetweenLinesAndTheRestIsImportedWhenContinued) {
 }
 
 TEST_P(ImportTest, ALineTheDatabaseRefusesHalfWayIsReportedAndLeavesNothing) {
-    QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
-    for (int i = 1; i <= 3; ++i) {
-        const QString no = QStringLiteral("0000100%1").arg(i);
-        policy({no, 100, QStringLiteral("2024/3/31")});
-        debitOrder(no, QStringLiteral("J DOE"));
-        text << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
-    }
+    const QStringList text = paidDebits(3);
     // The receipt row goes in, then the paid-until date is refused.
     db().exec(QStringLiteral("create trigger import_test_refuse before update on lededata for each row "
                              "if new.lidno = '00001002' then signal sqlstate '45000' set message_text = 'Disk quota reached'; end if"));
@@ -510,13 +509,7 @@ TEST_P(ImportTest, ALineTheDatabaseRefusesHalfWayIsReportedAndLeavesNothing) {
 }
 
 TEST_P(ImportTest, AConnectionLostBetweenLinesIsFoundOutAndEveryLinePostedOnce) {
-    QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
-    for (int i = 1; i <= 4; ++i) {
-        const QString no = QStringLiteral("0000100%1").arg(i);
-        policy({no, 100, QStringLiteral("2024/3/31")});
-        debitOrder(no, QStringLiteral("J DOE"));
-        text << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
-    }
+    const QStringList text = paidDebits(4);
     auto other = newConnection();
     imports::Options o;
     o.linesPerTransaction = 2;
