@@ -1,6 +1,8 @@
 #include "payments/ReceiptSave.h"
 
+#include "payments/AuthNumbers.h"
 #include "payments/ReceiptRules.h"
+#include "payments/ReceiptRow.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
@@ -8,13 +10,8 @@
 
 namespace receipts {
 
-namespace {
-// Leaves the transaction, rolling back what it wrote.
-struct Refused {
-    Refusal why;
-};
+namespace row {
 
-// A missing paid-until date reads as the day the member panel shows for it.
 QDate storedDate(const db::Row& r, QStringView col) {
     const QDate d = r.date(col);
     return d.isValid() ? d : QDate(1899, 12, 30);
@@ -33,9 +30,8 @@ QString takeNumber(db::Connection& c, const Session& s) {
     return QString::number(*n);
 }
 
-// The premium receipt row; `extra` names the columns the kind adds.
-void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
-               int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
+void insert(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
+            int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
     QString sql = QStringLiteral(
         "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
         "InsurerContr, Bettot, II, mac, datemod");
@@ -52,22 +48,9 @@ void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const Q
     c.exec(sql, p);
 }
 
-template <class Out>
-Out refusal(Refusal why) {
-    Out o;
-    o.refused = why;
-    return o;
-}
+}  // namespace row
 
-template <class Out, class F>
-Out refusable(db::Connection& c, F&& fn) {
-    try {
-        return db::inTransaction(c, std::forward<F>(fn));
-    } catch (const Refused& r) {
-        return refusal<Out>(r.why);
-    }
-}
-}  // namespace
+using namespace row;
 
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {
@@ -93,7 +76,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
         o.number = takeNumber(c, s);
         o.paidUntil = pu.date;
         o.months = pu.months;
-        insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
+        insert(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
         c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {db::sqlDate(pu.date), m.str(u"tranid")});
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
@@ -102,8 +85,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
 }
 
 bool authNumberUnused(db::Connection& c, const QString& number) {
-    auto r = c.query(QStringLiteral("select authno from premauth where authno = ? and `user` = 'None' limit 1"), {number});
-    return !r.empty() && r.first().str(u"authno") == number;
+    return authnumbers::isUnused(c, authnumbers::Kind::WrongPayment, number);
 }
 
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
@@ -111,23 +93,17 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
     return refusable<Issued>(c, [&] {
         Issued o;
         const db::Row m = lockMember(c, r.member);
-        if (!authNumber.isEmpty()) {
-            // Checked and consumed in one statement: two cashiers cannot share a number.
-            auto row = c.query(QStringLiteral("select tranid, authno from premauth where authno = ? and `user` = 'None' "
-                                              "order by tranid limit 1 for update"),
-                               {authNumber});
-            if (row.empty() || row.first().str(u"authno") != authNumber) throw Refused{Refusal::NoReceipt};
-            c.exec(QStringLiteral("update premauth set `user` = ?, lidno = ?, dateused = current_timestamp, amount = ?, branch = ? "
-                                  "where tranid = ? and `user` = 'None'"),
-                   {s.UserName, r.member, QString::number(r.amount), s.UserBranch, row.first().str(u"tranid")});
-        }
+        // Checked and consumed in one statement: two cashiers cannot share a number.
+        if (!authNumber.isEmpty() && !authnumbers::consume(c, authnumbers::Kind::WrongPayment, authNumber, s, r.member,
+                                                           QString::number(r.amount)))
+            throw Refused{Refusal::NoReceipt};
         const QDate d = storedDate(m, u"bettot");
         const Authorised a = authorised(d, int(m.toInt(u"krediet")), r.amount, r.premium);
         o.number = takeNumber(c, s);
         o.paidUntil = a.date;
         o.credit = a.credit;
         o.moved = a.moved;
-        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
+        insert(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         if (a.moved) {
             c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
                    {a.credit, db::sqlDate(a.date), m.str(u"tranid")});
@@ -165,7 +141,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
             const QDate d = storedDate(rec.first(), u"Bettot");
             row.method = k.debitOrder ? 3 : 1;
             row.premium = k.premium;
-            insertRow(c, s, row, k.number, amount, 0, monthEnd(d.year(), d.month()), QString(), false);
+            insert(c, s, row, k.number, amount, 0, monthEnd(d.year(), d.month()), QString(), false);
             o.paidUntil = storedDate(m, u"bettot");
             o.credit = int(m.toInt(u"krediet"));
             return o;
@@ -173,7 +149,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
         const Reversal r = reverse(storedDate(m, u"bettot"), k.amount, k.premium, int(m.toInt(u"krediet")));
         row.method = k.method;
         row.premium = k.premium;
-        insertRow(c, s, row, k.number, amount, 0, r.date, QString(), false);
+        insert(c, s, row, k.number, amount, 0, r.date, QString(), false);
         c.exec(QStringLiteral("update lededata set bettot = ?, krediet = ? where tranid = ?"), {db::sqlDate(r.date), r.credit, m.str(u"tranid")});
         audit::write(c, s, k.member,
                      QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));
