@@ -2,7 +2,6 @@
 
 #include "payments/AuthNumbers.h"
 #include "payments/ReceiptRules.h"
-#include "payments/ReceiptRow.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
@@ -10,8 +9,13 @@
 
 namespace receipts {
 
-namespace row {
+namespace {
+// Leaves the transaction, rolling back what it wrote.
+struct Refused {
+    Refusal why;
+};
 
+// A missing paid-until date reads as the day the member panel shows for it.
 QDate storedDate(const db::Row& r, QStringView col) {
     const QDate d = r.date(col);
     return d.isValid() ? d : QDate(1899, 12, 30);
@@ -30,8 +34,9 @@ QString takeNumber(db::Connection& c, const Session& s) {
     return QString::number(*n);
 }
 
-void insert(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
-            int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
+// The premium receipt row; `extra` names the columns the kind adds.
+void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
+               int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
     QString sql = QStringLiteral(
         "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
         "InsurerContr, Bettot, II, mac, datemod");
@@ -48,9 +53,22 @@ void insert(db::Connection& c, const Session& s, const NewReceipt& r, const QStr
     c.exec(sql, p);
 }
 
-}  // namespace row
+template <class Out>
+Out refusal(Refusal why) {
+    Out o;
+    o.refused = why;
+    return o;
+}
 
-using namespace row;
+template <class Out, class F>
+Out refusable(db::Connection& c, F&& fn) {
+    try {
+        return db::inTransaction(c, std::forward<F>(fn));
+    } catch (const Refused& r) {
+        return refusal<Out>(r.why);
+    }
+}
+}  // namespace
 
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {
@@ -76,7 +94,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
         o.number = takeNumber(c, s);
         o.paidUntil = pu.date;
         o.months = pu.months;
-        insert(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
+        insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
         c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {db::sqlDate(pu.date), m.str(u"tranid")});
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
@@ -103,7 +121,7 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
         o.paidUntil = a.date;
         o.credit = a.credit;
         o.moved = a.moved;
-        insert(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         if (a.moved) {
             c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
                    {a.credit, db::sqlDate(a.date), m.str(u"tranid")});
@@ -141,7 +159,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
             const QDate d = storedDate(rec.first(), u"Bettot");
             row.method = k.debitOrder ? 3 : 1;
             row.premium = k.premium;
-            insert(c, s, row, k.number, amount, 0, monthEnd(d.year(), d.month()), QString(), false);
+            insertRow(c, s, row, k.number, amount, 0, monthEnd(d.year(), d.month()), QString(), false);
             o.paidUntil = storedDate(m, u"bettot");
             o.credit = int(m.toInt(u"krediet"));
             return o;
@@ -149,12 +167,28 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
         const Reversal r = reverse(storedDate(m, u"bettot"), k.amount, k.premium, int(m.toInt(u"krediet")));
         row.method = k.method;
         row.premium = k.premium;
-        insert(c, s, row, k.number, amount, 0, r.date, QString(), false);
+        insertRow(c, s, row, k.number, amount, 0, r.date, QString(), false);
         c.exec(QStringLiteral("update lededata set bettot = ?, krediet = ? where tranid = ?"), {db::sqlDate(r.date), r.credit, m.str(u"tranid")});
         audit::write(c, s, k.member,
                      QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));
         o.paidUntil = r.date;
         o.credit = r.credit;
+        return o;
+    });
+}
+
+Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
+    return refusable<Issued>(c, [&] {
+        Issued o;
+        const db::Row m = lockMember(c, r.member);
+        if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
+            throw Refused{Refusal::NoReceipt};
+        o.number = takeNumber(c, s);
+        o.paidUntil = storedDate(m, u"bettot");
+        o.credit = int(m.toInt(u"krediet"));
+        o.moved = false;
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
+        audit::write(c, s, r.member, QStringLiteral("Bank fees received."));
         return o;
     });
 }
