@@ -1,7 +1,7 @@
 #include "payments/PaymentMethod.h"
 
-#include "members/MemberRules.h"
-#include "members/TabFormats.h"
+#include <QtCore/QVariant>
+
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
@@ -13,14 +13,15 @@ const QDate k1901(1901, 1, 1);
 const QDate k1910(1910, 1, 1);
 
 QDate orToday(const QDate& d, const QDate& today) { return d.isValid() ? d : today; }
-// A missing paid-until date is the day the member panel shows for it.
-QDate shownPaidTo(const QDate& d) { return d.isValid() ? d : members::dayZero(); }
+// A missing paid-until date is the day the member panel shows for it (day 0).
+QDate shownPaidTo(const QDate& d) { return d.isValid() ? d : QDate(1899, 12, 30); }
+QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(db::sqlDate(d)) : QVariant(); }
 
 db::Params debitValues(const Debit& d) {
-    return {d.holder, d.account, d.type, d.bank, d.branchNr, tabs::dateOrNull(d.start), d.day};
+    return {d.holder, d.account, d.type, d.bank, d.branchNr, dateOrNull(d.start), d.day};
 }
 db::Params stopValues(const Stop& s) {
-    return {s.employer1, s.employer2, s.salary, s.payer, s.payerId, tabs::dateOrNull(s.start)};
+    return {s.employer1, s.employer2, s.salary, s.payer, s.payerId, dateOrNull(s.start)};
 }
 const QString kDebitCols = QStringLiteral("Rek_Naam, Rek_No, Tipe_Rek, BankName, TakKode, Dat1, Kere");
 const QString kDebitSet = QStringLiteral("Rek_Naam = ?, Rek_No = ?, Tipe_Rek = ?, BankName = ?, TakKode = ?, Dat1 = ?, Kere = ?");
@@ -139,7 +140,7 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
         out.storedPaidTo = stored;
         c.exec(QStringLiteral("update lededata set joindat = ?, eisdat = ?, betmet = ?, benefname = ?, benefid = ?, benefrelation = ?, "
                               "groupsc = ?, Cancode = ?, branch = ?, Paypoint = ? where tranid = ?"),
-               {tabs::dateOrNull(ch.join), tabs::dateOrNull(ch.claim), ch.betmet, ch.benName, ch.benId, ch.benRel, ch.groupSc,
+               {dateOrNull(ch.join), dateOrNull(ch.claim), ch.betmet, ch.benName, ch.benId, ch.benRel, ch.groupSc,
                 ch.canCode, ch.branch, ch.payPoint, ch.tranid});
         // The paid-until date is the receipts' to move: the operator's date
         // goes in only when it was changed here and is still over the date
@@ -166,7 +167,7 @@ QString keptText(const Saved& s) {
     if (!s.paidToKept) return {};
     return QStringLiteral("The paid-until date was not changed: a receipt moved it to %1 after this member was opened. "
                           "The other account details were saved.")
-        .arg(tabs::showDate(s.storedPaidTo));
+        .arg(s.storedPaidTo.toString(QStringLiteral("dd/MMM/yyyy")));
 }
 
 QString noMemberText() { return QStringLiteral("This member is not on file any more. Nothing was saved."); }
