@@ -27,12 +27,14 @@ std::optional<QString> text(db::Connection& c, const QString& lidno, const QStri
     return r.first().str(u"TranComment");
 }
 
-QString resultText(Result r) {
+QString resultText(Result r, bool erasing) {
     switch (r) {
     case Result::Done: return {};
-    case Result::NotAllowed: return QStringLiteral("You may not change notes.");
+    case Result::NotAllowed: return erasing ? QStringLiteral("You may not erase notes.") : QStringLiteral("You may not change notes.");
     case Result::Empty: return QStringLiteral("Enter a description for the new note.");
-    case Result::NotFound: return QStringLiteral("This note is no longer on file; nothing was saved.");
+    case Result::NotFound:
+        return erasing ? QStringLiteral("This note is no longer on file; nothing was erased.")
+                       : QStringLiteral("This note is no longer on file; nothing was saved.");
     }
     return {};
 }

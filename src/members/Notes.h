@@ -21,7 +21,8 @@ std::vector<Note> list(db::Connection& c, const QString& lidno);
 std::optional<QString> text(db::Connection& c, const QString& lidno, const QString& tranid);
 
 enum class Result { Done, NotAllowed, Empty, NotFound };
-QString resultText(Result r);
+// The operator's message; `erasing` for the answers of an erase.
+QString resultText(Result r, bool erasing = false);
 
 // A new note dated `today` whose text is "New"; a blank description inserts nothing.
 Result create(db::Connection& c, const Session& s, const QString& lidno, const QString& description, const QDate& today);

@@ -1,5 +1,6 @@
 // Premium receipts: the new receipt, the Receipts tab, cancellation, reprint,
 // the cash drawer, the payment history and the receipt lookup.
+#include "payments/AccountsInstall.h"
 #include "payments/ReceiptsPanel.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -10,6 +11,7 @@ void install(Shell& w) {
     auto* receipts = new ReceiptsPanel(w);
     w.provide(receipts);
     w.wire(QStringLiteral("ReceiptLookup1"), [receipts] { receipts->ReceiptLookup1Click(); });
+    installAccounts(w);
 
     using namespace gates;
     const std::vector<Gate> rows = {

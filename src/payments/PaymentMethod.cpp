@@ -9,6 +9,7 @@
 namespace accounts {
 
 namespace {
+constexpr int kUpdateAccounts = 3;   // "Update Accounts"
 const QDate k1901(1901, 1, 1);
 const QDate k1910(1910, 1, 1);
 
@@ -129,6 +130,11 @@ Account loadAccount(db::Connection& c, const QString& tranid) {
 }
 
 Saved save(db::Connection& c, const Session& s, const Changes& ch) {
+    if (!s.granted(kUpdateAccounts)) {
+        Saved refused;
+        refused.allowed = false;
+        return refused;
+    }
     return db::inTransaction(c, [&] {
         Saved out;
         auto m = c.query(QStringLiteral("select bettot from lededata where tranid = ? for update"), {ch.tranid});
@@ -169,6 +175,8 @@ QString keptText(const Saved& s) {
                           "The other account details were saved.")
         .arg(s.storedPaidTo.toString(QStringLiteral("dd/MMM/yyyy")));
 }
+
+QString notAllowedText() { return QStringLiteral("You may not update account details."); }
 
 QString noMemberText() { return QStringLiteral("This member is not on file any more. Nothing was saved."); }
 

@@ -67,6 +67,7 @@ struct Changes {
     Stop stop;
 };
 struct Saved {
+    bool allowed = true;          // the operator holds "Update Accounts"
     bool found = true;
     bool paidToWritten = false;   // the operator's new paid-until date is on file
     bool paidToKept = false;      // a receipt or import moved it meanwhile: theirs stays
@@ -79,6 +80,7 @@ struct Saved {
 Saved save(db::Connection& c, const Session& s, const Changes& ch);
 QString keptText(const Saved& s);
 QString noMemberText();
+QString notAllowedText();
 
 // The name-correction list: "Debit Orders" corrects the account holder's name,
 // "Stop Orders" the payer's name; false (nothing written) for any other kind.

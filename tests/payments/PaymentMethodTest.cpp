@@ -244,10 +244,13 @@ TEST_F(PaymentMethodTest, AReceiptLandingBetweenLoadAndSaveKeepsItsPaidUntilDate
     EXPECT_FALSE(out.paidToWritten);
 }
 
-TEST_F(PaymentMethodTest, ASaveForAPolicyNoLongerOnFileWritesNothing) {
+TEST_F(PaymentMethodTest, ASaveForAPolicyNoLongerOnFileOrWithoutTheRightWritesNothing) {
     accounts::Changes ch = changes(QStringLiteral("Debit Order"), 3);
     ch.tranid = QStringLiteral("999");
     EXPECT_FALSE(accounts::save(db(), s, ch).found);
+    ch.tranid = tranid;
+    refuse(3);
+    EXPECT_FALSE(accounts::save(db(), s, ch).allowed);
     EXPECT_EQ(count(QStringLiteral("select count(*) from tbldebitorder")), 0);
     EXPECT_TRUE(auditsOf(kMember).isEmpty());
 }
