@@ -5,6 +5,7 @@
 
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
+#include "members/TabsInstall.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -93,6 +94,7 @@ void install(Shell& w) {
     w.provide<MembersApi>(members);
     auto* newMember = new NewMemberPanel(w);
     w.provide(newMember);
+    installTabs(w, *members);
 
     w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });
     w.wire(QStringLiteral("Add1"), [newMember] { newMember->MemAddClick(); });

@@ -1,0 +1,15 @@
+#include "payments/AccountsInstall.h"
+
+#include "payments/AccountsTab.h"
+#include "payments/NameCorrectionPanel.h"
+#include "shell/Shell.h"
+
+namespace payments {
+
+void installAccounts(Shell& w) {
+    w.provide(new AccountsTab(w));
+    w.provide(new NameCorrectionPanel(w));
+    w.layoutRows.maxHeight21 << QStringLiteral("StartDate");
+}
+
+}  // namespace payments
