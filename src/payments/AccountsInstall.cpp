@@ -8,7 +8,9 @@ namespace payments {
 
 void installAccounts(Shell& w) {
     w.provide(new AccountsTab(w));
-    w.provide(new NameCorrectionPanel(w));
+    auto* names = new NameCorrectionPanel(w);
+    w.provide(names);
+    w.provide<NameCorrections>(names);
     w.layoutRows.maxHeight21 << QStringLiteral("StartDate");
 }
 
