@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Demo.h"
-#include "app/LoginPanel.h"
-#include "app/MainWindow.h"
+#include "app/Subsystems.h"
+#include "core/Demo.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
 
@@ -31,7 +32,7 @@ std::unique_ptr<db::Connection> database(const QString& name, bool fresh) {
     db::Settings s = server();
     s.database = name;
     auto d = db::Connection::open(s);
-    demo::initDatabase(*d);
+    app::initDatabase(*d);
     return d;
 }
 
@@ -50,12 +51,12 @@ QString folder(const QString& database) {
 }
 
 std::unique_ptr<MainWindow> loggedIn(const QString& folder, const QString& database) {
-    auto w = std::make_unique<MainWindow>(folder);
-    w->login->DataHost->setEditText(server().host);
-    w->login->DataName->setEditText(database);
-    w->login->UsersName1->setText(QStringLiteral("ADMIN"));
-    w->login->Password->setText(QStringLiteral("admin1"));
-    w->login->GoInClick();
+    auto w = app::makeMainWindow(folder);
+    w->get<LoginPanel>()->DataHost->setEditText(server().host);
+    w->get<LoginPanel>()->DataName->setEditText(database);
+    w->get<LoginPanel>()->UsersName1->setText(QStringLiteral("ADMIN"));
+    w->get<LoginPanel>()->Password->setText(QStringLiteral("admin1"));
+    w->get<LoginPanel>()->GoInClick();
     if (w->session.loggedIn) return w;
     std::fprintf(stderr, "login failed\n");
     return nullptr;

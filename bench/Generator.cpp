@@ -3,7 +3,7 @@
 #include <QtCore/QElapsedTimer>
 #include <cstdio>
 
-#include "app/Demo.h"
+#include "core/Demo.h"
 #include "platform/db/Db.h"
 
 namespace bench {

@@ -14,9 +14,9 @@
 
 #include "BenchSupport.h"
 #include "Generator.h"
-#include "app/LoginPanel.h"
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
+#include "shell/WelcomePanel.h"
 #include "members/MembersPanel.h"
 #include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     MainWindow& w = *window;
     w.welcome->BitBtn1->click();
-    MembersPanel& m = *w.members;
-    ReceiptsPanel& r = *w.receipts;
+    MembersPanel& m = *w.get<MembersPanel>();
+    ReceiptsPanel& r = *w.get<ReceiptsPanel>();
     w.session.PrinterOn = QStringLiteral("Y");
     int next = 0;
     auto issue = bench::measure(
