@@ -5,6 +5,7 @@
 
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
+#include "members/ToolPanels.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -112,6 +113,7 @@ void install(Shell& w) {
 
     addGates(w);
     addLayout(w);
+    installRecords(w, *members);
 }
 
 }  // namespace members
