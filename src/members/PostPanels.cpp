@@ -1,7 +1,10 @@
 #include "members/PostPanels.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -92,7 +95,7 @@ void MemberPost::buildSend() {
     CanLetSend = ui::button(p, "CanLetSend", QStringLiteral("Cancel"), 475, 28);
     sg29 = std::make_unique<ui::StringGrid>(p, "sg29", 10, 5);
     sg29->setGeometry(8, 60, 753, 194);
-    const int widths[10] = {78, 90, 110, 90, 78, 50, 80, 78, 80, 78};
+    const int widths[10] = {74, 82, 96, 78, 74, 40, 74, 76, 70, 76};
     for (int c = 0; c < 10; ++c) sg29->setColWidth(c, widths[c]);
     ui::onClick(OkLetSend, [this] { OkLetSendClick(); });
     ui::onClick(CanLetSend, [this] { CanLetSendClick(); });
@@ -114,10 +117,11 @@ void MemberPost::buildSend() {
 void MemberPost::buildMove() {
     // A reminder in a corner of the tab, gone at a click, that leaves the receipts usable.
     QFrame* notice = m.Panel134;
-    notice->setGeometry(560, 4, 200, 30);
+    notice->setGeometry(620, 176, 150, 30);
     notice->setCursor(Qt::PointingHandCursor);
     notice->installEventFilter(this);
     for (QLabel* l : notice->findChildren<QLabel*>()) ui::setRed(l, true);
+    ui::fitLabels(notice);
 
     QFrame* p = m.Panel135;
     p->setGeometry(150, 40, 480, 100);
@@ -376,6 +380,7 @@ PostBookPanel::PostBookPanel(Shell& win) : QFrame(win.client), w(win) {
     sg49->setGeometry(12, 60, 496, 310);
     const int widths[4] = {70, 90, 220, 90};
     for (int c = 0; c < 4; ++c) sg49->setColWidth(c, widths[c]);
+    sg49->widget()->horizontalHeader()->setStretchLastSection(true);
     Button374 = ui::button(this, "Button374", QStringLiteral("Close"), 222, 382);
     connect(ComboBox157, &QComboBox::activated, this, [this] { ComboBox157Change(); });
     ui::onClick(Button374, [this] { Button374Click(); });
@@ -420,6 +425,14 @@ void PostBookPanel::list(const QString& branch) {
         g.setCell(3, row, day(i.datesend));
         ++row;
     }
+}
+
+// Full size on the larger screens: the list takes the room.
+void PostBookPanel::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    if (!Button374) return;   // still being built
+    sg49->setGeometry(12, 60, width() - 24, height() - 110);
+    Button374->move((width() - Button374->width()) / 2, height() - 38);
 }
 
 void PostBookPanel::Button374Click() {

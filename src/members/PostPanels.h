@@ -82,11 +82,14 @@ public:
     ~PostBookPanel() override;
     std::unique_ptr<ui::StringGrid> sg49;
     QComboBox* ComboBox157;
-    QPushButton* Button374;
+    QPushButton* Button374 = nullptr;
 
     void PostatBranch1Click();   // Tasks > Post at Branch
     void ComboBox157Change();
     void Button374Click();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     Shell& w;

@@ -1,6 +1,9 @@
 #include "members/RequestPanels.h"
 
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -239,8 +242,9 @@ DocRequestsPanel::DocRequestsPanel(Shell& win) : QFrame(win.client), w(win) {
     for (QRadioButton* r : {RadioButton13, RadioButton14}) r->setAutoExclusive(false);
     sg9 = std::make_unique<ui::StringGrid>(this, "sg9", 7, 2);
     sg9->setGeometry(12, 38, 656, 312);
-    const int widths[7] = {-1, 90, 120, 140, 70, 110, 140};
+    const int widths[7] = {-1, 90, 120, 130, 70, 110, 120};
     for (int c = 0; c < 7; ++c) sg9->setColWidth(c, widths[c]);
+    sg9->widget()->horizontalHeader()->setStretchLastSection(true);
     Button202 = ui::button(this, "Button202", QStringLiteral("Close"), 302, 362);
 
     Panel95 = ui::hiddenPanel(this, "Panel95", 190, 120, 300, 110);
@@ -325,6 +329,15 @@ void DocRequestsPanel::Button203Click() {
 void DocRequestsPanel::Button204Click() {
     w.session.touch();
     Panel95->hide();
+}
+
+// Full size on the larger screens: the list takes the room.
+void DocRequestsPanel::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    if (!Panel95) return;   // still being built
+    sg9->setGeometry(12, 38, width() - 24, height() - 88);
+    Button202->move((width() - Button202->width()) / 2, height() - 38);
+    Panel95->move((width() - Panel95->width()) / 2, Panel95->y());
 }
 
 void DocRequestsPanel::Button202Click() {

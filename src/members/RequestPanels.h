@@ -68,7 +68,7 @@ public:
     QRadioButton *RadioButton13, *RadioButton14;   // "Waiting", "Completed"
     std::unique_ptr<ui::StringGrid> sg9;
     QPushButton* Button202;
-    QFrame* Panel95;
+    QFrame* Panel95 = nullptr;
     QLabel* Label1626;
     QPushButton *Button203, *Button204;
 
@@ -79,6 +79,9 @@ public:
     void Button203Click();
     void Button204Click();
     void Button202Click();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     Shell& w;

@@ -99,6 +99,23 @@ void installRecords(Shell& w, MembersPanel& m) {
     // The branch list was built but never on the menu; branches need it to see their post.
     w.setShown(QStringLiteral("PostatBranch1"), true);
 
+    // The larger layouts: full-size lists, wider grids, and the member panel's
+    // larger font, with captions that grow with it.
+    layout::Rows& r = w.layoutRows;
+    r.fullPanels.push_back({QStringLiteral("postbook"), true});
+    r.fullPanels.push_back({QStringLiteral("Panel94"), false});
+    r.places.push_back(layout::both("Panel47", {layout::K, layout::K, 962}));
+    r.places.push_back(layout::both("sg29", {layout::K, layout::K, 946}));
+    for (auto [col, width] : {std::pair{0, 90}, {1, 110}, {3, 110}, {4, 90}, {6, 110}, {7, 90}})
+        r.columns.push_back({QStringLiteral("sg29"), col, width, width});
+    for (int col : {2, 3}) r.columns.push_back({QStringLiteral("st4"), col, 120, 120});
+    r.captions.push_back({QStringLiteral("CardPay"), QStringLiteral("Receipt")});
+    r.largerFont << QStringLiteral("postlook");
+    r.large.push_back([&m, card, look](bool) {
+        for (QWidget* p : std::initializer_list<QWidget*>{m.Panel12, m.Panel47, m.Panel48, m.Panel93, m.Panel134, m.Panel135, card, look})
+            ui::fitLabels(p);
+    });
+
     // The number change rewrites member records: only for those who may update members.
     w.gateRows.push_back({gates::Step::B, {QStringLiteral("GetF9number1")}, gates::refused(4), gates::Effect::Hide});
 }
