@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Slips.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -47,11 +49,9 @@ struct Paid {
 // paid request, in one transaction. Needs the receipt right.
 Paid requestPaid(db::Connection& c, const Session& s, const QString& lidno, const QString& amount);
 
-// What the card slip prints besides the receipt's own fields.
-struct SlipInfo {
-    QStringList header, footer;   // the four lines of Rec.Ini each
-    QString branch, tel, cashier, member, company, policy, number, amount;
-    QDate today;
+// What the card slip prints.
+struct SlipInfo : slips::Who {
+    QString member, company, policy, number, amount;
     QString shortName;            // the installation's short name (the greeting)
 };
 QStringList slipLines(const SlipInfo& s);

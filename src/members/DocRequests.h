@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <vector>
 
+#include "shared/Slips.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -36,10 +38,8 @@ std::vector<Request> list(db::Connection& c, bool completed);
 // Marks a request sent (again, for one already done).
 void markDone(db::Connection& c, const Session& s, qlonglong tranid);
 
-struct SlipInfo {
-    QStringList header, footer;   // the four lines of Rec.Ini each
-    QString branch, tel, cashier, number;
-    QDate today;
+struct SlipInfo : slips::Who {
+    QString number;
 };
 QStringList slipLines(const SlipInfo& s);
 

@@ -20,8 +20,6 @@
 #include "shell/Shell.h"
 
 namespace {
-QStringList header(const Session& s) { return {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4}; }
-QStringList footer(const Session& s) { return {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4}; }
 bool printing(const Session& s) { return s.PrinterOn == QLatin1String("Y"); }
 QString stamp(const QDateTime& t) {
     return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm:ss")) : QString();
@@ -142,17 +140,12 @@ void CardRequestPanel::Button26Click() {
         }
         if (!printing(s)) return;
         cardrequests::SlipInfo i;
-        i.header = header(s);
-        i.footer = footer(s);
-        i.branch = s.UserBranch;
-        i.tel = s.BrTel;
-        i.cashier = s.UserName;
+        static_cast<slips::Who&>(i) = slips::who(s, sysinfo::today());
         i.member = member;
         i.company = m.Comp->currentText();
         i.policy = m.PolType->currentText();
         i.number = paid.number;
         i.amount = CardAmount->text();
-        i.today = sysinfo::today();
         i.shortName = s.installName;
         slips::print(s, cardrequests::slipLines(i), slips::Layout::Card, m.Label46->text(),
                      QStringLiteral("Card receipt %1").arg(paid.number));
@@ -212,13 +205,8 @@ void DocRequestTab::Button200Click() {
         }
         if (!printing(s)) return;
         docrequests::SlipInfo i;
-        i.header = header(s);
-        i.footer = footer(s);
-        i.branch = s.UserBranch;
-        i.tel = s.BrTel;
-        i.cashier = s.UserName;
+        static_cast<slips::Who&>(i) = slips::who(s, sysinfo::today());
         i.number = taken.number;
-        i.today = sysinfo::today();
         slips::print(s, docrequests::slipLines(i), slips::Layout::Document, QString(),
                      QStringLiteral("Document fee receipt %1").arg(taken.number));
     });

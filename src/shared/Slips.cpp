@@ -15,6 +15,11 @@ bool festiveSeason(const QDate& today) {
 
 int comingYear(const QDate& today) { return today.month() == 1 ? today.year() : today.year() + 1; }
 
+Who who(const Session& s, const QDate& today) {
+    return {{s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4}, {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4},
+            s.UserBranch, s.BrTel, s.UserName, today};
+}
+
 bool opensDrawer(Layout layout) {
     return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::Card || layout == Layout::Document;
 }

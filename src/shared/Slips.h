@@ -15,6 +15,15 @@ bool festiveSeason(const QDate& today);
 // The year the greeting wishes prosperity for.
 int comingYear(const QDate& today);
 
+// Where, when and by whom a slip is printed: the Rec.Ini header and footer
+// lines, the operator's branch, its telephone and the cashier.
+struct Who {
+    QStringList header, footer;
+    QString branch, tel, cashier;
+    QDate today;
+};
+Who who(const Session& s, const QDate& today);
+
 // The heading of the over-21 notice on the standard slip, printed larger.
 extern const QString kImportantNotice;
 
