@@ -96,8 +96,6 @@ void installRecords(Shell& w, MembersPanel& m) {
     w.wire(QStringLiteral("DocumentRequests1"), [docList] { docList->DocumentRequests1Click(); });
     w.wire(QStringLiteral("GetF9number1"), [f9] { f9->GetF9number1Click(); });
     w.wire(QStringLiteral("PrintOfflineLists1"), [&w] { PrintOfflineLists1Click(w); });
-    // The branch list was built but never on the menu; branches need it to see their post.
-    w.setShown(QStringLiteral("PostatBranch1"), true);
 
     // The larger layouts: full-size lists, wider grids, and the member panel's
     // larger font, with captions that grow with it.
@@ -118,6 +116,10 @@ void installRecords(Shell& w, MembersPanel& m) {
 
     // The number change rewrites member records: only for those who may update members.
     w.gateRows.push_back({gates::Step::B, {QStringLiteral("GetF9number1")}, gates::refused(4), gates::Effect::Hide});
+    // The menu has always hidden the branch's post list; the login shows it, as
+    // a branch has no other way to see the post waiting at it.
+    w.gateRows.push_back({gates::Step::B, {QStringLiteral("PostatBranch1")}, [](const gates::Context&) { return true; },
+                          gates::Effect::Show});
 }
 
 }  // namespace members
