@@ -22,13 +22,13 @@ Who who(const Session& s, const QDate& today) {
 
 bool opensDrawer(Layout layout) {
     return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::Card || layout == Layout::Document ||
-           layout == Layout::BankFee;
+           layout == Layout::BankFee || layout == Layout::Request;
 }
 
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
     print::Font f;   // Arial 10
     c.setFont(f);
-    if (layout != Layout::Notice && layout != Layout::Document && layout != Layout::BankFee) {
+    if (layout != Layout::Notice && layout != Layout::Document && layout != Layout::BankFee && layout != Layout::Request) {
         print::Font turned = f;
         turned.escapement = 2700;
         c.setFont(turned);

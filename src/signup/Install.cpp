@@ -1,9 +1,9 @@
 // Branch sign-up, policy amendments and membership cards. Today it holds the
 // sign-up table that the new-member form reads; its panels come with it.
-class Shell;
+#include "signup/CardsInstall.h"
 
 namespace signup {
 
-void install(Shell&) {}
+void install(Shell& w) { installCards(w); }
 
 }  // namespace signup

@@ -1,0 +1,34 @@
+// Membership and representative cards, the tele-sales screen and the older
+// change requests: their panels, menu entries and layout rows.
+#include "signup/CardsInstall.h"
+
+#include <QtWidgets/QComboBox>
+
+#include "members/Api.h"
+#include "platform/db/Db.h"
+#include "shell/Shell.h"
+#include "signup/CardsPanel.h"
+#include "signup/ReqPolPanel.h"
+
+namespace signup {
+
+void installCards(Shell& w) {
+    auto* cardPrint = new CardPrintPanel(w);
+    auto* repCard = new RepCardPanel(w);
+    w.provide(cardPrint);
+    w.provide(repCard);
+    w.wire(QStringLiteral("Mem1"), [cardPrint] { cardPrint->Mem1Click(); });
+    w.wire(QStringLiteral("PrintRepCard1"), [repCard] { repCard->PrintRepCard1Click(); });
+    w.targets.completed.push_back([cardPrint](bool) { cardPrint->loginCompleted(); });
+    w.targets.install.push_back([repCard](const db::Row* r) { repCard->installFax = r ? r->str(u"inst_fax") : QString(); });
+
+    if (MembersApi* members = w.get<MembersApi>()) {
+        auto* reqPol = new ReqPolPanel(w, members->panel());
+        w.provide(reqPol);
+        w.wire(QStringLiteral("ReqChange"), [reqPol] { reqPol->ReqChangeClick(); });
+        w.targets.codeLists.push_back({14, reqPol->BrNewDepen});
+        members->onOpening([reqPol] { reqPol->hide(); });
+    }
+}
+
+}  // namespace signup
