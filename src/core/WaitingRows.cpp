@@ -47,10 +47,10 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Panel123", "stocktake", "stocktrans", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bodyman", "branchinsp", "BranchNew", "CardPrint", "ClaimNot",
+    for (const char* p : {"assetman", "bodyman", "branchinsp", "BranchNew", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate", "HeadChange",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
-                          "printrepcard", "recfune", "ReqPol", "SalesPan", "smsexport", "StockMain", "Telesales",
+                          "recfune", "SalesPan", "smsexport", "StockMain",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
@@ -110,7 +110,6 @@ void addWaitingRows(Shell& w) {
     const layout::Column columns[] = {
         {QStringLiteral("stg6"), 0, 120, 120}, {QStringLiteral("stg6"), 2, 100, 100},
         {QStringLiteral("NewMemGrid"), 1, 120, 120},
-        {QStringLiteral("CardGrid"), 0, 90, 90}, {QStringLiteral("CardGrid"), 1, 120, 120}, {QStringLiteral("CardGrid"), 2, 90, 90},
         {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
         {QStringLiteral("SG11"), 0, 120, 120},
@@ -142,7 +141,7 @@ void addWaitingRows(Shell& w) {
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("BranchNew") << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("CardPrint") << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
+                 << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
                  << QStringLiteral("complaint") << QStringLiteral("StockMain")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {

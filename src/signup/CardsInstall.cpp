@@ -22,6 +22,11 @@ void installCards(Shell& w) {
     w.targets.completed.push_back([cardPrint](bool) { cardPrint->loginCompleted(); });
     w.targets.install.push_back([repCard](const db::Row* r) { repCard->installFax = r ? r->str(u"inst_fax") : QString(); });
 
+    layout::Rows& r = w.layoutRows;
+    for (const char* panel : {"CardPrint", "printrepcard", "ReqPol", "Telesales"}) r.fullPanels.push_back({QString::fromLatin1(panel), false});
+    for (auto [col, width] : {std::pair{0, 90}, {1, 120}, {2, 90}}) r.columns.push_back({QStringLiteral("CardGrid"), col, width, width});
+    r.largerFont << QStringLiteral("CardPrint");
+
     if (MembersApi* members = w.get<MembersApi>()) {
         auto* reqPol = new ReqPolPanel(w, members->panel());
         w.provide(reqPol);

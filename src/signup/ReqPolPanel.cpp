@@ -1,6 +1,7 @@
 #include "signup/ReqPolPanel.h"
 
 #include <QtGui/QRegularExpressionValidator>
+#include <algorithm>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
@@ -215,6 +216,8 @@ void ReqPolPanel::ReqChangeClick() {
             dialogs::message(QStringLiteral("Open a member first: the requests are for the member shown."));
             return;
         }
+        // Inside the member panel on every screen.
+        if (x() + width() > parentWidget()->width()) move(std::max(2, parentWidget()->width() - width() - 8), y());
         show();
         raise();
         const QString status = p.status.toUpper();
