@@ -1,5 +1,6 @@
 #include "signup/ReqPol.h"
 
+#include "members/Api.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shared/Counters.h"
@@ -14,8 +15,6 @@ bool allDigits(const QString& s) {
         if (!ch.isDigit()) return false;
     return true;
 }
-
-int digit(const QString& s, int i) { return s.at(i).digitValue(); }
 
 QDate firstOfMonth(const QDate& d, bool next) {
     const QDate first(d.year(), d.month(), 1);
@@ -64,33 +63,9 @@ qlonglong submit(db::Connection& c, const Session& s, const Request& r) {
     return qlonglong(c.lastInsertId());
 }
 
-bool idValid(const QString& id) {
-    if (id.size() != 13 || !allDigits(id)) return false;
-    int odd = 0;
-    QString even;
-    for (int i = 0; i < 12; ++i) {
-        if (i % 2 == 0) odd += digit(id, i);
-        else even += id.at(i);
-    }
-    const QString doubled = QString::number(even.toLongLong() * 2);
-    int total = odd;
-    for (int i = 0; i < doubled.size(); ++i) total += digit(doubled, i);
-    const int check = total % 10 == 0 ? 0 : 10 - total % 10;
-    return check == digit(id, 12);
-}
-
-std::optional<QDate> birthFromId(const QString& id, const QDate& today) {
-    if (id.size() < 6 || !allDigits(id.left(6))) return std::nullopt;
-    const int yy = id.left(2).toInt();
-    const int year = (yy > today.year() - 2000 ? 1900 : 2000) + yy;
-    const QDate d(year, id.mid(2, 2).toInt(), id.mid(4, 2).toInt());
-    if (!d.isValid()) return std::nullopt;
-    return d;
-}
-
 IdCheck checkNewDependantId(db::Connection& c, const QString& id) {
     if (id.isEmpty() || id.size() == 6) return IdCheck::Ok;
-    if (!idValid(id)) return IdCheck::Wrong;
+    if (!members::idValid(id)) return IdCheck::Wrong;
     const auto r = c.query(
         QStringLiteral("select exists (select 1 from lededata where idno = ?) or exists (select 1 from afhank a "
                        "join lededata l on l.lidno = a.lidno where a.idno = ? and a.status in ('ACTIVE', 'RE-JOINED') "
@@ -104,17 +79,8 @@ QDate rejoinDate(const QDate& today) { return firstOfMonth(today, today.day() > 
 QDate changeDate(const QDate& paidTo) { return firstOfMonth(paidTo, paidTo.day() >= 15); }
 
 QString paidUntil(const QDate& d, int months) {
-    int m = d.month() + months - (d.day() == 1 ? 1 : 0);
-    int y = d.year();
-    while (m > 12) {
-        m -= 12;
-        ++y;
-    }
-    while (m < 1) {
-        m += 12;
-        --y;
-    }
-    return QStringLiteral("%1/%2/%3").arg(y).arg(m).arg(lastDay(m));
+    const QDate month = QDate(d.year(), d.month(), 1).addMonths(months - (d.day() == 1 ? 1 : 0));
+    return QStringLiteral("%1/%2/%3").arg(month.year()).arg(month.month()).arg(lastDay(month.month()));
 }
 
 QStringList plans(db::Connection& c) {

@@ -30,13 +30,7 @@ struct Request {
 // number: the reference the slip prints.
 qlonglong submit(db::Connection& c, const Session& s, const Request& r);
 
-// --- identity numbers ---
-// Thirteen digits whose last is the check digit of the first twelve.
-bool idValid(const QString& id);
-// The birth date in the first six digits: 19YY, or 20YY when YY is not above
-// this year's two digits. None when they make no date.
-std::optional<QDate> birthFromId(const QString& id, const QDate& today);
-
+// --- identity numbers (the member records' rules) ---
 // The new dependant's identity number, as the form checks it on leaving the field.
 enum class IdCheck { Ok, Wrong, Insured };
 // Wrong: not thirteen digits with the right check digit, unless empty or six

@@ -358,7 +358,7 @@ qlonglong ReqPolPanel::request(int code, const QStringList& values, const QDate&
 
 void ReqPolPanel::MaskEdit3Exit() {
     w.session.touch();
-    const bool ok = reqpol::idValid(MaskEdit3->text());
+    const bool ok = members::idValid(MaskEdit3->text());
     Label703->setVisible(!ok);
     OkReqName->setEnabled(ok);
 }
@@ -367,7 +367,7 @@ void ReqPolPanel::OkReqNameClick() {
     OkReqName->setEnabled(false);
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString id = MaskEdit3->text();
-        if (!reqpol::idValid(id)) {
+        if (!members::idValid(id)) {
             Label703->show();
             return;
         }
@@ -474,7 +474,7 @@ void ReqPolPanel::BrNewIdExit() {
         Label662->setVisible(check == reqpol::IdCheck::Insured);
         OkNewDepen->setEnabled(check == reqpol::IdCheck::Ok);
         if (check == reqpol::IdCheck::Ok && id.size() > 5)
-            if (const auto birth = reqpol::birthFromId(id, sysinfo::today())) BrNewDob->setDate(*birth);
+            if (const auto birth = members::birthDateFromId(id, sysinfo::today())) BrNewDob->setDate(*birth);
     });
 }
 
@@ -506,59 +506,66 @@ void ReqPolPanel::CanNewDepenClick() {
     NewBrDepen->hide();
 }
 
-// --- the paid requests ---
+// --- the paid requests: the two kinds share their steps ---
 
-bool ReqPolPanel::paid(int code, QLineEdit* amount, QLabel* wrong, int price, const QString& plan, const QDate& date) {
-    const auto months = reqpol::monthsPaid(amount->text(), price);
+ReqPolPanel::PaidForm ReqPolPanel::paidForm(int code) {
+    if (code == reqpol::Rejoin)
+        return {code, PolchangeTipe, Label554, RejoinRec, Label561, RejoinAmount, Label563, RejoinDone, ReJoinDate, &rejoinPrice_};
+    return {code, ComboBox14, Label588, ChangeRec1, Label586, MaskEdit1, Label587, ChangePolDone, ChDate1, &changePrice_};
+}
+
+void ReqPolPanel::priceClick(const PaidForm& f) {
+    if (f.plans->currentIndex() < 0) {
+        f.noPlan->show();
+        return;
+    }
+    const bool rejoin = f.code == reqpol::Rejoin;
+    const reqpol::Price price = rejoin ? reqpol::rejoinPrice(w.db(), f.plans->currentText())
+                                       : reqpol::policyTypePrice(w.db(), f.plans->currentText());
+    f.price->setText(rejoin ? QStringLiteral("R") + price.shown : price.shown);
+    // Only a price above 0 has whole multiples to take.
+    if (price.value <= 0) {
+        dialogs::message(QStringLiteral("This plan has no price (\"%1\"), so no receipt can be issued for it.").arg(price.shown));
+        return;
+    }
+    *f.value = price.value;
+    f.wrong->hide();
+    if (rejoin) f.amount->clear();
+    f.receipt->show();
+    f.receipt->raise();
+    f.amount->setFocus();
+}
+
+void ReqPolPanel::receiptClick(const PaidForm& f) {
+    const auto months = reqpol::monthsPaid(f.amount->text(), *f.value);
     if (!months) {
-        wrong->show();
-        return false;
+        f.wrong->show();
+        return;
     }
     const OpenPolicy p = openPolicy(w);
     reqpol::Paid r;
     r.member = p.lidno;
     r.memberTranid = p.tranid;
-    r.code = code;
-    r.plan = plan;
-    r.amount = amount->text().trimmed().toInt();
-    r.date = date;
-    r.paidUntil = reqpol::paidUntil(date, *months);
+    r.code = f.code;
+    r.plan = f.plans->currentText();
+    r.amount = f.amount->text().trimmed().toInt();
+    r.date = f.date->date();
+    r.paidUntil = reqpol::paidUntil(r.date, *months);
     r.company = p.companyCode;
     r.currentPlan = p.planCode;
     const reqpol::PaidDone done = reqpol::submitPaid(w.db(), w.session, r);
     if (done.refused) {
         dialogs::message(reqpol::noCounterText(w.session.UserBranch));
-        return false;
+        return;
     }
     printSlip(reqpol::paidSlip(slipHead(w, p), r, done.receipt, done.reference), done.reference);
-    return true;
+    f.receipt->hide();
+    f.done->show();
+    f.done->raise();
 }
-
-namespace {
-// A price the amount can be a multiple of; the operator is told otherwise.
-bool usable(const reqpol::Price& p) {
-    if (p.value > 0) return true;
-    dialogs::message(QStringLiteral("This plan has no price (\"%1\"), so no receipt can be issued for it.").arg(p.shown));
-    return false;
-}
-}  // namespace
 
 void ReqPolPanel::OkReJoinClick() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (PolchangeTipe->currentIndex() < 0) {
-            Label554->show();
-            return;
-        }
-        const reqpol::Price price = reqpol::rejoinPrice(w.db(), PolchangeTipe->currentText());
-        Label561->setText(QStringLiteral("R") + price.shown);
-        if (!usable(price)) return;
-        rejoinPrice_ = price.value;
-        Label563->hide();
-        RejoinAmount->clear();
-        RejoinRec->show();
-        RejoinRec->raise();
-        RejoinAmount->setFocus();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { priceClick(paidForm(reqpol::Rejoin)); });
 }
 
 void ReqPolPanel::CancelReJoinClick() {
@@ -567,12 +574,7 @@ void ReqPolPanel::CancelReJoinClick() {
 }
 
 void ReqPolPanel::OkReJoinRecClick() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!paid(reqpol::Rejoin, RejoinAmount, Label563, rejoinPrice_, PolchangeTipe->currentText(), ReJoinDate->date())) return;
-        RejoinRec->hide();
-        RejoinDone->show();
-        RejoinDone->raise();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { receiptClick(paidForm(reqpol::Rejoin)); });
 }
 
 void ReqPolPanel::CanReJoinRecClick() {
@@ -588,20 +590,7 @@ void ReqPolPanel::OkDoneReqClick() {
 }
 
 void ReqPolPanel::Button37Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (ComboBox14->currentIndex() < 0) {
-            Label588->show();
-            return;
-        }
-        const reqpol::Price price = reqpol::policyTypePrice(w.db(), ComboBox14->currentText());
-        Label586->setText(price.shown);
-        if (!usable(price)) return;
-        changePrice_ = price.value;
-        Label587->hide();
-        ChangeRec1->show();
-        ChangeRec1->raise();
-        MaskEdit1->setFocus();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { priceClick(paidForm(reqpol::PolicyType)); });
 }
 
 void ReqPolPanel::Button35Click() {
@@ -610,12 +599,7 @@ void ReqPolPanel::Button35Click() {
 }
 
 void ReqPolPanel::Button40Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!paid(reqpol::PolicyType, MaskEdit1, Label587, changePrice_, ComboBox14->currentText(), ChDate1->date())) return;
-        ChangeRec1->hide();
-        ChangePolDone->show();
-        ChangePolDone->raise();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { receiptClick(paidForm(reqpol::PolicyType)); });
 }
 
 void ReqPolPanel::Button38Click() {

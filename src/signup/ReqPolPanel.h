@@ -125,5 +125,20 @@ private:
     qlonglong request(int code, const QStringList& values, const QDate& date1, const QStringList& body,
                       const QDate& date2 = {});
     void printSlip(const QStringList& lines, qlonglong reference);
-    bool paid(int code, QLineEdit* amount, QLabel* wrong, int price, const QString& plan, const QDate& date);
+    // The controls of the re-join or the plan change, which share their steps.
+    struct PaidForm {
+        int code;
+        QComboBox* plans;
+        QLabel* noPlan;
+        QFrame* receipt;
+        QLabel* price;
+        QLineEdit* amount;
+        QLabel* wrong;
+        QFrame* done;
+        QDateEdit* date;
+        int* value;                    // the price the amount must be a multiple of
+    };
+    PaidForm paidForm(int code);
+    void priceClick(const PaidForm& f);
+    void receiptClick(const PaidForm& f);
 };

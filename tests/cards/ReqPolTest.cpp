@@ -35,20 +35,6 @@ TEST(ReqPolRules, DatesAndMonths) {
     EXPECT_FALSE(reqpol::monthsPaid(QStringLiteral("120"), 0));
 }
 
-TEST(ReqPolRules, IdentityNumbers) {
-    EXPECT_TRUE(reqpol::idValid(QStringLiteral("8001015009087")));
-    for (const char* wrong : {"8001015009088", "800101500908", "80010150090870", "800101500908A", ""})
-        EXPECT_FALSE(reqpol::idValid(QString::fromLatin1(wrong))) << wrong;
-    // The century as everywhere: the 2000s up to this year's two digits.
-    const QDate today(2024, 6, 15);
-    EXPECT_EQ(reqpol::birthFromId(QStringLiteral("070101"), today), QDate(2007, 1, 1));
-    EXPECT_EQ(reqpol::birthFromId(QStringLiteral("080101"), today), QDate(2008, 1, 1));
-    EXPECT_EQ(reqpol::birthFromId(QStringLiteral("240615"), today), QDate(2024, 6, 15));
-    EXPECT_EQ(reqpol::birthFromId(QStringLiteral("250101"), today), QDate(1925, 1, 1));
-    EXPECT_FALSE(reqpol::birthFromId(QStringLiteral("071301"), today));
-    EXPECT_FALSE(reqpol::birthFromId(QStringLiteral("0701"), today));
-}
-
 class ReqPolTest : public CardsTest {
 protected:
     void SetUp() override {
@@ -246,9 +232,12 @@ TEST_F(ReqPolTest, DependantRequestsCancelReactivateAndAdd) {
         EXPECT_EQ(p->OkNewDepen->isEnabled(), !i.wrong && !i.insured) << i.id;
     }
     EXPECT_EQ(p->BrNewDob->date(), QDate(2010, 5, 5));
-    p->BrNewId->setText(QStringLiteral("250101"));
-    p->BrNewIdExit();
-    EXPECT_EQ(p->BrNewDob->date(), QDate(1925, 1, 1));
+    // A six-digit number is a birth date, its century as everywhere else.
+    for (auto [id, birth] : {std::pair{"070101", QDate(2007, 1, 1)}, {"080101", QDate(2008, 1, 1)}, {"250101", QDate(1925, 1, 1)}}) {
+        p->BrNewId->setText(QString::fromLatin1(id));
+        p->BrNewIdExit();
+        EXPECT_EQ(p->BrNewDob->date(), birth) << id;
+    }
     p->BrNewName->setText(QStringLiteral("Zola"));
     p->BrNewSur->setText(QStringLiteral("Mokoena"));
     p->OkNewDepenClick();   // no relation chosen
