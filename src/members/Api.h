@@ -68,6 +68,9 @@ public:
     // the member's details (or found no member).
     virtual void onOpening(std::function<void()> f) = 0;
     virtual void onOpened(std::function<void(const OpenPolicy&)> f) = 0;
+    // Fills the new-member form from a branch sign-up and shows it, for head
+    // office to take the applicant on. False when there is no such sign-up.
+    virtual bool loadSignup(qlonglong tranid) = 0;
 };
 
 namespace db { class Connection; }

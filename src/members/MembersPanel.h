@@ -154,6 +154,7 @@ public:
     void onTabEntered(const QString& tab, std::function<void()> loader) override;
     void onOpening(std::function<void()> f) override { opening_.push_back(std::move(f)); }
     void onOpened(std::function<void(const OpenPolicy&)> f) override { opened_.push_back(std::move(f)); }
+    bool loadSignup(qlonglong tranid) override;
 
     // --- handlers ---
     void BitBtn1Click();

@@ -8,7 +8,10 @@
 
 namespace payments {
 
+void installApi(Shell& w);
+
 void install(Shell& w) {
+    installApi(w);
     auto* receipts = new ReceiptsPanel(w);
     w.provide(receipts);
     w.wire(QStringLiteral("ReceiptLookup1"), [receipts] { receipts->ReceiptLookup1Click(); });
