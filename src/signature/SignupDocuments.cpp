@@ -19,7 +19,7 @@ constexpr int kPagePoints = 842;
 
 class Sheet {
 public:
-    explicit Sheet(print::Canvas& c) : c_(c) {}
+    explicit Sheet(print::Canvas& c) : c_(c) { c_.setPenWidth(kScale); }
     void font(int size, bool bold = false, bool underline = false) {
         print::Font f;
         f.size = size;
@@ -69,8 +69,11 @@ const char* const kDeclaration[] = {
 
 void applicationPage(Sheet& s, const ApplicationContent& a) {
     const QString when = stampOf(a.now);
+    // The pictures first: the page's texts and lines lie on top of them.
     s.picture(110, 760, 40, 65, a.logo1);
     s.picture(440, 750, 130, 50, a.logo2);
+    s.picture(30, 110, 200, 140, a.signatures[0]);
+    s.picture(350, 110, 200, 140, a.signatures[3]);
     s.box(20, 20, 770, 140);
     s.font(22, true);
     s.text(230, 40, QStringLiteral("HVX GROUP (PTY) LTD"));
@@ -158,8 +161,6 @@ void applicationPage(Sheet& s, const ApplicationContent& a) {
     s.text(450, 995, QStringLiteral("Name : ") + a.representative);
     s.text(450, 1010, QStringLiteral("Date : ") + when);
     s.text(270, 1100, QStringLiteral("Authorised Financial Services Provider"));
-    s.picture(30, 110, 200, 140, a.signatures[0]);
-    s.picture(350, 110, 200, 140, a.signatures[3]);
 }
 
 void footer(Sheet& s, int page) {
@@ -258,6 +259,7 @@ void items(Sheet& s, const std::vector<Item>& list) {
 }
 
 void recordSecondPage(Sheet& s, const ApplicationContent& a) {
+    s.picture(30, 100, 180, 120, a.signatures[1]);
     items(s, {
         {50, 70, {"SECTION C : IMPORTANT INFORMATION HIGHLIGHTED TO CLIENT"}, true, false, 130, 0},
         {68, 90, {"PREMIUMS :"}, true, false},
@@ -295,11 +297,12 @@ void recordSecondPage(Sheet& s, const ApplicationContent& a) {
     s.text(50, 1040, QStringLiteral("MEMBER ID NO : ") + a.id);
     s.text(50, 1060, QStringLiteral("MEMBER SIGNATURE : ") + stampOf(a.now));
     footer(s, 2);
-    s.picture(30, 100, 180, 120, a.signatures[1]);
 }
 
 void recordThirdPage(Sheet& s, const ApplicationContent& a) {
     const QString when = stampOf(a.now);
+    s.picture(30, 105, 200, 140, a.signatures[2]);
+    s.picture(350, 105, 200, 140, a.signatures[4]);
     s.box(40, 50, 770, 110);
     s.font(10, true);
     s.text(250, 50, QStringLiteral("SECTION D : CLIENT DECLARATION"));
@@ -321,8 +324,6 @@ void recordThirdPage(Sheet& s, const ApplicationContent& a) {
     s.text(450, 965, QStringLiteral("Name : ") + a.representative);
     s.text(450, 980, QStringLiteral("Date : ") + when);
     footer(s, 3);
-    s.picture(30, 105, 200, 140, a.signatures[2]);
-    s.picture(350, 105, 200, 140, a.signatures[4]);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(RoadTest, SignedAtTheBranchAndTakenOnAtHeadOffice) {
     EXPECT_EQ(copy.readAll(), application);
 
     // The application: four pages, as captured.
-    const QStringList pages = pdfPages(application);
+    const QStringList pages = pdfPages(application, QStringLiteral("application"));
     ASSERT_EQ(pages.size(), 4);
     for (const char* text : {"Application for Membership", "Inception Date : 2024/2/1", "Policy Type : Economy",
                              "Payment Method : Debit Order", "Surname : Dlamini", "First Names : Sipho", "Thandi", "Lwazi",
@@ -145,7 +145,7 @@ TEST_F(RoadTest, SignedAtTheBranchAndTakenOnAtHeadOffice) {
     EXPECT_EQ(rows[0].str(u"daydeduct"), QStringLiteral("25"));
     EXPECT_EQ(rows[0].date(u"startdate"), QDate(2024, 3, 1));
     EXPECT_TRUE(rows[0].str(u"emp1").isEmpty());
-    const QStringList mandate = pdfPages(rows[0].bytes(u"memsignstop"));
+    const QStringList mandate = pdfPages(rows[0].bytes(u"memsignstop"), QStringLiteral("debit-order"));
     ASSERT_EQ(mandate.size(), 1);
     for (const QString& text : {QStringLiteral("Debit Order Authority"), QStringLiteral("Account nr 62001234"),
                                 QStringLiteral("commencing on 1-3-2024"), QStringLiteral("Signed by : S Dlamini"),
@@ -226,7 +226,7 @@ TEST_F(RoadTest, StopOrderMandateAndAPageThatFailedIsSignedAgain) {
     EXPECT_EQ(rows[0].str(u"salnr"), QStringLiteral("SAL-77"));
     EXPECT_EQ(rows[0].date(u"startdatest"), QDate(2024, 3, 1));
     EXPECT_TRUE(rows[0].str(u"accholder").isEmpty());
-    const QStringList mandate = pdfPages(rows[0].bytes(u"memsignstop"));
+    const QStringList mandate = pdfPages(rows[0].bytes(u"memsignstop"), QStringLiteral("stop-order"));
     ASSERT_EQ(mandate.size(), 1);
     for (const QString& text : {QStringLiteral("Brenvale Life"), QStringLiteral("(b) Rank Sergeant"), QStringLiteral("(c) Salary Nr SAL-77"),
                                 QStringLiteral("(d) Headquarters Pretoria HQ"), QStringLiteral("(e) Pay point Castry Station"),

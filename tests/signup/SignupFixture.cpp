@@ -2,6 +2,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtGui/QImage>
 #include <QtPdf/QPdfDocument>
 
 #include "members/MemberRules.h"
@@ -12,14 +13,18 @@ namespace testing_hvx {
 
 QString idNr(const QString& first12) { return first12 + QString::number(members::idCheckDigit(first12)); }
 
-QStringList pdfPages(const QByteArray& bytes) {
+QStringList pdfPages(const QByteArray& bytes, const QString& name) {
     QByteArray data = bytes;
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     QPdfDocument doc;
     doc.load(&buf);
     QStringList pages;
-    for (int i = 0; i < doc.pageCount(); ++i) pages << doc.getAllText(i).text();
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        pages << doc.getAllText(i).text();
+        if (!name.isEmpty() && qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
+            doc.render(i, QSize(794, 1123)).save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(QStringLiteral("%1-%2.png").arg(name).arg(i + 1)));
+    }
     return pages;
 }
 

@@ -20,8 +20,9 @@ namespace testing_hvx {
 
 // A valid ID number from its first twelve digits.
 QString idNr(const QString& first12);
-// The text of every page of a PDF document, in page order.
-QStringList pdfPages(const QByteArray& bytes);
+// The text of every page of a PDF document, in page order; with
+// HVX_SCREENSHOTS set, each page is kept there as <name>-<page>.png too.
+QStringList pdfPages(const QByteArray& bytes, const QString& name = {});
 
 class SignupTest : public PaymentsTest {
 protected:
