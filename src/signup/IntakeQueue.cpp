@@ -37,7 +37,8 @@ void BranchNewPanel::buildQueue() {
     box->addWidget(ui::title(AccNewMem, "", QStringLiteral("Completed Applications"), 0, 0, 10));
     NewMemGrid = new ui::StringGrid(AccNewMem, "NewMemGrid", 10);
     NewMemGrid->setHeadings(kHeadings);
-    NewMemGrid->setColWidth(2, 120);
+    const int widths[] = {90, 100, 120, 90, 85, 130, 90, 65, 50, 50};
+    for (int col = 0; col < 10; ++col) NewMemGrid->setColWidth(col, widths[col]);
     box->addWidget(NewMemGrid->widget(), 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ui::label(AccNewMem, "", QStringLiteral("Status"), 0, 0));

@@ -2,6 +2,7 @@
 // identity checks, the dependant rows, the plan's premium, the plan and age
 // rules and the mandate page; each refusal with what it tells the operator.
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTableWidget>
 
 #include "SignupFixture.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -222,44 +223,66 @@ TEST_F(CaptureTest, MandatePageByPaymentMethod) {
     }
 }
 
-TEST_F(CaptureTest, PanelLooksWholeOnEveryScreen) {
+// Every control lies inside its panel and no two captions or boxes overlap.
+void lookWhole(QWidget* window, QFrame* page, const QString& name) {
+    page->show();
+    page->raise();
+    const QImage shot = window->grab().toImage();   // lays out what is shown
+    std::vector<QWidget*> shown;
+    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The panels lying over the capture have their own turn.
+        if (c->isHidden() || QLatin1String(c->metaObject()->className()) == QLatin1String("QFrame")) continue;
+        EXPECT_LE(c->geometry().right(), page->width()) << name.toStdString() << " " << c->objectName().toStdString();
+        EXPECT_LE(c->geometry().bottom(), page->height()) << name.toStdString() << " " << c->objectName().toStdString();
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+        }
+        shown.push_back(c);
+    }
+    auto text = [](QWidget* wd) {
+        auto* l = qobject_cast<QLabel*>(wd);
+        return wd->objectName().toStdString() + " '" + (l ? l->text().toStdString() : std::string()) + "'";
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                ADD_FAILURE() << name.toStdString() << ": " << text(shown[i]) << " overlaps " << text(shown[j]);
+    if (qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
+        shot.save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(name + QStringLiteral(".png")));
+}
+
+TEST_F(CaptureTest, PanelsLookWholeOnEveryScreen) {
     for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(screen.width());
         sysinfo::setScreenSize(screen);
+        const QString size = QString::number(screen.width());
         operatorAt(QStringLiteral("Borelo"));
         openCapture();
-        fillApplicant();
-        for (QFrame* page : {static_cast<QFrame*>(p), p->Panel185, p->Panel187}) {
-            p->Panel185->hide();
-            p->Panel187->hide();
-            page->show();
-            page->raise();
-            // Every control lies inside the panel and no two captions or boxes overlap.
-            std::vector<QWidget*> shown;
-            for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                // The panels lying over the capture have their own turn.
-                if (c->isHidden() || QLatin1String(c->metaObject()->className()) == QLatin1String("QFrame")) continue;
-                EXPECT_LE(c->geometry().right(), page->width()) << c->objectName().toStdString() << " " << c->metaObject()->className() << " in " << p->width();
-                EXPECT_LE(c->geometry().bottom(), page->height()) << c->objectName().toStdString();
-                if (auto* l = qobject_cast<QLabel*>(c)) {
-                    EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
-                }
-                shown.push_back(c);
-            }
-            for (size_t i = 0; i < shown.size(); ++i)
-                for (size_t j = i + 1; j < shown.size(); ++j)
-                    if (shown[i]->geometry().intersects(shown[j]->geometry()))
-                        ADD_FAILURE() << shown[i]->objectName().toStdString() << " '"
-                                      << (qobject_cast<QLabel*>(shown[i]) ? qobject_cast<QLabel*>(shown[i])->text().toStdString() : "")
-                                      << "' overlaps " << shown[j]->objectName().toStdString() << " '"
-                                      << (qobject_cast<QLabel*>(shown[j]) ? qobject_cast<QLabel*>(shown[j])->text().toStdString() : "")
-                                      << "'";
-            if (qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
-                win->grab().save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS"))
-                                     .filePath(QStringLiteral("branchnew-%1-%2.png").arg(screen.width()).arg(page->objectName())));
-        }
-        p->Panel185->hide();
+        lookWhole(win.get(), p->Panel185, QStringLiteral("compliance-1-") + size);
+        passCompliance();
+        p->Panel187->show();
+        lookWhole(win.get(), p->Panel187, QStringLiteral("compliance-2-") + size);
         p->Panel187->hide();
+        fillApplicant(QStringLiteral("Economy"), QStringLiteral("Stop Order"));
+        for (int i = 0; i < 9; ++i)
+            fillDependant(i, QStringLiteral("Dlamini-Radebe"), QStringLiteral("Thandiwe Johanna"), idNr(QStringLiteral("150505500908")), 2,
+                          QStringLiteral("Female"));
+        p->Label2811->setText(QStringLiteral("Check member / dependant age and plan"));
+        lookWhole(win.get(), p, QStringLiteral("branchnew-") + size);
+        p->SaveBrNew->click();
+        lookWhole(win.get(), p->Panel188, QStringLiteral("mandate-") + size);
+        p->Panel188->hide();
+        p->Label491->setText(QStringLiteral("Can not issue receipt for new member !"));
+        p->Label491->show();
+        lookWhole(win.get(), p->NewMemRec, QStringLiteral("receipt-") + size);
+        p->NewMemRec->hide();
+
+        operatorAt(QStringLiteral("Head Office"), QStringLiteral("HEAD1"), QStringLiteral("Mary Head"));
+        win->action(QStringLiteral("NewMembers1"))->trigger();
+        lookWhole(win.get(), p->AccNewMem, QStringLiteral("queue-") + size);
+        EXPECT_GT(p->NewMemGrid->widget()->height(), p->AccNewMem->height() / 2);
+        p->OverRide->click();
+        lookWhole(win.get(), p->StatOverRide, QStringLiteral("override-") + size);
     }
 }
 
