@@ -144,12 +144,7 @@ void BranchNewPanel::OKNewMemRecClick() {
     Edit5->setText(number);
     DoNewRec->setEnabled(false);
 
-    signup::SlipInput slip;
-    slip.header = {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4};
-    slip.footer = {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4};
-    slip.branch = s.UserBranch;
-    slip.tel = s.BrTel;
-    slip.cashier = s.UserName;
+    signup::SlipInput slip = signup::slipOf(s);
     slip.idNo = brid->text();
     slip.company = s.installName;
     slip.plan = Brpol->currentText();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Ui.h"
 #include "shared/Config.h"
+#include "shared/Session.h"
 
 namespace signup {
 
@@ -151,6 +152,16 @@ QStringList slip(const SlipInput& s, const QString& company, const QString& rece
     return l;
 }
 }  // namespace
+
+SlipInput slipOf(const Session& s) {
+    SlipInput in;
+    in.header = {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4};
+    in.footer = {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4};
+    in.branch = s.UserBranch;
+    in.tel = s.BrTel;
+    in.cashier = s.UserName;
+    return in;
+}
 
 QStringList receiptSlip(const SlipInput& s) {
     const QString company = s.branch == kSecondCompanyBranch

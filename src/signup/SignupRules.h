@@ -9,6 +9,7 @@
 #include <vector>
 
 class Config;
+struct Session;
 
 namespace signup {
 
@@ -84,6 +85,8 @@ struct SlipInput {
     QString idNo, company, plan, receiptNo, amount;
     QDate today, paidUntil;
 };
+// The slip's lines of the operator's workstation: header, footer, branch, telephone, cashier.
+SlipInput slipOf(const Session& s);
 QStringList receiptSlip(const SlipInput& s);       // the branch's first receipt
 QStringList applicationSlip(const SlipInput& s);   // the signed application's first payment
 

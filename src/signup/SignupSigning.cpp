@@ -270,12 +270,7 @@ void BranchNewPanel::fileApplication(const QImage& signature) {
     newmemid = key;
 
     if (s.PrinterOn != QLatin1String("Y")) return;
-    signup::SlipInput slip;
-    slip.header = {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4};
-    slip.footer = {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4};
-    slip.branch = s.UserBranch;
-    slip.tel = s.BrTel;
-    slip.cashier = s.UserName;
+    signup::SlipInput slip = signup::slipOf(s);
     slip.idNo = slip.receiptNo = app.id;
     slip.plan = app.plan;
     slip.amount = app.premium;

@@ -219,3 +219,43 @@ TEST_F(ReceiptTest, JoiningFeeAndTheSecondCompanysBranch) {
 }
 
 }  // namespace
+
+namespace {
+
+class SaveTest : public SignupTest {};
+
+TEST_F(SaveTest, LostConnectionSaysWhetherTheApplicationArrived) {
+    Session s;
+    s.UserName = QStringLiteral("John Smith");
+    s.UserBranch = QStringLiteral("Borelo");
+    signup::Application a;
+    a.surname = QStringLiteral("Dlamini");
+    a.id = applicantId;
+    a.premium = QStringLiteral("80");
+    signup::Extras x;
+    x.document = QByteArray("%PDF-1.4 signed");
+    auto branch = newConnection();
+    const qlonglong id = branch->query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    db().exec(QStringLiteral("kill connection ") + QString::number(id));
+    try {
+        signup::writeApplication(*branch, s, 0, signup::Writer::Signed, a, x);
+        ADD_FAILURE() << "an application on a lost connection was taken as filed";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The connection to the database was lost before the application was stored: ")))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(applications().empty());
+    // The connection is usable again, and the row is found by the key its insert returned.
+    const qlonglong key = signup::writeApplication(*branch, s, 0, signup::Writer::Signed, a, x);
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(applications()[0].toInt(u"tranid"), key);
+    EXPECT_EQ(applications()[0].bytes(u"memsign"), x.document);
+    signup::Mandate m;
+    m.holder = QStringLiteral("S Dlamini");
+    m.start = QDate(2024, 7, 1);
+    EXPECT_TRUE(signup::writeMandate(*branch, key, m, QByteArray("%PDF-1.4 mandate")));
+    EXPECT_FALSE(signup::writeMandate(*branch, key + 1, m, QByteArray("%PDF-1.4 mandate")));
+    EXPECT_EQ(applications()[0].str(u"accholder"), QStringLiteral("S Dlamini"));
+}
+
+}  // namespace
