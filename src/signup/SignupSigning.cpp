@@ -16,8 +16,6 @@
 #include "shared/Files.h"
 #include "shell/Shell.h"
 #include "signature/Api.h"
-#include "signature/Filing.h"
-#include "signature/SignupDocuments.h"
 #include "signup/BranchNewPanel.h"
 #include "signup/SignupRules.h"
 
