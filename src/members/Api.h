@@ -91,6 +91,9 @@ public:
     virtual bool accountsLoaded() const = 0;
     virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
     virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
+    // Fills the new-member form from a branch sign-up and shows it, for head
+    // office to take the applicant on. False when there is no such sign-up.
+    virtual bool loadSignup(qlonglong tranid) = 0;
 };
 
 // A post item handed over at a branch: what the receiver signs for.

@@ -159,6 +159,7 @@ public:
     bool accountsLoaded() const override { return accountloaded; }
     void onPayMethodChanged(std::function<void()> f) override;
     void onAccountSave(std::function<void()> f) override;
+    bool loadSignup(qlonglong tranid) override;
 
     // --- handlers ---
     void BitBtn1Click();

@@ -1,8 +1,19 @@
 #pragma once
-// What other subsystems may ask of the branch sign-up and membership cards.
+// What other subsystems may ask of the branch sign-up and membership cards:
+// its two screens, for buttons and menu entries other than its own, and the
+// barcode painter.
 #include <QtCore/QString>
 
 namespace print { class Canvas; }
+
+class SignupApi {
+public:
+    virtual ~SignupApi() = default;
+    // Members > Branch New: a new application at this branch.
+    virtual void openCapture() = 0;
+    // Import > New Members: head office's queue of applications.
+    virtual void openQueue() = 0;
+};
 
 namespace signup {
 
