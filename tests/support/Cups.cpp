@@ -1,8 +1,11 @@
 #include "support/Cups.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QtCore/QCoreApplication>
@@ -42,6 +45,33 @@ QString run(const QString& program, const QStringList& args, const QString& sock
     return program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
 }
 
+// Starts the scheduler as our child: it ends with this program, even when the program crashes.
+pid_t spawn(const QString& program, const QStringList& args) {
+    QList<QByteArray> argv8{QFile::encodeName(program)};
+    for (const QString& a : args) argv8 << QFile::encodeName(a);
+    std::vector<char*> argv;
+    for (QByteArray& a : argv8) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Settings left behind by a test program that did not end normally.
+void removeStaleSettings() {
+    const QDir dir{QLatin1String(kPdfConfFolder)};
+    for (const QString& f : dir.entryList({QStringLiteral("cups-pdf-hvxtest*.conf")}, QDir::Files)) {
+        const QString pid = f.mid(16).chopped(5);
+        if (!QFileInfo::exists(QStringLiteral("/proc/") + pid)) QFile::remove(dir.filePath(f));
+    }
+}
+
 }  // namespace
 
 CupsPdf& CupsPdf::get() {
@@ -63,6 +93,7 @@ void CupsPdf::start() {
         why_ = QStringLiteral("A private CUPS scheduler needs root here (cups-pdf runs as root); printing tests skipped.");
         return;
     }
+    removeStaleSettings();
     instance_ = QStringLiteral("hvxtest%1").arg(QCoreApplication::applicationPid());
     instanceConf_ = QStringLiteral("%1/cups-pdf-%2.conf").arg(QLatin1String(kPdfConfFolder), instance_);
     QByteArray tmpl = QDir::temp().filePath(QStringLiteral("hvx-cups.XXXXXX")).toLocal8Bit();
@@ -95,9 +126,9 @@ void CupsPdf::start() {
         why_ = QStringLiteral("The CUPS settings could not be written (%1 must be writable).").arg(QLatin1String(kPdfConfFolder));
         return;
     }
-    if (!QProcess::startDetached(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
-                                         QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")},
-                                 root_, &pid_)) {
+    pid_ = spawn(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+                         root_ + QStringLiteral("/cups-files.conf")});
+    if (pid_ <= 0) {
         why_ = QStringLiteral("cupsd could not be started.");
         return;
     }
@@ -130,7 +161,8 @@ void CupsPdf::start() {
 CupsPdf::~CupsPdf() {
     if (pid_ > 0) {
         kill(pid_t(pid_), SIGTERM);
-        for (int i = 0; i < 50 && kill(pid_t(pid_), 0) == 0; ++i) QThread::msleep(100);
+        int status = 0;
+        for (int i = 0; i < 50 && waitpid(pid_t(pid_), &status, WNOHANG) == 0; ++i) QThread::msleep(100);
     }
     if (!instanceConf_.isEmpty()) QFile::remove(instanceConf_);
     if (!root_.isEmpty()) QDir(root_).removeRecursively();
