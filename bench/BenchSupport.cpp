@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Demo.h"
-#include "app/LoginPanel.h"
-#include "app/MainWindow.h"
+#include "app/Subsystems.h"
+#include "core/Demo.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
 
@@ -31,17 +32,31 @@ std::unique_ptr<db::Connection> database(const QString& name, bool fresh) {
     db::Settings s = server();
     s.database = name;
     auto d = db::Connection::open(s);
-    demo::initDatabase(*d);
+    app::initDatabase(*d);
     return d;
 }
 
-QString folder(const QString& database) {
+void unattended() {
+    class Unattended : public dialogs::Dialogs {
+    public:
+        void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
+        void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+        dialogs::Answer question(const QString&, bool) override { return dialogs::Answer::No; }
+        std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+        QString openFile(const QString&, const QString&) override { return {}; }
+        QString saveFile(const QString&, const QString&) override { return {}; }
+    };
+    static Unattended one;
+    dialogs::install(&one);
+}
+
+QString folder(const QString& database, unsigned port) {
     static QTemporaryDir tmp;
-    const QString f = QDir(tmp.path()).filePath(QStringLiteral("KORVEL6"));
+    const QString f = QDir(tmp.path()).filePath(port ? QStringLiteral("p%1/KORVEL6").arg(port) : QStringLiteral("KORVEL6"));
     demo::FolderSettings fs;
     db::Settings s = server();
     fs.host = s.host;
-    fs.port = s.port;
+    fs.port = port ? port : s.port;
     fs.user = s.user;
     fs.database = database;
     demo::prepareFolder(f, fs);
@@ -50,12 +65,12 @@ QString folder(const QString& database) {
 }
 
 std::unique_ptr<MainWindow> loggedIn(const QString& folder, const QString& database) {
-    auto w = std::make_unique<MainWindow>(folder);
-    w->login->DataHost->setEditText(server().host);
-    w->login->DataName->setEditText(database);
-    w->login->UsersName1->setText(QStringLiteral("ADMIN"));
-    w->login->Password->setText(QStringLiteral("admin1"));
-    w->login->GoInClick();
+    auto w = app::makeMainWindow(folder);
+    w->get<LoginPanel>()->DataHost->setEditText(server().host);
+    w->get<LoginPanel>()->DataName->setEditText(database);
+    w->get<LoginPanel>()->UsersName1->setText(QStringLiteral("ADMIN"));
+    w->get<LoginPanel>()->Password->setText(QStringLiteral("admin1"));
+    w->get<LoginPanel>()->GoInClick();
     if (w->session.loggedIn) return w;
     std::fprintf(stderr, "login failed\n");
     return nullptr;

@@ -4,9 +4,10 @@
 #include <QtWidgets/QLineEdit>
 
 #include "BenchSupport.h"
-#include "app/Demo.h"
-#include "app/LoginPanel.h"
-#include "app/MainWindow.h"
+#include "app/Subsystems.h"
+#include "core/Demo.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -23,14 +24,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<MainWindow> w;
     auto setup = [&] {
         c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
-        w = std::make_unique<MainWindow>(folder);
-        w->login->DataHost->setEditText(bench::server().host);
-        w->login->DataName->setEditText(name);
-        w->login->UsersName1->setText(QStringLiteral("ADMIN"));
-        w->login->Password->setText(QStringLiteral("admin1"));
+        w = app::makeMainWindow(folder);
+        w->get<LoginPanel>()->DataHost->setEditText(bench::server().host);
+        w->get<LoginPanel>()->DataName->setEditText(name);
+        w->get<LoginPanel>()->UsersName1->setText(QStringLiteral("ADMIN"));
+        w->get<LoginPanel>()->Password->setText(QStringLiteral("admin1"));
     };
     auto figures = bench::measure(40, setup, [&] {
-        w->login->GoInClick();
+        w->get<LoginPanel>()->GoInClick();
         if (!w->session.loggedIn) std::abort();
     });
     bench::print("login: Enter to welcome panel", figures);

@@ -9,9 +9,9 @@
 
 #include "BenchSupport.h"
 #include "Generator.h"
-#include "app/LoginPanel.h"
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
+#include "shell/WelcomePanel.h"
 #include "members/MembersPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     MainWindow& w = *window;
     w.welcome->BitBtn1->click();
-    MembersPanel& m = *w.members;
+    MembersPanel& m = *w.get<MembersPanel>();
     QRandomGenerator rnd(4711);
 
     QString number;

@@ -14,9 +14,9 @@
 
 #include "BenchSupport.h"
 #include "Generator.h"
-#include "app/LoginPanel.h"
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
+#include "shell/WelcomePanel.h"
 #include "members/MembersPanel.h"
 #include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
@@ -24,24 +24,11 @@
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 
-namespace {
-// Nothing may wait on a modal box here: messages go to the error output.
-class Unattended : public dialogs::Dialogs {
-public:
-    void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
-    void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-    dialogs::Answer question(const QString&, bool) override { return dialogs::Answer::No; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return {}; }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Unattended unattended;
-    dialogs::install(&unattended);
+    bench::unattended();
     const QString name = QStringLiteral("hvxbench_members");   // the members benchmark's database
     auto c = bench::database(name, false);
     const bench::Scale scale;
@@ -64,8 +51,8 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     MainWindow& w = *window;
     w.welcome->BitBtn1->click();
-    MembersPanel& m = *w.members;
-    ReceiptsPanel& r = *w.receipts;
+    MembersPanel& m = *w.get<MembersPanel>();
+    ReceiptsPanel& r = *w.get<ReceiptsPanel>();
     w.session.PrinterOn = QStringLiteral("Y");
     int next = 0;
     auto issue = bench::measure(

@@ -1,22 +1,35 @@
-# One static library per subsystem; all share the precompiled header.
+# One static library per folder; all share the precompiled header, and each is
+# built as a few unity sources, so the build grows slower than the code.
 function(hvx_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch.h)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
-# The schema files of every subsystem, in subsystem order, compiled into one
-# source so that `hvx --init-db` and the test fixture apply the same DDL.
-function(hvx_embed_schemas out)
-  set(body "// generated from the subsystems' schema.sql files\n#include \"shared/Schema.h\"\nnamespace schema {\nconst std::vector<Part>& parts() {\n  static const std::vector<Part> all = {\n")
-  foreach(f ${ARGN})
-    file(READ ${f} sql)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${f})
-    string(APPEND body "    {\"${rel}\", R\"HVXSQL(${sql})HVXSQL\"},\n")
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${f})
-  endforeach()
-  string(APPEND body "  };\n  return all;\n}\n}\n")
-  file(CONFIGURE OUTPUT ${out} CONTENT "${body}" @ONLY)
+# A subsystem folder: library hvx_<folder> from its sources, with its
+# schema.sql (when there is one) compiled in as <folder>::schemaPart. The
+# composition root (src/app) links every subsystem registered here.
+function(hvx_subsystem)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(schema ${CMAKE_CURRENT_SOURCE_DIR}/schema.sql)
+  set(sql "")
+  if(EXISTS ${schema})
+    file(READ ${schema} sql)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${schema})
+  endif()
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/${folder}_schema.cpp)
+  file(CONFIGURE OUTPUT ${gen} CONTENT
+"// generated from ${folder}/schema.sql
+#include \"shared/Schema.h\"
+namespace ${folder} {
+extern const schema::Part schemaPart;
+const schema::Part schemaPart = {\"${folder}/schema.sql\", R\"HVXSQL(${sql})HVXSQL\"};
+}
+" @ONLY)
+  hvx_library(hvx_${folder} SOURCES ${A_SOURCES} ${gen} DEPS hvx_shell ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY HVX_SUBSYSTEM_LIBS hvx_${folder})
 endfunction()

@@ -4,10 +4,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/MainWindow.h"
+#include "shell/Shell.h"
 #include "platform/ui/Ui.h"
 
-SysadminPanel::SysadminPanel(MainWindow& win) : QFrame(win.client), w(win) {
+SysadminPanel::SysadminPanel(Shell& win) : QFrame(win.client), w(win) {
     ui::initPanel(this, "Sysadmin", 4, 4, 789, 509);
     ui::label(this, "Label70", QStringLiteral("System Admin"), 10, 8);
     Edit6 = ui::edit(this, "Edit6", 10, 40, 760);
@@ -17,8 +17,12 @@ SysadminPanel::SysadminPanel(MainWindow& win) : QFrame(win.client), w(win) {
         w.session.touch();
         w.closePanel(this);
     });
-    w.wire(QStringLiteral("SystemAdmin1"), [this] { SystemAdmin1Click(); });
     hide();
+}
+
+void SysadminPanel::trace(const QString& statement, const QString* value) {
+    Edit6->setText(statement);
+    if (value) Edit7->setText(*value);
 }
 
 void SysadminPanel::SystemAdmin1Click() {

@@ -3,9 +3,9 @@
 #include <QtWidgets/QApplication>
 #include <cstdio>
 
-#include "app/Demo.h"
-#include "app/MainWindow.h"
-#include "app/SignWindow.h"
+#include "app/Subsystems.h"
+#include "core/Demo.h"
+#include "shell/MainWindow.h"
 #include "members/DemoMembers.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -38,7 +38,7 @@ int initDb(const QString& folder, const QCommandLineParser& p) {
         }
         s.database = name;
         auto c = db::Connection::open(s);
-        demo::initDatabase(*c);
+        app::initDatabase(*c);
         if (p.isSet(QStringLiteral("seed-demo"))) {
             demo::seedDemo(*c);
             members::seedDemoMembers(*c);
@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     }
     if (p.isSet(QStringLiteral("init-db"))) return initDb(folder, p);
 
-    MainWindow w(folder);
-    w.TForm3 = new SignWindow();
-    w.show();
+    auto w = app::makeMainWindow(folder);
+    w->show();
     return app.exec();
 }

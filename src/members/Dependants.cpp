@@ -2,8 +2,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDateEdit>
 
-#include "admin/SysadminPanel.h"
-#include "app/MainWindow.h"
+#include "admin/Api.h"
+#include "shell/Shell.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
@@ -15,18 +15,11 @@
 #include "shared/Files.h"
 
 namespace {
-const QString kDateFormat = QStringLiteral("dd/MMM/yyyy");
 
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // The statement just run, and a value, for the administrator to read.
-void adminTrace(MainWindow& w, const QString& statement, const QString* value) {
-    if (!w.sysadmin) return;
-    w.sysadmin->Edit6->setText(statement);
-    if (value) w.sysadmin->Edit7->setText(*value);
+void adminTrace(Shell& w, const QString& statement, const QString* value) {
+    if (auto* admin = w.get<AdminApi>()) admin->trace(statement, value);
 }
 
 bool blank(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
@@ -38,7 +31,7 @@ void MembersPanel::DepentClick() {
     Depen->setHeadings({QStringLiteral("Initials"), QStringLiteral("Surname"), QStringLiteral("BirthDay"), QStringLiteral("Gender"),
                         QStringLiteral("Relationship"), QStringLiteral("Age"), QStringLiteral("Premie"), QStringLiteral("Status"),
                         QStringLiteral("Status Date"), QStringLiteral("?")});
-    BusyCursor busy;
+    ui::BusyCursor busy;
     if (!CDepen) {
         loadDependantRows();
         CDepen = true;
@@ -67,13 +60,13 @@ void MembersPanel::loadDependantRows() {
         const QString cells[11] = {
             r.str(u"ini"),
             r.str(u"sur"),
-            (birth.isValid() ? birth : members::dayZero()).toString(kDateFormat),
+            (birth.isValid() ? birth : members::dayZero()).toString(ui::kShortDate),
             r.toInt(u"sex") == 1 ? QStringLiteral("Male") : QStringLiteral("Female"),
             rel >= 0 && rel < NewDRel->count() ? NewDRel->itemText(rel) : QString(),
             members::ageText(birth, today),
             QString::number(r.toInt(u"premie")),
             r.str(u"status"),
-            statusDate.isValid() ? statusDate.toString(kDateFormat) : QString(),
+            statusDate.isValid() ? statusDate.toString(ui::kShortDate) : QString(),
             r.str(u"tranid"),
             r.str(u"idno"),
         };
@@ -108,7 +101,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     NewDepen->raise();
     NewDIni->setText(Depen->cell(0, row));
     NewDSur->setText(Depen->cell(1, row));
-    const QDate birth = QDate::fromString(Depen->cell(2, row), kDateFormat);
+    const QDate birth = QDate::fromString(Depen->cell(2, row), ui::kShortDate);
     if (birth.isValid()) NewDBirth->setDate(birth);
     int rel = 0;
     for (int i = 0; i <= 8 && i < NewDRel->count(); ++i)
@@ -119,7 +112,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     NewDStatus->setEditText(Depen->cell(7, row));
     DCol = col;
     DepenPrefStat = Depen->cell(7, row);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto r = w.db().query(QStringLiteral("select idno, statusDate, joindate from afhank where tranid = ?"), {Depen->cell(9, row)});
         if (!r.empty()) {
             NewDId->setText(r.first().str(u"idno"));
@@ -127,9 +120,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
             if (r.first().date(u"joindate").isValid()) NewDJoin->setDate(r.first().date(u"joindate"));
         }
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants selected details."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     NewDIni->setFocus();
 }
 
@@ -149,11 +140,9 @@ void MembersPanel::AddDepenClick() {
     for (QLineEdit* e : {NewDId, NewDIni, NewDSur}) e->clear();
     NewDJoin->setDate(sysinfo::today());
     NewDBirth->setDate(sysinfo::today());
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants add process started."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void MembersPanel::NoDepenClick() {
@@ -167,11 +156,9 @@ void MembersPanel::NoDepenClick() {
 void MembersPanel::ExitAddDepenClick() {
     w.session.touch();
     NewDepen->hide();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants add process cancelled."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void MembersPanel::NewDIDExit() {
@@ -201,7 +188,7 @@ void MembersPanel::SaveDepenClick() {
     const int relationship = NewDRel->currentIndex();
     const QString edited = NewDe ? QString() : Depen->cell(9, DRow);
     try {
-        std::optional<BusyCursor> busy;
+        std::optional<ui::BusyCursor> busy;
         // 3. Is the identity number in force elsewhere?
         auto idInForce = [&](const QString& number) {
             auto dep = c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') "

@@ -7,8 +7,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
-#include "app/Gates.h"
-#include "app/MainWindow.h"
+#include "shell/Shell.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
@@ -19,7 +18,7 @@
 
 namespace {
 const QString kNoMember = QStringLiteral("No such member !");
-QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()).toString(QStringLiteral("dd/MMM/yyyy")); }
+QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()).toString(ui::kShortDate); }
 void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : members::dayZero()); }
 bool isMemberNumber(const QString& t) { return t.size() == 8 || t.size() == 12; }
 void colour(QWidget* wd, const QColor& base, const QColor& text) {
@@ -30,23 +29,48 @@ void colour(QWidget* wd, const QColor& base, const QColor& text) {
 }
 }  // namespace
 
+OpenPolicy MembersPanel::openPolicy() const {
+    OpenPolicy p;
+    p.found = Ini->text() != kNoMember;
+    p.lidno = CurrentMem->text();
+    p.tranid = cmemb;
+    p.status = Status->currentText();
+    p.paidTo = PaidTo->date();
+    p.allPremium = AllPremie->text().toInt();
+    p.totalPremium = TotPrem->text().toInt();
+    p.company = Comp->currentText();
+    p.plan = PolType->currentText();
+    p.payMethod = PayMeth->currentText();
+    p.memberBranch = MemberBranch->currentText();
+    p.companyCode = codelists::codeOf(Comp);
+    p.planCode = codelists::codeOf(PolType);
+    p.payMethodCode = codelists::codeOf(PayMeth);
+    p.insurerPerMonth = CurrMemInsCont;
+    p.credit = credit_;
+    p.longName = Label46->text();
+    for (int i = 0; i < 9; ++i) p.alerts[i] = !alertLabels[i]->isHidden();
+    for (int i = 0; i < 10; ++i)
+        if (!slotNumbers[i]->isHidden()) p.slots[i] = {slotNumbers[i]->text(), slotPremiums[i]->text().toInt()};
+    p.mayReceipt = members::statusRules(Status->currentText(), StatusDay->date(), sysinfo::today(), w.session.UserBranch).newReceipt;
+    return p;
+}
+
 void MembersPanel::EditFindChange(QObject* sender) {
     Session& s = w.session;
     s.touch();
-    const bool fromGrid = SearchGrid && sender == static_cast<QObject*>(SearchGrid->widget());
-    try {
+    const bool fromGrid = std::exchange(byKey_, false) || (SearchGrid && sender == static_cast<QObject*>(SearchGrid->widget()));
+    w.guard(__PRETTY_FUNCTION__, [&] {
         // 1. Reset.
-        for (QWidget* p : {static_cast<QWidget*>(NewDepen), static_cast<QWidget*>(ClientHist), static_cast<QWidget*>(RecLookUp),
-                           static_cast<QWidget*>(Panel124), static_cast<QWidget*>(Panel12), static_cast<QWidget*>(Panel47),
-                           static_cast<QWidget*>(Panel48), static_cast<QWidget*>(Panel93), static_cast<QWidget*>(Panel98),
-                           static_cast<QWidget*>(Panel63), static_cast<QWidget*>(Panel42), static_cast<QWidget*>(Panel43),
-                           static_cast<QWidget*>(PanNewRec), static_cast<QWidget*>(Pages)})
+        for (QWidget* p : {static_cast<QWidget*>(NewDepen), static_cast<QWidget*>(ClientHist), static_cast<QWidget*>(Panel124),
+                           static_cast<QWidget*>(Panel12), static_cast<QWidget*>(Panel47), static_cast<QWidget*>(Panel48),
+                           static_cast<QWidget*>(Panel93), static_cast<QWidget*>(Panel98), static_cast<QWidget*>(Panel42),
+                           static_cast<QWidget*>(Panel43), static_cast<QWidget*>(Pages)})
             p->hide();
+        for (auto& f : opening_) f();
         pleaseWait(false);
         Edit399->setText(EditFind->text());
         changesaved = true;
         MemPrint->setEnabled(true);
-        VieOld->setEnabled(true);
         CheckBox59->setChecked(false);
         Edit237->clear();
         Edit327->clear();
@@ -83,7 +107,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
             if (!fromGrid) cmemb = r.empty() ? QString() : r.first().str(u"tranid");
             CurrentMem->setText(r.empty() ? QString() : r.first().str(u"lidno"));
             PanDebit->hide();
-            CContact = CDepen = BankLoaded = StopLoaded = CRec = false;
+            CContact = CDepen = BankLoaded = StopLoaded = false;
             Pages->setCurrentWidget(Home);
             if (!r.empty()) {
                 const db::Row& row = r.first();
@@ -109,6 +133,10 @@ void MembersPanel::EditFindChange(QObject* sender) {
 
         // 18. What the status allows.
         applyStatusRules();
+        if (!opened_.empty()) {
+            const OpenPolicy p = openPolicy();
+            for (auto& f : opened_) f(p);
+        }
         // 19. Headings of the slots.
         bool anySlot = false;
         for (QLabel* l : slotNumbers) anySlot = anySlot || !l->isHidden();
@@ -131,9 +159,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
         EditFind->setEnabled(true);
         EditFind->setFocus();
         if (isMemberNumber(EditFind->text())) EditFind->setCursorPosition(EditFind->text().size());
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void MembersPanel::fillMember(const db::Row& r) {
@@ -147,7 +173,7 @@ void MembersPanel::fillMember(const db::Row& r) {
     CurrPolDate = shortDate(r.date(u"aanstdat"));
     CurrStatus = int(r.toInt(u"status"));
     CurrStatusDate = shortDate(r.date(u"datadr"));
-    gates::setEnabled(w, QStringLiteral("BranchAlert1"), true);
+    w.setEnabled(QStringLiteral("BranchAlert1"), true);
     {
         // Filling the panel is not a change by the user.
         const QSignalBlocker b1(Comp), b2(PolType), b3(Status), b4(TypeDate), b5(StatusDay);
@@ -181,8 +207,7 @@ void MembersPanel::fillMember(const db::Row& r) {
         BenId->setText(r.str(u"benefid"));
         BenRel->setText(r.str(u"benefrelation"));
         setDate(dt233, r.date(u"benefdate"));
-        AccCredit->setText(QString::number(r.toInt(u"krediet")));
-        Label691->setText(QStringLiteral("Payment Method : ") + PayMeth->currentText());
+        credit_ = r.toInt(u"krediet");
         ReqCard->setText(QStringLiteral("Request Membership card ") + QString::number(r.toInt(u"cardsprinted") + 1));
         // Kept hidden: whether to show it is still open.
         const bool benefIncomplete = r.str(u"benefname").size() < 6 || r.str(u"benefid").size() != 13 ||
@@ -209,7 +234,6 @@ void MembersPanel::fillMember(const db::Row& r) {
     for (int i = 0; i < 9; ++i) alertLabels[i]->setVisible(flags.at(i) == QLatin1Char('Y'));
 
     // 9.
-    Label530->setText(QStringLiteral("This Policy Paid Until : ") + PaidTo->date().toString(QStringLiteral("dd/MMM/yyyy")));
     for (int row = 1; row <= 3; ++row)
         if (row < NoteList->rowCount()) NoteList->setCell(0, row, QString());
     NotesDet->clear();
@@ -320,7 +344,7 @@ void MembersPanel::showNoMember() {
         for (QComboBox* c : {PolType, Marry, Gender, Langu, Status, Comp}) c->setCurrentIndex(-1);
     }
     for (int i : {0, 1, 2, 3, 7, 8}) alertLabels[i]->hide();
-    gates::setEnabled(w, QStringLiteral("BranchAlert1"), false);
+    w.setEnabled(QStringLiteral("BranchAlert1"), false);
 }
 
 void MembersPanel::applyStatusRules() {
@@ -335,7 +359,6 @@ void MembersPanel::applyStatusRules() {
         ClaimSave->setEnabled(*r.claims);
     }
     ReqCard->setVisible(r.cardRequest);
-    NewRec->setEnabled(r.newReceipt);
 }
 
 void MembersPanel::ContClick() {
@@ -378,15 +401,13 @@ void MembersPanel::ContClick() {
 void MembersPanel::SaveContClick() {
     w.session.touch();
     pleaseWait(true);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         w.db().exec(QStringLiteral("update lededata set pobox = ?, street = ?, city = ?, zip = ?, physline1 = ?, physline2 = ?, "
                                    "physline3 = ?, physcode = ?, telh = ?, telw = ?, opmaak = ? where tranid = ?"),
                     {MAdd1->text(), Madd2->text(), madd3->currentText(), MCode->text(), PAdd1->text(), PAdd2->text(),
                      PAdd3->text(), PCode->text(), TelH->text(), TelW->text(), Cell->text(), cmemb});
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Contact details updated."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     pleaseWait(false);
 }
 
@@ -409,14 +430,12 @@ void MembersPanel::StatusDayChange() { markUnsaved(); }
 
 void MembersPanel::PolTypeChange() {
     markUnsaved();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto r = w.db().query(QStringLiteral("select PremPremium from tblpremium where OrgID = ? and GroupID = ? and MemberTypeID = 0 "
                                              "order by tranid limit 1"),
                               {codelists::codeOf(Comp), codelists::codeOf(PolType)});
         TotPrem->setText(r.empty() ? QString() : QString::number(r.first().toInt(u"PremPremium")));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void MembersPanel::StatusChange() {

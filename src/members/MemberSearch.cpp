@@ -2,7 +2,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QTableWidget>
 
-#include "app/MainWindow.h"
+#include "shell/Shell.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"

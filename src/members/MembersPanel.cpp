@@ -1,7 +1,7 @@
 // Building the member panel and registering what the login fills in it.
 #include "members/MembersPanel.h"
 
-#include "app/SharedPanels.h"
+#include "shell/SharedPanels.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
@@ -15,56 +15,23 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
-#include "app/Gates.h"
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
+#include "shell/Shell.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 
 namespace {
 
-QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w = 100) {
-    auto* d = ui::make<QDateEdit>(parent, name);
-    d->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1899, 12, 30));   // a missing date shows as day 0
-    d->setGeometry(x, y, w, 21);
-    return d;
-}
-
-// A caption to the left of a control.
-template <class W>
-W* captioned(QWidget* parent, const char* caption, W* control) {
-    auto* l = new QLabel(QString::fromLatin1(caption), parent);
-    l->adjustSize();
-    l->move(control->x() - l->width() - 6, control->y() + 3);
-    return control;
-}
-
 QLineEdit* field(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 121) {
-    return captioned(parent, caption, ui::edit(parent, name, x, y, w));
+    return ui::captionLeft(parent, QString::fromLatin1(caption), ui::edit(parent, name, x, y, w));
 }
 QComboBox* list(QWidget* parent, const char* name, const char* caption, int x, int y, bool freeText, int w = 121) {
-    auto* c = captioned(parent, caption, ui::combo(parent, name, x, y, w, 21, freeText));
+    auto* c = ui::captionLeft(parent, QString::fromLatin1(caption), ui::combo(parent, name, x, y, w, 21, freeText));
     if (!freeText) c->setCurrentIndex(-1);
     return c;
 }
 QDateEdit* dateField(QWidget* parent, const char* name, const char* caption, int x, int y) {
-    return captioned(parent, caption, dateEdit(parent, name, x, y));
-}
-
-QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
-    auto* p = new QWidget();
-    p->setObjectName(QString::fromLatin1(name));
-    tabs->addTab(p, QString::fromLatin1(caption));
-    return p;
-}
-
-QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* f = ui::panel(parent, name, x, y, w, h);
-    f->hide();
-    return f;
+    return ui::captionLeft(parent, QString::fromLatin1(caption), ui::dateEdit(parent, name, x, y));
 }
 
 const char* const kCancelCodes[] = {
@@ -78,7 +45,7 @@ const char* const kCancelCodes[] = {
 
 }  // namespace
 
-MembersPanel::MembersPanel(MainWindow& win) : QFrame(win.client), w(win) {
+MembersPanel::MembersPanel(Shell& win) : QFrame(win.client), w(win) {
     setObjectName(QStringLiteral("Members"));
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
@@ -135,7 +102,7 @@ void MembersPanel::buildLookHist() {
     Status = list(p, "Status", "Status", 480, 84, false, 100);
     StatusDay = dateField(p, "StatusDay", "Status Date", 660, 84);
     Recruit = list(p, "Recruit", "Recruiter", 100, 110, true, 130);
-    Rdate = dateEdit(p, "Rdate", 236, 110);
+    Rdate = ui::dateEdit(p, "Rdate", 236, 110);
     CanCode = list(p, "CanCode", "Cancell Code", 430, 110, true, 170);
     for (const char* c : kCancelCodes) CanCode->addItem(QString::fromLatin1(c));
     CanCode->setCurrentIndex(-1);
@@ -149,7 +116,6 @@ void MembersPanel::buildLookHist() {
     AllPremie->setReadOnly(true);
     SaveMem = ui::button(p, "SaveMem", QStringLiteral("Save"), 290, 132);
     MemPrint = ui::button(p, "MemPrint", QStringLiteral("Print"), 370, 132);
-    VieOld = ui::button(p, "VieOld", QStringLiteral("View Old"), 450, 132);
     Button20 = ui::button(p, "Button20", QStringLiteral("View History"), 530, 132, 85);
     Button529 = ui::button(p, "Button529", QStringLiteral("Amend"), 620, 132);
     Button529->hide();
@@ -165,16 +131,16 @@ void MembersPanel::buildLookHist() {
 }
 
 void MembersPanel::buildHome() {
-    Home = page(Pages, "Home", "Home");
-    Contacts = page(Pages, "Contacts", "Contacts");
-    Dependants = page(Pages, "Dependants", "Dependants");
-    Accounts = page(Pages, "Accounts", "Accounts");
-    Receipts = page(Pages, "Receipts", "Receipts");
-    Notes = page(Pages, "Notes", "Notes");
-    Claims = page(Pages, "Claims", "Claims");
-    Images = page(Pages, "Images", "Images");
-    TabSheet7 = page(Pages, "TabSheet7", "Letters");
-    TabSheet12 = page(Pages, "TabSheet12", "Voice");
+    Home = ui::page(Pages, "Home", QStringLiteral("Home"));
+    Contacts = ui::page(Pages, "Contacts", QStringLiteral("Contacts"));
+    Dependants = ui::page(Pages, "Dependants", QStringLiteral("Dependants"));
+    Accounts = ui::page(Pages, "Accounts", QStringLiteral("Accounts"));
+    Receipts = ui::page(Pages, "Receipts", QStringLiteral("Receipts"));
+    Notes = ui::page(Pages, "Notes", QStringLiteral("Notes"));
+    Claims = ui::page(Pages, "Claims", QStringLiteral("Claims"));
+    Images = ui::page(Pages, "Images", QStringLiteral("Images"));
+    TabSheet7 = ui::page(Pages, "TabSheet7", QStringLiteral("Letters"));
+    TabSheet12 = ui::page(Pages, "TabSheet12", QStringLiteral("Voice"));
 
     QWidget* p = Home;
     ReqCard = ui::button(p, "ReqCard", QStringLiteral("Request Membership Card"), 8, 8, 170);
@@ -223,12 +189,12 @@ void MembersPanel::buildHome() {
         ui::setRed(l);
         l->hide();
     }
-    Panel12 = hiddenPanel(p, "Panel12", 200, 20, 300, 150);
-    Panel47 = hiddenPanel(p, "Panel47", 200, 20, 300, 150);
-    Panel48 = hiddenPanel(p, "Panel48", 200, 20, 300, 150);
-    Panel93 = hiddenPanel(p, "Panel93", 200, 20, 300, 150);
-    Panel42 = hiddenPanel(p, "Panel42", 200, 20, 300, 150);
-    Panel43 = hiddenPanel(p, "Panel43", 200, 20, 300, 150);
+    Panel12 = ui::hiddenPanel(p, "Panel12", 200, 20, 300, 150);
+    Panel47 = ui::hiddenPanel(p, "Panel47", 200, 20, 300, 150);
+    Panel48 = ui::hiddenPanel(p, "Panel48", 200, 20, 300, 150);
+    Panel93 = ui::hiddenPanel(p, "Panel93", 200, 20, 300, 150);
+    Panel42 = ui::hiddenPanel(p, "Panel42", 200, 20, 300, 150);
+    Panel43 = ui::hiddenPanel(p, "Panel43", 200, 20, 300, 150);
 }
 
 void MembersPanel::buildContacts() {
@@ -291,22 +257,14 @@ void MembersPanel::buildOtherTabs() {
         BenId = field(p, "BenId", "Id Nr", 600, 34, 150);
         BenRel = field(p, "BenRel", "Relationship", 600, 60, 150);
         dt233 = dateField(p, "dt233", "Date", 600, 86);
-        PanDebit = hiddenPanel(p, "PanDebit", 4, 120, 500, 150);
+        PanDebit = ui::hiddenPanel(p, "PanDebit", 4, 120, 500, 150);
         AccSave = ui::button(p, "AccSave", QStringLiteral("Save"), 680, 240);
     }
     {
         QWidget* p = Receipts;
-        Recs = std::make_unique<ui::StringGrid>(p, "Recs", 8, 2);
-        Recs->setGeometry(4, 4, 600, 240);
-        AccCredit = field(p, "AccCredit", "Credit", 680, 8, 80);
-        Label691 = ui::label(p, "Label691", QStringLiteral("Payment Method : "), 4, 250, 300, 16);
-        Label530 = ui::label(p, "Label530", QStringLiteral("This Policy Paid Until : "), 310, 250, 300, 16);
-        NewRec = ui::button(p, "NewRec", QStringLiteral("New Rec"), 680, 40);
-        PrintRec = ui::button(p, "PrintRec", QStringLiteral("Print"), 680, 70);
-        PrintRec->hide();
-        Panel124 = hiddenPanel(p, "Panel124", 100, 20, 400, 200);
-        Panel134 = hiddenPanel(p, "Panel134", 100, 20, 400, 200);
-        Panel135 = hiddenPanel(p, "Panel135", 100, 20, 400, 200);
+        Panel124 = ui::hiddenPanel(p, "Panel124", 100, 20, 400, 200);
+        Panel134 = ui::hiddenPanel(p, "Panel134", 100, 20, 400, 200);
+        Panel135 = ui::hiddenPanel(p, "Panel135", 100, 20, 400, 200);
         ui::label(Panel134, "", QStringLiteral("Check post first !"), 10, 10);
         ui::label(Panel135, "", QStringLiteral("This member has post at another branch."), 10, 10);
     }
@@ -320,7 +278,7 @@ void MembersPanel::buildOtherTabs() {
         NewNote = ui::button(p, "NewNote", QStringLiteral("New"), 510, 210);
         SaveNote = ui::button(p, "SaveNote", QStringLiteral("Save"), 590, 210);
         SaveNote->hide();
-        NewNoteDes = hiddenPanel(p, "NewNoteDes", 100, 40, 300, 120);
+        NewNoteDes = ui::hiddenPanel(p, "NewNoteDes", 100, 40, 300, 120);
     }
     {
         QWidget* p = Claims;
@@ -350,14 +308,11 @@ void MembersPanel::buildOtherTabs() {
 }
 
 void MembersPanel::buildPanels() {
-    Panel98 = w.panel98;   // the shared "Receipt Problem" notice
-    Panel63 = hiddenPanel(this, "Panel63", 200, 200, 380, 120);
-    PanNewRec = hiddenPanel(this, "PanNewRec", 150, 200, 480, 280);
-    RecLookUp = hiddenPanel(this, "RecLookUp", 150, 200, 480, 280);
-    ClientHist = hiddenPanel(this, "ClientHist", 100, 120, 580, 300);
+    Panel98 = w.get<ReceiptProblemNotice>();   // the shared "Receipt Problem" notice
+    ClientHist = ui::hiddenPanel(this, "ClientHist", 100, 120, 580, 300);
     ui::label(ClientHist, "", QStringLiteral("Policy History"), 10, 8);
 
-    AccessDenied = hiddenPanel(this, "AccessDenied", 180, 180, 430, 130);
+    AccessDenied = ui::hiddenPanel(this, "AccessDenied", 180, 180, 430, 130);
     ui::label(AccessDenied, "Label1123", QStringLiteral("Access Denied"), 10, 8);
     ui::label(AccessDenied, "Label1124", QStringLiteral("You may not access this member's information !"), 10, 34);
     ui::label(AccessDenied, "Label1125",
@@ -365,7 +320,7 @@ void MembersPanel::buildPanels() {
     CloseAccess = ui::button(AccessDenied, "CloseAccess", QStringLiteral("Close"), 170, 92);
     ui::onClick(CloseAccess, [this] { CloseAccessClick(); });
 
-    NewDepen = hiddenPanel(this, "NewDepen", 200, 150, 400, 300);
+    NewDepen = ui::hiddenPanel(this, "NewDepen", 200, 150, 400, 300);
     QWidget* d = NewDepen;
     Label98 = ui::label(d, "Label98", QStringLiteral("Add New Dependant"), 10, 6, 300, 18);
     NewDIni = field(d, "NewDIni", "Name", 110, 30, 180);
@@ -390,14 +345,14 @@ void MembersPanel::buildPanels() {
     ui::onClick(ExitAddDepen, [this] { ExitAddDepenClick(); });
     connect(NewDId, &QLineEdit::editingFinished, this, [this] { NewDIDExit(); });
 
-    PanAskDepen = hiddenPanel(this, "PanAskDepen", 250, 200, 280, 100);
+    PanAskDepen = ui::hiddenPanel(this, "PanAskDepen", 250, 200, 280, 100);
     ui::label(PanAskDepen, "", QStringLiteral("Add dependants now ?"), 10, 10);
     AddDepen = ui::button(PanAskDepen, "AddDepen", QStringLiteral("Yes"), 40, 60);
     NoDepen = ui::button(PanAskDepen, "NoDepen", QStringLiteral("No"), 160, 60);
     ui::onClick(AddDepen, [this] { AddDepenClick(); });
     ui::onClick(NoDepen, [this] { NoDepenClick(); });
 
-    IdErr = hiddenPanel(this, "IdErr", 220, 150, 340, 130);
+    IdErr = ui::hiddenPanel(this, "IdErr", 220, 150, 340, 130);
     ui::label(IdErr, "", QStringLiteral("This ID Nr is not valid."), 10, 8);
     ui::label(IdErr, "", QStringLiteral("To continue using this number click ok."), 10, 30);
     ui::label(IdErr, "", QStringLiteral("To go back and change the number click cancel"), 10, 50);
@@ -406,7 +361,7 @@ void MembersPanel::buildPanels() {
     ui::onClick(IdErrOk, [this] { IdErrOkClick(); });
     ui::onClick(IdErrCan, [this] { IdErrCanClick(); });
 
-    Panel92 = hiddenPanel(this, "Panel92", 250, 150, 300, 150);
+    Panel92 = ui::hiddenPanel(this, "Panel92", 250, 150, 300, 150);
     Label1610 = ui::label(Panel92, "Label1610", QStringLiteral("Not Recording"), 10, 10, 200, 16);
     Edit399 = ui::edit(Panel92, "Edit399", 10, 34, 120);
 }
@@ -432,17 +387,15 @@ void MembersPanel::registerLoginTargets() {
     });
     t.completed.push_back([this](bool) {
         Pages->setCurrentWidget(Home);
-        fromsearch = NewPolNow = PremieLoaded = CRec = PayLoaded = CDepen = NotesLoaded = CContact = NewDepLoaded = false;
+        fromsearch = NewPolNow = PremieLoaded = PayLoaded = CDepen = NotesLoaded = CContact = NewDepLoaded = false;
         NewNoteDes->hide();
-        gates::setShown(w, QStringLiteral("MemNrWrong"), false);
+        w.setShown(QStringLiteral("MemNrWrong"), false);
         ui::pump();
-        Recs->setHeadings({QStringLiteral("Receipt Nr"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Method"),
-                           QStringLiteral("Description"), QStringLiteral("Operator"), QStringLiteral("Paid Until")});
         NoteList->setHeadings({QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Description")});
         ClaimGrid->setHeadings({QStringLiteral("Claim Nr"), QStringLiteral("Claim Date"), QStringLiteral("Initials"),
                                 QStringLiteral("SurName"), QStringLiteral("Death Date"), QStringLiteral("Status"), QStringLiteral("id")});
         ui::pump();
-        gates::setShown(w, QStringLiteral("JoinDateWrong"), false);
+        w.setShown(QStringLiteral("JoinDateWrong"), false);
         PanDebit->hide();
     });
     t.install.push_back([this](const db::Row* r) {
@@ -454,7 +407,6 @@ void MembersPanel::registerLoginTargets() {
         EditFind->setEchoMode(QLineEdit::Password);
         EditFind->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     });
-    ui::onClick(w.welcome->BitBtn1, [this] { BitBtn1Click(); });
 }
 
 bool MembersPanel::eventFilter(QObject* o, QEvent* e) {
@@ -467,12 +419,59 @@ bool MembersPanel::eventFilter(QObject* o, QEvent* e) {
     return QFrame::eventFilter(o, e);
 }
 
+QString MembersPanel::currentMember() const { return CurrentMem->text(); }
+
+void MembersPanel::openMember(const QString& lidno) {
+    if (EditFind->text() == lidno) EditFindChange();
+    else EditFind->setText(lidno);
+}
+
+void MembersPanel::reopen() {
+    byKey_ = true;
+    EditFindChange();
+}
+
+void MembersPanel::showPaidTo(const QDate& d) { PaidTo->setDate(d); }
+void MembersPanel::showTotalPremium(int premium) { TotPrem->setText(QString::number(premium)); }
+
+std::vector<QStringList> MembersPanel::dependantRows() {
+    if (!CDepen) DepentClick();
+    std::vector<QStringList> rows;
+    for (int r = 1; r < Depen->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < Depen->colCount(); ++c) cells << Depen->cell(c, r);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+QString MembersPanel::searchText() const { return EditFind->text(); }
+
+void MembersPanel::enableSearch(bool enabled) {
+    EditFind->setEnabled(enabled);
+    if (enabled) EditFind->setFocus();
+}
+
+void MembersPanel::showPanel() {
+    if (isHidden()) w.openPanel(this);
+}
+
+QWidget* MembersPanel::area(const QString& name) {
+    if (name == QLatin1String("Receipts")) return Receipts;
+    if (name == QLatin1String("LookHist")) return LookHist;
+    return nullptr;
+}
+
+void MembersPanel::onTabEntered(const QString& tab, std::function<void()> loader) {
+    if (QWidget* page = area(tab)) tabLoaders_.push_back({page, std::move(loader)});
+}
+
 void MembersPanel::BitBtn1Click() {
     w.session.touch();
     show();
     Button529->setVisible(w.session.granted(119));
     for (int i = 0; i < Pages->count(); ++i) Pages->tabBar()->setTabTextColor(i, QColor());
-    w.welcome->hide();
+    w.home()->hide();
     raise();
     ui::pump();
     EditFind->setFocus();
@@ -487,8 +486,8 @@ void MembersPanel::BitBtn1Click() {
 void MembersPanel::Button9Click() {
     w.session.touch();
     hide();
-    w.welcome->show();
-    w.welcome->raise();
+    w.home()->show();
+    w.home()->raise();
     ui::pump();
 }
 
@@ -502,29 +501,27 @@ void MembersPanel::PagesChange() {
     w.session.touch();
     for (int i = 0; i < 3; ++i) Pages->tabBar()->setTabTextColor(i, QColor());
     QWidget* p = Pages->currentWidget();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (p == Contacts) ContClick();
         else if (p == Dependants) DepentClick();
         else if (p == Accounts) AccountClick();
-        else if (p == Receipts) RecClick();
         else if (p == Notes) NotesEnter();
         else if (p == Claims) ClaimsEnter();
         else if (p == Images) ImagesEnter();
         else if (p == TabSheet12) voiceenter();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+        for (auto& [page, loader] : tabLoaders_)
+            if (page == p) loader();
+    });
 }
 
 void MembersPanel::AccountClick() { if (accountLoader) accountLoader(); }
-void MembersPanel::RecClick() { if (receiptsLoader) receiptsLoader(); }
 void MembersPanel::NotesEnter() { if (notesLoader) notesLoader(); }
 void MembersPanel::ClaimsEnter() { if (claimsLoader) claimsLoader(); }
 void MembersPanel::ImagesEnter() { if (imagesLoader) imagesLoader(); }
 void MembersPanel::voiceenter() { if (voiceLoader) voiceLoader(); }
 
 void MembersPanel::pleaseWait(bool shown) {
-    if (auto* p = w.findChild<QWidget*>(QStringLiteral("PleaseWait"))) {
+    if (QWidget* p = w.get<PleaseWaitPanel>()) {
         p->setVisible(shown);
         if (shown) {
             p->raise();

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-class MainWindow;
+#include "members/Api.h"
+
+class Shell;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,9 +22,9 @@ class QPlainTextEdit;
 namespace ui { class StringGrid; }
 namespace db { class Row; }
 
-class MembersPanel : public QFrame {
+class MembersPanel : public QFrame, public MembersApi {
 public:
-    explicit MembersPanel(MainWindow& w);
+    explicit MembersPanel(Shell& w);
     ~MembersPanel() override;
 
     // --- search row ---
@@ -37,7 +39,7 @@ public:
     QComboBox *Gender, *Marry, *Langu, *Comp, *PolType, *Status, *Recruit, *CanCode, *ComboBox76;
     QDateEdit *MemDob, *TypeDate, *StatusDay, *Rdate;
     QLabel* Label1546;   // the grocery amount as stored
-    QPushButton *SaveMem, *MemPrint, *VieOld, *Button20, *Button529;
+    QPushButton *SaveMem, *MemPrint, *Button20, *Button529;
 
     // --- tabs ---
     QTabWidget* Pages;
@@ -71,12 +73,8 @@ public:
     QFrame* PanDebit;
     QPushButton* AccSave;
 
-    // Receipts
-    std::unique_ptr<ui::StringGrid> Recs;
-    QLineEdit* AccCredit;
-    QLabel *Label691, *Label530;
-    QPushButton *NewRec, *PrintRec;
-    QFrame *Panel124, *Panel134, *Panel135, *Panel98, *Panel63, *PanNewRec, *RecLookUp;
+    // Receipts (its receipt controls belong to the premium receipts)
+    QFrame *Panel124, *Panel134, *Panel135, *Panel98;
 
     // Notes
     std::unique_ptr<ui::StringGrid> NoteList;
@@ -138,7 +136,24 @@ public:
 
     // Loaders of the tabs that other parts of the program fill; each keeps
     // its own loaded flag and audit row.
-    std::function<void()> accountLoader, receiptsLoader, notesLoader, claimsLoader, imagesLoader, voiceLoader;
+    std::function<void()> accountLoader, notesLoader, claimsLoader, imagesLoader, voiceLoader;
+
+    QString currentMember() const override;
+    QString currentPolicy() const override { return cmemb; }
+    OpenPolicy openPolicy() const override;
+    void openMember(const QString& lidno) override;
+    void reopen() override;
+    void showPaidTo(const QDate& d) override;
+    void showTotalPremium(int premium) override;
+    std::vector<QStringList> dependantRows() override;
+    QString searchText() const override;
+    void enableSearch(bool enabled) override;
+    void showPanel() override;
+    QWidget* panel() override { return this; }
+    QWidget* area(const QString& name) override;
+    void onTabEntered(const QString& tab, std::function<void()> loader) override;
+    void onOpening(std::function<void()> f) override { opening_.push_back(std::move(f)); }
+    void onOpened(std::function<void(const OpenPolicy&)> f) override { opened_.push_back(std::move(f)); }
 
     // --- handlers ---
     void BitBtn1Click();
@@ -184,8 +199,13 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    MainWindow& w;
+    Shell& w;
     bool saving_ = false;
+    bool byKey_ = false;           // the next opening reads the open row again by its key
+    qlonglong credit_ = 0;         // krediet of the open row
+    std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
+    std::vector<std::function<void()>> opening_;
+    std::vector<std::function<void(const OpenPolicy&)>> opened_;
 
     void buildTop();
     void buildLookHist();

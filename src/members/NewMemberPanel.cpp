@@ -10,8 +10,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/MainWindow.h"
-#include "app/SharedPanels.h"
+#include "shell/Shell.h"
+#include "shell/SharedPanels.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberSave.h"
@@ -37,28 +37,9 @@ const char* const kEmployers2[] = {
     "06 Home Affairs", "07 Provincial", "08 Dept Of Defence", "09 Labour",
 };
 
-QLabel* caption(QWidget* parent, const char* text, int x, int y) {
-    auto* l = new QLabel(QString::fromLatin1(text), parent);
-    l->move(x, y - 16);
-    l->adjustSize();
-    return l;
-}
-
 QDateEdit* dateEdit(QWidget* parent, const char* name, const char* text, int x, int y) {
-    caption(parent, text, x, y);
-    auto* d = ui::make<QDateEdit>(parent, name);
-    d->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setGeometry(x, y, 110, 21);
-    return d;
-}
-
-// A text or list that takes what a text set by code names as the item chosen.
-void choose(QComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    box->setCurrentIndex(i);
-    if (box->isEditable()) box->setEditText(text);
+    ui::captionAbove(parent, QString::fromLatin1(text), x, y);
+    return ui::dateEdit(parent, name, x, y, 110);
 }
 
 QFrame* message(QWidget* parent, const char* name, std::initializer_list<const char*> lines, const char* button,
@@ -74,14 +55,9 @@ QFrame* message(QWidget* parent, const char* name, std::initializer_list<const c
     return f;
 }
 
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
-NewMemberPanel::NewMemberPanel(MainWindow& win) : QFrame(win.members), w(win) {
+NewMemberPanel::NewMemberPanel(Shell& win) : QFrame(win.get<MembersPanel>()), w(win) {
     setObjectName(QStringLiteral("PanNewMem"));
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
@@ -115,7 +91,7 @@ void NewMemberPanel::build() {
         {&NBenRel, "NBenRel", "Relationship", 320, 344, 120},
     };
     for (const Edit& e : edits) {
-        caption(p, e.caption, e.x, e.y);
+        ui::captionAbove(p, e.caption, e.x, e.y);
         *e.to = ui::edit(p, e.name, e.x, e.y, e.wd);
         edits_.push_back(*e.to);
     }
@@ -134,7 +110,7 @@ void NewMemberPanel::build() {
         {&NBetmet, "NBetmet", "Payment Method", 10, 400, 160, false},
     };
     for (const List& l : lists) {
-        if (*l.caption) caption(p, l.caption, l.x, l.y);
+        if (*l.caption) ui::captionAbove(p, l.caption, l.x, l.y);
         *l.to = ui::combo(p, l.name, l.x, l.y, l.wd, 21, l.freeText);
         (*l.to)->setCurrentIndex(-1);
         if (*l.to != Gend && *l.to != NewBranch) lists_.push_back(*l.to);
@@ -181,17 +157,17 @@ void NewMemberPanel::buildPayment() {
         {AddStop, &NPayId, "NPayId", "Payer ID", 104, 72},
     };
     for (const Edit& e : edits) {
-        caption(e.on, e.caption, e.x, e.y);
+        ui::captionAbove(e.on, e.caption, e.x, e.y);
         *e.to = ui::edit(e.on, e.name, e.x, e.y, 94);
         edits_.push_back(*e.to);
     }
-    caption(AddDebit, "Account Type", 4, 72);
+    ui::captionAbove(AddDebit, "Account Type", 4, 72);
     NAccTipe = ui::combo(AddDebit, "NAccTipe", 4, 72, 94, 21, false);
     NAccTipe->addItems({QStringLiteral("Savings"), QStringLiteral("Cheque"), QStringLiteral("Transmission")});
-    caption(AddStop, "Employer 1", 4, 32);
+    ui::captionAbove(AddStop, "Employer 1", 4, 32);
     NStopEmp1 = ui::combo(AddStop, "NStopEmp1", 4, 32, 94);
     for (const char* e : kEmployers1) NStopEmp1->addItem(QString::fromLatin1(e));
-    caption(AddStop, "Employer 2", 104, 32);
+    ui::captionAbove(AddStop, "Employer 2", 104, 32);
     NStopEmp2 = ui::combo(AddStop, "NStopEmp2", 104, 32, 94);
     for (const char* e : kEmployers2) NStopEmp2->addItem(QString::fromLatin1(e));
     for (QComboBox* c : {NAccTipe, NStopEmp1, NStopEmp2}) {
@@ -217,7 +193,7 @@ void NewMemberPanel::buildMessages() {
                           {"This ID Nr is not valid.", "You may not continue without a valid ID Nr,",
                            "click OK to go back and change this ID Nr !"},
                           "Ok", &NewMemIdErrOk);
-    MemNrWrong = message(w.members, "MemNrWrong", {"Member Nr Allready in use ?"}, "OK", &MemNoWrongOk);
+    MemNrWrong = message(w.get<MembersPanel>(), "MemNrWrong", {"Member Nr Allready in use ?"}, "OK", &MemNoWrongOk);
     IdUsedOk->setObjectName(QStringLiteral("IdUsedOk"));
     NewMemIdErrOk->setObjectName(QStringLiteral("NewMemIdErrOk"));
     MemNoWrongOk->setObjectName(QStringLiteral("MemNoWrongOk"));
@@ -229,7 +205,7 @@ void NewMemberPanel::buildMessages() {
 void NewMemberPanel::MemAddClick() {
     Session& s = w.session;
     s.touch();
-    MembersPanel& m = *w.members;
+    MembersPanel& m = *w.get<MembersPanel>();
     addingfrombranch = false;
     rejoinTranid = 0;
     m.show();
@@ -251,7 +227,7 @@ void NewMemberPanel::MemAddClick() {
     NMemNo->setText(newmember::kAutoAllocate);
     const QDate today = sysinfo::today();
     for (QDateEdit* d : {DOB, PolDate, DateJoin, NDebitStart, NStopStart}) d->setDate(today);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process started."));
         NInit->setFocus();
         if (npadd3->count() < 2)
@@ -260,9 +236,7 @@ void NewMemberPanel::MemAddClick() {
                 npadd3->addItem(r.str(u"d"));
         npadd3->setCurrentIndex(-1);
         npadd3->clearEditText();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::showPaymentPanels() {
@@ -288,21 +262,17 @@ void NewMemberPanel::showPaymentPanels() {
 void NewMemberPanel::NBetmetChange() {
     w.session.touch();
     showPaymentPanels();
-    try {
-        audit::write(w.db(), w.session, w.members->CurrentMem->text(), QStringLiteral("Payment method changed."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        audit::write(w.db(), w.session, w.get<MembersPanel>()->CurrentMem->text(), QStringLiteral("Payment method changed."));
+    });
 }
 
 void NewMemberPanel::NewMemCancelClick() {
     w.session.touch();
     hide();
-    try {
-        audit::write(w.db(), w.session, w.members->CurrentMem->text(), QStringLiteral("New member process cancelled."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        audit::write(w.db(), w.session, w.get<MembersPanel>()->CurrentMem->text(), QStringLiteral("New member process cancelled."));
+    });
 }
 
 void NewMemberPanel::birthFromId() {
@@ -322,7 +292,7 @@ void NewMemberPanel::NIdExit() {
         return;
     }
     birthFromId();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {id}).empty() ||
                     !c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') limit 1"),
@@ -343,19 +313,15 @@ void NewMemberPanel::NIdExit() {
             IDUsed->show();
             IDUsed->raise();
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::NPolChange() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const auto p = members::premiumFor(w.db(), codelists::codeOf(NPol), 0);
         NPrem->setText(p.found ? QString::number(p.premium) : QString());
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::DateJoinChange() {
@@ -408,15 +374,13 @@ void NewMemberPanel::npadd3Change() {
 
 void NewMemberPanel::showSignupDocument(const char* column) {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const QString col = db::quoteIdent(QString::fromLatin1(column), {QStringLiteral("memsign"), QStringLiteral("memsignstop")});
         auto r = w.db().query(QStringLiteral("select ") + col + QStringLiteral(" as doc from branchmember where tranid = ?"), {BranchMemid});
         if (r.empty()) return;
-        if (w.pdfPan->showDocument(r.first().bytes(u"doc"), {}, true))
+        if (w.get<PdfPanel>()->showDocument(r.first().bytes(u"doc"), {}, true))
             audit::write(w.db(), w.session, QStringLiteral("New member image viewed : ") + QString::number(BranchMemid));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void NewMemberPanel::Button651Click() { showSignupDocument("memsign"); }
@@ -432,7 +396,7 @@ bool NewMemberPanel::loadSignup(qlonglong tranid) {
         addingfrombranch = true;
         BranchMemid = tranid;
         rejoinTranid = 0;
-        MembersPanel& m = *w.members;
+        MembersPanel& m = *w.get<MembersPanel>();
         w.openPanel(&m);
         m.PanDebit->hide();
         for (QWidget* p : {static_cast<QWidget*>(IDUsed), static_cast<QWidget*>(NewMemIdErr), static_cast<QWidget*>(MemNrWrong)})
@@ -456,7 +420,7 @@ bool NewMemberPanel::loadSignup(qlonglong tranid) {
             {NLang, QStringLiteral("English")}, {ComboBox93, QStringLiteral("Funeral")}, {NComp, QStringLiteral("HVX")},
             {NPol, r.str(u"PolTipe")},
         };
-        for (const List& l : lists) choose(l.to, l.text);
+        for (const List& l : lists) ui::choose(l.to, l.text);
         const QDate join = r.date(u"JoinDate");
         if (join.isValid()) {
             DateJoin->setDate(join);
@@ -486,8 +450,8 @@ void NewMemberPanel::AddMemClick() {
     s.touch();
     if (saving_) return;
     saving_ = true;
-    BusyCursor busy;
-    MembersPanel& m = *w.members;
+    ui::BusyCursor busy;
+    MembersPanel& m = *w.get<MembersPanel>();
     PremAll = 0;
     const bool automatic = NMemNo->text() == newmember::kAutoAllocate || NMemNo->text().trimmed().isEmpty();
     if (!automatic && NMemNo->text().size() < 8) NMemNo->setText(NMemNo->text().rightJustified(8, QLatin1Char('0')));
@@ -568,9 +532,7 @@ void NewMemberPanel::AddMemClick() {
     }
     if (m.EditFind->text() == out.number) m.EditFindChange(this);
     else m.EditFind->setText(out.number);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process completed."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }

@@ -4,7 +4,7 @@
 #include <QtWidgets/QFrame>
 #include <vector>
 
-class MainWindow;
+class Shell;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -13,7 +13,7 @@ class QPushButton;
 
 class NewMemberPanel : public QFrame {
 public:
-    explicit NewMemberPanel(MainWindow& w);
+    explicit NewMemberPanel(Shell& w);
 
     QLineEdit *NMemNo, *NTit, *NInit, *NSur, *NId, *NEmail, *NewMemAge, *NPrem, *NPHome, *NPWork, *NCell;
     QLineEdit *NPAdd1, *NPAdd2, *NPAddCode, *NPhAdd1, *NPhAdd2, *NPhAdd3, *NPhCode, *NBenName, *NBenId, *NBenRel;
@@ -65,7 +65,7 @@ public:
     bool loadSignup(qlonglong tranid);
 
 private:
-    MainWindow& w;
+    Shell& w;
     bool saving_ = false;
     std::vector<QLineEdit*> edits_;    // emptied by MemAddClick
     std::vector<QComboBox*> lists_;

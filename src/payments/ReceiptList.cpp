@@ -11,9 +11,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
-#include "members/MembersPanel.h"
+#include "shell/Shell.h"
+#include "members/Api.h"
 #include "payments/ReceiptRules.h"
 #include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
@@ -27,8 +26,7 @@
 #include "shared/Printing.h"
 
 namespace {
-const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
-QString shortDate(const QDate& d) { return d.isValid() ? d.toString(kShortDate) : QString(); }
+QString shortDate(const QDate& d) { return d.isValid() ? d.toString(ui::kShortDate) : QString(); }
 
 enum Col { Number, Date, Amount, Method, Description, Operator, PaidUntil, Card };
 
@@ -42,7 +40,16 @@ QStringList cellsOf(const db::Row& r, bool card) {
 }  // namespace
 
 void ReceiptsPanel::buildReceiptsTab() {
-    QWidget* p = m.Receipts;
+    QWidget* p = m.area(QStringLiteral("Receipts"));
+    Recs = std::make_unique<ui::StringGrid>(p, "Recs", 8, 2);
+    Recs->setGeometry(4, 4, 600, 240);
+    AccCredit = ui::captionLeft(p, QStringLiteral("Credit"), ui::edit(p, "AccCredit", 680, 8, 80));
+    Label691 = ui::label(p, "Label691", QStringLiteral("Payment Method : "), 4, 250, 300, 16);
+    Label530 = ui::label(p, "Label530", QStringLiteral("This Policy Paid Until : "), 310, 250, 300, 16);
+    NewRec = ui::button(p, "NewRec", QStringLiteral("New Rec"), 680, 40);
+    PrintRec = ui::button(p, "PrintRec", QStringLiteral("Print"), 680, 70);
+    PrintRec->hide();
+    VieOld = ui::button(m.area(QStringLiteral("LookHist")), "VieOld", QStringLiteral("View Old"), 450, 132);
     CancRec = ui::button(p, "CancRec", QStringLiteral("Cancell"), 680, 100);
     Button29 = ui::button(p, "Button29", QStringLiteral("Open CashRegister"), 640, 130, 115);
     ui::onClick(CancRec, [this] { CancRecClick(); });
@@ -58,8 +65,8 @@ void ReceiptsPanel::buildReceiptsTab() {
     ui::onClick(Button32, [this] { Button32Click(); });
     ui::onClick(CancelRePrint, [this] { CancelRePrintClick(); });
 
-    m.Recs->onSelectCell([this](int col, int row) { RecsSelectCell(col, row); });
-    m.Recs->onDrawCell([this](QPainter& painter, const QRect& rect, int col, int row) {
+    Recs->onSelectCell([this](int col, int row) { RecsSelectCell(col, row); });
+    Recs->onDrawCell([this](QPainter& painter, const QRect& rect, int col, int row) {
         const QString file = RecsStamp(col, row);
         if (file.isEmpty()) return;
         const QPixmap pm(file);
@@ -68,7 +75,7 @@ void ReceiptsPanel::buildReceiptsTab() {
 }
 
 void ReceiptsPanel::buildCancel() {
-    CanRect = ui::panel(&m, "CanRect", 200, 150, 380, 160);
+    CanRect = ui::panel(m.panel(), "CanRect", 200, 150, 380, 160);
     CanRect->setAutoFillBackground(true);
     CanRect->hide();
     ui::label(CanRect, "", QStringLiteral("Cancel Receipt"), 10, 8, 200, 18);
@@ -82,8 +89,8 @@ void ReceiptsPanel::buildCancel() {
 }
 
 void ReceiptsPanel::buildLookup() {
-    QWidget* p = m.RecLookUp;
-    m.RecLookUp->setAutoFillBackground(true);
+    RecLookUp = ui::hiddenPanel(m.panel(), "RecLookUp", 150, 200, 480, 280);
+    QWidget* p = RecLookUp;
     ui::label(p, "", QStringLiteral("Receipt Lookup"), 10, 8, 200, 18);
     int y = 40;
     for (auto [caption, name, field] : {std::tuple{"Receipt Nr :", "lookRec", &lookRec}, std::tuple{"Member Nr :", "lookmem", &lookmem},
@@ -103,11 +110,11 @@ void ReceiptsPanel::buildLookup() {
 void ReceiptsPanel::RecClick() {
     Session& s = w.session;
     s.touch();
-    ui::StringGrid& g = *m.Recs;
-    if (!m.CRec) {
+    ui::StringGrid& g = *Recs;
+    if (!CRec) {
         g.setRowCount(7);
         for (int r = 1; r < 7; ++r) fillRow(r, {});
-        const QString member = m.CurrentMem->text();
+        const QString member = m.currentMember();
         auto rows = w.db().query(QStringLiteral("select LIDNO, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot, cardused "
                                                 "from lidkwit where LIDNO = ? order by Datum desc, KWITNO desc, BEDRAG"),
                                  {member});
@@ -117,13 +124,13 @@ void ReceiptsPanel::RecClick() {
             if (next >= g.rowCount()) g.setRowCount(next + 1);
             fillRow(next++, cellsOf(r, true));
         }
-        m.CRec = true;
+        CRec = true;
     }
-    audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("Receipts Viewed."));
+    audit::write(w.db(), s, m.currentMember(), QStringLiteral("Receipts Viewed."));
 }
 
 QString ReceiptsPanel::RecsStamp(int col, int row) const {
-    const ui::StringGrid& g = *m.Recs;
+    const ui::StringGrid& g = *Recs;
     if (col != Description || row < 1 || g.cell(Date, row).isEmpty()) return {};
     const QString file = QDir(w.session.curdir).filePath(QStringLiteral("canrec.BMP"));
     if (!QFileInfo::exists(file)) return {};
@@ -142,7 +149,7 @@ void ReceiptsPanel::CancRecClick() {
     CanRect->show();
     CanRect->raise();
     SelRec->clear();
-    const ui::StringGrid& g = *m.Recs;
+    const ui::StringGrid& g = *Recs;
     auto reversed = [&g](const QString& number, const QString& amount) {
         for (int r = 1; r < g.rowCount(); ++r)
             if (g.cell(Number, r) == number && g.cell(Amount, r) == QLatin1Char('-') + amount) return true;
@@ -160,40 +167,39 @@ void ReceiptsPanel::OkCanClick() {
     s.touch();
     const QString number = SelRec->currentText().section(QLatin1Char(' '), 0, 0);
     if (number.isEmpty() || !CanSure->isChecked()) return;
-    const ui::StringGrid& g = *m.Recs;
+    const ui::StringGrid& g = *Recs;
     int found = 0;
     for (int r = 1; r < g.rowCount(); ++r)
         if (g.cell(Number, r) == number && !g.cell(Amount, r).startsWith(QLatin1Char('-'))) found = r;
     if (found == 0) return;
+    const OpenPolicy pol = m.openPolicy();
     receipts::Cancellation k;
-    k.member = m.CurrentMem->text();
-    k.tranid = m.cmemb;
+    k.member = pol.lidno;
+    k.tranid = pol.tranid;
     k.number = number;
     k.amount = g.cell(Amount, found).toInt();
     k.bankFee = k.amount == 10 && g.cell(Description, found) == QLatin1String("Bank Fees");
     k.debitOrder = g.cell(Method, found) == QLatin1String("Debit Order");
-    k.method = codelists::codeOf(m.PayMeth);
-    k.company = codelists::codeOf(m.Comp);
-    k.plan = codelists::codeOf(m.PolType);
-    k.memberBranch = m.MemberBranch->currentText();
-    int premium = m.TotPrem->text().toInt();
+    k.method = pol.payMethodCode;
+    k.company = pol.companyCode;
+    k.plan = pol.planCode;
+    k.memberBranch = pol.memberBranch;
+    int premium = pol.totalPremium;
     if (!k.bankFee) {
-        for (int i = 0; i < 10; ++i)
-            if (!m.slotNumbers[i]->isHidden() && m.slotNumbers[i]->text() == k.member) premium += m.slotPremiums[i]->text().toInt();
-        m.TotPrem->setText(QString::number(premium));
+        for (const OpenPolicy::Slot& slot : pol.slots)
+            if (!slot.lidno.isEmpty() && slot.lidno == k.member) premium += slot.premium;
+        m.showTotalPremium(premium);
     }
     k.premium = premium;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const receipts::Cancelled c = receipts::cancel(w.db(), s, k);
         if (c.refused != receipts::Refusal::None) {
             dialogs::message(receipts::refusalText(c.refused));
             return;
         }
         CanRect->hide();
-        m.EditFindChange(m.EditFind);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+        m.reopen();
+    });
 }
 
 void ReceiptsPanel::Button1Click() {
@@ -205,12 +211,12 @@ void ReceiptsPanel::Button1Click() {
 
 void ReceiptsPanel::VieOldClick() {
     w.session.touch();
-    m.VieOld->setEnabled(false);
-    ui::StringGrid& g = *m.Recs;
+    VieOld->setEnabled(false);
+    ui::StringGrid& g = *Recs;
     int next = 1;
     while (next < g.rowCount() && !g.cell(Number, next).isEmpty()) ++next;
-    const QString member = m.CurrentMem->text();
-    try {
+    const QString member = m.currentMember();
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto rows = w.db().query(QStringLiteral("select LidNo, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot from oldkwit "
                                                 "where LidNo = ? order by BetTot desc"),
                                  {member});
@@ -219,9 +225,7 @@ void ReceiptsPanel::VieOldClick() {
             if (next >= g.rowCount()) g.setRowCount(next + 1);
             fillRow(next++, cellsOf(r, false));
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 // --- receipt lookup ---
@@ -229,30 +233,28 @@ void ReceiptsPanel::VieOldClick() {
 void ReceiptsPanel::ReceiptLookup1Click() {
     w.session.touch();
     // The lookup lies on the member panel.
-    if (m.isHidden()) w.openPanel(&m);
+    m.showPanel();
     for (QLineEdit* e : {lookRec, lookmem, lookdate, lookam}) e->clear();
-    m.RecLookUp->show();
-    m.RecLookUp->raise();
+    RecLookUp->show();
+    RecLookUp->raise();
 }
 
 void ReceiptsPanel::lookNowClick() {
     w.session.touch();
     if (lookRec->text().isEmpty()) return;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto r = w.db().query(QStringLiteral("select lidno, datum, bedrag from lidkwit where kwitno = ? order by tranid limit 1"),
                               {lookRec->text()});
         if (r.empty()) return;
         lookmem->setText(r.first().str(u"lidno"));
         lookdate->setText(shortDate(r.first().date(u"datum")));
         lookam->setText(r.first().str(u"bedrag"));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void ReceiptsPanel::CloseLookClick() {
     w.session.touch();
-    m.RecLookUp->hide();
+    RecLookUp->hide();
 }
 
 // --- reprint ---
@@ -261,35 +263,33 @@ void ReceiptsPanel::RecsSelectCell(int col, int row) {
     (void)col;
     Session& s = w.session;
     s.touch();
-    const ui::StringGrid& g = *m.Recs;
+    const ui::StringGrid& g = *Recs;
     const QString number = g.cell(Number, row);
     if (number.isEmpty() || number == QLatin1String("Not Completed")) return;
-    const QDate date = QDate::fromString(g.cell(Date, row), kShortDate);
+    const QDate date = QDate::fromString(g.cell(Date, row), ui::kShortDate);
     if (date != sysinfo::today() && !isAdministrator()) return;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto r = w.db().query(QStringLiteral("select reprint from lidkwit where KWITNO = ? and LIDNO = ? order by tranid limit 1"),
-                              {number, m.CurrentMem->text()});
+                              {number, m.currentMember()});
         const bool marked = !r.empty() && r.first().str(u"reprint") == QLatin1String("Y");
         if (marked || s.granted(67)) {
             RePrint->show();
             RePrint->raise();
             reprintthis = row;
         } else {
-            audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("Receipt Re-Print Denied: ") + number);
+            audit::write(w.db(), s, m.currentMember(), QStringLiteral("Receipt Re-Print Denied: ") + number);
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void ReceiptsPanel::Button32Click() {
     Session& s = w.session;
     s.touch();
-    const ui::StringGrid& g = *m.Recs;
+    const ui::StringGrid& g = *Recs;
     if (reprintthis < 1 || reprintthis >= g.rowCount()) return;
     const QString number = g.cell(Number, reprintthis);
     if (number.isEmpty() || number == QLatin1String("Not Completed")) return;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         const QString cashier = g.cell(Operator, reprintthis);
         auto user = c.query(QStringLiteral("select branch from users where name = ? limit 1"), {cashier});
@@ -298,7 +298,7 @@ void ReceiptsPanel::Button32Click() {
         auto tel = c.query(QStringLiteral("select BranchTel from branch where branchname = ? order by tranid limit 1"), {branch});
         receipts::SlipInfo info = slipInfo(number, g.cell(Amount, reprintthis), g.cell(PaidUntil, reprintthis));
         info.branch = branch;
-        info.tel = tel.empty() ? w.welcome->Label2694->text() : tel.first().str(u"BranchTel");
+        info.tel = tel.empty() ? w.session.installTel : tel.first().str(u"BranchTel");
         info.cashier = cashier;
         info.paidOn = g.cell(Date, reprintthis);
         RichEdit1 = receipts::copySlip(info);
@@ -306,10 +306,8 @@ void ReceiptsPanel::Button32Click() {
             printSlip(RichEdit1, receipts::Layout::Copy, number);
             RePrint->hide();
         }
-        audit::write(c, s, m.CurrentMem->text(), QStringLiteral("Receipt Re-Printed : ") + number);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+        audit::write(c, s, m.currentMember(), QStringLiteral("Receipt Re-Printed : ") + number);
+    });
 }
 
 void ReceiptsPanel::CancelRePrintClick() {
@@ -337,16 +335,16 @@ void ReceiptsPanel::PrintRecClick() {
     auto head = [&](int page) {
         f.size = 15;
         job->setFont(f);
-        job->text(10, pitch, QStringLiteral("Member Payment History : ") + m.EditFind->text());
+        job->text(10, pitch, QStringLiteral("Member Payment History : ") + m.searchText());
         f.size = 8;
         job->setFont(f);
         job->text(10, 3 * pitch,
-                  QStringLiteral("Printed on : ") + now.date().toString(kShortDate) + QStringLiteral("     ") +
+                  QStringLiteral("Printed on : ") + now.date().toString(ui::kShortDate) + QStringLiteral("     ") +
                       now.time().toString(QStringLiteral("hh:mm:ss")) + (page == 1 ? QStringLiteral("  Page : ") : QStringLiteral("Page : ")) +
                       QString::number(page));
         job->text(10, 5 * pitch, QStringLiteral("Receipt        Date           Amount     Method     Operator     Paid Until     Warning"));
     };
-    const ui::StringGrid& g = *m.Recs;
+    const ui::StringGrid& g = *Recs;
     int page = 1, line = 6;
     head(page);
     for (int r = 1; r < g.rowCount(); ++r) {
@@ -367,9 +365,7 @@ void ReceiptsPanel::PrintRecClick() {
     }
     job->text(10, line * pitch, QStringLiteral("End ..."));
     job->finish();
-    try {
-        audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("Receipt History Printed"));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        audit::write(w.db(), s, m.currentMember(), QStringLiteral("Receipt History Printed"));
+    });
 }

@@ -9,10 +9,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/MainWindow.h"
-#include "app/SharedPanels.h"
-#include "app/WelcomePanel.h"
-#include "members/MembersPanel.h"
+#include "shell/Shell.h"
+#include "shell/SharedPanels.h"
+#include "members/Api.h"
 #include "payments/ReceiptRules.h"
 #include "payments/ReceiptSave.h"
 #include "platform/db/Db.h"
@@ -24,14 +23,7 @@
 #include "shared/CodeLists.h"
 
 namespace {
-const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
 
-QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* f = ui::panel(parent, name, x, y, w, h);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
 
 // A control with its caption to the left.
 template <class W>
@@ -58,15 +50,13 @@ const char* const kPayerRelations[] = {
     "Sister In Law", "Son",       "Son In Law",     "Spouse",      "Uncle",       "Unknown",         "Wife"};
 }  // namespace
 
-ReceiptsPanel::ReceiptsPanel(MainWindow& win) : QFrame(win.members), w(win), m(*win.members) {
+ReceiptsPanel::~ReceiptsPanel() = default;
+
+ReceiptsPanel::ReceiptsPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()), w(win), m(*win.get<MembersApi>()) {
     setObjectName(QStringLiteral("PanNewRec"));
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
     setGeometry(150, 100, 480, 340);
-    // This panel takes the place the member panel keeps for it.
-    QFrame* placeholder = m.PanNewRec;
-    m.PanNewRec = this;
-    delete placeholder;
     hide();
     buildNewReceipt();
     buildArrears();
@@ -81,7 +71,7 @@ void ReceiptsPanel::buildNewReceipt() {
     ui::label(this, "", QStringLiteral("Issue New Receipt"), 12, 6, 300, 18);
     RecNr = captioned(this, QStringLiteral("Receipt Nr"), 30, readOnly(ui::edit(this, "RecNr", 150, 30, 120)));
     RecDate = captioned(this, QStringLiteral("Receipt Date"), 56, ui::make<QDateEdit>(this, "RecDate"));
-    RecDate->setDisplayFormat(kShortDate);
+    RecDate->setDisplayFormat(ui::kShortDate);
     RecDate->setGeometry(150, 56, 120, 21);
     RecDate->setEnabled(false);
     RecPrem = captioned(this, QStringLiteral("Premium"), 82, readOnly(ui::edit(this, "RecPrem", 150, 82, 120)));
@@ -104,7 +94,7 @@ void ReceiptsPanel::buildNewReceipt() {
     ui::onClick(CancelRec, [this] { CancelRecClick(); });
     connect(Payment, &QLineEdit::editingFinished, this, [this] { PaymentExit(); });
 
-    AuthRec = hiddenPanel(this, "AuthRec", 20, 40, 440, 200);
+    AuthRec = ui::hiddenPanel(this, "AuthRec", 20, 40, 440, 200);
     ui::label(AuthRec, "", QStringLiteral("Authorize wrong payment amount !"), 10, 8, 400, 18);
     ui::label(AuthRec, "", QStringLiteral("The payment amount is not correct."), 10, 36, 400, 16);
     ui::label(AuthRec, "", QStringLiteral("Enter authority code to accept this payment."), 10, 56, 400, 16);
@@ -119,7 +109,7 @@ void ReceiptsPanel::buildNewReceipt() {
 }
 
 void ReceiptsPanel::buildArrears() {
-    Panel191 = hiddenPanel(&m, "Panel191", 150, 100, 480, 330);
+    Panel191 = ui::hiddenPanel(m.panel(), "Panel191", 150, 100, 480, 330);
     QWidget* p = Panel191;
     int y = 8;
     for (const char* t : {"Policy In Arrears", "This policy payment is late", "A payment of R "}) {
@@ -147,8 +137,8 @@ void ReceiptsPanel::buildArrears() {
 }
 
 void ReceiptsPanel::buildAuthorise() {
-    QWidget* p = m.Panel63;
-    m.Panel63->setAutoFillBackground(true);
+    Panel63 = ui::hiddenPanel(m.panel(), "Panel63", 200, 200, 380, 120);
+    QWidget* p = Panel63;
     ui::label(p, "", QStringLiteral("Authorize Receipt"), 10, 8, 300, 18);
     ui::label(p, "", QStringLiteral("This policy is not active."), 10, 30, 300, 16);
     ui::label(p, "", QStringLiteral("Please authorize this receipt."), 10, 50, 300, 16);
@@ -161,11 +151,29 @@ void ReceiptsPanel::buildAuthorise() {
 
 void ReceiptsPanel::registerLoginTargets() {
     w.targets.codeLists.push_back({3, RecMeth});
-    m.receiptsLoader = [this] { RecClick(); };
-    ui::onClick(m.NewRec, [this] { NewRecClick(); });
-    ui::onClick(m.PrintRec, [this] { PrintRecClick(); });
-    ui::onClick(m.VieOld, [this] { VieOldClick(); });
-    w.wire(QStringLiteral("ReceiptLookup1"), [this] { ReceiptLookup1Click(); });
+    m.onTabEntered(QStringLiteral("Receipts"), [this] { RecClick(); });
+    ui::onClick(NewRec, [this] { NewRecClick(); });
+    ui::onClick(PrintRec, [this] { PrintRecClick(); });
+    ui::onClick(VieOld, [this] { VieOldClick(); });
+    w.targets.completed.push_back([this](bool) {
+        CRec = false;
+        Recs->setHeadings({QStringLiteral("Receipt Nr"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Method"),
+                           QStringLiteral("Description"), QStringLiteral("Operator"), QStringLiteral("Paid Until")});
+    });
+    // An opening closes the receipt panels; the opened member's account shows on the tab.
+    m.onOpening([this] {
+        for (QWidget* p : {static_cast<QWidget*>(RecLookUp), static_cast<QWidget*>(Panel63), static_cast<QWidget*>(this)}) p->hide();
+        VieOld->setEnabled(true);
+        CRec = false;
+    });
+    m.onOpened([this](const OpenPolicy& p) {
+        if (p.found) {
+            AccCredit->setText(QString::number(p.credit));
+            Label691->setText(QStringLiteral("Payment Method : ") + p.payMethod);
+            Label530->setText(QStringLiteral("This Policy Paid Until : ") + p.paidTo.toString(ui::kShortDate));
+        }
+        NewRec->setEnabled(p.mayReceipt);
+    });
 }
 
 bool ReceiptsPanel::isAdministrator() const {
@@ -178,22 +186,23 @@ bool ReceiptsPanel::isAdministrator() const {
 void ReceiptsPanel::NewRecClick() {
     Session& s = w.session;
     s.touch();
-    const QString status = m.Status->currentText().toUpper();
+    const OpenPolicy pol = m.openPolicy();
+    const QString status = pol.status.toUpper();
     const bool right = s.granted(7);
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (right && (status == QLatin1String("CANCELLED") || status == QLatin1String("DECEASED"))) {
             Edit296->clear();
-            m.Panel63->show();
-            m.Panel63->raise();
+            Panel63->show();
+            Panel63->raise();
             Edit296->setFocus();
         } else if (right) {
             if (isAdministrator()) {
                 Button36->setEnabled(true);
                 Edit139->clear();
                 ComboBox337->setCurrentIndex(-1);
-                const receipts::Arrears a = receipts::arrears(sysinfo::today(), m.PaidTo->date());
+                const receipts::Arrears a = receipts::arrears(sysinfo::today(), pol.paidTo);
                 if (a.premiums > 0) {
-                    Label2866->setText(QString::number(a.premiums * m.AllPremie->text().toInt()));
+                    Label2866->setText(QString::number(a.premiums * pol.allPremium));
                     Label2873->setText(QString::number(a.marker));
                     Button36->setEnabled(a.canSign);
                     Panel191->show();
@@ -205,9 +214,7 @@ void ReceiptsPanel::NewRecClick() {
             showNewReceipt(true);
         }
         linkedPolicyCheck();
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 // The panel's fields for a new receipt; it shows unless the arrears notice stands in front.
@@ -218,7 +225,7 @@ void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
     Label495->hide();
     RecNr->setText(QStringLiteral("Auto Allocate"));
     if (!fromNewRec) {
-        m.NewRec->setEnabled(false);
+        NewRec->setEnabled(false);
         SaveRec->setEnabled(true);
         CancelRec->setEnabled(true);
     }
@@ -232,13 +239,14 @@ void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
     }
     InitPay->setChecked(false);
     InitPay->setEnabled(false);
-    RecPrem->setText(m.AllPremie->text());
-    RecPaidTo->setText(m.PaidTo->date().toString(kShortDate));
+    const OpenPolicy pol = m.openPolicy();
+    RecPrem->setText(QString::number(pol.allPremium));
+    RecPaidTo->setText(pol.paidTo.toString(ui::kShortDate));
     RecDate->setDate(sysinfo::today());
     RecMeth->setCurrentIndex(RecMeth->count() > 0 ? 0 : -1);
     RecDesc->clear();
     Payment->clear();
-    audit::write(w.db(), w.session, m.CurrentMem->text(), QStringLiteral("Issue receipt process started."));
+    audit::write(w.db(), w.session, m.currentMember(), QStringLiteral("Issue receipt process started."));
     if (fromNewRec) {
         SaveRec->setEnabled(true);
         CancelRec->setEnabled(true);
@@ -248,32 +256,31 @@ void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
 }
 
 void ReceiptsPanel::linkedPolicyCheck() {
-    const QString plan = m.PolType->currentText();
+    const OpenPolicy pol = m.openPolicy();
+    const QString plan = pol.plan;
     if (plan != QLatin1String("HVX Single Economy 21") && plan != QLatin1String("HVX Single Luxury 21")) return;
     bool allowed = false;
-    if (!m.slotNumbers[0]->isHidden()) {
+    if (!pol.slots[0].lidno.isEmpty()) {
         auto r = w.db().query(QStringLiteral("select status from lededata where lidno = ? order by tranid limit 1"),
-                              {m.slotNumbers[0]->text()});
+                              {pol.slots[0].lidno});
         const QString st = r.empty() ? QString() : r.first().str(u"status");
         allowed = st == QLatin1String("3") || st == QLatin1String("8");
     }
     if (allowed) {
-        w.panel98->hide();
+        w.get<ReceiptProblemNotice>()->hide();
     } else {
         hide();
-        w.panel98->show();
-        w.panel98->raise();
+        w.get<ReceiptProblemNotice>()->show();
+        w.get<ReceiptProblemNotice>()->raise();
     }
 }
 
 void ReceiptsPanel::CancelRecClick() {
     w.session.touch();
     hide();
-    try {
-        audit::write(w.db(), w.session, m.CurrentMem->text(), QStringLiteral("Issue receipt process cancelled."));
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        audit::write(w.db(), w.session, m.currentMember(), QStringLiteral("Issue receipt process cancelled."));
+    });
 }
 
 void ReceiptsPanel::PaymentExit() {
@@ -317,31 +324,29 @@ void ReceiptsPanel::declarationSigned() {
 // --- saving ---
 
 void ReceiptsPanel::setPaidTo(const QDate& d) {
-    m.PaidTo->setDate(d);
-    m.Label530->setText(QStringLiteral("This Policy Paid Until : ") + receipts::displayForm(d));
+    m.showPaidTo(d);
+    Label530->setText(QStringLiteral("This Policy Paid Until : ") + receipts::displayForm(d));
 }
 
 void ReceiptsPanel::fillRow(int row, const QStringList& cells) {
-    for (int c = 0; c < m.Recs->colCount(); ++c) m.Recs->setCell(c, row, cells.value(c));
+    for (int c = 0; c < Recs->colCount(); ++c) Recs->setCell(c, row, cells.value(c));
 }
 
 void ReceiptsPanel::addGridRow(const QString& number, const QString& amount, const QString& paidUntil) {
-    ui::StringGrid& g = *m.Recs;
+    ui::StringGrid& g = *Recs;
     if (g.rowCount() < 7) g.setRowCount(7);
     if (g.rowCount() > 7 || !g.cell(0, 6).isEmpty()) g.setRowCount(g.rowCount() + 1);
     for (int r = g.rowCount() - 1; r >= 2; --r)
         for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, g.cell(c, r - 1));
-    fillRow(1, {number, sysinfo::today().toString(kShortDate), amount, RecMeth->currentText(), RecDesc->text(),
+    fillRow(1, {number, sysinfo::today().toString(ui::kShortDate), amount, RecMeth->currentText(), RecDesc->text(),
                 w.session.UserName, paidUntil, QString()});
 }
 
 QStringList ReceiptsPanel::over21() {
-    if (!m.CDepen) m.DepentClick();
     QStringList names;
-    const ui::StringGrid& d = *m.Depen;
-    for (int r = 1; r < d.rowCount(); ++r)
-        if (!d.cell(0, r).isEmpty() && receipts::overTwentyOne(d.cell(5, r), d.cell(4, r), d.cell(7, r)))
-            names << QStringLiteral(" ") + d.cell(0, r) + QStringLiteral(" ") + d.cell(1, r);
+    for (const QStringList& d : m.dependantRows())
+        if (!d.value(0).isEmpty() && receipts::overTwentyOne(d.value(5), d.value(4), d.value(7)))
+            names << QStringLiteral(" ") + d.value(0) + QStringLiteral(" ") + d.value(1);
     return names;
 }
 
@@ -353,21 +358,22 @@ receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString&
     i.branch = i.ownBranch = s.UserBranch;
     i.tel = s.BrTel;
     i.cashier = s.UserName;
-    i.member = m.CurrentMem->text();
-    i.company = m.Comp->currentText();
-    i.policy = m.PolType->currentText();
+    const OpenPolicy pol = m.openPolicy();
+    i.member = pol.lidno;
+    i.company = pol.company;
+    i.policy = pol.plan;
     i.number = number;
     i.amount = amount;
     i.today = sysinfo::today();
-    i.paidOn = i.today.toString(kShortDate);
+    i.paidOn = i.today.toString(ui::kShortDate);
     i.paidUntil = paidUntil;
-    i.postalWrong = !m.alertLabels[0]->isHidden();
-    i.idWrong = !m.alertLabels[1]->isHidden();
-    i.cellWrong = !m.alertLabels[2]->isHidden();
-    i.checkDependants = !m.alertLabels[4]->isHidden();
+    i.postalWrong = pol.alerts[0];
+    i.idWrong = pol.alerts[1];
+    i.cellWrong = pol.alerts[2];
+    i.checkDependants = pol.alerts[4];
     i.printing = s.PrinterOn == QLatin1String("Y");
-    i.shortName = w.welcome->Label2693->text();
-    i.longName = m.Label46->text();
+    i.shortName = w.session.installName;
+    i.longName = pol.longName;
     return i;
 }
 
@@ -378,7 +384,7 @@ bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout,
                                         "when the printer is ready.").arg(number));
         return false;
     }
-    receipts::draw(*job, lines, layout, w.session.PrintSpaceRec, m.Label46->text());
+    receipts::draw(*job, lines, layout, w.session.PrintSpaceRec, m.openPolicy().longName);
     if (!job->finish()) {
         dialogs::message(QStringLiteral("Receipt %1 is saved but the printer did not take the slip.").arg(number));
         return false;
@@ -390,8 +396,7 @@ bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout,
 void ReceiptsPanel::finishSave() {
     SaveRec->setEnabled(true);
     CancelRec->setEnabled(true);
-    m.EditFind->setEnabled(true);
-    m.EditFind->setFocus();
+    m.enableSearch(true);
     saving_ = false;
 }
 
@@ -401,16 +406,17 @@ void ReceiptsPanel::SaveRecClick() {
     Session& s = w.session;
     s.touch();
     saving_ = true;
-    m.EditFind->setEnabled(false);
+    m.enableSearch(false);
     SaveRec->setEnabled(false);
     CancelRec->setEnabled(false);
-    const QString member = m.CurrentMem->text();
+    const OpenPolicy pol = m.openPolicy();
+    const QString member = pol.lidno;
     bool rowAdded = false;
     try {
         db::Connection& c = w.db();
         auto row = c.query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {member});
-        if (!row.empty() && row.first().date(u"bettot").isValid()) m.PaidTo->setDate(row.first().date(u"bettot"));
-        const int premium = m.AllPremie->text().toInt();
+        if (!row.empty() && row.first().date(u"bettot").isValid()) m.showPaidTo(row.first().date(u"bettot"));
+        const int premium = pol.allPremium;
         if (premium <= 0) {
             dialogs::message(receipts::refusalText(receipts::Refusal::NoPremium));
             finishSave();
@@ -422,8 +428,7 @@ void ReceiptsPanel::SaveRecClick() {
             Label527->hide();
             RecAuthCode->clear();
             RecAuthCode->setFocus();
-            m.EditFind->setEnabled(true);
-            m.EditFind->setFocus();
+            m.enableSearch(true);
             saving_ = false;
             return;
         }
@@ -437,23 +442,23 @@ void ReceiptsPanel::SaveRecClick() {
         r.method = codelists::codeOf(RecMeth);
         r.premium = RecPrem->text().toInt();
         if (r.premium != premium) r.premium = premium;
-        r.company = codelists::codeOf(m.Comp);
-        r.plan = codelists::codeOf(m.PolType);
-        r.insurerPerMonth = m.CurrMemInsCont;
+        r.company = pol.companyCode;
+        r.plan = pol.planCode;
+        r.insurerPerMonth = pol.insurerPerMonth;
         r.payerName = Edit145->text();
         r.payerRel = ComboBox20->currentText();
         r.cardcount = s.cardcount;
         const receipts::Issued is = receipts::issue(c, s, r);
         if (is.refused != receipts::Refusal::None) {
-            m.Recs->setCell(0, 1, QString());
+            Recs->setCell(0, 1, QString());
             dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
             finishSave();
             return;
         }
         const QString until = db::sqlDate(is.paidUntil);
         RecNr->setText(is.number);
-        m.Recs->setCell(0, 1, is.number);
-        m.Recs->setCell(6, 1, until);
+        Recs->setCell(0, 1, is.number);
+        Recs->setCell(6, 1, until);
         audit::write(c, s, member, QStringLiteral("Current Printer : ") + print::currentPrinter());
         setPaidTo(is.paidUntil);
         receipts::SlipInfo info = slipInfo(is.number, amount, until);
@@ -472,7 +477,7 @@ void ReceiptsPanel::SaveRecClick() {
         hide();
         audit::write(c, s, member, QStringLiteral("Receipt issued done."));
     } catch (const db::Error& e) {
-        if (rowAdded && m.Recs->cell(0, 1) == QLatin1String("Not Completed")) m.Recs->setCell(0, 1, QString());
+        if (rowAdded && Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
         w.report(e.message());
     }
     finishSave();
@@ -484,9 +489,10 @@ void ReceiptsPanel::OkAuthClick() {
     Session& s = w.session;
     s.touch();
     const QString code = RecAuthCode->text();
-    const QString member = m.CurrentMem->text();
+    const OpenPolicy pol = m.openPolicy();
+    const QString member = pol.lidno;
     const bool headOffice = s.UserBranch == QLatin1String("Head Office");
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         bool accepted = false;
         if (headOffice) {
@@ -508,9 +514,9 @@ void ReceiptsPanel::OkAuthClick() {
         r.amount = Payment->text().toInt();
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);
-        r.premium = m.AllPremie->text().toInt();
-        r.company = codelists::codeOf(m.Comp);
-        r.plan = codelists::codeOf(m.PolType);
+        r.premium = pol.allPremium;
+        r.company = pol.companyCode;
+        r.plan = pol.planCode;
         const receipts::Issued is = receipts::issueAuthorised(c, s, r, headOffice ? QString() : code);
         if (is.refused == receipts::Refusal::NoReceipt) {
             Label527->show();
@@ -532,10 +538,8 @@ void ReceiptsPanel::OkAuthClick() {
         hide();
         SaveRec->setEnabled(true);
         CancelRec->setEnabled(true);
-        m.EditFindChange(m.EditFind);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+        m.reopen();
+    });
 }
 
 void ReceiptsPanel::CanAuthClick() {
@@ -548,17 +552,15 @@ void ReceiptsPanel::CanAuthClick() {
 
 void ReceiptsPanel::Button116Click() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         auto r = w.db().query(QStringLiteral("select canrecauth from install order by tranid limit 1"));
         if (r.empty() || Edit296->text().isEmpty() || r.first().str(u"canrecauth") != Edit296->text()) return;
-        m.Panel63->hide();
+        Panel63->hide();
         showNewReceipt(false);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void ReceiptsPanel::Button115Click() {
     w.session.touch();
-    m.Panel63->hide();
+    Panel63->hide();
 }

@@ -4,11 +4,13 @@
 // authorisations, the cancellation, the reprint, the cash drawer, the payment
 // history and the receipt lookup.
 #include <QtWidgets/QFrame>
+#include <memory>
 
 #include "payments/Slip.h"
 
-class MainWindow;
-class MembersPanel;
+class Shell;
+class MembersApi;
+namespace ui { class StringGrid; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +20,8 @@ class QDateEdit;
 
 class ReceiptsPanel : public QFrame {
 public:
-    explicit ReceiptsPanel(MainWindow& w);
+    explicit ReceiptsPanel(Shell& w);
+    ~ReceiptsPanel() override;
 
     // --- PanNewRec ("Issue New Receipt") ---
     QLineEdit *RecPrem, *RecPaidTo, *RecNr, *RecDesc, *Payment, *Edit145;
@@ -44,7 +47,14 @@ public:
     QLineEdit* Edit296;
     QPushButton *Button115, *Button116;
 
-    // --- Receipts tab ---
+    // --- Receipts tab (on the member panel) ---
+    std::unique_ptr<ui::StringGrid> Recs;
+    QLineEdit* AccCredit;
+    QLabel *Label691, *Label530;
+    QPushButton *NewRec, *PrintRec;
+    QPushButton* VieOld;       // in the member's details
+    QFrame *Panel63, *RecLookUp;
+    bool CRec = false;         // the receipt list of the open member is read
     QPushButton *CancRec, *Button29;
     QFrame* RePrint;
     QPushButton *Button32, *CancelRePrint;
@@ -93,8 +103,8 @@ public:
     void sign_now(QObject* sender);
 
 private:
-    MainWindow& w;
-    MembersPanel& m;
+    Shell& w;
+    MembersApi& m;
     bool saving_ = false;
 
     void buildNewReceipt();

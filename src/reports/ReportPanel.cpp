@@ -9,8 +9,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
-#include "app/MainWindow.h"
-#include "app/Timer.h"
+#include "platform/db/Db.h"
+#include "members/Api.h"
+#include "shell/Shell.h"
+#include "shared/CashRegister.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 
@@ -31,7 +33,7 @@ const int monitorRows = 8;   // the heading and seven cashiers
 QString clockText() { return sysinfo::now().time().toString(QStringLiteral("H:m:s")); }
 }  // namespace
 
-ReportPanel::ReportPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
+ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     ui::initPanel(this, "Report", 0, 0, 797, 517);
     hide();
 
@@ -97,7 +99,7 @@ bool ReportPanel::cashierChosen() const { return combobox17->findText(combobox17
 void ReportPanel::Reports1Click() {
     Session& s = w.session;
     s.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (s.granted(8) || s.granted(38) || s.granted(39) || s.granted(40)) {
             const std::pair<QWidget*, int> rights[] = {{TabPol, 8}, {TabFin, 38}, {TabOther, 39}, {TabBranch, 40}};
             for (const auto& [tab, index] : rights)
@@ -114,9 +116,7 @@ void ReportPanel::Reports1Click() {
             PageControl1->setCurrentWidget(s.UserBranch == QLatin1String("Head Office") ? TabPol : TabBranch);
         }
         if (s.tenant == Tenant::Qrt) PageControl1->setTabVisible(PageControl1->indexOf(TabSheet6), false);
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     ui::pump();
 }
 
@@ -141,7 +141,7 @@ void ReportPanel::AddGridClick() {
     AddGrid->setEnabled(false);
     ui::pump();
     Mongrid->setHeadings({QStringLiteral("Cashier"), QStringLiteral("Branch"), QStringLiteral("Cash"), QStringLiteral("Logged On")});
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         const QString cashier = combobox17->currentText();
         auto found = cashierChosen()
                          ? w.db().query(QStringLiteral("select branch, LoggedOn from users where name = ? order by tranid limit 1"), {cashier})
@@ -151,7 +151,7 @@ void ReportPanel::AddGridClick() {
             if (s.UserLock.size() >= 3 && branch != s.UserLock) {
                 w.openPanel(Panel11);
                 CashDen->setFocus();
-                audit::write(w.db(), s, currentMemberNumber(w), QStringLiteral("Access Denied : Cashier add : ") + cashier + QLatin1Char(' '));
+                audit::write(w.db(), s, members::current(w), QStringLiteral("Access Denied : Cashier add : ") + cashier + QLatin1Char(' '));
             } else {
                 const int last = Mongrid->rowCount() - 1;
                 int target = last;
@@ -169,9 +169,7 @@ void ReportPanel::AddGridClick() {
                 Mongrid->setCell(3, target, found.first().str(u"LoggedOn"));
             }
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     AddGrid->setEnabled(true);
     ui::pump();
 }
@@ -189,27 +187,23 @@ void ReportPanel::MongridSelectCell(int, int row) {
 
 void ReportPanel::Button47Click() {
     w.session.touch();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         for (int r = 1; r < Mongrid->rowCount(); ++r) {
             if (Mongrid->cell(0, r).isEmpty()) continue;
             auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {Mongrid->cell(0, r)});
             Mongrid->setCell(3, r, u.empty() ? QString() : u.first().str(u"loggedon"));
         }
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
 }
 
 void ReportPanel::Button27Click() {
     w.session.touch();
     Button27->setEnabled(false);
     ui::pump();
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
         if (!Edit69->text().isEmpty() && cashierChosen())
             w.db().exec(QStringLiteral("update users set cashup = ? where name = ?"), {Edit69->text(), combobox17->currentText()});
-    } catch (const db::Error& e) {
-        w.report(e.message());
-    }
+    });
     Button27->setEnabled(true);
     Edit69->clear();
     combobox17->setEditText(QString());
@@ -262,7 +256,7 @@ void ReportPanel::refreshMonitor() {
         if (cashier.isEmpty()) continue;
         auto u = c.query(QStringLiteral("select cashup from users where name = ? order by tranid limit 1"), {cashier});
         if (u.empty()) continue;
-        const qlonglong cash = timer::registerCash(c, cashier, u.first().str(u"cashup"), today);
+        const qlonglong cash = cashregister::registerCash(c, cashier, u.first().str(u"cashup"), today);
         Mongrid->setCell(2, r, QStringLiteral("R %1").arg(cash));
         Label722->setText(clockText());
         ui::setGreen(Label722);

@@ -2,11 +2,13 @@
 // The reports panel: six report tabs; the "Monitor" tab holds the cashier
 // monitor, the cash-up receipt number and the money removed from a register.
 #include <QtWidgets/QFrame>
+
+#include "reports/Api.h"
 #include <optional>
 
 #include "platform/ui/Ui.h"
 
-class MainWindow;
+class Shell;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,9 +22,9 @@ namespace reports {
 std::optional<qlonglong> removalAmount(const QString& typed);
 }
 
-class ReportPanel : public QFrame {
+class ReportPanel : public QFrame, public ReportsApi {
 public:
-    explicit ReportPanel(MainWindow& w);
+    explicit ReportPanel(Shell& w);
 
     QLabel* Label364;
     QPushButton* CloseRep;
@@ -54,9 +56,9 @@ public:
     void Button198Click();
     void CashDenClick();
     // The two-minute timer's refresh of the Cash column.
-    void refreshMonitor();
+    void refreshMonitor() override;
 
 private:
-    MainWindow& w;
+    Shell& w;
     bool cashierChosen() const;
 };

@@ -39,4 +39,11 @@ void writeLines(const QString& folder, const QString& name, const QStringList& l
     f.write(out);
 }
 
+QString reportsFolder() {
+    QString dir = qEnvironmentVariable("HVX_REPORTS");
+    if (dir.isEmpty()) dir = QDir::home().filePath(QStringLiteral("reports"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
 }  // namespace files

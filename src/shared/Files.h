@@ -21,4 +21,8 @@ QStringList readLines(const QString& folder, const QString& name);
 QString line(const QString& folder, const QString& name, int n);
 void writeLines(const QString& folder, const QString& name, const QStringList& lines);
 
+// Where reports, exports and viewed documents are written (HVX_REPORTS, by
+// default reports/ in the home folder); created when missing.
+QString reportsFolder();
+
 }  // namespace files

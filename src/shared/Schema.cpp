@@ -84,10 +84,10 @@ bool isKey(const QString& def, QString* name) {
 
 }  // namespace
 
-void apply(db::Connection& c) {
+void apply(db::Connection& c, const std::vector<Part>& parts) {
     QSet<QString> tables;
     for (const QString& t : db::tableNames(c)) tables.insert(t);
-    for (const Part& p : parts()) {
+    for (const Part& p : parts) {
         for (const Table& t : parse(QString::fromUtf8(p.sql))) {
             if (!tables.contains(t.name)) {
                 c.exec(t.create.trimmed().chopped(1));

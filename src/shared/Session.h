@@ -26,6 +26,9 @@ struct Session {
     int LoginDay = 0;        // idle limit
     QString mymac;           // workstation identifier
     QString BrTel;
+    int userId = 0;          // key of the operator's users row once the login code matched
+    QString role1, role2;    // the operator's roles
+    QString installName, installTel;   // the install row: short name and telephone
     QString databasename;
     QString RecTline1, RecTLine2, RecTLine3, recTLine4;
     QString RecBLine1, RecBLine2, RecBLine3, RecBLine4;

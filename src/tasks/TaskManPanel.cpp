@@ -5,11 +5,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTimeEdit>
 
-#include "app/MainWindow.h"
+#include "platform/db/Db.h"
+#include "shell/Shell.h"
 #include "platform/ui/Ui.h"
 #include "tasks/TaskSchema.h"
 
-TaskManPanel::TaskManPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
+TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     ui::initPanel(this, "taskman", 0, 0, 797, 517);
     hide();
 
@@ -18,7 +19,7 @@ TaskManPanel::TaskManPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
     Label1569->hide();
     Label1570->hide();
     dt303 = ui::make<QDateEdit>(this, "dt303");
-    dt303->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+    dt303->setDisplayFormat(ui::kShortDate);
     dt303->setGeometry(16, 40, 110, 21);
     dt304 = ui::make<QTimeEdit>(this, "dt304");
     dt304->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -35,10 +36,8 @@ TaskManPanel::TaskManPanel(MainWindow& mw) : QFrame(mw.client), w(mw) {
     });
     // Branches added since the last login get their role-task columns.
     w.targets.completed.push_back([this](bool) {
-        try {
+        w.guard(__PRETTY_FUNCTION__, [&] {
             tasks::ensureBranchColumns(w.db());
-        } catch (const db::Error& e) {
-            w.report(e.message());
-        }
+        });
     });
 }

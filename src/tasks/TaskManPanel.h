@@ -3,7 +3,7 @@
 // manager itself; what exists now is what the login fills and the timer reads.
 #include <QtWidgets/QFrame>
 
-class MainWindow;
+class Shell;
 class QLabel;
 class QDateEdit;
 class QTimeEdit;
@@ -11,7 +11,7 @@ class QPushButton;
 
 class TaskManPanel : public QFrame {
 public:
-    explicit TaskManPanel(MainWindow& w);
+    explicit TaskManPanel(Shell& w);
 
     QLabel* Label1569;       // the operator's first role (hidden)
     QLabel* Label1570;       // the operator's second role (hidden)
@@ -20,5 +20,5 @@ public:
     QPushButton* Button147;  // "Reports"
 
 private:
-    MainWindow& w;
+    Shell& w;
 };

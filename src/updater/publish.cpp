@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/Update.h"
+#include "core/Update.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
 

@@ -108,10 +108,10 @@ TEST_F(DependantsTest, AddingCarriesThePremiumIntoTheStoredMemberRow) {
     EXPECT_TRUE(m->NewDepen->isHidden());
     EXPECT_EQ(m->Depen->cell(0, 1), QStringLiteral("Thabo"));
     EXPECT_EQ(m->NrADepen->text(), QStringLiteral("1"));
-    EXPECT_TRUE(win->sysadmin->Edit6->text().contains(QStringLiteral("tblpremium")));
-    win->sysadmin->SystemAdmin1Click();   // opening the panel starts it empty
-    EXPECT_TRUE(win->sysadmin->Edit6->text().isEmpty());
-    EXPECT_EQ(win->frontPanel(), win->sysadmin);
+    EXPECT_TRUE(win->get<SysadminPanel>()->Edit6->text().contains(QStringLiteral("tblpremium")));
+    win->get<SysadminPanel>()->SystemAdmin1Click();   // opening the panel starts it empty
+    EXPECT_TRUE(win->get<SysadminPanel>()->Edit6->text().isEmpty());
+    EXPECT_EQ(win->frontPanel(), win->get<SysadminPanel>());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Dependants add / update completed."));
 }
 
@@ -186,7 +186,7 @@ TEST_F(DependantsTest, EditingStatusAndPremium) {
     EXPECT_EQ(memberRow(tranid).toInt(u"mndagter"), 10);   // an edit leaves the insurer's share alone
     EXPECT_EQ(memberRow(tranid).toInt(u"aantafh"), 0);
     EXPECT_EQ(m->TotPrem->text(), QStringLiteral("70"));
-    EXPECT_EQ(win->sysadmin->Edit7->text(), QStringLiteral("30"));
+    EXPECT_EQ(win->get<SysadminPanel>()->Edit7->text(), QStringLiteral("30"));
     EXPECT_EQ(m->Depen->cell(7, 1), QStringLiteral("CANCELLED"));
 
     // Back to ACTIVE with an empty number: unrelated rows without a number do not count.

@@ -4,7 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include "app/Update.h"
+#include "core/Update.h"
 #include "members/ImageLibrary.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"

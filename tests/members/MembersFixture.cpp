@@ -1,6 +1,6 @@
 #include "MembersFixture.h"
 
-#include "app/WelcomePanel.h"
+#include "shell/WelcomePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 
 namespace testing_hvx {
@@ -29,7 +29,7 @@ void MembersTest::loginAs(const Operator& o, const QString& userLock) {
     win = makeWindow();
     login(*win, o.code, o.password);
     ASSERT_TRUE(win->session.loggedIn);
-    m = win->members;
+    m = win->get<MembersPanel>();
     win->welcome->BitBtn1->click();
 }
 

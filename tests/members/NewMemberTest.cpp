@@ -4,13 +4,13 @@
 #include <thread>
 
 #include "MembersFixture.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "members/MemberRules.h"
 #include "members/NewMemberPanel.h"
 #include "members/NewMemberRules.h"
 #include "members/NewMemberSave.h"
 #include "platform/sysinfo/SysInfo.h"
-#include "shared/Schema.h"
+#include "app/Subsystems.h"
 
 using namespace testing_hvx;
 
@@ -66,7 +66,7 @@ protected:
         givenCodes(12, {QStringLiteral("Married"), QStringLiteral("Single"), QStringLiteral("Widowed"), QStringLiteral("Divorced")});
         givenCodes(11, {QStringLiteral("Afrikaans"), QStringLiteral("English")});
     }
-    NewMemberPanel* form() { return win->newMember; }
+    NewMemberPanel* form() { return win->get<NewMemberPanel>(); }
     void openForm() {
         win->action(QStringLiteral("Add1"))->trigger();
         ASSERT_TRUE(!form()->isHidden());
@@ -582,7 +582,7 @@ TEST_F(NewMemberTest, ASaveThatFailsHalfWayLeavesNothingBehind) {
     // The receipt, the last row written, cannot be stored.
     db().exec(QStringLiteral("drop table lidkwit"));
     form()->AddMemClick();
-    schema::apply(db());
+    app::initDatabase(db());
 
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The new member was not saved: "))) << dialogs.errors[0].toStdString();

@@ -129,7 +129,9 @@ TEST(MemberPrintout, LinesArePitchedWrappedAndKeptOnThePage) {
     int page = 1;
     for (const auto& t : small.recording().of(print::Call::Op::Text)) {
         EXPECT_LT(t.y + small.textHeight(t.text), 1000) << t.text.toStdString();
-        if (t.page != page) EXPECT_EQ(t.y, 60) << t.text.toStdString();   // a new page starts one pitch down
+        if (t.page != page) {
+            EXPECT_EQ(t.y, 60) << t.text.toStdString();   // a new page starts one pitch down
+        }
         page = t.page;
     }
 

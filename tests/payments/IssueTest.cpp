@@ -1,7 +1,7 @@
 #include <QtWidgets/QLabel>
 
 #include "PaymentsFixture.h"
-#include "app/SharedPanels.h"
+#include "shell/SharedPanels.h"
 #include "platform/sysinfo/SysInfo.h"
 
 using namespace testing_hvx;
@@ -14,7 +14,7 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     cashier();
     win->session.cardcount = 9;   // read from a membership card
     const size_t before = audits().size();
-    m->NewRec->click();
+    r->NewRec->click();
     EXPECT_FALSE(r->isHidden());
     EXPECT_EQ(r->RecNr->text(), QStringLiteral("Auto Allocate"));
     EXPECT_EQ(r->RecPrem->text(), QStringLiteral("100"));
@@ -52,9 +52,9 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_TRUE(m->EditFind->isEnabled());
     EXPECT_TRUE(r->SaveRec->isEnabled());
     const QStringList cells = {"1", "15/Jun/2024", "200", "Cash", "June and July", "John Smith", "2024/7/31", ""};
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(m->Recs->cell(c, 1), cells[c]) << c;
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(r->Recs->cell(c, 1), cells[c]) << c;
     EXPECT_EQ(m->PaidTo->date(), QDate(2024, 7, 31));
-    EXPECT_EQ(m->Label530->text(), QStringLiteral("This Policy Paid Until : 31/7/2024"));
+    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/7/2024"));
 
     // The slip on the current printer, then the drawer of that printer.
     ASSERT_EQ(rec->jobs.size(), 1u);
@@ -77,8 +77,8 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     receipt(QStringLiteral("100"));
     EXPECT_EQ(receiptRows().back().str(u"KWITNO"), QStringLiteral("2"));
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 8, 31));
-    EXPECT_EQ(m->Recs->cell(0, 1), QStringLiteral("2"));
-    EXPECT_EQ(m->Recs->cell(0, 2), QStringLiteral("1"));
+    EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(r->Recs->cell(0, 2), QStringLiteral("1"));
 }
 
 TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
@@ -143,7 +143,7 @@ TEST_F(IssueTest, WrongAmountNeedsAOneTimeNumberAtABranch) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from premauth where `user` = 'None'")), 1);
     EXPECT_TRUE(r->isHidden());
     EXPECT_TRUE(r->AuthRec->isHidden());
-    EXPECT_EQ(m->AccCredit->text(), QStringLiteral("50"));   // the member reloaded
+    EXPECT_EQ(r->AccCredit->text(), QStringLiteral("50"));   // the member reloaded
     ASSERT_EQ(rec->jobs.size(), 1u);
     EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Payment Received : R250")));
     EXPECT_EQ(rec->raw.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(IssueTest, ABranchWithoutACounterIssuesNothing) {
     EXPECT_TRUE(receiptRows().empty());
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 5, 31));
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Branch Fenmar has no receipt numbers. No receipt was issued.")});
-    EXPECT_TRUE(m->Recs->cell(0, 1).isEmpty());
+    EXPECT_TRUE(r->Recs->cell(0, 1).isEmpty());
     EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Inserted. 0")));
 }
 
@@ -244,18 +244,18 @@ TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
     x.status = 6;   // CANCELLED
     cashier({}, x);
     r->NewRecClick();
-    EXPECT_FALSE(m->Panel63->isHidden());
+    EXPECT_FALSE(r->Panel63->isHidden());
     EXPECT_TRUE(r->isHidden());
     for (const char* code : {"cr-1", ""}) {
         r->Edit296->setText(QString::fromLatin1(code));
         r->Button116->click();
-        EXPECT_FALSE(m->Panel63->isHidden());
+        EXPECT_FALSE(r->Panel63->isHidden());
     }
     r->Edit296->setText(QStringLiteral("CR-1"));
     r->Button116->click();
-    EXPECT_TRUE(m->Panel63->isHidden());
+    EXPECT_TRUE(r->Panel63->isHidden());
     EXPECT_FALSE(r->isHidden());
-    EXPECT_FALSE(m->NewRec->isEnabled());
+    EXPECT_FALSE(r->NewRec->isEnabled());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Issue receipt process started."));
     for (const AuditRow& a : audits()) EXPECT_FALSE(a.description.contains(QStringLiteral("CR-1")));
 
@@ -275,7 +275,7 @@ TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
     win->session.SecureString[7] = QLatin1Char('0');
     open(QStringLiteral("00001234"));
     r->NewRecClick();
-    EXPECT_TRUE(m->Panel63->isHidden());
+    EXPECT_TRUE(r->Panel63->isHidden());
     EXPECT_TRUE(r->isHidden());
 }
 

@@ -23,7 +23,7 @@ void PaymentsTest::TearDown() {
 void PaymentsTest::cashier(const Operator& o, const Member& x) {
     tranid = givenMember(x);
     loginAs(o);
-    r = win->receipts;
+    r = win->get<ReceiptsPanel>();
     Session& s = win->session;
     s.PrintSpaceRec = 20;
     s.PrintSpaceRep = 30;
@@ -40,7 +40,7 @@ void PaymentsTest::cashier(const Operator& o, const Member& x) {
 }
 
 void PaymentsTest::receipt(const QString& amount) {
-    m->NewRec->click();
+    r->NewRec->click();
     r->Payment->setText(amount);
     r->SaveRecClick();
 }

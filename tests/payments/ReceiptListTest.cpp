@@ -22,7 +22,7 @@ protected:
                    reprint.isEmpty() ? QVariant() : QVariant(reprint)});
     }
     void showReceipts() {
-        m->CRec = false;
+        r->CRec = false;
         r->RecClick();
     }
     void stampFile() {
@@ -41,14 +41,14 @@ TEST_F(ReceiptListTest, TheTabListsTheMembersReceiptsNewestFirstWithTheStamps) {
     given("99", "100", "Premium", QDate(2024, 5, 2), QDate(2024, 5, 31), 1, {}, QStringLiteral("00009999"));
     stampFile();
     cashier();
-    ASSERT_TRUE(m->CRec);
+    ASSERT_TRUE(r->CRec);
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipts Viewed."));
     const QStringList numbers = {"41", "41", "40", "000000", "000000", ""};
-    for (int row = 1; row <= 6; ++row) EXPECT_EQ(m->Recs->cell(0, row), numbers[row - 1]) << row;
-    EXPECT_EQ(m->Recs->rowCount(), 7);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(r->Recs->cell(0, row), numbers[row - 1]) << row;
+    EXPECT_EQ(r->Recs->rowCount(), 7);
     const QStringList first = {"41", "03/Apr/2024", "-100", "Cash", "Cancelled Receipt", "Mary Jones", "31/May/2024", ""};
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(m->Recs->cell(c, 1), first[c]) << c;
-    EXPECT_EQ(m->Recs->cell(3, 2), QStringLiteral("Debit Order"));
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(r->Recs->cell(c, 1), first[c]) << c;
+    EXPECT_EQ(r->Recs->cell(3, 2), QStringLiteral("Debit Order"));
 
     const QString stamp = QDir(folder()).filePath(QStringLiteral("canrec.BMP"));
     struct Case { int col, row; bool stamped; };
@@ -59,19 +59,19 @@ TEST_F(ReceiptListTest, TheTabListsTheMembersReceiptsNewestFirstWithTheStamps) {
     given("42", "100", "Premium", QDate(2024, 6, 2));
     const size_t before = audits().size();
     r->RecClick();
-    EXPECT_EQ(m->Recs->cell(0, 1), QStringLiteral("41"));
+    EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("41"));
     EXPECT_EQ(audits().size(), before + 1);
 
     // The old system's receipts follow.
     db().exec(QStringLiteral("insert into oldkwit (LidNo, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot) values "
                              "('00001234', 'A7', '2009/1/5', '80', 6, 'Old', 'Clerk', '2009/1/31'), "
                              "('00001234', 'A8', '2009/2/5', '80', 6, 'Old', 'Clerk', '2009/2/28')"));
-    m->VieOld->click();
-    EXPECT_FALSE(m->VieOld->isEnabled());
-    EXPECT_EQ(m->Recs->cell(0, 6), QStringLiteral("A8"));
-    EXPECT_EQ(m->Recs->cell(3, 6), QStringLiteral("Stop Order"));
-    EXPECT_EQ(m->Recs->cell(0, 7), QStringLiteral("A7"));
-    EXPECT_EQ(m->Recs->rowCount(), 8);
+    r->VieOld->click();
+    EXPECT_FALSE(r->VieOld->isEnabled());
+    EXPECT_EQ(r->Recs->cell(0, 6), QStringLiteral("A8"));
+    EXPECT_EQ(r->Recs->cell(3, 6), QStringLiteral("Stop Order"));
+    EXPECT_EQ(r->Recs->cell(0, 7), QStringLiteral("A7"));
+    EXPECT_EQ(r->Recs->rowCount(), 8);
 }
 
 TEST_F(ReceiptListTest, CancellingMovesTheDateBackAndCorrectsTheCredit) {
@@ -156,11 +156,11 @@ TEST_F(ReceiptListTest, TheReprintGate) {
     given("71", "100", "Premium", QDate(2024, 6, 15), QDate(2024, 5, 31), 1, QStringLiteral("Y"));
     given("72", "100", "Premium", QDate(2024, 6, 14));
     cashier(o);
-    ASSERT_EQ(m->Recs->cell(0, 3), QStringLiteral("72"));
+    ASSERT_EQ(r->Recs->cell(0, 3), QStringLiteral("72"));
     const size_t before = audits().size();
     r->RecsSelectCell(2, 3);   // another day: nothing
     EXPECT_EQ(audits().size(), before);
-    const int row70 = m->Recs->cell(0, 1) == QLatin1String("70") ? 1 : 2;
+    const int row70 = r->Recs->cell(0, 1) == QLatin1String("70") ? 1 : 2;
     r->RecsSelectCell(0, row70);
     EXPECT_TRUE(r->RePrint->isHidden());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt Re-Print Denied: 70"));
@@ -192,9 +192,9 @@ TEST_F(ReceiptListTest, PaymentHistoryCashDrawerAndLookup) {
     for (int i = 0; i < 40; ++i) given(QString::number(100 + i), QStringLiteral("100"), QStringLiteral("Premium"), QDate(2021, 1, 1).addDays(i * 20));
     given("139", "-100", "Cancelled Receipt", QDate(2024, 1, 1));
     cashier(o);
-    EXPECT_FALSE(m->PrintRec->isHidden());
-    ASSERT_EQ(m->Recs->rowCount(), 42);
-    m->PrintRec->click();
+    EXPECT_FALSE(r->PrintRec->isHidden());
+    ASSERT_EQ(r->Recs->rowCount(), 42);
+    r->PrintRec->click();
     ASSERT_EQ(rec->jobs.size(), 1u);
     const print::Recording& h = *rec->jobs[0];
     EXPECT_EQ(h.printer, QStringLiteral("Report"));
@@ -225,7 +225,7 @@ TEST_F(ReceiptListTest, PaymentHistoryCashDrawerAndLookup) {
     EXPECT_EQ(win->session.PrinterSetTo, QStringLiteral("Receipt"));
 
     win->action(QStringLiteral("ReceiptLookup1"))->trigger();
-    EXPECT_FALSE(m->RecLookUp->isHidden());
+    EXPECT_FALSE(r->RecLookUp->isHidden());
     r->lookRec->setText(QStringLiteral("105"));
     r->lookNow->click();
     EXPECT_EQ(r->lookmem->text(), QStringLiteral("00001234"));
@@ -235,7 +235,7 @@ TEST_F(ReceiptListTest, PaymentHistoryCashDrawerAndLookup) {
     r->lookNow->click();
     EXPECT_EQ(r->lookmem->text(), QStringLiteral("00001234"));   // no such receipt: kept
     r->CloseLook->click();
-    EXPECT_TRUE(m->RecLookUp->isHidden());
+    EXPECT_TRUE(r->RecLookUp->isHidden());
 }
 
 }  // namespace

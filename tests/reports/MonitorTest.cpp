@@ -39,8 +39,8 @@ protected:
         auto w = makeWindow();
         login(*w, boss.code, boss.password);
         EXPECT_TRUE(w->session.loggedIn);
-        w->Report->Reports1Click();
-        w->Report->PageControl1->setCurrentWidget(w->Report->TabMon);
+        w->get<ReportPanel>()->Reports1Click();
+        w->get<ReportPanel>()->PageControl1->setCurrentWidget(w->get<ReportPanel>()->TabMon);
         return w;
     }
     void add(ReportPanel& r, const QString& name) {
@@ -57,7 +57,7 @@ protected:
 TEST_F(MonitorTest, OpeningAndTheMonitorTab) {
     cashier("Cash One", "Borelo");
     auto w = openMonitor();
-    ReportPanel& r = *w->Report;
+    ReportPanel& r = *w->get<ReportPanel>();
     EXPECT_EQ(w->frontPanel(), &r);
     EXPECT_EQ(r.combobox17->count(), 2);   // the enabled operators
     EXPECT_FALSE(r.CashMon->isChecked());
@@ -74,7 +74,7 @@ TEST_F(MonitorTest, OpeningAndTheMonitorTab) {
 TEST_F(MonitorTest, AddingAndRemovingCashiers) {
     for (const char* n : {"Ann", "Ben", "Cas", "Dan", "Eve", "Fay", "Gus", "Hal"}) cashier(n, "Borelo");
     auto w = openMonitor();
-    ReportPanel& r = *w->Report;
+    ReportPanel& r = *w->get<ReportPanel>();
     add(r, QStringLiteral("Ann"));
     EXPECT_EQ(r.Mongrid->cell(0, 0), QStringLiteral("Cashier"));
     EXPECT_EQ(r.Mongrid->cell(3, 0), QStringLiteral("Logged On"));
@@ -111,7 +111,7 @@ TEST_F(MonitorTest, ABranchLockedSupervisorAddsOnlyOwnBranch) {
     cashier("Own Cashier", "Borelo");
     cashier("Far Cashier", "Castry");
     auto w = openMonitor(QStringLiteral("Borelo"));
-    ReportPanel& r = *w->Report;
+    ReportPanel& r = *w->get<ReportPanel>();
     add(r, QStringLiteral("Far Cashier"));
     EXPECT_FALSE(r.Panel11->isHidden());
     EXPECT_EQ(r.Mongrid->cell(0, 1), QString());
@@ -125,7 +125,7 @@ TEST_F(MonitorTest, ABranchLockedSupervisorAddsOnlyOwnBranch) {
 TEST_F(MonitorTest, CashUpAndMoneyRemoved) {
     cashier("Cash One", "Borelo");
     auto w = openMonitor();
-    ReportPanel& r = *w->Report;
+    ReportPanel& r = *w->get<ReportPanel>();
     auto row = [&] { return db().query(QStringLiteral("select cashup, regremove, regremdate from users where name = 'Cash One'")).first(); };
 
     r.combobox17->setCurrentIndex(r.combobox17->findText(QStringLiteral("Cash One")));
@@ -154,7 +154,7 @@ TEST_F(MonitorTest, TheTimerRefreshesTheCashColumn) {
     cashier("Cash One", "Borelo");
     cashier("Cash Two", "Borelo");
     auto w = openMonitor();
-    ReportPanel& r = *w->Report;
+    ReportPanel& r = *w->get<ReportPanel>();
     add(r, QStringLiteral("Cash One"));
     add(r, QStringLiteral("Cash Two"));
     r.Mongrid->setCell(0, 3, QStringLiteral("Gone Person"));   // no users row: left as it is

@@ -4,7 +4,7 @@
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
 #include "shared/Counters.h"
-#include "shared/Schema.h"
+#include "app/Subsystems.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
 
@@ -92,8 +92,8 @@ TEST_F(SharedTest, AuditRowsInBothShapes) {
 TEST_F(SharedTest, SchemaIsCompletedAndSafeToApplyTwice) {
     db().exec(QStringLiteral("alter table users drop column myidea"));
     db().exec(QStringLiteral("alter table users drop index users_code"));
-    schema::apply(db());
-    schema::apply(db());
+    app::initDatabase(db());
+    app::initDatabase(db());
     EXPECT_TRUE(db::columnNames(db(), QStringLiteral("users")).contains(QStringLiteral("myidea")));
     EXPECT_FALSE(db().query(QStringLiteral("show index from users where Key_name = 'users_code'")).empty());
 }

@@ -6,9 +6,10 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "app/Demo.h"
-#include "app/LoginPanel.h"
-#include "app/Passwords.h"
+#include "app/Subsystems.h"
+#include "core/Demo.h"
+#include "core/LoginPanel.h"
+#include "core/Passwords.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Schema.h"
 
@@ -54,7 +55,7 @@ db::Connection& database() {
         db::Settings s = serverSettings();
         s.database = databaseName();
         primary = db::Connection::open(s);
-        demo::initDatabase(*primary);
+        app::initDatabase(*primary);
     }
     return *primary;
 }
@@ -111,10 +112,10 @@ QString AppTest::makeFolder(const QString& name) {
 }
 
 std::unique_ptr<MainWindow> AppTest::makeWindow(const QString& f) {
-    auto w = std::make_unique<MainWindow>(f.isEmpty() ? folder_ : f);
+    auto w = app::makeMainWindow(f.isEmpty() ? folder_ : f);
     // The test server, whatever the tenant's host list says.
-    w->login->DataHost->setEditText(serverSettings().host);
-    w->login->DataName->setEditText(databaseName());
+    w->get<LoginPanel>()->DataHost->setEditText(serverSettings().host);
+    w->get<LoginPanel>()->DataName->setEditText(databaseName());
     return w;
 }
 
@@ -150,9 +151,9 @@ AuditRow AppTest::lastAudit() {
 }
 
 void AppTest::login(MainWindow& w, const QString& code, const QString& password) {
-    w.login->UsersName1->setText(code);
-    w.login->Password->setText(password);
-    w.login->GoInClick();
+    w.get<LoginPanel>()->UsersName1->setText(code);
+    w.get<LoginPanel>()->Password->setText(password);
+    w.get<LoginPanel>()->GoInClick();
 }
 
 }  // namespace testing_hvx

@@ -8,7 +8,8 @@
 #include <memory>
 #include <ostream>
 
-#include "app/MainWindow.h"
+#include "core/LoginPanel.h"
+#include "shell/MainWindow.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 

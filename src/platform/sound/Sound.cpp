@@ -70,6 +70,10 @@ private:
     std::unique_ptr<QAudioSource> source;
 };
 
+}  // namespace
+
+namespace detail {
+
 // A wave file written as the samples arrive; closing it completes the header.
 class WaveSink : public QIODevice {
 public:
@@ -110,7 +114,7 @@ private:
     qint64 bytes = 0;
 };
 
-}  // namespace
+}  // namespace detail
 
 QByteArray waveHeader(const Format& f, quint32 dataBytes) {
     QByteArray h("RIFF");
@@ -159,7 +163,7 @@ void setInputForTests(std::optional<std::function<std::unique_ptr<Input>()>> mak
 
 struct Recorder::Impl {
     std::unique_ptr<Input> input;
-    WaveSink sink;
+    detail::WaveSink sink;
     QString path, error;
     bool running = false;
 };

@@ -1,15 +1,18 @@
 #include "platform/ui/Ui.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
 namespace ui {
@@ -63,6 +66,52 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, int 
     return c;
 }
 
+QString shortDate(const QDate& d) { return d.toString(kShortDate); }
+
+QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* d = make<QDateEdit>(parent, name);
+    d->setDisplayFormat(kShortDate);
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setGeometry(x, y, w, h);
+    return d;
+}
+
+QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* control) {
+    auto* l = new QLabel(caption, parent);
+    l->adjustSize();
+    l->move(control->x() - l->width() - 6, control->y() + 3);
+    return l;
+}
+
+QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y) {
+    auto* l = new QLabel(caption, parent);
+    l->move(x, y - 16);
+    l->adjustSize();
+    return l;
+}
+
+QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    QFrame* f = panel(parent, name, x, y, w, h);
+    f->hide();
+    return f;
+}
+
+QWidget* page(QTabWidget* tabs, const char* name, const QString& caption) {
+    auto* p = new QWidget();
+    p->setObjectName(QString::fromLatin1(name));
+    tabs->addTab(p, caption);
+    return p;
+}
+
+void choose(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text));
+    if (box->isEditable()) box->setEditText(text);
+}
+
+BusyCursor::BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+
 QFrame* panel(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* f = new QFrame(parent);
     initPanel(f, name, x, y, w, h);
@@ -114,7 +163,17 @@ void onClick(QCheckBox* c, std::function<void()> fn) {
     QObject::connect(c, &QCheckBox::toggled, c, [fn = std::move(fn)](bool) { fn(); });
 }
 
-void pump() { QCoreApplication::processEvents(); }
+namespace {
+int pumping = 0;
+}
+
+void pump() {
+    ++pumping;
+    QCoreApplication::processEvents();
+    --pumping;
+}
+
+int pumpDepth() { return pumping; }
 
 namespace {
 class DrawDelegate : public QStyledItemDelegate {

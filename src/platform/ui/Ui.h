@@ -14,6 +14,9 @@ class QFrame;
 class QTableWidget;
 class QPainter;
 class QRect;
+class QDateEdit;
+class QTabWidget;
+class QDate;
 
 namespace ui {
 
@@ -34,6 +37,35 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, int 
 QFrame* panel(QWidget* parent, const char* name, int x, int y, int w, int h);
 // Gives a panel class its name, raised frame, background and place.
 void initPanel(QFrame* f, const char* name, int x, int y, int w, int h);
+// The workstation's short date format, in every date field and list.
+inline const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
+QString shortDate(const QDate& d);
+// A date field in the short date format with a calendar; a missing date shows as day 0.
+QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w = 100, int h = 21);
+// Puts a caption to the left of a control, as wide as its text.
+QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* control);
+template <class W>
+W* captionLeft(QWidget* parent, const QString& caption, W* control) {
+    placeCaptionLeft(parent, caption, control);
+    return control;
+}
+// A caption above a place (x, y): the control that follows goes at (x, y).
+QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y);
+// A panel laid over others, hidden until its handler shows it.
+QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h);
+// A tab page with its own name.
+QWidget* page(QTabWidget* tabs, const char* name, const QString& caption);
+// Picks the entry a text names (none when there is none); a free-text list shows the text too.
+void choose(QComboBox* box, const QString& text);
+
+// The wait cursor while an object of this lives.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // A bold title label.
 QLabel* title(QWidget* parent, const char* name, const QString& text, int x, int y, int pointSize = 0);
 
@@ -51,6 +83,9 @@ void onClick(QCheckBox* c, std::function<void()> fn);
 
 // Lets the message loop run once.
 void pump();
+// How many pump() calls are running: a handler entered at a deeper level than
+// an earlier run of itself was started by the user while that run waits.
+int pumpDepth();
 
 // The string grid: cells addressed (column, row), row 0 the frozen heading.
 class StringGrid {

@@ -1,0 +1,24 @@
+// The administration tools: the System Admin panel and the trace field that
+// other handlers write for the administrator.
+#include <QtWidgets/QLineEdit>
+
+#include "admin/SysadminPanel.h"
+#include "shell/Shell.h"
+
+namespace admin {
+
+void install(Shell& w) {
+    auto* panel = new SysadminPanel(w);
+    w.provide(panel);
+    w.provide<AdminApi>(panel);
+    w.wire(QStringLiteral("SystemAdmin1"), [panel] { panel->SystemAdmin1Click(); });
+    // The administrator's phrase in the trace field exempts him from the idle log-off.
+    w.timer.exempt.push_back([&w, panel] {
+        const QString admin = w.session.config.value(QStringLiteral("AdminName")).toUpper();
+        return !admin.isEmpty() && w.session.UserName.toUpper() == admin &&
+               panel->Edit6->text() == w.session.config.value(QStringLiteral("IdleExemptPhrase"));
+    });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
+}
+
+}  // namespace admin

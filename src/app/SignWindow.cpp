@@ -1,7 +1,0 @@
-#include "app/SignWindow.h"
-
-SignWindow::SignWindow() : QWidget(nullptr, Qt::Window) {
-    setObjectName(QStringLiteral("TForm3"));
-    setWindowTitle(QStringLiteral("Sign"));
-    resize(640, 480);
-}

@@ -1,0 +1,38 @@
+#include "app/Subsystems.h"
+
+#include "shell/MainWindow.h"
+
+// Every subsystem, in building order. Adding one is a folder with its
+// CMakeLists.txt, Install.cpp (install(Shell&)) and schema.sql, and its name here.
+#define HVX_SUBSYSTEMS(X) X(core) X(members) X(payments) X(signup) X(signature) X(tasks) X(reports) X(admin)
+
+#define HVX_DECLARE(ns) \
+    namespace ns { \
+    void install(Shell&); \
+    extern const schema::Part schemaPart; \
+    }
+HVX_SUBSYSTEMS(HVX_DECLARE)
+
+namespace app {
+
+const std::vector<schema::Part>& schemaParts() {
+#define HVX_PART(ns) ns::schemaPart,
+    static const std::vector<schema::Part> parts = {HVX_SUBSYSTEMS(HVX_PART)};
+    return parts;
+}
+
+void initDatabase(db::Connection& c) { schema::apply(c, schemaParts()); }
+
+void installAll(Shell& w) {
+#define HVX_INSTALL(ns) ns::install(w);
+    HVX_SUBSYSTEMS(HVX_INSTALL)
+}
+
+std::unique_ptr<MainWindow> makeMainWindow(const QString& programFolder) {
+    auto w = std::make_unique<MainWindow>(programFolder);
+    installAll(*w);
+    w->start();
+    return w;
+}
+
+}  // namespace app

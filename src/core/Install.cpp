@@ -1,0 +1,159 @@
+// The core: start-up, login and password change, operators and rights, the
+// two-minute timer, printer settings, program updates, help and the version
+// history.
+#include <QtGui/QAction>
+#include <QtGui/QFont>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+
+#include "core/ChangePassPanel.h"
+#include "core/HelpPanel.h"
+#include "core/LoginPanel.h"
+#include "core/PrinterSettings.h"
+#include "core/Security.h"
+#include "core/Timer.h"
+#include "core/UpdatePanel.h"
+#include "core/VersionPanel.h"
+#include "shared/Tenant.h"
+#include "shared/UserLists.h"
+#include "shell/Shell.h"
+
+namespace core {
+
+void addWaitingRows(Shell& w);
+
+namespace {
+
+using namespace gates;
+using E = Effect;
+
+// The rights on the main menu, the welcome buttons and the core's own panels.
+void addGates(Shell& w) {
+    const Step A = Step::A, B = Step::B, C = Step::C;
+    std::vector<Gate> rows = {
+        // Named users and the branch.
+        {A, {"PrintRepCard1"}, listed(userlists::SpecialReportUsers), E::VisibleIff},
+        {A, {"SystemAdmin1"}, listed(userlists::SpecialReportUsers), E::VisibleIff},
+        {A, {"AlarmCodes1"},
+         [](const Context& c) { return userlists::nameListed(c.conf, userlists::AlarmCodeViewers, c.s.UserName); },
+         E::VisibleIff},
+        {A, {"Print2"}, [](const Context& c) { return c.s.UserBranch.toUpper() == QLatin1String("HEAD OFFICE"); },
+         E::VisibleIff},
+        {A, {"Drivers1", "LoweringDevices1"}, branch({"Head Office", "Workshop"}), E::VisibleIff},
+        {A, {"Vehicles1"}, branch({"Head Office", "Workshop"}), E::VisibleIff},
+        // The QRT installation shows the vehicle register to everybody.
+        {A, {"Vehicles1"}, [](const Context& c) { return c.s.tenant == Tenant::Qrt; }, E::Show},
+        {A, {"WrongPayment1"}, branch({"Head Office"}), E::VisibleIff},
+
+        // Rights.
+        {B, {"Sales1"}, refused(47), E::Hide},
+        {B, {"BranchAlert1"}, refused(10), E::Hide},
+        {B, {"PolicyInformation1"}, refused(44), E::Hide},
+        {B, {"PolicyChanges1"}, refused(45), E::Hide},
+        {B, {"Stocktake1"}, refused(112), E::Hide},
+        {B, {"Stopdebitorderdates1"}, refused(134), E::Hide},
+        {B, {"ripAuth1"}, anyGranted({62, 63}), E::VisibleIff},
+        {B, {"Vehicle1"}, granted(65), E::VisibleIff},
+        {B, {"askManager1"}, [](const Context& c) { return !(c.s.refused(68) && c.s.refused(69)); }, E::VisibleIff},
+        {B, {"Mem1"}, granted(70), E::VisibleIff},
+        {B, {"Printmultiple1"}, granted(71), E::VisibleIff},
+        {B, {"MailingList1"}, granted(72), E::VisibleIff},
+        {B, {"SMS1"}, granted(73), E::VisibleIff},
+        {B, {"eleSales1"}, granted(78), E::VisibleIff},
+        {B, {"DocumentRequests1"}, granted(79), E::VisibleIff},
+        {B, {"Label1919", "Edit436"}, granted(83), E::VisibleIff},
+        {B, {"Label2626", "Edit756", "Edit757"}, granted(125), E::VisibleIff},
+        {B, {"Edit756", "Edit757"}, granted(125), E::Clear},
+        {B, {"PrintOfflineLists1"}, granted(102), E::VisibleIff},
+        {B, {"BankFeesAuth2"}, granted(103), E::VisibleIff},
+        {B, {"raining1"}, granted(111), E::VisibleIff},
+        {B, {"Keys1"}, granted(114), E::VisibleIff},
+        {B, {"Complaints1"}, anyGranted({60, 61}), E::VisibleIff},
+        {B, {"Reports1"}, allRefused({8, 38, 39, 40}), E::Disable},
+        {B, {"Users1"}, refused(12), E::Disable},
+        // Log-off rights without user administration: the Security panel opens for "Release" only.
+        {B, {"Users1"}, [](const Context& c) { return c.s.granted(49) && c.s.refused(12); }, E::Enable},
+        {B, {"UserPass", "NewUser", "SaveUser"}, [](const Context& c) { return c.s.granted(49) && c.s.refused(12); },
+         E::Disable},
+        {B, {"ViewArrangements1", "Arrangements1", "LoweringDevices1"}, allRefused({22, 23, 24, 25, 26}), E::Disable},
+
+        // The completed login (the password change applies the rows marked true).
+        {C, {"Add1"}, refused(41), E::Hide, true},
+        {C, {"NewMembers1"}, refused(41), E::Show, true},
+        {C, {"Banking1"}, anyGranted({131, 132}), E::VisibleIff},
+        {C, {"ImportDebitOrder1"}, refused(42), E::Hide, true},
+        {C, {"Additionals1"}, refused(43), E::Hide, true},
+    };
+    w.gateRows.insert(w.gateRows.end(), rows.begin(), rows.end());
+}
+
+void addLayout(Shell& w) {
+    using layout::both;
+    using layout::K;
+    layout::Rows& r = w.layoutRows;
+    for (const char* p : {"ChangePass", "ghelp", "PanSett", "Security"}) r.fullPanels.push_back({QString::fromLatin1(p), false});
+    for (const layout::Place& p : {both("Verpan", {K, K, 500, 450}), both("Label1900", {27}), both("UserGrid", {K, K, 501, 240}),
+                                   both("PageControl2", {K, 320, 770, 320}), both("ExitUser", {920, 610}),
+                                   both("UserRel", {717, 471}), layout::each("CheckBox488", {K, 115}, {K, 116}),
+                                   layout::each("CheckBox437", {}, {8})})
+        r.places.push_back(p);
+    for (int col : {0, 2, 3}) r.columns.push_back({QStringLiteral("UserGrid"), col, col == 0 ? 120 : 100, col == 0 ? 120 : 100});
+    r.largerFont << QStringLiteral("Security") << QStringLiteral("ghelp");
+    r.large.push_back([&w](bool) {
+        QWidget* top = w.client->window();
+        if (auto* l = top->findChild<QLabel*>(QStringLiteral("Label1900"))) {
+            QFont f = l->font();
+            f.setPointSize(9);
+            l->setFont(f);
+        }
+        if (auto* tabs = top->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
+            tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 140px; }"));
+    });
+}
+
+}  // namespace
+
+void install(Shell& w) {
+    auto* alarmcode = new AlarmCodePanel(w);
+    auto* changePass = new ChangePassPanel(w);
+    auto* printerSettings = new PrinterSettingsPanel(w);
+    auto* update = new UpdatePanel(w);
+    auto* help = new HelpPanel(w);
+    auto* version = new VersionPanel(w);
+    auto* security = new SecurityPanel(w);
+    auto* login = new LoginPanel(w);
+    auto* timer = new CoreTimer(w);
+    QObject::connect(login, &QObject::destroyed, [timer] { delete timer; });
+    w.provide(alarmcode);
+    w.provide(changePass);
+    w.provide(printerSettings);
+    w.provide(update);
+    w.provide(help);
+    w.provide(version);
+    w.provide(security);
+    w.provide(login);
+    w.provide(timer);
+
+    w.wire(QStringLiteral("AlarmCodes1"), [alarmcode] { alarmcode->AlarmCodes1Click(); });
+    printerSettings->attachMenu(w.action(QStringLiteral("Printer1")), w.action(QStringLiteral("Print1")));
+    w.wire(QStringLiteral("VersionInformation2"), [version] { version->VersionInformation1Click(); });
+    w.wire(QStringLiteral("Reminders1"), [timer] { timer->Reminders1Click(); });
+    w.wire(QStringLiteral("BitBtn20"), [help] { help->Index1Click(); });
+    w.wire(QStringLiteral("Index1"), [help] { help->Index1Click(); });
+    w.wire(QStringLiteral("BitBtn11"), [update] { update->BitBtn11Click(); });
+    w.wire(QStringLiteral("CheckforUpdates1"), [update] { update->CheckforUpdates1Click(); });
+    w.wire(QStringLiteral("BitBtn9"), [security] { security->SecureClick(); });
+    w.wire(QStringLiteral("Users1"), [security] { security->SecureClick(); });
+    timer->onUpdateWatch = [update] { update->updateWatch(); };
+
+    w.timer.steps.push_back([timer] { timer->tick(); });
+    // Reading the help keeps the operator logged on.
+    w.timer.keepAwake.push_back([help] { return !help->isHidden(); });
+    w.onStart.push_back([login] { login->FormCreate(); });
+
+    addGates(w);
+    addLayout(w);
+    addWaitingRows(w);
+}
+
+}  // namespace core

@@ -1,0 +1,114 @@
+#include "core/PrinterSettings.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QGroupBox>
+
+#include "shell/Shell.h"
+#include "platform/ui/Ui.h"
+#include "shared/Files.h"
+
+PrinterSettingsPanel::PrinterSettingsPanel(Shell& win) : QFrame(win.client), w(win) {
+    ui::initPanel(this, "PanSett", 4, 4, 789, 509);
+    Title = ui::label(this, "Title", QStringLiteral("Settings"), 16, 10);
+
+    PrinterSetup = ui::make<QGroupBox>(this, "PrinterSetup", QStringLiteral("Printer Settings"));
+    PrinterSetup->setGeometry(16, 40, 330, 180);
+    struct Field { QLineEdit** e; const char* name; const char* caption; int y; };
+    const Field fields[] = {
+        {&RecSpace, "RecSpace", "Receipt Spacing", 30},
+        {&Repspace, "Repspace", "Report Spacing", 60},
+        {&Edit343, "Edit343", "Only this session :", 100},
+    };
+    for (const Field& f : fields) {
+        ui::label(PrinterSetup, "", QString::fromLatin1(f.caption), 16, f.y + 3);
+        *f.e = ui::edit(PrinterSetup, f.name, 140, f.y, 70);
+    }
+    Button607 = ui::button(PrinterSetup, "Button607", QStringLiteral("Update"), 225, 98);
+    SavePrintSetup = ui::button(PrinterSetup, "SavePrintSetup", QStringLiteral("Save"), 16, 140);
+    ClosePrintSetup = ui::button(PrinterSetup, "ClosePrintSetup", QStringLiteral("Close"), 110, 140);
+
+    ui::onClick(Button607, [this] { Button607Click(); });
+    ui::onClick(SavePrintSetup, [this] { SavePrintSetupClick(); });
+    ui::onClick(ClosePrintSetup, [this] { ClosePrintSetupClick(); });
+    // Every login turns receipt printing on; the check mark follows.
+    w.targets.completed.push_back([this](bool) {
+        if (Print1) Print1->setChecked(w.session.PrinterOn == QLatin1String("Y"));
+    });
+    hide();
+}
+
+void PrinterSettingsPanel::attachMenu(QAction* printers, QAction* printReceiptsOn) {
+    if (printers) w.wire(printers->objectName(), [this] { Printer1Click(); });
+    Print1 = printReceiptsOn;
+    if (Print1) {
+        Print1->setCheckable(true);
+        Print1->setChecked(w.session.PrinterOn == QLatin1String("Y"));
+        w.wire(Print1->objectName(), [this] { Print1Click(); });
+    }
+}
+
+std::optional<int> PrinterSettingsPanel::integer(QLineEdit* e) {
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    if (ok) return v;
+    w.report(QStringLiteral("'%1' is not a valid integer value").arg(e->text()));
+    return std::nullopt;
+}
+
+void PrinterSettingsPanel::Printer1Click() {
+    Session& s = w.session;
+    s.touch();
+    w.openPanel(this);
+    PrinterSetup->show();
+    PrinterSetup->raise();
+    RecSpace->setText(QString::number(s.PrintSpaceRec));
+    Repspace->setText(QString::number(s.PrintSpaceRep));
+    ui::pump();
+    Edit343->setText(QStringLiteral("110"));
+}
+
+void PrinterSettingsPanel::ClosePrintSetupClick() {
+    w.session.touch();
+    PrinterSetup->hide();
+    w.closePanel(this);
+    ui::pump();
+}
+
+void PrinterSettingsPanel::SavePrintSetupClick() {
+    Session& s = w.session;
+    s.touch();
+    const auto rec = integer(RecSpace);
+    if (!rec) return;
+    if (!validPitch(*rec)) return;
+    const auto rep = integer(Repspace);
+    if (!rep) return;
+    if (!validPitch(*rep)) return;
+    s.PrintSpaceRec = *rec;
+    s.PrintSpaceRep = *rep;
+    try {
+        const QStringList old = files::readLines(s.curdir, QStringLiteral("DataSet.Ini"));
+        ui::pump();
+        files::writeLines(s.curdir, QStringLiteral("DataSet.Ini"),
+                          {old.value(0), old.value(1), RecSpace->text(), Repspace->text()});
+    } catch (const files::FileError& e) {
+        w.report(e.message);
+    }
+}
+
+void PrinterSettingsPanel::Button607Click() {
+    Session& s = w.session;
+    s.touch();
+    const auto v = integer(Edit343);
+    if (!v) return;
+    s.PrintSpaceRec = *v;
+    s.PrintSpaceRep = *v;
+    PrinterSetup->hide();
+}
+
+void PrinterSettingsPanel::Print1Click() {
+    Session& s = w.session;
+    s.touch();
+    s.PrinterOn = s.PrinterOn == QLatin1String("Y") ? QStringLiteral("N") : QStringLiteral("Y");
+    if (Print1) Print1->setChecked(s.PrinterOn == QLatin1String("Y"));
+    ui::pump();
+}

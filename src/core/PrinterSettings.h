@@ -1,0 +1,44 @@
+#pragma once
+// Settings > "Printers": the line pitches of receipts and reports, and the
+// menu switch that turns receipt printing on and off.
+#include <QtWidgets/QFrame>
+#include <optional>
+
+class Shell;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class PrinterSettingsPanel : public QFrame {
+public:
+    explicit PrinterSettingsPanel(Shell& w);
+
+    QLabel* Title;
+    QGroupBox* PrinterSetup;   // "Printer Settings"
+    QLineEdit* RecSpace;       // "Receipt Spacing"
+    QLineEdit* Repspace;       // "Report Spacing"
+    QLineEdit* Edit343;        // "Only this session :"
+    QPushButton* Button607;    // "Update"
+    QPushButton* SavePrintSetup;
+    QPushButton* ClosePrintSetup;
+    QAction* Print1 = nullptr; // Settings > "Print Receipts On", a check item
+
+    // Connects the menu entries Settings > "Printers" and "Print Receipts On".
+    void attachMenu(QAction* printers, QAction* printReceiptsOn);
+
+    void Printer1Click();
+    void ClosePrintSetupClick();
+    void SavePrintSetupClick();
+    void Button607Click();
+    void Print1Click();
+
+private:
+    // The field as a whole number; reports a conversion error and gives nullopt otherwise.
+    std::optional<int> integer(QLineEdit* e);
+    Shell& w;
+};
+
+// A line pitch that "Save" accepts.
+inline bool validPitch(int v) { return v > 0 && v < 300; }

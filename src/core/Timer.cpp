@@ -1,0 +1,125 @@
+#include "core/Timer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "core/LoginPanel.h"
+#include "shared/CashRegister.h"
+#include "shell/Shell.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "reports/Api.h"
+#include "members/Api.h"
+#include "shared/Audit.h"
+#include "shared/Files.h"
+#include "tasks/Api.h"
+
+namespace timer {
+
+QString caption(Tenant t, const QString& mymac, int nowlogged, int loginDay) {
+    QString prefix;
+    switch (t) {
+    case Tenant::Korvel6: prefix = QStringLiteral("HVX - INTRANET   Ver : 1.6.0.2      "); break;
+    case Tenant::MyComp: prefix = QStringLiteral("MyComp - INTRANET Ver : 1.6.0.2      "); break;
+    case Tenant::Qrt: prefix = QStringLiteral("QRT - INTRANET   Ver : 1.6.0.2      "); break;
+    case Tenant::None: return {};
+    }
+    return prefix + mymac + QString(16, QLatin1Char(' ')) + QString::number(nowlogged) + QStringLiteral(" / ") +
+           QString::number(loginDay);
+}
+
+}  // namespace timer
+
+CoreTimer::CoreTimer(Shell& w) : w(w) {}
+
+void CoreTimer::Reminders1Click() {
+    w.session.touch();
+    w.remindersChecked = !w.remindersChecked;
+    if (QAction* a = w.action(QStringLiteral("Reminders1"))) a->setChecked(w.remindersChecked);
+    w.setTicker(w.tickerText, w.remindersChecked);
+}
+
+void CoreTimer::tick() {
+    Session& s = w.session;
+    auto* login = w.get<LoginPanel>();
+    if (login && !login->isHidden()) return;
+
+    if (onUpdateWatch) onUpdateWatch();
+    // The Close command stays off: closeEvent refuses it.
+    ui::pump();
+
+    // The database steps; when the server cannot be reached the log-off still happens.
+    const QString earlierFailure = pendingTickError;
+    bool reached = false;
+    try {
+        db::Connection& c = w.db();
+        c.ensureConnected();
+        const QDateTime now = sysinfo::now();
+        QString text;
+        if (!s.UserName.isEmpty()) {
+            if (auto* tasks = w.get<TasksApi>()) text = tasks->tickerText(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
+            if (text.size() >= 5) w.setTicker(text, w.remindersChecked);
+            else w.setTicker(QString(), false);
+        }
+        if (s.role1 == QLatin1String("Cashier") || s.role2 == QLatin1String("Cashier")) {
+            std::optional<qlonglong> cash = cashregister::cashierFigure(c, s.UserName, now.date());
+            if (cash && *cash > cashregister::cashLimit) {
+                const QString n = QString::number(*cash);
+                w.setTicker(text + QStringLiteral("     Too much money in your register : R ") + n + QStringLiteral(" !"), true);
+                const auto* members = w.get<MembersApi>();
+                audit::write(c, s, members ? members->currentMember() : QString(),
+                             QStringLiteral("Cashier too much money warning. R") + n);
+            }
+            ui::pump();
+        }
+        if (auto* reports = w.get<ReportsApi>()) reports->refreshMonitor();
+        reached = true;
+    } catch (const db::Error& e) {
+        pendingTickError = e.message();
+    }
+
+    const bool exempt = std::any_of(w.timer.exempt.begin(), w.timer.exempt.end(), [](const auto& f) { return f(); });
+    bool quit = false;
+    if (!exempt) {
+        auto logOff = [&](const QString& description, bool rereadMac) {
+            if (rereadMac && s.mymac.size() < 8) {
+                s.mymac = sysinfo::adapterAddress();
+                if (s.mymac.isEmpty()) s.mymac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
+            }
+            try {
+                db::Connection& c = w.db();
+                c.ensureConnected();
+                c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
+                audit::write(c, s, description);
+            } catch (const db::Error& e) {
+                pendingTickError = e.message();
+                qWarning("%s: %s", qPrintable(description), qPrintable(e.message()));
+            }
+            ui::pump();
+            quit = true;
+        };
+        const bool held = std::any_of(w.timer.keepAwake.begin(), w.timer.keepAwake.end(), [](const auto& f) { return f(); });
+        if (s.Nowlogged > s.LoginDay && !held) logOff(QStringLiteral("Operator forced log off."), true);
+        if (s.Nowlogged > 11 && sysinfo::now().time().hour() > 16)
+            logOff(QStringLiteral("Operator forced log off, after hours."), false);
+    }
+
+    ++s.Nowlogged;
+    const QString cap = timer::caption(s.tenant, s.mymac, s.Nowlogged, s.LoginDay);
+    if (!cap.isEmpty()) w.setCaption(cap);
+    ui::pump();
+    if (quit) {
+        sysinfo::quitProgram();
+        return;
+    }
+    // The reason of a failed tick is shown once the database answers again.
+    if (reached && !earlierFailure.isEmpty()) {
+        pendingTickError.clear();
+        w.report(earlierFailure);
+    }
+}

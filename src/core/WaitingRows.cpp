@@ -1,0 +1,164 @@
+// Gate and layout rows of panels whose subsystems are not built yet. A row
+// whose control does not exist does nothing; each subsystem takes its rows
+// into its own install when it arrives, and they leave this file.
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+#include "shared/UserLists.h"
+#include "shell/Shell.h"
+
+namespace core {
+
+void addWaitingRows(Shell& w) {
+    using namespace gates;
+    using E = Effect;
+    const Step A = Step::A, B = Step::B;
+    std::vector<Gate> gates = {
+        {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
+        {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
+        {A, {"Label873", "ComboBox23"}, branch({"Head Office", "Finance", "Workshop"}), E::VisibleIff},
+        {B, {"RadioButton10"}, granted(57), E::VisibleIff},
+        {B, {"Button125"}, granted(66), E::VisibleIff},
+        {B, {"Button173"}, granted(74), E::EnabledIff},
+        {B, {"Button133"}, granted(81), E::VisibleIff},
+        {B, {"Button252", "Button73"}, granted(84), E::EnabledIff},
+        {B, {"Button246", "Button74"}, granted(85), E::EnabledIff},
+        {B, {"Button271"}, granted(86), E::EnabledIff},
+        {B, {"Button122"}, granted(87), E::EnabledIff},
+        {B, {"Button232", "Button245"}, granted(88), E::EnabledIff},
+        {B, {"Button233"}, granted(89), E::EnabledIff},
+        {B, {"Button256", "Button234", "Button254"}, granted(90), E::EnabledIff},
+        {B, {"Button235"}, granted(91), E::EnabledIff},
+        {B, {"Button261"}, granted(92), E::EnabledIff},
+        {B, {"Button266"}, granted(93), E::EnabledIff},
+        {B, {"Button260", "Button258", "Button70"}, granted(94), E::EnabledIff},
+        {B, {"Button237"}, granted(95), E::EnabledIff},
+        {B, {"Button241"}, granted(96), E::EnabledIff},
+        {B, {"Button75"}, granted(97), E::EnabledIff},
+        {B, {"Button236"}, granted(98), E::EnabledIff},
+    };
+    w.gateRows.insert(w.gateRows.end(), gates.begin(), gates.end());
+
+    using layout::both;
+    using layout::each;
+    using layout::K;
+    layout::Rows& r = w.layoutRows;
+    for (const char* p : {"accidentrep", "Banking", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
+                          "Keys", "Panel123", "paywrong", "postbook", "stocktake", "stocktrans", "Training", "traman",
+                          "vehcheckkm"})
+        r.fullPanels.push_back({QString::fromLatin1(p), true});
+    for (const char* p : {"assetman", "bankfees", "bodyman", "branchinsp", "BranchNew", "CardPrint", "ClaimNot",
+                          "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate", "HeadChange",
+                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan", "Panel94",
+                          "printrepcard", "recfune", "ReqPol", "SalesPan", "smsexport", "StockMain", "Telesales",
+                          "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
+        r.fullPanels.push_back({QString::fromLatin1(p), false});
+    const layout::Place places[] = {
+        each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
+        each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
+        both("AccNewMem", {4, 2, 976, 606}),
+        both("BG1", {K, K, 880, 400}),
+        both("StoneDet", {2, 32, 980, 616}),
+        both("CloseStone", {900, 600}),
+        both("Panel68", {2, 32, 980, 616}),
+        both("Panel73", {10, 10, 964, 630}),
+        both("StringGrid3", {K, K, 840, 420}),
+        both("FunArr", {2, 32, 980, 616}),
+        both("FunArrP2", {2, 32, 980, 616}),
+        both("FunArrP3", {2, 32, 980, 616}),
+        both("CloseArr", {900, 600}),
+        both("NewVeh", {2, 40, 980, 608}),
+        both("VehClose", {900, 610}),
+        both("NewLower", {669, 471}),
+        both("StockGrid", {K, K, 620, 350}),
+        each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
+        each("Button166", {630, 520}, {530, 470}),
+        each("CheckBox318", {920}, {620}),
+        each("CheckBox319", {920}, {620}),
+        each("CheckBox320", {920}, {620}),
+        each("CheckBox321", {920}, {620}),
+        each("CheckBox332", {920}, {620}),
+        each("CheckBox548", {920}, {620}),
+        each("CheckBox549", {920}, {620}),
+        each("ComboBox292", {920}, {620}),
+        each("Label1511", {910}, {610}),
+        each("Label1512", {910}, {610}),
+        each("mc11", {1094, K, 240}, {754, K, 220}),
+        each("Panel77", {K, K, 590, 530}, {K, K, 560, 457}),
+        each("Panel80", {K, K, 478}, {K, K, 385}),
+        each("RichEdit19", {K, K, 450}, {K, K, 360}),
+        each("RichEdit24", {K, K, 450}, {K, K, 360}),
+        each("Panel116", {230, 40}, {205, 5}),
+        each("Button618", {K, 538}, {K, 528}),
+        each("Button164", {}, {450, 420}),
+        each("Button165", {}, {360, 420}),
+        each("Button307", {}, {480}),
+        each("Button170", {}, {305}),
+        each("Button171", {}, {250}),
+        each("Panel173", {100, 100}, {}),
+        each("Panel14", {642, 372}, {582, 332}),
+        each("Panel15", {642, 372}, {582, 332}),
+        each("Panel74", {642, 244}, {592, 184}),
+        each("Button625", {1000, 600}, {800, 550}),
+        each("Button596", {K, 560}, {K, 600}),
+        each("Panel60", {323}, {183}),
+        each("sg101", {K, K, 1250}, {K, K, 950}),
+        each("CheckBox446", {K, 152}, {}),
+        each("dt3", {K, 152}, {}),
+        each("dt4", {K, 173}, {}),
+    };
+    r.places.insert(r.places.end(), std::begin(places), std::end(places));
+    const layout::Column columns[] = {
+        {QStringLiteral("stg6"), 0, 120, 120}, {QStringLiteral("stg6"), 2, 100, 100},
+        {QStringLiteral("NewMemGrid"), 1, 120, 120},
+        {QStringLiteral("CardGrid"), 0, 90, 90}, {QStringLiteral("CardGrid"), 1, 120, 120}, {QStringLiteral("CardGrid"), 2, 90, 90},
+        {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
+        {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
+        {QStringLiteral("st4"), 2, 120, 120}, {QStringLiteral("st4"), 3, 120, 120},
+        {QStringLiteral("SG11"), 0, 120, 120},
+        {QStringLiteral("sg29"), 0, 90, 90}, {QStringLiteral("sg29"), 1, 110, 110}, {QStringLiteral("sg29"), 3, 110, 110},
+        {QStringLiteral("sg29"), 4, 90, 90}, {QStringLiteral("sg29"), 6, 110, 110}, {QStringLiteral("sg29"), 7, 90, 90},
+        {QStringLiteral("StringGrid3"), 1, 120, 120}, {QStringLiteral("StringGrid3"), 2, 120, 120},
+        {QStringLiteral("StringGrid3"), 4, 100, 100}, {QStringLiteral("StringGrid3"), 5, 100, 100},
+        {QStringLiteral("StringGrid3"), 6, 100, 100}, {QStringLiteral("StringGrid3"), 7, 100, 100},
+    };
+    r.columns.insert(r.columns.end(), std::begin(columns), std::end(columns));
+    const std::pair<const char*, const char*> captions[] = {
+        {"CheckBox40", "Cancelled Rec By Date"}, {"NewMem", "New Members"}, {"StatChange", "Status Changes"},
+        {"ActivePol", "Active Policies"}, {"MonthIns", "Insurer Contr Active Pol"}, {"CancelPrintFun", "Close"},
+        {"CardPay", "Receipt"}};
+    for (auto [control, text] : captions) r.captions.push_back({QString::fromLatin1(control), QString::fromLatin1(text)});
+    r.maxHeight21 << QStringLiteral("AccHold") << QStringLiteral("AppDate") << QStringLiteral("BankDay")
+                  << QStringLiteral("BClaimNr") << QStringLiteral("CauseDeath") << QStringLiteral("CauseDeath2")
+                  << QStringLiteral("ClAccNr") << QStringLiteral("ClAccTipe") << QStringLiteral("ClaimAmm")
+                  << QStringLiteral("ClaimId") << QStringLiteral("ClaimNr") << QStringLiteral("ClaimRel")
+                  << QStringLiteral("Claimrelate") << QStringLiteral("Claimstats") << QStringLiteral("Clbank")
+                  << QStringLiteral("ClBrNr") << QStringLiteral("DecID") << QStringLiteral("DecIni")
+                  << QStringLiteral("DecSur") << QStringLiteral("DOD") << QStringLiteral("EffDate")
+                  << QStringLiteral("EmpPayer") << QStringLiteral("EmpPayerId") << QStringLiteral("EmpSal")
+                  << QStringLiteral("FeesAmount") << QStringLiteral("FeesDescr") << QStringLiteral("FunAmount")
+                  << QStringLiteral("Groc") << QStringLiteral("ImportFile") << QStringLiteral("PolDur")
+                  << QStringLiteral("Polrel") << QStringLiteral("Polstart") << QStringLiteral("BenefId");
+    r.heightOnly.push_back({QStringLiteral("AccTipe"), 21});
+    r.heightOnly.push_back({QStringLiteral("GroupSc"), 21});
+    r.heightOnly.push_back({QStringLiteral("StartDate"), 21});
+    r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
+    r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
+                     << QStringLiteral("Label396") << QStringLiteral("Label397") << QStringLiteral("Label398")
+                     << QStringLiteral("FeesCan");
+    r.largerFont << QStringLiteral("BranchNew") << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
+                 << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
+                 << QStringLiteral("CardPrint") << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
+                 << QStringLiteral("postlook") << QStringLiteral("complaint") << QStringLiteral("StockMain")
+                 << QStringLiteral("tagprint");
+    r.large.push_back([&w](bool) {
+        if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {
+            sd->setMaximumWidth(110);
+            QFont f = sd->font();
+            f.setFamily(QStringLiteral("Lucida Sans Typewriter"));
+            sd->setFont(f);
+        }
+    });
+}
+
+}  // namespace core

@@ -1,0 +1,20 @@
+#pragma once
+// Named-user lists (hvx.conf): operators who get a control beyond their
+// rights. Login-code lists are compared with the login code upper-cased; the
+// alarm-code viewers with the display name as stored.
+#include <QtCore/QString>
+
+class Config;
+
+namespace userlists {
+
+inline const char* const AdminLogin = "AdminLogin";
+inline const char* const LogbookConfirmers = "LogbookConfirmers";
+inline const char* const SpecialReportUsers = "SpecialReportUsers";
+inline const char* const ImageDeleters = "ImageDeleters";
+inline const char* const AlarmCodeViewers = "AlarmCodeViewers";
+
+bool codeListed(const Config& conf, const char* listKey, const QString& loginCode);
+bool nameListed(const Config& conf, const char* listKey, const QString& userName);
+
+}  // namespace userlists

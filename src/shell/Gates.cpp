@@ -1,0 +1,55 @@
+#include "shell/Gates.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+#include <algorithm>
+
+#include "shared/Session.h"
+#include "shared/UserLists.h"
+#include "shell/Shell.h"
+
+namespace gates {
+
+bool Context::inList(const char* listKey) const { return userlists::codeListed(conf, listKey, loginCode); }
+
+Test granted(int i) { return [i](const Context& c) { return c.s.granted(i); }; }
+Test refused(int i) { return [i](const Context& c) { return c.s.refused(i); }; }
+Test anyGranted(std::initializer_list<int> is) {
+    return [v = std::vector<int>(is)](const Context& c) {
+        return std::any_of(v.begin(), v.end(), [&](int i) { return c.s.granted(i); });
+    };
+}
+Test allRefused(std::initializer_list<int> is) {
+    return [v = std::vector<int>(is)](const Context& c) {
+        return std::all_of(v.begin(), v.end(), [&](int i) { return c.s.refused(i); });
+    };
+}
+Test listed(const char* key) { return [key](const Context& c) { return c.inList(key); }; }
+Test branch(std::initializer_list<const char*> names) {
+    return [v = std::vector<const char*>(names)](const Context& c) {
+        return std::any_of(v.begin(), v.end(), [&](const char* n) { return c.s.UserBranch == QLatin1String(n); });
+    };
+}
+
+void apply(Shell& w, Step step, bool afterPasswordChange) {
+    Context c{w.session, w.session.UserCode.toUpper(), w.session.config};
+    for (const Gate& gate : w.gateRows) {
+        if (gate.step != step || (afterPasswordChange && !gate.afterPasswordChange)) continue;
+        bool t = gate.test(c);
+        for (const QString& name : gate.controls) {
+            switch (gate.effect) {
+            case Effect::VisibleIff: w.setShown(name, t); break;
+            case Effect::EnabledIff: w.setEnabled(name, t); break;
+            case Effect::Hide: if (t) w.setShown(name, false); break;
+            case Effect::Show: if (t) w.setShown(name, true); break;
+            case Effect::Disable: if (t) w.setEnabled(name, false); break;
+            case Effect::Enable: if (t) w.setEnabled(name, true); break;
+            case Effect::Clear:
+                if (auto* e = t && w.client ? w.client->window()->findChild<QLineEdit*>(name) : nullptr) e->clear();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace gates

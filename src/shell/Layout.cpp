@@ -1,0 +1,138 @@
+#include "shell/Layout.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTextEdit>
+#include <algorithm>
+
+#include "platform/sysinfo/SysInfo.h"
+#include "shell/Shell.h"
+
+namespace layout {
+
+namespace {
+
+QWidget* find(QWidget* top, const QString& name) { return top->findChild<QWidget*>(name); }
+
+void place(QWidget* wd, const R& r) {
+    const QRect g = wd->geometry();
+    wd->setGeometry(r.x == K ? g.x() : r.x, r.y == K ? g.y() : r.y, r.w == K ? g.width() : r.w,
+                    r.h == K ? g.height() : r.h);
+}
+
+void setColumn(QWidget* top, const Column& c, bool wide) {
+    auto* grid = top->findChild<QTableWidget*>(c.grid);
+    if (!grid) return;
+    const int width = wide ? c.wide : c.medium;
+    if (width < 0) grid->setColumnHidden(c.col, true);
+    else grid->setColumnWidth(c.col, width);
+}
+
+bool isDataField(QWidget* wd) {
+    return qobject_cast<QLabel*>(wd) || qobject_cast<QLineEdit*>(wd) || qobject_cast<QComboBox*>(wd) ||
+           qobject_cast<QAbstractSpinBox*>(wd) || qobject_cast<QAbstractItemView*>(wd) ||
+           qobject_cast<QPlainTextEdit*>(wd) || qobject_cast<QTextEdit*>(wd) || qobject_cast<QCalendarWidget*>(wd);
+}
+
+// Data fields, check boxes and radio buttons get the font; plain buttons keep
+// theirs, so containers are walked, not given the font themselves.
+void raiseFont(QWidget* parent) {
+    for (QObject* o : parent->children()) {
+        auto* wd = qobject_cast<QWidget*>(o);
+        if (!wd) continue;
+        auto* button = qobject_cast<QAbstractButton*>(wd);
+        if (isDataField(wd) || qobject_cast<QCheckBox*>(wd) || qobject_cast<QRadioButton*>(wd)) {
+            QFont f = wd->font();
+            f.setPointSize(9);
+            wd->setFont(f);
+        } else if (!button) {
+            raiseFont(wd);
+        }
+    }
+}
+
+void setText(QWidget* wd, const QString& text) {
+    if (auto* l = qobject_cast<QLabel*>(wd)) l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(wd)) b->setText(text);
+}
+
+void large(Shell& w, bool wide) {
+    QWidget* top = w.client->window();
+    const Rows& rows = w.layoutRows;
+    // The window and its client area.
+    w.client->setFixedSize(wide ? QSize(1344, 690) : QSize(1004, 690));
+    top->adjustSize();
+    top->move(wide ? QPoint(2, 2) : QPoint(5, 5));
+
+    for (const FullPanel& p : rows.fullPanels)
+        if (QWidget* wd = find(top, p.name)) {
+            if (wide) wd->setGeometry(2, 2, 1340, 654);
+            else if (p.atTwo) wd->setGeometry(2, 2, 984, 650);
+            else wd->setGeometry(10, 10, 984, 650);
+        }
+    for (const Place& p : rows.places)
+        if (QWidget* wd = find(top, p.name)) place(wd, wide ? p.wide : p.medium);
+
+    for (const Column& c : rows.columns) setColumn(top, c, wide);
+    for (const auto& [control, text] : rows.captions)
+        if (QWidget* wd = find(top, control)) setText(wd, text);
+
+    for (const QString& name : rows.largerFont)
+        if (QWidget* wd = find(top, name)) raiseFont(wd);
+
+    for (const QString& name : rows.maxHeight21)
+        if (QWidget* wd = find(top, name)) wd->setMaximumHeight(21);
+    for (const QString& name : rows.maxHeight19)
+        if (QWidget* wd = find(top, name)) wd->setMaximumHeight(19);
+    for (const auto& [name, h] : rows.heightOnly)
+        if (QWidget* wd = find(top, name)) wd->resize(wd->width(), h);
+    for (const QString& name : rows.minHeight21)
+        if (QWidget* wd = find(top, name)) wd->setMinimumHeight(21);
+    for (const QString& name : rows.readOnly)
+        if (auto* e = top->findChild<QLineEdit*>(name)) e->setReadOnly(true);
+    for (const auto& step : rows.large) step(wide);
+    for (const QString& name : rows.broughtToFront)
+        if (QWidget* wd = find(top, name)) wd->raise();
+}
+
+void screen600(Shell& w) {
+    const Rows& rows = w.layoutRows;
+    QWidget* details = find(w.client->window(), rows.high600Parent);
+    if (!details) return;
+    for (const QString& name : rows.high600)
+        if (auto* wd = details->findChild<QWidget*>(name)) wd->resize(wd->width(), 16);
+}
+
+}  // namespace
+
+ScreenClass classify(QSize s) {
+    if (s.width() >= 1360 && s.height() >= 768) return ScreenClass::Wide;
+    if (s.width() >= 1024 && s.width() < 1200 && s.height() >= 768) return ScreenClass::Medium;
+    if (s.height() == 600) return ScreenClass::High600;
+    return ScreenClass::None;
+}
+
+void apply(Shell& w) {
+    const ScreenClass c = classify(sysinfo::screenSize());
+    if (c == ScreenClass::Wide || c == ScreenClass::Medium) large(w, c == ScreenClass::Wide);
+    for (const Column& col : w.layoutRows.hiddenAlways) setColumn(w.client->window(), col, true);
+    if (c == ScreenClass::High600) screen600(w);
+}
+
+void centre(QWidget& window) {
+    const QSize screen = sysinfo::screenSize();
+    window.adjustSize();
+    const QSize size = window.frameGeometry().size();
+    window.move(std::max(0, (screen.width() - size.width()) / 2), std::max(0, (screen.height() - size.height()) / 2));
+}
+
+}  // namespace layout

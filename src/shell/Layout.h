@@ -1,0 +1,57 @@
+#pragma once
+// Lays the main window and its panels out for the screen the program runs on:
+// a wide and a medium layout for large screens, a small adjustment for
+// screens 600 pixels high, the design layout for every other size. Each
+// subsystem adds the rows of its own panels and controls.
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class Shell;
+
+namespace layout {
+
+enum class ScreenClass { None, Wide, Medium, High600 };
+
+ScreenClass classify(QSize screen);
+
+constexpr int K = -1;   // keep the design value
+
+struct R { int x = K, y = K, w = K, h = K; };
+
+// A control's place in the wide and the medium layout.
+struct Place { QString name; R wide; R medium; };
+inline Place both(const char* name, R r) { return {QString::fromLatin1(name), r, r}; }
+inline Place each(const char* name, R wide, R medium) { return {QString::fromLatin1(name), wide, medium}; }
+
+// A full-size panel; `atTwo` marks those the medium layout puts at 2, 2 instead of 10, 10.
+struct FullPanel { QString name; bool atTwo; };
+// A grid column's width in the wide and the medium layout (-1 hides it).
+struct Column { QString grid; int col; int wide; int medium; };
+
+struct Rows {
+    std::vector<FullPanel> fullPanels;
+    std::vector<Place> places;                          // applied in order
+    std::vector<Column> columns;
+    std::vector<Column> hiddenAlways;                   // hidden on every screen
+    std::vector<std::pair<QString, QString>> captions;  // control, caption
+    QStringList maxHeight21, maxHeight19, minHeight21;  // single-line fields with a size limit
+    std::vector<std::pair<QString, int>> heightOnly;    // made this high, without a lasting limit
+    QStringList readOnly;
+    QStringList broughtToFront;
+    QStringList largerFont;                             // panels whose data fields get 9 points
+    QStringList high600;                                // member details made 16 high on 600-high screens
+    QString high600Parent;                              // the frame that holds them
+    std::vector<std::function<void(bool wide)>> large;  // steps no table row expresses
+};
+
+// Applied at every press of Enter on the login panel; every assignment is
+// absolute, so applying it twice gives the same result.
+void apply(Shell& w);
+// The design size, centred on the screen (at start-up).
+void centre(QWidget& window);
+
+}  // namespace layout

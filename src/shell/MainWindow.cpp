@@ -1,0 +1,183 @@
+#include "shell/MainWindow.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Ticker.h"
+#include "platform/ui/Ui.h"
+#include "shared/Tenant.h"
+#include "shell/SharedPanels.h"
+#include "shell/WelcomePanel.h"
+
+MainWindow::MainWindow(const QString& programFolder) {
+    setObjectName(QStringLiteral("TForm1"));
+    session.curdir = QDir::cleanPath(programFolder);
+    session.config = Config::load(session.curdir);
+    session.tenant = tenant::fromFolder(session.curdir);
+    setWindowTitle(tenant::designedCaption);
+    QFont f(QStringLiteral("Arial"), 8);
+    setFont(f);
+
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(797, 517);
+    setCentralWidget(client);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    buildMainMenu(*this);
+
+    welcome = new WelcomePanel(*this);
+    provide(welcome);
+    createSharedPanels(*this);
+    dialogs::setParentWindow(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(120000);
+    QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::start() {
+    layout::centre(*this);
+    for (auto& f : onStart) f();
+}
+
+db::Connection& MainWindow::db() {
+    if (!conn) throw db::Error(2006, QStringLiteral("Not connected to the database"));
+    return *conn;
+}
+
+void MainWindow::connect(const db::Settings& s) {
+    conn.reset();
+    conn = db::Connection::open(s);
+}
+
+void MainWindow::report(const QString& text) { dialogs::error(text); }
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // The program ends only through Exit, the update and the timer's log-off.
+    e->ignore();
+}
+
+void MainWindow::openPanel(QWidget* p) {
+    p->show();
+    p->raise();
+}
+
+void MainWindow::closePanel(QWidget* p) {
+    p->hide();
+    ui::pump();
+}
+
+QWidget* MainWindow::home() { return welcome; }
+
+QAction* MainWindow::action(const QString& name) const {
+    for (QAction* a : MainMenu1->findChildren<QAction*>(name)) return a;
+    return nullptr;
+}
+
+bool MainWindow::wire(const QString& name, std::function<void()> handler) {
+    QObject* o = action(name);
+    if (!o) o = findChild<QPushButton*>(name);
+    if (!o) return false;
+    if (auto* a = qobject_cast<QAction*>(o)) QObject::connect(a, &QAction::triggered, this, [handler] { handler(); });
+    else ui::onClick(static_cast<QPushButton*>(o), handler);
+    if (unwired(o)) {
+        o->setProperty("hvxUnwired", false);
+        if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(true);
+        else static_cast<QWidget*>(o)->setEnabled(true);
+    }
+    return true;
+}
+
+void MainWindow::markUnwired(QObject* o) {
+    o->setProperty("hvxUnwired", true);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
+    else if (auto* wd = qobject_cast<QWidget*>(o)) wd->setEnabled(false);
+}
+
+bool MainWindow::unwired(const QObject* o) { return o->property("hvxUnwired").toBool(); }
+
+namespace {
+
+// A tab page given as "Tabs[n]": the tab control and the page's index.
+std::pair<QTabWidget*, int> tabPage(const QWidget& w, const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^(\\w+)\\[(\\d+)\\]$"));
+    auto m = re.match(name);
+    if (!m.hasMatch()) return {nullptr, -1};
+    auto* tabs = w.findChild<QTabWidget*>(m.captured(1));
+    int i = m.captured(2).toInt();
+    if (!tabs || i >= tabs->count()) return {nullptr, -1};
+    return {tabs, i};
+}
+
+// A page found by its own name inside a tab control.
+std::pair<QTabWidget*, int> ownTab(QWidget* wd) {
+    if (auto* stack = qobject_cast<QStackedWidget*>(wd->parentWidget()))
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) return {tabs, tabs->indexOf(wd)};
+    return {nullptr, -1};
+}
+
+template <class F>
+void forTarget(const QWidget& w, const QString& name, F&& fn) {
+    if (auto [tabs, i] = tabPage(w, name); tabs) return fn(static_cast<QObject*>(tabs), tabs, i);
+    if (auto* a = w.findChild<QAction*>(name)) return fn(static_cast<QObject*>(a), nullptr, -1);
+    if (auto* wd = w.findChild<QWidget*>(name)) {
+        auto [tabs, i] = ownTab(wd);
+        return fn(static_cast<QObject*>(wd), i >= 0 ? tabs : nullptr, i);
+    }
+}
+
+}  // namespace
+
+void MainWindow::setShown(const QString& name, bool shown) {
+    forTarget(*this, name, [&](QObject* o, QTabWidget* tabs, int i) {
+        if (tabs) return tabs->setTabVisible(i, shown);
+        if (auto* a = qobject_cast<QAction*>(o)) return a->setVisible(shown);
+        static_cast<QWidget*>(o)->setVisible(shown);
+    });
+}
+
+void MainWindow::setEnabled(const QString& name, bool enabled) {
+    forTarget(*this, name, [&](QObject* o, QTabWidget* tabs, int i) {
+        if (tabs) return tabs->setTabEnabled(i, enabled);
+        if (enabled && unwired(o)) return;
+        if (auto* a = qobject_cast<QAction*>(o)) return a->setEnabled(enabled);
+        static_cast<QWidget*>(o)->setEnabled(enabled);
+    });
+}
+
+void MainWindow::setMainMenuShown(bool shown) { MainMenu1->setVisible(shown); }
+bool MainWindow::mainMenuShown() const { return !MainMenu1->isHidden(); }
+
+QWidget* MainWindow::frontPanel() const {
+    const auto kids = client->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto* wd = qobject_cast<QFrame*>(*it);   // panels, not the ticker
+        if (wd && !wd->isHidden()) return wd;
+    }
+    return nullptr;
+}
+
+void MainWindow::setTicker(const QString& text, bool shown) {
+    tickerText = text;
+    tickerShown = shown;
+    if (ui::Ticker* t = ALScrollingText1) {
+        t->setText(text);
+        t->setEnabled(shown);
+        t->setVisible(shown);
+    }
+}
+
+void MainWindow::startTimer() { Timer1->start(); }

@@ -1,0 +1,70 @@
+#pragma once
+// The one window: it owns the login state, the database connection and the
+// client area every panel lies over. Panels are siblings; opening one is
+// show() and raise(), closing it is hide(). It knows no subsystem's panel:
+// each subsystem installs itself through Shell.
+#include <QtWidgets/QMainWindow>
+#include <memory>
+
+#include "shell/Shell.h"
+
+class QMenuBar;
+class QTimer;
+class WelcomePanel;
+class PdfPanel;
+class PleaseWaitPanel;
+class ViewImagePanel;
+class ReceiptProblemNotice;
+namespace ui { class Ticker; }
+
+class MainWindow : public QMainWindow, public Shell {
+public:
+    explicit MainWindow(const QString& programFolder);
+    ~MainWindow() override;
+
+    db::Connection& db() override;
+    bool hasConnection() const override { return bool(conn); }
+    void connect(const db::Settings& s) override;
+    void report(const QString& text) override;
+    void openPanel(QWidget* p) override;
+    void closePanel(QWidget* p) override;
+    QWidget* frontPanel() const override;
+    QWidget* home() override;
+    bool wire(const QString& name, std::function<void()> handler) override;
+    QAction* action(const QString& name) const override;
+    void setShown(const QString& name, bool shown) override;
+    void setEnabled(const QString& name, bool enabled) override;
+    void setMainMenuShown(bool shown) override;
+    bool mainMenuShown() const override;
+    QString caption() const override { return windowTitle(); }
+    void setCaption(const QString& text) override { setWindowTitle(text); }
+    void setTicker(const QString& text, bool shown) override;
+    void startTimer() override;
+
+    // Entries and buttons whose panel is not built yet stay disabled; the
+    // login gates never enable them.
+    static void markUnwired(QObject* o);
+    static bool unwired(const QObject* o);
+
+    // Runs the start-up steps once every subsystem is installed.
+    void start();
+
+    std::unique_ptr<db::Connection> conn;
+    QMenuBar* MainMenu1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    // The shared panels.
+    WelcomePanel* welcome = nullptr;
+    PdfPanel* pdfPan = nullptr;
+    PleaseWaitPanel* pleaseWait = nullptr;
+    ViewImagePanel* viewImage = nullptr;
+    ReceiptProblemNotice* panel98 = nullptr;
+    ui::Ticker* ALScrollingText1 = nullptr;   // the reminder ticker
+    QAction* GetF9number1 = nullptr;
+    QAction* AlarmCodes1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+// Builds the main menu (entries with the system's names and captions).
+void buildMainMenu(MainWindow& w);

@@ -1,0 +1,119 @@
+#pragma once
+// What panels and subsystems see of the main window: the login state, the
+// database, error reports, the client area every panel lies over, opening and
+// closing panels, menu entries and welcome buttons by name, the tables that
+// subsystems add their rows to (login, timer, gates, layout), the handler
+// guard, and a typed registry of the subsystems' APIs and panels.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "shared/Session.h"
+#include "shell/Gates.h"
+#include "shell/Layout.h"
+
+class QAction;
+class QComboBox;
+class QWidget;
+namespace db { class Connection; class Row; struct Settings; }
+
+// What the login fills in the panels of every subsystem; each subsystem adds
+// its rows from its install.
+struct LoginTargets {
+    std::vector<std::pair<int, QComboBox*>> codeLists;    // code list group -> selection list
+    std::vector<QComboBox*> planBranchNames;              // list 33's BranchDesc (Brpol)
+    struct BranchList { QComboBox* box; QStringList leading; };
+    std::vector<BranchList> branchLists;                  // in the order the login appends to them
+    std::vector<std::function<void()>> startup;           // the tenant's settings were read at start-up
+    std::vector<std::function<void()>> eachAttempt;       // resets at every attempt (hidden columns ...)
+    std::vector<std::function<void(bool afterPasswordChange)>> completed;  // resets when the login completes
+    std::vector<std::function<void(const db::Row*)>> install;   // the install row, or nullptr
+    std::vector<std::function<void(const db::Row&)>> operatorFound;  // the users row after the password check
+    std::vector<std::function<void(bool masked)>> memberSearchMask; // hvx4.ini
+};
+
+// What the two-minute timer asks of the subsystems.
+struct TimerHooks {
+    std::vector<std::function<void()>> steps;       // the tick, in order (the core adds its own)
+    std::vector<std::function<bool()>> keepAwake;   // a panel in use holds the idle log-off back
+    std::vector<std::function<bool()>> exempt;      // the operator is exempt from the idle log-off
+};
+
+class Shell {
+public:
+    virtual ~Shell();
+
+    Session session;
+    QWidget* client = nullptr;       // the area all panels lie over
+    LoginTargets targets;
+    TimerHooks timer;
+    std::vector<gates::Gate> gateRows;
+    // Runs once every subsystem is installed (the core's start-up first).
+    std::vector<std::function<void()>> onStart;
+    layout::Rows layoutRows;
+
+    // The open connection; throws db::Error when there is none.
+    virtual db::Connection& db() = 0;
+    virtual bool hasConnection() const = 0;
+    virtual void connect(const db::Settings& s) = 0;
+    // The account from hvx.conf for a host and database chosen on the login panel.
+    db::Settings connectionSettings(const QString& host, const QString& database) const;
+
+    // Shows a platform or database error report.
+    virtual void report(const QString& text) = 0;
+
+    virtual void openPanel(QWidget* p) = 0;     // show and bring to the front
+    virtual void closePanel(QWidget* p) = 0;    // hide
+    virtual QWidget* frontPanel() const = 0;    // the front-most visible panel
+    virtual QWidget* home() = 0;                // the welcome panel
+
+    // Connects a menu entry or welcome button, found by name, to its handler;
+    // an entry that waited for its panel is enabled. False when there is none.
+    virtual bool wire(const QString& name, std::function<void()> handler) = 0;
+    virtual QAction* action(const QString& name) const = 0;
+    // Shows or enables a control, menu entry or tab page ("Pages[6]") by name,
+    // as the gates do; an entry whose handler is not wired is never enabled.
+    virtual void setShown(const QString& name, bool shown) = 0;
+    virtual void setEnabled(const QString& name, bool enabled) = 0;
+    virtual void setMainMenuShown(bool shown) = 0;
+    virtual bool mainMenuShown() const = 0;
+
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& text) = 0;
+
+    // The reminder ticker along the window's bottom.
+    virtual void setTicker(const QString& text, bool shown) = 0;
+    QString tickerText;
+    bool tickerShown = false;
+    bool remindersChecked = true;      // Settings > "Tasks" is checked
+
+    // The two-minute timer: started when the login completes; runs the steps.
+    virtual void startTimer() = 0;
+    void Timer1Timer();
+
+    // The handler guard: resets the idle counter, refuses a second run of the
+    // same handler that the user starts while one is busy (a click while a
+    // save lets the message loop run; a handler calling itself is no second
+    // run), and reports a database or file error instead of letting it escape.
+    // False when the handler did not complete.
+    bool guard(const char* name, const std::function<void()>& handler);
+    // Reports an error the way the guard does (for handlers that go on).
+    void reportError(const std::exception& e);
+
+    template <class T> void provide(T* p) { registry_[std::type_index(typeid(T))] = p; }
+    // nullptr until the subsystem that provides it is installed.
+    template <class T> T* get() const {
+        auto it = registry_.find(std::type_index(typeid(T)));
+        return it == registry_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    std::unordered_map<std::type_index, void*> registry_;
+    struct Busy { const char* name; int depth; };
+    std::vector<Busy> busy_;
+    bool ticking_ = false;
+};

@@ -1,0 +1,134 @@
+#include <QtPdfWidgets/QPdfView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include "shell/Layout.h"
+#include "core/LoginPanel.h"
+#include "shell/SharedPanels.h"
+#include "shell/WelcomePanel.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ticker.h"
+#include "platform/ui/Ui.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+using layout::ScreenClass;
+
+namespace {
+
+TEST(Layout, ScreenClasses) {
+    struct Case { int w, h; ScreenClass c; };
+    const Case cases[] = {
+        {1360, 768, ScreenClass::Wide},   {1920, 1080, ScreenClass::Wide},   {1359, 768, ScreenClass::None},
+        {1360, 767, ScreenClass::None},   {1024, 768, ScreenClass::Medium},  {1199, 900, ScreenClass::Medium},
+        {1200, 800, ScreenClass::None},   {1280, 800, ScreenClass::None},    {1280, 1024, ScreenClass::None},
+        {800, 600, ScreenClass::High600}, {1024, 600, ScreenClass::High600}, {1024, 601, ScreenClass::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layout::classify(QSize(c.w, c.h)), c.c) << c.w << " x " << c.h;
+}
+
+class LayoutTest : public AppTest {
+protected:
+    // Stand-ins for the panels and controls the layout names that are not
+    // built yet (the member records, the task manager, the banking screen).
+    std::unique_ptr<MainWindow> window() {
+        auto w = makeWindow();
+        auto panel = [&](QWidget* parent, const char* name, QRect r) -> QWidget* {
+            if (QWidget* p = find(*w, name)) return p;
+            QFrame* p = ui::panel(parent, name, r.x(), r.y(), r.width(), r.height());
+            if (parent == w->client) p->hide();
+            return p;
+        };
+        QWidget* members = panel(w->client, "Members", {4, 8, 787, 495});
+        QWidget* details = panel(members, "LookHist", {11, 40, 721, 201});
+        int x = 4;
+        for (const char* f : {"Comp", "PolType", "Status"})
+            if (!find(*w, f)) ui::combo(details, f, x += 60, 10, 55, 21);
+        for (const char* f : {"MTitle", "MemAge", "Id"})
+            if (!find(*w, f)) ui::edit(details, f, x += 60, 10, 55, 22);
+        if (!find(*w, "Label426")) ui::label(members, "Label426", QStringLiteral("Active          :"), 100, 4);
+        if (!find(*w, "Button9")) ui::button(members, "Button9", QStringLiteral("Close"), 590, 470);
+        for (auto [g, cols] : {std::pair{"Depen", 10}, {"ClaimGrid", 7}, {"ImageGrid", 5}})
+            if (!find(*w, g)) new ui::StringGrid(members, g, cols);
+        if (!find(*w, "sg55")) new ui::StringGrid(panel(w->client, "taskman", {4, 8, 787, 495}), "sg55", 8);
+        if (!find(*w, "Button625"))
+            ui::button(panel(w->client, "Banking", {4, 8, 787, 495}), "Button625", QStringLiteral("Close"), 700, 470);
+        return w;
+    }
+    static QWidget* find(MainWindow& w, const char* name) { return w.findChild<QWidget*>(QLatin1String(name)); }
+    static QTableWidget* grid(MainWindow& w, const char* name) { return w.findChild<QTableWidget*>(QLatin1String(name)); }
+};
+
+TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
+    struct Case {
+        QSize screen;
+        QSize client;
+        QPoint window;            // (-1, -1): centred as at start-up
+        QRect welcome, members, banking, pdf, viewer;
+        QPoint exit, closeBanking;
+        int tickerTop;
+        int taskCol3;             // -1: design width
+        int fontPoints, detailHeight;
+    };
+    const QRect designPanel(4, 8, 787, 495);
+    const Case cases[] = {
+        {{1920, 1080}, {1344, 690}, {2, 2}, {2, 2, 1340, 654}, {2, 2, 1340, 654}, {2, 2, 1340, 654},
+         {2, 2, 1340, 654}, {4, 4, 964, 600}, {894, 590}, {1000, 600}, 650, 160, 9, 21},
+        {{1024, 768}, {1004, 690}, {5, 5}, {10, 10, 984, 650}, {10, 10, 984, 650}, {2, 2, 984, 650},
+         {10, 10, 984, 650}, {4, 4, 964, 600}, {894, 590}, {800, 550}, 654, 110, 9, 21},
+        {{1280, 1024}, {797, 517}, {-1, -1}, designPanel, designPanel, designPanel, {4, 8, 787, 495},
+         {4, 9, 777, 457}, {705, 439}, {700, 470}, 496, -1, 8, 21},
+        {{800, 600}, {797, 517}, {-1, -1}, designPanel, designPanel, designPanel, {4, 8, 787, 495},
+         {4, 9, 777, 457}, {705, 439}, {700, 470}, 496, -1, 8, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
+        sysinfo::setScreenSize(c.screen);
+        auto w = window();
+        const QPoint centred = w->pos();
+        const int designCol3 = grid(*w, "sg55")->columnWidth(3);
+        const int idHeight = find(*w, "Id")->height();
+        for (int press = 0; press < 2; ++press) {   // a second press gives the same layout
+            login(*w, QStringLiteral("NOBODY"), QStringLiteral("x"));
+            EXPECT_EQ(w->get<LoginPanel>()->Label1900->text(), QStringLiteral("User Not Found."));
+            EXPECT_EQ(w->client->size(), c.client);
+            EXPECT_EQ(w->pos(), c.window.x() < 0 ? centred : c.window);
+            EXPECT_EQ(w->welcome->geometry(), c.welcome);
+            EXPECT_EQ(find(*w, "Members")->geometry(), c.members);
+            EXPECT_EQ(find(*w, "Banking")->geometry(), c.banking);
+            EXPECT_EQ(w->pdfPan->geometry(), c.pdf);
+            EXPECT_EQ(w->pdfPan->AcroPDF1->geometry(), c.viewer);
+            EXPECT_EQ(w->welcome->BitBtn11->pos(), c.exit);
+            EXPECT_EQ(find(*w, "Button625")->pos(), c.closeBanking);
+            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, c.tickerTop, 681, 25));
+            // the dialogs and the login panel keep their design bounds
+            EXPECT_EQ(w->panel98->geometry(), QRect(480, 289, 273, 177));
+            EXPECT_EQ(w->pleaseWait->geometry(), QRect(176, 120, 417, 257));
+            EXPECT_EQ(w->get<LoginPanel>()->size(), QSize(789, 509));
+
+            EXPECT_EQ(grid(*w, "sg55")->columnWidth(3), c.taskCol3 < 0 ? designCol3 : c.taskCol3);
+            EXPECT_EQ(grid(*w, "sg55")->isColumnHidden(6), c.taskCol3 >= 0);
+            for (auto [g, col] : {std::pair{"Depen", 9}, {"ClaimGrid", 6}, {"ImageGrid", 0}, {"ImageGrid", 4}})
+                EXPECT_TRUE(grid(*w, g)->isColumnHidden(col)) << g << " " << col;
+            EXPECT_FALSE(grid(*w, "Depen")->isColumnHidden(8));
+
+            EXPECT_EQ(find(*w, "Label426")->font().pointSize(), c.fontPoints);
+            EXPECT_EQ(find(*w, "Comp")->font().pointSize(), c.fontPoints);
+            EXPECT_EQ(find(*w, "Button9")->font().pointSize(), 8);   // buttons keep their font
+            EXPECT_EQ(find(*w, "Comp")->height(), c.detailHeight);
+            EXPECT_EQ(find(*w, "Id")->height(), c.detailHeight == 16 ? 16 : idHeight);
+        }
+        if (c.fontPoints == 9) {
+            EXPECT_EQ(static_cast<QLabel*>(find(*w, "Label426"))->text(), QStringLiteral(" /  Active    :"));
+            EXPECT_EQ(find(*w, "Label426")->pos(), QPoint(130, 8));
+            EXPECT_EQ(find(*w, "Button9")->x(), 915);
+            EXPECT_EQ(w->get<LoginPanel>()->Label1900->x(), 27);
+            EXPECT_EQ(grid(*w, "Depen")->columnWidth(0), 140);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+#include <QtCore/QTimer>
+#include <QtWidgets/QTabBar>
+#include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtPdf/QPdfDocument>
+#include <QtPdfWidgets/QPdfView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+
+#include "core/LoginPanel.h"
+#include "shell/SharedPanels.h"
+#include "shell/WelcomePanel.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/Ticker.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+QByteArray pdfBytes() {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buf);
+        QPainter p(&pdf);
+        p.drawText(100, 100, QStringLiteral("Membership Docs"));
+    }
+    return out;
+}
+
+class ShellTest : public AppTest {
+protected:
+    std::unique_ptr<MainWindow> loggedIn() {
+        givenOperator({});
+        auto w = makeWindow();
+        login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+        EXPECT_TRUE(w->session.loggedIn);
+        return w;
+    }
+};
+
+TEST_F(ShellTest, TheWindowAsDesigned) {
+    auto w = makeWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("HVX - INTRANET   Ver : 1.6.0.2"));
+    EXPECT_EQ(w->client->size(), QSize(797, 517));
+    EXPECT_EQ(w->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(w->font().pointSize(), 8);
+    const QRect frame = w->frameGeometry();
+    EXPECT_NEAR(frame.center().x(), 640, 1);   // centred on the 1280 x 1024 test screen
+    EXPECT_NEAR(frame.center().y(), 512, 1);
+    QCloseEvent close;
+    QApplication::sendEvent(w.get(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(w->mainMenuShown());
+}
+
+TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
+    auto w = makeWindow();
+    QStringList tops;
+    for (QAction* a : w->MainMenu1->actions()) tops << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(tops, (QStringList{"File1=Members", "Import1=Import", "Export1=Export", "Alerts1=Tasks",
+                                 "Funerals1=Funerals", "Stock1=Stock", "Security1=Security", "Ettings1=Settings",
+                                 "H1=Help"}));
+    int entries = 0;
+    for (QAction* top : w->MainMenu1->actions())
+        for (QAction* a : top->menu()->actions()) entries += 1 + (a->menu() ? int(a->menu()->actions().size()) : 0);
+    EXPECT_EQ(entries, 77);
+
+    struct Row { const char* menu; int pos; const char* name; const char* caption; };
+    const Row rows[] = {
+        {"File1", 0, "Additionals1", "Additionals"},      {"File1", 6, "Add1", "New"},
+        {"File1", 14, "eleSales1", "Tele-Sales"},         {"Import1", 1, "ImportDebitOrder1", "Payments"},
+        {"Export1", 1, "Reports1", "Reports"},            {"Alerts1", 5, "Messages2", "Generators"},
+        {"Alerts1", 7, "Inspections1", "Inspections"},    {"Inspections1", 4, "Vehicle1", "Vehicle"},
+        {"Alerts1", 14, "askManager1", "Task Manager"},   {"Funerals1", 5, "TombSt", "TombStones"},
+        {"Funerals1", 10, "WashVehicle1", "Wash Vehicle"}, {"Stock1", 0, "ShowAll1", "Maintenance"},
+        {"Auth1", 1, "BankFeesAuth2", "Bank Fees Auth"},  {"Security1", 3, "Users1", "Users"},
+        {"Ettings1", 1, "PolicyInformation1", "&Policy Information"},
+        {"Ettings1", 7, "Reminders1", "Tasks"},           {"H1", 5, "VersionInformation2", "Version Information"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* menu = w->MainMenu1->findChild<QMenu*>(QLatin1String(r.menu));
+        ASSERT_TRUE(menu);
+        QAction* a = menu->actions().value(r.pos);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->objectName(), QLatin1String(r.name));
+        EXPECT_EQ(a->text(), QLatin1String(r.caption));
+        EXPECT_EQ(w->action(QLatin1String(r.name)), a);
+    }
+    EXPECT_FALSE(w->action(QStringLiteral("PostatBranch1"))->isVisible());
+    EXPECT_FALSE(w->action(QStringLiteral("SystemAdmin1"))->isVisible());
+    EXPECT_TRUE(w->action(QStringLiteral("Print1"))->isChecked());
+    EXPECT_TRUE(w->action(QStringLiteral("Reminders1"))->isChecked());
+    EXPECT_EQ(w->GetF9number1, w->action(QStringLiteral("GetF9number1")));
+    EXPECT_EQ(w->AlarmCodes1, w->action(QStringLiteral("AlarmCodes1")));
+}
+
+TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
+    auto w = loggedIn();
+    EXPECT_TRUE(w->mainMenuShown());
+    for (const char* name : {"Keys1", "Claims1", "Arrangements1", "ShowAll1"}) {
+        EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
+    }
+    for (const char* name : {"PrintCertificate1", "ReceiveFiles1"}) {
+        QAction* a = w->action(QLatin1String(name));
+        EXPECT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        EXPECT_EQ(w->frontPanel(), w->welcome);
+    }
+    int runs = 0;
+    EXPECT_TRUE(w->wire(QStringLiteral("Claims1"), [&] { ++runs; }));
+    EXPECT_TRUE(w->action(QStringLiteral("Claims1"))->isEnabled());
+    w->action(QStringLiteral("Claims1"))->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(w->wire(QStringLiteral("GoStock"), [&] { ++runs; }));
+    w->welcome->GoStock->click();
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(w->wire(QStringLiteral("NoSuchEntry1"), [] {}));
+}
+
+TEST_F(ShellTest, TheWelcomePanel) {
+    auto w = makeWindow();
+    WelcomePanel* p = w->welcome;
+    EXPECT_EQ(p->geometry(), QRect(4, 8, 787, 495));
+    struct Button { QPushButton* b; const char* caption; QRect at; bool wired; };
+    const Button buttons[] = {
+        {p->BitBtn9, "Security", {389, 136, 90, 68}, true},    {p->BitBtn1, "Members", {50, 136, 90, 68}, false},
+        {p->GoRepo, "Reports", {220, 136, 90, 68}, true},      {p->BitBtn19, "Task Manager", {560, 136, 90, 68}, false},
+        {p->BitBtn5, "Tombstones", {218, 248, 90, 68}, false}, {p->GoFun, "Funerals", {49, 248, 90, 68}, false},
+        {p->BitBtn16, "Bodies", {390, 248, 90, 68}, false},    {p->BitBtn15, "Assets", {560, 248, 90, 68}, false},
+        {p->BitBtn2, "Sales", {50, 360, 90, 68}, false},       {p->GoStock, "Stock", {221, 360, 90, 68}, false},
+        {p->BitBtn17, "Order Req", {390, 360, 90, 68}, false}, {p->BitBtn20, "Help", {560, 360, 89, 68}, true},
+        {p->BitBtn11, "Exit", {705, 439, 73, 49}, true},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.caption);
+        EXPECT_EQ(b.b->text(), QLatin1String(b.caption));
+        EXPECT_EQ(b.b->geometry(), b.at);
+        // Members waits for the login, the others for their panel
+        EXPECT_EQ(b.b->isEnabled(), b.wired);
+    }
+    EXPECT_EQ(p->Label2602->text(), QStringLiteral("HVX"));
+    EXPECT_EQ(p->Label2602->pos(), QPoint(373, 33));
+    EXPECT_EQ(p->Label2603->text(), QStringLiteral("INTRANET"));
+    EXPECT_EQ(p->Label2603->pos(), QPoint(319, 72));
+    EXPECT_EQ(p->Image1->geometry(), QRect(212, 21, 74, 98));
+    for (QLabel* l : {p->Label2692, p->Label2693, p->Label2694, p->Label2695}) EXPECT_TRUE(l->isHidden());
+}
+
+TEST_F(ShellTest, PanelsOpenInFrontAndCloseToWhatLayBehind) {
+    auto w = loggedIn();
+    QWidget* pdf = w->pdfPan;
+    QWidget* img = w->viewImage;
+    struct Step { const char* what; std::function<void()> act; QWidget* front; };
+    const Step steps[] = {
+        {"open one", [&] { w->openPanel(pdf); }, pdf},
+        {"open a second over it", [&] { w->openPanel(img); }, img},
+        {"open the front one again", [&] { w->openPanel(img); }, img},
+        {"close the second", [&] { w->closePanel(img); }, pdf},
+        {"the please-wait notice", [&] { w->pleaseWait->start(); }, w->pleaseWait},
+        {"work done", [&] { w->pleaseWait->stop(); }, pdf},
+        {"receipt problem", [&] { w->openPanel(w->panel98); }, w->panel98},
+        {"its Close", [&] { w->panel98->Button212->click(); }, pdf},
+        {"the viewer's Close", [&] { w->pdfPan->ClosePdf->click(); }, w->welcome},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        w->session.Nowlogged = 5;
+        s.act();
+        EXPECT_EQ(w->frontPanel(), s.front);
+        EXPECT_FALSE(w->welcome->isHidden());   // opening hides nothing
+    }
+    EXPECT_EQ(w->session.Nowlogged, 0);
+    EXPECT_EQ(w->panel98->geometry(), QRect(480, 289, 273, 177));
+    EXPECT_EQ(w->pleaseWait->geometry(), QRect(176, 120, 417, 257));
+    EXPECT_EQ(w->viewImage->geometry(), QRect(151, 25, 417, 473));
+}
+
+TEST_F(ShellTest, StoredPdfDocumentsShowInTheViewer) {
+    auto w = loggedIn();
+    const QByteArray pdf = pdfBytes();
+    w->pleaseWait->start();
+    ASSERT_TRUE(w->pdfPan->showDocument(pdf));
+    EXPECT_TRUE(w->pleaseWait->isHidden());
+    EXPECT_EQ(w->frontPanel(), w->pdfPan);
+    const QFileInfo file(w->pdfPan->src);
+    EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("tmp")));
+    EXPECT_EQ(file.size(), pdf.size());
+    EXPECT_EQ(w->pdfPan->AcroPDF1->document()->status(), QPdfDocument::Status::Ready);
+    EXPECT_EQ(w->pdfPan->AcroPDF1->size(), QSize(964, 610));   // a screen 768 or more high
+    w->pdfPan->ClosePdfClick();
+    EXPECT_TRUE(w->pdfPan->isHidden());
+    EXPECT_TRUE(QFileInfo::exists(file.filePath()));   // the file stays
+
+    // Measuring openers show nothing for a file of 100 bytes or less.
+    QTemporaryDir dir;
+    struct Case { int size; bool shown; };
+    for (Case c : {Case{100, false}, Case{101, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.size);
+        w->pdfPan->hide();
+        const QString path = dir.filePath(QStringLiteral("doc%1.pdf").arg(c.size));
+        EXPECT_EQ(w->pdfPan->showDocument(QByteArray(c.size, 'x'), path, true), c.shown);
+        EXPECT_EQ(w->pdfPan->isHidden(), !c.shown);
+    }
+}
+
+TEST_F(ShellTest, ThePdfViewerKeepsItsDesignSizeOnASmallScreen) {
+    sysinfo::setScreenSize(QSize(1024, 700));
+    auto w = makeWindow();
+    w->pdfPan->showDocument(pdfBytes());
+    EXPECT_EQ(w->pdfPan->AcroPDF1->geometry(), QRect(4, 9, 777, 457));
+    EXPECT_EQ(w->pdfPan->ClosePdf->geometry(), QRect(695, 474, 59, 17));
+}
+
+TEST_F(ShellTest, StoredPicturesShowInTheImageViewer) {
+    QTemporaryDir reports;
+    qputenv("HVX_REPORTS", reports.path().toUtf8());
+    auto w = makeWindow();
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray jpg;
+    QBuffer buf(&jpg);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+
+    w->session.Nowlogged = 3;
+    ASSERT_TRUE(w->viewImage->showPicture(jpg, QStringLiteral("JPG"), QStringLiteral("12.JPG")));
+    EXPECT_EQ(w->frontPanel(), w->viewImage);
+    EXPECT_FALSE(w->viewImage->Image2->pixmap().isNull());
+    EXPECT_EQ(w->viewImage->Label671->text(), QDir(reports.path()).filePath(QStringLiteral("12.JPG")));
+    EXPECT_EQ(w->viewImage->Label687->text(), QStringLiteral("JPG"));
+    EXPECT_TRUE(w->viewImage->DelImage->isHidden());
+    w->viewImage->CloseImage->click();
+    EXPECT_TRUE(w->viewImage->isHidden());
+    EXPECT_EQ(w->session.Nowlogged, 0);
+
+    ASSERT_TRUE(w->viewImage->showPicture(pdfBytes(), QStringLiteral("pdf"), QStringLiteral("13.pdf")));
+    EXPECT_EQ(w->frontPanel(), w->pdfPan);
+    EXPECT_TRUE(w->viewImage->isHidden());
+    EXPECT_FALSE(w->viewImage->showPicture("not a picture", QStringLiteral("BMP"), QStringLiteral("14.BMP")));
+    qunsetenv("HVX_REPORTS");
+}
+
+TEST_F(ShellTest, TheReminderTicker) {
+    auto w = makeWindow();
+    ui::Ticker* t = w->ALScrollingText1;
+    EXPECT_EQ(t->geometry(), QRect(56, 496, 681, 25));
+    EXPECT_TRUE(t->isHidden());
+    EXPECT_FALSE(t->isEnabled());
+    EXPECT_EQ(t->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(t->font().pixelSize(), 16);
+    EXPECT_TRUE(t->font().bold());
+    EXPECT_EQ(t->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+    EXPECT_EQ(t->speed(), 80);
+    EXPECT_EQ(t->step(), 2);
+
+    t->setText(QStringLiteral("Task 12 due"));
+    EXPECT_EQ(t->offset(), 681);   // enters from the right
+    EXPECT_FALSE(t->scrolling());
+    t->setEnabled(true);
+    t->show();
+    EXPECT_TRUE(t->scrolling());
+    t->advance();
+    EXPECT_EQ(t->offset(), 679);
+    for (int i = 0; i < 2000 && t->offset() <= 679; ++i) t->advance();
+    EXPECT_EQ(t->offset(), 681);   // left on the left, back in on the right
+    EXPECT_NE(w->frontPanel(), static_cast<QWidget*>(t));
+    t->hide();
+    EXPECT_FALSE(t->scrolling());
+}
+
+}  // namespace
+
+namespace {
+// Gates, layout and tests find controls by name: a name used twice would send
+// them to the wrong control.
+TEST_F(ShellTest, EveryControlNameIsUsedOnce) {
+    auto w = makeWindow();
+    QHash<QString, int> seen;
+    for (QObject* o : w->findChildren<QObject*>()) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("qt_"))) continue;
+        if (qobject_cast<QTabBar*>(o->parent())) continue;   // Qt's own scroll buttons
+        if (!qobject_cast<QWidget*>(o) && !qobject_cast<QAction*>(o)) continue;
+        // a submenu and its entry carry one name on purpose
+        if (auto* a = qobject_cast<QAction*>(o); a && a->menu()) continue;
+        ++seen[n];
+    }
+    QStringList twice;
+    for (auto it = seen.begin(); it != seen.end(); ++it)
+        if (it.value() > 1) twice << it.key();
+    twice.sort();
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(QLatin1Char(' ')).toStdString();
+}
+}  // namespace
+
+namespace {
+
+class GuardTest : public AppTest {};
+
+TEST_F(GuardTest, ReportsErrorsAndRefusesOnlyARunStartedWhileOneWaits) {
+    auto w = makeWindow();
+    w->session.Nowlogged = 7;
+
+    // A database error is reported, not thrown, and the idle counter starts again.
+    EXPECT_FALSE(w->guard("Save", [] { throw db::Error(1406, QStringLiteral("Data too long")); }));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Data too long")});
+    EXPECT_EQ(w->session.Nowlogged, 0);
+
+    // A handler that calls itself runs again; a click that arrives while it lets
+    // the message loop run does not.
+    int runs = 0, refused = 0;
+    std::function<void(int)> handler = [&](int depth) {
+        w->guard("Save", [&] {
+            ++runs;
+            if (depth == 0) handler(1);
+            if (depth == 1) QTimer::singleShot(0, [&] { if (!w->guard("Save", [&] { ++runs; })) ++refused; });
+            if (depth == 1) ui::pump();
+        });
+    };
+    handler(0);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(refused, 1);
+    // Once it has ended the handler runs again.
+    EXPECT_TRUE(w->guard("Save", [&] { ++runs; }));
+    EXPECT_EQ(runs, 3);
+}
+
+}  // namespace
