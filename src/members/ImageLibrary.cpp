@@ -293,6 +293,12 @@ Fetched fetch(db::Connection& c, const Session& s, const QString& reportsFolder,
     return out;
 }
 
+QString recordingFileName(const QDateTime& start) {
+    const QDate d = start.date();
+    const QTime t = start.time();
+    return QStringLiteral("%1_%2_%3_%4_%5_%6.wav").arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
+}
+
 QString remove(db::Connection& c, const Session& s, const QString& member, qint64 id) {
     const QString t = table(member);
     const auto rows = c.query(QStringLiteral("select Description, ImageType from ") + t + QStringLiteral(" where tranid = ? and LidNo = ?"),

@@ -105,6 +105,9 @@ Fetched fetch(db::Connection& c, const Session& s, const QString& reportsFolder,
 // The temporary file a row's bytes are written to for viewing (documents) or playing (recordings).
 QString tempFileName(Kind k, const QDateTime& now, const QString& type);
 
+// A recording's file under the reports folder: year_month_day_hour_minute_second.wav.
+QString recordingFileName(const QDateTime& start);
+
 // Deletes a row and its share copy, with the audit row; the error text, empty when deleted.
 QString remove(db::Connection& c, const Session& s, const QString& member, qint64 id);
 

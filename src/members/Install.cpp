@@ -3,6 +3,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "members/Documents.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
 #include "shared/Tenant.h"
@@ -93,6 +94,7 @@ void install(Shell& w) {
     w.provide<MembersApi>(members);
     auto* newMember = new NewMemberPanel(w);
     w.provide(newMember);
+    installDocuments(w, *members);
 
     w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });
     w.wire(QStringLiteral("Add1"), [newMember] { newMember->MemAddClick(); });

@@ -1,0 +1,243 @@
+#include "members/ImagesPanel.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "members/ImageLibrary.h"
+#include "members/MembersPanel.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Files.h"
+#include "shared/Printing.h"
+#include "shell/SharedPanels.h"
+#include "shell/Shell.h"
+
+namespace {
+// Rights positions (from 0).
+constexpr int kUploadImages = 54, kViewImages = 55, kDeleteImages = 137;
+enum Col { Id = 0, Operator = 1, Uploaded = 2, Description = 3, Type = 4 };
+
+// The topmost row whose ID cell is empty, else a new last row.
+int freeRow(ui::StringGrid& g) {
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(Id, r).isEmpty()) return r;
+    g.setRowCount(g.rowCount() + 1);
+    return g.rowCount() - 1;
+}
+}  // namespace
+
+ImagesPanel::ImagesPanel(Shell& win, MembersPanel& members) : QFrame(&members), w(win), m(members) {
+    ui::initPanel(this, "UploadNow", 200, 150, 420, 190);
+    hide();
+    ui::title(this, "UploadNowTitle", QStringLiteral("Upload Image"), 10, 8);
+    ui::label(this, "UploadNowHint", QStringLiteral("Select image to upload"), 10, 34);
+    Edit59 = ui::captionLeft(this, QStringLiteral("FileName :"), ui::edit(this, "Edit59", 100, 60, 260));
+    GetUploadFile = ui::button(this, "GetUploadFile", QStringLiteral("?"), 366, 58, 30, 25);
+    Edit58 = ui::captionLeft(this, QStringLiteral("Description :"), ui::edit(this, "Edit58", 100, 90, 260));
+    Label668 = ui::label(this, "Label668", QStringLiteral("You must select a file to upload !"), 100, 118, 300, 16);
+    Label670 = ui::label(this, "Label670", QStringLiteral("File type not supported !"), 100, 118, 300, 16);
+    for (QLabel* l : {Label668, Label670}) {
+        ui::setRed(l);
+        l->hide();
+    }
+    OkUpload = ui::button(this, "OkUpload", QStringLiteral("OK"), 100, 146);
+    CancelUpload = ui::button(this, "CancelUpload", QStringLiteral("Cancel"), 190, 146);
+
+    Upload = ui::button(m.Images, "Upload", QStringLiteral("Upload"), 620, 8);
+
+    Panel71 = ui::hiddenPanel(&m, "Panel71", 250, 180, 320, 120);
+    ui::title(Panel71, "Panel71Title", QStringLiteral("Image Delete"), 10, 8);
+    ui::label(Panel71, "Panel71Question", QStringLiteral("Do you want to delete this image ?"), 10, 36);
+    Label1451 = ui::label(Panel71, "Label1451", QString(), 10, 56, 100, 14);
+    Label2281 = ui::label(Panel71, "Label2281", QString(), 120, 56, 190, 14);
+    Label1451->hide();
+    Label2281->hide();
+    Button139 = ui::button(Panel71, "Button139", QStringLiteral("Delete"), 60, 84);
+    Button140 = ui::button(Panel71, "Button140", QStringLiteral("Cancel"), 180, 84);
+
+    ui::onClick(Upload, [this] { UploadClick(); });
+    ui::onClick(GetUploadFile, [this] { GetUploadFileClick(); });
+    ui::onClick(OkUpload, [this] { OkUploadClick(); });
+    ui::onClick(CancelUpload, [this] { CancelUploadClick(); });
+    ui::onClick(Button139, [this] { Button139Click(); });
+    ui::onClick(Button140, [this] { Button140Click(); });
+    m.ImageGrid->onSelectCell([this](int col, int row) { ImageGridSelectCell(col, row); });
+    m.imagesLoader = [this] { ImagesEnter(); };
+    w.wire(QStringLiteral("DelImage"), [this] { DelImageClick(); });
+    w.wire(QStringLiteral("PrintImage"), [this] { PrintImageClick(); });
+}
+
+void ImagesPanel::ImagesEnter() {
+    if (!m.ImagesLoaded) {
+        ui::StringGrid& g = *m.ImageGrid;
+        g.clearRows();
+        g.setHeadings({QStringLiteral("ID"), QStringLiteral("Operator"), QStringLiteral("Date Uploaded"), QStringLiteral("Description"), QString()});
+        int row = 0;
+        for (const images::Item& i : images::list(w.db(), m.CurrentMem->text(), images::Kind::Document)) {
+            if (++row >= g.rowCount()) g.setRowCount(row + 1);
+            const QString cells[] = {QString::number(i.id), i.user, ui::shortDate(i.uploaded.date()), i.description, i.type};
+            for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
+        }
+        m.ImagesLoaded = true;
+    }
+    Panel71->hide();
+    hide();
+}
+
+void ImagesPanel::UploadClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!w.session.granted(kUploadImages)) return;
+        Label668->hide();
+        Label670->hide();
+        w.openPanel(this);
+        Edit59->clear();
+        Edit58->clear();
+        Edit59->setFocus();
+    });
+}
+
+void ImagesPanel::GetUploadFileClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString file = dialogs::current().openFile(QStringLiteral("Select image to upload"),
+                                                         QStringLiteral("Documents (*.jpg *.JPG *.bmp *.BMP *.pdf *.PDF);;All files (*)"));
+        if (file.isEmpty()) return;
+        Edit59->setText(file);
+        Edit58->setFocus();
+    });
+}
+
+void ImagesPanel::OkUploadClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString member = m.CurrentMem->text();
+        Label668->hide();
+        Label670->hide();
+        images::Uploaded up;
+        if (member == images::kUpdateMember) {
+            // The program's files are stored signed with head office's update key.
+            const bool complete = Edit58->text().size() > 5 && Edit59->text().size() > 5;
+            const QString key = complete ? dialogs::current().openFile(QStringLiteral("Update key file"), QStringLiteral("All files (*)")) : QString();
+            up = images::publish(w.db(), w.session, Edit59->text(), Edit58->text(), key);
+        } else {
+            up = images::upload(w.db(), w.session, {member, Edit59->text(), Edit58->text(), images::Kind::Document});
+        }
+        switch (up.refused) {
+        case images::Refusal::TooShort: Label668->show(); return;
+        case images::Refusal::NotSupported: Label670->show(); return;
+        case images::Refusal::Failed: dialogs::message(up.message); return;
+        case images::Refusal::None: break;
+        }
+        hide();
+        ui::StringGrid& g = *m.ImageGrid;
+        const int row = freeRow(g);
+        const QString cells[] = {QString::number(up.id), w.session.UserName, ui::shortDate(sysinfo::today()), up.description,
+                                 up.type.toUpper()};
+        for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
+    });
+}
+
+void ImagesPanel::CancelUploadClick() {
+    w.session.touch();
+    hide();
+}
+
+void ImagesPanel::ImageGridSelectCell(int col, int row) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const ui::StringGrid& g = *m.ImageGrid;
+        if (row < 1 || g.cell(Id, row).isEmpty() || !w.session.granted(kViewImages)) return;
+        const qint64 id = g.cell(Id, row).toLongLong();
+        if (col == Uploaded && w.session.granted(kDeleteImages)) {
+            Label2281->setText(g.cell(Description, row) + QLatin1Char('.') + g.cell(Type, row));
+            Label1451->setText(g.cell(Id, row));
+            w.openPanel(Panel71);
+            return;
+        }
+        if (m.CurrentMem->text() == images::kUpdateMember) saveProgramFile(id);
+        else view(id);
+    });
+}
+
+void ImagesPanel::view(qint64 id) {
+    auto* wait = w.get<PleaseWaitPanel>();
+    if (wait) wait->start();
+    const images::Fetched f = images::fetch(w.db(), w.session, files::reportsFolder(), m.CurrentMem->text(), id, images::Kind::Document);
+    if (wait) wait->stop();
+    if (f.path.isEmpty()) {
+        dialogs::message(f.error);
+        return;
+    }
+    if (f.type.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
+        w.get<PdfPanel>()->showFile(f.path);
+        return;
+    }
+    auto* v = w.get<ViewImagePanel>();
+    QPixmap pm;
+    if (!pm.load(f.path)) {
+        dialogs::message(QStringLiteral("\"%1\" is not a picture this program can show.").arg(f.description));
+        return;
+    }
+    // Drawn proportionally within the picture's area.
+    v->Image2->setPixmap(pm.scaled(722, 802, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    v->Label671->setText(f.path);
+    v->Label687->setText(f.type);
+    v->Label903->setText(QString::number(id));
+    v->Label688->setText(f.description);
+    w.openPanel(v);
+}
+
+void ImagesPanel::saveProgramFile(qint64 id) {
+    auto* wait = w.get<PleaseWaitPanel>();
+    if (wait) wait->start();
+    const images::Saved s = images::saveProgramFile(w.db(), w.session, id);
+    if (wait) wait->stop();
+    dialogs::message(s.error.isEmpty() ? QStringLiteral("\"%1\" was saved as %2.").arg(s.description, s.path) : s.error);
+}
+
+void ImagesPanel::Button139Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString member = m.CurrentMem->text();
+        const QString err = images::remove(w.db(), w.session, member, Label1451->text().toLongLong());
+        if (!err.isEmpty()) {
+            dialogs::message(err);
+            return;
+        }
+        Panel71->hide();
+        // Opening the member again returns to the Home tab; the list is read afresh on the next visit.
+        m.openMember(member);
+    });
+}
+
+void ImagesPanel::Button140Click() {
+    w.session.touch();
+    Panel71->hide();
+}
+
+void ImagesPanel::DelImageClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        auto* v = w.get<ViewImagePanel>();
+        v->hide();
+        const QString err = images::remove(w.db(), w.session, m.CurrentMem->text(), v->Label903->text().toLongLong());
+        if (!err.isEmpty()) dialogs::message(err);
+        m.ImagesLoaded = false;
+        ImagesEnter();
+    });
+}
+
+void ImagesPanel::PrintImageClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        auto* v = w.get<ViewImagePanel>();
+        const QString type = v->Label687->text().toUpper();
+        if (type != QLatin1String("BMP") && type != QLatin1String("JPG")) return;
+        const QImage img(v->Label671->text());
+        printing::useReportPrinter(w.session);
+        auto job = print::startJob(v->Label688->text());
+        if (!job) return;
+        if (type == QLatin1String("BMP")) job->image(5, 5, 5 + img.width(), 5 + img.height(), img);
+        else job->image(0, 0, job->pageWidth() - 30, job->pageHeight() - 10, img);
+        job->finish();
+    });
+}
