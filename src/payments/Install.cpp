@@ -1,5 +1,7 @@
 // Premium receipts: the new receipt, the Receipts tab, cancellation, reprint,
-// the cash drawer, the payment history and the receipt lookup.
+// the cash drawer, the payment history and the receipt lookup; the payment-file
+// imports.
+#include "payments/ImportPanel.h"
 #include "payments/ReceiptsPanel.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -10,6 +12,11 @@ void install(Shell& w) {
     auto* receipts = new ReceiptsPanel(w);
     w.provide(receipts);
     w.wire(QStringLiteral("ReceiptLookup1"), [receipts] { receipts->ReceiptLookup1Click(); });
+
+    auto* import = new ImportPanel(w);
+    w.provide(import);
+    w.wire(QStringLiteral("ImportDebitOrder1"), [import] { import->ImportDebitOrder1Click(); });
+    w.timer.keepAwake.push_back([import] { return import->busy(); });
 
     using namespace gates;
     const std::vector<Gate> rows = {

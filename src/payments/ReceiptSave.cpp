@@ -14,11 +14,7 @@ struct Refused {
     Refusal why;
 };
 
-// A missing paid-until date reads as the day the member panel shows for it.
-QDate storedDate(const db::Row& r, QStringView col) {
-    const QDate d = r.date(col);
-    return d.isValid() ? d : QDate(1899, 12, 30);
-}
+QDate storedDate(const db::Row& r, QStringView col) { return paidUntilOnFile(r.date(col)); }
 
 db::Row lockMember(db::Connection& c, const QString& lidno) {
     auto m = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
@@ -33,23 +29,16 @@ QString takeNumber(db::Connection& c, const Session& s) {
     return QString::number(*n);
 }
 
-// The premium receipt row; `extra` names the columns the kind adds.
 void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
                int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
-    QString sql = QStringLiteral(
-        "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
-        "InsurerContr, Bettot, II, mac, datemod");
-    db::Params p{r.member, number, amount, r.description, r.method, s.UserName, r.premium, r.company, r.plan, insurer,
-                 db::sqlDate(paidUntil), ii, s.mymac};
+    ReceiptRow row{r.member, number, amount, r.description, r.method, r.premium, r.company, r.plan, insurer, paidUntil, ii};
     if (payer) {
-        sql += QStringLiteral(", Payer_Name, Payer_Rel, cardused) values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, "
-                              "current_timestamp, ?, ?, ?)");
         const bool card = r.cardcount >= 8 && r.cardcount <= 10;
-        p << r.payerName << r.payerRel << (card ? QStringLiteral("Y") : QStringLiteral("N"));
-    } else {
-        sql += QStringLiteral(") values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp)");
+        row.payerName = r.payerName;
+        row.payerRel = r.payerRel;
+        row.cardused = card ? QStringLiteral("Y") : QStringLiteral("N");
     }
-    c.exec(sql, p);
+    insertRows(c, s, {row});
 }
 
 template <class Out>
@@ -68,6 +57,25 @@ Out refusable(db::Connection& c, F&& fn) {
     }
 }
 }  // namespace
+
+void insertRows(db::Connection& c, const Session& s, const std::vector<ReceiptRow>& rows) {
+    if (rows.empty()) return;
+    QString sql = QStringLiteral(
+        "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
+        "InsurerContr, Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused) values ");
+    const QString one = QStringLiteral("(?, ?, current_timestamp, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?)");
+    db::Params p;
+    p.reserve(int(rows.size()) * 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ReceiptRow& r = rows[i];
+        if (i) sql += QStringLiteral(", ");
+        sql += one;
+        p << r.member << r.number << r.amount << r.description << r.method << s.UserName << r.premium << r.company << r.plan
+          << r.insurer << (r.paidUntil.isValid() ? db::Value(db::sqlDate(r.paidUntil)) : db::Value()) << r.ii << s.mymac
+          << r.payerName << r.payerRel << r.cardused;
+    }
+    c.exec(sql, p);
+}
 
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {

@@ -80,3 +80,29 @@ CREATE TABLE IF NOT EXISTS oldkwit (
   PRIMARY KEY (tranid),
   KEY oldkwit_lidno (LidNo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Payment files imported, one row per file and kind, so that a file is posted
+-- once; linesdone moves with the lines' own transactions, so a run that
+-- stopped can be continued where it stopped.
+CREATE TABLE IF NOT EXISTS payimport (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  kind VARCHAR(40) NOT NULL,
+  filehash CHAR(64) NOT NULL,
+  filename TEXT NULL,
+  filelines INT NOT NULL DEFAULT 0,
+  linesdone INT NOT NULL DEFAULT 0,
+  state VARCHAR(10) NOT NULL DEFAULT 'running',
+  started DATETIME NULL,
+  finished DATETIME NULL,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  mac VARCHAR(40) NULL,
+  success INT NOT NULL DEFAULT 0,
+  unpaid INT NOT NULL DEFAULT 0,
+  notfound INT NOT NULL DEFAULT 0,
+  notcorrect INT NOT NULL DEFAULT 0,
+  notsaved INT NOT NULL DEFAULT 0,
+  resultfile TEXT NULL,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY payimport_file (kind, filehash)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
