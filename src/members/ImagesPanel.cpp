@@ -34,19 +34,7 @@ int freeRow(ui::StringGrid& g) {
 ImagesPanel::ImagesPanel(Shell& win, MembersPanel& members) : QFrame(&members), w(win), m(members) {
     ui::initPanel(this, "UploadNow", 200, 150, 420, 190);
     hide();
-    ui::title(this, "UploadNowTitle", QStringLiteral("Upload Image"), 10, 8);
-    ui::label(this, "UploadNowHint", QStringLiteral("Select image to upload"), 10, 34);
-    Edit59 = ui::captionLeft(this, QStringLiteral("FileName :"), ui::edit(this, "Edit59", 100, 60, 260));
-    GetUploadFile = ui::button(this, "GetUploadFile", QStringLiteral("?"), 366, 58, 30, 25);
-    Edit58 = ui::captionLeft(this, QStringLiteral("Description :"), ui::edit(this, "Edit58", 100, 90, 260));
-    Label668 = ui::label(this, "Label668", QStringLiteral("You must select a file to upload !"), 100, 118, 300, 16);
-    Label670 = ui::label(this, "Label670", QStringLiteral("File type not supported !"), 100, 118, 300, 16);
-    for (QLabel* l : {Label668, Label670}) {
-        ui::setRed(l);
-        l->hide();
-    }
-    OkUpload = ui::button(this, "OkUpload", QStringLiteral("OK"), 100, 146);
-    CancelUpload = ui::button(this, "CancelUpload", QStringLiteral("Cancel"), 190, 146);
+    form.build(this);
 
     Upload = ui::button(m.Images, "Upload", QStringLiteral("Upload"), 620, 8);
 
@@ -92,30 +80,18 @@ void ImagesPanel::ImagesEnter() {
 void ImagesPanel::UploadClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!w.session.granted(kUploadImages)) return;
-        Label668->hide();
-        Label670->hide();
         w.openPanel(this);
-        Edit59->clear();
-        Edit58->clear();
-        Edit59->setFocus();
+        form.reset();
     });
 }
 
 void ImagesPanel::GetUploadFileClick() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString file = dialogs::current().openFile(QStringLiteral("Select image to upload"),
-                                                         QStringLiteral("Documents (*.jpg *.JPG *.bmp *.BMP *.pdf *.PDF);;All files (*)"));
-        if (file.isEmpty()) return;
-        Edit59->setText(file);
-        Edit58->setFocus();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { form.chooseFile(); });
 }
 
 void ImagesPanel::OkUploadClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString member = m.CurrentMem->text();
-        Label668->hide();
-        Label670->hide();
         images::Uploaded up;
         if (member == images::kUpdateMember) {
             // The program's files are stored signed with head office's update key.
@@ -125,12 +101,7 @@ void ImagesPanel::OkUploadClick() {
         } else {
             up = images::upload(w.db(), w.session, {member, Edit59->text(), Edit58->text(), images::Kind::Document});
         }
-        switch (up.refused) {
-        case images::Refusal::TooShort: Label668->show(); return;
-        case images::Refusal::NotSupported: Label670->show(); return;
-        case images::Refusal::Failed: dialogs::message(up.message); return;
-        case images::Refusal::None: break;
-        }
+        if (!form.uploaded(up)) return;
         hide();
         ui::StringGrid& g = *m.ImageGrid;
         const int row = freeRow(g);

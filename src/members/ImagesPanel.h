@@ -4,6 +4,8 @@
 // viewer's Print and Delete.
 #include <QtWidgets/QFrame>
 
+#include "members/UploadForm.h"
+
 class Shell;
 class MembersPanel;
 class QLabel;
@@ -17,9 +19,12 @@ public:
     // On the Images tab.
     QPushButton* Upload;
     // UploadNow.
-    QLineEdit *Edit59, *Edit58;   // "FileName :", "Description :"
-    QLabel *Label668, *Label670;  // "You must select a file to upload !", "File type not supported !"
-    QPushButton *GetUploadFile, *OkUpload, *CancelUpload;
+    members::UploadForm form{"UploadNowTitle", "Edit59", "GetUploadFile", "Edit58", "Label668", "Label670", "OkUpload", "CancelUpload",
+                             QStringLiteral("Upload Image"), QStringLiteral("Select image to upload"), QStringLiteral("File type not supported !"),
+                             QStringLiteral("Documents (*.jpg *.JPG *.bmp *.BMP *.pdf *.PDF);;All files (*)")};
+    QLineEdit *&Edit59 = form.fileEdit, *&Edit58 = form.descriptionEdit;   // "FileName :", "Description :"
+    QLabel *&Label668 = form.tooShortNotice, *&Label670 = form.notSupportedNotice;
+    QPushButton *&GetUploadFile = form.browseButton, *&OkUpload = form.okButton, *&CancelUpload = form.cancelButton;
     // Panel71, the delete prompt.
     QFrame* Panel71;
     QLabel *Label1451, *Label2281;   // row ID, description and type

@@ -11,6 +11,7 @@
 
 #include "members/Api.h"
 #include "members/MemberRules.h"
+#include "members/ImageLibrary.h"
 #include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -332,9 +333,7 @@ private:
 
 }  // namespace
 
-QString imageTable(db::Connection& c, const QString& number) {
-    return db::quoteIdent(QStringLiteral("imagelibrary") + imageSuffix(number), db::tableNames(c));
-}
+QString imageTable(db::Connection&, const QString& number) { return images::table(number); }
 
 }  // namespace newmember
 

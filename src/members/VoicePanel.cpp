@@ -47,18 +47,7 @@ VoicePanel::VoicePanel(Shell& win, MembersPanel& members)
     // Panel89, the upload panel.
     ui::initPanel(this, "Panel89", 200, 150, 420, 190);
     hide();
-    ui::title(this, "Panel89Title", QStringLiteral("Upload new recording :"), 10, 8);
-    Edit355 = ui::captionLeft(this, QStringLiteral("FileName :"), ui::edit(this, "Edit355", 100, 40, 260));
-    Button183 = ui::button(this, "Button183", QStringLiteral("?"), 366, 38, 30, 25);
-    Edit356 = ui::captionLeft(this, QStringLiteral("Description :"), ui::edit(this, "Edit356", 100, 70, 260));
-    Label1576 = ui::label(this, "Label1576", QStringLiteral("You must select a file to upload !"), 100, 100, 300, 16);
-    Label1577 = ui::label(this, "Label1577", QStringLiteral("Type not supported !"), 100, 100, 300, 16);
-    for (QLabel* l : {Label1576, Label1577}) {
-        ui::setRed(l);
-        l->hide();
-    }
-    Button185 = ui::button(this, "Button185", QStringLiteral("OK"), 100, 140);
-    Button184 = ui::button(this, "Button184", QStringLiteral("Cancel"), 190, 140);
+    form.build(this);
 
     // Panel92, the recorder.
     QFrame* r = m.Panel92;
@@ -138,34 +127,18 @@ void VoicePanel::addRow(qint64 id, const QString& description, const QString& ty
 
 void VoicePanel::Button163Click() {
     w.session.touch();
-    Edit355->clear();
-    Edit356->clear();
-    Label1576->hide();
-    Label1577->hide();
     w.openPanel(this);
+    form.reset();
 }
 
 void VoicePanel::Button183Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString file = dialogs::current().openFile(QStringLiteral("Select recording to upload"),
-                                                         QStringLiteral("Recordings (*.wav *.WAV *.mp3 *.MP3 *.mp4 *.MP4);;All files (*)"));
-        if (file.isEmpty()) return;
-        Edit355->setText(file);
-        Edit356->setFocus();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { form.chooseFile(); });
 }
 
 void VoicePanel::Button185Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        Label1576->hide();
-        Label1577->hide();
         const auto up = images::upload(w.db(), w.session, {m.CurrentMem->text(), Edit355->text(), Edit356->text(), images::Kind::Recording});
-        switch (up.refused) {
-        case images::Refusal::TooShort: Label1576->show(); return;
-        case images::Refusal::NotSupported: Label1577->show(); return;
-        case images::Refusal::Failed: dialogs::message(up.message); return;
-        case images::Refusal::None: break;
-        }
+        if (!form.uploaded(up)) return;
         hide();
         addRow(up.id, up.description, up.type);
     });

@@ -4,6 +4,8 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "members/UploadForm.h"
+
 class Shell;
 class MembersPanel;
 class QLabel;
@@ -23,9 +25,12 @@ public:
     QPushButton *BitBtn21, *BitBtn23, *BitBtn22, *BitBtn24, *BitBtn25;   // play, pause, stop, back, forward
     QLabel* Label1578;        // the position while playing
     // Panel89, the upload panel (this frame).
-    QLineEdit *Edit355, *Edit356;   // "FileName :", "Description :"
-    QLabel *Label1576, *Label1577;  // "You must select a file to upload !", "Type not supported !"
-    QPushButton *Button183, *Button185, *Button184;   // "?", "OK", "Cancel"
+    members::UploadForm form{"Panel89Title", "Edit355", "Button183", "Edit356", "Label1576", "Label1577", "Button185", "Button184",
+                             QStringLiteral("Upload new recording :"), QString(), QStringLiteral("Type not supported !"),
+                             QStringLiteral("Recordings (*.wav *.WAV *.mp3 *.MP3 *.mp4 *.MP4);;All files (*)")};
+    QLineEdit *&Edit355 = form.fileEdit, *&Edit356 = form.descriptionEdit;   // "FileName :", "Description :"
+    QLabel *&Label1576 = form.tooShortNotice, *&Label1577 = form.notSupportedNotice;
+    QPushButton *&Button183 = form.browseButton, *&Button185 = form.okButton, *&Button184 = form.cancelButton;   // "?", "OK", "Cancel"
     // Panel92, the recorder.
     QPushButton *Button195, *Button196, *Button194, *Button192, *Button193;   // start, stop, save, hide, close
     QLineEdit* Edit400;       // "Description :"
