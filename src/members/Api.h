@@ -34,6 +34,18 @@ struct OpenPolicy {
     bool mayReceipt = false;       // the status rules allow a new receipt
 };
 
+// The member's account fields on the Accounts tab: the opening fills them from
+// the policy row; the premium side's Accounts loader completes them and its
+// save reads them.
+struct AccountFields {
+    QDate join, claim, benDate;
+    QString benName, benId, benRel, payPoint;
+    int payMethodCode = -1;        // read: position + 1, 0 for none; to show: -1 leaves the list as it is
+    QString payMethod, cancelCode, branch;   // read only
+    QDate paidTo;                  // read only
+    QDate paidToLoaded;            // the paid-until date as the panel last read or wrote it
+};
+
 class MembersApi {
 public:
     virtual ~MembersApi() = default;
@@ -68,9 +80,32 @@ public:
     // the member's details (or found no member).
     virtual void onOpening(std::function<void()> f) = 0;
     virtual void onOpened(std::function<void(const OpenPolicy&)> f) = 0;
+
+    // The Accounts tab (areas "Accounts" and "PanDebit"; its loader, given to
+    // onTabEntered, also runs before the member save while the tab is not
+    // loaded). Showing the fields marks the tab loaded until the next opening.
+    virtual AccountFields accountFields() const = 0;
+    virtual void showAccountFields(const AccountFields& f) = 0;
+    virtual bool accountsLoaded() const = 0;
+    virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
+    virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
 };
 
 namespace db { class Connection; }
+
+// The debit- or stop-order details as the Accounts tab shows them, for the
+// member printout and the letters; the premium side provides them.
+struct PaymentShown {
+    QString accName, bankName, branchNr, accNr, accType, bankDay;
+    QDate debitStart;
+    QString employer1, employer2, salaryNr, payer, payerId;
+    QDate stopStart;
+};
+class PaymentShownApi {
+public:
+    virtual ~PaymentShownApi() = default;
+    virtual PaymentShown paymentShown() const = 0;
+};
 
 namespace members {
 // The image-library table that holds a member number's documents (the suffix

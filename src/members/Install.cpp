@@ -6,6 +6,7 @@
 #include "members/Documents.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
+#include "members/TabsInstall.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -94,6 +95,7 @@ void install(Shell& w) {
     w.provide<MembersApi>(members);
     auto* newMember = new NewMemberPanel(w);
     w.provide(newMember);
+    installTabs(w, *members);
     installDocuments(w, *members);
 
     w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });

@@ -74,7 +74,7 @@ public:
     QPushButton* AccSave;
 
     // Receipts (its receipt controls belong to the premium receipts)
-    QFrame *Panel124, *Panel134, *Panel135, *Panel98;
+    QFrame *Panel134, *Panel135, *Panel98;
 
     // Notes
     std::unique_ptr<ui::StringGrid> NoteList;
@@ -154,6 +154,11 @@ public:
     void onTabEntered(const QString& tab, std::function<void()> loader) override;
     void onOpening(std::function<void()> f) override { opening_.push_back(std::move(f)); }
     void onOpened(std::function<void(const OpenPolicy&)> f) override { opened_.push_back(std::move(f)); }
+    AccountFields accountFields() const override;
+    void showAccountFields(const AccountFields& f) override;
+    bool accountsLoaded() const override { return accountloaded; }
+    void onPayMethodChanged(std::function<void()> f) override;
+    void onAccountSave(std::function<void()> f) override;
 
     // --- handlers ---
     void BitBtn1Click();
@@ -205,6 +210,7 @@ private:
     bool saving_ = false;
     bool byKey_ = false;           // the next opening reads the open row again by its key
     qlonglong credit_ = 0;         // krediet of the open row
+    QDate paidToLoaded_;           // the paid-until date as read or last written
     std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
     std::vector<std::function<void()>> opening_;
     std::vector<std::function<void(const OpenPolicy&)>> opened_;

@@ -28,21 +28,6 @@ namespace {
 
 constexpr int kAmend = 119;   // rights position of "Amend", from 0
 
-QString textOf(const QWidget* wd) {
-    if (auto* e = qobject_cast<const QLineEdit*>(wd)) return e->text();
-    if (auto* c = qobject_cast<const QComboBox*>(wd)) return c->currentText();
-    if (auto* d = qobject_cast<const QDateEdit*>(wd)) return d->text();
-    if (auto* l = qobject_cast<const QLabel*>(wd)) return l->text();
-    return {};
-}
-// A payment-method field of the Accounts tab's debit- and stop-order panels, by its name.
-QString field(const MembersPanel& m, const char* name) { return textOf(m.findChild<QWidget*>(QString::fromLatin1(name))); }
-QDate dateField(const MembersPanel& m, const char* name) {
-    const QWidget* wd = m.findChild<QWidget*>(QString::fromLatin1(name));
-    if (auto* d = qobject_cast<const QDateEdit*>(wd)) return d->date();
-    return QDate::fromString(textOf(wd), ui::kShortDate);
-}
-
 // The group's or the Velto logo from the program folder; a null image when it is missing.
 QImage logo(const Shell& w, const QString& name) {
     const QString path = files::find(w.session.curdir, name);
@@ -60,7 +45,7 @@ void chooseReportPrinter() {
 
 }  // namespace
 
-printout::Record screenRecord(MembersPanel& m) {
+printout::Record screenRecord(MembersPanel& m, const PaymentShownApi* shown) {
     printout::Record r;
     r.member = m.CurrentMem->text();
     r.title = m.MTitle->text(), r.initials = m.Ini->text(), r.surname = m.Sur->text(), r.id = m.Id->text();
@@ -74,10 +59,13 @@ printout::Record screenRecord(MembersPanel& m) {
     r.recruitDate = m.Rdate->date(), r.joinDate = m.JoinDat->date(), r.claimDate = m.ClaimDat->date(), r.paidTo = m.PaidTo->date();
     r.totalPremium = m.TotPrem->text(), r.payMethod = m.PayMeth->currentText();
     r.benName = m.BenName->text(), r.benId = m.BenId->text(), r.benRel = m.BenRel->text();
-    r.accName = field(m, "AccName"), r.bankName = field(m, "BankName"), r.branchNr = field(m, "BranchNr");
-    r.accNr = field(m, "AccNr"), r.accType = field(m, "AccTipe"), r.bankDay = field(m, "BankDay"), r.debitStart = dateField(m, "StartDate");
-    r.employer1 = field(m, "Empname1"), r.employer2 = field(m, "EmpName2"), r.salaryNr = field(m, "EmpSal");
-    r.payer = field(m, "EmpPayer"), r.payerId = field(m, "EmpPayerId"), r.stopStart = dateField(m, "EmpStartDate");
+    if (const PaymentShownApi* pay = shown) {
+        const PaymentShown p = pay->paymentShown();
+        r.accName = p.accName, r.bankName = p.bankName, r.branchNr = p.branchNr, r.accNr = p.accNr, r.accType = p.accType;
+        r.bankDay = p.bankDay, r.debitStart = p.debitStart;
+        r.employer1 = p.employer1, r.employer2 = p.employer2, r.salaryNr = p.salaryNr, r.payer = p.payer, r.payerId = p.payerId;
+        r.stopStart = p.stopStart;
+    }
     const ui::StringGrid& g = *m.Depen;
     for (int row = 1; row < g.rowCount(); ++row)
         r.dependants.push_back({g.cell(0, row), g.cell(1, row), g.cell(2, row), g.cell(3, row), g.cell(4, row), g.cell(5, row),
@@ -120,7 +108,7 @@ bool PrintRangePanel::printMember() {
         m.loadDependantRows();
         m.CDepen = true;
     }
-    const printout::Record r = screenRecord(m);
+    const printout::Record r = screenRecord(m, w.get<PaymentShownApi>());
     db::Connection& c = w.db();
     const auto lines = printout::lines(r, printout::slotStatuses(c, r.slots), printout::notes(c, r.member, ui::kShortDate), s.UserName,
                                        sysinfo::now(), ui::kShortDate);
@@ -219,7 +207,7 @@ void LettersTab::PrintMembClick() {
         chooseReportPrinter();
         if (!m.CContact) m.ContClick();
         if (!m.CDepen) m.DepentClick();
-        const printout::Record r = screenRecord(m);
+        const printout::Record r = screenRecord(m, w.get<PaymentShownApi>());
         if (welcome && !welcomeLetter(r)) return;
         if (velto || group) {
             const letters::Letterhead head = letters::letterhead(w.session.config);

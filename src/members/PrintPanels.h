@@ -10,10 +10,12 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PaymentShownApi;
 namespace printout { struct Record; }
 
-// The member screen's values as the printout and the letters print them.
-printout::Record screenRecord(MembersPanel& m);
+// The member screen's values as the printout and the letters print them;
+// the debit- and stop-order details as the Accounts tab shows them.
+printout::Record screenRecord(MembersPanel& m, const PaymentShownApi* shown);
 
 class PrintRangePanel : public QFrame {
 public:

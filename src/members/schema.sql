@@ -230,3 +230,48 @@ CREATE TABLE IF NOT EXISTS imagelibrary{00..99} (
   PRIMARY KEY (tranid),
   KEY imagelibrary_lidno (LidNo, Description)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Movement rows removed from a policy's history, with who removed them.
+CREATE TABLE IF NOT EXISTS histrem (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  LidBeweegKode VARCHAR(4) NULL,
+  Lidno VARCHAR(20) NULL,
+  `Blank` VARCHAR(30) NULL,
+  `Now` VARCHAR(30) NULL,
+  `Prev` VARCHAR(30) NULL,
+  BeweegDatum DATE NULL,
+  `User` VARCHAR(100) NULL,
+  datestamp DATE NULL,
+  CurrPrem VARCHAR(20) NULL,
+  CurrDep VARCHAR(20) NULL,
+  remuser VARCHAR(100) NULL,
+  PRIMARY KEY (tranid),
+  KEY histrem_lidno (Lidno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Member notes: users' notes and the system's own (amendments, post, failed
+-- deductions); the pensioner exports select by the description's first words.
+CREATE TABLE IF NOT EXISTS tblcomments (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  TranDate DATETIME NULL,
+  TranDescr TEXT NULL,
+  TranComment TEXT NULL,
+  TranUserID VARCHAR(100) NULL,
+  datemod DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY tblcomments_lidno (lidno, TranDate),
+  KEY tblcomments_descr (TranDescr(12))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Comments that answer a member's alert flags and dependant warnings.
+CREATE TABLE IF NOT EXISTS alert (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  `user` VARCHAR(100) NULL,
+  what VARCHAR(60) NULL,
+  comments TEXT NULL,
+  whena DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (tranid),
+  KEY alert_lidno (lidno, what, whena)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

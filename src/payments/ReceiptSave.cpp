@@ -1,5 +1,6 @@
 #include "payments/ReceiptSave.h"
 
+#include "payments/AuthNumbers.h"
 #include "payments/ReceiptRules.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
@@ -110,8 +111,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
 }
 
 bool authNumberUnused(db::Connection& c, const QString& number) {
-    auto r = c.query(QStringLiteral("select authno from premauth where authno = ? and `user` = 'None' limit 1"), {number});
-    return !r.empty() && r.first().str(u"authno") == number;
+    return authnumbers::isUnused(c, authnumbers::Kind::WrongPayment, number);
 }
 
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
@@ -119,16 +119,10 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
     return refusable<Issued>(c, [&] {
         Issued o;
         const db::Row m = lockMember(c, r.member);
-        if (!authNumber.isEmpty()) {
-            // Checked and consumed in one statement: two cashiers cannot share a number.
-            auto row = c.query(QStringLiteral("select tranid, authno from premauth where authno = ? and `user` = 'None' "
-                                              "order by tranid limit 1 for update"),
-                               {authNumber});
-            if (row.empty() || row.first().str(u"authno") != authNumber) throw Refused{Refusal::NoReceipt};
-            c.exec(QStringLiteral("update premauth set `user` = ?, lidno = ?, dateused = current_timestamp, amount = ?, branch = ? "
-                                  "where tranid = ? and `user` = 'None'"),
-                   {s.UserName, r.member, QString::number(r.amount), s.UserBranch, row.first().str(u"tranid")});
-        }
+        // Checked and consumed in one statement: two cashiers cannot share a number.
+        if (!authNumber.isEmpty() && !authnumbers::consume(c, authnumbers::Kind::WrongPayment, authNumber, s, r.member,
+                                                           QString::number(r.amount)))
+            throw Refused{Refusal::NoReceipt};
         const QDate d = storedDate(m, u"bettot");
         const Authorised a = authorised(d, int(m.toInt(u"krediet")), r.amount, r.premium);
         o.number = takeNumber(c, s);
@@ -187,6 +181,22 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
                      QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));
         o.paidUntil = r.date;
         o.credit = r.credit;
+        return o;
+    });
+}
+
+Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
+    return refusable<Issued>(c, [&] {
+        Issued o;
+        const db::Row m = lockMember(c, r.member);
+        if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
+            throw Refused{Refusal::NoReceipt};
+        o.number = takeNumber(c, s);
+        o.paidUntil = storedDate(m, u"bettot");
+        o.credit = int(m.toInt(u"krediet"));
+        o.moved = false;
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
+        audit::write(c, s, r.member, QStringLiteral("Bank fees received."));
         return o;
     });
 }

@@ -88,4 +88,9 @@ struct Cancelled {
 // back and corrects the credit. A receipt is cancelled once.
 Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k);
 
+// A bank-fee receipt: `authNumber` is an unused bank-fee number, consumed in
+// the same transaction (refused as NoReceipt otherwise). The paid-until date
+// and the credit stay as they are.
+Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber);
+
 }  // namespace receipts

@@ -506,10 +506,8 @@ void ReceiptsPanel::OkAuthClick() {
         } else {
             accepted = receipts::authNumberUnused(c, code);
         }
-        // The code itself stays out of the trail unless it was a one-time number now used up.
-        audit::write(c, s, member,
-                     QStringLiteral("Receipt wrong amount auth #") + (accepted && !headOffice ? code : QStringLiteral("*")) +
-                         QLatin1Char('#'));
+        // No code, used or not, goes into the trail.
+        audit::write(c, s, member, QStringLiteral("Receipt wrong amount auth #*#"));
         if (!accepted) {
             Label527->show();
             return;

@@ -43,6 +43,17 @@ bool isDataField(QWidget* wd) {
            qobject_cast<QPlainTextEdit*>(wd) || qobject_cast<QTextEdit*>(wd) || qobject_cast<QCalendarWidget*>(wd);
 }
 
+// A label keeps its whole text in a larger font: it grows, a caption to the
+// left of its control towards the left.
+void growWithText(QWidget* wd) {
+    auto* l = qobject_cast<QLabel*>(wd);
+    if (!l || l->wordWrap()) return;
+    const int grow = l->sizeHint().width() - l->width();
+    if (grow <= 0) return;
+    const bool captionLeft = l->property("hvxCaptionLeft").toBool();
+    l->setGeometry(captionLeft ? l->x() - grow : l->x(), l->y(), l->width() + grow, l->height());
+}
+
 // Data fields, check boxes and radio buttons get the font; plain buttons keep
 // theirs, so containers are walked, not given the font themselves.
 void raiseFont(QWidget* parent) {
@@ -54,6 +65,7 @@ void raiseFont(QWidget* parent) {
             QFont f = wd->font();
             f.setPointSize(9);
             wd->setFont(f);
+            growWithText(wd);
         } else if (!button) {
             raiseFont(wd);
         }

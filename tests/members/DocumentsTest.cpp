@@ -5,7 +5,6 @@
 #include <QtWidgets/QTabWidget>
 
 #include "MembersFixture.h"
-#include "NotesTable.h"
 #include "members/ImagesPanel.h"
 #include "members/PrintPanels.h"
 #include "members/VoicePanel.h"
@@ -32,7 +31,6 @@ class DocumentsTest : public MembersTest {
 protected:
     void SetUp() override {
         MembersTest::SetUp();
-        notesTable(db());
         qputenv("HVX_REPORTS", tmp->filePath(QStringLiteral("reports")).toUtf8());
         print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report")}, QStringLiteral("Receipt"));
         print::forgetChosenPrinter();

@@ -3,7 +3,6 @@
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfSelection>
 
-#include "NotesTable.h"
 #include "members/Letters.h"
 #include "members/PageUnits.h"
 #include "platform/print/Printers.h"
@@ -192,7 +191,6 @@ class PostTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        notesTable(db());
         givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
         db().exec(QStringLiteral("update branch set nextpostref = 41 where branchname = 'Castry'"));
         s.UserName = QStringLiteral("John Smith");

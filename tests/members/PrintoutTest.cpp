@@ -1,7 +1,6 @@
 #include "members/PageUnits.h"
 #include "members/Printout.h"
 #include "platform/print/Printers.h"
-#include "NotesTable.h"
 #include "support/Cups.h"
 #include "support/Fixture.h"
 
@@ -152,13 +151,7 @@ TEST(MemberPrintout, RangesOfMemberNumbers) {
         EXPECT_FALSE(printout::range(QString::fromLatin1(from), QString::fromLatin1(to))) << from << " " << to;
 }
 
-class PrintoutDbTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        notesTable(db());
-    }
-};
+class PrintoutDbTest : public AppTest {};
 
 TEST_F(PrintoutDbTest, SlotStatusesAndNotesComeFromTheDatabaseInOneQueryEach) {
     givenCodes(10, {QStringLiteral("NEW"), QStringLiteral("PENDING"), QStringLiteral("ACTIVE"), QStringLiteral("FULLY PAID UP"), QStringLiteral("LAPSED")});

@@ -81,6 +81,7 @@ QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* contr
     auto* l = new QLabel(caption, parent);
     l->adjustSize();
     l->move(control->x() - l->width() - 6, control->y() + 3);
+    l->setProperty("hvxCaptionLeft", true);   // a larger font grows it to the left
     return l;
 }
 
