@@ -54,6 +54,8 @@ ImagesPanel::ImagesPanel(Shell& win, MembersPanel& members) : QFrame(&members), 
     ui::onClick(CancelUpload, [this] { CancelUploadClick(); });
     ui::onClick(Button139, [this] { Button139Click(); });
     ui::onClick(Button140, [this] { Button140Click(); });
+    m.ImageGrid->setColWidth(Uploaded, 100);
+    m.ImageGrid->setColWidth(Description, 300);
     m.ImageGrid->onSelectCell([this](int col, int row) { ImageGridSelectCell(col, row); });
     m.imagesLoader = [this] { ImagesEnter(); };
     w.wire(QStringLiteral("DelImage"), [this] { DelImageClick(); });

@@ -156,7 +156,7 @@ void VoicePanel::VoiceGridSelectCell(int col, int row) {
         const QString member = m.CurrentMem->text();
         const qint64 id = g.cell(Id, row).toLongLong();
         // The listed users delete a recording through its date.
-        if (col == Uploaded && userlists::nameListed(w.session.config, userlists::ImageDeleters, w.session.UserName)) {
+        if (col == Uploaded && userlists::codeListed(w.session.config, userlists::ImageDeleters, w.session.UserCode)) {
             if (!dialogs::yes(QStringLiteral("Do you want to delete the recording \"%1\" ?").arg(g.cell(Description, row)))) return;
             const QString err = images::remove(w.db(), w.session, member, id);
             if (!err.isEmpty()) dialogs::message(err);

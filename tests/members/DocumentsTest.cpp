@@ -225,6 +225,16 @@ TEST_F(DocumentsTest, RecordingsAreUploadedAndPlayed) {
     EXPECT_EQ(voice->gfil, played.first());
     EXPECT_FALSE(voice->BitBtn22->isHidden());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Image viewed : Call about the claim"));
+
+    // The date of a recording plays it for others; the listed users are asked whether to delete it.
+    voice->VoiceGridSelectCell(2, 1);
+    EXPECT_EQ(played.size(), 2);
+    win->session.config.set(QStringLiteral("ImageDeleters"), QStringLiteral("jsmith1"));
+    voice->VoiceGridSelectCell(2, 1);
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Do you want to delete the recording \"Call about the claim\" ?"));
+    EXPECT_FALSE(QFile::exists(shareFile(QStringLiteral("00001278 Call about the claim.wav"))));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary78")), 0);
+    EXPECT_TRUE(voice->VoiceGrid->cell(0, 1).isEmpty());
 }
 
 TEST_F(DocumentsTest, ARecordingIsMadeSavedAndListed) {
@@ -300,6 +310,24 @@ TEST_F(DocumentsTest, ThePrintoutOfTheOpenMember) {
     m->MemPrint->setEnabled(true);
     m->MemPrint->click();
     EXPECT_EQ(rec->jobs.size(), 1u);
+}
+
+TEST_F(DocumentsTest, ThePrintoutShowsTheDebitOrderAsTheAccountsTabDoes) {
+    loginAs();
+    Member x;
+    x.lidno = QStringLiteral("00001278");
+    x.betmet = 3;
+    givenMember(x);
+    db().exec(QStringLiteral("insert into tbldebitorder (lidno, Rek_Naam, Rek_No, Tipe_Rek, BankName, TakKode, Dat1, Kere) "
+                             "values ('00001278', 'T Mokoena', '62000000001', 'Cheque', 'First Bank', '250655', '2020/2/1', '25')"));
+    open(x.lidno);
+    m->MemPrint->click();
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    const QStringList t = rec->jobs[0]->texts();
+    const qsizetype at = t.indexOf(QStringLiteral("  Debit Order Bank Details"));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(t[at + 1], QStringLiteral("  Account Name : T Mokoena   Bank Name : First Bank   Branch Nr : 250655"));
+    EXPECT_EQ(t[at + 2], QStringLiteral("  Account Nr : 62000000001   Account Tipe : Cheque  Start Date : 01/Feb/2020 Day Deduct : 25"));
 }
 
 TEST_F(DocumentsTest, ARangeOfMembersIsPrintedOneAfterTheOther) {
