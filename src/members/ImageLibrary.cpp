@@ -216,9 +216,13 @@ Uploaded upload(db::Connection& c, const Session& s, const Upload& u) {
 
 Filed file(db::Connection& c, const Session& s, const QString& member, const QByteArray& bytes, const QString& description,
            const QString& type, bool withBytes) {
+    return file(c, shareOf(s), s.UserName, member, bytes, description, type, withBytes);
+}
+
+Filed file(db::Connection& c, const Share& share, const QString& user, const QString& member, const QByteArray& bytes,
+           const QString& description, const QString& type, bool withBytes) {
     Filed out;
     const QString t = table(member);
-    const Share share = shareOf(s);
     out.description = freeDescription(description, descriptionsOf(c, t, member, Kind::Document), share, member, type);
     out.path = sharePath(share, member, out.description, type);
     if (out.path.isEmpty()) {
@@ -233,7 +237,7 @@ Filed file(db::Connection& c, const Session& s, const QString& member, const QBy
     try {
         c.exec(QStringLiteral("insert into ") + t +
                    QStringLiteral(" (LidNo, Description, ImageType, `user`, Datemod, ImageBlob) values (?, ?, ?, ?, current_timestamp, ?)"),
-               {member, out.description, type, s.UserName, withBytes ? db::Value(bytes) : db::Value()});
+               {member, out.description, type, user, withBytes ? db::Value(bytes) : db::Value()});
         out.id = qint64(c.lastInsertId());
     } catch (...) {
         QFile::remove(out.path);

@@ -91,6 +91,9 @@ struct Filed {
 // the caller's transaction when there is one.
 Filed file(db::Connection& c, const Session& s, const QString& member, const QByteArray& bytes, const QString& description,
            const QString& type, bool withBytes);
+// The same for a share and an operator given apart from a session.
+Filed file(db::Connection& c, const Share& share, const QString& user, const QString& member, const QByteArray& bytes,
+           const QString& description, const QString& type, bool withBytes);
 
 struct Fetched {
     QString path;          // the file to show or play
