@@ -22,13 +22,6 @@ namespace {
 constexpr int kUploadImages = 54, kViewImages = 55, kDeleteImages = 137;
 enum Col { Id = 0, Operator = 1, Uploaded = 2, Description = 3, Type = 4 };
 
-// The topmost row whose ID cell is empty, else a new last row.
-int freeRow(ui::StringGrid& g) {
-    for (int r = 1; r < g.rowCount(); ++r)
-        if (g.cell(Id, r).isEmpty()) return r;
-    g.setRowCount(g.rowCount() + 1);
-    return g.rowCount() - 1;
-}
 }  // namespace
 
 ImagesPanel::ImagesPanel(Shell& win, MembersPanel& members) : QFrame(&members), w(win), m(members) {
@@ -64,15 +57,8 @@ ImagesPanel::ImagesPanel(Shell& win, MembersPanel& members) : QFrame(&members), 
 
 void ImagesPanel::ImagesEnter() {
     if (!m.ImagesLoaded) {
-        ui::StringGrid& g = *m.ImageGrid;
-        g.clearRows();
-        g.setHeadings({QStringLiteral("ID"), QStringLiteral("Operator"), QStringLiteral("Date Uploaded"), QStringLiteral("Description"), QString()});
-        int row = 0;
-        for (const images::Item& i : images::list(w.db(), m.CurrentMem->text(), images::Kind::Document)) {
-            if (++row >= g.rowCount()) g.setRowCount(row + 1);
-            const QString cells[] = {QString::number(i.id), i.user, ui::shortDate(i.uploaded.date()), i.description, i.type};
-            for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
-        }
+        m.ImageGrid->clearRows();
+        members::listItems(*m.ImageGrid, images::list(w.db(), m.CurrentMem->text(), images::Kind::Document));
         m.ImagesLoaded = true;
     }
     Panel71->hide();
@@ -105,11 +91,7 @@ void ImagesPanel::OkUploadClick() {
         }
         if (!form.uploaded(up)) return;
         hide();
-        ui::StringGrid& g = *m.ImageGrid;
-        const int row = freeRow(g);
-        const QString cells[] = {QString::number(up.id), w.session.UserName, ui::shortDate(sysinfo::today()), up.description,
-                                 up.type.toUpper()};
-        for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
+        members::addItem(*m.ImageGrid, {up.id, w.session.UserName, sysinfo::now(), up.description, up.type.toUpper()});
     });
 }
 

@@ -3,12 +3,14 @@
 // description, the two red notices, "OK" and "Cancel"), and what the panels
 // do alike with it.
 #include <QtCore/QString>
+#include <vector>
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace images { struct Uploaded; }
+namespace images { struct Uploaded; struct Item; }
+namespace ui { class StringGrid; }
 
 namespace members {
 
@@ -29,5 +31,11 @@ struct UploadForm {
     // Shows why an upload did not run; true when it did.
     bool uploaded(const images::Uploaded& u);
 };
+
+// The library's grids: ID, Operator, Date Uploaded, Description and type.
+// The rows listed from row 1 (after the heading and the rows already there are emptied).
+void listItems(ui::StringGrid& g, const std::vector<images::Item>& items);
+// A new item in the topmost row without an ID, else in a new last row.
+void addItem(ui::StringGrid& g, const images::Item& item);
 
 }  // namespace members

@@ -102,27 +102,13 @@ void VoicePanel::voiceenter() {
     showPlayer(player_->playing());
     hide();
     if (m.voiceLoaded) return;
-    ui::StringGrid& g = *VoiceGrid;
-    g.setRowCount(8);
-    for (int r = 1; r < 8; ++r)
-        for (int c = 0; c < 5; ++c) g.setCell(c, r, QString());
-    g.setHeadings({QStringLiteral("ID"), QStringLiteral("Operator"), QStringLiteral("Date Uploaded"), QStringLiteral("Description"), QString()});
-    int row = 0;
-    for (const images::Item& i : images::list(w.db(), m.CurrentMem->text(), images::Kind::Recording)) {
-        if (++row >= g.rowCount()) g.setRowCount(row + 1);
-        const QString cells[] = {QString::number(i.id), i.user, ui::shortDate(i.uploaded.date()), i.description, i.type};
-        for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
-    }
+    VoiceGrid->setRowCount(8);
+    members::listItems(*VoiceGrid, images::list(w.db(), m.CurrentMem->text(), images::Kind::Recording));
     m.voiceLoaded = true;
 }
 
 void VoicePanel::addRow(qint64 id, const QString& description, const QString& type) {
-    ui::StringGrid& g = *VoiceGrid;
-    int row = 1;
-    while (row < g.rowCount() && !g.cell(Id, row).isEmpty()) ++row;
-    if (row >= g.rowCount()) g.setRowCount(row + 1);
-    const QString cells[] = {QString::number(id), w.session.UserName, ui::shortDate(sysinfo::today()), description, type};
-    for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
+    members::addItem(*VoiceGrid, {id, w.session.UserName, sysinfo::now(), description, type});
 }
 
 void VoicePanel::Button163Click() {
