@@ -3,6 +3,7 @@
 // its policy row, opening and reloading, and the places on the member panel
 // where other subsystems keep their own parts (the Receipts tab, the overlay
 // panels), with the moments they are told about.
+#include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -89,6 +90,26 @@ public:
     virtual bool accountsLoaded() const = 0;
     virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
     virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
+};
+
+// A post item handed over at a branch: what the receiver signs for.
+struct PostHandOver {
+    QString member;                // the member number
+    QString item;                  // the reference, a blank and what was sent
+    QString receivedBy, relation, cell, address, box, town, code;
+    // Files the signed page among the member's documents and marks the item
+    // handed over; false (the operator told why) when it no longer waits.
+    std::function<bool(const QByteArray& signedPdf)> complete;
+};
+
+// The post held at branches, for the signing flow of a hand-over.
+class PostApi {
+public:
+    virtual ~PostApi() = default;
+    // Takes over "Yes" of a hand-over: shows the page on the pad and, once the
+    // receiver has signed, calls complete(). Until one is set the hand-over
+    // answers as a workstation without a pad does.
+    virtual void setPostSigning(std::function<void(const PostHandOver&)> sign) = 0;
 };
 
 namespace db { class Connection; }

@@ -7,6 +7,7 @@
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
 #include "members/TabsInstall.h"
+#include "members/ToolPanels.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -116,6 +117,7 @@ void install(Shell& w) {
 
     addGates(w);
     addLayout(w);
+    installRecords(w, *members);
 }
 
 }  // namespace members

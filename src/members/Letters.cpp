@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 
+#include "members/Post.h"
 #include "platform/db/Db.h"
 #include "platform/pdf/Pdf.h"
 #include "platform/print/Canvas.h"
@@ -340,7 +341,7 @@ QString whatSent(bool amendment, bool card, bool includeWelcome) {
 
 Posted recordPost(db::Connection& c, const Session& s, const Post& p) {
     Posted out;
-    out.branch = p.memberBranch.size() < 6 ? p.recruiter : p.memberBranch;
+    out.branch = post::holdingBranch(p.memberBranch, p.recruiter);
     return db::inTransaction(c, [&] {
         Posted r = out;
         const auto ref = counters::take(c, QStringLiteral("nextpostref"), r.branch);

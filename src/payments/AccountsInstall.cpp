@@ -10,7 +10,9 @@ void installAccounts(Shell& w) {
     auto* accounts = new AccountsTab(w);
     w.provide(accounts);
     w.provide<PaymentShownApi>(accounts);
-    w.provide(new NameCorrectionPanel(w));
+    auto* names = new NameCorrectionPanel(w);
+    w.provide(names);
+    w.provide<NameCorrections>(names);
     w.layoutRows.maxHeight21 << QStringLiteral("StartDate");
 }
 

@@ -1,4 +1,5 @@
 #include "payments/AccountsTab.h"
+#include "payments/BankFeesPanel.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -57,6 +58,10 @@ AccountsTab::AccountsTab(Shell& win) : QObject(win.get<MembersApi>()->panel()), 
     ui::setRed(Label846, true);
     Label846->hide();
     Switch1 = ui::button(p, "Switch1", QStringLiteral("<< >>"), 580, 132, 60);
+    Button21 = ui::button(p, "Button21", QStringLiteral("Bank Fees"), 490, 132, 80);
+    ui::onClick(Button21, [this] {
+        if (auto* fees = w.get<BankFeesPanel>()) fees->Button21Click();
+    });
 
     PanStop = ui::hiddenPanel(page, "PanStop", 4, 114, 660, 166);
     p = PanStop;

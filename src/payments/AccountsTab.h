@@ -27,6 +27,7 @@ public:
     QDateEdit* StartDate;
     QLabel* Label846;            // "Member ... has the same bank acc nr !"
     QPushButton* Switch1;
+    QPushButton* Button21;   // "Bank Fees": the member's bank-fee record
     // PanStop
     QFrame* PanStop;
     QComboBox *Empname1, *EmpName2;

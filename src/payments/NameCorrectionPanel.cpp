@@ -52,6 +52,14 @@ void NameCorrectionPanel::addRow(const QString& member, const QString& nameInFil
 
 void NameCorrectionPanel::showList() { w.openPanel(this); }
 
+void NameCorrectionPanel::showNameDifferences(const QString& kind, const std::vector<imports::NameDifference>& rows) {
+    Label499->setText(kind);
+    imports::fillNameGrid(*UpGrid, rows);
+    UpGrid->hideColumn(kUpKey);
+    rows_ = int(rows.size());
+    showList();
+}
+
 void NameCorrectionPanel::removeFirst() {
     const int last = UpGrid->rowCount() - 1;
     for (int r = 1; r < last; ++r)

@@ -5,12 +5,14 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "payments/NameCorrections.h"
+
 class Shell;
 class QLabel;
 class QPushButton;
 namespace ui { class StringGrid; }
 
-class NameCorrectionPanel : public QFrame {
+class NameCorrectionPanel : public QFrame, public NameCorrections {
 public:
     explicit NameCorrectionPanel(Shell& w);
     ~NameCorrectionPanel() override;
@@ -24,6 +26,8 @@ public:
     void addRow(const QString& member, const QString& nameInFile, const QString& nameInDb, const QString& memberName,
                 const QString& debitOrderKey);
     void showList();
+    // The names a check run found, in one go.
+    void showNameDifferences(const QString& kind, const std::vector<imports::NameDifference>& rows) override;
 
     void Button22Click();
     void Button23Click();

@@ -193,18 +193,8 @@ CREATE TABLE IF NOT EXISTS cutdate (
   KEY cutdate_date (whatcut, cutdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The columns the deposits read of the card receipts and the policy
--- amendments; their own subsystems complete these tables.
-CREATE TABLE IF NOT EXISTS cardreceipt (
-  tranid BIGINT NOT NULL AUTO_INCREMENT,
-  branch VARCHAR(60) NULL,
-  `Date` DATETIME NULL,
-  receiptnr VARCHAR(30) NULL,
-  Amount VARCHAR(20) NULL,
-  PRIMARY KEY (tranid),
-  KEY cardreceipt_branch (branch, tranid)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
+-- The columns the deposits read of the policy amendments; their own
+-- subsystem completes the table.
 CREATE TABLE IF NOT EXISTS branchchanges (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   branch VARCHAR(60) NULL,

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 
 namespace layout {
@@ -43,16 +44,6 @@ bool isDataField(QWidget* wd) {
            qobject_cast<QPlainTextEdit*>(wd) || qobject_cast<QTextEdit*>(wd) || qobject_cast<QCalendarWidget*>(wd);
 }
 
-// A label keeps its whole text in a larger font: it grows, a caption to the
-// left of its control towards the left.
-void growWithText(QWidget* wd) {
-    auto* l = qobject_cast<QLabel*>(wd);
-    if (!l || l->wordWrap()) return;
-    const int grow = l->sizeHint().width() - l->width();
-    if (grow <= 0) return;
-    const bool captionLeft = l->property("hvxCaptionLeft").toBool();
-    l->setGeometry(captionLeft ? l->x() - grow : l->x(), l->y(), l->width() + grow, l->height());
-}
 
 // Data fields, check boxes and radio buttons get the font; plain buttons keep
 // theirs, so containers are walked, not given the font themselves.
@@ -65,7 +56,8 @@ void raiseFont(QWidget* parent) {
             QFont f = wd->font();
             f.setPointSize(9);
             wd->setFont(f);
-            growWithText(wd);
+            // A label keeps its whole text in the larger font.
+            if (auto* l = qobject_cast<QLabel*>(wd)) ui::fitLabel(l);
         } else if (!button) {
             raiseFont(wd);
         }

@@ -8,6 +8,7 @@
 
 #include "../members/MembersFixture.h"
 #include "payments/AccountsTab.h"
+#include "payments/BankFeesPanel.h"
 #include "payments/NameCorrectionPanel.h"
 #include "payments/ReceiptSave.h"
 
@@ -44,6 +45,20 @@ protected:
     }
     AccountsTab* a = nullptr;
 };
+
+TEST_F(AccountsTabTest, BankFeesOpensTheFeeRecordFromTheDebitOrderDetails) {
+    loginAs();
+    a = win->get<AccountsTab>();
+    member(kMember, 3);
+    details(kMember, QStringLiteral("T Mokoena"), QStringLiteral("555"));
+    open(kMember);
+    enterAccounts();
+    auto* fees = win->get<BankFeesPanel>();
+    ASSERT_TRUE(fees->isHidden());
+    a->Button21->click();
+    EXPECT_FALSE(fees->isHidden());
+    EXPECT_TRUE(fees->FeesAmount->text().isEmpty());
+}
 
 TEST_F(AccountsTabTest, EnteringTheTabLoadsTheMethodsDetailsOnce) {
     loginAs();
