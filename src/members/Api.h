@@ -118,6 +118,20 @@ public:
 
 namespace db { class Connection; }
 
+// The debit- or stop-order details as the Accounts tab shows them, for the
+// member printout and the letters; the premium side provides them.
+struct PaymentShown {
+    QString accName, bankName, branchNr, accNr, accType, bankDay;
+    QDate debitStart;
+    QString employer1, employer2, salaryNr, payer, payerId;
+    QDate stopStart;
+};
+class PaymentShownApi {
+public:
+    virtual ~PaymentShownApi() = default;
+    virtual PaymentShown paymentShown() const = 0;
+};
+
 namespace members {
 // The image-library table that holds a member number's documents (the suffix
 // rule), checked against the tables that exist and quoted.

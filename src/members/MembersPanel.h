@@ -181,6 +181,8 @@ public:
     void IdErrCanClick();
 
     void DepentClick();
+    // Fills the dependants grid without the audit row (the printout's own load).
+    void loadDependantRows();
     void DepenSelectCell(int col, int row);
     // The stamp file drawn over a cell of the dependants grid, empty when none.
     QString DepenStamp(int col, int row) const;
@@ -228,7 +230,6 @@ private:
     void showNoMember();
     void loadAdditionalPolicies();
     void listOwnPolicies(int ownPremium);
-    void loadDependantRows();
     void applyStatusRules();
     void pleaseWait(bool shown);
     void markUnsaved();
