@@ -9,16 +9,20 @@
 #include "shell/Shell.h"
 #include "signup/CardsPanel.h"
 #include "signup/ReqPolPanel.h"
+#include "signup/TelesalesPanel.h"
 
 namespace signup {
 
 void installCards(Shell& w) {
     auto* cardPrint = new CardPrintPanel(w);
     auto* repCard = new RepCardPanel(w);
+    auto* telesales = new TelesalesPanel(w);
     w.provide(cardPrint);
     w.provide(repCard);
+    w.provide(telesales);
     w.wire(QStringLiteral("Mem1"), [cardPrint] { cardPrint->Mem1Click(); });
     w.wire(QStringLiteral("PrintRepCard1"), [repCard] { repCard->PrintRepCard1Click(); });
+    w.wire(QStringLiteral("eleSales1"), [telesales] { telesales->eleSales1Click(); });
     w.targets.completed.push_back([cardPrint](bool) { cardPrint->loginCompleted(); });
     w.targets.install.push_back([repCard](const db::Row* r) { repCard->installFax = r ? r->str(u"inst_fax") : QString(); });
 

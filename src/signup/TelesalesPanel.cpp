@@ -27,7 +27,7 @@ void captionColour(QCheckBox* c, const QColor& colour) {
     c->setPalette(p);
 }
 
-void show(QLabel* l, const telesales::Check& c) {
+void showCheck(QLabel* l, const telesales::Check& c) {
     l->setText(c.text);
     if (c.ok) ui::setGreen(l, true);
     else ui::setRed(l, true);
@@ -38,35 +38,35 @@ QByteArray numbered(const char* stem, int n) { return QStringLiteral("%1%2").arg
 }  // namespace
 
 TelesalesPanel::TelesalesPanel(Shell& shell) : QFrame(shell.client), w(shell), recorder_(std::make_unique<sound::Recorder>()) {
-    ui::initPanel(this, "Telesales", 10, 10, 860, 540);
+    ui::initPanel(this, "Telesales", 10, 10, 760, 470);
     hide();
     ui::title(this, "Label1585", QStringLiteral("Tele-Sales"), 12, 8, 12);
     auto field = [this](const char* name, const QString& caption, int y, int width = 120) {
-        return ui::captionLeft(this, caption, ui::edit(this, name, 130, y, width));
+        return ui::captionLeft(this, caption, ui::edit(this, name, 118, y, width));
     };
     Edit357 = field("Edit357", QStringLiteral("Number Phoned :"), 40);
-    Label1586 = ui::label(this, "Label1586", QString(), 258, 43, 120, 16);
-    Edit365 = field("Edit365", QStringLiteral("Surname :"), 70, 240);
-    Edit366 = field("Edit366", QStringLiteral("First Name :"), 100, 240);
-    Edit367 = field("Edit367", QStringLiteral("ID Nr :"), 130);
-    Label1592 = ui::label(this, "Label1592", QString(), 258, 133, 120, 16);
-    CheckBox356 = ui::check(this, "CheckBox356", QStringLiteral("I want a policy"), 130, 160, 200);
-    Edit358 = field("Edit358", QStringLiteral("Telephone Home :"), 188);
-    Edit359 = field("Edit359", QStringLiteral("Telephone Work :"), 216);
-    Edit360 = field("Edit360", QStringLiteral("Cell Phone :"), 244);
-    Edit361 = field("Edit361", QStringLiteral("Care Off :"), 274, 240);
-    Edit362 = field("Edit362", QStringLiteral("Postal Add :"), 302, 240);
-    Edit363 = field("Edit363", QStringLiteral("Town :"), 330, 240);
-    Edit364 = field("Edit364", QStringLiteral("Code :"), 358, 80);
-    ComboBox81 = ui::captionLeft(this, QStringLiteral("Payment Method :"), ui::combo(this, "ComboBox81", 130, 390, 140, 22, false));
+    Label1586 = ui::label(this, "Label1586", QString(), 244, 43, 84, 16);
+    Edit365 = field("Edit365", QStringLiteral("Surname :"), 66, 200);
+    Edit366 = field("Edit366", QStringLiteral("First Name :"), 92, 200);
+    Edit367 = field("Edit367", QStringLiteral("ID Nr :"), 118);
+    Label1592 = ui::label(this, "Label1592", QString(), 244, 121, 84, 16);
+    CheckBox356 = ui::check(this, "CheckBox356", QStringLiteral("I want a policy"), 118, 144, 200);
+    Edit358 = field("Edit358", QStringLiteral("Telephone Home :"), 168);
+    Edit359 = field("Edit359", QStringLiteral("Telephone Work :"), 194);
+    Edit360 = field("Edit360", QStringLiteral("Cell Phone :"), 220);
+    Edit361 = field("Edit361", QStringLiteral("Care Off :"), 248, 200);
+    Edit362 = field("Edit362", QStringLiteral("Postal Add :"), 274, 200);
+    Edit363 = field("Edit363", QStringLiteral("Town :"), 300, 200);
+    Edit364 = field("Edit364", QStringLiteral("Code :"), 326, 80);
+    ComboBox81 = ui::captionLeft(this, QStringLiteral("Payment Method :"), ui::combo(this, "ComboBox81", 118, 356, 120, 22, false));
     ComboBox81->addItems({QStringLiteral("Debit Order"), QStringLiteral("Stop Order")});
-    Button190 = ui::button(this, "Button190", QStringLiteral("Details"), 280, 389, 80);
+    Button190 = ui::button(this, "Button190", QStringLiteral("Details"), 244, 355, 74);
 
     const char* heads[4] = {"Surname", "First Name", "ID Nr", "Relationship"};
-    const int xs[4] = {400, 510, 620, 740}, ws[4] = {105, 105, 115, 100};
+    const int xs[4] = {336, 440, 544, 658}, ws[4] = {100, 100, 110, 90};
     for (int c = 0; c < 4; ++c) ui::title(this, "", QString::fromLatin1(heads[c]), xs[c], 22);
     for (int r = 0; r < 8; ++r) {
-        const int y = 40 + r * 27;
+        const int y = 40 + r * 25;
         DependantRow& d = dependants[size_t(r)];
         d.sur = ui::edit(this, numbered("TsDepSur", r + 1), xs[0], y, ws[0]);
         d.name = ui::edit(this, numbered("TsDepName", r + 1), xs[1], y, ws[1]);
@@ -75,24 +75,24 @@ TelesalesPanel::TelesalesPanel(Shell& shell) : QFrame(shell.client), w(shell), r
     }
 
     auto* group = ui::make<QGroupBox>(this, "GroupBox60", QStringLiteral("Member has this info !"));
-    group->setGeometry(400, 270, 440, 178);
+    group->setGeometry(336, 250, 412, 166);
     const char* items[12] = {"Deduction From Where", "Call Centre Name", "Insurer Name", "Emp Department", "Emp Nr", "Premium",
                              "Surname", "Initials", "ID Nr ", "Current Date", "Deduct Start Date", "Confirm "};
     for (int i = 0; i < 12; ++i) {
-        checklist[size_t(i)] = ui::check(group, numbered("CheckBox", 357 + i), QString::fromLatin1(items[i]), i < 6 ? 12 : 226,
-                                         24 + (i % 6) * 24, 200);
+        checklist[size_t(i)] = ui::check(group, numbered("CheckBox", 357 + i), QString::fromLatin1(items[i]), i < 6 ? 10 : 214,
+                                         24 + (i % 6) * 22, 190);
         ui::onClick(checklist[size_t(i)], [this] { CheckBox357Exit(); });
     }
 
-    Label1606 = ui::label(this, "Label1606", QStringLiteral("Not Recording !!!"), 12, 440, 300, 18);
-    Label1607 = ui::label(this, "Label1607", QString(), 12, 460, 300, 16);
+    Label1606 = ui::label(this, "Label1606", QStringLiteral("Not Recording !!!"), 12, 396, 300, 18);
+    Label1607 = ui::label(this, "Label1607", QString(), 12, 414, 300, 16);
     Label1607->hide();
-    BitBtn26 = ui::button(this, "BitBtn26", QStringLiteral("Start Record"), 12, 470, 110, 28);
-    BitBtn27 = ui::button(this, "BitBtn27", QStringLiteral("Stop Record"), 132, 470, 110, 28);
+    BitBtn26 = ui::button(this, "BitBtn26", QStringLiteral("Start Record"), 12, 426, 110, 28);
+    BitBtn27 = ui::button(this, "BitBtn27", QStringLiteral("Stop Record"), 132, 426, 110, 28);
     // The screen stores nothing: "Save" is shown as it always was, not in use.
-    Button188 = ui::button(this, "Button188", QStringLiteral("Save"), 650, 470, 90, 28);
+    Button188 = ui::button(this, "Button188", QStringLiteral("Save"), 558, 426, 90, 28);
     Button188->setEnabled(false);
-    Button189 = ui::button(this, "Button189", QStringLiteral("Cancel"), 750, 470, 90, 28);
+    Button189 = ui::button(this, "Button189", QStringLiteral("Cancel"), 658, 426, 90, 28);
 
     Panel91 = ui::hiddenPanel(this, "Panel91", 300, 60, 380, 290);
     ui::title(Panel91, "", QStringLiteral("Payment Method Details"), 12, 8, 10);
@@ -146,11 +146,11 @@ void TelesalesPanel::eleSales1Click() {
 }
 
 void TelesalesPanel::Edit357Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] { show(Label1586, telesales::numberPhoned(w.db(), Edit357->text())); });
+    w.guard(__PRETTY_FUNCTION__, [&] { showCheck(Label1586, telesales::numberPhoned(w.db(), Edit357->text())); });
 }
 
 void TelesalesPanel::Edit367Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] { show(Label1592, telesales::identityNumber(w.db(), Edit367->text())); });
+    w.guard(__PRETTY_FUNCTION__, [&] { showCheck(Label1592, telesales::identityNumber(w.db(), Edit367->text())); });
 }
 
 void TelesalesPanel::CheckBox357Exit() {
