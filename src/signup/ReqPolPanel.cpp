@@ -41,8 +41,9 @@ QLineEdit* field(QWidget* parent, const char* objectName, const QString& caption
 }
 
 QLabel* redLabel(QWidget* parent, const char* objectName, const QString& text, int x, int y) {
-    QLabel* l = ui::label(parent, objectName, text, x, y, 330, 18);
+    QLabel* l = ui::label(parent, objectName, text, x, y);
     ui::setRed(l, true);
+    l->adjustSize();   // as wide as its text, in bold
     l->hide();
     return l;
 }
@@ -121,7 +122,7 @@ ReqPolPanel::ReqPolPanel(Shell& shell, QWidget* memberPanel) : QFrame(memberPane
     BrNewDob = ui::captionLeft(NewBrDepen, QStringLiteral("Date Of Birth"), ui::dateEdit(NewBrDepen, "BrNewDob", 130, 130, 120));
     BrNewDepen = ui::captionLeft(NewBrDepen, QStringLiteral("Relation"), ui::combo(NewBrDepen, "BrNewDepen", 130, 160, 200, 22, false));
     NewBrJoin = ui::captionLeft(NewBrDepen, QStringLiteral("Join Date"), ui::dateEdit(NewBrDepen, "NewBrJoin", 130, 192, 120));
-    Label663 = redLabel(NewBrDepen, "Label663", QStringLiteral("Id Nr Wrong !"), 130, 222);
+    Label663 = redLabel(NewBrDepen, "Label663", QStringLiteral("Id Nr Wrong !"), 280, 103);
     Label662 = redLabel(NewBrDepen, "Label662", QStringLiteral("This member allready has a policy !"), 130, 222);
     Label647 = redLabel(NewBrDepen, "Label647", QStringLiteral("You must complete all the fields !"), 130, 244);
     OkNewDepen = ui::button(NewBrDepen, "OkNewDepen", QStringLiteral("OK"), 130, 276);
@@ -364,14 +365,16 @@ void ReqPolPanel::MaskEdit3Exit() {
 }
 
 void ReqPolPanel::OkReqNameClick() {
+    // Off while the request is written; on again at the end unless the number is wrong.
     OkReqName->setEnabled(false);
+    bool idOk = true;
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString id = MaskEdit3->text();
         if (!members::idValid(id)) {
+            idOk = false;
             Label703->show();
             return;
         }
-        OkReqName->setEnabled(true);
         const QString title = Edit65->text(), first = Edit66->text(), sur = Edit67->text();
         if (title.size() < 3 && first.size() < 5 && sur.size() < 5 && id.size() < 5) {
             dialogs::message(QStringLiteral("Nothing to request: type the new title, name, surname or identity number."));
@@ -382,6 +385,7 @@ void ReqPolPanel::OkReqNameClick() {
                  QStringLiteral("  ") + sur, QStringLiteral("  ") + id, QStringLiteral("  ")});
         UpdateMemName->hide();
     });
+    OkReqName->setEnabled(idOk);
 }
 
 void ReqPolPanel::CanReqNameClick() {

@@ -1,0 +1,90 @@
+#include <QtCore/QDir>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+
+#include "CardsFixture.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "signup/CardsPanel.h"
+#include "signup/ReqPolPanel.h"
+#include "signup/TelesalesPanel.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class CardsLookTest : public CardsTest {
+protected:
+    void TearDown() override {
+        sysinfo::setScreenSize({});
+        CardsTest::TearDown();
+    }
+
+    // Every control of the form lies inside it, no two overlap, and labels
+    // are as wide as their text; every message label is shown for the check
+    // (a label without text holds a value and stays hidden).
+    void lookWhole(QWidget* form, const QString& name) {
+        for (QWidget* up = form; up && up != win.get(); up = up->parentWidget()) {
+            up->show();
+            up->raise();
+        }
+        for (QLabel* l : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (!l->text().isEmpty()) l->show();
+        const QImage shot = win->grab().toImage();
+        // The form lies inside the window's client area.
+        const QRect inWindow(form->mapTo(win.get(), QPoint(0, 0)), form->size());
+        EXPECT_TRUE(win->rect().contains(inWindow)) << name.toStdString();
+        std::vector<QWidget*> shown;
+        for (QWidget* c : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isHidden() || QLatin1String(c->metaObject()->className()) == QLatin1String("QFrame")) continue;
+            EXPECT_LE(c->geometry().right(), form->width()) << name.toStdString() << " " << c->objectName().toStdString();
+            EXPECT_LE(c->geometry().bottom(), form->height()) << name.toStdString() << " " << c->objectName().toStdString();
+            if (auto* l = qobject_cast<QLabel*>(c)) {
+                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            }
+            shown.push_back(c);
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    ADD_FAILURE() << name.toStdString() << ": " << shown[i]->objectName().toStdString() << " overlaps "
+                                  << shown[j]->objectName().toStdString();
+        if (qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
+            shot.save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+TEST_F(CardsLookTest, PanelsLookWholeOnEveryScreen) {
+    for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        sysinfo::setScreenSize(screen);
+        const QString size = QString::number(screen.width());
+        at(QStringLiteral("Borelo"));
+
+        auto* cards = win->get<CardPrintPanel>();
+        for (QWidget* part : std::initializer_list<QWidget*>{cards, cards->GroupBox21, cards->GroupBox22})
+            lookWhole(part, part->objectName() + QLatin1Char('-') + size);
+        cards->hide();
+        auto* rep = win->get<RepCardPanel>();
+        lookWhole(rep, QStringLiteral("printrepcard-") + size);
+        rep->hide();
+        auto* tele = win->get<TelesalesPanel>();
+        win->action(QStringLiteral("eleSales1"))->trigger();
+        lookWhole(tele, QStringLiteral("Telesales-") + size);
+        lookWhole(tele->Panel91, QStringLiteral("Panel91-") + size);
+        tele->hide();
+
+        auto* req = win->get<ReqPolPanel>();
+        m->ReqChange->click();
+        lookWhole(req, QStringLiteral("ReqPol-") + size);
+        for (QFrame* form : {req->UpdateMemName, req->UpdateTel, req->ChangeAdd, req->ChangeDepen, req->NewBrDepen, req->RejoinNow,
+                             req->RejoinRec, req->RejoinDone, req->ChangePolType, req->ChangeRec1, req->ChangePolDone}) {
+            lookWhole(form, form->objectName() + QLatin1Char('-') + size);
+            form->hide();
+        }
+        req->hide();
+    }
+}
+
+}  // namespace
