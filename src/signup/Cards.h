@@ -16,6 +16,9 @@ struct Session;
 namespace cards {
 
 inline const QString kHanlow = QStringLiteral("Hanlow");
+// The card layouts are in the dots of a 300 dpi card printer; other devices
+// get them scaled to the same size.
+constexpr int kCardDpi = 300;
 
 // --- barset.ini: the barcode's left, top, width and height on the card back ---
 struct BarSettings {

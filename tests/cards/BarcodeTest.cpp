@@ -2,27 +2,11 @@
 
 #include <QtCore/QHash>
 
+#include "Code39.h"
 #include "platform/print/Recording.h"
 #include "signup/Api.h"
 
 namespace {
-
-// The Code 39 character table, written here the way the symbology's tables
-// print it: nine elements, bar first, 1 narrow and 2 wide.
-const QHash<QChar, const char*>& table() {
-    static const QHash<QChar, const char*> t = {
-        {'0', "111221211"}, {'1', "211211112"}, {'2', "112211112"}, {'3', "212211111"}, {'4', "111221112"},
-        {'5', "211221111"}, {'6', "112221111"}, {'7', "111211212"}, {'8', "211211211"}, {'9', "112211211"},
-        {'A', "211112112"}, {'B', "112112112"}, {'C', "212112111"}, {'D', "111122112"}, {'E', "211122111"},
-        {'F', "112122111"}, {'G', "111112212"}, {'H', "211112211"}, {'I', "112112211"}, {'J', "111122211"},
-        {'K', "211111122"}, {'L', "112111122"}, {'M', "212111121"}, {'N', "111121122"}, {'O', "211121121"},
-        {'P', "112121121"}, {'Q', "111111222"}, {'R', "211111221"}, {'S', "112111221"}, {'T', "111121221"},
-        {'U', "221111112"}, {'V', "122111112"}, {'W', "222111111"}, {'X', "121121112"}, {'Y', "221121111"},
-        {'Z', "122121111"}, {'-', "121111212"}, {'.', "221111211"}, {' ', "122111211"}, {'*', "121121211"},
-        {'$', "121212111"}, {'/', "121211121"}, {'+', "121112121"}, {'%', "111212121"},
-    };
-    return t;
-}
 
 struct Bar {
     int x1, x2;
@@ -33,7 +17,7 @@ struct Bar {
 std::vector<Bar> expected(const QString& caption, int x, int n, int w) {
     std::vector<Bar> out;
     for (QChar ch : QLatin1Char('*') + caption + QLatin1Char('*')) {
-        const char* p = table().value(ch, nullptr);
+        const char* p = testing_hvx::code39().value(ch, nullptr);
         if (!p) continue;
         for (int e = 0; e < 9; ++e) {
             const int width = p[e] == '2' ? w : n;
@@ -93,7 +77,7 @@ TEST(Barcode, CharactersWithoutBarsKeepTheirPlaceInTheWidth) {
         const auto right = paint(c, 96, 100, 500, signup::BarAlignment::Right);
         QString encodable;
         for (QChar ch : c)
-            if (table().contains(ch)) encodable += ch;
+            if (testing_hvx::code39().contains(ch)) encodable += ch;
         // The bars of what can be drawn, from where the whole width starts.
         EXPECT_EQ(right, expected(encodable, 100 + 500 - required, 1, 3)) << caption;
     }

@@ -4,7 +4,11 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 
+#include <QtPdf/QPdfDocument>
+
 #include "CardsFixture.h"
+#include "Code39.h"
+#include "support/Cups.h"
 #include "platform/print/Recording.h"
 #include "shared/Files.h"
 #include "signup/Cards.h"
@@ -333,6 +337,91 @@ TEST_F(CardPanelTest, TheRepresentativeCardPrintsOnTheCurrentPrinter) {
     rep->Button119Click();
     EXPECT_EQ(rec->jobs.size(), 3u);
     EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+// The characters a printed barcode reads as, scanning one pixel row of its
+// picture: dark and light runs, each wide when longer than twice the
+// narrowest, nine a character and a light gap after each.
+// Ink: an opaque dark pixel (the page itself renders transparent).
+bool ink(const QImage& page, int x, int y) {
+    const QRgb p = page.pixel(x, y);
+    return qAlpha(p) > 127 && qGray(p) < 128;
+}
+
+QString readCode39(const QImage& page, int y) {
+    std::vector<int> runs;
+    bool dark = false;
+    int length = 0;
+    for (int x = 0; x < page.width(); ++x) {
+        const bool d = ink(page, x, y);
+        if (runs.empty() && !dark && !d) continue;   // the margin before the first bar
+        if (d == dark) {
+            ++length;
+        } else {
+            if (length) runs.push_back(length);
+            dark = d;
+            length = 1;
+        }
+    }
+    if (dark && length) runs.push_back(length);
+    if (runs.empty()) return {};
+    const int narrow = *std::min_element(runs.begin(), runs.end());
+    QString out;
+    for (size_t i = 0; i + 9 <= runs.size(); i += 10) {
+        QByteArray pattern;
+        for (size_t e = i; e < i + 9; ++e) pattern += runs[e] > 2 * narrow ? '2' : '1';
+        QChar ch = QLatin1Char('?');
+        for (auto it = testing_hvx::code39().cbegin(); it != testing_hvx::code39().cend(); ++it)
+            if (pattern == it.value()) ch = it.key();
+        out += ch;
+    }
+    return out;
+}
+
+// The card screen on a real CUPS queue with "Card" in its name: the front's
+// lines and the back's barcode read back from the PDFs it writes.
+TEST_F(CardPanelTest, ACardThroughARealCardQueueReadsBackFromItsPdf) {
+    HVX_NEEDS_CUPS();
+    ASSERT_EQ(CupsPdf::get().addQueue(QStringLiteral("Card")), QString());
+    rec.reset();
+    print::forgetChosenPrinter();
+    print::setPrinterListForTests(std::nullopt);
+    request(QStringLiteral("00001234"), QStringLiteral("Mary Clerk"));
+    openCards();
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("Card"));
+
+    printSide(QStringLiteral("1234"), true);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    const QString front = CupsPdf::get().waitForPdf();
+    ASSERT_FALSE(front.isEmpty());
+    const PdfRead f = readPdf(front);
+    EXPECT_EQ(f.pages, 1);
+    QStringList lines;
+    for (const QString& l : f.texts()) lines << l.simplified();
+    for (const char* want : {"TJ Mokoena", "I.D. No : 8001015009087", "Membership No : 00001234", "Inception Date : 01/Jan/2020",
+                             "Tel : tel Borelo", "Korvel Funerals"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(want))) << want << " in " << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printed(), QStringLiteral("1"));
+    EXPECT_EQ(cardsRows(), 1);
+
+    printSide(QStringLiteral("1234"), false);
+    const QString back = CupsPdf::get().waitForPdf();
+    ASSERT_FALSE(back.isEmpty());
+    const PdfRead b = readPdf(back);
+    EXPECT_TRUE(b.find(QStringLiteral("Underwritten by BRENVALE")));
+    // Modules are fractions of an inch: at 288 pixels an inch a narrow one is
+    // three pixels. The first pixel row across many bars is the barcode's.
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(back), QPdfDocument::Error::None);
+    const QImage page = doc.render(0, (doc.pagePointSize(0) * 4).toSize());
+    QString read;
+    for (int y = 0; y < page.height() / 3 && read.isEmpty(); ++y) {
+        int edges = 0;
+        for (int x = 1; x < page.width(); ++x) edges += ink(page, x, y) != ink(page, x - 1, y);
+        if (edges > 100) read = readCode39(page, y + 20);
+    }
+    EXPECT_EQ(read, QStringLiteral("*P00001234*"));
+    EXPECT_EQ(printed(), QStringLiteral("1"));
 }
 
 }  // namespace
