@@ -6,6 +6,7 @@
 
 #include "CardsFixture.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Files.h"
 #include "signup/CardsPanel.h"
 #include "signup/ReqPolPanel.h"
 #include "signup/TelesalesPanel.h"
@@ -62,7 +63,11 @@ TEST_F(CardsLookTest, PanelsLookWholeOnEveryScreen) {
         const QString size = QString::number(screen.width());
         at(QStringLiteral("Borelo"));
 
+        files::writeLines(folder(), QStringLiteral("barset.ini"), {"150", "40", "6000", "150"});
+        db().exec(QStringLiteral("insert into cardrequest (lidno, Reqdate, operator, status, receiptNr) values "
+                                 "('00001234', '2024-06-01', 'Mary Clerk', 'Waiting', 'R12')"));
         auto* cards = win->get<CardPrintPanel>();
+        win->action(QStringLiteral("Mem1"))->trigger();
         for (QWidget* part : std::initializer_list<QWidget*>{cards, cards->GroupBox21, cards->GroupBox22})
             lookWhole(part, part->objectName() + QLatin1Char('-') + size);
         cards->hide();
@@ -78,6 +83,14 @@ TEST_F(CardsLookTest, PanelsLookWholeOnEveryScreen) {
         auto* req = win->get<ReqPolPanel>();
         m->ReqChange->click();
         lookWhole(req, QStringLiteral("ReqPol-") + size);
+        // The forms as choosing their kind fills them.
+        for (const char* kind : {"Member Name / Id Nr.", "Telephone Number Change", "Address Change", "Add / Remove Dependants",
+                                 "Change Policy Type"}) {
+            req->ChangesPol->setCurrentIndex(req->ChangesPol->findText(QString::fromLatin1(kind)));
+            req->ChangesPolChange();
+            for (QFrame* form : {req->UpdateMemName, req->UpdateTel, req->ChangeAdd, req->ChangeDepen, req->ChangePolType})
+                if (form->isVisibleTo(req)) lookWhole(form, form->objectName() + QStringLiteral("-chosen-") + size);
+        }
         for (QFrame* form : {req->UpdateMemName, req->UpdateTel, req->ChangeAdd, req->ChangeDepen, req->NewBrDepen, req->RejoinNow,
                              req->RejoinRec, req->RejoinDone, req->ChangePolType, req->ChangeRec1, req->ChangePolDone}) {
             lookWhole(form, form->objectName() + QLatin1Char('-') + size);
