@@ -65,12 +65,12 @@ CardPrintPanel::CardPrintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     GroupBox22->setGeometry(466, 224, 276, 190);
     CardFrom = ui::captionLeft(GroupBox22, QStringLiteral("From"), ui::edit(GroupBox22, "CardFrom", 60, 28, 80));
     CardTo = ui::captionLeft(GroupBox22, QStringLiteral("To"), ui::edit(GroupBox22, "CardTo", 180, 28, 80));
-    CheckBox25 = ui::check(GroupBox22, "CheckBox25", QStringLiteral("Print cards on paper"), 12, 60, 250);
-    CheckBox26 = ui::check(GroupBox22, "CheckBox26", QStringLiteral("Print cards on plastic"), 12, 84, 250);
-    CheckBox27 = ui::check(GroupBox22, "CheckBox27", QStringLiteral("Front"), 30, 108, 80);
-    CheckBox28 = ui::check(GroupBox22, "CheckBox28", QStringLiteral("Back"), 120, 108, 80);
+    PaperCards = ui::check(GroupBox22, "PaperCards", QStringLiteral("Print cards on paper"), 12, 60, 250);
+    PlasticCards = ui::check(GroupBox22, "PlasticCards", QStringLiteral("Print cards on plastic"), 12, 84, 250);
+    RangeFront = ui::check(GroupBox22, "RangeFront", QStringLiteral("Front"), 30, 108, 80);
+    RangeBack = ui::check(GroupBox22, "RangeBack", QStringLiteral("Back"), 120, 108, 80);
     PrintMulti = ui::button(GroupBox22, "PrintMulti", QStringLiteral("Print"), 90, 144, 90);
-    for (QWidget* c : std::initializer_list<QWidget*>{CardFrom, CardTo, CheckBox25, CheckBox26, CheckBox27, CheckBox28, PrintMulti})
+    for (QWidget* c : std::initializer_list<QWidget*>{CardFrom, CardTo, PaperCards, PlasticCards, RangeFront, RangeBack, PrintMulti})
         c->setEnabled(false);
 
     CardClose = ui::button(this, "CardClose", QStringLiteral("Close"), 652, 434, 90);
@@ -133,7 +133,7 @@ void CardPrintPanel::Mem1Click() {
         }
         w.openPanel(this);
         for (QLineEdit* e : {CardFrom, CardTo, Onecard}) e->clear();
-        for (QCheckBox* c : {PrintFront, PrintBack, CheckBox25, CheckBox26, CheckBox27, CheckBox28}) c->setChecked(false);
+        for (QCheckBox* c : {PrintFront, PrintBack, PaperCards, PlasticCards, RangeFront, RangeBack}) c->setChecked(false);
         Label788->hide();
         fillGrid();
     });

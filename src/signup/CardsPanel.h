@@ -28,7 +28,7 @@ public:
     QLabel* Label788;                  // "Status not active !"
     QGroupBox* GroupBox22;             // "Print Multiple Cards": shown, not in use
     QLineEdit *CardFrom, *CardTo;
-    QCheckBox *CheckBox25, *CheckBox26, *CheckBox27, *CheckBox28;
+    QCheckBox *PaperCards, *PlasticCards, *RangeFront, *RangeBack;
     QPushButton* PrintMulti;
 
     void Mem1Click();

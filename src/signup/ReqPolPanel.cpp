@@ -59,7 +59,7 @@ void digits(QLineEdit* e, int max) {
 ReqPolPanel::ReqPolPanel(Shell& shell, QWidget* memberPanel) : QFrame(memberPanel), w(shell) {
     ui::initPanel(this, "ReqPol", 170, 40, 620, 436);
     hide();
-    ui::title(this, "Label530", QStringLiteral("Request Policy Changes"), 12, 8, 12);
+    ui::title(this, "", QStringLiteral("Request Policy Changes"), 12, 8, 12);
     ui::label(this, "Label533", QStringLiteral("Policy Number :"), 12, 44);
     Label534 = ui::label(this, "Label534", QString(), 110, 44, 100, 16);
     ChangesPol = ui::captionLeft(this, QStringLiteral("Request Change For"), ui::combo(this, "ChangesPol", 350, 40, 180, 22, false));
