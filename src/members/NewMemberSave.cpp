@@ -322,10 +322,10 @@ private:
         c.exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, BETMET, InitialPayment, Operator, Premium, OrgID, "
                               "GroupID, InsurerContr, Bettot, mac, datemod) "
                               "values (?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp)"),
-               {out.number, QString::number(*receipt), signup.value(u"datemod"), signup.toInt(u"AmountPaid"), signup.str(u"Operator"),
+               {out.number, QString::number(*receipt), signup.value(u"datemod"), signup.str(u"AmountPaid"), signup.str(u"Operator"),
                 signup.toInt(u"Premium"), in.company, in.plan, prem.insurer, paidUntil, ctx.mac});
-        if (join.isValid())
-            c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {paidUntil, out.tranid});
+        // The first receipt pays every policy of the number.
+        if (join.isValid()) c.exec(QStringLiteral("update lededata set bettot = ? where lidno = ?"), {paidUntil, out.number});
     }
 };
 

@@ -414,7 +414,7 @@ void ReceiptsPanel::SaveRecClick() {
     bool rowAdded = false;
     try {
         db::Connection& c = w.db();
-        auto row = c.query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {member});
+        auto row = c.query(QStringLiteral("select bettot from lededata where tranid = ?"), {pol.tranid});
         if (!row.empty() && row.first().date(u"bettot").isValid()) m.showPaidTo(row.first().date(u"bettot"));
         const int premium = pol.allPremium;
         if (premium <= 0) {
@@ -437,6 +437,7 @@ void ReceiptsPanel::SaveRecClick() {
         ui::pump();
         receipts::NewReceipt r;
         r.member = member;
+        r.tranid = pol.tranid;
         r.amount = amount.toInt();
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);
@@ -511,6 +512,7 @@ void ReceiptsPanel::OkAuthClick() {
         }
         receipts::NewReceipt r;
         r.member = member;
+        r.tranid = pol.tranid;
         r.amount = Payment->text().toInt();
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);

@@ -382,6 +382,7 @@ TEST_F(NewMemberTest, ABranchSignUpBecomesAMemberWithDocumentsDependantsAndRecei
     givenDependant(dependant(QStringLiteral("00000500"), covered));
     loginAs();
     Signup s;
+    s.amount = QStringLiteral("0150");   // an amount held as text stays as written
     s.deps = {{"Dlamini", "Thandi", "8501015009087", "1", "Female"},
               {"Dlamini", "Lwazi", "1203040000000", "2", "male"},
               {"Dlamini", "Baby", "1601010000000", "2", "Male"},
@@ -451,7 +452,7 @@ TEST_F(NewMemberTest, ABranchSignUpBecomesAMemberWithDocumentsDependantsAndRecei
     EXPECT_EQ(rec[0].str(u"LIDNO"), number);
     EXPECT_EQ(rec[0].str(u"KWITNO"), QStringLiteral("500"));
     EXPECT_EQ(rec[0].dateTime(u"DATUM"), QDateTime(QDate(2016, 2, 10), QTime(9, 5, 7)));
-    EXPECT_EQ(rec[0].toInt(u"BEDRAG"), 150);
+    EXPECT_EQ(rec[0].str(u"BEDRAG"), QStringLiteral("0150"));
     EXPECT_EQ(rec[0].toInt(u"BETMET"), 1);
     EXPECT_EQ(rec[0].str(u"Operator"), QStringLiteral("Branch Clerk"));
     EXPECT_EQ(rec[0].toInt(u"Premium"), 150);
@@ -496,7 +497,8 @@ TEST_F(NewMemberTest, AReJoinBringsBackOnePolicyAndItsDependants) {
     EXPECT_EQ(r.str(u"troustat"), QStringLiteral("1"));   // "Married" by its text
     EXPECT_EQ(r.toInt(u"taal"), 2);
     EXPECT_EQ(r.date(u"bettot"), QDate(2015, 2, 28));
-    EXPECT_EQ(memberRow(otherPolicy).toInt(u"status"), 6);   // the other policy stays as it was
+    EXPECT_EQ(memberRow(otherPolicy).toInt(u"status"), 6);   // the other policy stays as it was,
+    EXPECT_EQ(memberRow(otherPolicy).date(u"bettot"), QDate(2015, 2, 28));   // but the first receipt pays every policy of the number
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
     EXPECT_EQ(counter(), 1000);   // no number was allocated
 

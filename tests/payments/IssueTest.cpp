@@ -81,6 +81,33 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(r->Recs->cell(0, 2), QStringLiteral("1"));
 }
 
+TEST_F(IssueTest, AReceiptPaysEveryPolicyOfTheNumberAnAuthorisedOneOnlyTheOpenPolicy) {
+    cashier();
+    Member second;
+    second.initialpayment = second.premie = 100;
+    const QString other = openSecondPolicy(second);
+    db().exec(QStringLiteral("update lededata set krediet = 30 where tranid = ?"), {other});
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None')"));
+
+    receipt(QStringLiteral("200"));   // two premiums of the two policies
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_EQ(memberRow(other).date(u"bettot"), QDate(2024, 6, 30));
+
+    receipt(QStringLiteral("250"));
+    ASSERT_FALSE(r->AuthRec->isHidden());
+    r->RecAuthCode->setText(QStringLiteral("123456"));
+    r->OkAuth->click();
+    // 30 of credit and 250: one more month of the open policy, 80 left over.
+    EXPECT_EQ(memberRow(other).toInt(u"krediet"), 80);
+    EXPECT_EQ(memberRow(other).date(u"bettot"), QDate(2024, 7, 31));
+    EXPECT_EQ(memberRow(tranid).toInt(u"krediet"), 0);
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
+    // The panel opens the same policy again, not the number in the search field.
+    EXPECT_EQ(m->cmemb, other);
+    EXPECT_EQ(m->CurrentMem->text(), QStringLiteral("00001234"));
+    EXPECT_EQ(r->AccCredit->text(), QStringLiteral("80"));
+}
+
 TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
     cashier();
     struct Case { const char* amount; bool authorise; };

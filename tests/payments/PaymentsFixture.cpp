@@ -61,4 +61,16 @@ QStringList PaymentsTest::descriptionsSince(size_t from) {
     return out;
 }
 
+QString PaymentsTest::openSecondPolicy(const Member& x) {
+    const QString second = givenMember(x);
+    m->SearchMemClick();
+    m->SearchSur->setText(x.sur);
+    m->SearchNowClick();
+    for (int row = 1; row < m->SearchGrid->rowCount(); ++row)
+        if (m->SearchGrid->cell(5, row) == second) m->SearchGridSelectCell(0, row);
+    EXPECT_EQ(m->cmemb, second);
+    m->Pages->setCurrentWidget(m->Receipts);
+    return second;
+}
+
 }  // namespace testing_hvx

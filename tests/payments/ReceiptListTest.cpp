@@ -129,6 +129,24 @@ TEST_F(ReceiptListTest, CancellingMovesTheDateBackAndCorrectsTheCredit) {
     }
 }
 
+TEST_F(ReceiptListTest, CancellingChangesTheOpenPolicyAndReopensIt) {
+    cashier();
+    Member second;
+    second.bettot = QStringLiteral("2024/7/31");
+    const QString other = openSecondPolicy(second);
+    given("56", "200");
+    showReceipts();
+    r->CancRecClick();
+    r->SelRec->setCurrentIndex(0);
+    r->CanSure->setChecked(true);
+    r->OkCanClick();
+    // 200 is one month of both policies of the number.
+    EXPECT_EQ(memberRow(other).date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 5, 31));   // as it was
+    EXPECT_EQ(m->cmemb, other);
+    EXPECT_EQ(m->PaidTo->date(), QDate(2024, 6, 30));
+}
+
 TEST_F(ReceiptListTest, ABankFeeIsReversedWithoutTouchingTheMember) {
     cashier();
     given("60", "10", "Bank Fees", QDate(2024, 6, 1), QDate(2024, 4, 15), 3);
