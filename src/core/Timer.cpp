@@ -88,8 +88,15 @@ void CoreTimer::tick() {
     if (!exempt) {
         auto logOff = [&](const QString& description, bool rereadMac) {
             if (rereadMac && s.mymac.size() < 8) {
-                s.mymac = sysinfo::adapterAddress();
-                if (s.mymac.isEmpty()) s.mymac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
+                // The identifier held since start-up stays when neither source gives one.
+                QString mac = sysinfo::adapterAddress();
+                if (mac.isEmpty()) {
+                    try {
+                        mac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
+                    } catch (const files::FileError&) {
+                    }
+                }
+                if (!mac.isEmpty()) s.mymac = mac;
             }
             try {
                 db::Connection& c = w.db();
