@@ -124,9 +124,12 @@ void CoreTimer::tick() {
         sysinfo::quitProgram();
         return;
     }
-    // The reason of a failed tick is shown once the database answers again.
-    if (reached && !earlierFailure.isEmpty()) {
+    // No box opens inside a tick: the reason of a failed tick stands on the
+    // ticker until the database answers again.
+    if (!reached) {
+        w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError, true);
+    } else if (!earlierFailure.isEmpty()) {
         pendingTickError.clear();
-        w.report(earlierFailure);
+        if (s.UserName.isEmpty()) w.setTicker(QString(), false);
     }
 }

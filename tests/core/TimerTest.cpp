@@ -13,6 +13,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/ReportPanel.h"
 #include "shared/Config.h"
+#include "shared/Files.h"
 #include "support/Fixture.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskSchema.h"
