@@ -80,7 +80,7 @@ void addGates(Shell& w) {
         // The completed login (the password change applies the rows marked true).
         {C, {"Add1"}, refused(41), E::Hide, true},
         {C, {"NewMembers1"}, refused(41), E::Show, true},
-        {C, {"Banking1"}, anyGranted({131, 132}), E::VisibleIff},
+        {C, {"Banking1"}, anyGranted({131, 132}), E::VisibleIff, true},
         {C, {"ImportDebitOrder1"}, refused(42), E::Hide, true},
         {C, {"Additionals1"}, refused(43), E::Hide, true},
     };
