@@ -456,7 +456,9 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     auto branches = c.query(afterPasswordChange ? QStringLiteral("select branchname from branch")
                                                 : QStringLiteral("select branchname from branch order by branchname"));
     for (const auto& bl : w.targets.branchLists) {
-        if (!afterPasswordChange) bl.box->addItems(bl.leading);
+        // The password change adds no "All" or "IT" entries; an empty first entry is always there.
+        for (const QString& l : bl.leading)
+            if (!afterPasswordChange || l.isEmpty()) bl.box->addItem(l);
         for (const db::Row& r : branches) bl.box->addItem(r.str(u"branchname"));
     }
     ui::pump();
