@@ -266,9 +266,21 @@ void LoginPanel::GoInClick() {
         }
         userId = int(u.toInt(u"tranid"));
         s.userId = userId;
-        // An old row holding its password in clear is hashed on its first use.
-        if (!stored.isEmpty() && !passwords::isHash(stored))
-            c.exec(QStringLiteral("update users set PassW = ? where tranid = ?"), {passwords::hash(stored), userId});
+        // An old row holding its passwords in clear has them hashed at its first use.
+        {
+            QStringList sets;
+            db::Params values;
+            for (const char16_t* col : {u"PassW", u"PrevPassw", u"PrevPassw2", u"PrevPassw3"}) {
+                const QString v = u.str(col);
+                if (v.isEmpty() || passwords::isHash(v)) continue;
+                sets << QString::fromUtf16(col) + QStringLiteral(" = ?");
+                values << passwords::hash(v);
+            }
+            if (!sets.isEmpty()) {
+                values << userId;
+                c.exec(QStringLiteral("update users set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
+            }
+        }
         c.exec(QStringLiteral("update users set lastlog = current_timestamp where tranid = ?"), {userId});
         w.setEnabled(QStringLiteral("BitBtn1"), true);
         s.role1 = u.str(u"role1");
