@@ -520,6 +520,7 @@ void NewMemberPanel::AddMemClick() {
         dialogs::error(QStringLiteral("Sign-up %1 is no longer waiting: it was completed or removed.").arg(BranchMemid));
         return;
     case newmember::Refusal::Required:
+        dialogs::message(QStringLiteral("Please complete: ") + out.missing.join(QStringLiteral(", ")));
         return;
     case newmember::Refusal::None:
         break;

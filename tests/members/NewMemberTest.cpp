@@ -316,6 +316,18 @@ TEST_F(NewMemberTest, ChecksRefuseOrWarnAndLeaveTheCounterAlone) {
     fill(depId);
     form()->AddMemClick();
     EXPECT_TRUE(!form()->IDUsed->isHidden());
+    // Fields missing: the message names them, and the ID number's warning still shows.
+    form()->IdUsedOkClick();
+    openForm();
+    fill(other);
+    form()->NComp->setCurrentIndex(-1);
+    form()->NBetmet->setCurrentIndex(-1);
+    dialogs.messages.clear();
+    const int members = count(QStringLiteral("select count(*) from lededata"));
+    form()->AddMemClick();
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Please complete: Company Name, Payment Method")});
+    EXPECT_TRUE(!form()->IDUsed->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), members);
 }
 
 TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
