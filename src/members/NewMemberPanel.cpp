@@ -14,6 +14,7 @@
 #include "shell/SharedPanels.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
+#include "members/NewMemberRules.h"
 #include "members/NewMemberSave.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -279,23 +280,28 @@ void NewMemberPanel::birthFromId() {
     const auto birth = members::birthDateFromId(NId->text(), sysinfo::today());
     if (!birth) return;
     DOB->setDate(*birth);
-    NewMemAge->setText(members::memberAgeText(*birth, sysinfo::today()));
+    NewMemAge->setText(members::ageText(*birth, sysinfo::today()));
 }
 
 void NewMemberPanel::NIdExit() {
     w.session.touch();
     const QString id = NId->text();
+    // The birth date and the age come from the number whatever the checks find.
+    if (id.size() > 6) birthFromId();
     if (id.isEmpty()) return;
     if (!members::idValid(id)) {
         NewMemIdErr->show();
         NewMemIdErr->raise();
         return;
     }
-    birthFromId();
+    // The typed member number is this person's own: a further policy under it is no other use.
+    const QString own = NMemNo->text() == newmember::kAutoAllocate ? QString() : newmember::paddedNumber(NMemNo->text());
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
-        bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {id}).empty() ||
-                    !c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') limit 1"),
+        bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? and lidno <> ? limit 1"), {id, own}).empty() ||
+                    // a dependant counts only while its own policy is in force
+                    !c.query(QStringLiteral("select a.tranid from afhank a join lededata l on l.lidno = a.lidno where a.idno = ? "
+                                            "and a.status in ('ACTIVE', 'RE-JOINED') and l.status in (3, 8, 9) limit 1"),
                              {id}).empty();
         if (!used) {
             // A sign-up still open at a branch, other than the one on the form.

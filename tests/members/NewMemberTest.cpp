@@ -349,6 +349,33 @@ TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
     EXPECT_EQ(counter(), 1000);
 }
 
+TEST_F(NewMemberTest, LeavingTheIdNumberCountsOnlyOtherPoliciesInForce) {
+    loginAs();
+    const QString own = idNr(QStringLiteral("700101500908"));
+    givenMember(policy(QStringLiteral("00004521"), own));
+    givenMember(policy(QStringLiteral("00007000"), idNr(QStringLiteral("500101500908")), 6));
+    const QString ofCancelled = idNr(QStringLiteral("100101500908"));
+    givenDependant(dependant(QStringLiteral("00007000"), ofCancelled));
+    const QString ofActive = idNr(QStringLiteral("110101500908"));
+    givenDependant(dependant(QStringLiteral("00004521"), ofActive));
+    struct Case { const char* what; QString number, id; bool used; };
+    const Case cases[] = {
+        {"the member's own number typed", QStringLiteral("4521"), own, false},
+        {"numbered automatically", newmember::kAutoAllocate, own, true},
+        {"a dependant of a cancelled policy", newmember::kAutoAllocate, ofCancelled, false},
+        {"a dependant of a policy in force", newmember::kAutoAllocate, ofActive, true},
+    };
+    openForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form()->IdUsedOkClick();
+        form()->NMemNo->setText(c.number);
+        form()->NId->setText(c.id);
+        form()->NIdExit();
+        EXPECT_EQ(!form()->IDUsed->isHidden(), c.used);
+    }
+}
+
 TEST_F(NewMemberTest, TheFormsOwnHandlers) {
     loginAs();
     openForm();
@@ -365,9 +392,13 @@ TEST_F(NewMemberTest, TheFormsOwnHandlers) {
         form()->NIdExit();
         EXPECT_EQ(!form()->NewMemIdErr->isHidden(), err) << id.toStdString();
         EXPECT_EQ(!form()->IDUsed->isHidden(), used) << id.toStdString();
+        if (err) {
+            // an invalid number still gives the birth date
+            EXPECT_EQ(form()->DOB->date(), QDate(1988, 12, 12));
+        }
     }
     EXPECT_EQ(form()->DOB->date(), QDate(1966, 7, 7));
-    EXPECT_EQ(form()->NewMemAge->text(), QStringLiteral("57.94"));
+    EXPECT_EQ(form()->NewMemAge->text(), QStringLiteral(" 57.94"));
     form()->NPol->setCurrentIndex(1);
     form()->NPolChange();
     EXPECT_EQ(form()->NPrem->text(), QStringLiteral("150"));
