@@ -1,6 +1,7 @@
 #include "core/LoginPanel.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -376,6 +377,8 @@ void LoginPanel::FormCreate() {
 
     const tenant::Settings t = tenant::settingsFor(s.tenant, s.config);
     if (s.tenant == Tenant::None) return;
+    // Filling the host and the database is no change by the operator: "Default" stays hidden.
+    const QSignalBlocker hostQuiet(DataHost), nameQuiet(DataName);
     w.setCaption(t.caption);
     try {
         QStringList lines = files::readLines(s.curdir, QStringLiteral("DataSet.Ini"));
