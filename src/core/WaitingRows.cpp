@@ -43,11 +43,11 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "Banking", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
-                          "Keys", "Panel123", "paywrong", "postbook", "stocktake", "stocktrans", "Training", "traman",
+    for (const char* p : {"accidentrep", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
+                          "Keys", "Panel123", "postbook", "stocktake", "stocktrans", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bankfees", "bodyman", "branchinsp", "BranchNew", "CardPrint", "ClaimNot",
+    for (const char* p : {"assetman", "bodyman", "branchinsp", "BranchNew", "CardPrint", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate", "HeadChange",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan", "Panel94",
                           "printrepcard", "recfune", "ReqPol", "SalesPan", "smsexport", "StockMain", "Telesales",
@@ -99,7 +99,6 @@ void addWaitingRows(Shell& w) {
         each("Panel14", {642, 372}, {582, 332}),
         each("Panel15", {642, 372}, {582, 332}),
         each("Panel74", {642, 244}, {592, 184}),
-        each("Button625", {1000, 600}, {800, 550}),
         each("Button596", {K, 560}, {K, 600}),
         each("Panel60", {323}, {183}),
         each("sg101", {K, K, 1250}, {K, K, 950}),
@@ -136,7 +135,7 @@ void addWaitingRows(Shell& w) {
                   << QStringLiteral("ClBrNr") << QStringLiteral("DecID") << QStringLiteral("DecIni")
                   << QStringLiteral("DecSur") << QStringLiteral("DOD") << QStringLiteral("EffDate")
                   << QStringLiteral("EmpPayer") << QStringLiteral("EmpPayerId") << QStringLiteral("EmpSal")
-                  << QStringLiteral("FeesAmount") << QStringLiteral("FeesDescr") << QStringLiteral("FunAmount")
+                  << QStringLiteral("FunAmount")
                   << QStringLiteral("Groc") << QStringLiteral("ImportFile") << QStringLiteral("PolDur")
                   << QStringLiteral("Polrel") << QStringLiteral("Polstart") << QStringLiteral("BenefId");
     r.heightOnly.push_back({QStringLiteral("AccTipe"), 21});
@@ -144,8 +143,7 @@ void addWaitingRows(Shell& w) {
     r.heightOnly.push_back({QStringLiteral("StartDate"), 21});
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
-                     << QStringLiteral("Label396") << QStringLiteral("Label397") << QStringLiteral("Label398")
-                     << QStringLiteral("FeesCan");
+                     << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("BranchNew") << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("CardPrint") << QStringLiteral("SalesPan") << QStringLiteral("morttemp")

@@ -70,7 +70,13 @@ public:
     virtual void onOpened(std::function<void(const OpenPolicy&)> f) = 0;
 };
 
+namespace db { class Connection; }
+
 namespace members {
+// The image-library table that holds a member number's documents (the suffix
+// rule), checked against the tables that exist and quoted.
+QString imageTable(db::Connection& c, const QString& lidno);
+
 // The member open on the member panel, empty when none; audit rows carry it.
 inline QString current(const Shell& w) {
     const MembersApi* m = w.get<MembersApi>();

@@ -262,7 +262,6 @@ void MembersPanel::buildOtherTabs() {
     }
     {
         QWidget* p = Receipts;
-        Panel124 = ui::hiddenPanel(p, "Panel124", 100, 20, 400, 200);
         Panel134 = ui::hiddenPanel(p, "Panel134", 100, 20, 400, 200);
         Panel135 = ui::hiddenPanel(p, "Panel135", 100, 20, 400, 200);
         ui::label(Panel134, "", QStringLiteral("Check post first !"), 10, 10);

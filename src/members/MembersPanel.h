@@ -74,7 +74,7 @@ public:
     QPushButton* AccSave;
 
     // Receipts (its receipt controls belong to the premium receipts)
-    QFrame *Panel124, *Panel134, *Panel135, *Panel98;
+    QFrame *Panel134, *Panel135, *Panel98;
 
     // Notes
     std::unique_ptr<ui::StringGrid> NoteList;

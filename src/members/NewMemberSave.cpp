@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "members/Api.h"
 #include "members/MemberRules.h"
 #include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
@@ -337,6 +338,12 @@ private:
 QString imageTable(db::Connection& c, const QString& number) {
     return db::quoteIdent(QStringLiteral("imagelibrary") + imageSuffix(number), db::tableNames(c));
 }
+
+}  // namespace newmember
+
+QString members::imageTable(db::Connection& c, const QString& lidno) { return newmember::imageTable(c, lidno); }
+
+namespace newmember {
 
 Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
     Outcome out;

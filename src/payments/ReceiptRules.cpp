@@ -7,6 +7,8 @@ QDate monthEnd(int year, int month) {
     return QDate(year, month, days[month - 1]);
 }
 
+QDate paidUntilOnFile(const QDate& stored) { return stored.isValid() ? stored : QDate(1899, 12, 30); }
+
 QString displayForm(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()); }
 
 PaidUntil movedBy(const QDate& current, int premiums) {

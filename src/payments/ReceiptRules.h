@@ -11,6 +11,9 @@ namespace receipts {
 // The last day of the month; February always ends on the 28th here, in leap
 // years too, as every paid-until date on file does.
 QDate monthEnd(int year, int month);
+// A paid-until date as held on file: a missing one reads as the day the member
+// panel shows for it.
+QDate paidUntilOnFile(const QDate& stored);
 // "31/3/2016" (shown); the stored form is db::sqlDate.
 QString displayForm(const QDate& d);
 

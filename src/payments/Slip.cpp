@@ -135,6 +135,18 @@ QStringList copySlip(const SlipInfo& s) {
     return l;
 }
 
+QStringList bankFeeSlip(const SlipInfo& s) {
+    QStringList l = s.header;
+    l << QStringLiteral(" ");
+    who(l, s);
+    l << QStringLiteral(" Company : ") + s.company + QStringLiteral("   Policy : ") + s.policy
+      << QStringLiteral(" Receipt Nr : ") + s.number << QStringLiteral(" Payment Received : R") + s.amount
+      << QStringLiteral(" Paid On : ") + s.paidOn << QStringLiteral(" ") << QStringLiteral(" Payment received for bankfees.")
+      << QStringLiteral(" Your Policy is paid until : ") << QStringLiteral("      ") + s.paidUntil << QStringLiteral(" ")
+      << QStringLiteral("                                \u00a4 ") << QStringLiteral(" ") << s.footer;
+    return l;
+}
+
 bool upgradeNoticeDue(const QString& branch, const QDate& today) {
     return greetingBranch(branch) && today < QDate(2016, 2, 1);
 }
@@ -157,12 +169,14 @@ QStringList upgradeNotice() {
             QStringLiteral(".")};
 }
 
-bool opensDrawer(Layout layout) { return layout == Layout::Standard || layout == Layout::Authorised; }
+bool opensDrawer(Layout layout) {
+    return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::BankFee;
+}
 
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
     print::Font f;   // Arial 10
     c.setFont(f);
-    if (layout != Layout::Notice) {
+    if (layout != Layout::Notice && layout != Layout::BankFee) {
         print::Font turned = f;
         turned.escapement = 2700;
         c.setFont(turned);
