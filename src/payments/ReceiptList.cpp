@@ -329,7 +329,10 @@ void ReceiptsPanel::PrintRecClick() {
     printing::useReportPrinter(s);
     auto job = print::startJob(QStringLiteral("Member Payment History"));
     if (!job) return;
-    const int pitch = s.PrintSpaceRep;
+    // Lines never stand closer than the history's own font needs.
+    print::Font body;
+    body.size = 8;
+    const int pitch = std::max(s.PrintSpaceRep, print::lineHeight(body, job->resolution()));
     const QDateTime now = sysinfo::now();
     print::Font f;
     auto head = [&](int page) {

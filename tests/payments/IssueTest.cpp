@@ -66,7 +66,7 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
         EXPECT_TRUE(slip.findText(QString::fromLatin1(t))) << t;
     const print::Call* number = slip.findText(QStringLiteral(" Receipt Nr : 1"));
     ASSERT_TRUE(number);
-    EXPECT_EQ(number->y, 10 * 20);
+    EXPECT_EQ(number->y, 10 * 64);
     EXPECT_EQ(number->font.size, 8);
     EXPECT_EQ(r->RichEdit1.at(10), QStringLiteral(" Receipt Nr : 1"));
     ASSERT_EQ(rec->raw.size(), 1u);

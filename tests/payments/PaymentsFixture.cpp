@@ -25,7 +25,7 @@ void PaymentsTest::cashier(const Operator& o, const Member& x) {
     loginAs(o);
     r = win->get<ReceiptsPanel>();
     Session& s = win->session;
-    s.PrintSpaceRec = 20;
+    s.PrintSpaceRec = 64;   // a pitch the slip's fonts fit in
     s.PrintSpaceRep = 30;
     s.RecTline1 = QStringLiteral("H1");
     s.RecTLine2 = QStringLiteral("H2");
