@@ -15,6 +15,7 @@
 #include "shell/Layout.h"
 #include "shared/Tenant.h"
 #include "platform/db/Db.h"
+#include "platform/print/Printers.h"
 #include "shell/Shell.h"
 #include "shell/WelcomePanel.h"
 #include "core/Passwords.h"
@@ -193,6 +194,7 @@ void LoginPanel::refuse(const QString& message, const QString& auditText) {
 
 void LoginPanel::end() {
     GoIn->setEnabled(true);
+    w.session.iniprint = print::printerIndex(print::currentPrinter());
     running_ = false;
     ui::pump();
 }
@@ -203,7 +205,7 @@ void LoginPanel::GoInClick() {
     // A. Before the layout.
     s.touch();
     s.tombchst = false;
-    s.iniprint = 0;
+    s.iniprint = print::printerIndex(print::currentPrinter());
     s.defaultprinter = 999;
     s.databasename = DataName->currentText();
     s.barl = s.bart = s.barw = s.barh = QStringLiteral("0");

@@ -21,6 +21,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "shared/Printing.h"
 #include "signature/Api.h"
 
 namespace {
@@ -383,7 +384,11 @@ receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString&
 }
 
 bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout, const QString& number) {
-    auto job = print::startJob(QStringLiteral("Receipt"));
+    // A slip goes to the slip printer; a reprinted copy to the printer in use at login.
+    QString printer;
+    if (layout == receipts::Layout::Copy) printer = print::printerAt(w.session.iniprint);
+    else printing::useReceiptPrinter(w.session);
+    auto job = print::startJob(QStringLiteral("Receipt"), printer);
     if (!job) {
         dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed. Reprint it from the Receipts tab "
                                         "when the printer is ready.").arg(number));
@@ -394,7 +399,7 @@ bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout,
         dialogs::message(QStringLiteral("Receipt %1 is saved but the printer did not take the slip.").arg(number));
         return false;
     }
-    if (receipts::opensDrawer(layout)) print::sendRaw(print::currentPrinter(), print::drawerKick());
+    if (receipts::opensDrawer(layout)) print::openCashDrawer();
     return true;
 }
 
@@ -465,6 +470,7 @@ void ReceiptsPanel::SaveRecClick() {
         RecNr->setText(is.number);
         Recs->setCell(0, 1, is.number);
         Recs->setCell(6, 1, until);
+        printing::useReceiptPrinter(s);
         audit::write(c, s, member, QStringLiteral("Current Printer : ") + print::currentPrinter());
         setPaidTo(is.paidUntil);
         receipts::SlipInfo info = slipInfo(is.number, amount, until);

@@ -108,6 +108,32 @@ TEST_F(IssueTest, AReceiptPaysEveryPolicyOfTheNumberAnAuthorisedOneOnlyTheOpenPo
     EXPECT_EQ(r->AccCredit->text(), QStringLiteral("80"));
 }
 
+TEST_F(IssueTest, SlipsGoToTheSlipPrinterAndCopiesToThePrinterInUseAtLogin) {
+    // The workstation's printer at login is the page printer.
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report")}, QStringLiteral("Report"));
+    cashier();
+    EXPECT_EQ(win->session.iniprint, 1);
+    receipt(QStringLiteral("100"));
+    r->PrintRecClick();   // the payment history switches to "Report"
+    receipt(QStringLiteral("100"));
+    ASSERT_EQ(rec->jobs.size(), 3u);
+    EXPECT_EQ(rec->jobs[0]->printer, QStringLiteral("Receipt"));
+    EXPECT_EQ(rec->jobs[1]->printer, QStringLiteral("Report"));
+    EXPECT_EQ(rec->jobs[2]->printer, QStringLiteral("Receipt"));
+    ASSERT_EQ(rec->raw.size(), 2u);
+    for (const auto& kick : rec->raw) EXPECT_EQ(kick.printer, QStringLiteral("Receipt"));
+    EXPECT_TRUE(descriptionsSince(0).contains(QStringLiteral("Current Printer : Receipt")));
+
+    // A reprinted copy goes to the printer of the login.
+    r->RecsSelectCell(0, 1);
+    ASSERT_FALSE(r->RePrint->isHidden());
+    r->Button32Click();
+    ASSERT_EQ(rec->jobs.size(), 4u);
+    EXPECT_EQ(rec->jobs[3]->printer, QStringLiteral("Report"));
+    EXPECT_TRUE(rec->jobs[3]->findText(QStringLiteral(" *****    Receipt Copy    *****")));
+    EXPECT_EQ(rec->raw.size(), 2u);
+}
+
 TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
     cashier();
     struct Case { const char* amount; bool authorise; };
@@ -226,8 +252,8 @@ TEST_F(IssueTest, AMissingPrinterKeepsTheReceiptForAReprint) {
     EXPECT_TRUE(rec->jobs.empty());
     EXPECT_TRUE(rec->raw.empty());
     EXPECT_EQ(dialogs.messages,
-              (QStringList{"No printer found", "Receipt 1 is saved but was not printed. Reprint it from the Receipts tab when "
-                                               "the printer is ready."}));
+              (QStringList{"Printer Receipt not found", "No printer found",
+                           "Receipt 1 is saved but was not printed. Reprint it from the Receipts tab when the printer is ready."}));
     EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Print Completed.")));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
     EXPECT_TRUE(r->isHidden());

@@ -87,6 +87,16 @@ QString cardPrinter() {
     return {};
 }
 
+int printerIndex(const QString& name) {
+    const QString p = findPrinter(name);
+    return p.isEmpty() ? -1 : int(systemPrinters().indexOf(p));
+}
+
+QString printerAt(int index) {
+    const QStringList all = systemPrinters();
+    return index >= 0 && index < all.size() ? all.at(index) : QString();
+}
+
 bool choosePrinter(const QString& name) {
     const QString p = findPrinter(name);
     if (p.isEmpty()) return false;
