@@ -66,6 +66,10 @@ ReceiptsPanel::ReceiptsPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()
     buildReceiptsTab();
     buildCancel();
     buildLookup();
+    overlays = std::make_unique<ui::OverlayGroup>(m.panel());
+    for (QWidget* p : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel191), static_cast<QWidget*>(Panel63),
+                       static_cast<QWidget*>(CanRect), static_cast<QWidget*>(RePrint), static_cast<QWidget*>(RecLookUp)})
+        overlays->add(p);
     registerLoginTargets();
 }
 
@@ -164,7 +168,7 @@ void ReceiptsPanel::registerLoginTargets() {
     });
     // An opening closes the receipt panels; the opened member's account shows on the tab.
     m.onOpening([this] {
-        for (QWidget* p : {static_cast<QWidget*>(RecLookUp), static_cast<QWidget*>(Panel63), static_cast<QWidget*>(this)}) p->hide();
+        overlays->closeAll();
         VieOld->setEnabled(true);
         CRec = false;
     });

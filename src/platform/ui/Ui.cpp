@@ -1,6 +1,8 @@
 #include "platform/ui/Ui.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -174,6 +176,35 @@ void pump() {
 }
 
 int pumpDepth() { return pumping; }
+
+class OverlayGroup::Watcher : public QObject {
+public:
+    Watcher(QWidget* screen) : QObject(screen), screen_(screen) { screen->installEventFilter(this); }
+    std::vector<QPointer<QWidget>> overlays;
+    void closeAll(QWidget* except = nullptr) {
+        for (const QPointer<QWidget>& o : overlays)
+            if (o && o != except) o->hide();
+    }
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // Sent when show() or hide() is called, whether or not the window is on the screen.
+        if (o == screen_ && e->type() == QEvent::HideToParent) closeAll();
+        else if (e->type() == QEvent::ShowToParent && o != screen_) closeAll(static_cast<QWidget*>(o));
+        return false;
+    }
+private:
+    QWidget* screen_;
+};
+
+OverlayGroup::OverlayGroup(QWidget* screen) : watcher_(new Watcher(screen)) {}
+OverlayGroup::~OverlayGroup() = default;   // the watcher lives with its screen
+
+void OverlayGroup::add(QWidget* overlay) {
+    watcher_->overlays.emplace_back(overlay);
+    overlay->installEventFilter(watcher_);
+}
+
+void OverlayGroup::closeAll() { watcher_->closeAll(); }
 
 namespace {
 class DrawDelegate : public QStyledItemDelegate {

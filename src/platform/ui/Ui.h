@@ -87,6 +87,21 @@ void pump();
 // an earlier run of itself was started by the user while that run waits.
 int pumpDepth();
 
+// Panels laid over one screen of which at most one shows: showing one hides the
+// others, and all close when the screen they lie on is closed.
+class OverlayGroup {
+public:
+    explicit OverlayGroup(QWidget* screen);
+    ~OverlayGroup();
+    OverlayGroup(const OverlayGroup&) = delete;
+    OverlayGroup& operator=(const OverlayGroup&) = delete;
+    void add(QWidget* overlay);
+    void closeAll();
+private:
+    class Watcher;
+    Watcher* watcher_;
+};
+
 // The string grid: cells addressed (column, row), row 0 the frozen heading.
 class StringGrid {
 public:
