@@ -290,9 +290,18 @@ TEST_F(SecurityTest, ReleaseAndPassword) {
     auto w = openAs();
     SecurityPanel& p = *w->get<SecurityPanel>();
 
+    // A label shows its whole text, also one written later or made bold, once it is on the screen.
+    auto whole = [](QLabel* l) {
+        l->window()->grab();
+        return l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height();
+    };
     p.ReleaseUserClick();
     EXPECT_FALSE(p.UserRel->isHidden());
     EXPECT_EQ(p.RelTitle->text(), QStringLiteral("Change user logged in status"));
+    EXPECT_TRUE(whole(p.RelTitle));
+    EXPECT_TRUE(whole(p.RelPrompt));
+    for (QLabel* l : {p.Label825, p.Label826}) EXPECT_TRUE(whole(l)) << l->text().toStdString();
+    for (QLabel* l : p.Panel84->findChildren<QLabel*>()) EXPECT_TRUE(whole(l)) << l->text().toStdString();
     EXPECT_TRUE(p.okpass->isHidden());
     EXPECT_EQ(p.ComboBox13->count(), 2);
     choose(p.ComboBox13, QStringLiteral("On Line"));

@@ -28,7 +28,11 @@ W* make(QWidget* parent, const char* name, A&&... args) {
     return w;
 }
 
+// A label that keeps its whole text: without a width it follows its text;
+// with one it is at least that wide and grows when a text or font needs more.
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = -1, int h = -1);
+// Sizes a label made here to its text at once (it does so itself when it paints).
+void fitText(QLabel* l);
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 75, int h = 25);
 QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w = 121, int h = 21);
 QLineEdit* passwordEdit(QWidget* parent, const char* name, int x, int y, int w = 121, int h = 21);
