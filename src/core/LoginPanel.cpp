@@ -39,6 +39,7 @@ LoginPanel::LoginPanel(Shell& win) : QFrame(win.client), w(win) {
         l->setFont(f);
         l->adjustSize();
     }
+    Label2605->move(Label2605->x(), Label2604->geometry().bottom() + 2);
 
     ui::label(this, "LabelUser", QStringLiteral("UserName"), 240, 180);
     UsersName1 = ui::edit(this, "UsersName1", 340, 176, 160, 22);

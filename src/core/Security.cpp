@@ -87,11 +87,11 @@ SecurityPanel::SecurityPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     Label268 = ui::label(this, "Label268", QStringLiteral("You must select a branch."), 520, 166);
     ui::setRed(Label268);
     Label268->hide();
-    UserPass = ui::button(this, "UserPass", QStringLiteral("Password"), 440, 196);
-    ReleaseUser = ui::button(this, "ReleaseUser", QStringLiteral("Release"), 510, 196, 65);
-    SaveUser = ui::button(this, "SaveUser", QStringLiteral("Save"), 580, 196, 65);
-    NewUser = ui::button(this, "NewUser", QStringLiteral("New"), 650, 196, 65);
-    ExitUser = ui::button(this, "ExitUser", QStringLiteral("Exit"), 720, 196, 65);
+    UserPass = ui::button(this, "UserPass", QStringLiteral("Password"), 440, 196, 72);
+    ReleaseUser = ui::button(this, "ReleaseUser", QStringLiteral("Release"), 516, 196, 66);
+    SaveUser = ui::button(this, "SaveUser", QStringLiteral("Save"), 586, 196, 66);
+    NewUser = ui::button(this, "NewUser", QStringLiteral("New"), 656, 196, 66);
+    ExitUser = ui::button(this, "ExitUser", QStringLiteral("Exit"), 726, 196, 66);
 
     // The rights editor: one box per position, on the tab the position belongs to.
     PageControl2 = ui::make<QTabWidget>(this, "PageControl2");
@@ -132,6 +132,10 @@ SecurityPanel::SecurityPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     Label826 = ui::label(UserRel, "Label826", QStringLiteral("Not logged on !"), 16, 130);
     ui::setGreen(Label825, true);
     ui::setRed(Label826, true);
+    // One of each pair shows, by what the sub-panel is opened for.
+    for (QWidget* alternate : {static_cast<QWidget*>(RelNow), static_cast<QWidget*>(okpass), static_cast<QWidget*>(Label825),
+                               static_cast<QWidget*>(Label826)})
+        alternate->hide();
     UserRel->hide();
 
     // Panel84: create and delete

@@ -88,8 +88,8 @@ void NewMemberPanel::build() {
         {&NPAdd2, "NPAdd2", "P.O. Box", 10, 244, 170},       {&NPAddCode, "NPAddCode", "Code", 190, 284, 60},
         {&NPhAdd1, "NPhAdd1", "Line 1", 270, 204, 170},      {&NPhAdd2, "NPhAdd2", "Line 2", 270, 244, 170},
         {&NPhAdd3, "NPhAdd3", "Line 3", 270, 284, 170},      {&NPhCode, "NPhCode", "Code", 450, 284, 60},
-        {&NBenName, "NBenName", "Name", 10, 344, 170},       {&NBenId, "NBenId", "Id Nr", 190, 344, 120},
-        {&NBenRel, "NBenRel", "Relationship", 320, 344, 120},
+        {&NBenName, "NBenName", "Name", 10, 322, 170},       {&NBenId, "NBenId", "Id Nr", 190, 322, 120},
+        {&NBenRel, "NBenRel", "Relationship", 320, 322, 120},
     };
     for (const Edit& e : edits) {
         ui::captionAbove(p, e.caption, e.x, e.y);
@@ -107,7 +107,7 @@ void NewMemberPanel::build() {
         {&NComp, "NComp", "Company Name", 220, 84, 140, false}, {&NPol, "NPol", "Policy Type", 370, 84, 140, false},
         {&NMarried, "NMarried", "Marriage Status", 10, 124, 120, false},
         {&NLang, "NLang", "Language", 140, 124, 100, false},   {&npadd3, "npadd3", "Town", 10, 284, 170, true},
-        {&Recrui, "Recrui", "Recruiter", 450, 344, 140, true}, {&NewBranch, "NewBranch", "Branch", 600, 344, 140, false},
+        {&Recrui, "Recrui", "Recruiter", 450, 322, 140, true}, {&NewBranch, "NewBranch", "Branch", 600, 322, 140, false},
         {&NBetmet, "NBetmet", "Payment Method", 10, 400, 160, false},
     };
     for (const List& l : lists) {
@@ -145,42 +145,42 @@ void NewMemberPanel::build() {
 }
 
 void NewMemberPanel::buildPayment() {
-    AddDebit = ui::panel(this, "AddDebit", 180, 380, 400, 78);
-    AddStop = ui::panel(this, "AddStop", 180, 380, 400, 78);
+    AddDebit = ui::panel(this, "AddDebit", 180, 350, 400, 104);
+    AddStop = ui::panel(this, "AddStop", 180, 350, 400, 104);
     ui::label(AddDebit, "", QStringLiteral("Bank Detail"), 4, 2);
     ui::label(AddStop, "", QStringLiteral("Stop Order"), 4, 2);
     struct Edit { QFrame* on; QLineEdit** to; const char* name; const char* caption; int x, y; };
     const Edit edits[] = {
-        {AddDebit, &NAcc, "NAcc", "Acc Holder", 4, 32},       {AddDebit, &NBank, "NBank", "Bank Name", 104, 32},
-        {AddDebit, &NBranch, "NBranch", "Branch Nr", 204, 32}, {AddDebit, &NAccNr, "NAccNr", "Account Number", 304, 32},
-        {AddDebit, &NDayDeduct, "NDayDeduct", "Day To Deduct", 214, 72},
-        {AddStop, &NsalNr, "NsalNr", "Salary Nr", 204, 32},   {AddStop, &NPayName, "NPayName", "Payer Name", 4, 72},
-        {AddStop, &NPayId, "NPayId", "Payer ID", 104, 72},
+        {AddDebit, &NAcc, "NAcc", "Acc Holder", 4, 38},       {AddDebit, &NBank, "NBank", "Bank Name", 102, 38},
+        {AddDebit, &NBranch, "NBranch", "Branch Nr", 200, 38}, {AddDebit, &NAccNr, "NAccNr", "Account Number", 298, 38},
+        {AddDebit, &NDayDeduct, "NDayDeduct", "Day To Deduct", 214, 78},
+        {AddStop, &NsalNr, "NsalNr", "Salary Nr", 204, 38},   {AddStop, &NPayName, "NPayName", "Payer Name", 4, 78},
+        {AddStop, &NPayId, "NPayId", "Payer ID", 104, 78},
     };
     for (const Edit& e : edits) {
         ui::captionAbove(e.on, e.caption, e.x, e.y);
         *e.to = ui::edit(e.on, e.name, e.x, e.y, 94);
         edits_.push_back(*e.to);
     }
-    ui::captionAbove(AddDebit, "Account Type", 4, 72);
-    NAccTipe = ui::combo(AddDebit, "NAccTipe", 4, 72, 94, 21, false);
+    ui::captionAbove(AddDebit, "Account Type", 4, 78);
+    NAccTipe = ui::combo(AddDebit, "NAccTipe", 4, 78, 94, 21, false);
     NAccTipe->addItems({QStringLiteral("Savings"), QStringLiteral("Cheque"), QStringLiteral("Transmission")});
-    ui::captionAbove(AddStop, "Employer 1", 4, 32);
-    NStopEmp1 = ui::combo(AddStop, "NStopEmp1", 4, 32, 94);
+    ui::captionAbove(AddStop, "Employer 1", 4, 38);
+    NStopEmp1 = ui::combo(AddStop, "NStopEmp1", 4, 38, 94);
     for (const char* e : kEmployers1) NStopEmp1->addItem(QString::fromLatin1(e));
-    ui::captionAbove(AddStop, "Employer 2", 104, 32);
-    NStopEmp2 = ui::combo(AddStop, "NStopEmp2", 104, 32, 94);
+    ui::captionAbove(AddStop, "Employer 2", 104, 38);
+    NStopEmp2 = ui::combo(AddStop, "NStopEmp2", 104, 38, 94);
     for (const char* e : kEmployers2) NStopEmp2->addItem(QString::fromLatin1(e));
     for (QComboBox* c : {NAccTipe, NStopEmp1, NStopEmp2}) {
         c->setCurrentIndex(-1);
         lists_.push_back(c);
     }
-    NDebitStart = dateEdit(AddDebit, "NDebitStart", "Start Date", 104, 72);
-    NStopStart = dateEdit(AddStop, "NStopStart", "Start Date", 204, 72);
+    NDebitStart = dateEdit(AddDebit, "NDebitStart", "Start Date", 104, 78);
+    NStopStart = dateEdit(AddStop, "NStopStart", "Start Date", 204, 78);
     NDebitStart->resize(104, 21);
     NStopStart->resize(104, 21);
-    Switch3 = ui::button(AddDebit, "Switch3", QStringLiteral("<< >>"), 330, 2, 60, 22);
-    Switch4 = ui::button(AddStop, "Switch4", QStringLiteral("<< >>"), 330, 2, 60, 22);
+    Switch3 = ui::button(AddDebit, "Switch3", QStringLiteral("<< >>"), 330, 1, 60, 20);
+    Switch4 = ui::button(AddStop, "Switch4", QStringLiteral("<< >>"), 330, 1, 60, 20);
     ui::onClick(Switch3, [this] { Switch3Click(); });
     ui::onClick(Switch4, [this] { Switch4Click(); });
     AddDebit->hide();

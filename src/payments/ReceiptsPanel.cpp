@@ -119,10 +119,10 @@ void ReceiptsPanel::buildArrears() {
     QWidget* p = Panel191;
     int y = 8;
     for (const char* t : {"Policy In Arrears", "This policy payment is late", "A payment of R "}) {
-        ui::label(p, "", QString::fromLatin1(t), 12, y, 300, 16);
+        ui::label(p, "", QString::fromLatin1(t), 12, y);
         y += 22;
     }
-    Label2866 = ui::label(p, "Label2866", QString(), 110, y - 22, 80, 16);
+    Label2866 = ui::label(p, "Label2866", QString(), 130, y - 22, 80, 16);
     for (const char* t : {"must be made on this policy.", "You may not accept any other amount.",
                           "The payer must sign the declaration", "Click on the sign declaration button to continue."}) {
         ui::label(p, "", QString::fromLatin1(t), 12, y, 400, 16);

@@ -138,6 +138,7 @@ QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y) {
 
 QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
     QFrame* f = panel(parent, name, x, y, w, h);
+    f->setProperty("hvxOverlay", true);   // laid over the screen's own controls when it shows
     f->hide();
     return f;
 }
