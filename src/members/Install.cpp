@@ -3,8 +3,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "members/Documents.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
+#include "members/TabsInstall.h"
+#include "members/ToolPanels.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -40,7 +43,7 @@ void addLayout(Shell& w) {
     const layout::Place places[] = {
         both("Alert", {K, K, 400, 350}),
         both("Addpoly", {K, K, 400, 400}),
-        both("Panel92", {700, 400}),
+        both("Panel92", {700, 380}),
         both("Pages", {5, 320, 974, 325}),
         both("LookHist", {5, 40, 974, 260}),
         both("AccessDenied", {2, 2, 984, 610}),
@@ -93,6 +96,8 @@ void install(Shell& w) {
     w.provide<MembersApi>(members);
     auto* newMember = new NewMemberPanel(w);
     w.provide(newMember);
+    installTabs(w, *members);
+    installDocuments(w, *members);
 
     w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });
     w.wire(QStringLiteral("Add1"), [newMember] { newMember->MemAddClick(); });
@@ -112,6 +117,7 @@ void install(Shell& w) {
 
     addGates(w);
     addLayout(w);
+    installRecords(w, *members);
 }
 
 }  // namespace members

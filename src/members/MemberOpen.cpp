@@ -202,6 +202,7 @@ void MembersPanel::fillMember(const db::Row& r) {
         Cover->setText(r.str(u"coveramount"));
         codelists::select(PayMeth, int(r.toInt(u"betmet")));
         setDate(PaidTo, r.date(u"bettot"));
+        paidToLoaded_ = PaidTo->date();
         MemberBranch->setEditText(r.str(u"branch"));
         BenName->setText(r.str(u"benefname"));
         BenId->setText(r.str(u"benefid"));

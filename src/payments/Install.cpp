@@ -1,6 +1,7 @@
 // Premium receipts: the new receipt, the Receipts tab, cancellation, reprint,
 // the cash drawer, the payment history and the receipt lookup; the payment-file
-// imports, branch deposits, one-time numbers, bank fees and cut-off dates.
+// imports, the payment method, branch deposits, one-time numbers, bank fees and cut-off dates.
+#include "payments/AccountsInstall.h"
 #include "payments/AuthNumbersPanel.h"
 #include "payments/BankFeesPanel.h"
 #include "payments/CutOffPanel.h"
@@ -12,6 +13,7 @@
 
 namespace payments {
 
+void installApi(Shell& w);
 namespace {
 // Branch deposits, one-time numbers, bank fees and the cut-off dates.
 void installBanking(Shell& w) {
@@ -42,9 +44,11 @@ void installBanking(Shell& w) {
 }  // namespace
 
 void install(Shell& w) {
+    installApi(w);
     auto* receipts = new ReceiptsPanel(w);
     w.provide(receipts);
     w.wire(QStringLiteral("ReceiptLookup1"), [receipts] { receipts->ReceiptLookup1Click(); });
+    installAccounts(w);
 
     auto* import = new ImportPanel(w);
     w.provide(import);

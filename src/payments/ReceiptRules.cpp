@@ -95,10 +95,4 @@ QString methodText(int code) {
     return code >= 1 && code <= 9 ? QString::fromLatin1(texts[code - 1]) : QString();
 }
 
-bool festiveSeason(const QDate& today) {
-    return (today.month() == 11 && today.day() >= 25) || today.month() == 12 || (today.month() == 1 && today.day() <= 8);
-}
-
-int comingYear(const QDate& today) { return today.month() == 1 ? today.year() : today.year() + 1; }
-
 }  // namespace receipts

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <optional>
 
+#include "shared/Slips.h"
+
 namespace receipts {
 
 // The last day of the month; February always ends on the 28th here, in leap
@@ -68,9 +70,8 @@ Authorised authorised(const QDate& paidUntil, int credit, int amount, int premiu
 // Payment-method texts by code (1 "Cash" ... 9 "Staff Payment"); empty otherwise.
 QString methodText(int code);
 
-// The coming year's greeting applies from 25 November to 8 January.
-bool festiveSeason(const QDate& today);
-// The year the greeting wishes prosperity for.
-int comingYear(const QDate& today);
+// The greeting's season and year, shared with every slip writer.
+using slips::festiveSeason;
+using slips::comingYear;
 
 }  // namespace receipts

@@ -1,16 +1,12 @@
 #include "payments/Slip.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "payments/ReceiptRules.h"
-#include "platform/print/Canvas.h"
 
 namespace receipts {
 
 namespace {
 const QString kStars = QStringLiteral("*   *   *   *   *   *   * ");
-const QString kImportant = QStringLiteral("     Important Notice");
+const QString& kImportant = slips::kImportantNotice;
 
 QString companyLine(const SlipInfo& s, const char* hanlowGap) {
     if (s.ownBranch == QLatin1String("Hanlow"))
@@ -170,72 +166,6 @@ QStringList upgradeNotice() {
             QStringLiteral("be in arrears."), QString(), QStringLiteral("We request kindly that members"),
             QStringLiteral("make sure their premiums are"), QStringLiteral("up to date by 1 February 2016."), QString(),
             QStringLiteral(".")};
-}
-
-bool opensDrawer(Layout layout) {
-    return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::BankFee;
-}
-
-void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
-    const int units = c.resolution();
-    // The font size of each band of lines.
-    auto bandSize = [layout](int i) {
-        if (layout == Layout::Notice) return 10;
-        if (i <= 3) return 15;
-        if (layout == Layout::Standard && i >= 19 && i <= 22) return 9;
-        if (layout == Layout::Authorised && i >= 23 && i <= 26) return 12;
-        return 8;
-    };
-    const int headerOffset = layout == Layout::Standard || layout == Layout::Authorised ? 10 : 0;
-    // Each line at its pitch, but never over the line before it: a pitch too
-    // small for the font (or none at all) still gives a readable slip.
-    struct Placed { int y, size, height, right; };
-    std::vector<Placed> placed;
-    placed.reserve(size_t(lines.size()));
-    int bottom = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        int size = bandSize(i);
-        if (layout == Layout::Standard && i >= 19 && lines[i] == kImportant) size = 13;
-        print::Font f;
-        f.size = size;
-        const int y = std::max(i * pitch + (i <= 3 ? headerOffset : 0), bottom);
-        const int height = print::lineHeight(f, units);
-        placed.push_back({y, size, height, 10 + print::textWidth(f, units, lines[i])});
-        bottom = y + height;
-    }
-
-    print::Font f;   // Arial 10
-    c.setFont(f);
-    if (layout != Layout::Notice && layout != Layout::BankFee) {
-        print::Font turned = f;
-        turned.escapement = 2700;
-        // Read downwards, the name fills the column left of its x: it moves
-        // right of any line it would cross.
-        const int thick = print::lineHeight(f, units), length = print::textWidth(f, units, longName);
-        auto column = [&](int top) {
-            int x = 400;
-            for (const Placed& p : placed)
-                if (p.y < top + length && p.y + p.height > top) x = std::max(x, p.right + thick + 4);
-            return x;
-        };
-        c.setFont(turned);
-        if (layout == Layout::Standard) {
-            c.text(column(25), 25, longName);
-        } else {
-            c.text(column(5), 5, longName);
-            c.text(column(200), 200, longName);
-        }
-        c.setFont(f);
-    }
-    int size = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (placed[size_t(i)].size != size) {
-            size = placed[size_t(i)].size;
-            f.size = size;
-            c.setFont(f);
-        }
-        c.text(10, placed[size_t(i)].y, lines[i]);
-    }
 }
 
 }  // namespace receipts

@@ -4,7 +4,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QStringList>
 
-namespace print { class Canvas; }
+#include "shared/Slips.h"
+
 
 namespace receipts {
 
@@ -37,10 +38,9 @@ QStringList bankFeeSlip(const SlipInfo& s);
 bool upgradeNoticeDue(const QString& branch, const QDate& today);
 QStringList upgradeNotice();
 
-enum class Layout { Standard, Copy, Authorised, Notice, BankFee };
-// Draws the lines; the drawer is opened by the caller where the kind asks for it.
-void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName);
-// Whether the kind ends by opening the cash drawer.
-bool opensDrawer(Layout layout);
+// The layouts are every slip writer's.
+using slips::Layout;
+using slips::draw;
+using slips::opensDrawer;
 
 }  // namespace receipts

@@ -29,18 +29,21 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   KEY lidkwit_datemod (datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- One row per member number: the debit-order bank details and the
+-- stop-order payroll details share it; each save writes the part its payment
+-- method uses.
 CREATE TABLE IF NOT EXISTS tbldebitorder (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   lidno VARCHAR(20) NULL,
   Rek_Naam TEXT NULL,
   Rek_No VARCHAR(30) NULL,
   Tipe_Rek VARCHAR(20) NULL,
-  BankName VARCHAR(60) NULL,
+  BankName TEXT NULL,
   TakKode VARCHAR(20) NULL,
   Dat1 DATE NULL,
-  Kere VARCHAR(20) NULL,
-  EmpName1 VARCHAR(60) NULL,
-  EmpName2 VARCHAR(60) NULL,
+  Kere TEXT NULL,
+  EmpName1 TEXT NULL,
+  EmpName2 TEXT NULL,
   SalNr VARCHAR(30) NULL,
   PayerName TEXT NULL,
   PayerID VARCHAR(20) NULL,
@@ -49,7 +52,8 @@ CREATE TABLE IF NOT EXISTS tbldebitorder (
   PRIMARY KEY (tranid),
   KEY tbldebitorder_lidno (lidno),
   KEY tbldebitorder_rekno (Rek_No),
-  KEY tbldebitorder_salnr (SalNr)
+  KEY tbldebitorder_salnr (SalNr),
+  KEY tbldebitorder_dat1 (Dat1)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- One-time numbers that authorise a receipt of a wrong amount; "None" while unused.
@@ -189,18 +193,8 @@ CREATE TABLE IF NOT EXISTS cutdate (
   KEY cutdate_date (whatcut, cutdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The columns the deposits read of the card receipts and the policy
--- amendments; their own subsystems complete these tables.
-CREATE TABLE IF NOT EXISTS cardreceipt (
-  tranid BIGINT NOT NULL AUTO_INCREMENT,
-  branch VARCHAR(60) NULL,
-  `Date` DATETIME NULL,
-  receiptnr VARCHAR(30) NULL,
-  Amount VARCHAR(20) NULL,
-  PRIMARY KEY (tranid),
-  KEY cardreceipt_branch (branch, tranid)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
+-- The columns the deposits read of the policy amendments; their own
+-- subsystem completes the table.
 CREATE TABLE IF NOT EXISTS branchchanges (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   branch VARCHAR(60) NULL,

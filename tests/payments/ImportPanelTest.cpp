@@ -16,6 +16,7 @@
 #include "../members/MembersFixture.h"
 #include "ImportLines.h"
 #include "payments/ImportPanel.h"
+#include "payments/NameCorrectionPanel.h"
 #include "payments/NameCorrections.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -166,6 +167,8 @@ TEST_F(ImportPanelTest, TheCheckRunHandsTheDifferingNamesToTheCorrectionPanel) {
     const QString path = debitFile(8);
     db().exec(QStringLiteral("update tbldebitorder set Rek_Naam = 'J  DOE'"));
     p->UpdateMode->setChecked(true);
+    NameCorrections* panel = win->get<NameCorrections>();
+    win->provide<NameCorrections>(static_cast<NameCorrections*>(nullptr));
     start(path, QStringLiteral("Debit Orders"));   // no correction panel on this workstation
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("8 names in the file differ from the recorded ones:\n00005001: \"J DOE\", recorded \"J  DOE\"")));
@@ -177,7 +180,12 @@ TEST_F(ImportPanelTest, TheCheckRunHandsTheDifferingNamesToTheCorrectionPanel) {
     EXPECT_EQ(c.rows.size(), 8u);
     EXPECT_TRUE(!p->Label367->isHidden());
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 0);
-    win->provide<NameCorrections>(static_cast<NameCorrections*>(nullptr));
+    win->provide<NameCorrections>(panel);
+    panel->showNameDifferences(c.kind, c.rows);
+    auto* u = win->get<NameCorrectionPanel>();
+    EXPECT_FALSE(u->isHidden());
+    EXPECT_EQ(u->Label499->text(), QStringLiteral("Debit Orders"));
+    EXPECT_EQ(u->UpGrid->cell(0, 8), QStringLiteral("00005008"));
 
     // The grid: the headings, one row per name, grown past its six rows.
     QWidget holder;

@@ -153,11 +153,16 @@ TEST(Slip, NoLineOverlapsAnotherOrTheCompanyNameWhateverThePitch) {
         for (size_t i = 1; i < texts.size(); ++i) {
             const int top = texts[i].y, bottom = top + print::lineHeight(texts[i].font, print::kUnitsPerInch);
             const int right = texts[i].x + print::textWidth(texts[i].font, print::kUnitsPerInch, texts[i].text);
-            if (i + 1 < texts.size()) EXPECT_GE(texts[i + 1].y, bottom) << texts[i].text.toStdString();
-            if (top < name.y + length && bottom > name.y)   // beside the name read downwards
+            if (i + 1 < texts.size()) {
+                EXPECT_GE(texts[i + 1].y, bottom) << texts[i].text.toStdString();
+            }
+            if (top < name.y + length && bottom > name.y) {   // beside the name read downwards
                 EXPECT_LT(right, name.x - thick) << texts[i].text.toStdString();
+            }
         }
-        if (pitch == 64) EXPECT_EQ(texts.back().y, (lines.size() - 1) * 64);   // a pitch the fonts fit in is kept
+        if (pitch == 64) {   // a pitch the fonts fit in is kept
+            EXPECT_EQ(texts.back().y, (lines.size() - 1) * 64);
+        }
     }
 }
 

@@ -147,7 +147,10 @@ QStringList screenFaults(QWidget* panel) {
     QStringList faults;
     panel->window()->grab();   // labels size themselves as they paint
     if (QWidget* holder = panel->parentWidget(); holder && !holder->rect().contains(panel->geometry()))
-        faults << QStringLiteral("%1 reaches out of %2").arg(nameOf(panel), nameOf(holder));
+        faults << QStringLiteral("%1 reaches out of %2 (%3,%4 %5 x %6 in %7 x %8)")
+                      .arg(nameOf(panel), nameOf(holder))
+                      .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                      .arg(holder->width()).arg(holder->height());
     const QString why = cut(panel);
     if (!why.isEmpty()) faults << nameOf(panel) + QLatin1Char(' ') + why;
     if (auto* tabs = qobject_cast<QTabWidget*>(panel)) walkTabs(tabs, faults);

@@ -61,7 +61,7 @@ private:
     bool growsLeft_;
 };
 
-FitLabel* fitLabel(QWidget* parent, const QString& text, int x, int y, int w, int h) {
+FitLabel* makeFitLabel(QWidget* parent, const QString& text, int x, int y, int w, int h) {
     auto* l = new FitLabel(text, parent, w < 0 ? FitLabel::Width::Follows : FitLabel::Width::AtLeast);
     l->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
     l->fit();
@@ -74,7 +74,7 @@ void fitText(QLabel* l) {
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    QLabel* l = fitLabel(parent, text, x, y, w, h);
+    QLabel* l = makeFitLabel(parent, text, x, y, w, h);
     l->setObjectName(QString::fromLatin1(name));
     return l;
 }
@@ -129,11 +129,27 @@ QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* contr
     l->adjustSize();
     l->move(control->x() - l->width() - 6, control->y() + 3);
     l->setProperty("hvxCaptionLeft", true);   // a larger font grows it to the left
+    l->setProperty("hvxCaptionOf", QVariant::fromValue(control));
     return l;
 }
 
+void fitLabel(QLabel* l) {
+    if (l->text().isEmpty() || l->wordWrap()) return;
+    const QSize hint = l->sizeHint();
+    if (auto* control = l->property("hvxCaptionOf").value<QWidget*>()) {
+        l->resize(hint);
+        l->move(control->x() - hint.width() - 6, control->y() + 3);
+    } else if (hint.width() > l->width()) {
+        l->resize(hint.width(), std::max(l->height(), hint.height()));
+    }
+}
+
+void fitLabels(QWidget* root) {
+    for (QLabel* l : root->findChildren<QLabel*>()) fitLabel(l);
+}
+
 QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y) {
-    return fitLabel(parent, caption, x, y - 16, -1, -1);
+    return makeFitLabel(parent, caption, x, y - 16, -1, -1);
 }
 
 QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
