@@ -329,7 +329,7 @@ void ReqPolPanel::printSlip(const QStringList& lines, qlonglong reference) {
     Session& s = w.session;
     if (s.PrinterOn != QLatin1String("Y")) return;
     const MembersApi* m = w.get<MembersApi>();
-    slips::print(s, lines, slips::Layout::Request, m ? m->openPolicy().longName : QString(),
+    slips::print(s, lines, slips::Layout::Plain, m ? m->openPolicy().longName : QString(),
                  QStringLiteral("Request %1").arg(reference));
 }
 
