@@ -1,4 +1,3 @@
-#include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -10,6 +9,7 @@
 #include "signup/CardsPanel.h"
 #include "signup/ReqPolPanel.h"
 #include "signup/TelesalesPanel.h"
+#include "support/Screens.h"
 
 using namespace testing_hvx;
 
@@ -22,9 +22,8 @@ protected:
         CardsTest::TearDown();
     }
 
-    // Every control of the form lies inside it, no two overlap, and labels
-    // are as wide as their text; every message label is shown for the check
-    // (a label without text holds a value and stays hidden).
+    // The form as its handler leaves it, with every message label it can
+    // show shown (a label without text holds a value and stays hidden).
     void lookWhole(QWidget* form, const QString& name) {
         for (QWidget* up = form; up && up != win.get(); up = up->parentWidget()) {
             up->show();
@@ -32,33 +31,13 @@ protected:
         }
         for (QLabel* l : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (!l->text().isEmpty()) l->show();
-        const QImage shot = win->grab().toImage();
-        // The form lies inside the window's client area.
-        const QRect inWindow(form->mapTo(win.get(), QPoint(0, 0)), form->size());
-        EXPECT_TRUE(win->rect().contains(inWindow)) << name.toStdString();
-        std::vector<QWidget*> shown;
-        for (QWidget* c : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (c->isHidden() || QLatin1String(c->metaObject()->className()) == QLatin1String("QFrame")) continue;
-            EXPECT_LE(c->geometry().right(), form->width()) << name.toStdString() << " " << c->objectName().toStdString();
-            EXPECT_LE(c->geometry().bottom(), form->height()) << name.toStdString() << " " << c->objectName().toStdString();
-            if (auto* l = qobject_cast<QLabel*>(c)) {
-                EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
-            }
-            shown.push_back(c);
-        }
-        for (size_t i = 0; i < shown.size(); ++i)
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                if (shown[i]->geometry().intersects(shown[j]->geometry()))
-                    ADD_FAILURE() << name.toStdString() << ": " << shown[i]->objectName().toStdString() << " overlaps "
-                                  << shown[j]->objectName().toStdString();
-        if (qEnvironmentVariableIsSet("HVX_SCREENSHOTS"))
-            shot.save(QDir(qEnvironmentVariable("HVX_SCREENSHOTS")).filePath(name + QStringLiteral(".png")));
+        screenshot(form, name);
+        EXPECT_WHOLE(form) << ", " << name.toStdString();
     }
 };
 
 TEST_F(CardsLookTest, PanelsLookWholeOnEveryScreen) {
-    for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)}) {
-        SCOPED_TRACE(screen.width());
+    for (const QSize& screen : checkedScreens()) {
         sysinfo::setScreenSize(screen);
         const QString size = QString::number(screen.width());
         at(QStringLiteral("Borelo"));
