@@ -9,7 +9,6 @@
 #include "members/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/print/PageUnits.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -202,8 +201,8 @@ void CardPrintPanel::PrintOneClick() {
             if (!standard) audit::write(c, s, number, QStringLiteral("Card print started hanlow."));
             auto job = print::startJob(QStringLiteral("Membership card ") + number, printer);
             if (!job) return;
-            print::PageUnits card(*job, cards::kCardDpi);
-            cards::drawFront(card, m, art, longNameOf(w));
+            job->setUnitsPerInch(cards::kCardDpi);
+            cards::drawFront(*job, m, art, longNameOf(w));
             if (standard) audit::write(c, s, number, QStringLiteral("Card print started hvx."));
             if (!job->finish()) {
                 dialogs::message(notPrinted);
@@ -224,8 +223,8 @@ void CardPrintPanel::PrintOneClick() {
         }
         auto job = print::startJob(QStringLiteral("Membership card back ") + number, printer);
         if (!job) return;
-        print::PageUnits card(*job, cards::kCardDpi);
-        const int needed = signup::barcodeWidth(cards::barcodeCaption(number), card.resolution());
+        job->setUnitsPerInch(cards::kCardDpi);
+        const int needed = signup::barcodeWidth(cards::barcodeCaption(number), job->resolution());
         if (needed > bar->width) {
             // The unfinished job is dropped.
             dialogs::message(QStringLiteral("The barcode of member %1 needs %2 dots, and barset.ini gives it %3. Nothing was printed.")
@@ -234,7 +233,7 @@ void CardPrintPanel::PrintOneClick() {
                                  .arg(bar->width));
             return;
         }
-        cards::drawBack(card, m, art, *bar, s.PrintSpaceRep);
+        cards::drawBack(*job, m, art, *bar, s.PrintSpaceRep);
         if (!job->finish()) {
             dialogs::message(notPrinted);
             return;
@@ -323,10 +322,9 @@ void RepCardPanel::Button119Click() {
         f.bold = true;
         // This panel prints on whatever printer is current.
         if (front) {
-            auto printed = print::startJob(QStringLiteral("Representative card"));
-            if (!printed) return;
-            print::PageUnits card(*printed, cards::kCardDpi);
-            print::Canvas* job = &card;
+            auto job = print::startJob(QStringLiteral("Representative card"));
+            if (!job) return;
+            job->setUnitsPerInch(cards::kCardDpi);
             job->image(10, 10, 10 + background.width(), 10 + background.height(), background);
             job->setFont(f);
             job->text(240, 15, longNameOf(w));
@@ -344,12 +342,12 @@ void RepCardPanel::Button119Click() {
             }
         }
         if (back) {
-            auto printed = print::startJob(QStringLiteral("Representative card back"));
-            if (!printed) return;
-            print::PageUnits job(*printed, cards::kCardDpi);
-            job.setFont(f);
-            job.text(90, 520, QStringLiteral("Authorized Financial Service Provider"));
-            if (!job.finish()) dialogs::message(QStringLiteral("The back of the card was not printed."));
+            auto job = print::startJob(QStringLiteral("Representative card back"));
+            if (!job) return;
+            job->setUnitsPerInch(cards::kCardDpi);
+            job->setFont(f);
+            job->text(90, 520, QStringLiteral("Authorized Financial Service Provider"));
+            if (!job->finish()) dialogs::message(QStringLiteral("The back of the card was not printed."));
         }
     });
 }

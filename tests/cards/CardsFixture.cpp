@@ -27,7 +27,7 @@ void CardsTest::at(const QString& branch, const Member& x, const QString& rights
     o.rights = rights;
     loginAs(o);
     Session& s = win->session;
-    s.PrintSpaceRec = 20;
+    s.PrintSpaceRec = 60;   // wider than a header line, so every line stands at its pitch
     s.PrintSpaceRep = 30;
     s.RecTline1 = QStringLiteral("H1");
     s.RecTLine2 = QStringLiteral("H2");

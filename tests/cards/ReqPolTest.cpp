@@ -87,7 +87,7 @@ protected:
         const auto texts = r.of(print::Call::Op::Text);
         for (size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ(texts[i].x, 10);
-            EXPECT_EQ(texts[i].y, int(i) * 20);
+            EXPECT_EQ(texts[i].y, int(i) * 60);
             EXPECT_EQ(texts[i].font.size, i < 4 ? 15 : 8) << i;
         }
         EXPECT_FALSE(rec->raw.empty());   // the cash drawer
