@@ -90,6 +90,14 @@ public:
     virtual bool accountsLoaded() const = 0;
     virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
     virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
+
+    // The object names of the warnings the Home tab shows (alert flags, post
+    // waiting, the dependants' checks), for the amendments they hold back.
+    virtual QStringList warningsShown() const = 0;
+    // The premium with the additional policies' (Label1250) while it shows, else empty.
+    virtual QString extraPolicyTotal() const = 0;
+    // Ticks the amendment letter of the open member's company for printing, with its number.
+    virtual void markAmendmentLetter(const QString& amendmentNo) = 0;
 };
 
 // A post item handed over at a branch: what the receiver signs for.

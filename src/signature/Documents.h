@@ -45,4 +45,8 @@ QString declarationFileName(const QString& memberNo, const QDateTime& now);
 // "Client Declaration <year>-<month>-<day>"
 QString declarationDescription(const QDate& today);
 
+// A page of texts at their own places with one picture: the amendment documents.
+struct PlacedText { int x = 0, y = 0; QString text; int size = 10; };
+QByteArray placedDocument(const QList<PlacedText>& texts, const QImage& picture, int x, int y, int w, int h);
+
 }  // namespace signature
