@@ -15,6 +15,8 @@ void installAmendments(Shell& w) {
     w.provide(detail);
     w.wire(QStringLiteral("Button529"), [capture] { capture->Button529Click(); });
     w.wire(QStringLiteral("PolicyChanges1"), [queue] { queue->PolicyChanges1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("Panel123"), true});
+    w.layoutRows.fullPanels.push_back({QStringLiteral("HeadChange"), false});
 }
 
 }  // namespace signup

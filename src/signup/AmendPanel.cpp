@@ -76,8 +76,8 @@ void AmendPanel::build() {
     };
     MemNr = head("MemNr", QStringLiteral("Member Nr"), 90, 80);
     MemName = head("MemName", QStringLiteral("Member Name"), 270, 230);
-    MemId = head("MemId", QStringLiteral("Id Nr"), 545, 110);
-    MemPaid = head("MemPaid", QStringLiteral("Paid Until"), 700, 80);
+    MemId = head("MemId", QStringLiteral("Id Nr"), 530, 100);
+    MemPaid = head("MemPaid", QStringLiteral("Paid Until"), 710, 72);
     for (QLabel* l : {MemNr, MemName, MemId, MemPaid}) {
         QFont f = l->font();
         f.setBold(true);
@@ -130,6 +130,7 @@ void AmendPanel::buildForms() {
     Panel160 = form(this, "Panel160", QStringLiteral("Client Details"));
     QLabel* confirm = ui::label(Panel160, "", QStringLiteral("Confirm client details first !"), 200, 8);
     ui::setRed(confirm, true);
+    confirm->adjustSize();
     const char* contactNames[] = {"Edit710", "Edit711", "Edit712", "Edit713", "Edit714", "Edit715", "Edit716"};
     const QString contactCaptions[] = {QStringLiteral("Post Address"), QStringLiteral("Street"),   QStringLiteral("City"),
                                        QStringLiteral("Post Code"),    QStringLiteral("Tell Home"), QStringLiteral("Tel Work"),
@@ -212,17 +213,16 @@ void AmendPanel::buildForms() {
 void AmendPanel::buildPayment() {
     Panel164 = form(this, "Panel164", QStringLiteral("Change Payment Method"));
     PayTitle = ui::label(Panel164, "PayTitle", QString(), 220, 8, 400, 18);
+    // Five fields on the left; on the right the sixth and seventh, the date, then the last three.
     for (int i = 0; i < 10; ++i) {
-        // Seven fields, the date, then three more.
-        const int row = i < 7 ? i : i + 1;
-        const int x = row < 5 ? 190 : 560, y = 40 + (row % 5) * 30;
+        const int slot = i < 5 ? i : i < 7 ? i - 5 : i - 4;
+        const int x = i < 5 ? 190 : 560, y = 40 + slot * 30;
         const QByteArray name = QStringLiteral("Edit%1").arg(739 + i).toLatin1();
         pay[size_t(i)] = ui::edit(Panel164, name.constData(), x, y, 190);
         payCaption[size_t(i)] = ui::placeCaptionLeft(Panel164, QString(), pay[size_t(i)]);
     }
     dt228 = ui::dateEdit(Panel164, "dt228", 560, 100, 110);
     dt228Caption = ui::placeCaptionLeft(Panel164, QStringLiteral("Change date"), dt228);
-    pay[6]->move(560, 70);
     Button553 = ui::button(Panel164, "Button553", QStringLiteral("Save"), 670, 280);
 }
 
@@ -873,7 +873,12 @@ void AmendPanel::handOver(Amendment a) {
     s.kind = QStringLiteral("amendment");
     s.title = QStringLiteral("HVX Policy Amendment");
     s.page = [page] { return std::optional<signature::Page>(signature::amendmentPage(page)); };
-    s.ok = [this, a](const signature::Signed& sig) { signedAmendment(a, sig.signature); };
+    // The member and policy as they were when the pad was started.
+    s.ok = [this, a, member = member_, policy = policy_](const signature::Signed& sig) {
+        member_ = member;
+        policy_ = policy;
+        signedAmendment(a, sig.signature);
+    };
     pad->sign_now(std::move(s));
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kRights[3] = {116, 117, 118};   // "Pol Change Vote1" … "Pol Change Vote3" (positions 117 to 119)
 constexpr int kDataRows = 12;
+constexpr int kRowTop = 96;   // the detail's first row
 
 // A vote counts as cast when its voter is written.
 bool cast(const db::Row& r, int n) { return !r.str(QStringLiteral("vote%1").arg(n)).isEmpty(); }
@@ -123,33 +124,33 @@ AmendDetailPanel::AmendDetailPanel(Shell& shell) : QFrame(shell.client), w(shell
     ui::initPanel(this, "DepenChange", 4, 8, 787, 495);
     QFrame::hide();
     ui::title(this, "", QStringLiteral("Member Request Policy Change"), 16, 8, 12);
-    ui::label(this, "", QStringLiteral("Change requested :"), 16, 36);
-    ChangeHeading = ui::title(this, "ChangeHeading", QString(), 130, 36, 9);
-    MemberNr = ui::captionLeft(this, QStringLiteral("Member Nr :"), ui::label(this, "MemberNr", QString(), 90, 60, 80, 18));
-    MemberName = ui::label(this, "MemberName", QString(), 180, 60, 290, 18);
-    MemberId = ui::captionLeft(this, QStringLiteral("Id Nr"), ui::label(this, "MemberId", QString(), 520, 60, 120, 18));
+    ui::label(this, "", QStringLiteral("Change requested :"), 16, 34);
+    ChangeHeading = ui::title(this, "ChangeHeading", QString(), 130, 34, 9);
+    MemberNr = ui::captionLeft(this, QStringLiteral("Member Nr :"), ui::label(this, "MemberNr", QString(), 90, 54, 80, 18));
+    MemberName = ui::label(this, "MemberName", QString(), 180, 54, 290, 18);
+    MemberId = ui::captionLeft(this, QStringLiteral("Id Nr"), ui::label(this, "MemberId", QString(), 520, 54, 120, 18));
     for (int i = 0; i < 7; ++i) {
-        const int y = 88 + i * 22;
+        const int y = kRowTop + i * 22;
         rowCaption[size_t(i)] = ui::label(this, QStringLiteral("RowCaption%1").arg(i + 1).toLatin1().constData(), QString(), 16, y, 180, 18);
-        rowValue[size_t(i)] = ui::label(this, QStringLiteral("RowValue%1").arg(i + 1).toLatin1().constData(), QString(), 200, y, 270, 18);
+        rowValue[size_t(i)] = ui::label(this, QStringLiteral("RowValue%1").arg(i + 1).toLatin1().constData(), QString(), 200, y, 250, 18);
     }
-    DateCaption = ui::label(this, "DateCaption", QString(), 16, 88 + 7 * 22, 180, 18);
-    ChangeDate = ui::dateEdit(this, "ChangeDate", 200, 86 + 7 * 22, 110);
+    DateCaption = ui::label(this, "DateCaption", QString(), 16, kRowTop + 7 * 22, 180, 18);
+    ChangeDate = ui::dateEdit(this, "ChangeDate", 200, kRowTop - 2 + 7 * 22, 110);
     ChangeDate->setReadOnly(true);
-    ui::label(this, "", QStringLiteral("Current"), 560, 70);
-    ui::label(this, "", QStringLiteral("Supplied"), 680, 70);
+    ui::label(this, "", QStringLiteral("Current"), 560, 76);
+    ui::label(this, "", QStringLiteral("Supplied"), 680, 76);
     const QString captions[] = {QStringLiteral("Address 1"), QStringLiteral("Address 2"), QStringLiteral("Address 3"), QStringLiteral("Address 4"),
                                 QStringLiteral("Tel H"),     QStringLiteral("Tel W"),     QStringLiteral("Cell")};
     for (int i = 0; i < 7; ++i) {
-        const int y = 88 + i * 22;
+        const int y = kRowTop + i * 22;
         current[size_t(i)] = ui::captionLeft(this, captions[i], ui::edit(this, QStringLiteral("Current%1").arg(i + 1).toLatin1().constData(), 560, y, 110));
         supplied[size_t(i)] = ui::label(this, QStringLiteral("Supplied%1").arg(i + 1).toLatin1().constData(), QString(), 680, y + 2, 100, 18);
     }
-    CurrentPayment = ui::label(this, "CurrentPayment", QString(), 490, 246, 290, 18);
-    ExtraPolicies = ui::label(this, "ExtraPolicies", QString(), 490, 266, 290, 18);
-    UserLine = ui::label(this, "UserLine", QString(), 16, 270, 460, 18);
+    CurrentPayment = ui::label(this, "CurrentPayment", QString(), 490, 254, 290, 18);
+    ExtraPolicies = ui::label(this, "ExtraPolicies", QString(), 490, 274, 290, 18);
+    UserLine = ui::label(this, "UserLine", QString(), 16, 278, 460, 18);
     Comments = ui::make<QPlainTextEdit>(this, "Comments");
-    Comments->setGeometry(16, 294, 755, 74);
+    Comments->setGeometry(16, 298, 755, 70);
     DetailMessage = ui::label(this, "DetailMessage", QString(), 16, 372, 755, 18);
     ui::setRed(DetailMessage, true);
     const int buttons[3][2] = {{538, 539}, {540, 541}, {542, 543}};
@@ -194,7 +195,8 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
     for (size_t i = 0; i < 7; ++i) {
         rowCaption[i]->setText(d.rows[i].caption);
         rowValue[i]->setText(d.rows[i].value);
-        rowValue[i]->move(i == 0 && d.wideCaption ? 300 : 200, rowValue[i]->y());
+        // A long caption (a main member change) puts its value further right.
+        rowValue[i]->setGeometry(i == 0 && d.wideCaption ? 300 : 200, rowValue[i]->y(), i == 0 && d.wideCaption ? 150 : 250, 18);
         ui::fitLabel(rowCaption[i]);
     }
     DateCaption->setText(d.dateCaption);

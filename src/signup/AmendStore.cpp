@@ -158,7 +158,8 @@ private:
     // Deceased: every policy of the person that has not ended; cancelled: the policy the request names.
     void statusChange(const QString& movementCode, int status, bool onePolicy) {
         // The request's own date; an older row without one takes the first of the month after its capture.
-        const QDate when = date.isValid() ? date : startMonth(r.date(u"datemod")).addMonths(1);
+        const QDate captured = r.date(u"datemod");
+        const QDate when = date.isValid() ? date : QDate(captured.year(), captured.month(), 1).addMonths(1);
         const auto rows = onePolicy ? c.query(QStringLiteral("select tranid, status, initialpayment from lededata where tranid = ?"), {policy()})
                                     : c.query(QStringLiteral("select tranid, status, initialpayment from lededata where lidno = ? "
                                                              "and coalesce(status, 0) not in (6, 7) order by tranid"),
@@ -214,32 +215,28 @@ private:
         if (code == 9) pensioner();
     }
 
-    std::optional<qlonglong> debitRow(const QString& n) {
+    // The number's one debit-order row takes these columns, or a row is made for it.
+    void orderDetails(const QString& n, const QStringList& columns, const db::Params& v) {
         auto rows = c.query(QStringLiteral("select tranid from tbldebitorder where lidno = ? order by tranid limit 1"), {n});
-        if (rows.empty()) return std::nullopt;
-        return rows.first().toInt(u"tranid");
+        if (!rows.empty()) {
+            c.exec(QStringLiteral("update tbldebitorder set ") + columns.join(QStringLiteral(" = ?, ")) +
+                       QStringLiteral(" = ?, datemod = current_timestamp where tranid = ?"),
+                   v + db::Params{rows.first().toInt(u"tranid")});
+            return;
+        }
+        c.exec(QStringLiteral("insert into tbldebitorder (") + columns.join(QStringLiteral(", ")) + QStringLiteral(", datemod, lidno) values (") +
+                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(", current_timestamp, ?)"),
+               v + db::Params{n});
     }
     void debitOrder(const QString& n) {
-        const db::Params v{cv(1), cv(5), cv(7), cv(4), orNull(date), cv(6), cv(2)};
-        if (auto t = debitRow(n))
-            c.exec(QStringLiteral("update tbldebitorder set Rek_Naam = ?, Rek_No = ?, Tipe_Rek = ?, TakKode = ?, Dat1 = ?, Kere = ?, "
-                                  "BankName = ?, datemod = current_timestamp where tranid = ?"),
-                   v + db::Params{*t});
-        else
-            c.exec(QStringLiteral("insert into tbldebitorder (Rek_Naam, Rek_No, Tipe_Rek, TakKode, Dat1, Kere, BankName, datemod, lidno) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
-                   v + db::Params{n});
+        orderDetails(n, {QStringLiteral("Rek_Naam"), QStringLiteral("Rek_No"), QStringLiteral("Tipe_Rek"), QStringLiteral("TakKode"),
+                         QStringLiteral("Dat1"), QStringLiteral("Kere"), QStringLiteral("BankName")},
+                     {cv(1), cv(5), cv(7), cv(4), orNull(date), cv(6), cv(2)});
     }
     void stopOrder(const QString& n) {
-        const db::Params v{orNull(date), cv(1), cv(2), cv(5), cv(3), cv(4), orNull(date)};
-        if (auto t = debitRow(n))
-            c.exec(QStringLiteral("update tbldebitorder set Dat1 = ?, EmpName1 = ?, EmpName2 = ?, SalNr = ?, PayerName = ?, PayerID = ?, "
-                                  "StartStop = ?, datemod = current_timestamp where tranid = ?"),
-                   v + db::Params{*t});
-        else
-            c.exec(QStringLiteral("insert into tbldebitorder (Dat1, EmpName1, EmpName2, SalNr, PayerName, PayerID, StartStop, datemod, lidno) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
-                   v + db::Params{n});
+        orderDetails(n, {QStringLiteral("Dat1"), QStringLiteral("EmpName1"), QStringLiteral("EmpName2"), QStringLiteral("SalNr"),
+                         QStringLiteral("PayerName"), QStringLiteral("PayerID"), QStringLiteral("StartStop")},
+                     {orNull(date), cv(1), cv(2), cv(5), cv(3), cv(4), orNull(date)});
     }
     void pensioner() {
         bool ok = false;
