@@ -483,3 +483,40 @@ TEST_F(CaptureTest, PostHandedOverIsSignedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CaptureTest, FurtherDocumentsAreUploaded) {
+    atBranch();
+    ASSERT_NE(capture(QStringLiteral("Plan"), QStringLiteral("Change plan to luxury"), {}, &AmendPanel::Button554), 0);
+    ASSERT_FALSE(a->Button581->isHidden());
+    const QString pdf = QDir(reports->path()).filePath(QStringLiteral("proof.pdf"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4 proof");
+    f.close();
+    auto upload = [&](const QString& description, const QString& file) {
+        a->Button581->click();
+        a->Edit760->setText(description);
+        dialogs.files.push_back(file);
+        a->Button582->click();
+        a->Button583->click();
+        return a->UploadStatus->text();
+    };
+    EXPECT_EQ(upload(QStringLiteral("Proof of study"), pdf), QStringLiteral("Done"));
+    EXPECT_EQ(upload(QStringLiteral("Proof of study"), pdf), QStringLiteral("Done"));
+    EXPECT_EQ(upload(QStringLiteral("Why/what?"), pdf), QStringLiteral("Done"));
+    EXPECT_TRUE(upload(QStringLiteral("Proof"), QDir(reports->path()).filePath(QStringLiteral("proof.txt"))).startsWith(QStringLiteral("Choose a JPG")));
+    QStringList kept;
+    for (const db::Row& r : rows(QStringLiteral("select Description, ImageType, ImageBlob from imagelibrary34 where Description not like 'Amendment%' "
+                                                "order by tranid"))) {
+        kept << r.str(u"Description");
+        EXPECT_EQ(r.bytes(u"ImageBlob"), QByteArray("%PDF-1.4 proof"));
+    }
+    EXPECT_EQ(kept, (QStringList{"Proof of study", "Proof of study 01", "Whywhat"}));
+    int audited = 0;
+    for (const auto& r : audits()) audited += r.description.startsWith(QStringLiteral("Image Uploaded : "));
+    EXPECT_EQ(audited, 4);
+}
+
+}  // namespace
