@@ -98,6 +98,9 @@ public:
     virtual QString extraPolicyTotal() const = 0;
     // Ticks the amendment letter of the open member's company for printing, with its number.
     virtual void markAmendmentLetter(const QString& amendmentNo) = 0;
+    // Fills the new-member form from a branch sign-up and shows it, for head
+    // office to take the applicant on. False when there is no such sign-up.
+    virtual bool loadSignup(qlonglong tranid) = 0;
 };
 
 // A post item handed over at a branch: what the receiver signs for.
@@ -121,6 +124,20 @@ public:
 };
 
 namespace db { class Connection; }
+
+// The debit- or stop-order details as the Accounts tab shows them, for the
+// member printout and the letters; the premium side provides them.
+struct PaymentShown {
+    QString accName, bankName, branchNr, accNr, accType, bankDay;
+    QDate debitStart;
+    QString employer1, employer2, salaryNr, payer, payerId;
+    QDate stopStart;
+};
+class PaymentShownApi {
+public:
+    virtual ~PaymentShownApi() = default;
+    virtual PaymentShown paymentShown() const = 0;
+};
 
 namespace members {
 // The image-library table that holds a member number's documents (the suffix

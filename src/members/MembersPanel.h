@@ -162,6 +162,7 @@ public:
     QStringList warningsShown() const override;
     QString extraPolicyTotal() const override;
     void markAmendmentLetter(const QString& amendmentNo) override;
+    bool loadSignup(qlonglong tranid) override;
 
     // --- handlers ---
     void BitBtn1Click();
@@ -183,6 +184,8 @@ public:
     void IdErrCanClick();
 
     void DepentClick();
+    // Fills the dependants grid without the audit row (the printout's own load).
+    void loadDependantRows();
     void DepenSelectCell(int col, int row);
     // The stamp file drawn over a cell of the dependants grid, empty when none.
     QString DepenStamp(int col, int row) const;
@@ -230,7 +233,6 @@ private:
     void showNoMember();
     void loadAdditionalPolicies();
     void listOwnPolicies(int ownPremium);
-    void loadDependantRows();
     void applyStatusRules();
     void pleaseWait(bool shown);
     void markUnsaved();

@@ -72,7 +72,6 @@ QString dashDate(const QDate& d) {
     return d.isValid() ? QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()) : QString();
 }
 
-QString monthYear(const QDate& d) { return d.isValid() ? monthName(d) + QLatin1Char(' ') + QString::number(d.year()) : QString(); }
 
 namespace {
 

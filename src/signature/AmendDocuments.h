@@ -73,9 +73,8 @@ QString relationName(int code);
 QDate effectiveMonth(const QDate& today);
 // The digits of a text, in order.
 QString digitsOf(const QString& text);
-// "2016-3-1" and "March 2016".
+// "2016-3-1" (monthYear in Documents.h gives "March 2016").
 QString dashDate(const QDate& d);
-QString monthYear(const QDate& d);
 
 // --- the pad pages and window lines ---
 struct AmendPageInput {

@@ -2,6 +2,7 @@
 // in the signature window.
 #include "platform/ui/Ui.h"
 #include "signature/AmendDocuments.h"
+#include "signature/Documents.h"
 
 namespace signature {
 

@@ -42,6 +42,8 @@ QString monthName(const QDate& d) {
     return d.isValid() ? QString::fromLatin1(names[d.month() - 1]) : QString();
 }
 
+QString monthYear(const QDate& d) { return d.isValid() ? monthName(d) + QLatin1Char(' ') + QString::number(d.year()) : QString(); }
+
 QString stamp(const QDateTime& t) {
     const QDate d = t.date();
     const QTime h = t.time();
@@ -65,6 +67,7 @@ QByteArray onePageDocument(const OnePage& d) {
         c.text(40, y, line);
         y -= 20;
     }
+    for (const OnePage::Placed& l : d.placed) c.text(l.x, l.y, l.text);
     if (d.block) {
         const QStringList lines = blockLines(*d.block, d.now);
         c.text(320, 46, lines[0]);
