@@ -87,9 +87,7 @@ void AmendPanel::build() {
     ComboBox234 = list(this, "ComboBox234", QStringLiteral("Select Amendment"), 470, 72, 290);
     Label2483 = ui::label(this, "Label2483", QString(), 16, 100, 750, 18);
     ui::setRed(Label2483, true);
-    Label2565 = ui::label(this, "Label2565", QString(), 0, 0, 1, 1);
     Label2569 = ui::label(this, "Label2569", QString(), 0, 0, 1, 1);
-    Label2565->hide();
     Label2569->hide();
     Button581 = ui::button(this, "Button581", QStringLiteral("Upload Docs"), 16, 460, 100);
     Shape130 = ui::hiddenPanel(this, "Shape130", 566, 456, 118, 33);
@@ -257,6 +255,12 @@ void AmendPanel::hideForms() {
 }
 
 void AmendPanel::refuse(const QString& text) { Label2483->setText(text); }
+
+// A save that cannot hand over yet says what is missing and goes to the field.
+void AmendPanel::need(QWidget* field, const QString& why, QLabel* line) {
+    (line ? line : Label2483)->setText(why);
+    field->setFocus();
+}
 
 QString AmendPanel::choice() const { return ComboBox234->currentText(); }
 
@@ -588,7 +592,6 @@ void AmendPanel::ComboBox234Change() {
 
 void AmendPanel::Button535Click() {
     w.session.touch();
-    Label2565->setText(QStringLiteral("start"));
     Panel160->hide();
     if (choice() == QLatin1String("Update dependent")) {
         Panel166->show();
@@ -750,7 +753,6 @@ Amendment AmendPanel::captured(int code) const {
 }
 
 void AmendPanel::Button531Click() {
-    Label2565->setText(QStringLiteral("start"));
     w.guard(__PRETTY_FUNCTION__, [&] {
         AddWarning->clear();
         const QString id = Edit700->text();
@@ -764,17 +766,20 @@ void AmendPanel::Button531Click() {
             return;
         }
         // Every field the request stores, whichever way the dependant joins.
-        if (Edit698->text().size() < 4 || Edit699->text().size() < 4) return Edit698->setFocus();
-        if (id.size() != 13) return Edit700->setFocus();
-        if (ComboBox235->currentIndex() < 0) return ComboBox235->setFocus();
+        if (Edit698->text().size() < 4 || Edit699->text().size() < 4)
+            return need(Edit698, QStringLiteral("Type the first name and the surname, 4 characters or more each."), AddWarning);
+        if (id.size() != 13) return need(Edit700, QStringLiteral("The Id Nr must have 13 digits."), AddWarning);
+        if (ComboBox235->currentIndex() < 0) return need(ComboBox235, QStringLiteral("Choose the relation."), AddWarning);
         const amend::RelationPremium p = amend::relationPremium(ComboBox235->currentText(), activeWithRelations({2}), activeWithRelations({1, 3, 4}));
         if (p.spouseRefused) {
             AddWarning->setText(amend::kSpouseRefused);
             return;
         }
-        if (Edit701->text().isEmpty()) return Edit698->setFocus();
-        if (!StudentProof->isHidden() && !StudentProof->isChecked()) return StudentProof->setFocus();
-        if (ComboBox247->currentIndex() < 0) return ComboBox247->setFocus();
+        if (Edit701->text().isEmpty())
+            return need(Edit698, QStringLiteral("This relation carries no premium: choose Child, Husband, Wife or Spouse."), AddWarning);
+        if (!StudentProof->isHidden() && !StudentProof->isChecked())
+            return need(StudentProof, QStringLiteral("You need proof that this dependant is a student"), AddWarning);
+        if (ComboBox247->currentIndex() < 0) return need(ComboBox247, QStringLiteral("Choose the gender."), AddWarning);
         const int year = amend::birthYear(id, sysinfo::today());
         if (year && sysinfo::today().year() - year >= 64) {
             AddWarning->setText(QStringLiteral("Dependent too old !"));
@@ -798,43 +803,42 @@ void AmendPanel::Button531Click() {
 }
 
 void AmendPanel::Button545Click() {
-    Label2565->setText(QStringLiteral("start"));
-    if (ComboBox241->currentIndex() < 0) return ComboBox241->setFocus();
+    if (ComboBox241->currentIndex() < 0) return need(ComboBox241, QStringLiteral("Choose the dependant to cancel."));
     handOver(captured(4));
 }
 
 void AmendPanel::Button578Click() {
-    Label2565->setText(QStringLiteral("start"));
-    if (ComboBox262->currentIndex() < 0) return ComboBox262->setFocus();
+    if (ComboBox262->currentIndex() < 0) return need(ComboBox262, QStringLiteral("Choose the dependant."));
     handOver(captured(signature::amendmentCode(choice())));
 }
 
 void AmendPanel::Button551Click() {
-    Label2565->setText(QStringLiteral("start"));
-    if (ComboBox243->currentIndex() < 0) return ComboBox243->setFocus();
-    if (ComboBox245->currentIndex() < 0) return ComboBox245->setFocus();
-    if (!Edit734->isHidden() && Edit734->text().size() < 4) return Edit734->setFocus();
-    if (!ComboBox246->isHidden() && ComboBox246->currentIndex() < 0) return ComboBox246->setFocus();
+    if (ComboBox243->currentIndex() < 0) return need(ComboBox243, QStringLiteral("Choose the dependant to update."));
+    if (ComboBox245->currentIndex() < 0) return need(ComboBox245, QStringLiteral("Choose what to update."));
+    if (!Edit734->isHidden() && Edit734->text().size() < 4)
+        return need(Edit734, QStringLiteral("Type the new value, 4 characters or more."));
+    if (!ComboBox246->isHidden() && ComboBox246->currentIndex() < 0) return need(ComboBox246, QStringLiteral("Choose the new value."));
     handOver(captured(12));
 }
 
 void AmendPanel::Button552Click() {
-    Label2565->setText(QStringLiteral("start"));
     const QString c = choice();
-    if (!ComboBox244->isHidden() && ComboBox244->currentIndex() < 0) return ComboBox244->setFocus();
-    if (c == QLatin1String("Change main member id nr") && main[0]->text().size() != 13) return main[0]->setFocus();
-    if (c == QLatin1String("Change main member beneficiary") && main[2]->text().size() != 13) return main[2]->setFocus();
+    if (!ComboBox244->isHidden() && ComboBox244->currentIndex() < 0) return need(ComboBox244, QStringLiteral("Choose the new value."));
+    if (c == QLatin1String("Change main member id nr") && main[0]->text().size() != 13)
+        return need(main[0], QStringLiteral("The Id Nr must have 13 digits."));
+    if (c == QLatin1String("Change main member beneficiary") && main[2]->text().size() != 13)
+        return need(main[2], QStringLiteral("The Beneficiary Id must have 13 digits."));
     handOver(captured(signature::amendmentCode(c)));
 }
 
 void AmendPanel::Button553Click() {
-    Label2565->setText(QStringLiteral("start"));
     const int code = signature::amendmentCode(choice());
     if (code == 6) Label2569->setText(QStringLiteral("cash"));
     else if (code == 8) Label2569->setText(QStringLiteral("stop"));
     else if (code == 7 || code == 10) {
         const QString day = pay[5]->text();
-        if (day != QLatin1String("1") && day != QLatin1String("15") && day != QLatin1String("25")) return pay[5]->setFocus();
+        if (day != QLatin1String("1") && day != QLatin1String("15") && day != QLatin1String("25"))
+            return need(pay[5], QStringLiteral("The day to deduct must be 1, 15 or 25."));
         Label2569->setText(QStringLiteral("debit"));
     } else {
         return;
@@ -843,14 +847,12 @@ void AmendPanel::Button553Click() {
 }
 
 void AmendPanel::Button554Click() {
-    Label2565->setText(QStringLiteral("start"));
     handOver(captured(5));
 }
 
 void AmendPanel::Button642Click() {
-    Label2565->setText(QStringLiteral("start"));
-    if (ComboBox320->currentIndex() < 0) return ComboBox320->setFocus();
-    if (ComboBox321->currentIndex() < 0) return ComboBox321->setFocus();
+    if (ComboBox320->currentIndex() < 0) return need(ComboBox320, QStringLiteral("Choose the child to join the express plan."));
+    if (ComboBox321->currentIndex() < 0) return need(ComboBox321, QStringLiteral("Choose the dependant's title."));
     w.guard(__PRETTY_FUNCTION__, [&] {
         const auto r = w.db().query(QStringLiteral("select idno from afhank where tranid = ?"), {amend::entryKey(ComboBox320->currentText())});
         Label2783->setText(r.empty() ? QString() : r.first().str(u"idno"));
@@ -868,6 +870,7 @@ void AmendPanel::handOver(Amendment a) {
     SignatureApi* pad = w.get<SignatureApi>();
     if (!pad) return;
     pending_ = a;
+    Label2483->clear();
     signature::AmendPageInput page{a, member_, w.session.installName, w.session.UserName, sysinfo::today(), dependants_};
     signature::Signing s;
     s.kind = QStringLiteral("amendment");
@@ -883,7 +886,6 @@ void AmendPanel::handOver(Amendment a) {
 }
 
 void AmendPanel::signedAmendment(const Amendment& a, const QImage& signature) {
-    Label2565->setText(QStringLiteral("end"));
     signature::AmendFiling f;
     f.a = a;
     f.member = member_;
@@ -950,7 +952,6 @@ void AmendPanel::Button555Click() {
 void AmendPanel::signedMandate(signature::MandateKind kind, const QImage& signature) {
     if (!mandateFor_) return;
     if (kind != signature::MandateKind::Pensioner) {
-        if (kind == signature::MandateKind::Stop) Label2565->setText(QStringLiteral("done"));
         Panel164->hide();
         signature::AmendFiling f = *mandateFor_;
         f.now = sysinfo::now();

@@ -29,7 +29,7 @@ public:
     QLabel *MemNr, *MemName, *MemId, *MemPaid;
     QComboBox *ComboBox233, *ComboBox234;
     QLabel* Label2483;              // refusals
-    QLabel *Label2565, *Label2569;  // signing state, mandate state
+    QLabel* Label2569;              // the mandate state (the signature window keeps the signing state)
     QPushButton *Button530, *Button555, *Button581;
     QFrame* Shape130;               // the red frame of "Sign Mandate"
 
@@ -153,6 +153,7 @@ private:
     std::vector<QFrame*> forms() const;
     void hideForms();
     void refuse(const QString& text);
+    void need(QWidget* field, const QString& why, QLabel* line = nullptr);
     QString choice() const;
     void setPayCaptions(const QStringList& captions, const QString& dateCaption);
     void setMainCaptions(const QStringList& captions);

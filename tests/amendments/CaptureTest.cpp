@@ -227,11 +227,35 @@ TEST_F(CaptureTest, CaptureRefusals) {
     }, &AmendPanel::Button531), 0);
     EXPECT_EQ(a->AddWarning->text(), QStringLiteral("Dependent too old !"));
 
+    // A form that is not complete says what is missing.
+    const struct {
+        QString name, id, relation, gender, why;
+    } incomplete[] = {
+        {"Ben", "1205055009086", "CHILD", "Male", "Type the first name and the surname, 4 characters or more each."},
+        {"Benny", "120505500908", "CHILD", "Male", "The Id Nr must have 13 digits."},
+        {"Benny", "1205055009086", "", "Male", "Choose the relation."},
+        {"Benny", "1205055009086", "CHILD", "", "Choose the gender."},
+    };
+    for (const auto& c : incomplete) {
+        EXPECT_EQ(capture(QStringLiteral("Dependent"), QStringLiteral("Add dependent"), [&] {
+            a->Edit698->setText(c.name);
+            a->Edit699->setText(QStringLiteral("Mokoena"));
+            a->Edit700->setText(c.id);
+            if (!c.relation.isEmpty()) ui::choose(a->ComboBox235, c.relation);
+            a->ComboBox235Change();
+            if (!c.gender.isEmpty()) ui::choose(a->ComboBox247, c.gender);
+        }, &AmendPanel::Button531), 0) << c.why.toStdString();
+        EXPECT_EQ(a->AddWarning->text(), c.why);
+    }
+    EXPECT_EQ(capture(QStringLiteral("Dependent"), QStringLiteral("Cancel dependent"), [] {}, &AmendPanel::Button545), 0);
+    EXPECT_EQ(a->Label2483->text(), QStringLiteral("Choose the dependant to cancel."));
+
     // A deduction day other than 1, 15 or 25 blocks a debit order.
     EXPECT_EQ(capture(QStringLiteral("Payment Method"), QStringLiteral("Change payment method to debit order"),
                       [&] { a->pay[5]->setText(QStringLiteral("20")); }, &AmendPanel::Button553),
               0);
-    EXPECT_TRUE(a->pay[5]->hasFocus() || a->Label2569->text().isEmpty());
+    EXPECT_EQ(a->Label2483->text(), QStringLiteral("The day to deduct must be 1, 15 or 25."));
+    EXPECT_TRUE(a->Label2569->text().isEmpty());
 
     // A policy paid until before today takes no amendment.
     db().exec(QStringLiteral("update lededata set bettot = '2024-05-31' where tranid = ?"), {tranid});
