@@ -14,7 +14,6 @@
 #include "shared/Files.h"
 #include "shared/Printing.h"
 #include "shell/Shell.h"
-#include "signature/AmendSigning.h"
 #include "signature/Api.h"
 #include "signup/AmendRules.h"
 #include "signup/AmendStore.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "signature/AmendDocuments.h"
+#include "signature/Api.h"
 
 class Shell;
 class QCheckBox;

@@ -2,7 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
-#include "signature/AmendDocuments.h"
+#include "signature/Api.h"
 
 namespace amend {
 

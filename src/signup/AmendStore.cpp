@@ -10,7 +10,7 @@
 #include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
-#include "signature/Filing.h"
+#include "signature/Api.h"
 #include "signup/AmendRules.h"
 
 namespace amend {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "signature/AmendDocuments.h"
+#include "signature/Api.h"
 
 namespace db { class Connection; class Row; }
 struct Session;
