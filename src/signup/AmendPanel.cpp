@@ -187,6 +187,9 @@ void AmendPanel::buildForms() {
     NewValueCaption = ui::label(Panel166, "NewValueCaption", QString(), 130, 100, 170, 18);
     Edit734 = ui::edit(Panel166, "Edit734", 130, 118, 220);
     ComboBox246 = ui::combo(Panel166, "ComboBox246", 130, 118, 170, 21, false);
+    // One of the two shares the place once "What to update" is chosen.
+    Edit734->hide();
+    ComboBox246->hide();
     dt230 = date(Panel166, "dt230", QStringLiteral("Date"), 130, 160);
     Button551 = ui::button(Panel166, "Button551", QStringLiteral("Save"), 670, 280);
 
