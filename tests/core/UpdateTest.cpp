@@ -8,7 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/LoginPanel.h"
-#include "core/Update.h"
+#include "shared/Update.h"
 #include "core/UpdatePanel.h"
 #include "shell/WelcomePanel.h"
 #include "platform/sysinfo/SysInfo.h"

@@ -1,4 +1,4 @@
-#include "core/Update.h"
+#include "shared/Update.h"
 
 #include <sodium.h>
 
