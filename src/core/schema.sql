@@ -131,3 +131,12 @@ CREATE TABLE IF NOT EXISTS systemhelp (
   PRIMARY KEY (tranid),
   KEY systemhelp_name (helpname, helpdesc)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per save that must know whether it happened: written by the save's
+-- transaction just before COMMIT, looked for when the answer to COMMIT is lost.
+CREATE TABLE IF NOT EXISTS savekeys (
+  savekey CHAR(32) NOT NULL,
+  saved DATETIME NOT NULL,
+  PRIMARY KEY (savekey),
+  KEY savekeys_saved (saved)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
