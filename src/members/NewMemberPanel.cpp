@@ -496,10 +496,14 @@ void NewMemberPanel::AddMemClick() {
 
     newmember::Outcome out;
     try {
+        if (!w.connectionReady()) {
+            saving_ = false;
+            return;
+        }
         out = newmember::save(w.db(), in, ctx);
     } catch (const db::Error& e) {
         saving_ = false;
-        dialogs::error(QStringLiteral("The new member was not saved: ") + e.message());
+        dialogs::error(db::explainSave(e, QStringLiteral("The new member")));
         return;
     }
     saving_ = false;

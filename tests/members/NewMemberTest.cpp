@@ -625,4 +625,56 @@ TEST_F(NewMemberTest, ADocumentIsNeverWrittenOverAndAMissingShareIsReported) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
 }
 
+// The answer to the sign-up's COMMIT is lost: the save looks up its key.
+// Committed, it stands with its documents; not committed, its share copies go;
+// when the server cannot be asked, the copies stay with their library rows.
+TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOutcome) {
+    loginAs();
+    db::Connection& c = win->db();
+    auto files = [&](const char* suffix) {
+        return QDir(share + QLatin1Char('/') + databaseName() + QLatin1Char('/') + QLatin1String(suffix)).entryList(QDir::Files).size();
+    };
+    auto dropCommit = [&](bool after, bool lookups) {
+        c.faults = [=](bool a, const QString& sql) {
+            return (a == after && sql == QLatin1String("COMMIT")) || (lookups && !a && sql.contains(QLatin1String("from savekeys")));
+        };
+    };
+
+    // Committed: no error, the member, its documents and the completed sign-up.
+    Signup s;
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    dropCommit(true, false);
+    form()->AddMemClick();
+    c.faults = nullptr;
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary93")), 2);
+    EXPECT_EQ(files("93"), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from branchmember where Status = 'Completed'")), 1);
+    EXPECT_TRUE(form()->isHidden());
+
+    // Not committed: said plainly, nothing written, no copies left.
+    s.idno = idNr(QStringLiteral("910101500908"));
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    dropCommit(false, false);
+    form()->AddMemClick();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The new member was not saved: the connection to the database was lost.\n")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+    EXPECT_EQ(files("94"), 0);
+
+    // Unknown: the copies stay, since their library rows may stand.
+    c.settings().outcomeWaitMs = 200;
+    dropCommit(true, true);
+    form()->AddMemClick();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The new member may have been saved: "))) << dialogs.errors[1].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary94")), 2);
+    EXPECT_EQ(files("94"), 2);
+}
+
 }  // namespace

@@ -102,6 +102,12 @@ QString explain(const Error& e, const QString& action) {
     return sentence + QStringLiteral(".\nDetails: ") + e.message();
 }
 
+QString explainSave(const Error& e, const QString& what) {
+    if (!e.outcomeUnknown()) return explain(e, what + QStringLiteral(" was not saved"));
+    return what + QStringLiteral(" may have been saved: the database did not confirm it and cannot be asked yet; "
+                                 "look before entering it again.\nDetails: ") + e.message();
+}
+
 int Columns::find(QStringView name) const {
     auto it = index.constFind(name.toString().toLower());
     return it == index.constEnd() ? -1 : it.value();

@@ -43,6 +43,9 @@ private:
 // the action when one is given, else the column the server names), then a
 // detail line with the server's own text.
 QString explain(const Error& e, const QString& action = {});
+// The same for a save (`what`: "The receipt"): "... was not saved: ...", or
+// that it may have been saved when its outcome is unknown.
+QString explainSave(const Error& e, const QString& what);
 
 struct Columns {
     QVector<QString> names;
