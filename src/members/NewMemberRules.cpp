@@ -31,6 +31,15 @@ qlonglong firstCandidate(qlonglong counter) { return std::max<qlonglong>(1, coun
 
 QString paddedNumber(const QString& typed) { return typed.rightJustified(8, QLatin1Char('0')); }
 
+bool typedNumberAllowed(const QString& typed, bool pelcora) {
+    const QString digits = pelcora && typed.startsWith(QLatin1Char('F')) ? typed.mid(1) : typed;
+    if (digits.isEmpty()) return false;
+    for (QChar ch : digits)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    if (digits.size() != typed.size()) return digits.size() == 11;
+    return digits.size() <= 8 || (pelcora && digits.size() == 11);
+}
+
 QString imageSuffix(const QString& number) {
     for (int from : {6, 5, 4})
         if (digitsAt(number, from, 2)) return number.mid(from, 2);

@@ -240,6 +240,7 @@ void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
     RecMeth->setCurrentIndex(RecMeth->count() > 0 ? 0 : -1);
     RecDesc->clear();
     Payment->clear();
+    ui::fitColumns(w.db().textLengths(QStringLiteral("lidkwit")), {{RecDesc, "DESCR"}, {Edit145, "Payer_Name"}});
     audit::write(w.db(), w.session, m.currentMember(), QStringLiteral("Issue receipt process started."));
     if (fromNewRec) {
         SaveRec->setEnabled(true);

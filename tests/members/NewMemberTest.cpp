@@ -1,6 +1,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
+#include <QtGui/QValidator>
 #include <thread>
 
 #include "MembersFixture.h"
@@ -335,6 +336,47 @@ TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
     EXPECT_TRUE(!form()->IDUsed->isHidden());          // a warning only
     EXPECT_FALSE(!m->PanAskDepen->isHidden());
     EXPECT_EQ(counter(), 1000);
+}
+
+// Bad input is held at entry: texts no longer than their columns, dates in
+// the system's range, member numbers in the forms the numbering takes.
+TEST_F(NewMemberTest, EntriesAreHeldToWhatTheColumnsDatesAndNumberingTake) {
+    loginAs();
+    openForm();
+    EXPECT_EQ(form()->NPAddCode->maxLength(), 10);
+    EXPECT_EQ(form()->NSur->maxLength(), 60);
+    EXPECT_EQ(form()->NAccNr->maxLength(), 30);
+    form()->NPAddCode->setText(QStringLiteral("123456789012"));
+    EXPECT_EQ(form()->NPAddCode->text(), QStringLiteral("1234567890"));
+
+    form()->DateJoin->setDate(QDate(9999, 12, 31));
+    EXPECT_EQ(form()->DateJoin->maximumDate(), QDate(2099, 12, 31));
+    EXPECT_LE(form()->DateJoin->date(), QDate(2099, 12, 31));
+
+    int pos = 0;
+    for (const char* typed : {"12'34", "12\x01", "\xf0\x9f\x98\x80", "Robert", "123456789012"}) {
+        QString t = QString::fromUtf8(typed);
+        EXPECT_EQ(form()->NMemNo->validator()->validate(t, pos), QValidator::Invalid) << typed;
+    }
+    fill(idNr(QStringLiteral("750312500908")));
+    for (const char* typed : {"12'34", "12\x01", "\xf0\x9f\x98\x80", "ABC", "123456789", "F12345678901", "-1"}) {
+        SCOPED_TRACE(typed);
+        dialogs.messages.clear();
+        form()->NMemNo->setText(QString::fromUtf8(typed));   // as pasted or set past the validator
+        form()->AddMemClick();
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("A member number holds digits only, at most eight.")});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 0);
+        EXPECT_FALSE(form()->isHidden());
+    }
+    form()->NMemNo->setText(QStringLiteral("4521"));
+    form()->AddMemClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where lidno = '00004521'")), 1);
+
+    struct Case { const char* typed; bool pelcora, allowed; };
+    for (const Case& c : {Case{"1", false, true}, {"00004521", false, true}, {"12345678901", false, false},
+                          {"12345678901", true, true}, {"F12345678901", true, true}, {"F1234", true, false},
+                          {"f12345678901", true, false}, {"1234567890", true, false}, {"", false, false}})
+        EXPECT_EQ(newmember::typedNumberAllowed(QString::fromLatin1(c.typed), c.pelcora), c.allowed) << c.typed << c.pelcora;
 }
 
 TEST_F(NewMemberTest, TheFormsOwnHandlers) {

@@ -104,6 +104,7 @@ TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
         EXPECT_TRUE(r->AuthRec->isHidden());
         EXPECT_TRUE(r->SaveRec->isEnabled());
     }
+    EXPECT_EQ(r->RecDesc->maxLength(), 65535 / 4);   // what its TEXT column holds in any characters
     // Leaving the field: six premiums at a branch become one.
     r->Payment->setText(QStringLiteral("600"));
     r->PaymentExit();
