@@ -257,7 +257,10 @@ void LoginPanel::GoInClick() {
     try {
         w.connect(w.connectionSettings(DataHost->currentText(), DataName->currentText()));
     } catch (const db::Error& e) {
-        Label1900->setText(e.message());
+        // The plain sentence on the status line, the server's text behind it.
+        const QString text = db::explain(e);
+        Label1900->setText(text.section(QLatin1Char('\n'), 0, 0));
+        Label1900->setToolTip(text.section(QLatin1Char('\n'), 1));
         Label1900->show();
         end();
         return;
@@ -340,7 +343,7 @@ void LoginPanel::GoInClick() {
                                w.caption() + QStringLiteral(" * "));
         completeLogin(false);
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
     } catch (const files::FileError& e) {
         w.report(e.message);
     }

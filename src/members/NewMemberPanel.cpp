@@ -455,7 +455,7 @@ bool NewMemberPanel::loadSignup(qlonglong tranid) {
         audit::write(c, w.session, QStringLiteral("New Member select cell ") + QString::number(tranid));
         return true;
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
         return false;
     }
 }

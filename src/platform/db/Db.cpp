@@ -88,6 +88,15 @@ QString explain(const Error& e, const QString& action) {
         case 1062:
             reason = QStringLiteral("the entry exists already");
             break;
+        case 1049: {
+            static const QRegularExpression name(QStringLiteral("'([^']*)'"));
+            reason = QStringLiteral("there is no database %1 on the server")
+                         .arg(QStringLiteral("\u201c") + name.match(e.message()).captured(1) + QStringLiteral("\u201d"));
+            break;
+        }
+        case 1044: case 1045:
+            reason = QStringLiteral("the server refused the database account (DbUser and DbPassword in hvx.conf)");
+            break;
         default:
             reason = QStringLiteral("the database refused it");
         }
