@@ -36,13 +36,27 @@ std::unique_ptr<db::Connection> database(const QString& name, bool fresh) {
     return d;
 }
 
-QString folder(const QString& database) {
+void unattended() {
+    class Unattended : public dialogs::Dialogs {
+    public:
+        void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
+        void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+        dialogs::Answer question(const QString&, bool) override { return dialogs::Answer::No; }
+        std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+        QString openFile(const QString&, const QString&) override { return {}; }
+        QString saveFile(const QString&, const QString&) override { return {}; }
+    };
+    static Unattended one;
+    dialogs::install(&one);
+}
+
+QString folder(const QString& database, unsigned port) {
     static QTemporaryDir tmp;
-    const QString f = QDir(tmp.path()).filePath(QStringLiteral("KORVEL6"));
+    const QString f = QDir(tmp.path()).filePath(port ? QStringLiteral("p%1/KORVEL6").arg(port) : QStringLiteral("KORVEL6"));
     demo::FolderSettings fs;
     db::Settings s = server();
     fs.host = s.host;
-    fs.port = s.port;
+    fs.port = port ? port : s.port;
     fs.user = s.user;
     fs.database = database;
     demo::prepareFolder(f, fs);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 
 class MainWindow;
 
@@ -15,8 +16,13 @@ namespace bench {
 db::Settings server();
 // Creates (or reuses, when keep is set and it exists) a database with every table.
 std::unique_ptr<db::Connection> database(const QString& name, bool fresh);
-// A program folder named KORVEL6 under a temporary folder, pointing at the database.
-QString folder(const QString& database);
+// A program folder named KORVEL6 under a temporary folder, pointing at the
+// database (through another port, such as a delay proxy's, when given).
+QString folder(const QString& database, unsigned port = 0);
+
+// Answers every modal question "No" and writes messages to the error output:
+// nothing may wait on a box in a benchmark.
+void unattended();
 
 // A main window on the folder, logged in as the demo administrator; nullptr
 // (with a message) when the login fails.

@@ -27,13 +27,17 @@ void batched(db::Connection& c, const char* what, int total, const QString& sql)
     std::fflush(stdout);
 }
 
-// A surname built from three syllables: 2,000 names, each on about a hundred members.
+// Surnames as they fall in a real book: one member in six carries one of ten
+// common names (each shared by thousands), the rest one of 2,000 names built
+// from three syllables (each on about eighty members).
 const QString kSurname = QStringLiteral(
-    "concat(elt(1 + (%1) % 20, 'Mo','Ndla','Kha','Zu','Ma','Ba','Se','Tsha','Ra','Di','Ngu','Mthe','Le','Pi','Vu','Ga','Ho','Ja','Ke','Lu'), "
-    "elt(1 + ((%1) div 20) % 20, 'ko','la','thu','be','ne','si','ma','ngo','phe','di','lo','ba','tse','mo','we','zi','ku','ri','yo','na'), "
-    "elt(1 + ((%1) div 400) % 5, 'na','ni','ze','la','ka'))");
+    "if((%1) % 6 = 0, elt(1 + ((%1) div 6) % 10, 'Dlamini','Nkosi','Ndlovu','Khumalo','Mokoena','Mahlangu','Sithole','Zulu',"
+    "'Mthembu','Naidoo'), "
+    "concat(elt(1 + (%2) % 20, 'Mo','Ndla','Kha','Zu','Ma','Ba','Se','Tsha','Ra','Di','Ngu','Mthe','Le','Pi','Vu','Ga','Ho','Ja','Ke','Lu'), "
+    "elt(1 + ((%2) div 20) % 20, 'ko','la','thu','be','ne','si','ma','ngo','phe','di','lo','ba','tse','mo','we','zi','ku','ri','yo','na'), "
+    "elt(1 + ((%2) div 400) % 5, 'na','ni','ze','la','ka')))");
 
-QString surnameExpr(const QString& n) { return kSurname.arg(QStringLiteral("(%1) * 7919 % 2000").arg(n)); }
+QString surnameExpr(const QString& n) { return kSurname.arg(n, QStringLiteral("(%1) * 7919 % 2000").arg(n)); }
 
 }  // namespace
 
@@ -46,12 +50,12 @@ QString surnameOf(db::Connection& c, int n) {
 }
 
 bool generateMembers(db::Connection& c, const Scale& s) {
-    c.exec(QStringLiteral("create table if not exists bench_generated (members int, dependants int, receipts int, branches int)"));
-    if (!c.query(QStringLiteral("select members from bench_generated where members = ? and dependants = ? and receipts = ? and branches = ?"),
+    c.exec(QStringLiteral("create table if not exists bench_generated_v2 (members int, dependants int, receipts int, branches int)"));
+    if (!c.query(QStringLiteral("select members from bench_generated_v2 where members = ? and dependants = ? and receipts = ? and branches = ?"),
                  {s.members, s.dependants, s.receipts, s.branches})
              .empty())
         return false;
-    for (const char* t : {"lededata", "afhank", "lidkwit", "extrapol", "postsend", "tbldebitorder", "tblpremium", "bench_generated"})
+    for (const char* t : {"lededata", "afhank", "lidkwit", "extrapol", "postsend", "tbldebitorder", "tblpremium", "bench_generated_v2"})
         c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     demo::seedDemo(c);
     c.exec(QStringLiteral("set session unique_checks = 0"));
@@ -112,7 +116,7 @@ bool generateMembers(db::Connection& c, const Scale& s) {
                 QStringLiteral("concat('Branch ', lpad(1 + seq % %1, 2, '0'))").arg(s.branches) +
                 QStringLiteral(", '2024-01-01', 'Head Office', 'Membership card', if(seq % 2, 'Nobody', 'Clerk'), seq from %SEQ%"));
     c.exec(QStringLiteral("analyze table lededata, afhank, lidkwit, extrapol, postsend, tbldebitorder"));
-    c.exec(QStringLiteral("insert into bench_generated values (?, ?, ?, ?)"), {s.members, s.dependants, s.receipts, s.branches});
+    c.exec(QStringLiteral("insert into bench_generated_v2 values (?, ?, ?, ?)"), {s.members, s.dependants, s.receipts, s.branches});
     return true;
 }
 

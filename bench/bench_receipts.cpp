@@ -24,24 +24,11 @@
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 
-namespace {
-// Nothing may wait on a modal box here: messages go to the error output.
-class Unattended : public dialogs::Dialogs {
-public:
-    void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
-    void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-    dialogs::Answer question(const QString&, bool) override { return dialogs::Answer::No; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return {}; }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Unattended unattended;
-    dialogs::install(&unattended);
+    bench::unattended();
     const QString name = QStringLiteral("hvxbench_members");   // the members benchmark's database
     auto c = bench::database(name, false);
     const bench::Scale scale;

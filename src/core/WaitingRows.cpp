@@ -43,20 +43,19 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "Banking", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
-                          "Keys", "Panel123", "paywrong", "postbook", "stocktake", "stocktrans", "Training", "traman",
+    for (const char* p : {"accidentrep", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
+                          "Keys", "Panel123", "stocktake", "stocktrans", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bankfees", "bodyman", "branchinsp", "BranchNew", "CardPrint", "ClaimNot",
+    for (const char* p : {"assetman", "bodyman", "branchinsp", "CardPrint", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate", "HeadChange",
-                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan", "Panel94",
+                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
                           "printrepcard", "recfune", "ReqPol", "SalesPan", "smsexport", "StockMain", "Telesales",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
-        both("AccNewMem", {4, 2, 976, 606}),
         both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
@@ -99,7 +98,6 @@ void addWaitingRows(Shell& w) {
         each("Panel14", {642, 372}, {582, 332}),
         each("Panel15", {642, 372}, {582, 332}),
         each("Panel74", {642, 244}, {592, 184}),
-        each("Button625", {1000, 600}, {800, 550}),
         each("Button596", {K, 560}, {K, 600}),
         each("Panel60", {323}, {183}),
         each("sg101", {K, K, 1250}, {K, K, 950}),
@@ -110,14 +108,10 @@ void addWaitingRows(Shell& w) {
     r.places.insert(r.places.end(), std::begin(places), std::end(places));
     const layout::Column columns[] = {
         {QStringLiteral("stg6"), 0, 120, 120}, {QStringLiteral("stg6"), 2, 100, 100},
-        {QStringLiteral("NewMemGrid"), 1, 120, 120},
         {QStringLiteral("CardGrid"), 0, 90, 90}, {QStringLiteral("CardGrid"), 1, 120, 120}, {QStringLiteral("CardGrid"), 2, 90, 90},
         {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
-        {QStringLiteral("st4"), 2, 120, 120}, {QStringLiteral("st4"), 3, 120, 120},
         {QStringLiteral("SG11"), 0, 120, 120},
-        {QStringLiteral("sg29"), 0, 90, 90}, {QStringLiteral("sg29"), 1, 110, 110}, {QStringLiteral("sg29"), 3, 110, 110},
-        {QStringLiteral("sg29"), 4, 90, 90}, {QStringLiteral("sg29"), 6, 110, 110}, {QStringLiteral("sg29"), 7, 90, 90},
         {QStringLiteral("StringGrid3"), 1, 120, 120}, {QStringLiteral("StringGrid3"), 2, 120, 120},
         {QStringLiteral("StringGrid3"), 4, 100, 100}, {QStringLiteral("StringGrid3"), 5, 100, 100},
         {QStringLiteral("StringGrid3"), 6, 100, 100}, {QStringLiteral("StringGrid3"), 7, 100, 100},
@@ -125,8 +119,7 @@ void addWaitingRows(Shell& w) {
     r.columns.insert(r.columns.end(), std::begin(columns), std::end(columns));
     const std::pair<const char*, const char*> captions[] = {
         {"CheckBox40", "Cancelled Rec By Date"}, {"NewMem", "New Members"}, {"StatChange", "Status Changes"},
-        {"ActivePol", "Active Policies"}, {"MonthIns", "Insurer Contr Active Pol"}, {"CancelPrintFun", "Close"},
-        {"CardPay", "Receipt"}};
+        {"ActivePol", "Active Policies"}, {"MonthIns", "Insurer Contr Active Pol"}, {"CancelPrintFun", "Close"}};
     for (auto [control, text] : captions) r.captions.push_back({QString::fromLatin1(control), QString::fromLatin1(text)});
     r.maxHeight21 << QStringLiteral("AccHold") << QStringLiteral("AppDate") << QStringLiteral("BankDay")
                   << QStringLiteral("BClaimNr") << QStringLiteral("CauseDeath") << QStringLiteral("CauseDeath2")
@@ -136,7 +129,7 @@ void addWaitingRows(Shell& w) {
                   << QStringLiteral("ClBrNr") << QStringLiteral("DecID") << QStringLiteral("DecIni")
                   << QStringLiteral("DecSur") << QStringLiteral("DOD") << QStringLiteral("EffDate")
                   << QStringLiteral("EmpPayer") << QStringLiteral("EmpPayerId") << QStringLiteral("EmpSal")
-                  << QStringLiteral("FeesAmount") << QStringLiteral("FeesDescr") << QStringLiteral("FunAmount")
+                  << QStringLiteral("FunAmount")
                   << QStringLiteral("Groc") << QStringLiteral("ImportFile") << QStringLiteral("PolDur")
                   << QStringLiteral("Polrel") << QStringLiteral("Polstart") << QStringLiteral("BenefId");
     r.heightOnly.push_back({QStringLiteral("AccTipe"), 21});
@@ -144,12 +137,11 @@ void addWaitingRows(Shell& w) {
     r.heightOnly.push_back({QStringLiteral("StartDate"), 21});
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
-                     << QStringLiteral("Label396") << QStringLiteral("Label397") << QStringLiteral("Label398")
-                     << QStringLiteral("FeesCan");
-    r.largerFont << QStringLiteral("BranchNew") << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
+                     << QStringLiteral("Label396") << QStringLiteral("Label397");
+    r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("CardPrint") << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
-                 << QStringLiteral("postlook") << QStringLiteral("complaint") << QStringLiteral("StockMain")
+                 << QStringLiteral("complaint") << QStringLiteral("StockMain")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {
         if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {

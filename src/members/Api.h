@@ -3,6 +3,7 @@
 // its policy row, opening and reloading, and the places on the member panel
 // where other subsystems keep their own parts (the Receipts tab, the overlay
 // panels), with the moments they are told about.
+#include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -32,6 +33,18 @@ struct OpenPolicy {
     struct Slot { QString lidno; int premium = 0; };
     std::array<Slot, 10> slots;    // the additional-policy slots shown; an empty number is a slot not shown
     bool mayReceipt = false;       // the status rules allow a new receipt
+};
+
+// The member's account fields on the Accounts tab: the opening fills them from
+// the policy row; the premium side's Accounts loader completes them and its
+// save reads them.
+struct AccountFields {
+    QDate join, claim, benDate;
+    QString benName, benId, benRel, payPoint;
+    int payMethodCode = -1;        // read: position + 1, 0 for none; to show: -1 leaves the list as it is
+    QString payMethod, cancelCode, branch;   // read only
+    QDate paidTo;                  // read only
+    QDate paidToLoaded;            // the paid-until date as the panel last read or wrote it
 };
 
 class MembersApi {
@@ -68,9 +81,61 @@ public:
     // the member's details (or found no member).
     virtual void onOpening(std::function<void()> f) = 0;
     virtual void onOpened(std::function<void(const OpenPolicy&)> f) = 0;
+
+    // The Accounts tab (areas "Accounts" and "PanDebit"; its loader, given to
+    // onTabEntered, also runs before the member save while the tab is not
+    // loaded). Showing the fields marks the tab loaded until the next opening.
+    virtual AccountFields accountFields() const = 0;
+    virtual void showAccountFields(const AccountFields& f) = 0;
+    virtual bool accountsLoaded() const = 0;
+    virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
+    virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
+    // Fills the new-member form from a branch sign-up and shows it, for head
+    // office to take the applicant on. False when there is no such sign-up.
+    virtual bool loadSignup(qlonglong tranid) = 0;
+};
+
+// A post item handed over at a branch: what the receiver signs for.
+struct PostHandOver {
+    QString member;                // the member number
+    QString item;                  // the reference, a blank and what was sent
+    QString receivedBy, relation, cell, address, box, town, code;
+    // Files the signed page among the member's documents and marks the item
+    // handed over; false (the operator told why) when it no longer waits.
+    std::function<bool(const QByteArray& signedPdf)> complete;
+};
+
+// The post held at branches, for the signing flow of a hand-over.
+class PostApi {
+public:
+    virtual ~PostApi() = default;
+    // Takes over "Yes" of a hand-over: shows the page on the pad and, once the
+    // receiver has signed, calls complete(). Until one is set the hand-over
+    // answers as a workstation without a pad does.
+    virtual void setPostSigning(std::function<void(const PostHandOver&)> sign) = 0;
+};
+
+namespace db { class Connection; }
+
+// The debit- or stop-order details as the Accounts tab shows them, for the
+// member printout and the letters; the premium side provides them.
+struct PaymentShown {
+    QString accName, bankName, branchNr, accNr, accType, bankDay;
+    QDate debitStart;
+    QString employer1, employer2, salaryNr, payer, payerId;
+    QDate stopStart;
+};
+class PaymentShownApi {
+public:
+    virtual ~PaymentShownApi() = default;
+    virtual PaymentShown paymentShown() const = 0;
 };
 
 namespace members {
+// The image-library table that holds a member number's documents (the suffix
+// rule), checked against the tables that exist and quoted.
+QString imageTable(db::Connection& c, const QString& lidno);
+
 // The member open on the member panel, empty when none; audit rows carry it.
 inline QString current(const Shell& w) {
     const MembersApi* m = w.get<MembersApi>();

@@ -3,8 +3,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "members/Documents.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
+#include "members/TabsInstall.h"
+#include "members/ToolPanels.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -93,6 +96,8 @@ void install(Shell& w) {
     w.provide<MembersApi>(members);
     auto* newMember = new NewMemberPanel(w);
     w.provide(newMember);
+    installTabs(w, *members);
+    installDocuments(w, *members);
 
     w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });
     w.wire(QStringLiteral("Add1"), [newMember] { newMember->MemAddClick(); });
@@ -112,6 +117,7 @@ void install(Shell& w) {
 
     addGates(w);
     addLayout(w);
+    installRecords(w, *members);
 }
 
 }  // namespace members

@@ -61,7 +61,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
     const bool fromGrid = std::exchange(byKey_, false) || (SearchGrid && sender == static_cast<QObject*>(SearchGrid->widget()));
     w.guard(__PRETTY_FUNCTION__, [&] {
         // 1. Reset.
-        for (QWidget* p : {static_cast<QWidget*>(NewDepen), static_cast<QWidget*>(ClientHist), static_cast<QWidget*>(Panel124),
+        for (QWidget* p : {static_cast<QWidget*>(NewDepen), static_cast<QWidget*>(ClientHist),
                            static_cast<QWidget*>(Panel12), static_cast<QWidget*>(Panel47), static_cast<QWidget*>(Panel48),
                            static_cast<QWidget*>(Panel93), static_cast<QWidget*>(Panel98), static_cast<QWidget*>(Panel42),
                            static_cast<QWidget*>(Panel43), static_cast<QWidget*>(Pages)})
@@ -202,6 +202,7 @@ void MembersPanel::fillMember(const db::Row& r) {
         Cover->setText(r.str(u"coveramount"));
         codelists::select(PayMeth, int(r.toInt(u"betmet")));
         setDate(PaidTo, r.date(u"bettot"));
+        paidToLoaded_ = PaidTo->date();
         MemberBranch->setEditText(r.str(u"branch"));
         BenName->setText(r.str(u"benefname"));
         BenId->setText(r.str(u"benefid"));

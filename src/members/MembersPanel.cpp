@@ -15,6 +15,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
+#include "members/NewMemberPanel.h"
 #include "shell/Shell.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -262,7 +263,6 @@ void MembersPanel::buildOtherTabs() {
     }
     {
         QWidget* p = Receipts;
-        Panel124 = ui::hiddenPanel(p, "Panel124", 100, 20, 400, 200);
         Panel134 = ui::hiddenPanel(p, "Panel134", 100, 20, 400, 200);
         Panel135 = ui::hiddenPanel(p, "Panel135", 100, 20, 400, 200);
         ui::label(Panel134, "", QStringLiteral("Check post first !"), 10, 10);
@@ -431,7 +431,10 @@ void MembersPanel::reopen() {
     EditFindChange();
 }
 
-void MembersPanel::showPaidTo(const QDate& d) { PaidTo->setDate(d); }
+void MembersPanel::showPaidTo(const QDate& d) {
+    PaidTo->setDate(d);
+    paidToLoaded_ = d;
+}
 void MembersPanel::showTotalPremium(int premium) { TotPrem->setText(QString::number(premium)); }
 
 std::vector<QStringList> MembersPanel::dependantRows() {
@@ -452,6 +455,8 @@ void MembersPanel::enableSearch(bool enabled) {
     if (enabled) EditFind->setFocus();
 }
 
+bool MembersPanel::loadSignup(qlonglong tranid) { return w.get<NewMemberPanel>()->loadSignup(tranid); }
+
 void MembersPanel::showPanel() {
     if (isHidden()) w.openPanel(this);
 }
@@ -459,11 +464,14 @@ void MembersPanel::showPanel() {
 QWidget* MembersPanel::area(const QString& name) {
     if (name == QLatin1String("Receipts")) return Receipts;
     if (name == QLatin1String("LookHist")) return LookHist;
+    if (name == QLatin1String("Accounts")) return Accounts;
+    if (name == QLatin1String("PanDebit")) return PanDebit;
     return nullptr;
 }
 
 void MembersPanel::onTabEntered(const QString& tab, std::function<void()> loader) {
-    if (QWidget* page = area(tab)) tabLoaders_.push_back({page, std::move(loader)});
+    if (tab == QLatin1String("Accounts")) accountLoader = std::move(loader);   // AccountClick
+    else if (QWidget* page = area(tab)) tabLoaders_.push_back({page, std::move(loader)});
 }
 
 void MembersPanel::BitBtn1Click() {

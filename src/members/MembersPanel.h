@@ -74,7 +74,7 @@ public:
     QPushButton* AccSave;
 
     // Receipts (its receipt controls belong to the premium receipts)
-    QFrame *Panel124, *Panel134, *Panel135, *Panel98;
+    QFrame *Panel134, *Panel135, *Panel98;
 
     // Notes
     std::unique_ptr<ui::StringGrid> NoteList;
@@ -154,6 +154,12 @@ public:
     void onTabEntered(const QString& tab, std::function<void()> loader) override;
     void onOpening(std::function<void()> f) override { opening_.push_back(std::move(f)); }
     void onOpened(std::function<void(const OpenPolicy&)> f) override { opened_.push_back(std::move(f)); }
+    AccountFields accountFields() const override;
+    void showAccountFields(const AccountFields& f) override;
+    bool accountsLoaded() const override { return accountloaded; }
+    void onPayMethodChanged(std::function<void()> f) override;
+    void onAccountSave(std::function<void()> f) override;
+    bool loadSignup(qlonglong tranid) override;
 
     // --- handlers ---
     void BitBtn1Click();
@@ -175,6 +181,8 @@ public:
     void IdErrCanClick();
 
     void DepentClick();
+    // Fills the dependants grid without the audit row (the printout's own load).
+    void loadDependantRows();
     void DepenSelectCell(int col, int row);
     // The stamp file drawn over a cell of the dependants grid, empty when none.
     QString DepenStamp(int col, int row) const;
@@ -203,6 +211,7 @@ private:
     bool saving_ = false;
     bool byKey_ = false;           // the next opening reads the open row again by its key
     qlonglong credit_ = 0;         // krediet of the open row
+    QDate paidToLoaded_;           // the paid-until date as read or last written
     std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
     std::vector<std::function<void()>> opening_;
     std::vector<std::function<void(const OpenPolicy&)>> opened_;
@@ -221,7 +230,6 @@ private:
     void showNoMember();
     void loadAdditionalPolicies();
     void listOwnPolicies(int ownPremium);
-    void loadDependantRows();
     void applyStatusRules();
     void pleaseWait(bool shown);
     void markUnsaved();

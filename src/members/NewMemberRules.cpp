@@ -1,5 +1,7 @@
 #include "members/NewMemberRules.h"
 
+#include "members/ImageLibrary.h"
+
 namespace newmember {
 
 namespace {
@@ -40,11 +42,7 @@ bool typedNumberAllowed(const QString& typed, bool pelcora) {
     return digits.size() <= 8 || (pelcora && digits.size() == 11);
 }
 
-QString imageSuffix(const QString& number) {
-    for (int from : {6, 5, 4})
-        if (digitsAt(number, from, 2)) return number.mid(from, 2);
-    return number;
-}
+QString imageSuffix(const QString& number) { return images::tableSuffix(number).value_or(number); }
 
 QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 

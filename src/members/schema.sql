@@ -230,3 +230,105 @@ CREATE TABLE IF NOT EXISTS imagelibrary{00..99} (
   PRIMARY KEY (tranid),
   KEY imagelibrary_lidno (LidNo, Description)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Movement rows removed from a policy's history, with who removed them.
+CREATE TABLE IF NOT EXISTS histrem (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  LidBeweegKode VARCHAR(4) NULL,
+  Lidno VARCHAR(20) NULL,
+  `Blank` VARCHAR(30) NULL,
+  `Now` VARCHAR(30) NULL,
+  `Prev` VARCHAR(30) NULL,
+  BeweegDatum DATE NULL,
+  `User` VARCHAR(100) NULL,
+  datestamp DATE NULL,
+  CurrPrem VARCHAR(20) NULL,
+  CurrDep VARCHAR(20) NULL,
+  remuser VARCHAR(100) NULL,
+  PRIMARY KEY (tranid),
+  KEY histrem_lidno (Lidno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Member notes: users' notes and the system's own (amendments, post, failed
+-- deductions); the pensioner exports select by the description's first words.
+CREATE TABLE IF NOT EXISTS tblcomments (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  TranDate DATETIME NULL,
+  TranDescr TEXT NULL,
+  TranComment TEXT NULL,
+  TranUserID VARCHAR(100) NULL,
+  datemod DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY tblcomments_lidno (lidno, TranDate),
+  KEY tblcomments_descr (TranDescr(12))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Comments that answer a member's alert flags and dependant warnings.
+CREATE TABLE IF NOT EXISTS alert (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  `user` VARCHAR(100) NULL,
+  what VARCHAR(60) NULL,
+  comments TEXT NULL,
+  whena DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (tranid),
+  KEY alert_lidno (lidno, what, whena)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The answers to "May i send the post to your branch ?"; nothing reads them
+-- back on screen.
+CREATE TABLE IF NOT EXISTS postmove (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  `user` VARCHAR(100) NULL,
+  reqdate DATETIME NULL,
+  origbranch VARCHAR(60) NULL,
+  destbranch VARCHAR(60) NULL,
+  mustmove VARCHAR(2) NULL,
+  PRIMARY KEY (tranid),
+  KEY postmove_lidno (lidno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Membership cards asked for: "Waiting" until the card printing closes them.
+CREATE TABLE IF NOT EXISTS cardrequest (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  Reqdate DATETIME NULL,
+  operator VARCHAR(100) NULL,
+  status VARCHAR(20) NULL,
+  receiptNr VARCHAR(30) NULL,
+  PRIMARY KEY (tranid),
+  KEY cardrequest_lidno (lidno, status),
+  KEY cardrequest_status (status, tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Fees taken for replacement cards, numbered per branch from cardrec.
+CREATE TABLE IF NOT EXISTS cardreceipt (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  Lidno VARCHAR(20) NULL,
+  receiptnr VARCHAR(30) NULL,
+  Amount VARCHAR(20) NULL,
+  `Date` DATETIME NULL,
+  operator VARCHAR(100) NULL,
+  Mac VARCHAR(40) NULL,
+  branch VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY cardreceipt_lidno (Lidno),
+  KEY cardreceipt_branch (branch, tranid),
+  KEY cardreceipt_operator (operator, `Date`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Copies of policy documents asked for at a branch; head office marks them sent.
+CREATE TABLE IF NOT EXISTS docrequest (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  reqdate DATETIME NULL,
+  requser VARCHAR(100) NULL,
+  status VARCHAR(20) NULL,
+  statususer VARCHAR(100) NULL,
+  statusdate DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY docrequest_status (status, tranid),
+  KEY docrequest_lidno (lidno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

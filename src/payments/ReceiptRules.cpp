@@ -7,6 +7,8 @@ QDate monthEnd(int year, int month) {
     return QDate(year, month, days[month - 1]);
 }
 
+QDate paidUntilOnFile(const QDate& stored) { return stored.isValid() ? stored : QDate(1899, 12, 30); }
+
 QString displayForm(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()); }
 
 PaidUntil movedBy(const QDate& current, int premiums) {
@@ -100,11 +102,5 @@ QString methodText(int code) {
                                         "Stop Order", "Debit + Stop Order", "Debit",   "Staff Payment"};
     return code >= 1 && code <= 9 ? QString::fromLatin1(texts[code - 1]) : QString();
 }
-
-bool festiveSeason(const QDate& today) {
-    return (today.month() == 11 && today.day() >= 25) || today.month() == 12 || (today.month() == 1 && today.day() <= 8);
-}
-
-int comingYear(const QDate& today) { return today.month() == 1 ? today.year() : today.year() + 1; }
 
 }  // namespace receipts

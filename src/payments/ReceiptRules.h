@@ -6,11 +6,16 @@
 #include <QtCore/QString>
 #include <optional>
 
+#include "shared/Slips.h"
+
 namespace receipts {
 
 // The last day of the month; February always ends on the 28th here, in leap
 // years too, as every paid-until date on file does.
 QDate monthEnd(int year, int month);
+// A paid-until date as held on file: a missing one reads as the day the member
+// panel shows for it.
+QDate paidUntilOnFile(const QDate& stored);
 // "31/3/2016" (shown); the stored form is db::sqlDate.
 QString displayForm(const QDate& d);
 
@@ -70,9 +75,8 @@ Authorised authorised(const QDate& paidUntil, int credit, int amount, int premiu
 // Payment-method texts by code (1 "Cash" ... 9 "Staff Payment"); empty otherwise.
 QString methodText(int code);
 
-// The coming year's greeting applies from 25 November to 8 January.
-bool festiveSeason(const QDate& today);
-// The year the greeting wishes prosperity for.
-int comingYear(const QDate& today);
+// The greeting's season and year, shared with every slip writer.
+using slips::festiveSeason;
+using slips::comingYear;
 
 }  // namespace receipts

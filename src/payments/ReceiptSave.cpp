@@ -1,5 +1,6 @@
 #include "payments/ReceiptSave.h"
 
+#include "payments/AuthNumbers.h"
 #include "payments/ReceiptRules.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
@@ -14,11 +15,7 @@ struct Refused {
     Refusal why;
 };
 
-// A missing paid-until date reads as the day the member panel shows for it.
-QDate storedDate(const db::Row& r, QStringView col) {
-    const QDate d = r.date(col);
-    return d.isValid() ? d : QDate(1899, 12, 30);
-}
+QDate storedDate(const db::Row& r, QStringView col) { return paidUntilOnFile(r.date(col)); }
 
 db::Row lockMember(db::Connection& c, const QString& lidno) {
     auto m = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
@@ -33,23 +30,16 @@ QString takeNumber(db::Connection& c, const Session& s) {
     return QString::number(*n);
 }
 
-// The premium receipt row; `extra` names the columns the kind adds.
 void insertRow(db::Connection& c, const Session& s, const NewReceipt& r, const QString& number, const QString& amount,
                int insurer, const QDate& paidUntil, const QString& ii, bool payer) {
-    QString sql = QStringLiteral(
-        "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
-        "InsurerContr, Bettot, II, mac, datemod");
-    db::Params p{r.member, number, amount, r.description, r.method, s.UserName, r.premium, r.company, r.plan, insurer,
-                 db::sqlDate(paidUntil), ii, s.mymac};
+    ReceiptRow row{r.member, number, amount, r.description, r.method, r.premium, r.company, r.plan, insurer, paidUntil, ii};
     if (payer) {
-        sql += QStringLiteral(", Payer_Name, Payer_Rel, cardused) values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, "
-                              "current_timestamp, ?, ?, ?)");
         const bool card = r.cardcount >= 8 && r.cardcount <= 10;
-        p << r.payerName << r.payerRel << (card ? QStringLiteral("Y") : QStringLiteral("N"));
-    } else {
-        sql += QStringLiteral(") values (?, ?, current_timestamp, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp)");
+        row.payerName = r.payerName;
+        row.payerRel = r.payerRel;
+        row.cardused = card ? QStringLiteral("Y") : QStringLiteral("N");
     }
-    c.exec(sql, p);
+    insertRows(c, s, {row});
 }
 
 template <class Out>
@@ -70,6 +60,25 @@ Out refusable(db::Connection& c, F&& fn) {
     }
 }
 }  // namespace
+
+void insertRows(db::Connection& c, const Session& s, const std::vector<ReceiptRow>& rows) {
+    if (rows.empty()) return;
+    QString sql = QStringLiteral(
+        "insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
+        "InsurerContr, Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused) values ");
+    const QString one = QStringLiteral("(?, ?, current_timestamp, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?)");
+    db::Params p;
+    p.reserve(int(rows.size()) * 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ReceiptRow& r = rows[i];
+        if (i) sql += QStringLiteral(", ");
+        sql += one;
+        p << r.member << r.number << r.amount << r.description << r.method << s.UserName << r.premium << r.company << r.plan
+          << r.insurer << (r.paidUntil.isValid() ? db::Value(db::sqlDate(r.paidUntil)) : db::Value()) << r.ii << s.mymac
+          << r.payerName << r.payerRel << r.cardused;
+    }
+    c.exec(sql, p);
+}
 
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {
@@ -104,8 +113,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
 }
 
 bool authNumberUnused(db::Connection& c, const QString& number) {
-    auto r = c.query(QStringLiteral("select authno from premauth where authno = ? and `user` = 'None' limit 1"), {number});
-    return !r.empty() && r.first().str(u"authno") == number;
+    return authnumbers::isUnused(c, authnumbers::Kind::WrongPayment, number);
 }
 
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
@@ -113,16 +121,10 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
     return refusable<Issued>(c, [&] {
         Issued o;
         const db::Row m = lockMember(c, r.member);
-        if (!authNumber.isEmpty()) {
-            // Checked and consumed in one statement: two cashiers cannot share a number.
-            auto row = c.query(QStringLiteral("select tranid, authno from premauth where authno = ? and `user` = 'None' "
-                                              "order by tranid limit 1 for update"),
-                               {authNumber});
-            if (row.empty() || row.first().str(u"authno") != authNumber) throw Refused{Refusal::NoReceipt};
-            c.exec(QStringLiteral("update premauth set `user` = ?, lidno = ?, dateused = current_timestamp, amount = ?, branch = ? "
-                                  "where tranid = ? and `user` = 'None'"),
-                   {s.UserName, r.member, QString::number(r.amount), s.UserBranch, row.first().str(u"tranid")});
-        }
+        // Checked and consumed in one statement: two cashiers cannot share a number.
+        if (!authNumber.isEmpty() && !authnumbers::consume(c, authnumbers::Kind::WrongPayment, authNumber, s, r.member,
+                                                           QString::number(r.amount)))
+            throw Refused{Refusal::NoReceipt};
         const QDate d = storedDate(m, u"bettot");
         const Authorised a = authorised(d, int(m.toInt(u"krediet")), r.amount, r.premium);
         o.number = takeNumber(c, s);
@@ -181,6 +183,22 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
                      QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));
         o.paidUntil = r.date;
         o.credit = r.credit;
+        return o;
+    });
+}
+
+Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
+    return refusable<Issued>(c, [&] {
+        Issued o;
+        const db::Row m = lockMember(c, r.member);
+        if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
+            throw Refused{Refusal::NoReceipt};
+        o.number = takeNumber(c, s);
+        o.paidUntil = storedDate(m, u"bettot");
+        o.credit = int(m.toInt(u"krediet"));
+        o.moved = false;
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
+        audit::write(c, s, r.member, QStringLiteral("Bank fees received."));
         return o;
     });
 }

@@ -5,6 +5,8 @@
 // receipt number used.
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <vector>
 
 namespace db { class Connection; }
 struct Session;
@@ -22,6 +24,22 @@ struct NewReceipt {
     QString payerName, payerRel;
     int cardcount = 0;         // keystrokes since the card reader's prefix
 };
+
+// One premium receipt row (lidkwit) as every receipt writer sends it. A null
+// value leaves the column to the server's default (NULL).
+struct ReceiptRow {
+    QString member;            // LIDNO
+    QString number;            // KWITNO
+    QVariant amount;           // BEDRAG
+    QVariant description;      // DESCR
+    int method = 1;            // BETMET
+    QVariant premium, company, plan, insurer;
+    QDate paidUntil;           // Bettot; invalid: NULL
+    QVariant ii = {}, payerName = {}, payerRel = {}, cardused = {};
+};
+// Inserts the rows with one statement: DATUM and datemod the server's time,
+// InitialPayment 0, Operator and mac from the session.
+void insertRows(db::Connection& c, const Session& s, const std::vector<ReceiptRow>& rows);
 
 enum class Refusal { None, NoMember, NoCounter, NoPremium, NotWhole, AlreadyCancelled, NoReceipt };
 // The operator's message for a refusal (empty for None).
@@ -69,5 +87,10 @@ struct Cancelled {
 // Writes the reversing row; a premium receipt also moves the paid-until date
 // back and corrects the credit. A receipt is cancelled once.
 Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k);
+
+// A bank-fee receipt: `authNumber` is an unused bank-fee number, consumed in
+// the same transaction (refused as NoReceipt otherwise). The paid-until date
+// and the credit stay as they are.
+Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber);
 
 }  // namespace receipts

@@ -21,6 +21,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "signature/Api.h"
 
 namespace {
 
@@ -306,14 +307,18 @@ void ReceiptsPanel::Button56Click() {
 void ReceiptsPanel::sign_now(QObject* sender) {
     (void)sender;
     Label2565->setText(QStringLiteral("start"));
-    // No signature pad is attached to this program yet.
-    dialogs::message(QStringLiteral("No STU devices attached"));
+    SignatureApi* pad = w.get<SignatureApi>();
+    if (!pad) {
+        dialogs::message(QStringLiteral("No STU devices attached"));
+        return;
+    }
+    pad->signDeclaration(Edit139->text(), Label2873->text(), Label2866->text(), [this] { declarationSigned(); });
 }
 
+// The declaration is filed: the receipt opens for exactly the amount due.
 void ReceiptsPanel::declarationSigned() {
     Panel191->hide();
-    show();
-    raise();
+    showNewReceipt(false);
     Payment->setText(Label2866->text());
     Payment->setReadOnly(Label2873->text() == QLatin1String("2"));
 }
@@ -513,10 +518,8 @@ void ReceiptsPanel::OkAuthClick() {
         } else {
             accepted = receipts::authNumberUnused(c, code);
         }
-        // The code itself stays out of the trail unless it was a one-time number now used up.
-        audit::write(c, s, member,
-                     QStringLiteral("Receipt wrong amount auth #") + (accepted && !headOffice ? code : QStringLiteral("*")) +
-                         QLatin1Char('#'));
+        // No code, used or not, goes into the trail.
+        audit::write(c, s, member, QStringLiteral("Receipt wrong amount auth #*#"));
         if (!accepted) {
             Label527->show();
             return;

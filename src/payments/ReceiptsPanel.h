@@ -102,6 +102,11 @@ public:
     // Starts a signature on the pad for the sender's document.
     void sign_now(QObject* sender);
 
+    // The slip of a receipt of the open member, and its printing; a missing
+    // printer keeps the receipt and says so.
+    receipts::SlipInfo slipInfo(const QString& number, const QString& amount, const QString& paidUntil);
+    bool printSlip(const QStringList& lines, receipts::Layout layout, const QString& number);
+
 private:
     Shell& w;
     MembersApi& m;
@@ -125,10 +130,7 @@ private:
     void finishSave();
     void addGridRow(const QString& number, const QString& amount, const QString& paidUntil);
     void fillRow(int row, const QStringList& cells);
-    receipts::SlipInfo slipInfo(const QString& number, const QString& amount, const QString& paidUntil);
     QStringList over21();
-    // Prints the slip; a missing printer keeps the receipt and says so.
-    bool printSlip(const QStringList& lines, receipts::Layout layout, const QString& number);
     void setPaidTo(const QDate& d);
     bool isAdministrator() const;
 };

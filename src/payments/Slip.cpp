@@ -1,13 +1,12 @@
 #include "payments/Slip.h"
 
 #include "payments/ReceiptRules.h"
-#include "platform/print/Canvas.h"
 
 namespace receipts {
 
 namespace {
 const QString kStars = QStringLiteral("*   *   *   *   *   *   * ");
-const QString kImportant = QStringLiteral("     Important Notice");
+const QString& kImportant = slips::kImportantNotice;
 
 QString companyLine(const SlipInfo& s, const char* hanlowGap) {
     if (s.ownBranch == QLatin1String("Hanlow"))
@@ -135,6 +134,18 @@ QStringList copySlip(const SlipInfo& s) {
     return l;
 }
 
+QStringList bankFeeSlip(const SlipInfo& s) {
+    QStringList l = s.header;
+    l << QStringLiteral(" ");
+    who(l, s);
+    l << QStringLiteral(" Company : ") + s.company + QStringLiteral("   Policy : ") + s.policy
+      << QStringLiteral(" Receipt Nr : ") + s.number << QStringLiteral(" Payment Received : R") + s.amount
+      << QStringLiteral(" Paid On : ") + s.paidOn << QStringLiteral(" ") << QStringLiteral(" Payment received for bankfees.")
+      << QStringLiteral(" Your Policy is paid until : ") << QStringLiteral("      ") + s.paidUntil << QStringLiteral(" ")
+      << QStringLiteral("                                \u00a4 ") << QStringLiteral(" ") << s.footer;
+    return l;
+}
+
 bool upgradeNoticeDue(const QString& branch, const QDate& today) {
     return greetingBranch(branch) && today < QDate(2016, 2, 1);
 }
@@ -155,45 +166,6 @@ QStringList upgradeNotice() {
             QStringLiteral("be in arrears."), QString(), QStringLiteral("We request kindly that members"),
             QStringLiteral("make sure their premiums are"), QStringLiteral("up to date by 1 February 2016."), QString(),
             QStringLiteral(".")};
-}
-
-bool opensDrawer(Layout layout) { return layout == Layout::Standard || layout == Layout::Authorised; }
-
-void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
-    print::Font f;   // Arial 10
-    c.setFont(f);
-    if (layout != Layout::Notice) {
-        print::Font turned = f;
-        turned.escapement = 2700;
-        c.setFont(turned);
-        if (layout == Layout::Standard) {
-            c.text(400, 25, longName);
-        } else {
-            c.text(400, 5, longName);
-            c.text(400, 200, longName);
-        }
-        c.setFont(f);
-    }
-    // The font size of each band of lines.
-    auto bandSize = [layout](int i) {
-        if (layout == Layout::Notice) return 10;
-        if (i <= 3) return 15;
-        if (layout == Layout::Standard && i >= 19 && i <= 22) return 9;
-        if (layout == Layout::Authorised && i >= 23 && i <= 26) return 12;
-        return 8;
-    };
-    const int headerOffset = layout == Layout::Standard || layout == Layout::Authorised ? 10 : 0;
-    int size = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        int want = bandSize(i);
-        if (layout == Layout::Standard && i >= 19 && lines[i] == kImportant) want = 13;
-        if (want != size) {
-            size = want;
-            f.size = size;
-            c.setFont(f);
-        }
-        c.text(10, i * pitch + (i <= 3 ? headerOffset : 0), lines[i]);
-    }
 }
 
 }  // namespace receipts

@@ -4,7 +4,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QStringList>
 
-namespace print { class Canvas; }
+#include "shared/Slips.h"
+
 
 namespace receipts {
 
@@ -31,14 +32,15 @@ bool overTwentyOne(const QString& ageText, const QString& relationship, const QS
 QStringList standardSlip(const SlipInfo& s);
 QStringList authorisedSlip(const SlipInfo& s);
 QStringList copySlip(const SlipInfo& s);
+// The R10 bank-fee receipt: the paid-until date as it stands.
+QStringList bankFeeSlip(const SlipInfo& s);
 // The receipt-system upgrade notice of the turn of 2016, a page of its own.
 bool upgradeNoticeDue(const QString& branch, const QDate& today);
 QStringList upgradeNotice();
 
-enum class Layout { Standard, Copy, Authorised, Notice };
-// Draws the lines; the drawer is opened by the caller where the kind asks for it.
-void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName);
-// Whether the kind ends by opening the cash drawer.
-bool opensDrawer(Layout layout);
+// The layouts are every slip writer's.
+using slips::Layout;
+using slips::draw;
+using slips::opensDrawer;
 
 }  // namespace receipts

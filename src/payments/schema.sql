@@ -29,18 +29,21 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   KEY lidkwit_datemod (datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- One row per member number: the debit-order bank details and the
+-- stop-order payroll details share it; each save writes the part its payment
+-- method uses.
 CREATE TABLE IF NOT EXISTS tbldebitorder (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   lidno VARCHAR(20) NULL,
   Rek_Naam TEXT NULL,
   Rek_No VARCHAR(30) NULL,
   Tipe_Rek VARCHAR(20) NULL,
-  BankName VARCHAR(60) NULL,
+  BankName TEXT NULL,
   TakKode VARCHAR(20) NULL,
   Dat1 DATE NULL,
-  Kere VARCHAR(20) NULL,
-  EmpName1 VARCHAR(60) NULL,
-  EmpName2 VARCHAR(60) NULL,
+  Kere TEXT NULL,
+  EmpName1 TEXT NULL,
+  EmpName2 TEXT NULL,
   SalNr VARCHAR(30) NULL,
   PayerName TEXT NULL,
   PayerID VARCHAR(20) NULL,
@@ -49,7 +52,8 @@ CREATE TABLE IF NOT EXISTS tbldebitorder (
   PRIMARY KEY (tranid),
   KEY tbldebitorder_lidno (lidno),
   KEY tbldebitorder_rekno (Rek_No),
-  KEY tbldebitorder_salnr (SalNr)
+  KEY tbldebitorder_salnr (SalNr),
+  KEY tbldebitorder_dat1 (Dat1)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- One-time numbers that authorise a receipt of a wrong amount; "None" while unused.
@@ -79,4 +83,124 @@ CREATE TABLE IF NOT EXISTS oldkwit (
   BetTot DATE NULL,
   PRIMARY KEY (tranid),
   KEY oldkwit_lidno (LidNo)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Payment files imported, one row per file and kind, so that a file is posted
+-- once; linesdone moves with the lines' own transactions, so a run that
+-- stopped can be continued where it stopped.
+CREATE TABLE IF NOT EXISTS payimport (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  kind VARCHAR(40) NOT NULL,
+  filehash CHAR(64) NOT NULL,
+  filename TEXT NULL,
+  filelines INT NOT NULL DEFAULT 0,
+  linesdone INT NOT NULL DEFAULT 0,
+  state VARCHAR(10) NOT NULL DEFAULT 'running',
+  started DATETIME NULL,
+  finished DATETIME NULL,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  mac VARCHAR(40) NULL,
+  success INT NOT NULL DEFAULT 0,
+  unpaid INT NOT NULL DEFAULT 0,
+  notfound INT NOT NULL DEFAULT 0,
+  notcorrect INT NOT NULL DEFAULT 0,
+  notsaved INT NOT NULL DEFAULT 0,
+  resultfile TEXT NULL,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY payimport_file (kind, filehash)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Branch bank deposits: what came in since the branch's previous deposit.
+-- Totals are text as the deposit slip shows them.
+CREATE TABLE IF NOT EXISTS banki (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  datedone DATETIME NULL,
+  firstrec VARCHAR(30) NULL,
+  lastrec VARCHAR(30) NULL,
+  memtot VARCHAR(20) NULL,
+  funrec TEXT NULL,
+  funtot VARCHAR(20) NULL,
+  newmem TEXT NULL,
+  newmemtot VARCHAR(20) NULL,
+  cards TEXT NULL,
+  cardstot VARCHAR(20) NULL,
+  banktot VARCHAR(20) NULL,
+  bankleft INT NULL,
+  bankname VARCHAR(60) NULL,
+  amenddet TEXT NULL,
+  amendam VARCHAR(20) NULL,
+  status VARCHAR(20) NULL,
+  donewho VARCHAR(100) NULL,
+  donedate DATETIME NULL,
+  notes TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY banki_branch (branch, status),
+  KEY banki_status (status)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Scanned deposit slips (PDF) of a deposit.
+CREATE TABLE IF NOT EXISTS bankimag (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  datedone DATETIME NULL,
+  banktran BIGINT NULL,
+  imag1 LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY bankimag_banktran (banktran)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Bank fees charged to a member; a reversal is a row with a negative amount.
+CREATE TABLE IF NOT EXISTS bankfees (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  feesmonth DATE NULL,
+  feesamount VARCHAR(10) NULL,
+  description TEXT NULL,
+  operator VARCHAR(100) NULL,
+  PRIMARY KEY (tranid),
+  KEY bankfees_lidno (lidno),
+  KEY bankfees_month (feesmonth)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One-time numbers for bank-fee receipts; "None" while unused.
+CREATE TABLE IF NOT EXISTS bfauth (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  authno VARCHAR(10) NULL,
+  `user` VARCHAR(100) NULL,
+  lidno VARCHAR(20) NULL,
+  dateused DATETIME NULL,
+  amount VARCHAR(20) NULL,
+  branch VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY bfauth_authno (authno),
+  KEY bfauth_user (`user`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Debit-order runs (keyed by debitdate, e.g. 2016/3/15) and stop-order
+-- months (found by the month their date lies in), for the staff's reference.
+CREATE TABLE IF NOT EXISTS cutdate (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  cutdate DATE NULL,
+  whatcut VARCHAR(10) NULL,
+  `user` VARCHAR(100) NULL,
+  datemod DATETIME NULL,
+  debitdate VARCHAR(12) NULL,
+  PRIMARY KEY (tranid),
+  KEY cutdate_debit (whatcut, debitdate),
+  KEY cutdate_date (whatcut, cutdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The columns the deposits read of the policy amendments; their own
+-- subsystem completes the table.
+CREATE TABLE IF NOT EXISTS branchchanges (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  branch VARCHAR(60) NULL,
+  changetype VARCHAR(10) NULL,
+  cv1 TEXT NULL,
+  amountpaid VARCHAR(20) NULL,
+  PRIMARY KEY (tranid),
+  KEY branchchanges_branch (branch, tranid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

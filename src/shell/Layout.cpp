@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 
 namespace layout {
@@ -43,6 +44,7 @@ bool isDataField(QWidget* wd) {
            qobject_cast<QPlainTextEdit*>(wd) || qobject_cast<QTextEdit*>(wd) || qobject_cast<QCalendarWidget*>(wd);
 }
 
+
 // Data fields, check boxes and radio buttons get the font; plain buttons keep
 // theirs, so containers are walked, not given the font themselves.
 void raiseFont(QWidget* parent) {
@@ -54,6 +56,8 @@ void raiseFont(QWidget* parent) {
             QFont f = wd->font();
             f.setPointSize(9);
             wd->setFont(f);
+            // A label keeps its whole text in the larger font.
+            if (auto* l = qobject_cast<QLabel*>(wd)) ui::fitLabel(l);
         } else if (!button) {
             raiseFont(wd);
         }

@@ -99,3 +99,15 @@ CREATE TABLE IF NOT EXISTS branchmember (
   KEY branchmember_branch (branch, tranid),
   KEY branchmember_operator (Operator, datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Membership cards printed, one row per card (read by the card request).
+CREATE TABLE IF NOT EXISTS cards (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  Printdate DATETIME NULL,
+  operator VARCHAR(100) NULL,
+  cardNr VARCHAR(10) NULL,
+  requester VARCHAR(100) NULL,
+  PRIMARY KEY (tranid),
+  KEY cards_lidno (lidno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

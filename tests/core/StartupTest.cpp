@@ -135,9 +135,10 @@ TEST_F(StartupTest, LastUserRecallAndTheSignatureWindow) {
     w->get<LoginPanel>()->UsersName1DblClick();
     EXPECT_EQ(w->get<LoginPanel>()->UsersName1->text(), QStringLiteral("kept"));
 
-    SignWindow sign;
-    EXPECT_EQ(sign.windowTitle(), QStringLiteral("Sign"));
-    EXPECT_TRUE(sign.isHidden());
+    const signature::SignWindow* sign = w->get<signature::SignWindow>();
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->windowTitle(), QStringLiteral("Sign"));
+    EXPECT_TRUE(sign->isHidden());
 }
 
 }  // namespace

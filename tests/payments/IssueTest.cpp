@@ -157,7 +157,8 @@ TEST_F(IssueTest, WrongAmountNeedsAOneTimeNumberAtABranch) {
     EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Payment Received : R250")));
     EXPECT_EQ(rec->raw.size(), 1u);
     const QStringList trail = descriptionsSince(0);
-    EXPECT_TRUE(trail.contains(QStringLiteral("Receipt wrong amount auth #123456#")));
+    EXPECT_TRUE(trail.contains(QStringLiteral("Receipt wrong amount auth #*#")));
+    EXPECT_FALSE(trail.join(QLatin1Char(' ')).contains(QStringLiteral("123456")));
     EXPECT_TRUE(trail.contains(QStringLiteral("Receipt Print Completed.")));
 
     // A used number is refused; below one premium only the credit grows.

@@ -88,7 +88,23 @@ QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* contr
     auto* l = new QLabel(caption, parent);
     l->adjustSize();
     l->move(control->x() - l->width() - 6, control->y() + 3);
+    l->setProperty("hvxCaptionOf", QVariant::fromValue(control));
     return l;
+}
+
+void fitLabel(QLabel* l) {
+    if (l->text().isEmpty() || l->wordWrap()) return;
+    const QSize hint = l->sizeHint();
+    if (auto* control = l->property("hvxCaptionOf").value<QWidget*>()) {
+        l->resize(hint);
+        l->move(control->x() - hint.width() - 6, control->y() + 3);
+    } else if (hint.width() > l->width()) {
+        l->resize(hint.width(), std::max(l->height(), hint.height()));
+    }
+}
+
+void fitLabels(QWidget* root) {
+    for (QLabel* l : root->findChildren<QLabel*>()) fitLabel(l);
 }
 
 QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y) {

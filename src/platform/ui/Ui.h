@@ -61,6 +61,10 @@ W* captionLeft(QWidget* parent, const QString& caption, W* control) {
     placeCaptionLeft(parent, caption, control);
     return control;
 }
+// A label made as wide as its text after a font change; a caption placed left
+// of a control stays against it. fitLabels does it for every label under root.
+void fitLabel(QLabel* l);
+void fitLabels(QWidget* root);
 // A caption above a place (x, y): the control that follows goes at (x, y).
 QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y);
 // A panel laid over others, hidden until its handler shows it.

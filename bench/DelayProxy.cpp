@@ -1,0 +1,173 @@
+#include "DelayProxy.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int connectTo(const std::string& host, std::uint16_t port) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0) return -1;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && connect(fd, res->ai_addr, res->ai_addrlen) != 0) {
+        close(fd);
+        fd = -1;
+    }
+    freeaddrinfo(res);
+    if (fd >= 0) {
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    return fd;
+}
+}  // namespace
+
+// One client connection: two directions, each a reader that stamps chunks and
+// a writer that sends them once their half round trip has passed.
+struct DelayProxy::Link {
+    struct Direction {
+        int from = -1, to = -1;
+        bool fromClient = false;
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<std::pair<Clock::time_point, std::string>> queue;
+        bool ended = false;
+        std::thread reader, writer;
+    };
+    DelayProxy& proxy;
+    int client, server;
+    Direction up, down;   // client to server, server to client
+    std::atomic<bool> serverSpokeLast{true};
+
+    Link(DelayProxy& p, int c, int s) : proxy(p), client(c), server(s) {
+        up.from = c;
+        up.to = s;
+        up.fromClient = true;
+        down.from = s;
+        down.to = c;
+        for (Direction* d : {&up, &down}) {
+            d->reader = std::thread([this, d] { read(*d); });
+            d->writer = std::thread([this, d] { write(*d); });
+        }
+    }
+    ~Link() {
+        shutdown(client, SHUT_RDWR);
+        shutdown(server, SHUT_RDWR);
+        for (Direction* d : {&up, &down}) {
+            {
+                std::lock_guard<std::mutex> l(d->m);
+                d->ended = true;
+            }
+            d->cv.notify_all();
+            d->reader.join();
+            d->writer.join();
+        }
+        close(client);
+        close(server);
+    }
+
+    void read(Direction& d) {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = recv(d.from, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            if (d.fromClient) {
+                if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
+            } else {
+                serverSpokeLast = true;
+            }
+            const auto due = Clock::now() + std::chrono::microseconds(proxy.halfMicros_.load());
+            {
+                std::lock_guard<std::mutex> l(d.m);
+                d.queue.emplace_back(due, std::string(buf, size_t(n)));
+            }
+            d.cv.notify_one();
+        }
+        {
+            std::lock_guard<std::mutex> l(d.m);
+            d.ended = true;
+        }
+        d.cv.notify_one();
+    }
+
+    void write(Direction& d) {
+        for (;;) {
+            std::unique_lock<std::mutex> l(d.m);
+            d.cv.wait(l, [&] { return !d.queue.empty() || d.ended; });
+            if (d.queue.empty()) break;
+            auto [due, bytes] = std::move(d.queue.front());
+            d.queue.pop_front();
+            l.unlock();
+            std::this_thread::sleep_until(due);
+            size_t sent = 0;
+            while (sent < bytes.size()) {
+                const ssize_t n = send(d.to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) return;
+                sent += size_t(n);
+            }
+        }
+        shutdown(d.to, SHUT_WR);
+    }
+};
+
+DelayProxy::DelayProxy(const std::string& targetHost, std::uint16_t targetPort) : host_(targetHost), targetPort_(targetPort) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener_, 64) != 0)
+        throw std::runtime_error("the delay proxy cannot listen");
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+DelayProxy::~DelayProxy() {
+    stop_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    acceptor_.join();
+    std::lock_guard<std::mutex> l(linksMutex_);
+    links_.clear();
+}
+
+void DelayProxy::acceptLoop() {
+    for (;;) {
+        const int c = accept(listener_, nullptr, nullptr);
+        if (c < 0) return;
+        if (stop_) {
+            close(c);
+            return;
+        }
+        int one = 1;
+        setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const int s = connectTo(host_, targetPort_);
+        if (s < 0) {
+            close(c);
+            continue;
+        }
+        std::lock_guard<std::mutex> l(linksMutex_);
+        links_.push_back(std::make_shared<Link>(*this, c, s));
+    }
+}
+
+}  // namespace bench

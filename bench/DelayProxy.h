@@ -1,0 +1,45 @@
+#pragma once
+// A TCP proxy on loopback that holds every chunk for half a chosen round trip
+// in each direction, standing in for a branch's link to the central database.
+// It also counts round trips: each time a client speaks after the server has
+// answered.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+class DelayProxy {
+public:
+    DelayProxy(const std::string& targetHost, std::uint16_t targetPort);
+    ~DelayProxy();
+    DelayProxy(const DelayProxy&) = delete;
+    DelayProxy& operator=(const DelayProxy&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // The round trip added to every request and its answer, in milliseconds.
+    void setRoundTrip(double ms) { halfMicros_ = static_cast<long>(ms * 500.0); }
+    long roundTrips() const { return roundTrips_.load(); }
+    void resetRoundTrips() { roundTrips_ = 0; }
+
+private:
+    struct Link;
+    void acceptLoop();
+
+    std::string host_;
+    std::uint16_t targetPort_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<long> halfMicros_{0};
+    std::atomic<long> roundTrips_{0};
+    std::atomic<bool> stop_{false};
+    std::thread acceptor_;
+    std::mutex linksMutex_;
+    std::vector<std::shared_ptr<Link>> links_;
+};
+
+}  // namespace bench

@@ -1,0 +1,350 @@
+// What each action costs over a branch's link: every action runs through a
+// proxy that adds 0, 1 and 20 ms of round trip, and prints its median time,
+// its statements (prepares apart) and its round trips, beside the same
+// statements sent bare over a plain connection through the same proxy. Then
+// eight cashiers issue receipts at once, on one branch and on eight, at 0 and
+// 1 ms.
+#include <mysql.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "Generator.h"
+#include "app/Subsystems.h"
+#include "core/LoginPanel.h"
+#include "members/MembersPanel.h"
+#include "members/NewMemberSave.h"
+#include "payments/ReceiptSave.h"
+#include "payments/ReceiptsPanel.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shell/MainWindow.h"
+#include "shell/WelcomePanel.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_members");
+
+struct ServerCounts {
+    qlonglong questions = 0, prepares = 0;
+};
+
+// The server's statement counters; the bench server serves nobody else, and
+// each reading counts itself once.
+ServerCounts counts(db::Connection& admin) {
+    ServerCounts c;
+    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in ('Questions', 'Com_stmt_prepare')"))) {
+        const QString name = r.str(u"Variable_name");
+        const qlonglong v = r.str(u"Value").toLongLong();
+        if (name.compare(QLatin1String("Questions"), Qt::CaseInsensitive) == 0) c.questions = v;
+        else c.prepares = v;
+    }
+    return c;
+}
+
+struct Action {
+    const char* name;
+    int samples;
+    std::function<void()> setup, run;
+    bool connects = false;   // the action opens its own connection (the login)
+};
+
+struct Result {
+    double median = 0, bare = 0;
+    double statements = 0, prepares = 0, roundTrips = 0, bareRoundTrips = 0;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The statements one run of an action sends, as the general log records them
+// (values filled in), in order.
+QStringList capture(db::Connection& admin, const Action& a) {
+    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    admin.exec(QStringLiteral("truncate table mysql.general_log"));
+    a.setup();
+    admin.exec(QStringLiteral("set global general_log = 1"));
+    a.run();
+    admin.exec(QStringLiteral("set global general_log = 0"));
+    QStringList out;
+    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
+                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
+                                        {me})) {
+        const QString type = r.str(u"command_type");
+        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
+    }
+    return out;
+}
+
+// Sends statements bare over a new plain connection through the proxy, once
+// per sample; writes are rolled back. The time of the statements alone, and
+// of the connection too for an action that connects.
+double bare(const QStringList& statements, std::uint16_t port, int samples, bool connects, bench::DelayProxy& proxy,
+            double* roundTrips) {
+    const db::Settings s = bench::server();
+    std::vector<double> ms;
+    long trips = 0;
+    for (int i = 0; i < samples; ++i) {
+        MYSQL* m = mysql_init(nullptr);
+        unsigned int timeout = 10;
+        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        QElapsedTimer t;
+        auto connect = [&] {
+            return mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(),
+                                      kDatabase.toUtf8().constData(), port, nullptr, 0) != nullptr;
+        };
+        if (connects) {
+            proxy.resetRoundTrips();
+            t.start();
+            if (!connect()) std::abort();
+        } else {
+            if (!connect()) std::abort();
+            proxy.resetRoundTrips();
+            t.start();
+        }
+        for (const QString& sql : statements) {
+            QByteArray q = sql.toUtf8();
+            if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
+            if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;   // a duplicate key of a replayed insert
+            do {
+                if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
+            } while (mysql_next_result(m) == 0);
+        }
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        trips += proxy.roundTrips();
+        mysql_close(m);
+    }
+    *roundTrips = double(trips) / samples;
+    return median(ms);
+}
+
+Result measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    proxy.setRoundTrip(rtt);
+    const int samples = rtt >= 20 ? std::max(5, a.samples / 10) : a.samples;
+    Result out;
+    std::vector<double> ms;
+    ServerCounts total;
+    long trips = 0;
+    for (int i = 0; i < samples; ++i) {
+        a.setup();
+        const ServerCounts before = counts(admin);
+        proxy.resetRoundTrips();
+        QElapsedTimer t;
+        t.start();
+        a.run();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        trips += proxy.roundTrips();
+        const ServerCounts after = counts(admin);
+        total.questions += after.questions - before.questions - 1;
+        total.prepares += after.prepares - before.prepares;
+    }
+    out.median = median(ms);
+    out.statements = double(total.questions) / samples;
+    out.prepares = double(total.prepares) / samples;
+    out.roundTrips = double(trips) / samples;
+    const QStringList statements = capture(admin, a);
+    out.bare = bare(statements, proxy.port(), samples, a.connects, proxy, &out.bareRoundTrips);
+    return out;
+}
+
+void printRow(const char* name, double rtt, const Result& r) {
+    std::printf("%-28s %5.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f   statements %5.1f (+%4.1f prepares)  "
+                "round trips %5.1f (bare %5.1f)\n",
+                name, rtt, r.median, r.bare, r.bare > 0 ? r.median / r.bare : 0.0, r.statements, r.prepares, r.roundTrips,
+                r.bareRoundTrips);
+    std::fflush(stdout);
+}
+
+// Eight cashiers, each on its own connection through the proxy, on one branch or on eight.
+void cashiers(bench::DelayProxy& proxy, double rtt, bool oneBranch, const QStringList& members) {
+    proxy.setRoundTrip(rtt);
+    constexpr int count = 8, each = 150;
+    db::Settings st = bench::server();
+    st.database = kDatabase;
+    st.port = proxy.port();
+    std::vector<std::unique_ptr<db::Connection>> conns;
+    for (int t = 0; t < count; ++t) conns.push_back(db::Connection::open(st));
+    std::atomic<int> failed{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back([&, t] {
+            Session s;
+            s.UserName = QStringLiteral("Bench cashier %1").arg(t);
+            s.UserBranch = oneBranch ? QStringLiteral("Branch 01") : QStringLiteral("Branch %1").arg(t + 1, 2, 10, QLatin1Char('0'));
+            s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(10 + t);
+            QRandomGenerator rnd(100 + t);
+            for (int i = 0; i < each; ++i) {
+                receipts::NewReceipt nr;
+                nr.member = members[int(rnd.bounded(qsizetype(members.size())))];
+                nr.premium = 100;
+                nr.amount = 100;
+                try {
+                    if (receipts::issue(*conns[t], s, nr).refused != receipts::Refusal::None) ++failed;
+                } catch (const db::Error&) {
+                    ++failed;
+                }
+            }
+        });
+    for (auto& th : threads) th.join();
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("%-28s %5.0f ms rtt  %8.1f receipts/s (%d receipts, %d refused or failed)\n",
+                oneBranch ? "8 cashiers, one branch" : "8 cashiers, eight branches", rtt, count * each / seconds, count * each,
+                failed.load());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    auto admin = bench::database(kDatabase, false);
+    const bench::Scale scale;
+    bench::generateMembers(*admin, scale);
+    admin->exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    const QString folder = bench::folder(kDatabase, proxy.port());
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
+    print::Recorder recorder(QSize(576, 3000), 203);
+
+    QStringList inForce;
+    for (const db::Row& r : admin->query(QStringLiteral("select lidno from lededata where status in (3, 8) and initialpayment > 0 "
+                                                        "order by rand(7) limit 400")))
+        inForce << r.str(u"lidno");
+    QRandomGenerator rnd(4711);
+
+    // The login, from a new window each time.
+    std::unique_ptr<MainWindow> fresh;
+    Action login{"login", 20,
+                 [&] {
+                     admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+                     fresh = app::makeMainWindow(folder);
+                     auto* l = fresh->get<LoginPanel>();
+                     l->DataHost->setEditText(server.host);
+                     l->DataName->setEditText(kDatabase);
+                     l->UsersName1->setText(QStringLiteral("ADMIN"));
+                     l->Password->setText(QStringLiteral("admin1"));
+                 },
+                 [&] {
+                     fresh->get<LoginPanel>()->GoInClick();
+                     if (!fresh->session.loggedIn) std::abort();
+                 },
+                 true};
+
+    proxy.setRoundTrip(0);
+    auto window = bench::loggedIn(folder, kDatabase);
+    if (!window) return 1;
+    MainWindow& w = *window;
+    w.welcome->BitBtn1->click();
+    MembersPanel& m = *w.get<MembersPanel>();
+    ReceiptsPanel& r = *w.get<ReceiptsPanel>();
+    w.session.PrinterOn = QStringLiteral("Y");
+
+    QString number;
+    Action open{"member open", 200,
+                [&] {
+                    m.EditFind->setText(QStringLiteral("0"));
+                    number = bench::memberNumber(1 + int(rnd.bounded(scale.members)));
+                },
+                [&] {
+                    m.EditFind->setText(number);
+                    if (m.CurrentMem->text() != number) std::abort();
+                }};
+
+    // Each kind of search, with what it is given.
+    const int debitOrders = admin->query(QStringLiteral("select count(*) as n from tbldebitorder")).first().toInt(u"n");
+    auto search = [&](const char* name, QLineEdit* field, std::function<QString()> value) {
+        return Action{name, 100,
+                      [&m, field, value] {
+                          m.SearchMemClick();
+                          field->setText(value());
+                      },
+                      [&m] { m.SearchNowClick(); }};
+    };
+    const Action searches[] = {
+        search("search: common surname", m.SearchSur, [] { return QStringLiteral("Dlamini"); }),
+        search("search: surname", m.SearchSur, [&] { return bench::surnameOf(*admin, 1 + int(rnd.bounded(scale.members))); }),
+        search("search: id number", m.SearchId,
+               [&] {
+                   const int n = 1 + int(rnd.bounded(scale.members));
+                   return QStringLiteral("%1%2%3").arg(n % 100, 2, 10, QLatin1Char('0')).arg(QStringLiteral("0101")).arg(n, 7, 10, QLatin1Char('0'));
+               }),
+        search("search: member number", m.SearchMemno, [&] { return QString::number(1 + int(rnd.bounded(scale.members))); }),
+        search("search: bank account", m.SearchBank,
+               [&] { return QStringLiteral("62%1").arg(1 + int(rnd.bounded(debitOrders)), 9, 10, QLatin1Char('0')); }),
+        search("search: salary number", m.SearchSal, [&] { return QStringLiteral("S%1").arg(1 + int(rnd.bounded(debitOrders))); }),
+    };
+
+    int next = 0;
+    Action receipt{"receipt save", 150,
+                   [&] {
+                       m.EditFind->setText(QStringLiteral("0"));
+                       m.EditFind->setText(inForce[next++ % inForce.size()]);
+                       m.Pages->setCurrentWidget(m.Receipts);
+                       r.NewRecClick();
+                       r.Payment->setText(m.AllPremie->text());
+                       recorder.jobs.clear();
+                       recorder.raw.clear();
+                   },
+                   [&] {
+                       r.SaveRecClick();
+                       if (recorder.jobs.empty() || recorder.raw.empty()) std::abort();
+                   }};
+
+    int serial = 0;
+    db::Settings viaProxy = server;
+    viaProxy.database = kDatabase;
+    viaProxy.port = proxy.port();
+    std::unique_ptr<db::Connection> saver;
+    newmember::Capture capture;
+    Action newMember{"new-member save", 100,
+                     [&] {
+                         if (!saver) saver = db::Connection::open(viaProxy);
+                         capture = {};
+                         capture.initials = QStringLiteral("B");
+                         capture.surname = QStringLiteral("Benchmark");
+                         capture.idno = QStringLiteral("BENCH%1%2").arg(QCoreApplication::applicationPid()).arg(serial++);
+                         capture.company = capture.plan = capture.payCode = 1;
+                         capture.joinDate = QDate(2024, 6, 1);
+                     },
+                     [&] {
+                         if (!newmember::save(*saver, capture, {QStringLiteral("Bench"), QStringLiteral("Branch 01"), QString(),
+                                                                kDatabase, QString()})
+                                  .saved)
+                             std::abort();
+                     }};
+
+    std::vector<const Action*> actions{&login, &open};
+    for (const Action& a : searches) actions.push_back(&a);
+    actions.push_back(&receipt);
+    actions.push_back(&newMember);
+    for (double rtt : {0.0, 1.0, 20.0})
+        for (const Action* a : actions) printRow(a->name, rtt, measure(*a, proxy, *admin, rtt));
+
+    for (double rtt : {0.0, 1.0})
+        for (bool one : {true, false}) cashiers(proxy, rtt, one, inForce);
+    proxy.setRoundTrip(0);
+    fresh.reset();
+    admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+    return 0;
+}

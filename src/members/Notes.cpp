@@ -1,0 +1,84 @@
+#include "members/Notes.h"
+
+#include "members/TabFormats.h"
+#include "platform/db/Db.h"
+#include "shared/Audit.h"
+#include "shared/Session.h"
+
+namespace notes {
+
+namespace {
+constexpr int kUpdateNotes = 9;    // "Update Notes"
+constexpr int kDeleteNotes = 135;  // "Delete Notes"
+}  // namespace
+
+std::vector<Note> list(db::Connection& c, const QString& lidno) {
+    std::vector<Note> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, TranDate, TranUserID, TranDescr from tblcomments where lidno = ? "
+                                                   "order by TranDate, tranid"),
+                                    {lidno}))
+        out.push_back({tabs::showDateTime(r.dateTime(u"TranDate")), r.str(u"TranUserID"), r.str(u"TranDescr"), r.str(u"tranid")});
+    return out;
+}
+
+std::optional<QString> text(db::Connection& c, const QString& lidno, const QString& tranid) {
+    auto r = c.query(QStringLiteral("select TranComment from tblcomments where tranid = ? and lidno = ?"), {tranid, lidno});
+    if (r.empty()) return std::nullopt;
+    return r.first().str(u"TranComment");
+}
+
+QString resultText(Result r, bool erasing) {
+    switch (r) {
+    case Result::Done: return {};
+    case Result::NotAllowed: return erasing ? QStringLiteral("You may not erase notes.") : QStringLiteral("You may not change notes.");
+    case Result::Empty: return QStringLiteral("Enter a description for the new note.");
+    case Result::NotFound:
+        return erasing ? QStringLiteral("This note is no longer on file; nothing was erased.")
+                       : QStringLiteral("This note is no longer on file; nothing was saved.");
+    }
+    return {};
+}
+
+Result create(db::Connection& c, const Session& s, const QString& lidno, const QString& description, const QDate& today) {
+    if (!s.granted(kUpdateNotes)) return Result::NotAllowed;
+    if (description.trimmed().isEmpty()) return Result::Empty;
+    if (lidno.isEmpty()) return Result::NotFound;
+    db::inTransaction(c, [&] {
+        c.exec(QStringLiteral("insert into tblcomments (lidno, TranDate, TranDescr, TranComment, TranUserID) "
+                              "values (?, ?, ?, 'New', ?)"),
+               {lidno, db::sqlDate(today), description, s.UserName});
+        audit::write(c, s, lidno, QStringLiteral("New note created."));
+    });
+    return Result::Done;
+}
+
+Result save(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid, const QString& text) {
+    if (!s.granted(kUpdateNotes)) return Result::NotAllowed;
+    if (tranid.isEmpty() || lidno.isEmpty()) return Result::NotFound;
+    return db::inTransaction(c, [&] {
+        // Found rows, not changed rows: saving an unchanged text still counts.
+        if (c.exec(QStringLiteral("update tblcomments set TranComment = ? where tranid = ? and lidno = ?"), {text, tranid, lidno}) == 0)
+            return Result::NotFound;
+        audit::write(c, s, lidno, QStringLiteral("Note updated."));
+        return Result::Done;
+    });
+}
+
+Result erase(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid) {
+    if (!s.granted(kDeleteNotes)) return Result::NotAllowed;
+    if (tranid.isEmpty() || lidno.isEmpty()) return Result::NotFound;
+    return db::inTransaction(c, [&] {
+        auto r = c.query(QStringLiteral("select TranDate, TranDescr, TranUserID from tblcomments where tranid = ? and lidno = ? for update"),
+                         {tranid, lidno});
+        if (r.empty()) return Result::NotFound;
+        c.exec(QStringLiteral("delete from tblcomments where tranid = ? and lidno = ?"), {tranid, lidno});
+        const db::Row& n = r.first();
+        const QDate d = n.date(u"TranDate");
+        audit::write(c, s, lidno,
+                     QStringLiteral("Note erased : %1 of %2 by %3.")
+                         .arg(n.str(u"TranDescr"), d.isValid() ? db::sqlDate(d) : QStringLiteral("no date"), n.str(u"TranUserID")));
+        return Result::Done;
+    });
+}
+
+}  // namespace notes

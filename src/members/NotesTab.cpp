@@ -1,0 +1,150 @@
+#include "members/NotesTab.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "members/MembersPanel.h"
+#include "members/Notes.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shell/Shell.h"
+
+namespace {
+constexpr int kNoteKey = 3;
+}
+
+NotesTab::NotesTab(Shell& win, MembersPanel& panel) : QObject(&panel), w(win), m(panel) {
+    QFrame* d = m.NewNoteDes;
+    d->setGeometry(100, 40, 340, 120);
+    ui::label(d, "", QStringLiteral("Enter new note description ..."), 12, 10, 300, 18);
+    NewDes = ui::edit(d, "NewDes", 12, 36, 310);
+    BitBtn3 = ui::button(d, "BitBtn3", QStringLiteral("OK"), 80, 80);
+    BitBtn6 = ui::button(d, "BitBtn6", QStringLiteral("Cancel"), 180, 80);
+
+    Panel22 = ui::hiddenPanel(m.Notes, "Panel22", 150, 60, 260, 110);
+    ui::title(Panel22, "", QStringLiteral("Erase Note"), 12, 8);
+    ui::label(Panel22, "", QStringLiteral("Erase this note ?"), 12, 34, 200, 18);
+    YesErNo = ui::button(Panel22, "YesErNo", QStringLiteral("Yes"), 30, 70);
+    NoErNo = ui::button(Panel22, "NoErNo", QStringLiteral("No"), 150, 70);
+
+    m.notesLoader = [this] { NotesEnter(); };
+    ui::onClick(m.NewNote, [this] { NewNoteClick(); });
+    ui::onClick(m.SaveNote, [this] { SaveNoteClick(); });
+    ui::onClick(BitBtn3, [this] { BitBtn3Click(); });
+    ui::onClick(BitBtn6, [this] { BitBtn6Click(); });
+    ui::onClick(YesErNo, [this] { YesErNoClick(); });
+    ui::onClick(NoErNo, [this] { NoErNoClick(); });
+    m.NoteList->onSelectCell([this](int c, int r) { NoteListSelectCell(c, r); });
+    // Leaving the Notes tab.
+    connect(m.Pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m.Pages->widget(lastPage_) == m.Notes && m.Pages->widget(index) != m.Notes) NotesExit();
+        lastPage_ = index;
+    });
+}
+
+void NotesTab::list() {
+    m.NoteList->setRowCount(2);
+    for (int c = 0; c < 4; ++c) m.NoteList->setCell(c, 1, QString());
+    const auto notes = notes::list(w.db(), m.CurrentMem->text());
+    if (int(notes.size()) + 1 > m.NoteList->rowCount()) m.NoteList->setRowCount(int(notes.size()) + 1);
+    for (int i = 0; i < int(notes.size()); ++i) {
+        const notes::Note& n = notes[i];
+        const QString cells[] = {n.date, n.user, n.description, n.tranid};
+        for (int c = 0; c < 4; ++c) m.NoteList->setCell(c, i + 1, cells[c]);
+    }
+    m.NoteList->hideColumn(kNoteKey);
+}
+
+void NotesTab::NotesEnter() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        ui::BusyCursor busy;
+        if (!m.NotesLoaded) {
+            list();
+            m.NotesLoaded = true;
+        }
+        audit::write(w.db(), w.session, m.CurrentMem->text(), QStringLiteral("Notes Viewed."));
+    });
+}
+
+void NotesTab::NewNoteClick() {
+    w.session.touch();
+    m.NewNoteDes->show();
+    m.NewNoteDes->raise();
+    NewDes->setFocus();
+}
+
+void NotesTab::BitBtn3Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const notes::Result r = notes::create(w.db(), w.session, m.CurrentMem->text(), NewDes->text(), sysinfo::today());
+        if (r == notes::Result::Done) m.NewNoteDes->hide();
+        else dialogs::message(notes::resultText(r));
+        list();
+        m.NotesLoaded = true;
+    });
+}
+
+void NotesTab::BitBtn6Click() {
+    w.session.touch();
+    m.NewNoteDes->hide();
+    NewDes->clear();
+}
+
+void NotesTab::NoteListSelectCell(int col, int row) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (row < 1 || m.NoteList->cell(0, row).isEmpty()) return;
+        const QString key = m.NoteList->cell(kNoteKey, row);
+        if (col != 2) {
+            NoteRow = row;
+            if (!key.isEmpty()) {
+                m.NotesDet->setPlainText(notes::text(w.db(), m.CurrentMem->text(), key).value_or(QString()));
+                if (w.session.granted(9)) m.SaveNote->show();
+            }
+        }
+        if (w.session.granted(135)) {
+            Panel22->show();
+            Panel22->raise();
+            erasenote = row;
+        }
+    });
+}
+
+void NotesTab::SaveNoteClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        ui::BusyCursor busy;
+        const QString key = NoteRow >= 1 && NoteRow < m.NoteList->rowCount() ? m.NoteList->cell(kNoteKey, NoteRow) : QString();
+        if (key.isEmpty()) {
+            dialogs::message(QStringLiteral("Open a note from the list first; nothing was saved."));
+            return;
+        }
+        const notes::Result r = notes::save(w.db(), w.session, m.CurrentMem->text(), key, m.NotesDet->toPlainText());
+        if (r != notes::Result::Done) dialogs::message(notes::resultText(r));
+    });
+}
+
+void NotesTab::NotesExit() {
+    w.session.touch();
+    m.SaveNote->hide();
+}
+
+void NotesTab::YesErNoClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Panel22->hide();
+        const QString key =
+            erasenote >= 1 && erasenote < m.NoteList->rowCount() ? m.NoteList->cell(kNoteKey, erasenote) : QString();
+        const notes::Result r = notes::erase(w.db(), w.session, m.CurrentMem->text(), key);
+        if (r != notes::Result::Done) dialogs::message(notes::resultText(r, true));
+        m.NotesLoaded = false;
+        NotesEnter();
+    });
+}
+
+void NotesTab::NoErNoClick() {
+    w.session.touch();
+    Panel22->hide();
+}

@@ -1,0 +1,137 @@
+#include "members/NumberChange.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include "members/NewMemberRules.h"
+#include "platform/db/Db.h"
+#include "shared/Audit.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+
+namespace f9 {
+
+namespace {
+const QString kHeadOffice = QStringLiteral("Head Office");
+const QString kPrefix = QStringLiteral("90000000");
+
+// Every table that files rows under a member number, and the column that
+// holds it; the first four in the order the change has always run. Tables
+// of subsystems not yet on this database are passed over.
+const std::pair<const char*, const char*> kFiled[] = {
+    {"lededata", "lidno"},        {"lidkwit", "lidno"},        {"tblcomments", "lidno"},  {"afhank", "lidno"},
+    {"lidbeweeg", "lidno"},       {"tbldebitorder", "lidno"},  {"extrapol", "mainpol"},   {"extrapol", "secpol1"},
+    {"extrapol", "secpol2"},      {"extrapol", "secpol3"},     {"extrapol", "secpol4"},   {"extrapol", "secpol5"},
+    {"extrapol", "secpol6"},      {"extrapol", "secpol7"},     {"extrapol", "secpol8"},   {"extrapol", "secpol9"},
+    {"extrapol", "secpol10"},     {"postsend", "lidno"},       {"postmove", "lidno"},     {"cardrequest", "lidno"},
+    {"cardreceipt", "lidno"},     {"cards", "lidno"},          {"docrequest", "lidno"},   {"oldkwit", "lidno"},
+    {"claims", "lidno"},          {"claimsrepat", "lidno"},    {"claimnotify", "lidno"},
+};
+
+struct Refused {
+    Refusal why;
+};
+
+// The (table, column) pairs of kFiled that exist here, in lower case.
+QSet<QString> existing(db::Connection& c) {
+    QSet<QString> out;
+    for (const db::Row& r : c.query(QStringLiteral(
+             "select lower(table_name) as t, lower(column_name) as c from information_schema.columns "
+             "where table_schema = database() and (lower(column_name) in ('lidno', 'mainpol') or lower(column_name) like 'secpol%')")))
+        out.insert(r.str(u"t") + QLatin1Char('.') + r.str(u"c"));
+    return out;
+}
+
+QString quoted(const QString& name) { return db::quoteIdent(name, {name}); }
+
+void moveImages(db::Connection& c, const QString& from, const QString& to, Changed& out) {
+    const QStringList tables = db::tableNames(c);
+    const QString a = QStringLiteral("imagelibrary") + newmember::imageSuffix(from);
+    const QString b = QStringLiteral("imagelibrary") + newmember::imageSuffix(to);
+    if (!tables.contains(a)) return;   // a number no table was ever made for holds no documents
+    if (a == b) {
+        out.rows.emplace_back(a, c.exec(QStringLiteral("update ") + quoted(a) + QStringLiteral(" set LidNo = ? where LidNo = ?"), {to, from}));
+        return;
+    }
+    // Another table: the rows move with their documents.
+    out.rows.emplace_back(b, c.exec(QStringLiteral("insert into ") + db::quoteIdent(b, tables) +
+                                        QStringLiteral(" (LidNo, Description, ImageType, `user`, Datemod, ImageBlob) "
+                                                       "select ?, Description, ImageType, `user`, Datemod, ImageBlob from ") +
+                                        quoted(a) + QStringLiteral(" where LidNo = ? order by tranid"),
+                                    {to, from}));
+    c.exec(QStringLiteral("delete from ") + quoted(a) + QStringLiteral(" where LidNo = ?"), {from});
+}
+}  // namespace
+
+std::optional<QString> nextAfter(const QString& counter) {
+    static const QRegularExpression form(QStringLiteral("^90000000\\d{3}$"));
+    if (!form.match(counter).hasMatch()) return std::nullopt;
+    const int seq = counter.mid(6, 5).toInt() + 1;
+    if (seq > 999) return std::nullopt;
+    return kPrefix + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
+}
+
+bool offered(const Session& s) { return s.databasename == QLatin1String("pelcora") && s.granted(4); }
+
+QString refusalText(Refusal r) {
+    switch (r) {
+    case Refusal::None: return {};
+    case Refusal::NotOffered: return QStringLiteral("Member numbers may not be changed here.");
+    case Refusal::NotValid: return QStringLiteral("Member number not valid !");
+    case Refusal::NoMember: return QStringLiteral("No Such Member !");
+    case Refusal::NoCounter: return QStringLiteral("Head Office has no F9 member counter. Nothing was changed.");
+    case Refusal::SeriesFull: return QStringLiteral("The F9 member numbers are used up. Nothing was changed.");
+    }
+    return {};
+}
+
+Changed change(db::Connection& c, const Session& s, const QString& oldNumber) {
+    Changed out;
+    if (!offered(s)) out.refused = Refusal::NotOffered;
+    else if (oldNumber.size() != 12) out.refused = Refusal::NotValid;
+    if (out.refused != Refusal::None) return out;
+    try {
+        out = db::inTransaction(c, [&] {
+            Changed r;
+            if (c.query(QStringLiteral("select tranid from lededata where lidno = ? for update"), {oldNumber}).empty())
+                throw Refused{Refusal::NoMember};
+            const auto counter = counters::lock(c, QStringLiteral("nextmember"), kHeadOffice);
+            if (!counter) throw Refused{Refusal::NoCounter};
+            QString next = QString::number(*counter);
+            if (!nextAfter(next)) throw Refused{Refusal::SeriesFull};
+            // The numbers of the series already on file, read once.
+            QSet<QString> taken;
+            for (const db::Row& row : c.query(QStringLiteral("select lidno from lededata where lidno like 'F90000000%' and lidno >= ?"),
+                                              {QStringLiteral("F") + next}))
+                taken.insert(row.str(u"lidno"));
+            while (taken.contains(QStringLiteral("F") + next)) {
+                const auto after = nextAfter(next);
+                if (!after) throw Refused{Refusal::SeriesFull};
+                next = *after;
+            }
+            const auto after = nextAfter(next);
+            if (!after) throw Refused{Refusal::SeriesFull};
+            counters::raiseTo(c, QStringLiteral("nextmember"), kHeadOffice, after->toLongLong());
+            r.number = QStringLiteral("F") + next;
+
+            const QSet<QString> here = existing(c);
+            for (const auto& [table, column] : kFiled) {
+                const QString t = QString::fromLatin1(table), col = QString::fromLatin1(column);
+                if (!here.contains(t + QLatin1Char('.') + col)) continue;
+                r.rows.emplace_back(t + QLatin1Char('.') + col,
+                                    c.exec(QStringLiteral("update ") + quoted(t) + QStringLiteral(" set ") + quoted(col) +
+                                               QStringLiteral(" = ? where ") + quoted(col) + QStringLiteral(" = ?"),
+                                           {r.number, oldNumber}));
+            }
+            moveImages(c, oldNumber, r.number, r);
+            audit::write(c, s, r.number, QStringLiteral("Member number changed from %1 to %2.").arg(oldNumber, r.number));
+            return r;
+        });
+    } catch (const Refused& e) {
+        out = Changed{};
+        out.refused = e.why;
+    }
+    return out;
+}
+
+}  // namespace f9

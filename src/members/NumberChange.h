@@ -1,0 +1,35 @@
+#pragma once
+// The F9 member-number change of the Pelcora database: a member gets the next
+// number of head office's "F9" series, and everything filed under the old
+// number follows it, in one transaction.
+#include <QtCore/QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace db { class Connection; }
+struct Session;
+
+namespace f9 {
+
+// The counter after c ("90000000" and a three-digit sequence): the sequence
+// plus one. None when c is not of that form or the series is used up (999).
+std::optional<QString> nextAfter(const QString& counter);
+
+// Offered in the Pelcora database to users who may update members.
+bool offered(const Session& s);
+
+enum class Refusal { None, NotOffered, NotValid, NoMember, NoCounter, SeriesFull };
+QString refusalText(Refusal r);
+
+struct Changed {
+    Refusal refused = Refusal::None;
+    QString number;                                   // the new member number
+    std::vector<std::pair<QString, quint64>> rows;    // table (and column) -> rows renumbered
+};
+// Gives the member the next free F9 number: looks the member up, takes the
+// number from head office's counter, renumbers every table filed by member
+// number and writes the audit row, all in one transaction.
+Changed change(db::Connection& c, const Session& s, const QString& oldNumber);
+
+}  // namespace f9

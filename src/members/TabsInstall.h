@@ -1,0 +1,9 @@
+#pragma once
+// The member tabs and panels of the history, premium table, additional
+// policies, notes and alerts, installed beside the member panel.
+class Shell;
+class MembersPanel;
+
+namespace members {
+void installTabs(Shell& w, MembersPanel& m);
+}

@@ -1,0 +1,576 @@
+#include "payments/ImportPost.h"
+
+#include "payments/ReceiptRules.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+
+namespace imports::detail {
+
+namespace {
+
+const QString kHeadOffice = QStringLiteral("Head Office");
+constexpr int kRowsPerStatement = 500;
+
+bool active(int status) { return status == 3 || status == 8 || status == 9; }
+bool activeOrFour(int status) { return active(status) || status == 4; }
+
+// Keys compare as the server's collation does: without regard to case or trailing blanks.
+QString key(const QString& s) {
+    QString k = s.toLower();
+    while (!k.isEmpty() && k.back() == QLatin1Char(' ')) k.chop(1);
+    return k;
+}
+
+// One month paid: a paid-until date from `firstDayThatMoves` on moves to the
+// end of the next month, an earlier one to the end of its own month.
+QDate oneMonth(const QDate& onFile, int firstDayThatMoves) {
+    const QDate d = receipts::paidUntilOnFile(onFile);
+    return receipts::movedBy(d, d.day() >= firstDayThatMoves ? 1 : 0).date;
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? db::sqlDate(d) : QString(); }
+
+QString placeholders(int n) {
+    QString s;
+    s.reserve(n * 3);
+    for (int i = 0; i < n; ++i) s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+// Runs `sql` (with %IN% for the list) over the values, a slice at a time.
+template <class F>
+void eachSlice(db::Connection& c, const QString& sql, const QStringList& values, F&& onRow) {
+    for (qsizetype from = 0; from < values.size(); from += kRowsPerStatement) {
+        const QStringList slice = values.mid(from, kRowsPerStatement);
+        db::Params p;
+        for (const QString& v : slice) p << v;
+        QString text = sql;
+        text.replace(QStringLiteral("%IN%"), placeholders(int(slice.size())));
+        for (const db::Row& r : c.query(text, p)) onRow(r);
+    }
+}
+
+// A positive premium held as text, or nothing.
+std::optional<int> premiumOf(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v <= 0) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+bool takesNumbers(Kind k) { return k != Kind::DebitOrderRejections; }
+
+QString counterBranch(Kind k, const Session& s) {
+    return k == Kind::DebitOrders || k == Kind::StopOrders ? s.UserBranch : kHeadOffice;
+}
+
+Policy* Batch::first(const QString& lidno) {
+    auto it = byNumber_.constFind(key(lidno));
+    return it == byNumber_.constEnd() || it->isEmpty() ? nullptr : it->front();
+}
+
+const db::Row* Batch::debitRecord(const QString& lidno) const {
+    auto it = debitOrders_.constFind(key(lidno));
+    return it == debitOrders_.constEnd() ? nullptr : &*it;
+}
+
+const db::Row* Batch::extraRow(const QString& lidno) const {
+    auto it = extra_.constFind(key(lidno));
+    return it == extra_.constEnd() ? nullptr : &*it;
+}
+
+void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
+    QStringList numbers, codes;
+    for (const Line& l : lines) {
+        if (!l.error.isEmpty()) continue;
+        if (l.group) codes << l.member;
+        else numbers << l.member << l.others;
+    }
+    const bool writes = kind_ != Kind::DebitOrderRejections;
+    const QString lock = writes ? QStringLiteral(" for update") : QString();
+    const QString columns = QStringLiteral("select tranid, lidno, status, initialpayment, orgid, lidtipe, insurercontr, bettot");
+    auto keep = [&](const db::Row& r) -> Policy* {
+        const qlonglong id = r.toInt(u"tranid");
+        if (Policy* p = byTranid_.value(id)) return p;
+        auto p = std::make_unique<Policy>();
+        p->tranid = id;
+        p->lidno = r.str(u"lidno");
+        p->status = int(r.toInt(u"status"));
+        p->premiumText = r.str(u"initialpayment");
+        p->premium = int(r.toInt(u"initialpayment"));
+        p->org = int(r.toInt(u"orgid"));
+        p->plan = int(r.toInt(u"lidtipe"));
+        p->insurer = int(r.toInt(u"insurercontr"));
+        p->paidUntil = r.date(u"bettot");
+        Policy* raw = p.get();
+        byTranid_.insert(id, raw);
+        byNumber_[key(raw->lidno)].append(raw);
+        policies_.push_back(std::move(p));
+        return raw;
+    };
+    numbers.removeDuplicates();
+    eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, numbers, keep);
+
+    if (kind_ == Kind::DebitOrders || kind_ == Kind::StopOrders) {
+        eachSlice(c, QStringLiteral("select tranid, lidno, Rek_Naam, PayerName from tbldebitorder where lidno in (%IN%) order by tranid"),
+                  numbers, [&](const db::Row& r) {
+                      const QString k = key(r.str(u"lidno"));
+                      if (!debitOrders_.contains(k)) debitOrders_.insert(k, r);
+                  });
+    }
+    if (kind_ == Kind::DebitOrders || kind_ == Kind::StopOrders || kind_ == Kind::DebitOrderRejections) {
+        QStringList slots;
+        eachSlice(c, QStringLiteral("select * from extrapol where mainpol in (%IN%) order by tranid"), numbers, [&](const db::Row& r) {
+            const QString k = key(r.str(u"mainpol"));
+            if (extra_.contains(k)) return;
+            extra_.insert(k, r);
+            for (int i = 1; i <= 7; ++i) {
+                const QString no = r.str(QStringLiteral("secpol%1").arg(i));
+                if (!no.isEmpty() && !byNumber_.contains(key(no))) slots << no;
+            }
+        });
+        slots.removeDuplicates();
+        if (kind_ != Kind::DebitOrderRejections)
+            eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, slots, keep);
+    }
+    if (!codes.isEmpty()) {
+        codes.removeDuplicates();
+        eachSlice(c,
+                  columns + QStringLiteral(", groupsc from lededata l where groupsc in (%IN%) and status in (3, 4, 8, 9) and exists "
+                                           "(select 1 from tbldebitorder d where d.lidno = l.lidno and d.Dat1 < current_date) "
+                                           "order by tranid for update"),
+                  codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
+    }
+    if (takesNumbers(kind_)) next_ = counters::lock(c, QStringLiteral("nextrec"), counterBranch(kind_, s_));
+}
+
+bool Batch::canNumber(const Line& l) {
+    if (next_) return true;
+    verdicts << QStringLiteral("Line %1 not imported : %2")
+                    .arg(l.number)
+                    .arg(receipts::refusalText(receipts::Refusal::NoCounter, counterBranch(kind_, s_)));
+    ++counts.notSaved;
+    return false;
+}
+
+QString Batch::takeNumber() { return QString::number(*next_ + taken_++); }
+
+void Batch::paid(Policy* p, const QString& number, const QVariant& amount, const QVariant& description, int method,
+                 const QVariant& premium, const QVariant& insurer, const QDate& paidUntil) {
+    const bool full = premium.isValid();   // the forms that name the policy's company and plan
+    rows_.push_back({p->lidno, number, amount, description, method, premium, full ? QVariant(p->org) : QVariant(),
+                     full ? QVariant(p->plan) : QVariant(), insurer, paidUntil});
+    p->paidUntil = paidUntil;
+    moved_.insert(p->tranid, paidUntil);
+}
+
+receipts::ReceiptRow Batch::unpaid(const Policy& p, const QString& reason, int method) const {
+    return {p.lidno, QStringLiteral("00000"), 0, QStringLiteral("UnPaid : ") + reason, method, p.premium, p.org, p.plan, 0,
+            receipts::paidUntilOnFile(p.paidUntil)};
+}
+
+void Batch::post(const Line& l) {
+    if (!l.error.isEmpty()) {
+        verdicts << QStringLiteral("Line %1 not read : %2").arg(l.number).arg(l.error);
+        ++counts.notCorrect;
+        return;
+    }
+    switch (kind_) {
+    case Kind::DebitOrders: l.group ? group(l) : debitOrder(l); break;
+    case Kind::StopOrders: stopOrder(l); break;
+    case Kind::DebitOrderRejections: rejection(l); break;
+    case Kind::Pensioners:
+    case Kind::BrenvalePensioners: pensioner(l); break;
+    case Kind::Sassa:
+    case Kind::NatureConservation: grant(l); break;
+    case Kind::StaffPolicies: staff(l); break;
+    }
+}
+
+void Batch::debitOrder(const Line& l) {
+    auto verdict = [&](const QString& text, bool failed) {
+        verdicts << (failed ? QStringLiteral("*** ") : QString()) + l.member + QLatin1Char(' ') + l.amountText + QLatin1Char(' ') +
+                        l.name + QLatin1Char(' ') + text;
+    };
+    Policy* m = first(l.member);
+    const db::Row* order = debitRecord(l.member);
+    if (!m || !order) {
+        verdict(QStringLiteral("Member number not found."), true);
+        ++counts.notFound;
+        return;
+    }
+    if (order->str(u"Rek_Naam") != l.name) {
+        verdict(QStringLiteral("Account information not correct."), true);
+        ++counts.notCorrect;
+        return;
+    }
+    if (l.amount < 1) {
+        verdict(QStringLiteral("File corruption detected."), false);
+        ++counts.notCorrect;
+        return;
+    }
+    if (m->premium <= 0) {
+        verdict(QStringLiteral("Member premium not on file."), true);
+        ++counts.notCorrect;
+        return;
+    }
+    const int method = 3;
+    if (l.amount == m->premium) {
+        if (!active(m->status)) {
+            verdict(QStringLiteral("Member Not Active !"), false);
+            ++counts.notCorrect;
+            return;
+        }
+        if (!l.paid) {
+            rows_.push_back(unpaid(*m, l.reason, method));
+            verdict(QStringLiteral("UnPaid : ") + l.reason, false);
+            ++counts.unpaid;
+            return;
+        }
+        if (!canNumber(l)) return;
+        const QString nr = takeNumber();
+        paid(m, nr, l.amountText, QStringLiteral("Imported Payment"), method, m->premium, 0, oneMonth(m->paidUntil, 15));
+        verdict(QStringLiteral("Import Receipt Nr : ") + nr, false);
+        ++counts.success;
+        return;
+    }
+
+    // A main policy with its additional policies.
+    const db::Row* x = active(m->status) ? extraRow(l.member) : nullptr;
+    if (!x) {
+        verdict(QStringLiteral("Premie amount not correct. No extra policies."), true);
+        ++counts.notCorrect;
+        return;
+    }
+    std::vector<Slot> slots;
+    int total = m->premium;
+    bool complete = true;
+    for (int i = 1; i <= 7; ++i) {
+        if (x->str(QStringLiteral("secpol%1premie").arg(i)).isEmpty()) continue;
+        const QString no = x->str(QStringLiteral("secpol%1").arg(i));
+        Policy* p = first(no);
+        if (!p || !active(p->status)) {
+            complete = false;   // a policy not in force: the debit cannot be its premium
+            continue;
+        }
+        if (p->premium <= 0) {
+            verdict(QStringLiteral("Additional policy %1 premium not on file.").arg(no), true);
+            ++counts.notCorrect;
+            return;
+        }
+        total += p->premium;
+        slots.emplace_back(p, p->premium);
+    }
+    if (!complete || l.amount != total) {
+        verdict(QStringLiteral("Premie amount not correct. Extra policies amount wrong."), true);
+        ++counts.notCorrect;
+        return;
+    }
+    auto slotLine = [&](const Slot& sl, const QDate& d, const QString& text) {
+        verdicts << sl.first->lidno + QLatin1Char(' ') + QString::number(sl.second) + QLatin1Char(' ') + dateText(d) + QLatin1Char(' ') + text;
+    };
+    if (!l.paid) {
+        rows_.push_back(unpaid(*m, l.reason, method));
+        verdict(QStringLiteral("UnPaid : ") + l.reason, false);
+        for (const Slot& sl : slots) {
+            rows_.push_back(unpaid(*sl.first, l.reason, method));
+            slotLine(sl, receipts::paidUntilOnFile(sl.first->paidUntil), QStringLiteral("UnPaid : ") + l.reason);
+        }
+        ++counts.unpaid;
+        return;
+    }
+    if (!canNumber(l)) return;
+    const QString nr = takeNumber();
+    paid(m, nr, m->premiumText, QStringLiteral("Imported Payment Main Policy"), method, m->premium, 0, oneMonth(m->paidUntil, 15));
+    verdict(QStringLiteral("Main Policy Import Receipt Nr : ") + nr, false);
+    for (const Slot& sl : slots) {
+        Policy* p = sl.first;
+        const QDate d = oneMonth(p->paidUntil, 15);
+        paid(p, nr, sl.second, QStringLiteral("Imported Payment : Additional Policy"), method, p->premium, p->insurer, d);
+        slotLine(sl, d, QStringLiteral("Additional Policy Import Receipt Nr : ") + nr);
+    }
+    ++counts.success;
+}
+
+void Batch::group(const Line& l) {
+    const QString code = l.member;
+    const QList<Policy*> members = groups_.value(key(code));
+    if (members.isEmpty()) {
+        verdicts << QStringLiteral("Group not found : ") + code + QStringLiteral(" , Paid : ") + l.amountText;
+        ++counts.notFound;
+        return;
+    }
+    int total = 0;
+    for (Policy* p : members) {
+        if (p->premium <= 0) {
+            verdicts << QStringLiteral("Group member premium not on file : ") + code + QStringLiteral(" , Member : ") + p->lidno;
+            ++counts.notCorrect;
+            return;
+        }
+        total += p->premium;
+    }
+    if (l.amount != total) {
+        verdicts << QStringLiteral("Group payment total incorrect : ") + code + QStringLiteral(" , Paid : ") + l.amountText +
+                        QStringLiteral(" Total : ") + QString::number(total);
+        ++counts.notCorrect;
+        return;
+    }
+    auto line = [&](const Policy* p, const QString& text) {
+        verdicts << QStringLiteral("Group : ") + code + QStringLiteral(" GroupAmount : ") + l.amountText + QStringLiteral(" Member : ") +
+                        p->lidno + QStringLiteral(" Member Amount : ") + QString::number(p->premium) + text;
+    };
+    if (!l.paid) {
+        for (Policy* p : members) {
+            rows_.push_back(unpaid(*p, l.reason, 3));
+            line(p, QStringLiteral(" UnPaid : ") + l.reason);
+        }
+        ++counts.unpaid;
+        return;
+    }
+    if (!canNumber(l)) return;
+    for (Policy* p : members) {
+        const QString nr = takeNumber();
+        // Here the 15th still keeps its month.
+        paid(p, nr, p->premium, QStringLiteral("Imported Payment"), 3, p->premium, 0, oneMonth(p->paidUntil, 16));
+        line(p, QStringLiteral("Import Receipt Nr : ") + nr);
+    }
+    ++counts.success;
+}
+
+void Batch::stopOrder(const Line& l) {
+    auto verdict = [&](const QString& text) {
+        verdicts << l.member + QLatin1Char(' ') + l.amountText + QLatin1Char(' ') + l.name + QLatin1Char(' ') + text;
+    };
+    Policy* m = first(l.member);
+    const db::Row* order = debitRecord(l.member);
+    if (!m || !order) {
+        verdict(QStringLiteral("Member number not correct."));
+        ++counts.notFound;
+        return;
+    }
+    if (order->str(u"PayerName") != l.name) {
+        verdict(QStringLiteral("Payment method not correct."));
+        ++counts.notCorrect;
+        return;
+    }
+    if (l.amount < 1) {
+        verdict(QStringLiteral("File corruption detected."));
+        ++counts.notCorrect;
+        return;
+    }
+    if (m->premium <= 0) {
+        verdict(QStringLiteral("Member premium not on file."));
+        ++counts.notCorrect;
+        return;
+    }
+    const int method = 6;
+    if (l.amount == m->premium) {
+        if (!active(m->status)) {
+            verdict(QStringLiteral("Member Not Active !"));
+            ++counts.notCorrect;
+            return;
+        }
+        if (!canNumber(l)) return;
+        const QString nr = takeNumber();
+        paid(m, nr, l.amount, QStringLiteral("Imported Payment"), method, m->premium, 0, oneMonth(m->paidUntil, 15));
+        verdict(QStringLiteral("Import Receipt Nr : ") + nr);
+        ++counts.success;
+        return;
+    }
+
+    const db::Row* x = active(m->status) ? extraRow(l.member) : nullptr;
+    if (!x) {
+        verdict(QStringLiteral("Premie amount not correct. No extra policies."));
+        ++counts.notCorrect;
+        return;
+    }
+    // Policies not in force add nothing to the total and are not receipted.
+    std::vector<Slot> slots;
+    int total = m->premium;
+    for (int i = 1; i <= 7; ++i) {
+        const QString premium = x->str(QStringLiteral("secpol%1premie").arg(i));
+        if (premium.isEmpty()) continue;
+        const QString no = x->str(QStringLiteral("secpol%1").arg(i));
+        Policy* p = first(no);
+        if (!p || !active(p->status)) continue;
+        const auto value = premiumOf(premium);
+        if (!value) {
+            verdict(QStringLiteral("Additional policy %1 premium not on file.").arg(no));
+            ++counts.notCorrect;
+            return;
+        }
+        total += *value;
+        slots.emplace_back(p, *value);
+    }
+    if (l.amount != total) {
+        verdict(QStringLiteral("Extra policies amount not correct : ") + QString::number(total));
+        ++counts.notCorrect;
+        return;
+    }
+    if (!canNumber(l)) return;
+    const QString nr = takeNumber();
+    paid(m, nr, m->premiumText, QStringLiteral("Imported Payment Main Policy"), method, m->premium, 0, oneMonth(m->paidUntil, 15));
+    verdict(QStringLiteral("Main Policy Import Receipt Nr : ") + nr);
+    for (const auto& [p, premium] : slots) {
+        const QDate d = oneMonth(p->paidUntil, 15);
+        paid(p, nr, premium, QStringLiteral("Imported Payment : Additional Policy"), method, p->premium, p->insurer, d);
+        verdicts << p->lidno + QLatin1Char(' ') + QString::number(premium) + QLatin1Char(' ') + dateText(d) +
+                        QStringLiteral(" Additional Policy Import Receipt Nr : ") + nr;
+    }
+    ++counts.success;
+}
+
+void Batch::rejection(const Line& l) {
+    Policy* m = first(l.member);
+    if (!m) {
+        verdicts << l.member + QStringLiteral(" Member Not Found !");
+        ++counts.notFound;
+        return;
+    }
+    // The rejection is recorded on the policy and on each policy it pays for.
+    QStringList numbers{m->lidno};
+    if (const db::Row* x = extraRow(l.member))
+        for (int i = 1; i <= 8; ++i) {
+            const QString no = x->str(QStringLiteral("secpol%1").arg(i));
+            if (no.size() == 8) numbers << no;
+        }
+    const QDate d = receipts::paidUntilOnFile(m->paidUntil);
+    for (const QString& no : numbers)
+        rows_.push_back({no, QStringLiteral("00000"), 0, l.reason, 3, QVariant(), QVariant(), QVariant(), QVariant(), d});
+    verdicts << l.member + QStringLiteral(" Rejection recorded : ") + l.reason;
+    ++counts.success;
+}
+
+void Batch::pensioner(const Line& l) {
+    auto verdict = [&](const QString& text) { verdicts << l.member + QStringLiteral("  ") + l.amountText + text; };
+    QList<Policy*> found;
+    for (Policy* p : byNumber_.value(key(l.member)))
+        if (activeOrFour(p->status)) found << p;
+    if (found.isEmpty()) {
+        verdict(QStringLiteral("  Member Not Found !"));
+        ++counts.notFound;
+        return;
+    }
+    if (found.size() > 1) {
+        verdict(QStringLiteral("  More then one policy with this id !"));
+        ++counts.notFound;
+        return;
+    }
+    Policy* m = found.front();
+    if (m->premium <= 0) {
+        verdict(QStringLiteral("  Premium not on file !"));
+        ++counts.notCorrect;
+        return;
+    }
+    // The agency deducts in tens: a premium of 65 arrives as 60.
+    const int expected = m->premium % 10 ? m->premium - 5 : m->premium;
+    if (l.amount != expected) {
+        verdict(QStringLiteral("  Pay amount wrong !"));
+        ++counts.notCorrect;
+        return;
+    }
+    if (!canNumber(l)) return;
+    paid(m, takeNumber(), l.amount, QStringLiteral("Imported Payment"), 10, l.amount, 0, oneMonth(m->paidUntil, 11));
+    if (kind_ == Kind::Pensioners) {
+        repriced_.insert(m->tranid, expected);
+        m->premium = expected;
+        m->premiumText = QString::number(expected);
+        m->org = 3;
+    }
+    verdict(QStringLiteral("  Success !"));
+    ++counts.success;
+}
+
+void Batch::grant(const Line& l) {
+    const QString amount = QString::number(l.amount);
+    Policy* m = first(l.member);
+    if (!m) {
+        verdicts << QStringLiteral("Pol not found : ") + l.member + QLatin1Char(' ') + amount;
+        ++counts.notFound;
+        return;
+    }
+    if (m->premium <= 0) {
+        verdicts << QStringLiteral("Premium not on file : ") + l.member + QLatin1Char(' ') + amount;
+        ++counts.notCorrect;
+        return;
+    }
+    if (m->premium != l.amount) {
+        verdicts << QStringLiteral("Pay amount wrong : ") + l.member + QLatin1Char(' ') + amount + QLatin1Char(' ') + m->premiumText;
+        ++counts.notCorrect;
+        return;
+    }
+    if (!canNumber(l)) return;
+    const QString nr = takeNumber();
+    const QDate d = oneMonth(m->paidUntil, 15);
+    paid(m, nr, l.amount, QVariant(), 6, QVariant(), QVariant(), d);
+    verdicts << QStringLiteral("Receipt issued : ") + l.member + QLatin1Char(' ') + nr + QLatin1Char(' ') + amount + QLatin1Char(' ') +
+                    dateText(d);
+    ++counts.success;
+}
+
+void Batch::staff(const Line& l) {
+    QList<Policy*> paying;
+    int sum = 0;
+    for (const QString& no : QStringList{l.member} + l.others) {
+        Policy* p = first(no);
+        if (!p) {
+            verdicts << QStringLiteral("Policy not found, Member : ") + no;
+            ++counts.notFound;
+            return;
+        }
+        if (p->premium <= 0) {
+            verdicts << QStringLiteral("Premium not on file, Member : ") + no;
+            ++counts.notCorrect;
+            return;
+        }
+        sum += p->premium;
+        paying << p;
+    }
+    if (l.amount != sum) {
+        verdicts << QStringLiteral("Payment wrong, Member : ") + l.member;
+        ++counts.notCorrect;
+        return;
+    }
+    if (!canNumber(l)) return;
+    for (Policy* p : paying) {
+        const QString nr = takeNumber();
+        paid(p, nr, p->premium, QVariant(), 9, QVariant(), QVariant(), oneMonth(p->paidUntil, 2));
+        verdicts << QStringLiteral("Receipt Issued : ") + nr + QStringLiteral(" , Member : ") + p->lidno;
+    }
+    ++counts.success;
+}
+
+void Batch::write(db::Connection& c) {
+    for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
+        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
+        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
+    }
+    // One statement sets every moved paid-until date (and every new premium).
+    auto update = [&](const QString& set, const auto& values, bool twice) {
+        const QList<qlonglong> ids = values.keys();
+        for (qsizetype from = 0; from < ids.size(); from += kRowsPerStatement) {
+            const QList<qlonglong> slice = ids.mid(from, kRowsPerStatement);
+            QString cases;
+            db::Params p;
+            for (qlonglong id : slice) {
+                cases += QStringLiteral(" when ? then ?");
+                p << id << values.value(id);
+            }
+            db::Params all = p;
+            if (twice) all << p;
+            for (qlonglong id : slice) all << id;
+            QString sql = QStringLiteral("update lededata set ") + set + QStringLiteral(" where tranid in (") +
+                          placeholders(int(slice.size())) + QLatin1Char(')');
+            sql.replace(QStringLiteral("%CASE%"), QStringLiteral("case tranid") + cases + QStringLiteral(" end"));
+            c.exec(sql, all);
+        }
+    };
+    if (!moved_.isEmpty()) update(QStringLiteral("bettot = %CASE%"), moved_, false);
+    if (!repriced_.isEmpty())
+        update(QStringLiteral("orgid = 3, betmet = 10, premie = %CASE%, initialpayment = %CASE%"), repriced_, true);
+    if (taken_ > 0) counters::raiseTo(c, QStringLiteral("nextrec"), counterBranch(kind_, s_), *next_ + taken_);
+}
+
+}  // namespace imports::detail

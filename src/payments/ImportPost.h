@@ -1,0 +1,82 @@
+#pragma once
+// Inside an import run: a group of lines of one kind, with what they need read
+// (and locked) from the database, posted in memory line by line and written
+// with a few statements inside the caller's transaction.
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "payments/ImportRun.h"
+#include "payments/ReceiptSave.h"
+#include "platform/db/Db.h"
+
+namespace imports::detail {
+
+// One policy row (lededata) as the import sees it.
+struct Policy {
+    qlonglong tranid = 0;
+    QString lidno;
+    int status = 0;
+    QString premiumText;   // initialpayment as stored; empty when there is none
+    int premium = 0;
+    int org = 0, plan = 0, insurer = 0;
+    QDate paidUntil;       // as on file, moved as the lines are posted
+};
+
+// Whether the kind writes receipt numbers, and whose counter it takes.
+bool takesNumbers(Kind k);
+QString counterBranch(Kind k, const Session& s);
+
+class Batch {
+public:
+    Batch(Kind kind, const Session& s) : kind_(kind), s_(s) {}
+    // Reads what the lines need: their policies (locked), debit orders,
+    // additional policies, group members, then the receipt counter (locked).
+    void read(db::Connection& c, const std::vector<Line>& lines);
+    // Posts one line in memory: its verdict lines, its count, its rows.
+    void post(const Line& l);
+    // Writes the rows, the paid-until dates and the counter.
+    void write(db::Connection& c);
+
+    QStringList verdicts;
+    Counts counts;
+
+private:
+    using Slot = std::pair<Policy*, int>;   // the policy and the premium it was summed with
+    void debitOrder(const Line& l);
+    void group(const Line& l);
+    void stopOrder(const Line& l);
+    void rejection(const Line& l);
+    void pensioner(const Line& l);
+    void grant(const Line& l);
+    void staff(const Line& l);
+
+    Policy* first(const QString& lidno);
+    const db::Row* debitRecord(const QString& lidno) const;
+    const db::Row* extraRow(const QString& lidno) const;
+    // Writes the line's refusal when no receipt number can be taken.
+    bool canNumber(const Line& l);
+    QString takeNumber();
+    void paid(Policy* p, const QString& number, const QVariant& amount, const QVariant& description, int method,
+              const QVariant& premium, const QVariant& insurer, const QDate& paidUntil);
+    receipts::ReceiptRow unpaid(const Policy& p, const QString& reason, int method) const;
+
+    Kind kind_;
+    const Session& s_;
+    std::vector<std::unique_ptr<Policy>> policies_;
+    QHash<qlonglong, Policy*> byTranid_;
+    QHash<QString, QList<Policy*>> byNumber_;
+    QHash<QString, QList<Policy*>> groups_;
+    QHash<QString, db::Row> debitOrders_, extra_;
+    std::optional<qlonglong> next_;
+    qlonglong taken_ = 0;
+
+    std::vector<receipts::ReceiptRow> rows_;
+    QHash<qlonglong, QDate> moved_;
+    QHash<qlonglong, int> repriced_;
+};
+
+}  // namespace imports::detail

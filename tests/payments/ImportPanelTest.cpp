@@ -1,0 +1,233 @@
+// The Import panel on the shell: Import > Payments, the file and its kind,
+// Start, Cancel between lines and continuing, refusals, the check run's grid,
+// and the panel on the screen sizes of the branches.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include "../members/MembersFixture.h"
+#include "ImportLines.h"
+#include "payments/ImportPanel.h"
+#include "payments/NameCorrectionPanel.h"
+#include "payments/NameCorrections.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class ImportPanelTest : public MembersTest {
+protected:
+    void SetUp() override {
+        MembersTest::SetUp();
+        reports = QDir(tmp->path()).filePath(QStringLiteral("reports"));
+        qputenv("HVX_REPORTS", reports.toLocal8Bit());
+    }
+    void TearDown() override {
+        qunsetenv("HVX_REPORTS");
+        MembersTest::TearDown();
+    }
+    void open(Operator o = {}) {
+        loginAs(o);
+        p = win->get<ImportPanel>();
+        ASSERT_TRUE(p);
+        win->action(QStringLiteral("ImportDebitOrder1"))->trigger();
+    }
+    // A debit-order file paying `n` members of R100, each on file.
+    QString debitFile(int n, const QString& name = QStringLiteral("debits.csv")) {
+        QStringList lines = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        for (int i = 1; i <= n; ++i) {
+            const QString no = QStringLiteral("%1").arg(5000 + i, 8, 10, QLatin1Char('0'));
+            Member x;
+            x.lidno = no;
+            x.bettot = QStringLiteral("2024/3/31");
+            givenMember(x);
+            db().exec(QStringLiteral("insert into tbldebitorder (lidno, Rek_Naam, Dat1) values (?, 'J DOE', '2020/1/1')"), {no});
+            lines << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+        }
+        const QString path = QDir(tmp->path()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+        return path;
+    }
+    void start(const QString& path, const QString& kind) {
+        dialogs.files.push_back(path);
+        p->lookFile->click();
+        p->ImportTipe->setEditText(kind);
+        p->StartImport->click();
+    }
+
+    ImportPanel* p = nullptr;
+    QString reports;
+};
+
+TEST_F(ImportPanelTest, ImportPaymentsOpensThePanelOnTheMemberArea) {
+    open();
+    EXPECT_TRUE(!p->isHidden());
+    EXPECT_EQ(p->parentWidget(), static_cast<QWidget*>(m));
+    EXPECT_TRUE(!m->isHidden());
+    EXPECT_TRUE(p->Probar1->isHidden());
+    EXPECT_TRUE(p->Label367->isHidden());
+    EXPECT_TRUE(p->Label368->isHidden());
+    EXPECT_EQ(p->ImportTipe->count(), 8);
+    EXPECT_EQ(p->ImportTipe->currentText(), QString());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import started."));
+
+    p->ExitImport->click();
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import cancelled."));
+}
+
+TEST_F(ImportPanelTest, WithoutTheReceiptRightNothingOpensButTheStartIsAudited) {
+    Operator o;
+    o.rights[7] = QLatin1Char('0');
+    open(o);
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import started."));
+}
+
+TEST_F(ImportPanelTest, StartImportsTheFileAndShowsTheCounts) {
+    open();
+    const QString path = debitFile(3);
+    start(path, QStringLiteral("Debit Orders"));
+    EXPECT_EQ(p->ImportFile->text(), QDir::toNativeSeparators(path));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(!p->Label367->isHidden());
+    EXPECT_TRUE(p->Label368->isHidden());
+    EXPECT_TRUE(p->Probar1->isHidden());
+    EXPECT_TRUE(p->StartImport->isEnabled());
+    EXPECT_FALSE(p->CancelImport->isEnabled());
+    EXPECT_TRUE(p->ImportSummary->text().startsWith(
+        QStringLiteral("Receipted 3, unpaid 0, member not found 0, details not correct 0, not saved 0: 3 entries.\nResult file: ")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3 and Operator = 'John Smith'")), 3);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
+    EXPECT_EQ(QDir(reports).entryList({QStringLiteral("ImportResult*")}).size(), 1);
+
+    // The same file again is refused with when it was imported.
+    p->StartImport->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("This file was imported on "))) << dialogs.messages[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 3);
+
+    // A kind typed that is none of the list.
+    p->ImportTipe->setEditText(QStringLiteral("debit orders"));
+    p->StartImport->click();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("\"debit orders\" is not a kind of payment file."));
+}
+
+TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) {
+    open();
+    const QString path = debitFile(300);
+    // Cancel as soon as the first lines are saved.
+    QTimer::singleShot(0, p, [this] {
+        EXPECT_TRUE(!p->Label368->isHidden());
+        EXPECT_FALSE(p->StartImport->isEnabled());
+        EXPECT_TRUE(!p->Probar1->isHidden());
+        EXPECT_GT(p->Probar1->value(), 0);
+        p->CancelImport->click();
+    });
+    start(path, QStringLiteral("Debit Orders"));
+    const int saved = count(QStringLiteral("select count(*) from lidkwit"));
+    EXPECT_GT(saved, 0);
+    EXPECT_LT(saved, 300);
+    EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line "))) << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
+
+    dialogs.answers.push_back(dialogs::Answer::Yes);
+    p->StartImport->click();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].endsWith(QStringLiteral("\nContinue with the lines not yet imported?")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 300);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 300);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where bettot = '2024-04-30'")), 300);
+}
+
+// The name-correction panel as its owner provides it.
+class Corrections : public NameCorrections {
+public:
+    QString kind;
+    std::vector<imports::NameDifference> rows;
+    void showNameDifferences(const QString& k, const std::vector<imports::NameDifference>& r) override {
+        kind = k;
+        rows = r;
+    }
+};
+
+TEST_F(ImportPanelTest, TheCheckRunHandsTheDifferingNamesToTheCorrectionPanel) {
+    open();
+    const QString path = debitFile(8);
+    db().exec(QStringLiteral("update tbldebitorder set Rek_Naam = 'J  DOE'"));
+    p->UpdateMode->setChecked(true);
+    NameCorrections* panel = win->get<NameCorrections>();
+    win->provide<NameCorrections>(static_cast<NameCorrections*>(nullptr));
+    start(path, QStringLiteral("Debit Orders"));   // no correction panel on this workstation
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("8 names in the file differ from the recorded ones:\n00005001: \"J DOE\", recorded \"J  DOE\"")));
+
+    Corrections c;
+    win->provide<NameCorrections>(&c);
+    p->StartImport->click();
+    EXPECT_EQ(c.kind, QStringLiteral("Debit Orders"));
+    EXPECT_EQ(c.rows.size(), 8u);
+    EXPECT_TRUE(!p->Label367->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 0);
+    win->provide<NameCorrections>(panel);
+    panel->showNameDifferences(c.kind, c.rows);
+    auto* u = win->get<NameCorrectionPanel>();
+    EXPECT_FALSE(u->isHidden());
+    EXPECT_EQ(u->Label499->text(), QStringLiteral("Debit Orders"));
+    EXPECT_EQ(u->UpGrid->cell(0, 8), QStringLiteral("00005008"));
+
+    // The grid: the headings, one row per name, grown past its six rows.
+    QWidget holder;
+    ui::StringGrid grid(&holder, "UpGrid", 5, 2);
+    imports::fillNameGrid(grid, c.rows);
+    EXPECT_EQ(grid.rowCount(), 9);
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Member Nr"));
+    EXPECT_EQ(grid.cell(3, 0), QStringLiteral("Member Name"));
+    EXPECT_EQ(grid.cell(0, 8), QStringLiteral("00005008"));
+    EXPECT_EQ(grid.cell(2, 8), QStringLiteral("J  DOE"));
+    EXPECT_EQ(grid.cell(4, 8), QStringLiteral("8"));
+    imports::fillNameGrid(grid, {});
+    EXPECT_EQ(grid.rowCount(), 6);
+    EXPECT_EQ(grid.cell(0, 1), QString());
+}
+
+TEST_F(ImportPanelTest, ThePanelIsWholeOnEveryScreen) {
+    int n = 0;
+    for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << " x " << screen.height());
+        sysinfo::setScreenSize(screen);
+        win.reset();
+        Operator o;
+        o.code = QStringLiteral("JSMITH%1").arg(++n);
+        open(o);
+        ASSERT_TRUE(!p->isHidden());
+        p->ImportSummary->setText(QStringLiteral("Receipted 44000, unpaid 1000, member not found 3000, details not correct 2000, "
+                                                 "not saved 0: 50000 entries.\nResult file: ") +
+                                  QDir::toNativeSeparators(QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_0.Txt"))));
+        p->Label367->show();
+        EXPECT_TRUE(m->rect().contains(p->geometry())) << p->geometry().x() << "," << p->geometry().y();
+        for (QWidget* c : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(p->rect().contains(c->geometry())) << c->objectName().toStdString();
+            auto* l = qobject_cast<QLabel*>(c);
+            if (!l || l->text().isEmpty()) continue;
+            if (l->wordWrap()) EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+            else EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+        }
+        const QByteArray shots = qgetenv("HVX_SCREENSHOTS");
+        if (!shots.isEmpty())
+            win->grab().save(QStringLiteral("%1/import_%2x%3.png").arg(QString::fromLocal8Bit(shots)).arg(screen.width()).arg(screen.height()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,581 @@
+// Payment-file imports against the database: each kind on a small file with
+// paid, unpaid, unknown-member and malformed lines; the result file, counts
+// and audit row; a second import; the check run; Cancel and continue; a line
+// the database refuses half-way.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include "../members/MembersFixture.h"
+#include "ImportLines.h"
+#include "payments/ImportRun.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Session.h"
+
+using namespace testing_hvx;
+using imports::Kind;
+using imports::Outcome;
+
+namespace {
+
+struct Policy {
+    QString lidno;
+    int premium = 100;          // 0: none on file
+    QString bettot = QStringLiteral("2024/5/31");
+    int status = 3;
+    int company = 1, plan = 1;
+    int insurer = 0;
+};
+
+// The parameter is the number of lines posted in one transaction (0: by the file's size).
+class ImportTest : public MembersTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        MembersTest::SetUp();
+        givenBranches({QStringLiteral("Head Office")});
+        db().exec(QStringLiteral("update branch set nextrec = 500 where branchname = 'Head Office'"));
+        db().exec(QStringLiteral("update branch set nextrec = 70 where branchname = 'Borelo'"));
+        s.UserName = QStringLiteral("John Smith");
+        s.UserBranch = QStringLiteral("Borelo");
+        s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
+        reports = QDir(tmp->path()).filePath(QStringLiteral("reports"));
+    }
+
+    void policy(const Policy& p) {
+        Member m;
+        m.lidno = p.lidno;
+        m.status = p.status;
+        m.initialpayment = p.premium;
+        m.premie = p.premium;
+        m.bettot = p.bettot;
+        m.company = p.company;
+        m.plan = p.plan;
+        const QString id = givenMember(m);
+        db().exec(QStringLiteral("update lededata set insurercontr = ?, initialpayment = nullif(initialpayment, 0) where tranid = ?"),
+                  {p.insurer, id});
+    }
+    void debitOrder(const QString& lidno, const QString& name, const QString& dat1 = QStringLiteral("2020/1/1")) {
+        db().exec(QStringLiteral("insert into tbldebitorder (lidno, Rek_Naam, PayerName, Dat1) values (?, ?, ?, ?)"), {lidno, name, name, dat1});
+    }
+    void extra(const QString& main, const std::vector<std::pair<QString, QString>>& slots) {
+        QString cols = QStringLiteral("mainpol"), marks = QStringLiteral("?");
+        db::Params p{main};
+        for (size_t i = 0; i < slots.size(); ++i) {
+            cols += QStringLiteral(", secpol%1, secpol%1premie").arg(i + 1);
+            marks += QStringLiteral(", ?, ?");
+            p << slots[i].first << slots[i].second;
+        }
+        db().exec(QStringLiteral("insert into extrapol (%1) values (%2)").arg(cols, marks), p);
+    }
+    QString file(const QStringList& lines) {
+        const QString path = QDir(tmp->path()).filePath(QStringLiteral("in%1.txt").arg(++files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& l : lines) f.write(l.toLatin1() + "\r\n");
+        return path;
+    }
+    Outcome run(Kind k, const QString& path, imports::Options o = {}) {
+        o.reportsFolder = reports;
+        o.member = QStringLiteral("00000001");
+        if (!o.linesPerTransaction) o.linesPerTransaction = GetParam();
+        return imports::importFile(db(), s, k, path, o);
+    }
+    static QStringList lines(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(no file %1)").arg(path)};
+        QStringList out = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!out.isEmpty() && out.back().isEmpty()) out.removeLast();
+        return out;
+    }
+    static QStringList summary(int success, int unpaid, int notFound, int notCorrect, int notSaved = 0) {
+        const int total = success + unpaid + notFound + notCorrect + notSaved;
+        return {QStringLiteral("Success : %1").arg(success), QStringLiteral("Unpaid : %1").arg(unpaid),
+                QStringLiteral("Failed, Member number not found : %1").arg(notFound),
+                QStringLiteral("Failed, Member details not correct : %1").arg(notCorrect), QStringLiteral("Failed, Not saved : %1").arg(notSaved),
+                QStringLiteral("Total Entries : %1").arg(total), QStringLiteral("%1% Imported Correctly").arg(total ? success * 100 / total : 0)};
+    }
+    // The receipt rows: member, number, amount, description, method, premium,
+    // company, plan, insurer's part, paid-until.
+    QStringList receipts() {
+        QStringList out;
+        for (const db::Row& r : db().query(QStringLiteral("select * from lidkwit order by tranid"))) {
+            QStringList cells;
+            for (const char* c : {"LIDNO", "KWITNO", "BEDRAG", "DESCR", "BETMET", "Premium", "OrgID", "GroupID", "InsurerContr"})
+                cells << r.str(QString::fromLatin1(c));
+            cells << r.date(u"Bettot").toString(Qt::ISODate);
+            out << cells.join(QStringLiteral(" | "));
+            EXPECT_EQ(r.str(u"Operator"), QStringLiteral("John Smith"));
+            EXPECT_EQ(r.str(u"mac"), QStringLiteral("AA-BB-CC-DD-EE-01"));
+            EXPECT_TRUE(r.dateTime(u"datemod").isValid());
+        }
+        return out;
+    }
+    // A bank file paying R100 for members 00001001 on, each on file with its debit order.
+    QStringList paidDebits(int n) {
+        QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        for (int i = 1; i <= n; ++i) {
+            const QString no = QStringLiteral("0000100%1").arg(i);
+            policy({no, 100, QStringLiteral("2024/3/31")});
+            debitOrder(no, QStringLiteral("J DOE"));
+            text << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+        }
+        return text;
+    }
+    int nextRecOf(const QString& branch) { return count(QStringLiteral("select nextrec from branch where branchname = ?"), {branch}); }
+    QDate paidUntil(const QString& lidno) {
+        return db().query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {lidno}).first().date(u"bettot");
+    }
+
+    Session s;
+    QString reports;
+    int files = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(PerLineAndGrouped, ImportTest, ::testing::Values(1, 50));
+
+TEST_P(ImportTest, DebitOrdersPaidUnpaidUnknownAndMalformedLines) {
+    policy({QStringLiteral("00001001"), 100, QStringLiteral("2024/3/14")});
+    policy({QStringLiteral("00001002"), 150, QStringLiteral("2024/3/15")});
+    policy({QStringLiteral("00001003"), 100});
+    policy({QStringLiteral("00001004"), 100, QStringLiteral("2024/5/31"), 4});
+    policy({QStringLiteral("00001005"), 0});
+    policy({QStringLiteral("00001006"), 120});
+    policy({QStringLiteral("00001007"), 100, QStringLiteral("2023/12/20"), 8, 2, 2});
+    debitOrder(QStringLiteral("00001001"), QStringLiteral("J DOE"));
+    debitOrder(QStringLiteral("00001002"), QStringLiteral("B SMITH"));
+    debitOrder(QStringLiteral("00001003"), QStringLiteral("K DUBE"));
+    debitOrder(QStringLiteral("00001004"), QStringLiteral("P NKOSI"));
+    debitOrder(QStringLiteral("00001005"), QStringLiteral("Q ZULU"));
+    debitOrder(QStringLiteral("00001006"), QStringLiteral("R MOLEFE"));
+    debitOrder(QStringLiteral("00001007"), QStringLiteral("S NDLOVU"));
+    const QString path = file({
+        QStringLiteral("BANK RESULT FILE"), QStringLiteral("RUN 2024/06/01"), QStringLiteral("REFERENCE,NAME,..."),
+        debitLine(QStringLiteral("00001001"), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("SN1002E"), QStringLiteral("B SMITH"), QStringLiteral("15000"), QStringLiteral("UNPAID"), QStringLiteral(" Insufficient funds")),
+        debitLine(QStringLiteral("00009999"), QStringLiteral("X"), QStringLiteral("10000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00001001"), QStringLiteral("J DOE"), QStringLiteral("1O0"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00001003"), QStringLiteral("K  DUBE"), QStringLiteral("10000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00001004"), QStringLiteral("P NKOSI"), QStringLiteral("10000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00001005"), QStringLiteral("Q ZULU"), QStringLiteral("1100"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00001006"), QStringLiteral("R MOLEFE"), QStringLiteral("10000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("N00001007"), QStringLiteral("S NDLOVU"), QStringLiteral("100.00"), QStringLiteral("Successful")),
+        QStringLiteral("T,TRAILER,0000000000000000000000000000000000000000000000000000000000000000000000000000000"),
+    });
+    const Outcome o = run(Kind::DebitOrders, path);
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(o.resultFile, QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_0.Txt")));
+    EXPECT_EQ(lines(o.resultFile), QStringList({
+                                       "Debit Orders",
+                                       "00001001 100 J DOE Import Receipt Nr : 70",
+                                       "00001002 150 B SMITH UnPaid : Insufficient funds",
+                                       "*** 00009999 100 X Member number not found.",
+                                       "Line 7 not read : the amount is not a number.",
+                                       "*** 00001003 100 K  DUBE Account information not correct.",
+                                       "00001004 100 P NKOSI Member Not Active !",
+                                       "*** 00001005 11 Q ZULU Member premium not on file.",
+                                       "*** 00001006 100 R MOLEFE Premie amount not correct. No extra policies.",
+                                       "00001007 100 S NDLOVU Import Receipt Nr : 71",
+                                   }) + summary(2, 1, 1, 5));
+    EXPECT_EQ(receipts(), QStringList({
+                              "00001001 | 70 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-03-31",
+                              "00001002 | 00000 | 0 | UnPaid : Insufficient funds | 3 | 150 | 1 | 1 | 0 | 2024-03-15",
+                              "00001007 | 71 | 100 | Imported Payment | 3 | 100 | 2 | 2 | 0 | 2024-01-31",
+                          }));
+    EXPECT_EQ(paidUntil(QStringLiteral("00001002")), QDate(2024, 3, 15));
+    EXPECT_EQ(paidUntil(QStringLiteral("00001004")), QDate(2024, 5, 31));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
+    EXPECT_EQ(nextRecOf(QStringLiteral("Head Office")), 500);
+    EXPECT_EQ(o.counts.total(), 9);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
+    EXPECT_EQ(lastAudit().member, QStringLiteral("00000001"));
+    // The trace of the lines taken, in file order.
+    const QStringList trace = lines(QDir(reports).filePath(QStringLiteral("test11.txt")));
+    ASSERT_EQ(trace.size(), 9);
+    EXPECT_EQ(trace[1], QStringLiteral("\"1002\" , \"150\" , \"B SMITH\" , \"UNPAID\" , \"Insufficient funds\""));
+}
+
+TEST_P(ImportTest, DebitOrdersForMainPoliciesWithAdditionalPoliciesAndForGroups) {
+    policy({QStringLiteral("00002000"), 100, QStringLiteral("2024/3/31")});
+    policy({QStringLiteral("00002001"), 50, QStringLiteral("2024/3/10"), 3, 2, 2, 5});
+    policy({QStringLiteral("00002002"), 70, QStringLiteral("2024/3/20")});
+    policy({QStringLiteral("00002003"), 30});
+    extra(QStringLiteral("00002000"), {{"00002001", "50"}, {"00002002", "70"}, {"00002003", ""}});
+    debitOrder(QStringLiteral("00002000"), QStringLiteral("A MAIN"));
+    policy({QStringLiteral("00002100"), 100});
+    policy({QStringLiteral("00002101"), 50, QStringLiteral("2024/5/31"), 4});
+    extra(QStringLiteral("00002100"), {{"00002101", "50"}});
+    debitOrder(QStringLiteral("00002100"), QStringLiteral("B MAIN"));
+    policy({QStringLiteral("00002200"), 100, QStringLiteral("2024/4/30")});
+    policy({QStringLiteral("00002201"), 50});
+    extra(QStringLiteral("00002200"), {{"00002201", "50"}});
+    debitOrder(QStringLiteral("00002200"), QStringLiteral("C MAIN"));
+    // Group GS01: three members whose debit orders run, one that starts today.
+    const char* group[][3] = {{"00003001", "100", "2024/3/15"}, {"00003002", "120", "2024/3/16"}, {"00003003", "80", "2024/12/20"},
+                              {"00003004", "90", "2024/3/31"}};
+    for (auto& g : group) {
+        policy({QString::fromLatin1(g[0]), QString::fromLatin1(g[1]).toInt(), QString::fromLatin1(g[2])});
+        db().exec(QStringLiteral("update lededata set groupsc = 'GS01' where lidno = ?"), {QString::fromLatin1(g[0])});
+    }
+    for (int i = 0; i < 3; ++i) debitOrder(QString::fromLatin1(group[i][0]), QStringLiteral("GROUP"));
+    db().exec(QStringLiteral("insert into tbldebitorder (lidno, Rek_Naam, Dat1) values ('00003004', 'GROUP', current_date)"));
+
+    const QString path = file({
+        QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+        debitLine(QStringLiteral("00002000"), QStringLiteral("A MAIN"), QStringLiteral("22000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00002100"), QStringLiteral("B MAIN"), QStringLiteral("15000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("00002200"), QStringLiteral("C MAIN"), QStringLiteral("15000"), QStringLiteral("Unpaid"), QStringLiteral("Account closed")),
+        debitLine(QStringLiteral("SGS01E"), QStringLiteral("GROUP"), QStringLiteral("30000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("GS01"), QStringLiteral("GROUP"), QStringLiteral("29000"), QStringLiteral("Successful")),
+        debitLine(QStringLiteral("GS09"), QStringLiteral("GROUP"), QStringLiteral("10000"), QStringLiteral("Successful")),
+    });
+    const Outcome o = run(Kind::DebitOrders, path);
+    EXPECT_EQ(lines(o.resultFile), QStringList({
+                                       "Debit Orders",
+                                       "00002000 220 A MAIN Main Policy Import Receipt Nr : 70",
+                                       "00002001 50 2024/3/31 Additional Policy Import Receipt Nr : 70",
+                                       "00002002 70 2024/4/30 Additional Policy Import Receipt Nr : 70",
+                                       "*** 00002100 150 B MAIN Premie amount not correct. Extra policies amount wrong.",
+                                       "00002200 150 C MAIN UnPaid : Account closed",
+                                       "00002201 50 2024/5/31 UnPaid : Account closed",
+                                       "Group : GS01 GroupAmount : 300 Member : 00003001 Member Amount : 100Import Receipt Nr : 71",
+                                       "Group : GS01 GroupAmount : 300 Member : 00003002 Member Amount : 120Import Receipt Nr : 72",
+                                       "Group : GS01 GroupAmount : 300 Member : 00003003 Member Amount : 80Import Receipt Nr : 73",
+                                       "Group payment total incorrect : GS01 , Paid : 290 Total : 300",
+                                       "Group not found : GS09 , Paid : 100",
+                                   }) + summary(2, 1, 1, 2));
+    EXPECT_EQ(receipts(), QStringList({
+                              "00002000 | 70 | 100 | Imported Payment Main Policy | 3 | 100 | 1 | 1 | 0 | 2024-04-30",
+                              "00002001 | 70 | 50 | Imported Payment : Additional Policy | 3 | 50 | 2 | 2 | 5 | 2024-03-31",
+                              "00002002 | 70 | 70 | Imported Payment : Additional Policy | 3 | 70 | 1 | 1 | 0 | 2024-04-30",
+                              "00002200 | 00000 | 0 | UnPaid : Account closed | 3 | 100 | 1 | 1 | 0 | 2024-04-30",
+                              "00002201 | 00000 | 0 | UnPaid : Account closed | 3 | 50 | 1 | 1 | 0 | 2024-05-31",
+                              "00003001 | 71 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-03-31",
+                              "00003002 | 72 | 120 | Imported Payment | 3 | 120 | 1 | 1 | 0 | 2024-04-30",
+                              "00003003 | 73 | 80 | Imported Payment | 3 | 80 | 1 | 1 | 0 | 2025-01-31",
+                          }));
+    // The slot without a premium was not summed and is not receipted.
+    EXPECT_EQ(paidUntil(QStringLiteral("00002003")), QDate(2024, 5, 31));
+    EXPECT_EQ(paidUntil(QStringLiteral("00003001")), QDate(2024, 3, 31));
+    EXPECT_EQ(paidUntil(QStringLiteral("00003004")), QDate(2024, 3, 31));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 74);
+}
+
+TEST_P(ImportTest, StopOrders) {
+    policy({QStringLiteral("00004001"), 120, QStringLiteral("2015/3/31")});
+    policy({QStringLiteral("00004002"), 100, QStringLiteral("2015/12/20")});
+    policy({QStringLiteral("00004003"), 100});
+    policy({QStringLiteral("00004004"), 100});
+    policy({QStringLiteral("00004010"), 100, QStringLiteral("2015/3/10")});
+    policy({QStringLiteral("00004011"), 45, QStringLiteral("2015/3/31"), 3, 2, 2, 4});
+    policy({QStringLiteral("00004012"), 30, QStringLiteral("2015/3/31"), 4});
+    policy({QStringLiteral("00004020"), 100, QStringLiteral("2015/3/31"), 6});
+    extra(QStringLiteral("00004010"), {{"00004011", "50"}, {"00004012", "30"}});
+    debitOrder(QStringLiteral("00004001"), QStringLiteral("DOE J"));
+    debitOrder(QStringLiteral("00004002"), QStringLiteral("MOKOENA T"));
+    debitOrder(QStringLiteral("00004003"), QStringLiteral("SMITH A"));
+    debitOrder(QStringLiteral("00004010"), QStringLiteral("MAIN P"));
+    debitOrder(QStringLiteral("00004020"), QStringLiteral("DEAD D"));
+    const QString path = file({
+        QStringLiteral("HEADER OF THE STOP ORDER FILE"),
+        stopLine(QStringLiteral("4001"), QStringLiteral("0120"), QStringLiteral("DOE  J")),
+        stopLine(QStringLiteral("A4002"), QStringLiteral("0100"), QStringLiteral("MOKOENA T")),
+        stopLine(QStringLiteral("4003"), QStringLiteral("0100"), QStringLiteral("SMITH B")),
+        stopLine(QStringLiteral("4004"), QStringLiteral("0100"), QStringLiteral("NGUBANE S")),
+        stopLine(QStringLiteral("4999"), QStringLiteral("0100"), QStringLiteral("NOBODY X")),
+        stopLine(QStringLiteral("4010"), QStringLiteral("0150"), QStringLiteral("MAIN P")),
+        stopLine(QStringLiteral("4010"), QStringLiteral("0180"), QStringLiteral("MAIN P")),
+        stopLine(QStringLiteral("4020"), QStringLiteral("0100"), QStringLiteral("DEAD D")),
+        QStringLiteral("6012345 SHORT"),
+    });
+    const Outcome o = run(Kind::StopOrders, path);
+    EXPECT_EQ(lines(o.resultFile), QStringList({
+                                       "00004001 0120 DOE J Import Receipt Nr : 70",
+                                       "00004002 0100 MOKOENA T Import Receipt Nr : 71",
+                                       "00004003 0100 SMITH B Payment method not correct.",
+                                       "00004004 0100 NGUBANE S Member number not correct.",
+                                       "00004999 0100 NOBODY X Member number not correct.",
+                                       "00004010 0150 MAIN P Main Policy Import Receipt Nr : 72",
+                                       "00004011 50 2015/4/30 Additional Policy Import Receipt Nr : 72",
+                                       "00004010 0180 MAIN P Extra policies amount not correct : 150",
+                                       "00004020 0100 DEAD D Member Not Active !",
+                                       "Line 10 not read : the line is too short.",
+                                   }) + summary(3, 0, 2, 4));
+    EXPECT_EQ(receipts(), QStringList({
+                              "00004001 | 70 | 120 | Imported Payment | 6 | 120 | 1 | 1 | 0 | 2015-04-30",
+                              "00004002 | 71 | 100 | Imported Payment | 6 | 100 | 1 | 1 | 0 | 2016-01-31",
+                              "00004010 | 72 | 100 | Imported Payment Main Policy | 6 | 100 | 1 | 1 | 0 | 2015-03-31",
+                              "00004011 | 72 | 50 | Imported Payment : Additional Policy | 6 | 45 | 2 | 2 | 4 | 2015-04-30",
+                          }));
+    // The policy not in force was not summed: no row, no move.
+    EXPECT_EQ(paidUntil(QStringLiteral("00004012")), QDate(2015, 3, 31));
+    EXPECT_EQ(paidUntil(QStringLiteral("00004002")), QDate(2016, 1, 31));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 73);
+}
+
+TEST_P(ImportTest, PensionersReceiptAsHeadOfficeWithoutMovingTheOperator) {
+    policy({QStringLiteral("00005001"), 65, QStringLiteral("2015/3/31"), 8, 1, 2});
+    policy({QStringLiteral("00005002"), 60, QStringLiteral("2015/3/31"), 1});
+    policy({QStringLiteral("00005003"), 60});
+    policy({QStringLiteral("00005003"), 60});
+    policy({QStringLiteral("00005004"), 70});
+    policy({QStringLiteral("00005005"), 70, QStringLiteral("2015/5/10"), 4});
+    const QStringList text = {
+        QStringLiteral("PENSION DEDUCTIONS MARCH 2015"),
+        pensionerLine(QStringLiteral("00005001"), QStringLiteral("60")),
+        pensionerLine(QStringLiteral("00005002"), QStringLiteral("60")),
+        pensionerLine(QStringLiteral("00005003"), QStringLiteral("60")),
+        pensionerLine(QStringLiteral("00005004"), QStringLiteral("60")),
+        pensionerLine(QStringLiteral("00005005"), QStringLiteral("70")),
+        QStringLiteral("END"),
+    };
+    const Outcome o = run(Kind::BrenvalePensioners, file(text));
+    EXPECT_EQ(lines(o.resultFile), QStringList({
+                                       "Line 1 not read : the amount is not a number.",
+                                       "00005001  60  Success !",
+                                       "00005002  60  Member Not Found !",
+                                       "00005003  60  More then one policy with this id !",
+                                       "00005004  60  Pay amount wrong !",
+                                       "00005005  70  Success !",
+                                   }) + summary(2, 0, 2, 2));
+    EXPECT_EQ(receipts(), QStringList({
+                              "00005001 | 500 | 60 | Imported Payment | 10 | 60 | 1 | 2 | 0 | 2015-04-30",
+                              "00005005 | 501 | 70 | Imported Payment | 10 | 70 | 1 | 1 | 0 | 2015-05-31",
+                          }));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Head Office")), 502);
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70);
+    EXPECT_EQ(s.UserBranch, QStringLiteral("Borelo"));
+    EXPECT_EQ(memberRow(QStringLiteral("1")).str(u"orgid"), QStringLiteral("1"));
+
+    // "Pensioners" also moves the member to company 3, payment method 10 and the deducted premium.
+    const Outcome p = run(Kind::Pensioners, file({pensionerLine(QStringLiteral("00005001"), QStringLiteral("60"))}));
+    EXPECT_EQ(lines(p.resultFile).first(), QStringLiteral("00005001  60  Success !"));
+    const db::Row m = memberRow(QStringLiteral("1"));
+    EXPECT_EQ(m.str(u"orgid"), QStringLiteral("3"));
+    EXPECT_EQ(m.str(u"betmet"), QStringLiteral("10"));
+    EXPECT_EQ(m.str(u"premie"), QStringLiteral("60"));
+    EXPECT_EQ(m.str(u"initialpayment"), QStringLiteral("60"));
+    EXPECT_EQ(m.date(u"bettot"), QDate(2015, 5, 31));
+    EXPECT_EQ(s.UserBranch, QStringLiteral("Borelo"));
+}
+
+TEST_P(ImportTest, DebitOrderRejectionsRecordTheReasonOnThePolicyAndItsAdditionalPolicies) {
+    policy({QStringLiteral("12345678"), 100, QStringLiteral("2024/4/30")});
+    extra(QStringLiteral("12345678"), {{"12345679", "50"}, {"12345680", ""}, {"12345681", "20"}, {"123", "10"}});
+    const QString pad(91, QLatin1Char(' '));
+    const QString path = file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"), QStringLiteral("H4"),
+                               QStringLiteral(" DX12345678E ") + pad + QStringLiteral("ACCOUNT CLOSED"),
+                               QStringLiteral(" 12345S ") + pad + QStringLiteral("     NO AUTHORITY"), QStringLiteral("  BLANK LINE")});
+    const Outcome o = run(Kind::DebitOrderRejections, path);
+    EXPECT_EQ(lines(o.resultFile), QStringList({"12345678 Rejection recorded : ACCOUNT CLOSED", "0012345S Member Not Found !"}) +
+                                       summary(1, 0, 1, 0));
+    QStringList expected;
+    for (const char* no : {"12345678", "12345679", "12345680", "12345681"})
+        expected << QString::fromLatin1(no) + QStringLiteral(" | 00000 | 0 | ACCOUNT CLOSED | 3 |  |  |  |  | 2024-04-30");
+    EXPECT_EQ(receipts(), expected);
+    EXPECT_EQ(paidUntil(QStringLiteral("12345678")), QDate(2024, 4, 30));
+}
+
+TEST_P(ImportTest, GrantAndConservationFiles) {
+    policy({QStringLiteral("00012345"), 120, QStringLiteral("2024/5/14")});
+    policy({QStringLiteral("00012346"), 110});
+    const Outcome g = run(Kind::Sassa, file({QStringLiteral("QR HEADER LINE OF THE GRANT FILE"),
+                                             QStringLiteral("QR 0001 PAY ID800101500908712345   XX000120 JUNE"),
+                                             QStringLiteral("QR 0002 PAY ID800101500908712346   XX000120 JUNE"),
+                                             QStringLiteral("QR 0003 PAY ID800101500908799999   XX000120 JUNE"),
+                                             QStringLiteral("QR 0004 PAY ID800101500908712345   XX00012O JUNE")}));
+    EXPECT_EQ(lines(g.resultFile), QStringList({"Line 1 not read : the amount is not a number.",
+                                                "Receipt issued : 00012345 500 120 2024/5/31",
+                                                "Pay amount wrong : 00012346 120 110",
+                                                "Pol not found : 00099999 120",
+                                                "Line 5 not read : the amount is not a number."}) +
+                                       summary(1, 0, 1, 3));
+    sysinfo::setNow(QDateTime(QDate(2024, 6, 15), QTime(10, 0, 1)));
+    const Outcome n = run(Kind::NatureConservation, file({QStringLiteral("NY,A,B,12345/67890,C,120.00"), QStringLiteral("NZ,A,B,12346,C,110")}));
+    EXPECT_EQ(n.resultFile, QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_1.Txt")));
+    EXPECT_EQ(lines(n.resultFile), QStringList({"Receipt issued : 00012345 501 120 2024/6/30"}) + summary(1, 0, 0, 0));
+    EXPECT_EQ(receipts(), QStringList({"00012345 | 500 | 120 |  | 6 |  |  |  |  | 2024-05-31",
+                                       "00012345 | 501 | 120 |  | 6 |  |  |  |  | 2024-06-30"}));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Head Office")), 502);
+}
+
+TEST_P(ImportTest, StaffPoliciesReceiptEveryPolicyTheLinePays) {
+    policy({QStringLiteral("00006001"), 150, QStringLiteral("2024/5/1")});
+    policy({QStringLiteral("00006002"), 100, QStringLiteral("2024/5/2")});
+    policy({QStringLiteral("00006003"), 50});
+    const Outcome o = run(Kind::StaffPolicies, file({QStringLiteral("EMP,001,JUNE,300,6001,6002,6003"),
+                                                    QStringLiteral("EMP,002,JUNE,250,6001,6002,6003"),
+                                                    QStringLiteral("EMP,003,JUNE,100,6001,6099")}));
+    EXPECT_EQ(o.resultFile, QDir(reports).filePath(QStringLiteral("staff_res_2024_6_15_10_0_0.csv")));
+    EXPECT_EQ(lines(o.resultFile), QStringList({"Receipt Issued : 500 , Member : 00006001", "Receipt Issued : 501 , Member : 00006002",
+                                                "Receipt Issued : 502 , Member : 00006003", "Payment wrong, Member : 00006001",
+                                                "Policy not found, Member : 00006099"}) +
+                                       summary(1, 0, 1, 1));
+    EXPECT_EQ(receipts(), QStringList({"00006001 | 500 | 150 |  | 9 |  |  |  |  | 2024-05-31",
+                                       "00006002 | 501 | 100 |  | 9 |  |  |  |  | 2024-06-30",
+                                       "00006003 | 502 | 50 |  | 9 |  |  |  |  | 2024-06-30"}));
+    EXPECT_FALSE(QFile::exists(QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_0.Txt"))));
+    EXPECT_EQ(s.UserBranch, QStringLiteral("Borelo"));
+}
+
+TEST_P(ImportTest, AFileIsImportedOnceAndTheResultFilesAreNeverOverwritten) {
+    policy({QStringLiteral("00001001"), 100, QStringLiteral("2024/3/31")});
+    debitOrder(QStringLiteral("00001001"), QStringLiteral("J DOE"));
+    const QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                              debitLine(QStringLiteral("00001001"), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"))};
+    const QString path = file(text);
+    const Outcome first = run(Kind::DebitOrders, path);
+    ASSERT_EQ(first.status, Outcome::Status::Done);
+    const size_t audited = audits().size();
+
+    const Outcome again = run(Kind::DebitOrders, file(text));   // the same content under another name
+    EXPECT_EQ(again.status, Outcome::Status::Refused);
+    ASSERT_TRUE(again.earlier);
+    EXPECT_TRUE(again.earlier->finished);
+    EXPECT_EQ(again.earlier->user, QStringLiteral("John Smith"));
+    EXPECT_TRUE(again.message.startsWith(QStringLiteral("This file was imported on "))) << again.message.toStdString();
+    EXPECT_TRUE(again.message.endsWith(QStringLiteral(" by John Smith. It is not imported again."))) << again.message.toStdString();
+    EXPECT_TRUE(again.resultFile.isEmpty());
+    EXPECT_EQ(receipts().size(), 1);
+    EXPECT_EQ(paidUntil(QStringLiteral("00001001")), QDate(2024, 4, 30));
+    EXPECT_EQ(audits().size(), audited);
+
+    // Another kind reads the same bytes its own way.
+    const Outcome other = run(Kind::StopOrders, path);
+    EXPECT_EQ(other.status, Outcome::Status::Done);
+    EXPECT_EQ(other.resultFile, QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_0_2.Txt")));
+    EXPECT_EQ(lines(first.resultFile).size(), 9);
+
+    // A missing file is refused and leaves nothing.
+    const Outcome missing = run(Kind::DebitOrders, QDir(tmp->path()).filePath(QStringLiteral("nofile.txt")));
+    EXPECT_EQ(missing.status, Outcome::Status::Refused);
+    EXPECT_TRUE(missing.message.startsWith(QStringLiteral("The file "))) << missing.message.toStdString();
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files).size(), 3);   // two results and the trace
+}
+
+TEST_P(ImportTest, CancelStopsBetweenLinesAndTheRestIsImportedWhenContinued) {
+    const QStringList text = paidDebits(5);
+    const QString path = file(text);
+    imports::Options o;
+    o.linesPerTransaction = 1;
+    std::vector<int> seen;
+    o.progress = [&](int done, int total) {
+        seen.push_back(done);
+        EXPECT_EQ(total, 8);
+        return done < 5;
+    };
+    const Outcome cut = run(Kind::DebitOrders, path, o);
+    EXPECT_EQ(cut.status, Outcome::Status::Cancelled);
+    EXPECT_EQ(seen, (std::vector<int>{4, 5}));   // the headings go with the first line
+    EXPECT_EQ(cut.linesDone, 5);
+    EXPECT_EQ(receipts().size(), 2);
+    EXPECT_EQ(lines(cut.resultFile), QStringList({"Debit Orders", "00001001 100 J DOE Import Receipt Nr : 70",
+                                                  "00001002 100 J DOE Import Receipt Nr : 71", "Import cancelled after line 5 of 8."}) +
+                                         summary(2, 0, 0, 0));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
+
+    const Outcome refused = run(Kind::DebitOrders, path);
+    EXPECT_EQ(refused.status, Outcome::Status::Refused);
+    ASSERT_TRUE(refused.earlier);
+    EXPECT_FALSE(refused.earlier->finished);
+    EXPECT_TRUE(refused.message.endsWith(QStringLiteral("did not finish: 5 of its 8 lines were dealt with."))) << refused.message.toStdString();
+
+    sysinfo::setNow(QDateTime(QDate(2024, 6, 15), QTime(11, 0)));
+    o.resume = true;
+    o.progress = nullptr;
+    const Outcome rest = run(Kind::DebitOrders, path, o);
+    EXPECT_EQ(rest.status, Outcome::Status::Done);
+    EXPECT_EQ(lines(rest.resultFile), QStringList({"Debit Orders", "Import continued from line 6 of 8.",
+                                                   "00001003 100 J DOE Import Receipt Nr : 72", "00001004 100 J DOE Import Receipt Nr : 73",
+                                                   "00001005 100 J DOE Import Receipt Nr : 74"}) +
+                                          summary(3, 0, 0, 0));
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(paidUntil(QStringLiteral("0000100%1").arg(i)), QDate(2024, 4, 30)) << i;
+    EXPECT_EQ(run(Kind::DebitOrders, path, o).status, Outcome::Status::Refused);
+}
+
+TEST_P(ImportTest, ALineTheDatabaseRefusesHalfWayIsReportedAndLeavesNothing) {
+    const QStringList text = paidDebits(3);
+    // The receipt row goes in, then the paid-until date is refused.
+    db().exec(QStringLiteral("create trigger import_test_refuse before update on lededata for each row "
+                             "if new.lidno = '00001002' then signal sqlstate '45000' set message_text = 'Disk quota reached'; end if"));
+    const Outcome o = run(Kind::DebitOrders, file(text));
+    db().exec(QStringLiteral("drop trigger import_test_refuse"));
+    EXPECT_EQ(o.status, Outcome::Status::Done);
+    EXPECT_EQ(lines(o.resultFile), QStringList({"Debit Orders", "00001001 100 J DOE Import Receipt Nr : 70",
+                                                "Line 5 not saved : Disk quota reached", "00001003 100 J DOE Import Receipt Nr : 71"}) +
+                                       summary(2, 0, 0, 0, 1));
+    EXPECT_EQ(receipts(), QStringList({"00001001 | 70 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-04-30",
+                                       "00001003 | 71 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-04-30"}));
+    EXPECT_EQ(paidUntil(QStringLiteral("00001002")), QDate(2024, 3, 31));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
+}
+
+TEST_P(ImportTest, AConnectionLostBetweenLinesIsFoundOutAndEveryLinePostedOnce) {
+    const QStringList text = paidDebits(4);
+    auto other = newConnection();
+    imports::Options o;
+    o.linesPerTransaction = 2;
+    qlonglong killed = 0;
+    o.progress = [&](int done, int) {
+        if (done == 5) {   // the server drops the import's connection
+            killed = db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+            other->exec(QStringLiteral("kill connection %1").arg(killed));
+        }
+        return true;
+    };
+    const Outcome out = run(Kind::DebitOrders, file(text), o);
+    EXPECT_EQ(out.status, Outcome::Status::Done) << out.message.toStdString();
+    EXPECT_EQ(out.counts.success, 4);
+    EXPECT_NE(db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id"), killed);
+    EXPECT_EQ(receipts().size(), 4);
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 74);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
+}
+
+TEST_P(ImportTest, TheCheckRunListsDifferingNamesAndWritesNothing) {
+    policy({QStringLiteral("00001001")});
+    policy({QStringLiteral("00001002")});
+    policy({QStringLiteral("00001003")});
+    debitOrder(QStringLiteral("00001001"), QStringLiteral("J DOE"));
+    debitOrder(QStringLiteral("00001002"), QStringLiteral("B SMITH"));
+    const QString debit = file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                                debitLine(QStringLiteral("00001001"), QStringLiteral("J DOE "), QStringLiteral("10000"), QStringLiteral("Successful")),
+                                debitLine(QStringLiteral("00001002"), QStringLiteral("B SMITH"), QStringLiteral("10000"), QStringLiteral("Successful")),
+                                debitLine(QStringLiteral("00001003"), QStringLiteral("NO RECORD"), QStringLiteral("10000"), QStringLiteral("Successful"))});
+    auto rows = imports::checkNames(db(), Kind::DebitOrders, debit);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    const imports::NameDifference& d = rows->front();
+    EXPECT_EQ((QStringList{d.member, d.nameInFile, d.nameOnFile, d.memberName}),
+              (QStringList{"00001001", "J DOE ", "J DOE", "Mokoena TJ"}));
+    EXPECT_EQ(d.tranid, QStringLiteral("1"));
+
+    const QString stop = file({stopLine(QStringLiteral("1001"), QStringLiteral("0100"), QStringLiteral("DOE  J")),
+                               stopLine(QStringLiteral("1002"), QStringLiteral("0100"), QStringLiteral("SMITH A"))});
+    rows = imports::checkNames(db(), Kind::StopOrders, stop);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].nameInFile, QStringLiteral("DOE J"));
+    EXPECT_EQ((*rows)[1].nameOnFile, QStringLiteral("B SMITH"));
+
+    EXPECT_FALSE(imports::checkNames(db(), Kind::DebitOrders, QDir(tmp->path()).filePath(QStringLiteral("none.txt"))));
+    EXPECT_TRUE(imports::checkNames(db(), Kind::Sassa, debit)->empty());
+    for (const char* t : {"lidkwit", "payimport", "accesslog"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0) << t;
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70);
+    EXPECT_FALSE(QDir(reports).exists());
+}
+
+TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2016, 3, 7), QTime(9, 5, 12));
+    const QString first = imports::resultFileName(dir.path(), QStringLiteral("ImportResult"), QStringLiteral(".Txt"), at);
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("ImportResult2016_3_7_9_5_12.Txt"));
+    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(imports::resultFileName(dir.path(), QStringLiteral("ImportResult"), QStringLiteral(".Txt"), at)).fileName(),
+              QStringLiteral("ImportResult2016_3_7_9_5_12_2.Txt"));
+    EXPECT_EQ(QFileInfo(imports::resultFileName(dir.path(), QStringLiteral("ImportResult"), QStringLiteral(".Txt"),
+                                                QDateTime(QDate(2017, 11, 12), QTime(10, 15, 2))))
+                  .fileName(),
+              QStringLiteral("ImportResult2017_11_12_10_15_2.Txt"));
+}
+
+}  // namespace
