@@ -15,6 +15,7 @@
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberSave.h"
+#include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
