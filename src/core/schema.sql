@@ -77,6 +77,9 @@ CREATE TABLE IF NOT EXISTS branch (
   bankcard BIGINT NOT NULL DEFAULT 0,
   bankamend BIGINT NOT NULL DEFAULT 0,
   bankleft INT NOT NULL DEFAULT 0,
+  -- Counts the row locks taken on a counter that is not written back (the
+  -- member counter): the write carries the lock to every node of a cluster.
+  claims BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (tranid),
   KEY branch_name (branchname)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

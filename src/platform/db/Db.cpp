@@ -336,6 +336,18 @@ void Connection::connectNow() {
     d->my = my;
     // Dates are written as year/month/day text; keep the server strict otherwise.
     exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+    // On a Galera cluster each statement of a transaction is replicated as it
+    // runs (streaming replication), so its row locks hold on every node while
+    // the transaction is open: two nodes cannot both build on one stale read
+    // of a counter or a member row. Certification at COMMIT alone lets such
+    // lost updates through, even in a healthy cluster.
+    try {
+        cluster_ = query(QStringLiteral("select coalesce(@@wsrep_on, 0) as w")).first().toInt(u"w") == 1;
+    } catch (const Error& e) {
+        if (e.code() != 1193) throw;   // a server without the variable (MySQL) is no cluster node
+        cluster_ = false;
+    }
+    if (cluster_) exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit = 'statements', wsrep_trx_fragment_size = 1"));
 }
 
 bool Connection::isOpen() const { return d->my != nullptr; }

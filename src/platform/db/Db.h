@@ -96,7 +96,7 @@ struct Settings {
     unsigned connectTimeoutSeconds = 10;
     // Runs of a transaction that meets deadlocks or lock-wait timeouts, and the
     // longest random pause before the next run.
-    int retryAttempts = 30;
+    int retryAttempts = 100;
     int retryPauseMaxMs = 400;
     // How long a save whose COMMIT answer was lost keeps trying to reconnect
     // and look for its key before it calls its outcome unknown.
@@ -118,6 +118,8 @@ public:
     void execScript(const QString& sql);
 
     bool isOpen() const;
+    // The server is a node of a Galera cluster.
+    bool onCluster() const { return cluster_; }
     // Reconnects when the server has gone away (the system's "connected again").
     // Costs no round trip while the socket is open and the connection was used
     // within `idleMs`; otherwise pings. Throws Error when the server cannot be
@@ -152,6 +154,7 @@ private:
     int txDepth_ = 0;
     QHash<QString, QHash<QString, int>> lengths_;
     bool keysSwept_ = false;
+    bool cluster_ = false;
     friend class Transaction;
     friend class SaveKey;
 };
