@@ -198,3 +198,39 @@ hvx_cluster_stop() {
 
 # The client ports, comma-separated.
 hvx_cluster_ports() { cut -d' ' -f1 "$1/ports" | paste -sd,; }
+
+# For scripts/test and scripts/bench: hvx_cluster_begin starts a cluster in a
+# temporary folder in the background (it takes a minute or two, so it runs
+# while the build does), unless HVX_CLUSTER_DIR names one already or
+# HVX_CLUSTER=0; hvx_cluster_up waits for it and exports HVX_CLUSTER_DIR, or
+# says plainly why the cluster tests are skipped; hvx_cluster_down stops it.
+hvx_cluster_begin() {
+  HVX_CLUSTER_OWN="" HVX_CLUSTER_PID=""
+  [ -n "${HVX_CLUSTER_DIR:-}" ] && return 0
+  if [ "${HVX_CLUSTER:-1}" = 0 ]; then HVX_CLUSTER_SKIP="HVX_CLUSTER=0"; return 0; fi
+  if ! hvx_galera_provider >/dev/null; then HVX_CLUSTER_SKIP="galera-4 is not installed"; return 0; fi
+  HVX_CLUSTER_OWN=$(mktemp -d /tmp/hvx-cluster.XXXXXX)
+  # The state transfer runs as nobody, who must reach the nodes' folders.
+  chmod 0755 "$HVX_CLUSTER_OWN"
+  hvx_cluster_start "$HVX_CLUSTER_OWN" >"$HVX_CLUSTER_OWN/start.log" 2>&1 &
+  HVX_CLUSTER_PID=$!
+}
+
+hvx_cluster_up() {
+  if [ -n "${HVX_CLUSTER_DIR:-}" ]; then echo "Cluster tests on the cluster in $HVX_CLUSTER_DIR."; return 0; fi
+  if [ -z "${HVX_CLUSTER_PID:-}" ]; then echo "Cluster tests SKIPPED: ${HVX_CLUSTER_SKIP:-no cluster}."; return 0; fi
+  if wait "$HVX_CLUSTER_PID"; then
+    export HVX_CLUSTER_DIR=$HVX_CLUSTER_OWN
+    echo "Cluster tests on a three-node Galera cluster (ports $(hvx_cluster_ports "$HVX_CLUSTER_DIR"))."
+  else
+    tail -20 "$HVX_CLUSTER_OWN/start.log"
+    echo "Cluster tests SKIPPED: the three-node cluster did not start (log above)."
+  fi
+}
+
+hvx_cluster_down() {
+  [ -n "${HVX_CLUSTER_OWN:-}" ] || return 0
+  [ -z "${HVX_CLUSTER_PID:-}" ] || wait "$HVX_CLUSTER_PID" 2>/dev/null || true
+  hvx_cluster_stop "$HVX_CLUSTER_OWN" >/dev/null 2>&1 || true
+  rm -rf "$HVX_CLUSTER_OWN"
+}
