@@ -17,11 +17,25 @@ struct Refused {
 
 QDate storedDate(const db::Row& r, QStringView col) { return paidUntilOnFile(r.date(col)); }
 
-db::Row lockMember(db::Connection& c, const QString& lidno) {
-    auto m = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
-                     {lidno});
+// The policy row open on the member panel, or the number's first row when no
+// row is named; locked.
+db::Row lockMember(db::Connection& c, const QString& lidno, const QString& tranid) {
+    auto m = tranid.isEmpty()
+        ? c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
+                  {lidno})
+        : c.query(QStringLiteral("select tranid, bettot, krediet from lededata where tranid = ? and lidno = ? for update"),
+                  {tranid, lidno});
     if (m.empty()) throw Refused{Refusal::NoMember};
     return m.first();
+}
+
+// Every policy row of the number, locked in key order; the open row's paid-until date counts.
+db::Row lockNumber(db::Connection& c, const QString& lidno, const QString& tranid) {
+    auto all = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid for update"),
+                       {lidno});
+    for (const db::Row& r : all)
+        if (tranid.isEmpty() || r.str(u"tranid") == tranid) return r;
+    throw Refused{Refusal::NoMember};
 }
 
 QString takeNumber(db::Connection& c, const Session& s) {
@@ -99,14 +113,14 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
     if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockMember(c, r.member);
+        const db::Row m = lockNumber(c, r.member, r.tranid);
         const PaidUntil pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
         o.number = takeNumber(c, s);
         o.paidUntil = pu.date;
         o.months = pu.months;
         insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
-        c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {db::sqlDate(pu.date), m.str(u"tranid")});
+        c.exec(QStringLiteral("update lededata set bettot = ? where lidno = ?"), {db::sqlDate(pu.date), r.member});
         audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
         return o;
     });
@@ -120,7 +134,7 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
     if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockMember(c, r.member);
+        const db::Row m = lockMember(c, r.member, r.tranid);
         // Checked and consumed in one statement: two cashiers cannot share a number.
         if (!authNumber.isEmpty() && !authnumbers::consume(c, authnumbers::Kind::WrongPayment, authNumber, s, r.member,
                                                            QString::number(r.amount)))
@@ -147,7 +161,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
     if (!k.bankFee && k.premium <= 0) return refusal<Cancelled>(Refusal::NoPremium);
     return refusable<Cancelled>(c, [&] {
         Cancelled o;
-        const db::Row m = lockMember(c, k.member);
+        const db::Row m = lockMember(c, k.member, k.tranid);
         const QString description = k.bankFee ? QStringLiteral("Cancelled Bank Fees") : QStringLiteral("Cancelled Receipt");
         // The receipt itself, and no reversal of it yet.
         auto rec = c.query(QStringLiteral("select Bettot from lidkwit where KWITNO = ? and LIDNO = ? and BEDRAG = ? "
@@ -190,7 +204,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
 Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockMember(c, r.member);
+        const db::Row m = lockMember(c, r.member, r.tranid);
         if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
             throw Refused{Refusal::NoReceipt};
         o.number = takeNumber(c, s);

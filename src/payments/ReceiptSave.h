@@ -15,6 +15,7 @@ namespace receipts {
 
 struct NewReceipt {
     QString member;            // lidno
+    QString tranid;            // the policy row open on the member panel; empty: the number's first row
     int amount = 0;            // whole rands
     QString description;
     int method = 1;            // payment-method code
@@ -54,12 +55,13 @@ struct Issued {
     bool moved = true;         // authorised receipts: false when below one premium
 };
 
-// A standard receipt: a whole number of premiums. Locks the member's row,
-// takes the branch's next receipt number, writes the receipt row, moves the
-// paid-until date and writes the audit rows.
+// A standard receipt: a whole number of premiums. Locks the rows of the
+// member number, takes the branch's next receipt number, writes the receipt
+// row, moves the paid-until date of every row of the number (counted from the
+// open row's) and writes the audit rows.
 Issued issue(db::Connection& c, const Session& s, const NewReceipt& r);
 
-// An authorised receipt of any amount; the member's credit takes the rest.
+// An authorised receipt of any amount on the open policy row; its credit takes the rest.
 // `authNumber`, when not empty, is a one-time number consumed in the same
 // transaction (refused as NoReceipt when it is not, or no longer, unused).
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber);
@@ -85,7 +87,8 @@ struct Cancelled {
     int credit = 0;
 };
 // Writes the reversing row; a premium receipt also moves the paid-until date
-// back and corrects the credit. A receipt is cancelled once.
+// of the open policy row (tranid) back and corrects its credit. A receipt is
+// cancelled once.
 Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k);
 
 // A bank-fee receipt: `authNumber` is an unused bank-fee number, consumed in

@@ -21,6 +21,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "shared/Printing.h"
 #include "signature/Api.h"
 
 namespace {
@@ -59,6 +60,10 @@ ReceiptsPanel::ReceiptsPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()
     buildReceiptsTab();
     buildCancel();
     buildLookup();
+    overlays = std::make_unique<ui::OverlayGroup>(m.panel());
+    for (QWidget* p : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel191), static_cast<QWidget*>(Panel63),
+                       static_cast<QWidget*>(CanRect), static_cast<QWidget*>(RePrint), static_cast<QWidget*>(RecLookUp)})
+        overlays->add(p);
     registerLoginTargets();
 }
 
@@ -108,10 +113,10 @@ void ReceiptsPanel::buildArrears() {
     QWidget* p = Panel191;
     int y = 8;
     for (const char* t : {"Policy In Arrears", "This policy payment is late", "A payment of R "}) {
-        ui::label(p, "", QString::fromLatin1(t), 12, y, 300, 16);
+        ui::label(p, "", QString::fromLatin1(t), 12, y);
         y += 22;
     }
-    Label2866 = ui::label(p, "Label2866", QString(), 110, y - 22, 80, 16);
+    Label2866 = ui::label(p, "Label2866", QString(), 130, y - 22, 80, 16);
     for (const char* t : {"must be made on this policy.", "You may not accept any other amount.",
                           "The payer must sign the declaration", "Click on the sign declaration button to continue."}) {
         ui::label(p, "", QString::fromLatin1(t), 12, y, 400, 16);
@@ -157,7 +162,7 @@ void ReceiptsPanel::registerLoginTargets() {
     });
     // An opening closes the receipt panels; the opened member's account shows on the tab.
     m.onOpening([this] {
-        for (QWidget* p : {static_cast<QWidget*>(RecLookUp), static_cast<QWidget*>(Panel63), static_cast<QWidget*>(this)}) p->hide();
+        overlays->closeAll();
         VieOld->setEnabled(true);
         CRec = false;
     });
@@ -380,7 +385,11 @@ receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString&
 }
 
 bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout, const QString& number) {
-    auto job = print::startJob(QStringLiteral("Receipt"));
+    // A slip goes to the slip printer; a reprinted copy to the printer in use at login.
+    QString printer;
+    if (layout == receipts::Layout::Copy) printer = print::printerAt(w.session.iniprint);
+    else printing::useReceiptPrinter(w.session);
+    auto job = print::startJob(QStringLiteral("Receipt"), printer);
     if (!job) {
         dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed. Reprint it from the Receipts tab "
                                         "when the printer is ready.").arg(number));
@@ -391,7 +400,7 @@ bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout,
         dialogs::message(QStringLiteral("Receipt %1 is saved but the printer did not take the slip.").arg(number));
         return false;
     }
-    if (receipts::opensDrawer(layout)) print::sendRaw(print::currentPrinter(), print::drawerKick());
+    if (receipts::opensDrawer(layout)) print::openCashDrawer();
     return true;
 }
 
@@ -422,7 +431,7 @@ void ReceiptsPanel::SaveRecClick() {
     bool rowAdded = false;
     try {
         db::Connection& c = w.db();
-        auto row = c.query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {member});
+        auto row = c.query(QStringLiteral("select bettot from lededata where tranid = ?"), {pol.tranid});
         if (!row.empty() && row.first().date(u"bettot").isValid()) m.showPaidTo(row.first().date(u"bettot"));
         const int premium = pol.allPremium;
         if (premium <= 0) {
@@ -447,6 +456,7 @@ void ReceiptsPanel::SaveRecClick() {
         ui::pump();
         receipts::NewReceipt r;
         r.member = member;
+        r.tranid = pol.tranid;
         r.amount = amount.toInt();
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);
@@ -469,6 +479,7 @@ void ReceiptsPanel::SaveRecClick() {
         RecNr->setText(is.number);
         Recs->setCell(0, 1, is.number);
         Recs->setCell(6, 1, until);
+        printing::useReceiptPrinter(s);
         audit::write(c, s, member, QStringLiteral("Current Printer : ") + print::currentPrinter());
         setPaidTo(is.paidUntil);
         receipts::SlipInfo info = slipInfo(is.number, amount, until);
@@ -536,6 +547,7 @@ void ReceiptsPanel::OkAuthClick() {
         const QString amount = QString::number(authAmount_);
         receipts::NewReceipt r;
         r.member = member;
+        r.tranid = pol.tranid;
         r.amount = authAmount_;
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);
