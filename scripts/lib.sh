@@ -28,6 +28,9 @@ HVX_BUILD_PACKAGES+=(qt6-multimedia-dev)
 HVX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # Printing through real CUPS queues that write PDF files.
 HVX_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf poppler-utils libcups2-dev)
+# A three-node Galera cluster for the cluster tests and the cluster bench.
+HVX_CLUSTER_PACKAGES=(galera-4 rsync)
+HVX_TEST_PACKAGES+=("${HVX_CLUSTER_PACKAGES[@]}")
 
 # hvx_build DIR [cmake options...]
 hvx_build() {
@@ -51,8 +54,7 @@ hvx_free_port() {
 # hvx_db_start DATADIR PORT: creates the data folder on first use, starts
 # mariadbd on loopback and makes sure root@127.0.0.1 has the account password.
 hvx_db_start() {
-  local data=$1 port=$2 pw=${HVX_DB_PASSWORD:-$HVX_DB_PASSWORD_DEFAULT}
-  local sock=$data/mysqld.sock
+  local data=$1 port=$2
   mkdir -p "$data"
   if [ ! -d "$data/db/mysql" ]; then
     mariadb-install-db --no-defaults --datadir="$data/db" --user="$(id -un)" \
@@ -60,20 +62,35 @@ hvx_db_start() {
       --lower-case-table-names=1 >"$data/install.log" 2>&1 ||
       { cat "$data/install.log"; return 1; }
   fi
-  mariadbd --no-defaults --datadir="$data/db" --user="$(id -un)" --port="$port" \
-    --bind-address=127.0.0.1 --socket="$sock" --pid-file="$data/mysqld.pid" \
+  # shellcheck disable=SC2046
+  mariadbd $(hvx_db_options "$data" "$port") --innodb-buffer-pool-size=512M >/dev/null 2>&1 &
+  hvx_db_wait "$data" && hvx_db_account "$data"
+}
+
+# hvx_db_options DATADIR PORT: the server options every local server shares.
+hvx_db_options() {
+  local data=$1 port=$2
+  echo --no-defaults --datadir="$data/db" --user="$(id -un)" --port="$port" \
+    --bind-address=127.0.0.1 --socket="$data/mysqld.sock" --pid-file="$data/mysqld.pid" \
     --lower-case-table-names=1 --skip-name-resolve --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci --max-allowed-packet=256M \
-    --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 \
-    --log-error="$data/error.log" >/dev/null 2>&1 &
-  local i
-  for i in $(seq 1 120); do
-    mariadb --no-defaults -S "$sock" -uroot -e 'select 1' >/dev/null 2>&1 && break
+    --innodb-flush-log-at-trx-commit=2 --log-error="$data/error.log"
+}
+
+# hvx_db_wait DATADIR: waits until the server on DATADIR's socket answers.
+hvx_db_wait() {
+  local data=$1 i
+  for i in $(seq 1 240); do
+    mariadb --no-defaults -S "$data/mysqld.sock" -uroot -e 'select 1' >/dev/null 2>&1 && return 0
     sleep 0.25
   done
-  mariadb --no-defaults -S "$sock" -uroot -e 'select 1' >/dev/null 2>&1 ||
-    { echo "mariadbd did not start:"; tail -20 "$data/error.log"; return 1; }
-  mariadb --no-defaults -S "$sock" -uroot <<SQL
+  echo "mariadbd did not start:"; tail -20 "$data/error.log"; return 1
+}
+
+# hvx_db_account DATADIR: root@127.0.0.1 with the account password.
+hvx_db_account() {
+  local data=$1 pw=${HVX_DB_PASSWORD:-$HVX_DB_PASSWORD_DEFAULT}
+  mariadb --no-defaults -S "$data/mysqld.sock" -uroot <<SQL
 CREATE USER IF NOT EXISTS 'root'@'127.0.0.1' IDENTIFIED BY '$pw';
 ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$pw';
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
@@ -87,4 +104,133 @@ hvx_db_stop() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.25; done
   kill -9 "$pid" 2>/dev/null
+}
+
+# --- a three-node Galera cluster on loopback -------------------------------------
+# Each node has its own data folder (DIR/nodeN), client port, group port, state
+# transfer (SST) receive address and incremental transfer (IST) address; DIR/ports
+# holds one line per node: client group sst ist.
+
+hvx_galera_provider() {
+  local p
+  for p in /usr/lib/galera/libgalera_smm.so /usr/lib/libgalera_smm.so /usr/lib64/galera-4/libgalera_smm.so; do
+    [ -f "$p" ] && { echo "$p"; return 0; }
+  done
+  return 1
+}
+
+# hvx_cluster_node_launch DIR N [options]: starts node N; returns once it answers.
+hvx_cluster_node_launch() {
+  local dir=$1 n=$2; shift 2
+  local node=$dir/node$n provider members="" line port group sst ist
+  provider=$(hvx_galera_provider) || { echo "galera-4 is not installed"; return 1; }
+  while read -r line; do
+    members+="${members:+,}127.0.0.1:$(echo "$line" | cut -d' ' -f2)"
+  done <"$dir/ports"
+  read -r port group sst ist < <(sed -n "${n}p" "$dir/ports")
+  mkdir -p "$node/db"
+  # The rsync state transfer writes as nobody when the server runs as root.
+  chmod 0777 "$node" "$node/db"
+  # shellcheck disable=SC2046
+  mariadbd $(hvx_db_options "$node" "$port") --innodb-buffer-pool-size=128M \
+    --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB \
+    --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=hvx --wsrep-node-name="node$n" \
+    --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$group" \
+    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist;gcache.size=64M" \
+    --wsrep-sst-method=rsync --wsrep-sst-receive-address="127.0.0.1:$sst" \
+    "$@" >/dev/null 2>&1 &
+  hvx_db_wait "$node"
+}
+
+hvx_cluster_status() {
+  mariadb --no-defaults -S "$1/node$2/mysqld.sock" -uroot -N -e "show status like '$3'" 2>/dev/null | cut -f2
+}
+
+# hvx_cluster_node_synced DIR N: waits until node N has caught up with the cluster.
+hvx_cluster_node_synced() {
+  local i
+  for i in $(seq 1 480); do
+    [ "$(hvx_cluster_status "$1" "$2" wsrep_local_state_comment)" = Synced ] && return 0
+    sleep 0.25
+  done
+  echo "node $2 did not join the cluster:"; tail -20 "$1/node$2/error.log"; return 1
+}
+
+# hvx_cluster_node_start DIR N [--wsrep-new-cluster]: starts node N and waits
+# until it has joined (a node that was stopped catches up by incremental transfer).
+hvx_cluster_node_start() { hvx_cluster_node_launch "$@" && hvx_cluster_node_synced "$1" "$2"; }
+
+hvx_cluster_node_stop() { hvx_db_stop "$1/node$2"; }
+
+# hvx_cluster_start DIR: a fresh cluster; its client ports go to DIR/ports.
+hvx_cluster_start() {
+  local dir=$1 n p used=" "
+  rm -rf "$dir"/node1 "$dir"/node2 "$dir"/node3
+  mkdir -p "$dir/node1"
+  : >"$dir/ports"
+  for n in 1 2 3; do
+    local line=""
+    for _ in 1 2 3 4; do
+      p=$(hvx_free_port)
+      while [[ $used == *" $p "* ]]; do p=$(hvx_free_port); done
+      used+="$p "
+      line+="${line:+ }$p"
+    done
+    echo "$line" >>"$dir/ports"
+  done
+  # Tests stop and start nodes through the script kept beside the cluster.
+  ln -sf "$HVX_ROOT/scripts/cluster" "$dir/cluster"
+  mariadb-install-db --no-defaults --datadir="$dir/node1/db" --user="$(id -un)" \
+    --auth-root-authentication-method=normal --skip-test-db \
+    --lower-case-table-names=1 >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; return 1; }
+  hvx_cluster_node_start "$dir" 1 --wsrep-new-cluster || return 1
+  hvx_db_account "$dir/node1" || return 1
+  # The others join by a state transfer from it, both at once.
+  local pids=() pid
+  for n in 2 3; do hvx_cluster_node_start "$dir" $n & pids+=($!); done
+  for pid in "${pids[@]}"; do wait "$pid" || return 1; done
+}
+
+hvx_cluster_stop() {
+  local dir=$1 n
+  for n in 3 2 1; do hvx_cluster_node_stop "$dir" $n; done
+}
+
+# The client ports, comma-separated.
+hvx_cluster_ports() { cut -d' ' -f1 "$1/ports" | paste -sd,; }
+
+# For scripts/test and scripts/bench: hvx_cluster_begin starts a cluster in a
+# temporary folder in the background (it takes a minute or two, so it runs
+# while the build does), unless HVX_CLUSTER_DIR names one already or
+# HVX_CLUSTER=0; hvx_cluster_up waits for it and exports HVX_CLUSTER_DIR, or
+# says plainly why the cluster tests are skipped; hvx_cluster_down stops it.
+hvx_cluster_begin() {
+  HVX_CLUSTER_OWN="" HVX_CLUSTER_PID=""
+  [ -n "${HVX_CLUSTER_DIR:-}" ] && return 0
+  if [ "${HVX_CLUSTER:-1}" = 0 ]; then HVX_CLUSTER_SKIP="HVX_CLUSTER=0"; return 0; fi
+  if ! hvx_galera_provider >/dev/null; then HVX_CLUSTER_SKIP="galera-4 is not installed"; return 0; fi
+  HVX_CLUSTER_OWN=$(mktemp -d /tmp/hvx-cluster.XXXXXX)
+  # The state transfer runs as nobody, who must reach the nodes' folders.
+  chmod 0755 "$HVX_CLUSTER_OWN"
+  hvx_cluster_start "$HVX_CLUSTER_OWN" >"$HVX_CLUSTER_OWN/start.log" 2>&1 &
+  HVX_CLUSTER_PID=$!
+}
+
+hvx_cluster_up() {
+  if [ -n "${HVX_CLUSTER_DIR:-}" ]; then echo "Cluster tests on the cluster in $HVX_CLUSTER_DIR."; return 0; fi
+  if [ -z "${HVX_CLUSTER_PID:-}" ]; then echo "Cluster tests SKIPPED: ${HVX_CLUSTER_SKIP:-no cluster}."; return 0; fi
+  if wait "$HVX_CLUSTER_PID"; then
+    export HVX_CLUSTER_DIR=$HVX_CLUSTER_OWN
+    echo "Cluster tests on a three-node Galera cluster (ports $(hvx_cluster_ports "$HVX_CLUSTER_DIR"))."
+  else
+    tail -20 "$HVX_CLUSTER_OWN/start.log"
+    echo "Cluster tests SKIPPED: the three-node cluster did not start (log above)."
+  fi
+}
+
+hvx_cluster_down() {
+  [ -n "${HVX_CLUSTER_OWN:-}" ] || return 0
+  [ -z "${HVX_CLUSTER_PID:-}" ] || wait "$HVX_CLUSTER_PID" 2>/dev/null || true
+  hvx_cluster_stop "$HVX_CLUSTER_OWN" >/dev/null 2>&1 || true
+  rm -rf "$HVX_CLUSTER_OWN"
 }

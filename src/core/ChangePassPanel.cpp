@@ -129,7 +129,7 @@ void ChangePassPanel::ChangePassNowClick() {
         Edit757->clear();
         w.get<LoginPanel>()->completeLogin(true);
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
     } catch (const files::FileError& e) {
         w.report(e.message);
     }

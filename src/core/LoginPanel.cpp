@@ -193,6 +193,19 @@ void LoginPanel::refuse(const QString& message, const QString& auditText) {
     audit::writeAs(w.db(), UsersName1->text(), s.mymac, auditText);
 }
 
+bool LoginPanel::takeLogin() {
+    const QString& mac = w.session.mymac;
+    return w.db().exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ? where tranid = ? "
+                                      "and (LoggedOn = 'N' or LastMac = ? or LastMac = ?)"),
+                       {mac, userId, mac, macAtCheck_}) == 1;
+}
+
+void LoginPanel::refuseLoggedOn() {
+    Label1904->hide();
+    ProgressBar1->hide();
+    refuse(QStringLiteral("You are allready logged on !"), QStringLiteral("Login error : Operator allready logged in."));
+}
+
 void LoginPanel::end() {
     GoIn->setEnabled(true);
     w.session.iniprint = print::printerIndex(print::currentPrinter());
@@ -248,7 +261,10 @@ void LoginPanel::GoInClick() {
     try {
         w.connect(w.connectionSettings(DataHost->currentText(), DataName->currentText()));
     } catch (const db::Error& e) {
-        Label1900->setText(e.message());
+        // The plain sentence on the status line, the server's text behind it.
+        const QString text = db::explain(e);
+        Label1900->setText(text.section(QLatin1Char('\n'), 0, 0));
+        Label1900->setToolTip(text.section(QLatin1Char('\n'), 1));
         Label1900->show();
         end();
         return;
@@ -292,8 +308,9 @@ void LoginPanel::GoInClick() {
         for (auto& f : w.targets.operatorFound) f(u);
 
         const QString loggedOn = u.str(u"LoggedOn");
+        macAtCheck_ = s.mymac;
         if (loggedOn != QLatin1String("N") && u.str(u"LastMac") != s.mymac) {
-            refuse(QStringLiteral("You are allready logged on !"), QStringLiteral("Login error : Operator allready logged in."));
+            refuseLoggedOn();
             return end();
         }
 
@@ -329,7 +346,11 @@ void LoginPanel::GoInClick() {
         ProgressBar1->setValue(0);
         ProgressBar1->show();
         ui::pump();
-        c.exec(QStringLiteral("update users set LoggedOn = 'Y' where tranid = ?"), {userId});
+        // Another workstation may have taken the login since the check.
+        if (!takeLogin()) {
+            refuseLoggedOn();
+            return end();
+        }
         progress(2);
         s.PrinterOn = QStringLiteral("Y");
         audit::write(c, s, QStringLiteral("Operator logged on :  * ") + w.caption() + QStringLiteral(" * "));
@@ -338,7 +359,7 @@ void LoginPanel::GoInClick() {
                                w.caption() + QStringLiteral(" * "));
         completeLogin(false);
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
     } catch (const files::FileError& e) {
         w.report(e.message);
     }
@@ -437,8 +458,16 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
         if (s.mymac.isEmpty()) s.mymac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
         s.PrinterOn = QStringLiteral("Y");
     }
+    if (afterPasswordChange) {
+        // The first mark of this login: it must still be free.
+        if (!takeLogin()) {
+            refuseLoggedOn();
+            return end();
+        }
+    } else {
+        c.exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ? where tranid = ?"), {s.mymac, userId});
+    }
     w.setCaption(w.caption() + QStringLiteral("        ") + s.mymac);
-    c.exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ? where tranid = ?"), {s.mymac, userId});
     progress(5);
 
     gates::apply(w, gates::Step::C, afterPasswordChange);

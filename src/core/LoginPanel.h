@@ -61,4 +61,10 @@ private:
     void refuse(const QString& message, const QString& auditText);
     void end();
     void progress(int v);
+    // The one-login rule as one conditional update: the operator is marked
+    // logged on here only while logged off, or logged on from this workstation.
+    // False when another workstation took the login since it was checked.
+    bool takeLogin();
+    void refuseLoggedOn();
+    QString macAtCheck_;     // the workstation identifier the rule was checked with
 };

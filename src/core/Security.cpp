@@ -361,7 +361,7 @@ void SecurityPanel::Button620Click() {
             audit::write(c, s, members::current(w), QStringLiteral("Operator created : %1 (%2)").arg(name, code));
         });
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
         return;
     }
     Panel84->hide();
@@ -456,7 +456,7 @@ void SecurityPanel::okpassClick() {
             audit::write(c, s, members::current(w), QStringLiteral("Operator password changed : ") + name);
         });
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
         return;
     }
     Edit10->clear();

@@ -80,7 +80,7 @@ void CoreTimer::tick() {
         if (auto* reports = w.get<ReportsApi>()) reports->refreshMonitor();
         reached = true;
     } catch (const db::Error& e) {
-        pendingTickError = e.message();
+        pendingTickError = db::explain(e);
     }
 
     const bool exempt = std::any_of(w.timer.exempt.begin(), w.timer.exempt.end(), [](const auto& f) { return f(); });
@@ -104,7 +104,7 @@ void CoreTimer::tick() {
                 c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
                 audit::write(c, s, description);
             } catch (const db::Error& e) {
-                pendingTickError = e.message();
+                pendingTickError = db::explain(e);
                 qWarning("%s: %s", qPrintable(description), qPrintable(e.message()));
             }
             ui::pump();

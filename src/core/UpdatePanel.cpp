@@ -10,7 +10,7 @@
 #include "platform/db/Db.h"
 #include "members/Api.h"
 #include "shell/Shell.h"
-#include "core/Update.h"
+#include "shared/Update.h"
 #include "shell/WelcomePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"

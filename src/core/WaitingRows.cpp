@@ -44,11 +44,11 @@ void addWaitingRows(Shell& w) {
     using layout::K;
     layout::Rows& r = w.layoutRows;
     for (const char* p : {"accidentrep", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
-                          "Keys", "Panel123", "stocktake", "stocktrans", "Training", "traman",
+                          "Keys", "stocktake", "stocktrans", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",
-                          "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate", "HeadChange",
+                          "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
                           "recfune", "SalesPan", "smsexport", "StockMain",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})

@@ -77,6 +77,9 @@ CREATE TABLE IF NOT EXISTS branch (
   bankcard BIGINT NOT NULL DEFAULT 0,
   bankamend BIGINT NOT NULL DEFAULT 0,
   bankleft INT NOT NULL DEFAULT 0,
+  -- Counts the row locks taken on a counter that is not written back (the
+  -- member counter): the write carries the lock to every node of a cluster.
+  claims BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (tranid),
   KEY branch_name (branchname)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -130,4 +133,13 @@ CREATE TABLE IF NOT EXISTS systemhelp (
   helptext LONGBLOB NULL,
   PRIMARY KEY (tranid),
   KEY systemhelp_name (helpname, helpdesc)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per save that must know whether it happened: written by the save's
+-- transaction just before COMMIT, looked for when the answer to COMMIT is lost.
+CREATE TABLE IF NOT EXISTS savekeys (
+  savekey CHAR(32) NOT NULL,
+  saved DATETIME NOT NULL,
+  PRIMARY KEY (savekey),
+  KEY savekeys_saved (saved)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -91,6 +91,14 @@ public:
     virtual bool accountsLoaded() const = 0;
     virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
     virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
+
+    // The object names of the warnings the Home tab shows (alert flags, post
+    // waiting, the dependants' checks), for the amendments they hold back.
+    virtual QStringList warningsShown() const = 0;
+    // The premium with the additional policies' (Label1250) while it shows, else empty.
+    virtual QString extraPolicyTotal() const = 0;
+    // Ticks the amendment letter of the open member's company for printing, with its number.
+    virtual void markAmendmentLetter(const QString& amendmentNo) = 0;
     // Fills the new-member form from a branch sign-up and shows it, for head
     // office to take the applicant on. False when there is no such sign-up.
     virtual bool loadSignup(qlonglong tranid) = 0;

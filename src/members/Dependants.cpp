@@ -298,7 +298,7 @@ void MembersPanel::SaveDepenClick() {
         c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
         SaveDepen->setEnabled(true);
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
     }
     saving_ = false;
 }

@@ -558,7 +558,7 @@ void MembersPanel::SaveMemClick() {
         changesaved = true;
         MemPrint->setEnabled(true);
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
     }
     pleaseWait(false);
     saving_ = false;

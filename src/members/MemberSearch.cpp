@@ -114,7 +114,7 @@ void MembersPanel::SearchNowClick() {
         }
     } catch (const db::Error& e) {
         QGuiApplication::restoreOverrideCursor();
-        w.report(e.message());
+        w.reportError(e);
         return;
     }
     QGuiApplication::restoreOverrideCursor();

@@ -537,3 +537,23 @@ void MembersPanel::pleaseWait(bool shown) {
         }
     }
 }
+
+QStringList MembersPanel::warningsShown() const {
+    QStringList out;
+    std::vector<QLabel*> labels(alertLabels.begin(), alertLabels.end());
+    labels.insert(labels.end(), {Label1269, Label2607, Label2608, Label2609, Label2619});
+    for (QLabel* l : labels)
+        if (!l->isHidden() && !l->text().trimmed().isEmpty()) out << l->objectName();
+    return out;
+}
+
+QString MembersPanel::extraPolicyTotal() const { return Label1250->isHidden() ? QString() : Label1250->text(); }
+
+void MembersPanel::markAmendmentLetter(const QString& amendmentNo) {
+    const QString company = Comp->currentText().toUpper();
+    const bool hvx = company == QLatin1String("HVX"), velto = company == QLatin1String("VELTO");
+    if (!hvx && !velto) return;
+    CheckBox59->setChecked(hvx);
+    CheckBox212->setChecked(velto);
+    (hvx ? Edit237 : Edit327)->setText(amendmentNo);
+}

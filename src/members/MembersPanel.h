@@ -159,6 +159,9 @@ public:
     bool accountsLoaded() const override { return accountloaded; }
     void onPayMethodChanged(std::function<void()> f) override;
     void onAccountSave(std::function<void()> f) override;
+    QStringList warningsShown() const override;
+    QString extraPolicyTotal() const override;
+    void markAmendmentLetter(const QString& amendmentNo) override;
     bool loadSignup(qlonglong tranid) override;
 
     // --- handlers ---

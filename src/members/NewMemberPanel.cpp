@@ -16,6 +16,7 @@
 #include "members/MembersPanel.h"
 #include "members/NewMemberRules.h"
 #include "members/NewMemberSave.h"
+#include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -106,6 +107,7 @@ void NewMemberPanel::build() {
         edits_.push_back(*e.to);
     }
     NMemNo->setText(newmember::kAutoAllocate);
+    NMemNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("Auto Allocate|F?\\d{0,11}")), NMemNo));
     NId->setMaxLength(13);
     NId->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,13}")), NId));
     NewMemAge->setReadOnly(true);
@@ -238,6 +240,7 @@ void NewMemberPanel::MemAddClick() {
     const QDate today = sysinfo::today();
     for (QDateEdit* d : {DOB, PolDate, DateJoin, NDebitStart, NStopStart}) d->setDate(today);
     w.guard(__PRETTY_FUNCTION__, [&] {
+        fitLengths();
         audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process started."));
         NInit->setFocus();
         if (npadd3->count() < 2)
@@ -401,6 +404,19 @@ void NewMemberPanel::showSignupDocument(const char* column) {
 void NewMemberPanel::Button651Click() { showSignupDocument("memsign"); }
 void NewMemberPanel::Button650Click() { showSignupDocument("memsignstop"); }
 
+void NewMemberPanel::fitLengths() {
+    db::Connection& c = w.db();
+    ui::fitColumns(c.textLengths(QStringLiteral("lededata")),
+                   {{NMemNo, "lidno"}, {NTit, "shortname"}, {NInit, "ini"}, {NSur, "sur"}, {NEmail, "email"},
+                    {NPHome, "telh"}, {NPWork, "telw"}, {NCell, "opmaak"}, {NPAdd1, "pobox"}, {NPAdd2, "street"},
+                    {NPAddCode, "zip"}, {npadd3->lineEdit(), "city"}, {NPhAdd1, "physline1"}, {NPhAdd2, "physline2"},
+                    {NPhAdd3, "physline3"}, {NPhCode, "physcode"}, {NBenName, "benefname"}, {NBenId, "benefid"},
+                    {NBenRel, "benefrelation"}, {Recrui->lineEdit(), "recruiter"}});
+    ui::fitColumns(c.textLengths(QStringLiteral("tbldebitorder")),
+                   {{NAcc, "Rek_Naam"}, {NBank, "BankName"}, {NBranch, "TakKode"}, {NAccNr, "Rek_No"}, {NDayDeduct, "Kere"},
+                    {NsalNr, "SalNr"}, {NPayName, "PayerName"}, {NPayId, "PayerID"}});
+}
+
 bool NewMemberPanel::loadSignup(qlonglong tranid) {
     w.session.touch();
     try {
@@ -455,7 +471,7 @@ bool NewMemberPanel::loadSignup(qlonglong tranid) {
         audit::write(c, w.session, QStringLiteral("New Member select cell ") + QString::number(tranid));
         return true;
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
         return false;
     }
 }
@@ -469,6 +485,15 @@ void NewMemberPanel::AddMemClick() {
     MembersPanel& m = *w.get<MembersPanel>();
     PremAll = 0;
     const bool automatic = NMemNo->text() == newmember::kAutoAllocate || NMemNo->text().trimmed().isEmpty();
+    const bool pelcora = s.databasename == QLatin1String("pelcora");
+    if (!automatic && !newmember::typedNumberAllowed(NMemNo->text(), pelcora)) {
+        saving_ = false;
+        dialogs::message(pelcora ? QStringLiteral("A member number holds digits only: at most eight, or eleven (with an \"F\" in "
+                                                  "front for a funeral policy).")
+                                 : QStringLiteral("A member number holds digits only, at most eight."));
+        NMemNo->setFocus();
+        return;
+    }
     if (!automatic && NMemNo->text().size() < 8) NMemNo->setText(NMemNo->text().rightJustified(8, QLatin1Char('0')));
 
     newmember::Capture in;
@@ -511,10 +536,14 @@ void NewMemberPanel::AddMemClick() {
 
     newmember::Outcome out;
     try {
+        if (!w.connectionReady()) {
+            saving_ = false;
+            return;
+        }
         out = newmember::save(w.db(), in, ctx);
     } catch (const db::Error& e) {
         saving_ = false;
-        dialogs::error(QStringLiteral("The new member was not saved: ") + e.message());
+        dialogs::error(db::explainSave(e, QStringLiteral("The new member")));
         return;
     }
     saving_ = false;

@@ -67,6 +67,7 @@ public:
 private:
     Shell& w;
     bool saving_ = false;
+    void fitLengths();   // each edit takes what its column holds
     std::vector<QLineEdit*> edits_;    // emptied by MemAddClick
     std::vector<QComboBox*> lists_;
 

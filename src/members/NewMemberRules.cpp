@@ -33,6 +33,15 @@ qlonglong firstCandidate(qlonglong counter) { return std::max<qlonglong>(1, coun
 
 QString paddedNumber(const QString& typed) { return typed.rightJustified(8, QLatin1Char('0')); }
 
+bool typedNumberAllowed(const QString& typed, bool pelcora) {
+    const QString digits = pelcora && typed.startsWith(QLatin1Char('F')) ? typed.mid(1) : typed;
+    if (digits.isEmpty()) return false;
+    for (QChar ch : digits)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    if (digits.size() != typed.size()) return digits.size() == 11;
+    return digits.size() <= 8 || (pelcora && digits.size() == 11);
+}
+
 QString imageSuffix(const QString& number) { return images::tableSuffix(number).value_or(number); }
 
 QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }

@@ -22,6 +22,9 @@ qlonglong numberValue(const QString& number);
 qlonglong firstCandidate(qlonglong counter);
 // A typed number: padded with "0" in front to eight characters.
 QString paddedNumber(const QString& typed);
+// The forms a typed number may take: one to eight digits; in the Pelcora
+// database also eleven digits, with an "F" in front for the funeral category.
+bool typedNumberAllowed(const QString& typed, bool pelcora);
 
 // --- image library -----------------------------------------------------------------
 // The suffix of a member's image library table: characters 7-8, else 6-7,

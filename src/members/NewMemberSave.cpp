@@ -1,7 +1,8 @@
 // The new member's rows: member row (or the re-joined policy), movements,
 // debit or stop order, and for a branch sign-up its documents, dependants,
 // first receipt and completion. One transaction; the share copies written
-// by a failed attempt are removed again.
+// by a failed attempt are removed again, unless the attempt may have
+// committed after all (its answer lost and its key not to be looked up).
 #include "members/NewMemberSave.h"
 
 #include <QtCore/QFile>
@@ -341,11 +342,15 @@ Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
     }
     QStringList created;
     try {
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             removeFiles(created);   // a retried attempt starts afresh
             out = Outcome{};
             Saver(c, in, ctx, out, created).run();
         });
+    } catch (const db::Error& e) {
+        // The library rows may have been written: their files stay.
+        if (!e.outcomeUnknown()) removeFiles(created);
+        throw;
     } catch (...) {
         removeFiles(created);
         throw;

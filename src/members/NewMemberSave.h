@@ -76,7 +76,8 @@ struct Outcome {
 };
 
 // Checks and, when they pass, writes everything in one transaction. A
-// database or share failure throws db::Error with nothing left behind.
+// database or share failure throws db::Error with nothing left behind, unless
+// the error says the outcome is unknown (the share copies then stay).
 Outcome save(db::Connection& c, const Capture& in, const Context& ctx);
 
 // The image library table of a member number, checked against the tables that exist.

@@ -66,6 +66,14 @@ bool isNothing(const QString& amount) {
     return true;
 }
 
+bool amountAcceptable(const QString& typed, int premium) {
+    if (typed.isEmpty() || typed.size() > 6) return false;
+    for (QChar ch : typed)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    const int amount = typed.toInt();
+    return amount > 0 && amount <= kMaxAmount && (premium <= 0 || amount / premium <= 1200);
+}
+
 Reversal reverse(const QDate& paidUntil, int amount, int premium, int credit) {
     Reversal r;
     r.months = premium > 0 ? amount / premium : 0;

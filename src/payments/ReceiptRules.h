@@ -48,6 +48,11 @@ struct AmountCheck {
 AmountCheck checkAmount(const QString& typed, int premium, bool headOfficeLike);
 // "", "0", "00" ... : nothing to receipt.
 bool isNothing(const QString& amount);
+// An amount a receipt may carry: plain digits 0-9 only (no sign, blank,
+// exponent or other script), above 0, at most kMaxAmount, and at most a
+// hundred years of premiums, so the paid-until date stays a date.
+inline constexpr int kMaxAmount = 999999;
+bool amountAcceptable(const QString& typed, int premium);
 
 // Cancelling a receipt of `amount`: the paid-until date moves back by the
 // whole premiums in it and the credit gives back the rest.

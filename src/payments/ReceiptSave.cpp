@@ -63,10 +63,12 @@ Out refusal(Refusal why) {
     return o;
 }
 
+// A receipt carries a key of its own, so that a lost answer to its COMMIT
+// is looked up instead of being taken for a failure (and saved twice).
 template <class Out, class F>
 Out refusable(db::Connection& c, F&& fn) {
     try {
-        return db::inTransaction(c, std::forward<F>(fn));
+        return db::inSave(c, std::forward<F>(fn));
     } catch (const Refused& r) {
         return refusal<Out>(r.why);
     }

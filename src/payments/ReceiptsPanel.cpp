@@ -39,12 +39,6 @@ QLineEdit* readOnly(QLineEdit* e) {
     return e;
 }
 
-bool allDigits(const QString& t) {
-    for (QChar ch : t)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
-    return true;
-}
-
 const char* const kPayerRelations[] = {
     "Aunt",       "Brother",      "Brother In Law", "Cousin",      "Daughter",    "Daughter In Law", "Father",
     "Father In Law", "Friend",    "Grand Daughter", "Grand Father", "Grand Mother", "Grand Son",     "Husband",
@@ -252,6 +246,7 @@ void ReceiptsPanel::showNewReceipt(bool fromNewRec) {
     RecMeth->setCurrentIndex(RecMeth->count() > 0 ? 0 : -1);
     RecDesc->clear();
     Payment->clear();
+    ui::fitColumns(w.db().textLengths(QStringLiteral("lidkwit")), {{RecDesc, "DESCR"}, {Edit145, "Payer_Name"}});
     audit::write(w.db(), w.session, m.currentMember(), QStringLiteral("Issue receipt process started."));
     if (fromNewRec) {
         SaveRec->setEnabled(true);
@@ -293,6 +288,8 @@ void ReceiptsPanel::PaymentExit() {
     w.session.touch();
     const receipts::AmountCheck r =
         receipts::checkAmount(Payment->text(), RecPrem->text().toInt(), w.session.headOfficeLike());
+    // An amount emptied for what was typed says why.
+    Label495->setVisible(r.text.isEmpty() && !Payment->text().isEmpty());
     if (r.text != Payment->text()) Payment->setText(r.text);
     if (r.refocus) Payment->setFocus();
 }
@@ -416,9 +413,15 @@ void ReceiptsPanel::finishSave() {
 
 void ReceiptsPanel::SaveRecClick() {
     const QString amount = Payment->text();
-    if (saving_ || receipts::isNothing(amount) || !allDigits(amount)) return;
+    if (saving_ || receipts::isNothing(amount)) return;
+    if (!receipts::amountAcceptable(amount, RecPrem->text().toInt())) {
+        Label495->show();
+        return;
+    }
+    Label495->hide();
     Session& s = w.session;
     s.touch();
+    if (!w.connectionReady()) return;
     saving_ = true;
     m.enableSearch(false);
     SaveRec->setEnabled(false);
@@ -437,6 +440,8 @@ void ReceiptsPanel::SaveRecClick() {
             return;
         }
         if (amount.toLongLong() % premium != 0) {
+            authAmount_ = amount.toInt();
+            freezeAmount(true);
             AuthRec->show();
             AuthRec->raise();
             Label527->hide();
@@ -494,9 +499,16 @@ void ReceiptsPanel::SaveRecClick() {
         audit::write(c, s, member, QStringLiteral("Receipt issued done."));
     } catch (const db::Error& e) {
         if (rowAdded && Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
-        w.report(e.message());
+        w.report(db::explainSave(e, QStringLiteral("The receipt")));
+        // A receipt that may stand is not offered for saving again.
+        if (e.outcomeUnknown()) hide();
     }
     finishSave();
+}
+
+void ReceiptsPanel::freezeAmount(bool frozen) {
+    if (frozen) paymentWasReadOnly_ = Payment->isReadOnly();
+    Payment->setReadOnly(frozen || paymentWasReadOnly_);
 }
 
 // --- authorisations ---
@@ -523,10 +535,20 @@ void ReceiptsPanel::OkAuthClick() {
             Label527->show();
             return;
         }
+        // The amount the panel was opened for, checked again.
+        if (!receipts::amountAcceptable(QString::number(authAmount_), pol.allPremium)) {
+            AuthRec->hide();
+            freezeAmount(false);
+            SaveRec->setEnabled(true);
+            CancelRec->setEnabled(true);
+            Label495->show();
+            return;
+        }
+        const QString amount = QString::number(authAmount_);
         receipts::NewReceipt r;
         r.member = member;
         r.tranid = pol.tranid;
-        r.amount = Payment->text().toInt();
+        r.amount = authAmount_;
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);
         r.premium = pol.allPremium;
@@ -543,13 +565,14 @@ void ReceiptsPanel::OkAuthClick() {
             const QString until = db::sqlDate(is.paidUntil);
             RecNr->setText(is.number);
             setPaidTo(is.paidUntil);
-            receipts::SlipInfo info = slipInfo(is.number, Payment->text(), until);
+            receipts::SlipInfo info = slipInfo(is.number, amount, until);
             if (s.UserBranch != QLatin1String("Hanlow") && info.checkDependants) info.over21 = over21();
             RichEdit1 = receipts::authorisedSlip(info);
             if (s.PrinterOn == QLatin1String("Y") && printSlip(RichEdit1, receipts::Layout::Authorised, is.number))
                 audit::write(c, s, member, QStringLiteral("Receipt Print Completed."));
         }
         AuthRec->hide();
+        freezeAmount(false);
         hide();
         SaveRec->setEnabled(true);
         CancelRec->setEnabled(true);
@@ -560,6 +583,7 @@ void ReceiptsPanel::OkAuthClick() {
 void ReceiptsPanel::CanAuthClick() {
     w.session.touch();
     AuthRec->hide();
+    freezeAmount(false);
     SaveRec->setEnabled(true);
     CancelRec->setEnabled(true);
     Payment->setFocus();

@@ -114,6 +114,11 @@ private:
     Shell& w;
     MembersApi& m;
     bool saving_ = false;
+    // The amount the authorisation panel was opened for: the field is frozen
+    // behind it, and OK issues this amount.
+    int authAmount_ = 0;
+    bool paymentWasReadOnly_ = false;
+    void freezeAmount(bool frozen);
 
     void buildNewReceipt();
     void buildArrears();

@@ -193,14 +193,3 @@ CREATE TABLE IF NOT EXISTS cutdate (
   KEY cutdate_date (whatcut, cutdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The columns the deposits read of the policy amendments; their own
--- subsystem completes the table.
-CREATE TABLE IF NOT EXISTS branchchanges (
-  tranid BIGINT NOT NULL AUTO_INCREMENT,
-  branch VARCHAR(60) NULL,
-  changetype VARCHAR(10) NULL,
-  cv1 TEXT NULL,
-  amountpaid VARCHAR(20) NULL,
-  PRIMARY KEY (tranid),
-  KEY branchchanges_branch (branch, tranid)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -228,7 +228,7 @@ void ReportPanel::Button198Click() {
                         {*amount, sysinfo::now(), cashier});
         });
     } catch (const db::Error& e) {
-        w.report(e.message());
+        w.reportError(e);
         return;
     }
     combobox17->setEditText(QString());

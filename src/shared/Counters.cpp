@@ -47,6 +47,10 @@ std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const Q
 
 std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch) {
     const QString col = db::quoteIdent(counter, names);
+    // On a cluster a row lock stays on its own node; a write is certified on
+    // every node, so two nodes that lock the row at once cannot both commit.
+    if (c.onCluster())
+        c.exec(QStringLiteral("update branch set claims = claims + 1 where branchname = ?"), {branch});
     auto r = c.query(QStringLiteral("select ") + col + QStringLiteral(" as n from branch where branchname = ? "
                                                                       "order by tranid limit 1 for update"),
                      {branch});

@@ -16,7 +16,8 @@ std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counte
 // Reads without taking (displays).
 std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const QString& branch);
 // Reads under a row lock held until the caller's transaction ends, without
-// taking (the member counter, which moves to the number found plus one).
+// taking (the member counter, which moves to the number found plus one). The
+// row is written too (its claims), so the lock holds across a cluster's nodes.
 std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch);
 // Sets the counter (the member counter moves to the number found plus one); never moves it back.
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next);

@@ -83,6 +83,15 @@ bool isKey(const QString& def, QString* name) {
     return true;
 }
 
+// A cluster replicates row by row and needs a key to find each row on every
+// node: a table without a primary key is refused before anything is applied.
+bool hasPrimaryKey(const Table& t) {
+    static const QRegularExpression inline_(QStringLiteral(R"(\bprimary\s+key\b)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& d : t.definitions)
+        if (inline_.match(d).hasMatch()) return true;
+    return false;
+}
+
 // A column type as a kind and a capacity, enough to tell whether one holds
 // every value of the other.
 struct ColumnType {
@@ -126,10 +135,17 @@ bool widens(const ColumnType& stored, const ColumnType& declared) {
 }  // namespace
 
 void apply(db::Connection& c, const std::vector<Part>& parts) {
+    std::vector<std::vector<Table>> parsed;
+    for (const Part& p : parts) {
+        parsed.push_back(parse(QString::fromUtf8(p.sql)));
+        for (const Table& t : parsed.back())
+            if (!hasPrimaryKey(t))
+                throw db::Error(0, QStringLiteral("Schema %1: table %2 has no primary key.").arg(QString::fromLatin1(p.file), t.name));
+    }
     QSet<QString> tables;
     for (const QString& t : db::tableNames(c)) tables.insert(t);
-    for (const Part& p : parts) {
-        for (const Table& t : parse(QString::fromUtf8(p.sql))) {
+    for (const auto& part : parsed) {
+        for (const Table& t : part) {
             if (!tables.contains(t.name)) {
                 c.exec(t.create.trimmed().chopped(1));
                 tables.insert(t.name);

@@ -21,9 +21,26 @@ db::Settings Shell::connectionSettings(const QString& host, const QString& datab
 }
 
 void Shell::reportError(const std::exception& e) {
-    if (auto* d = dynamic_cast<const db::Error*>(&e)) return report(d->message());
+    if (auto* d = dynamic_cast<const db::Error*>(&e)) return report(db::explain(*d));
     if (auto* f = dynamic_cast<const files::FileError*>(&e)) return report(f->message);
     report(QString::fromLocal8Bit(e.what()));
+}
+
+namespace {
+// A connection used this recently is taken as alive when its socket is still
+// open; after longer quiet the check asks the server.
+constexpr int kPingAfterIdleMs = 30000;
+}
+
+bool Shell::connectionReady() {
+    if (!hasConnection()) return true;   // nothing to check before the login
+    try {
+        db().ensureConnected(kPingAfterIdleMs);
+        return true;
+    } catch (const db::Error& e) {
+        reportError(e);
+        return false;
+    }
 }
 
 bool Shell::guard(const char* name, const std::function<void()>& handler) {
@@ -31,6 +48,8 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     const int depth = ui::pumpDepth();
     auto waiting = [&](const Busy& b) { return b.depth < depth && std::strcmp(b.name, name) == 0; };
     if (std::any_of(busy_.begin(), busy_.end(), waiting)) return false;
+    // Only the outermost handler: an inner one may run inside a transaction.
+    if (busy_.empty() && !connectionReady()) return false;
     busy_.push_back({name, depth});
     struct Release {
         std::vector<Busy>& busy;

@@ -100,8 +100,14 @@ public:
     // save lets the message loop run; a handler calling itself is no second
     // run), and reports a database or file error instead of letting it escape.
     // False when the handler did not complete.
+    // Before the outermost handler runs it makes sure the connection is alive,
+    // reconnecting after a server restart or a lost connection.
     bool guard(const char* name, const std::function<void()>& handler);
-    // Reports an error the way the guard does (for handlers that go on).
+    // The connection check of the guard, for the few handlers that run
+    // outside it: false (and reported) when the server cannot be reached.
+    bool connectionReady();
+    // Reports an error the way the guard does (for handlers that go on): a
+    // plain sentence, the server's own text on a detail line.
     void reportError(const std::exception& e);
 
     template <class T> void provide(T* p) { registry_[std::type_index(typeid(T))] = p; }

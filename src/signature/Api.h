@@ -3,10 +3,11 @@
 // flow (its page and what its OK files), the arrears declaration that the
 // receipt screen needs, what a flow needs to file its documents, and the
 // signed documents other subsystems build (the sign-up's application and
-// mandates).
+// mandates, the amendments' requests and mandates).
 #include <QtCore/QString>
 #include <functional>
 
+#include "signature/AmendSigning.h"
 #include "signature/Filing.h"
 #include "signature/Flows.h"
 #include "signature/SignupDocuments.h"

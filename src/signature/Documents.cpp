@@ -42,6 +42,8 @@ QString monthName(const QDate& d) {
     return d.isValid() ? QString::fromLatin1(names[d.month() - 1]) : QString();
 }
 
+QString monthYear(const QDate& d) { return d.isValid() ? monthName(d) + QLatin1Char(' ') + QString::number(d.year()) : QString(); }
+
 QString stamp(const QDateTime& t) {
     const QDate d = t.date();
     const QTime h = t.time();
@@ -103,6 +105,19 @@ QString declarationFileName(const QString& memberNo, const QDateTime& now) {
 
 QString declarationDescription(const QDate& today) {
     return QStringLiteral("Client Declaration %1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day());
+}
+
+QByteArray placedDocument(const QList<PlacedText>& texts, const QImage& picture, int x, int y, int w, int h) {
+    pdf::Document doc(QString(), QPageSize(QPageSize::A4), 72 * kScale);
+    PointCanvas c(doc);
+    int size = 0;
+    for (const PlacedText& t : texts) {
+        if (t.size != size) c.font(size = t.size);
+        c.text(t.x, t.y, t.text);
+    }
+    c.image(x, y, w, h, picture);
+    if (!doc.finish()) throw std::runtime_error("The PDF document could not be written");
+    return doc.bytes();
 }
 
 }  // namespace signature

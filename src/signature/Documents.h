@@ -35,6 +35,8 @@ QByteArray onePageDocument(const OnePage& d);
 
 // English month name of the date.
 QString monthName(const QDate& d);
+// "February 2016": a date's month name and year.
+QString monthYear(const QDate& d);
 // Year-month-day hour:minute:second without zero padding (2016-1-8 9:5:3).
 QString stamp(const QDateTime& t);
 // The block's three lines.
@@ -47,5 +49,9 @@ OnePage declarationContent(const Declaration& d, const QString& branch, const QD
 QString declarationFileName(const QString& memberNo, const QDateTime& now);
 // "Client Declaration <year>-<month>-<day>"
 QString declarationDescription(const QDate& today);
+
+// A page of texts at their own places with one picture: the amendment documents.
+struct PlacedText { int x = 0, y = 0; QString text; int size = 10; };
+QByteArray placedDocument(const QList<PlacedText>& texts, const QImage& picture, int x, int y, int w, int h);
 
 }  // namespace signature

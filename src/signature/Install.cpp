@@ -9,6 +9,7 @@
 #include "shared/Files.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
+#include "signature/AmendSigning.h"
 #include "signature/Api.h"
 #include "signature/PadConfig.h"
 #include "signature/SignWindow.h"
@@ -86,6 +87,7 @@ void install(Shell& w) {
     auto* service = new Service(w);
     w.provide<SignatureApi>(service);
     w.provide(service->window);
+    installPostSigning(w);
     // The on-screen pad, when this workstation's hvx.conf asks for it.
     w.onStart.push_back([&w] {
         if (auto s = screenPadSettings(w.session.config)) {

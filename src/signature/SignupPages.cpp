@@ -8,7 +8,6 @@
 
 namespace signature {
 
-QString monthYear(const QDate& d) { return d.isValid() ? monthName(d) + QLatin1Char(' ') + QString::number(d.year()) : QString(); }
 
 QString remittanceLine(const MandateCompany& c) {
     return QStringLiteral("salary and to remit it to brenvale life / velto (deduction code ") + c.deductionCode +

@@ -29,8 +29,6 @@ struct MandateValues {
     QString bank, bankBranch, account, accountType, branchCode, holder, day;
 };
 
-// "February 2016": a date's month name and year.
-QString monthYear(const QDate& d);
 // The stop order's remittance line.
 QString remittanceLine(const MandateCompany& c);
 

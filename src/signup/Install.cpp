@@ -1,6 +1,7 @@
 // Branch sign-up: the capture of a new member's application at a branch
 // (Members > Branch New) with its signing, first receipt and hand-over, and
-// head office's queue of applications (Import > New Members).
+// head office's queue of applications (Import > New Members), and the policy
+// amendments (AmendInstall.cpp).
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QWidget>
 
@@ -36,6 +37,8 @@ void addLayout(Shell& w, BranchNewPanel* panel) {
 
 }  // namespace
 
+void installAmendments(Shell& w);
+
 void install(Shell& w) {
     auto* panel = new BranchNewPanel(w);
     w.provide(panel);
@@ -61,6 +64,7 @@ void install(Shell& w) {
     });
     addLayout(w, panel);
     installCards(w);
+    installAmendments(w);
 }
 
 }  // namespace signup

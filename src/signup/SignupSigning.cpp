@@ -2,6 +2,7 @@
 // the signing branches the plan and age rules, the mandate page and the pad,
 // with the documents that the signed pages file.
 #include <QtCore/QDir>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>

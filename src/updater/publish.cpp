@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "core/Update.h"
+#include "shared/Update.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
 

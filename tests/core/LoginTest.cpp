@@ -73,7 +73,15 @@ TEST_F(LoginTest, RefusalsShowTheirMessageAndWriteTheirAuditRow) {
         EXPECT_EQ(a.mac, QStringLiteral("AA-BB-CC-DD-EE-01"));
         expectStillAtLogin(*w);
     }
-    EXPECT_EQ(audits().size(), std::size(cases));
+    // A code far longer than its column is refused like any unknown code; its
+    // audit row keeps the code cut to the column.
+    login(*w, QString(10000, QLatin1Char('x')), QStringLiteral("x"));
+    EXPECT_EQ(w->get<LoginPanel>()->Label1900->text(), QStringLiteral("User Not Found."));
+    EXPECT_EQ(lastAudit().user, QString(100, QLatin1Char('x')));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Login error : Operator not found. "));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    expectStillAtLogin(*w);
+    EXPECT_EQ(audits().size(), std::size(cases) + 1);
     // the operator logged on elsewhere still had lastlog set by the attempt
     EXPECT_TRUE(user(QStringLiteral("AWAY1")).dateTime(u"lastlog").isValid());
     EXPECT_FALSE(user(QStringLiteral("JSMITH1")).dateTime(u"lastlog").isValid());
@@ -137,6 +145,33 @@ TEST_F(LoginTest, OneLoginPerOperatorButTheSameWorkstationMayReturn) {
     auto w = makeWindow();
     login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
     EXPECT_TRUE(w->session.loggedIn);
+}
+
+// Two workstations press Enter together for one operator: the second
+// workstation's whole login lands after the first has read the operator's
+// row and before it marks the login. Only one gets in.
+TEST_F(LoginTest, TwoWorkstationsLoggingOnOneOperatorTogetherLetOnlyOneIn) {
+    givenOperator({});
+    auto a = makeWindow();
+    auto b = makeWindow();
+    b->session.mymac = QStringLiteral("77-77-77-77-77-77");
+    bool raced = false;
+    a->targets.operatorFound.push_back([&](const db::Row&) {
+        if (raced) return;
+        raced = true;
+        login(*b, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    });
+    login(*a, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(raced);
+    EXPECT_TRUE(b->session.loggedIn);
+    EXPECT_FALSE(a->session.loggedIn);
+    EXPECT_EQ(a->get<LoginPanel>()->Label1900->text(), QStringLiteral("You are allready logged on !"));
+    expectStillAtLogin(*a);
+    EXPECT_EQ(user(QStringLiteral("JSMITH1")).str(u"LastMac"), QStringLiteral("77-77-77-77-77-77"));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Login error : Operator allready logged in."));
+    int logons = 0;
+    for (const AuditRow& r : audits()) logons += r.description.startsWith(QLatin1String("Operator logged on")) ? 1 : 0;
+    EXPECT_EQ(logons, 1);
 }
 
 TEST_F(LoginTest, AfterRefusalsTheLoginKeepsTheAdapterAddress) {

@@ -8,7 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/LoginPanel.h"
-#include "core/Update.h"
+#include "shared/Update.h"
 #include "core/UpdatePanel.h"
 #include "shell/WelcomePanel.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -75,6 +75,7 @@ TEST(UpdateRules, TheSignatureCoversMarkerNameAndBytes) {
     const update::KeyPair other = update::makeKeyPair();
     const QString pub = QString::fromLatin1(k.publicKey.toHex());
     const QString sig = update::sign(k.secretKey, update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "program");
+    const QString lines = update::sign(k.secretKey, update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "MZ\nbody");
     using V = update::Verdict;
     struct Case { const char* what; QString key; QString marker; QString desc; QByteArray bytes; QString sig; V verdict; };
     const Case cases[] = {
@@ -90,6 +91,12 @@ TEST(UpdateRules, TheSignatureCoversMarkerNameAndBytes) {
         {"no key", QString(), update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "program", sig, V::NoKey},
         {"garbled key", QStringLiteral("abc"), update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "program", sig, V::NoKey},
         {"path as name", pub, update::kSystemFile, QStringLiteral("../x"), "program", sig, V::BadName},
+        // The fields are signed with their lengths: no text moves between them.
+        {"bytes' first line moved into the name", pub, update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3\nMZ"), "body", lines,
+         V::BadSignature},
+        {"name's end moved into the bytes", pub, update::kSystemUpdate, QStringLiteral("Ver 1.6.0."), "3\nMZ\nbody", lines,
+         V::BadSignature},
+        {"lines as signed", pub, update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "MZ\nbody", lines, V::Accepted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +279,13 @@ TEST_F(UpdateTest, UnsignedTamperedOrUnverifiableUpdatesAreRefusedAndTheFolderSt
              db().exec(QStringLiteral("update imagelibrary set Description = 'Ver 1.6.0.3' where tranid = ?"), {id});
          },
          true, refused},
+        {"first line of the program moved into its name",
+         [&] {
+             const qint64 id = publish(update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "\nevil");
+             db().exec(QStringLiteral("update imagelibrary set Description = 'Ver 1.6.0.3\\n', ImageBlob = 'evil' where tranid = ?"),
+                       {id});
+         },
+         true, QStringLiteral("Program update \"Ver 1.6.0.3\n\" refused: it is not signed with the update key.")},
         {"no key set", [&] { publish(update::kSystemUpdate, QStringLiteral("Ver 1.6.0.3"), "good"); }, false,
          QStringLiteral("Program update \"Ver 1.6.0.3\" refused: no valid update key is set (UpdatePublicKey in hvx.conf).")},
     };

@@ -1,6 +1,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
+#include <QtGui/QValidator>
 #include <thread>
 
 #include "MembersFixture.h"
@@ -349,6 +350,47 @@ TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
     EXPECT_EQ(counter(), 1000);
 }
 
+// Bad input is held at entry: texts no longer than their columns, dates in
+// the system's range, member numbers in the forms the numbering takes.
+TEST_F(NewMemberTest, EntriesAreHeldToWhatTheColumnsDatesAndNumberingTake) {
+    loginAs();
+    openForm();
+    EXPECT_EQ(form()->NPAddCode->maxLength(), 10);
+    EXPECT_EQ(form()->NSur->maxLength(), 60);
+    EXPECT_EQ(form()->NAccNr->maxLength(), 30);
+    form()->NPAddCode->setText(QStringLiteral("123456789012"));
+    EXPECT_EQ(form()->NPAddCode->text(), QStringLiteral("1234567890"));
+
+    form()->DateJoin->setDate(QDate(9999, 12, 31));
+    EXPECT_EQ(form()->DateJoin->maximumDate(), QDate(2099, 12, 31));
+    EXPECT_LE(form()->DateJoin->date(), QDate(2099, 12, 31));
+
+    int pos = 0;
+    for (const char* typed : {"12'34", "12\x01", "\xf0\x9f\x98\x80", "Robert", "123456789012"}) {
+        QString t = QString::fromUtf8(typed);
+        EXPECT_EQ(form()->NMemNo->validator()->validate(t, pos), QValidator::Invalid) << typed;
+    }
+    fill(idNr(QStringLiteral("750312500908")));
+    for (const char* typed : {"12'34", "12\x01", "\xf0\x9f\x98\x80", "ABC", "123456789", "F12345678901", "-1"}) {
+        SCOPED_TRACE(typed);
+        dialogs.messages.clear();
+        form()->NMemNo->setText(QString::fromUtf8(typed));   // as pasted or set past the validator
+        form()->AddMemClick();
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("A member number holds digits only, at most eight.")});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 0);
+        EXPECT_FALSE(form()->isHidden());
+    }
+    form()->NMemNo->setText(QStringLiteral("4521"));
+    form()->AddMemClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where lidno = '00004521'")), 1);
+
+    struct Case { const char* typed; bool pelcora, allowed; };
+    for (const Case& c : {Case{"1", false, true}, {"00004521", false, true}, {"12345678901", false, false},
+                          {"12345678901", true, true}, {"F12345678901", true, true}, {"F1234", true, false},
+                          {"f12345678901", true, false}, {"1234567890", true, false}, {"", false, false}})
+        EXPECT_EQ(newmember::typedNumberAllowed(QString::fromLatin1(c.typed), c.pelcora), c.allowed) << c.typed << c.pelcora;
+}
+
 TEST_F(NewMemberTest, LeavingTheIdNumberCountsOnlyOtherPoliciesInForce) {
     loginAs();
     const QString own = idNr(QStringLiteral("700101500908"));
@@ -668,6 +710,58 @@ TEST_F(NewMemberTest, ADocumentIsNeverWrittenOverAndAMissingShareIsReported) {
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("ScansShare"))) << dialogs.errors[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+}
+
+// The answer to the sign-up's COMMIT is lost: the save looks up its key.
+// Committed, it stands with its documents; not committed, its share copies go;
+// when the server cannot be asked, the copies stay with their library rows.
+TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOutcome) {
+    loginAs();
+    db::Connection& c = win->db();
+    auto files = [&](const char* suffix) {
+        return QDir(share + QLatin1Char('/') + databaseName() + QLatin1Char('/') + QLatin1String(suffix)).entryList(QDir::Files).size();
+    };
+    auto dropCommit = [&](bool after, bool lookups) {
+        c.faults = [=](bool a, const QString& sql) {
+            return (a == after && sql == QLatin1String("COMMIT")) || (lookups && !a && sql.contains(QLatin1String("from savekeys")));
+        };
+    };
+
+    // Committed: no error, the member, its documents and the completed sign-up.
+    Signup s;
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    dropCommit(true, false);
+    form()->AddMemClick();
+    c.faults = nullptr;
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary93")), 2);
+    EXPECT_EQ(files("93"), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from branchmember where Status = 'Completed'")), 1);
+    EXPECT_TRUE(form()->isHidden());
+
+    // Not committed: said plainly, nothing written, no copies left.
+    s.idno = idNr(QStringLiteral("910101500908"));
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    dropCommit(false, false);
+    form()->AddMemClick();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The new member was not saved: the connection to the database was lost.\n")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+    EXPECT_EQ(files("94"), 0);
+
+    // Unknown: the copies stay, since their library rows may stand.
+    c.settings().outcomeWaitMs = 200;
+    dropCommit(true, true);
+    form()->AddMemClick();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The new member may have been saved: "))) << dialogs.errors[1].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary94")), 2);
+    EXPECT_EQ(files("94"), 2);
 }
 
 }  // namespace

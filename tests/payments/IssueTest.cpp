@@ -136,14 +136,20 @@ TEST_F(IssueTest, SlipsGoToTheSlipPrinterAndCopiesToThePrinterInUseAtLogin) {
 
 TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
     cashier();
-    struct Case { const char* amount; bool authorise; };
-    const Case cases[] = {{"", false}, {"0", false}, {"00", false}, {"000", false}, {"150", true}, {"1x0", false}};
+    struct Case { const char* amount; bool authorise; bool notCorrect; };
+    // Anything but a positive whole number within range says "Amount not correct !".
+    const Case cases[] = {{"", false, false},       {"0", false, false},     {"00", false, false},
+                          {"000", false, false},    {"150", true, false},    {"1x0", false, true},
+                          {"-100", false, true},    {"1e30", false, true},   {"12abc", false, true},
+                          {" 100", false, true},    {"\uff11\uff10\uff10", false, true},
+                          {"12345678901234567890", false, true},             {"1000000", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        receipt(QString::fromLatin1(c.amount));
+        receipt(QString::fromUtf8(c.amount));
         EXPECT_TRUE(receiptRows().empty());
         EXPECT_EQ(nextRec(), 1);
         EXPECT_FALSE(r->isHidden());
+        EXPECT_EQ(r->Label495->isHidden(), !c.notCorrect);
         EXPECT_EQ(r->AuthRec->isHidden(), !c.authorise);
         EXPECT_EQ(r->SaveRec->isEnabled(), !c.authorise);
         EXPECT_TRUE(m->EditFind->isEnabled());
@@ -151,13 +157,16 @@ TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
         EXPECT_TRUE(r->AuthRec->isHidden());
         EXPECT_TRUE(r->SaveRec->isEnabled());
     }
+    EXPECT_EQ(r->RecDesc->maxLength(), 65535 / 4);   // what its TEXT column holds in any characters
     // Leaving the field: six premiums at a branch become one.
     r->Payment->setText(QStringLiteral("600"));
     r->PaymentExit();
     EXPECT_EQ(r->Payment->text(), QStringLiteral("100"));
+    EXPECT_TRUE(r->Label495->isHidden());
     r->Payment->setText(QStringLiteral("1x0"));
     r->PaymentExit();
     EXPECT_TRUE(r->Payment->text().isEmpty());
+    EXPECT_FALSE(r->Label495->isHidden());
     r->CancelRec->click();
     EXPECT_TRUE(r->isHidden());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Issue receipt process cancelled."));
@@ -372,6 +381,76 @@ TEST_F(IssueTest, TheAdministratorTakesArrearsOnlyAfterTheDeclaration) {
     EXPECT_TRUE(r->Panel191->isHidden());
     EXPECT_FALSE(r->isHidden());
     EXPECT_FALSE(r->Payment->isReadOnly());
+}
+
+// The authorisation panel freezes the amount it was opened for: what the
+// field holds at OK is not what is issued.
+TEST_F(IssueTest, TheAuthorisedAmountIsTheOneTheAuthorisationWasAskedFor) {
+    cashier();
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None'), ('222222', 'None')"));
+    receipt(QStringLiteral("150"));
+    ASSERT_FALSE(r->AuthRec->isHidden());
+    EXPECT_TRUE(r->Payment->isReadOnly());
+    r->CanAuthClick();
+    EXPECT_FALSE(r->Payment->isReadOnly());
+
+    r->SaveRecClick();
+    ASSERT_FALSE(r->AuthRec->isHidden());
+    r->Payment->setText(QStringLiteral("-500"));
+    r->RecAuthCode->setText(QStringLiteral("123456"));
+    r->OkAuth->click();
+    auto rows = receiptRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].str(u"BEDRAG"), QStringLiteral("150"));
+    EXPECT_EQ(memberRow(tranid).toInt(u"krediet"), 50);
+    ASSERT_EQ(rec->jobs.size(), 1u);
+    EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Payment Received : R150")));
+    EXPECT_FALSE(r->Payment->isReadOnly());
+}
+
+// The answer to a receipt's COMMIT is lost: the receipt is looked up by its
+// key, so the cashier is not asked to save it again and no second one appears.
+TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
+    cashier();
+    db::Connection& c = win->db();
+    c.faults = [](bool after, const QString& sql) { return after && sql == QLatin1String("COMMIT"); };
+    receipt(QStringLiteral("100"));
+    c.faults = nullptr;
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(receiptRows().size(), 1u);
+    EXPECT_TRUE(r->isHidden());
+    EXPECT_EQ(r->RecNr->text(), QStringLiteral("1"));
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_EQ(rec->jobs.size(), 1u);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
+
+    // Lost before COMMIT: nothing written, said plainly; Save again writes it once.
+    c.faults = [](bool after, const QString& sql) { return !after && sql == QLatin1String("COMMIT"); };
+    receipt(QStringLiteral("100"));
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The receipt was not saved: the connection to the database was lost.\nDetails: ")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_EQ(receiptRows().size(), 1u);
+    EXPECT_EQ(nextRec(), 2);
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_TRUE(r->Recs->cell(0, 1) != QLatin1String("Not Completed"));
+    r->SaveRec->click();
+    EXPECT_EQ(receiptRows().size(), 2u);
+    EXPECT_EQ(nextRec(), 3);
+
+    // The server cannot be asked: the cashier is told to look first, and the
+    // panel closes so that Save cannot write it a second time.
+    c.settings().outcomeWaitMs = 200;
+    c.faults = [](bool after, const QString& sql) {
+        return (after && sql == QLatin1String("COMMIT")) || (!after && sql.contains(QLatin1String("from savekeys")));
+    };
+    receipt(QStringLiteral("100"));
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The receipt may have been saved: "))) << dialogs.errors[1].toStdString();
+    EXPECT_TRUE(r->isHidden());
+    EXPECT_EQ(receiptRows().size(), 3u);
 }
 
 }  // namespace

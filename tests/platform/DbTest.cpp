@@ -1,3 +1,9 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "support/Fixture.h"
 
 using namespace testing_hvx;
@@ -8,10 +14,14 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db().exec(QStringLiteral("create table if not exists probe (tranid int auto_increment primary key, "
-                                 "Txt text null, Num int null, Bin longblob null, At datetime null)"));
+                                 "Txt text null, Num int null, Bin longblob null, At datetime null, key probe_num (Num))"));
         db().exec(QStringLiteral("truncate table probe"));
     }
     db::Connection& db() { return database(); }
+    static qlonglong connectionId(db::Connection& c) {
+        return c.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    }
+    int probes() { return int(db().query(QStringLiteral("select count(*) as n from probe")).first().toInt(u"n")); }
 };
 
 TEST_F(DbTest, BoundValuesRoundTripUnchanged) {
@@ -75,6 +85,202 @@ TEST_F(DbTest, RuntimeNamesMustExist) {
     const QStringList tables = db::tableNames(db());
     EXPECT_EQ(db::quoteIdent(QStringLiteral("PROBE"), tables), QStringLiteral("`probe`"));
     EXPECT_THROW(db::quoteIdent(QStringLiteral("probe`; drop table users"), tables), db::Error);
+}
+
+// A lock wait on a locking read (how every save starts) is retried, and
+// when the attempts run out the server's own message reaches the caller.
+// The rows are found by a search, not by key, so the wait comes while they
+// are fetched, as with a member or a branch counter.
+TEST_F(DbTest, ALockWaitOnALockingReadIsRetriedThenReportedWithTheServersMessage) {
+    db().exec(QStringLiteral("insert into probe (tranid, Num) values (1, 1)"));
+    auto holder = newConnection();
+    auto waiter = newConnection();
+    waiter->settings().retryAttempts = 3;
+    waiter->exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    holder->exec(QStringLiteral("start transaction"));
+    holder->query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+
+    int runs = 0;
+    try {
+        db::inTransaction(*waiter, [&] {
+            ++runs;
+            waiter->query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+        });
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), 1205u);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Lock wait timeout exceeded"))) << e.message().toStdString();
+        EXPECT_EQ(db::explain(e), QStringLiteral("Other workstations kept the same records busy; nothing was written, try again.\n"
+                                                 "Details: ") + e.message());
+    }
+    EXPECT_EQ(runs, 3);
+
+    // Freed during the wait: the next run goes through.
+    runs = 0;
+    db::inTransaction(*waiter, [&] {
+        if (++runs == 2) holder->exec(QStringLiteral("rollback"));
+        waiter->query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+        waiter->exec(QStringLiteral("update probe set Txt = 'x' where tranid = 1"));
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(db().query(QStringLiteral("select Txt from probe where tranid = 1")).first().str(u"Txt"), QStringLiteral("x"));
+}
+
+// Two transactions lock two rows in opposite order; the server ends the
+// lighter one with a deadlock, which runs again once the other has committed.
+TEST_F(DbTest, ADeadlockOnALockingReadRunsTheTransactionAgain) {
+    db().exec(QStringLiteral("insert into probe (tranid, Num) values (1, 1), (2, 2)"));
+    auto other = newConnection();
+    std::mutex mu;
+    std::condition_variable cv;
+    bool otherHoldsOne = false, mainHoldsTwo = false;
+    std::atomic<bool> otherDone{false};
+    std::thread t([&] {
+        db::Transaction tx(*other);
+        // Heavier than the main transaction, so the server picks the main one.
+        for (int i = 0; i < 50; ++i) other->exec(QStringLiteral("insert into probe (Num) values (?)"), {100 + i});
+        other->query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+        {
+            std::unique_lock l(mu);
+            otherHoldsOne = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return mainHoldsTwo; });
+        }
+        other->query(QStringLiteral("select * from probe where Num = 2 order by tranid limit 1 for update"));
+        tx.commit();
+        otherDone = true;
+    });
+    int runs = 0;
+    db::inTransaction(db(), [&] {
+        ++runs;
+        db().query(QStringLiteral("select * from probe where Num = 2 order by tranid limit 1 for update"));
+        if (runs == 1) {
+            std::unique_lock l(mu);
+            cv.wait(l, [&] { return otherHoldsOne; });
+            mainHoldsTwo = true;
+            cv.notify_all();
+        }
+        if (runs == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the other waits for row 2
+        db().query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+        db().exec(QStringLiteral("update probe set Txt = 'main' where tranid in (1, 2)"));
+    });
+    t.join();
+    EXPECT_TRUE(otherDone);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(probes(), 52);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where Txt = 'main'")).first().toInt(u"n"), 2);
+}
+
+// A connection the server has dropped (a restart, a kill) is opened again by
+// the check before an action, without a round trip while it is alive.
+TEST_F(DbTest, ADroppedConnectionIsOpenedAgainByTheCheck) {
+    auto c = newConnection();
+    const qlonglong first = connectionId(*c);
+    c->ensureConnected(60000);
+    EXPECT_EQ(connectionId(*c), first);
+    db().exec(QStringLiteral("kill connection ") + QString::number(first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c->ensureConnected(60000);
+    EXPECT_NE(connectionId(*c), first);
+
+    // A server that cannot be reached: the check says so and tries again next time.
+    const unsigned port = c->settings().port;
+    c->settings().port = 1;
+    db().exec(QStringLiteral("kill connection ") + QString::number(connectionId(*c)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    try {
+        c->ensureConnected(60000);
+        FAIL() << "connected";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.code();
+        EXPECT_TRUE(db::explain(e).startsWith(QStringLiteral("The database server cannot be reached.\nDetails: ")))
+            << db::explain(e).toStdString();
+    }
+    EXPECT_THROW(c->query(QStringLiteral("select 1")), db::Error);
+    c->settings().port = port;
+    c->ensureConnected(60000);
+    EXPECT_EQ(c->query(QStringLiteral("select 1 as one")).first().toInt(u"one"), 1);
+}
+
+// A save whose COMMIT answer is lost finds out by its key what happened.
+TEST_F(DbTest, ASaveWhoseCommitAnswerIsLostFindsOutWhatHappened) {
+    auto c = newConnection();
+    auto save = [&](int n) {
+        return db::inSave(*c, [&] {
+            c->exec(QStringLiteral("insert into probe (Num) values (?)"), {n});
+            return n * 10;
+        });
+    };
+    auto dropAt = [&](bool when, const QString& statement) {
+        c->faults = [=](bool after, const QString& sql) { return after == when && sql == statement; };
+    };
+
+    // Committed, and the answer lost: the save stands, once.
+    dropAt(true, QStringLiteral("COMMIT"));
+    EXPECT_EQ(save(1), 10);
+    EXPECT_EQ(probes(), 1);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from savekeys")).first().toInt(u"n"), 1);
+
+    // Dropped before COMMIT reached the server: nothing written, and it says so.
+    dropAt(false, QStringLiteral("COMMIT"));
+    try {
+        save(2);
+        FAIL() << "saved";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isConnectionLost());
+        EXPECT_FALSE(e.outcomeUnknown());
+        EXPECT_TRUE(db::explain(e, QStringLiteral("The receipt was not saved"))
+                        .startsWith(QStringLiteral("The receipt was not saved: the connection to the database was lost.\nDetails: ")));
+    }
+    EXPECT_EQ(probes(), 1);
+
+    // The server cannot be asked in time: the outcome is unknown.
+    c->settings().outcomeWaitMs = 300;
+    c->faults = [](bool after, const QString& sql) {
+        return (after && sql == QLatin1String("COMMIT")) || (!after && sql.contains(QLatin1String("from savekeys")));
+    };
+    try {
+        save(3);
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.outcomeUnknown());
+        EXPECT_TRUE(db::explain(e).contains(QStringLiteral("look before entering it again")));
+    }
+    c->faults = nullptr;
+    EXPECT_EQ(probes(), 2);   // it had committed
+    c->ensureConnected(60000);   // the next action's check
+    EXPECT_EQ(save(4), 40);
+    EXPECT_EQ(probes(), 3);
+}
+
+// The operator reads a plain sentence naming the field; the server's text
+// stays on a detail line.
+TEST_F(DbTest, ServerRefusalsReadAsPlainSentences) {
+    db().exec(QStringLiteral("create table if not exists probe2 (tranid int auto_increment primary key, zip varchar(4) null, "
+                             "Bettot date null, Num int null)"));
+    struct Case { const char* sql; const char* sentence; };
+    const Case cases[] = {
+        {"insert into probe2 (zip) values ('123456')", "The text for \u201czip\u201d is too long."},
+        {"insert into probe2 (Bettot) values ('10000/1/31')", "The value for \u201cBettot\u201d is not valid."},
+        {"insert into probe2 (Num) values ('12abc')", "The value for \u201cNum\u201d is not valid."},
+        {"insert into probe2 (Num) values (99999999999)", "The number for \u201cNum\u201d is out of range."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sql);
+        try {
+            db().exec(QString::fromLatin1(k.sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const db::Error& e) {
+            const QStringList lines = db::explain(e).split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_EQ(lines[0], QString::fromUtf8(k.sentence));
+            EXPECT_EQ(lines[1], QStringLiteral("Details: ") + e.message());
+        }
+    }
+    EXPECT_EQ(db::explain(db::Error(2013, QStringLiteral("Lost connection to server during query")), QStringLiteral("The new member was not saved")),
+              QStringLiteral("The new member was not saved: the connection to the database was lost.\n"
+                             "Details: Lost connection to server during query"));
+    db().exec(QStringLiteral("drop table probe2"));
 }
 
 }  // namespace

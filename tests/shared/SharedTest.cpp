@@ -4,6 +4,7 @@
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
 #include "shared/Counters.h"
+#include "shared/Schema.h"
 #include "app/Subsystems.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
@@ -96,6 +97,26 @@ TEST_F(SharedTest, SchemaIsCompletedAndSafeToApplyTwice) {
     app::initDatabase(db());
     EXPECT_TRUE(db::columnNames(db(), QStringLiteral("users")).contains(QStringLiteral("myidea")));
     EXPECT_FALSE(db().query(QStringLiteral("show index from users where Key_name = 'users_code'")).empty());
+}
+
+// Every table has a primary key: the cluster replicates row by row.
+TEST_F(SharedTest, ATableWithoutAPrimaryKeyIsRefused) {
+    const schema::Part keyless{"probe/schema.sql",
+                               "CREATE TABLE IF NOT EXISTS keyed (\n  tranid INT NOT NULL AUTO_INCREMENT PRIMARY KEY\n);\n"
+                               "CREATE TABLE IF NOT EXISTS keyless (\n  Txt TEXT NULL,\n  KEY keyless_txt (Txt(8))\n);\n"};
+    try {
+        schema::apply(db(), {keyless});
+        FAIL() << "applied";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Schema probe/schema.sql: table keyless has no primary key."));
+    }
+    EXPECT_FALSE(db::tableNames(db()).contains(QStringLiteral("keyed")));   // nothing applied
+    // And every table of the program's own schema has one.
+    const auto missing = db().query(QStringLiteral(
+        "select t.table_name as t from information_schema.tables t where t.table_schema = database() and not exists "
+        "(select 1 from information_schema.table_constraints k where k.table_schema = t.table_schema "
+        "and k.table_name = t.table_name and k.constraint_type = 'PRIMARY KEY')"));
+    EXPECT_TRUE(missing.empty()) << missing.first().str(u"t").toStdString();
 }
 
 TEST_F(SharedTest, SchemaWidensAColumnToItsTypeWithoutLosingRows) {

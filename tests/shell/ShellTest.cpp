@@ -1,3 +1,4 @@
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QTabBar>
 #include <QtCore/QBuffer>
@@ -317,8 +318,9 @@ TEST_F(GuardTest, ReportsErrorsAndRefusesOnlyARunStartedWhileOneWaits) {
     w->session.Nowlogged = 7;
 
     // A database error is reported, not thrown, and the idle counter starts again.
-    EXPECT_FALSE(w->guard("Save", [] { throw db::Error(1406, QStringLiteral("Data too long")); }));
-    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Data too long")});
+    EXPECT_FALSE(w->guard("Save", [] { throw db::Error(1406, QStringLiteral("Data too long for column 'zip' at row 1")); }));
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("The text for \u201czip\u201d is too long.\n"
+                                                         "Details: Data too long for column 'zip' at row 1")});
     EXPECT_EQ(w->session.Nowlogged, 0);
 
     // A handler that calls itself runs again; a click that arrives while it lets
@@ -338,6 +340,44 @@ TEST_F(GuardTest, ReportsErrorsAndRefusesOnlyARunStartedWhileOneWaits) {
     // Once it has ended the handler runs again.
     EXPECT_TRUE(w->guard("Save", [&] { ++runs; }));
     EXPECT_EQ(runs, 3);
+}
+
+// After a server restart (here: the server ends the session) the next
+// action connects again before its handler runs; while the server cannot be
+// reached the action says so plainly and does not run.
+TEST_F(GuardTest, TheNextActionConnectsAgainAfterTheServerDroppedTheConnection) {
+    givenOperator({});
+    auto w = makeWindow();
+    login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(w->session.loggedIn);
+    auto kill = [&] {
+        const qlonglong id = w->db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+        db().exec(QStringLiteral("kill connection ") + QString::number(id));
+        QThread::msleep(100);
+    };
+    int runs = 0;
+    auto action = [&] {
+        return w->guard("Open", [&] {
+            w->db().query(QStringLiteral("select count(*) from users"));
+            ++runs;
+        });
+    };
+    kill();
+    EXPECT_TRUE(action());
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+    const unsigned port = w->db().settings().port;
+    w->db().settings().port = 1;
+    kill();
+    EXPECT_FALSE(action());
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached.\nDetails: ")))
+        << dialogs.errors[0].toStdString();
+    w->db().settings().port = port;
+    EXPECT_TRUE(action());
+    EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

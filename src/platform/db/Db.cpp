@@ -3,16 +3,119 @@
 #include <mysql.h>
 #include <errmsg.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QUuid>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <list>
+#include <thread>
 
 namespace db {
 
 Error::Error(unsigned code, const QString& message)
     : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
+
+bool Error::isConnectionLost() const {
+    switch (code_) {
+    case CR_CONNECTION_ERROR: case CR_CONN_HOST_ERROR: case CR_SERVER_GONE_ERROR: case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED: case CR_UNKNOWN_HOST:
+    case 1053:   // server shutdown in progress
+    case 1927:   // connection was killed
+    case 1047:   // a cluster node that is not part of the primary component
+    case 4031:   // disconnected by the server after inactivity
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The column a server message names: 'zip', or `db`.`table`.`Bettot`.
+QString columnIn(const QString& message) {
+    static const QRegularExpression re(QStringLiteral(R"(column\s+((?:[`'][^`']*[`']\.?)+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(message);
+    if (!m.hasMatch()) return {};
+    static const QRegularExpression part(QStringLiteral(R"([`']([^`']*)[`'])"));
+    QString last;
+    for (auto it = part.globalMatch(m.captured(1)); it.hasNext();) last = it.next().captured(1);
+    return last;
+}
+
+}  // namespace
+
+QString explain(const Error& e, const QString& action) {
+    const QString col = columnIn(e.message());
+    const QString field = col.isEmpty() ? QString() : QStringLiteral("\u201c") + col + QStringLiteral("\u201d");
+    QString reason;
+    if (e.outcomeUnknown()) {
+        reason = QStringLiteral("the database did not confirm it and cannot be asked yet whether it was written; "
+                                "look before entering it again");
+    } else if (e.code() == CR_CONNECTION_ERROR || e.code() == CR_CONN_HOST_ERROR || e.code() == CR_UNKNOWN_HOST) {
+        reason = QStringLiteral("the database server cannot be reached");
+    } else if (e.isConnectionLost()) {
+        reason = QStringLiteral("the connection to the database was lost");
+    } else {
+        switch (e.code()) {
+        case 1406:
+            reason = field.isEmpty() ? QStringLiteral("a text is too long for the database")
+                                     : QStringLiteral("the text for %1 is too long").arg(field);
+            break;
+        case 1264: case 1690:
+            reason = field.isEmpty() ? QStringLiteral("a number is too large for the database")
+                                     : QStringLiteral("the number for %1 is out of range").arg(field);
+            break;
+        case 1292: case 1366: case 1265: case 1367: case 1411:
+            reason = field.isEmpty() ? QStringLiteral("a value is not valid for the database")
+                                     : QStringLiteral("the value for %1 is not valid").arg(field);
+            break;
+        case 1048:
+            reason = field.isEmpty() ? QStringLiteral("a required value is missing")
+                                     : QStringLiteral("%1 must be filled in").arg(field);
+            break;
+        case 1205: case 1213:
+            reason = QStringLiteral("other workstations kept the same records busy; nothing was written, try again");
+            break;
+        case 1062:
+            reason = QStringLiteral("the entry exists already");
+            break;
+        case 1049: {
+            static const QRegularExpression name(QStringLiteral("'([^']*)'"));
+            reason = QStringLiteral("there is no database %1 on the server")
+                         .arg(QStringLiteral("\u201c") + name.match(e.message()).captured(1) + QStringLiteral("\u201d"));
+            break;
+        }
+        case 1044: case 1045:
+            reason = QStringLiteral("the server refused the database account (DbUser and DbPassword in hvx.conf)");
+            break;
+        default:
+            reason = QStringLiteral("the database refused it");
+        }
+    }
+    QString sentence;
+    if (action.isEmpty()) {
+        sentence = reason;
+        if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+    } else {
+        sentence = action + QStringLiteral(": ") + reason;
+    }
+    return sentence + QStringLiteral(".\nDetails: ") + e.message();
+}
+
+QString explainSave(const Error& e, const QString& what) {
+    if (!e.outcomeUnknown()) return explain(e, what + QStringLiteral(" was not saved"));
+    return what + QStringLiteral(" may have been saved: the database did not confirm it and cannot be asked yet; "
+                                 "look before entering it again.\nDetails: ") + e.message();
+}
 
 int Columns::find(QStringView name) const {
     auto it = index.constFind(name.toString().toLower());
@@ -108,6 +211,15 @@ struct ParamBuf {
     my_bool isNull = 0;
 };
 
+// A statement's error; an error the server sends while rows are being
+// fetched (a lock wait or deadlock on a locking read) is the connection's.
+[[noreturn]] void failStmt(MYSQL_STMT* s, MYSQL* my) {
+    if (mysql_stmt_errno(s) == 0 && my && mysql_errno(my) != 0)
+        throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+    if (mysql_stmt_errno(s) == 0) throw Error(CR_UNKNOWN_ERROR, QStringLiteral("Unknown error while reading the result"));
+    throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+}
+
 struct ColBuf {
     QByteArray data;
     long long i = 0;
@@ -128,9 +240,20 @@ struct Connection::Impl {
     QHash<QString, MYSQL_STMT*> cache;
     std::list<QString> order;
 
+    QElapsedTimer used;   // since the last statement that was answered
+
     [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
-    [[noreturn]] static void failStmt(MYSQL_STMT* s) {
-        throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+    void requireOpen() const {
+        if (!my) throw Error(CR_SERVER_GONE_ERROR, QStringLiteral("Not connected to the database server"));
+    }
+    // The server has not closed the session: no unsolicited bytes, no end of
+    // stream waiting on the socket. Costs no round trip.
+    bool socketOpen() const {
+        const auto fd = mysql_get_socket(my);
+        if (fd < 0) return false;
+        pollfd p{int(fd), POLLIN, 0};
+        const int n = ::poll(&p, 1, 0);
+        return n == 0;
     }
 
     void dropCache() {
@@ -151,13 +274,17 @@ struct Connection::Impl {
     MYSQL_STMT* prepare(const QString& sql) {
         auto it = cache.constFind(sql);
         if (it != cache.constEnd()) return it.value();
+        requireOpen();
         MYSQL_STMT* s = mysql_stmt_init(my);
         if (!s) fail();
         QByteArray text = sql.toUtf8();
         if (mysql_stmt_prepare(s, text.constData(), text.size())) {
-            Error e(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
-            mysql_stmt_close(s);
-            throw e;
+            try {
+                failStmt(s, my);
+            } catch (...) {
+                mysql_stmt_close(s);
+                throw;
+            }
         }
         if (cache.size() >= 128) {
             forget(order.front());
@@ -170,18 +297,26 @@ struct Connection::Impl {
 
 Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {}
 
-Connection::~Connection() {
-    if (d->my) {
-        d->dropCache();
-        mysql_close(d->my);
-    }
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+    if (!d->my) return;
+    d->dropCache();
+    mysql_close(d->my);
+    d->my = nullptr;
 }
 
 std::unique_ptr<Connection> Connection::open(const Settings& s) {
     std::unique_ptr<Connection> c(new Connection(s));
-    c->d->my = mysql_init(nullptr);
-    if (!c->d->my) throw Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
-    MYSQL* my = c->d->my;
+    c->connectNow();
+    return c;
+}
+
+void Connection::connectNow() {
+    close();
+    MYSQL* my = mysql_init(nullptr);
+    if (!my) throw Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
+    const Settings& s = settings_;
     unsigned long packet = 200ul * 1024 * 1024;
     mysql_optionsv(my, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
     unsigned timeout = s.connectTimeoutSeconds;
@@ -195,25 +330,67 @@ std::unique_ptr<Connection> Connection::open(const Settings& s) {
                             dbname.isEmpty() ? nullptr : dbname.constData(), s.port, nullptr,
                             CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
         Error e(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+        mysql_close(my);
         throw e;
     }
+    d->my = my;
     // Dates are written as year/month/day text; keep the server strict otherwise.
-    c->exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
-    return c;
+    exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+    // On a Galera cluster each statement of a transaction is replicated as it
+    // runs (streaming replication), so its row locks hold on every node while
+    // the transaction is open: two nodes cannot both build on one stale read
+    // of a counter or a member row. Certification at COMMIT alone lets such
+    // lost updates through, even in a healthy cluster.
+    try {
+        cluster_ = query(QStringLiteral("select coalesce(@@wsrep_on, 0) as w")).first().toInt(u"w") == 1;
+    } catch (const Error& e) {
+        if (e.code() != 1193) throw;   // a server without the variable (MySQL) is no cluster node
+        cluster_ = false;
+    }
+    if (cluster_) exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit = 'statements', wsrep_trx_fragment_size = 1"));
 }
 
 bool Connection::isOpen() const { return d->my != nullptr; }
 
-QString Connection::serverInfo() const { return QString::fromUtf8(mysql_get_server_info(d->my)); }
+QString Connection::serverInfo() const {
+    d->requireOpen();
+    return QString::fromUtf8(mysql_get_server_info(d->my));
+}
 
-void Connection::ensureConnected() {
-    if (mysql_ping(d->my) != 0) {
-        d->dropCache();
-        mysql_close(d->my);
-        d->my = nullptr;
-        auto fresh = open(settings_);
-        std::swap(d->my, fresh->d->my);
+void Connection::ensureConnected(int idleMs) {
+    if (txDepth_ > 0) return;   // never behind an open transaction's back
+    if (d->my && d->socketOpen()) {
+        if (idleMs > 0 && d->used.isValid() && d->used.elapsed() < idleMs) return;
+        if (mysql_ping(d->my) == 0) {
+            d->used.start();
+            return;
+        }
     }
+    connectNow();
+}
+
+void Connection::injected(bool after, const QString& sql) {
+    if (!faults(after, sql) || !d->my) return;
+    ::shutdown(int(mysql_get_socket(d->my)), SHUT_RDWR);
+    if (after) throw Error(CR_SERVER_LOST, QStringLiteral("Lost connection to server during query"));
+}
+
+const QHash<QString, int>& Connection::textLengths(const QString& table) {
+    const QString key = table.toLower();
+    auto it = lengths_.constFind(key);
+    if (it != lengths_.constEnd()) return it.value();
+    QHash<QString, int> out;
+    for (const Row& r : query(QStringLiteral("select lower(column_name) as c, data_type as t, character_maximum_length as n, "
+                                             "character_octet_length as o from information_schema.columns "
+                                             "where table_schema = database() and table_name = ? "
+                                             "and character_maximum_length is not null"),
+                              {table})) {
+        qlonglong n = r.toInt(u"n");
+        // TEXT columns count bytes; four of them hold any character.
+        if (r.str(u"t").endsWith(QLatin1String("text"), Qt::CaseInsensitive)) n = r.toInt(u"o") / 4;
+        out.insert(r.str(u"c"), int(std::min<qlonglong>(n, 1 << 30)));
+    }
+    return lengths_.insert(key, out).value();
 }
 
 static void bindParams(MYSQL_STMT* s, const Params& params, std::vector<MYSQL_BIND>& binds,
@@ -270,7 +447,7 @@ static void bindParams(MYSQL_STMT* s, const Params& params, std::vector<MYSQL_BI
         throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
 }
 
-static Result fetchAll(MYSQL_STMT* s) {
+static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
     Result r;
     MYSQL_RES* meta = mysql_stmt_result_metadata(s);
     auto cols = std::make_shared<Columns>();
@@ -311,11 +488,11 @@ static Result fetchAll(MYSQL_STMT* s) {
     }
     mysql_free_result(meta);
     r.columns = cols;
-    if (mysql_stmt_bind_result(s, binds.data())) throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+    if (mysql_stmt_bind_result(s, binds.data())) failStmt(s, my);
     for (;;) {
         int rc = mysql_stmt_fetch(s);
         if (rc == MYSQL_NO_DATA) break;
-        if (rc == 1) throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+        if (rc == 1) failStmt(s, my);
         QVector<Value> vals(n);
         for (unsigned i = 0; i < n; ++i) {
             ColBuf& c = bufs[i];
@@ -340,8 +517,7 @@ static Result fetchAll(MYSQL_STMT* s) {
                     one.buffer = bytes.data();
                     one.buffer_length = c.len;
                     one.length = &got;
-                    if (mysql_stmt_fetch_column(s, &one, i, 0))
-                        throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+                    if (mysql_stmt_fetch_column(s, &one, i, 0)) failStmt(s, my);
                 } else {
                     bytes = QByteArray(c.data.constData(), int(c.len));
                 }
@@ -362,10 +538,13 @@ Result Connection::query(const QString& sql, const Params& params) {
     std::vector<ParamBuf> bufs;
     try {
         bindParams(s, params, binds, bufs);
-        if (mysql_stmt_execute(s)) Impl::failStmt(s);
-        Result r = fetchAll(s);
+        if (faults) injected(false, sql);
+        if (mysql_stmt_execute(s)) failStmt(s, d->my);
+        Result r = fetchAll(s, d->my);
         lastInsertId_ = mysql_stmt_insert_id(s);
         mysql_stmt_free_result(s);
+        d->used.start();
+        if (faults) injected(true, sql);
         return r;
     } catch (...) {
         d->forget(sql);
@@ -375,21 +554,29 @@ Result Connection::query(const QString& sql, const Params& params) {
 
 quint64 Connection::exec(const QString& sql, const Params& params) {
     if (params.isEmpty()) {
+        d->requireOpen();
         QByteArray text = sql.toUtf8();
+        if (faults) injected(false, sql);
         if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
         if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
         lastInsertId_ = mysql_insert_id(d->my);
-        return mysql_affected_rows(d->my);
+        const quint64 affected = mysql_affected_rows(d->my);
+        d->used.start();
+        if (faults) injected(true, sql);
+        return affected;
     }
     MYSQL_STMT* s = d->prepare(sql);
     std::vector<MYSQL_BIND> binds;
     std::vector<ParamBuf> bufs;
     try {
         bindParams(s, params, binds, bufs);
-        if (mysql_stmt_execute(s)) Impl::failStmt(s);
+        if (faults) injected(false, sql);
+        if (mysql_stmt_execute(s)) failStmt(s, d->my);
         quint64 affected = mysql_stmt_affected_rows(s);
         lastInsertId_ = mysql_stmt_insert_id(s);
         mysql_stmt_free_result(s);
+        d->used.start();
+        if (faults) injected(true, sql);
         return affected;
     } catch (...) {
         d->forget(sql);
@@ -398,6 +585,7 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
 }
 
 void Connection::execScript(const QString& sql) {
+    d->requireOpen();
     QByteArray text = sql.toUtf8();
     if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
     for (;;) {
@@ -406,6 +594,7 @@ void Connection::execScript(const QString& sql) {
         if (rc == -1) break;
         if (rc > 0) d->fail();
     }
+    d->used.start();
 }
 
 Transaction::Transaction(Connection& c) : c_(c), outer_(c.txDepth_ == 0) {
@@ -427,6 +616,56 @@ void Transaction::commit() {
     if (done_) return;
     if (outer_) c_.exec(QStringLiteral("COMMIT"));
     done_ = true;
+}
+
+namespace detail {
+
+bool retryAfter(Connection& c, const Error& e, int attempt) {
+    if (!e.isRetryable() || c.transactionDepth() > 0) return false;
+    // A lock-wait timeout has already waited the server's whole timeout.
+    const int attempts = e.code() == 1205 ? std::min(3, c.settings().retryAttempts) : c.settings().retryAttempts;
+    if (attempt >= attempts) return false;
+    // Random, so that the workstations that met on a row do not meet again;
+    // growing, so that a busy row gets room.
+    const int ceiling = std::clamp(10 << std::min(attempt, 6), 10, std::max(10, c.settings().retryPauseMaxMs));
+    const int pause = ceiling / 4 + int(QRandomGenerator::global()->bounded(ceiling - ceiling / 4 + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    return true;
+}
+
+}  // namespace detail
+
+SaveKey::SaveKey(Connection& c) : c_(c), key_(QUuid::createUuid().toString(QUuid::Id128)) {
+    // Keys are needed only for the minutes after their save; sweep once a connection.
+    if (!c.keysSwept_) {
+        c.keysSwept_ = true;
+        c.exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
+    }
+}
+
+void SaveKey::write() {
+    c_.exec(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key_});
+}
+
+bool SaveKey::committed(const Error& lost) {
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 100;
+    for (;;) {
+        try {
+            c_.connectNow();
+            // A locking read waits for the old session's COMMIT if the server
+            // is still finishing it.
+            return !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+        } catch (const Error& e) {
+            if (!e.isConnectionLost() && !e.isRetryable()) break;
+        }
+        if (waited.elapsed() + pause > c_.settings().outcomeWaitMs) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 2000);
+    }
+    Error unknown = lost;
+    throw unknown.markOutcomeUnknown();
 }
 
 QString quoteIdent(const QString& name, const QStringList& allowed) {

@@ -9,6 +9,7 @@
 #include <QtCore/QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,11 +24,28 @@ public:
     Error(unsigned code, const QString& message);
     unsigned code() const { return code_; }
     QString message() const { return message_; }
+    // A deadlock or lock-wait timeout (a write conflict between cluster nodes
+    // arrives as a deadlock): the transaction may be run again from its start.
     bool isRetryable() const { return code_ == 1213 || code_ == 1205; }
+    // The connection is gone (server restarted or down, network lost, killed).
+    bool isConnectionLost() const;
+    // A save whose COMMIT got no answer, and whose key could not be looked up:
+    // it may or may not have been written.
+    bool outcomeUnknown() const { return unknown_; }
+    Error& markOutcomeUnknown() { unknown_ = true; return *this; }
 private:
     unsigned code_;
     QString message_;
+    bool unknown_ = false;
 };
+
+// What the operator reads for a database error: one plain sentence (naming
+// the action when one is given, else the column the server names), then a
+// detail line with the server's own text.
+QString explain(const Error& e, const QString& action = {});
+// The same for a save (`what`: "The receipt"): "... was not saved: ...", or
+// that it may have been saved when its outcome is unknown.
+QString explainSave(const Error& e, const QString& what);
 
 struct Columns {
     QVector<QString> names;
@@ -76,6 +94,13 @@ struct Settings {
     unsigned port = 84;
     bool compress = true;
     unsigned connectTimeoutSeconds = 10;
+    // Runs of a transaction that meets deadlocks or lock-wait timeouts, and the
+    // longest random pause before the next run.
+    int retryAttempts = 100;
+    int retryPauseMaxMs = 400;
+    // How long a save whose COMMIT answer was lost keeps trying to reconnect
+    // and look for its key before it calls its outcome unknown.
+    int outcomeWaitMs = 15000;
 };
 
 class Connection {
@@ -93,21 +118,45 @@ public:
     void execScript(const QString& sql);
 
     bool isOpen() const;
+    // The server is a node of a Galera cluster.
+    bool onCluster() const { return cluster_; }
     // Reconnects when the server has gone away (the system's "connected again").
-    void ensureConnected();
+    // Costs no round trip while the socket is open and the connection was used
+    // within `idleMs`; otherwise pings. Throws Error when the server cannot be
+    // reached (the connection then stays closed and the next call tries again).
+    void ensureConnected(int idleMs = 0);
+    // Drops the connection (the next ensureConnected opens a new one).
+    void close();
     const Settings& settings() const { return settings_; }
+    Settings& settings() { return settings_; }
     QString serverInfo() const;
 
     int transactionDepth() const { return txDepth_; }
 
+    // Text columns of a table and how many characters each holds, read once
+    // per connection.
+    const QHash<QString, int>& textLengths(const QString& table);
+
+    // Test seam for injected faults: called before a statement is sent
+    // (after = false) and once it has answered (after = true). Returning true
+    // drops the connection there; after the statement the answer counts as
+    // lost, as when a server dies between doing the work and saying so.
+    std::function<bool(bool after, const QString& sql)> faults;
+
 private:
     explicit Connection(const Settings& s);
+    void connectNow();
+    void injected(bool after, const QString& sql);
     struct Impl;
     std::unique_ptr<Impl> d;
     Settings settings_;
     quint64 lastInsertId_ = 0;
     int txDepth_ = 0;
+    QHash<QString, QHash<QString, int>> lengths_;
+    bool keysSwept_ = false;
+    bool cluster_ = false;
     friend class Transaction;
+    friend class SaveKey;
 };
 
 // Begins a transaction; rolls back when it leaves scope uncommitted.
@@ -125,8 +174,16 @@ private:
     bool done_ = false;
 };
 
-// Runs fn inside a transaction, retrying a few times on deadlock or lock-wait
-// timeout (a write conflict on a Galera cluster arrives as a deadlock too).
+namespace detail {
+// After a failed run of a transaction: whether to run it again (a deadlock or
+// lock-wait timeout with attempts left, outside any enclosing transaction),
+// after a short random pause that grows with the attempts.
+bool retryAfter(Connection& c, const Error& e, int attempt);
+}
+
+// Runs fn inside a transaction, running it again from its start on a deadlock
+// or lock-wait timeout; the error reaches the caller only when the attempts
+// run out, with nothing of any attempt left behind.
 template <class F>
 auto inTransaction(Connection& c, F&& fn) -> decltype(fn()) {
     for (int attempt = 1;; ++attempt) {
@@ -142,7 +199,57 @@ auto inTransaction(Connection& c, F&& fn) -> decltype(fn()) {
                 return r;
             }
         } catch (const Error& e) {
-            if (!e.isRetryable() || attempt >= 5 || c.transactionDepth() > 0) throw;
+            if (!detail::retryAfter(c, e, attempt)) throw;
+        }
+    }
+}
+
+// A save that must know whether it happened. It runs as inTransaction does,
+// and writes a key of its own (table savekeys) just before COMMIT. When the
+// answer to COMMIT is lost it reconnects and looks for the key: found, the
+// save stands and its result is returned; not found, the error is thrown as
+// for any save that wrote nothing; when the server cannot be asked in time,
+// the error is thrown with outcomeUnknown() set.
+class SaveKey {
+public:
+    explicit SaveKey(Connection& c);
+    void write();   // inside the transaction, as its last statement
+    // After COMMIT failed with a lost connection: true when the save committed,
+    // false when it did not; throws `lost` marked unknown when it cannot tell.
+    bool committed(const Error& lost);
+    bool committing = false;
+private:
+    Connection& c_;
+    QString key_;
+};
+
+template <class F>
+auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
+    using R = decltype(fn());
+    if (c.transactionDepth() > 0) return fn();   // part of an enclosing save
+    if constexpr (std::is_void_v<R>) {
+        inSave(c, [&] {
+            fn();
+            return true;
+        });
+    } else {
+        for (int attempt = 1;; ++attempt) {
+            SaveKey key(c);
+            std::optional<R> r;
+            try {
+                Transaction tx(c);
+                r.emplace(fn());
+                key.write();
+                key.committing = true;
+                tx.commit();
+                return std::move(*r);
+            } catch (const Error& e) {
+                if (key.committing && e.isConnectionLost()) {
+                    if (key.committed(e)) return std::move(*r);
+                    throw;
+                }
+                if (!detail::retryAfter(c, e, attempt)) throw;
+            }
         }
     }
 }

@@ -119,9 +119,16 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w, int 
     auto* d = make<QDateEdit>(parent, name);
     d->setDisplayFormat(kShortDate);
     d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setDateRange(kFirstDate, kLastDate);
     d->setGeometry(x, y, w, h);
     return d;
+}
+
+void fitColumns(const QHash<QString, int>& lengths, std::initializer_list<std::pair<QLineEdit*, const char*>> edits) {
+    for (const auto& [edit, column] : edits) {
+        const int n = lengths.value(QString::fromLatin1(column).toLower(), -1);
+        if (edit && n > 0) edit->setMaxLength(std::min(n, 32767));
+    }
 }
 
 QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* control) {

@@ -1,8 +1,12 @@
 #pragma once
 // Controls as the system describes them, mapped once onto Qt widgets.
+#include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QWidget;
 class QLabel;
@@ -44,8 +48,16 @@ void initPanel(QFrame* f, const char* name, int x, int y, int w, int h);
 // The workstation's short date format, in every date field and list.
 inline const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
 QString shortDate(const QDate& d);
-// A date field in the short date format with a calendar; a missing date shows as day 0.
+// The dates the system takes: from day 0 (a missing date) to the end of 2099,
+// so a paid-until date moved on from any of them is still a date.
+inline const QDate kFirstDate{1899, 12, 30};
+inline const QDate kLastDate{2099, 12, 31};
+// A date field in the short date format with a calendar; a missing date shows
+// as day 0; dates outside the system's range cannot be entered.
 QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w = 100, int h = 21);
+// Each edit takes at most as many characters as its column holds (lengths
+// by lower-case column name, as db::Connection::textLengths gives them).
+void fitColumns(const QHash<QString, int>& lengths, std::initializer_list<std::pair<QLineEdit*, const char*>> edits);
 // Puts a caption to the left of a control, as wide as its text.
 QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* control);
 template <class W>

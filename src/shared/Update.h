@@ -43,7 +43,8 @@ struct KeyPair { QByteArray publicKey, secretKey; };
 KeyPair makeKeyPair();
 
 // What a signature covers: the row's marker, its description and the bytes,
-// so a signed file cannot be relabelled as another file or another version.
+// each with its length, so a signed file cannot be relabelled as another file
+// or another version, nor its bytes shifted into its name.
 QByteArray signedMessage(const QString& marker, const QString& description, const QByteArray& content);
 QString sign(const QByteArray& secretKey, const QString& marker, const QString& description, const QByteArray& content);
 

@@ -1,4 +1,4 @@
-#include "core/Update.h"
+#include "shared/Update.h"
 
 #include <sodium.h>
 
@@ -81,12 +81,14 @@ KeyPair makeKeyPair() {
 }
 
 QByteArray signedMessage(const QString& marker, const QString& description, const QByteArray& content) {
-    QByteArray m("hvx-update\n");
-    m += marker.toUtf8();
-    m += '\n';
-    m += description.toUtf8();
-    m += '\n';
-    m += content;
+    // Each field with its length in front (eight bytes, high byte first), so
+    // that no byte can move from one field into the next and still verify.
+    QByteArray m("hvx-update-2");
+    for (const QByteArray& field : {marker.toUtf8(), description.toUtf8(), content}) {
+        const quint64 n = quint64(field.size());
+        for (int shift = 56; shift >= 0; shift -= 8) m += char((n >> shift) & 0xff);
+        m += field;
+    }
     return m;
 }
 

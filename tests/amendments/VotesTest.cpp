@@ -1,0 +1,247 @@
+// Head office's three votes: rejections at each vote, three different
+// operators, two operators applying the same request at once, older-form
+// rows, a change that cannot be applied, and the queue and detail panels.
+#include <QtWidgets/QPlainTextEdit>
+#include <latch>
+#include <thread>
+
+#include "AmendFixture.h"
+#include "signup/AmendQueue.h"
+#include "signup/AmendRules.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class VotesTest : public AmendTest {
+protected:
+    qlonglong given(int code, const QStringList& cv, const QDate& date, const QString& policy, const QString& branch = QStringLiteral("Borelo"),
+                    const QString& memberTranId = {}) {
+        db::Params p{policy, QString::number(code)};
+        for (int i = 0; i < 9; ++i) p << cv.value(i);
+        p << date << (branch.isEmpty() ? db::Value() : db::Value(branch)) << (memberTranId.isEmpty() ? db::Value() : db::Value(memberTranId));
+        db().exec(QStringLiteral("insert into branchchanges (lidno, poltranid, changetype, cv1, cv2, cv3, cv4, cv5, cv6, cv7, cv8, cv9, "
+                                 "changedate1, branch, MemberTranId, operator, status, pa1, telc) "
+                                 "values ('00001234', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'John Smith', 'Waiting', 'PO Box 77', '0837776666')"),
+                  p);
+        return qlonglong(db().lastInsertId());
+    }
+    amend::VoteResult cast(int voterNo, qlonglong id, int vote, bool accept) {
+        return amend::castVote(db(), voter(voterNo), id, vote, accept, QStringLiteral("Checked, documents in order"));
+    }
+    int namend() { return count(QStringLiteral("select namend from branch where branchname = 'Head Office'")); }
+    QString status(qlonglong id) { return row(QStringLiteral("select status from branchchanges where tranid = ?"), {id}).str(u"status"); }
+    QStringList notes() {
+        QStringList out;
+        for (const db::Row& r : rows(QStringLiteral("select TranDescr from tblcomments order by tranid"))) out << r.str(u"TranDescr");
+        return out;
+    }
+};
+
+const QStringList kLuxury = {QStringLiteral("Change plan to luxury")};
+
+TEST_F(VotesTest, ARejectionAtEachVote) {
+    const QString pol = givenMember(paidUp());
+
+    // Rejected at vote 1: still waiting, and votes 2 and 3 may still accept it.
+    const qlonglong first = given(5, kLuxury, QDate(2024, 8, 1), pol);
+    amend::VoteResult r = cast(1, first, 1, false);
+    EXPECT_EQ(r.refusal, amend::Refusal::None);
+    EXPECT_EQ(r.reference, 70);
+    EXPECT_EQ(status(first), QStringLiteral("Waiting"));
+    EXPECT_EQ(row(QStringLiteral("select vote1res from branchchanges where tranid = ?"), {first}).str(u"vote1res"), QStringLiteral("Reject"));
+    EXPECT_TRUE(notes().isEmpty());
+    EXPECT_EQ(cast(2, first, 2, true).refusal, amend::Refusal::None);
+    r = cast(3, first, 3, true);
+    EXPECT_EQ(r.refusal, amend::Refusal::None);
+    EXPECT_TRUE(r.applied);
+    EXPECT_EQ(memberRow(pol).toInt(u"lidtipe"), 21);
+    EXPECT_EQ(notes(), QStringList{QStringLiteral("Amend accepted %1 Auth 72 Branch Borelo").arg(first)});
+    const db::Row accepted = row(QStringLiteral("select * from branchchanges where tranid = ?"), {first});
+    EXPECT_EQ((QStringList{accepted.str(u"vote1ref"), accepted.str(u"vote2ref"), accepted.str(u"vote3ref")}), (QStringList{"70", "71", "72"}));
+    EXPECT_EQ(accepted.str(u"vote3"), QStringLiteral("Head Voter 3"));
+
+    // Rejected at vote 2: decided, noted, and vote 3 is closed.
+    const qlonglong second = given(5, kLuxury, QDate(2024, 8, 1), pol);
+    EXPECT_EQ(cast(1, second, 1, true).refusal, amend::Refusal::None);
+    r = cast(2, second, 2, false);
+    EXPECT_EQ(r.refusal, amend::Refusal::None);
+    EXPECT_EQ(status(second), QStringLiteral("Rejected"));
+    EXPECT_EQ(notes().last(), QStringLiteral("Amend rejected %1 Auth 74 Branch Borelo").arg(second));
+    EXPECT_EQ(row(QStringLiteral("select TranComment from tblcomments order by tranid desc limit 1")).str(u"TranComment"),
+              QStringLiteral("Change policy plan Change plan to luxury     01/Aug/2024 Checked, documents in order"));
+    EXPECT_EQ(cast(3, second, 3, true).refusal, amend::Refusal::NotOpen);
+    EXPECT_EQ(namend(), 75);
+
+    // Rejected at vote 3: decided, noted, nothing applied.
+    const qlonglong third = given(5, {QStringLiteral("Change plan to economy")}, QDate(2024, 8, 1), pol);
+    cast(1, third, 1, true);
+    cast(2, third, 2, true);
+    r = cast(3, third, 3, false);
+    EXPECT_EQ(r.refusal, amend::Refusal::None);
+    EXPECT_FALSE(r.applied);
+    EXPECT_EQ(status(third), QStringLiteral("Rejected"));
+    EXPECT_EQ(memberRow(pol).toInt(u"lidtipe"), 21);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidbeweeg")), 1);
+    EXPECT_EQ(notes().size(), 3);
+}
+
+TEST_F(VotesTest, ThreeDifferentOperatorsAndAComment) {
+    const QString pol = givenMember(paidUp());
+    const qlonglong id = given(5, kLuxury, QDate(2024, 8, 1), pol);
+    EXPECT_EQ(amend::castVote(db(), voter(1), id, 1, true, QStringLiteral("ok")).refusal, amend::Refusal::ShortComment);
+    EXPECT_EQ(cast(1, id, 1, true).refusal, amend::Refusal::None);
+    EXPECT_EQ(cast(1, id, 2, true).refusal, amend::Refusal::SameVoter);
+    EXPECT_EQ(cast(2, id, 3, true).refusal, amend::Refusal::NotOpen);   // vote 2 first
+    EXPECT_EQ(cast(2, id, 2, true).refusal, amend::Refusal::None);
+    EXPECT_EQ(cast(1, id, 3, true).refusal, amend::Refusal::SameVoter);
+    EXPECT_EQ(cast(2, id, 3, true).refusal, amend::Refusal::SameVoter);
+    EXPECT_EQ(namend(), 72);   // refusals take no reference
+    EXPECT_EQ(status(id), QStringLiteral("Waiting"));
+}
+
+TEST_F(VotesTest, TwoOperatorsApplyTheSameRequestAtOnce) {
+    const QString pol = givenMember(paidUp());
+    const qlonglong id = given(2, {"Palesa", "Mokoena", "1205055009086", "CHILD", "0", "", "Female"}, QDate(2024, 6, 1), pol);
+    cast(1, id, 1, true);
+    cast(2, id, 2, true);
+    auto c1 = newConnection(), c2 = newConnection();
+    amend::VoteResult r1, r2;
+    std::latch start(2);
+    auto run = [&](db::Connection& c, int voterNo, amend::VoteResult& out) {
+        start.arrive_and_wait();
+        out = amend::castVote(c, voter(voterNo), id, 3, true, QStringLiteral("Checked, documents in order"));
+    };
+    std::thread t1(run, std::ref(*c1), 3, std::ref(r1));
+    std::thread t2(run, std::ref(*c2), 4, std::ref(r2));
+    t1.join();
+    t2.join();
+    const int applied = int(r1.applied) + int(r2.applied);
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE((r1.refusal == amend::Refusal::None) != (r2.refusal == amend::Refusal::None));
+    EXPECT_TRUE(r1.refusal == amend::Refusal::NotOpen || r2.refusal == amend::Refusal::NotOpen);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from afhank where idno = '1205055009086'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments")), 1);
+    EXPECT_EQ(namend(), 73);
+    EXPECT_EQ(row(QStringLiteral("select vote3 from branchchanges where tranid = ?"), {id}).str(u"vote3"),
+              r1.applied ? QStringLiteral("Head Voter 3") : QStringLiteral("Head Voter 4"));
+}
+
+TEST_F(VotesTest, OlderFormRowsAndChangesThatCannotBeApplied) {
+    const QString pol = givenMember(paidUp());
+    // An older name-and-ID request: its code means another change here, so it is accepted but not applied.
+    const qlonglong older = given(8, {"Mrs", "Thandi", "Mokoena", "8501015009088"}, QDate(2024, 6, 3), pol, QString(), pol);
+    EXPECT_EQ(amend::detail(row(QStringLiteral("select * from branchchanges where tranid = ?"), {older})).heading, QStringLiteral("Older request : name and ID number"));
+    amend::VoteResult r = voteThrough(older);
+    EXPECT_EQ(r.refusal, amend::Refusal::None);
+    EXPECT_FALSE(r.applied);
+    ASSERT_EQ(r.notes.size(), 1);
+    EXPECT_TRUE(r.notes[0].contains(QStringLiteral("by hand")));
+    EXPECT_EQ(status(older), QStringLiteral("Accepted"));
+    EXPECT_EQ(memberRow(pol).toInt(u"betmet"), 1);   // not read as a stop-order change
+
+    // A plan whose price is not on file: the third vote is not cast and takes no reference.
+    db().exec(QStringLiteral("delete from generics where GenGroupID = 33 and GenericID = 21"));
+    const qlonglong plan = given(5, kLuxury, QDate(2024, 8, 1), pol);
+    cast(1, plan, 1, true);
+    cast(2, plan, 2, true);
+    const int before = namend();
+    r = cast(3, plan, 3, true);
+    EXPECT_EQ(r.refusal, amend::Refusal::CannotApply);
+    ASSERT_EQ(r.notes.size(), 1);
+    EXPECT_TRUE(r.notes[0].contains(QStringLiteral("plan 21"))) << r.notes[0].toStdString();
+    EXPECT_EQ(status(plan), QStringLiteral("Waiting"));
+    EXPECT_TRUE(row(QStringLiteral("select vote3 from branchchanges where tranid = ?"), {plan}).isNull(u"vote3"));
+    EXPECT_EQ(namend(), before);
+    EXPECT_EQ(memberRow(pol).toInt(u"lidtipe"), 1);
+}
+
+TEST_F(VotesTest, QueueAndDetailAtHeadOffice) {
+    Operator mary;
+    mary.code = QStringLiteral("MHEAD1");
+    mary.name = QStringLiteral("Mary Head");
+    mary.branch = QStringLiteral("Head Office");
+    cashier(mary, paidUp());
+    db().exec(QStringLiteral("update lededata set opmaak = '0821112222', pobox = 'PO Box 12' where tranid = ?"), {tranid});
+    const qlonglong name = given(11, {"Change main member name", "", "Sipho", "Mokoena"}, QDate(2024, 6, 1), tranid);
+    const qlonglong debit = given(7, {"T Mokoena", "First Bank", "Borelo", "250655", "62001234567", "15", "Cheque"}, QDate(2024, 8, 1), tranid);
+    auto* q = win->get<AmendQueuePanel>();
+    auto* d = win->get<AmendDetailPanel>();
+    win->action(QStringLiteral("PolicyChanges1"))->trigger();
+    ASSERT_FALSE(q->isHidden());
+    EXPECT_TRUE(q->CheckBox7->isChecked());
+    EXPECT_EQ(q->Changes->rowCount(), 13);
+    EXPECT_EQ((QStringList{q->Changes->cell(0, 1), q->Changes->cell(1, 1), q->Changes->cell(2, 1), q->Changes->cell(3, 1),
+                           q->Changes->cell(5, 1), q->Changes->cell(7, 1)}),
+              (QStringList{"00001234", "Change main member details", "01/Jun/2024", "Change main member name", "John Smith",
+                           QString::number(name)}));
+    EXPECT_EQ(q->Changes->cell(1, 2), QStringLiteral("Change payment method to debit order"));
+    ui::choose(q->ComboBox263, QStringLiteral("Debit Order Waiting List"));
+    q->ComboBox263Change();
+    EXPECT_EQ(q->Changes->cell(7, 1), QString::number(debit));
+    EXPECT_TRUE(q->Changes->cell(7, 2).isEmpty());
+    ui::choose(q->ComboBox263, QStringLiteral("All"));
+    q->ComboBox263Change();
+
+    // The request, the member's details beside what the branch confirmed, and vote 1 open.
+    q->ChangesSelectCell(0, 1);
+    ASSERT_FALSE(d->isHidden());
+    EXPECT_EQ(d->ChangeHeading->text(), QStringLiteral("Change main member details"));
+    EXPECT_EQ(d->rowCaption[0]->text(), QStringLiteral("Change main member name"));
+    EXPECT_EQ(d->rowCaption[1]->text(), QStringLiteral("Value 2"));
+    EXPECT_EQ(d->rowValue[1]->text(), QStringLiteral("Sipho"));
+    EXPECT_EQ(d->MemberName->text(), QStringLiteral(" TJ Mokoena"));
+    EXPECT_EQ(d->current[0]->text(), QStringLiteral("PO Box 12"));
+    EXPECT_EQ(d->supplied[0]->text(), QStringLiteral("PO Box 77"));
+    EXPECT_EQ(d->supplied[6]->text(), QStringLiteral("0837776666"));
+    EXPECT_EQ(d->voteResult[0]->text(), QStringLiteral("Accept / Reject Now ?"));
+    EXPECT_TRUE(d->accept[0]->isEnabled());
+    EXPECT_FALSE(d->accept[1]->isEnabled());
+
+    d->Comments->setPlainText(QStringLiteral("ok"));
+    d->accept[0]->click();
+    EXPECT_EQ(d->DetailMessage->text(), amend::refusalText(amend::Refusal::ShortComment));
+    d->Comments->setPlainText(QStringLiteral("Checked with the member"));
+    d->accept[0]->click();
+    EXPECT_EQ(d->voteResult[0]->text(), QStringLiteral("Accept Mary Head"));
+    EXPECT_EQ(d->voteRef[0]->text(), QStringLiteral("70"));
+    EXPECT_FALSE(d->accept[0]->isEnabled());
+    EXPECT_FALSE(d->accept[1]->isEnabled());   // Mary voted already
+
+    win->session.UserName = QStringLiteral("Peter Head");
+    d->showRequest(name);
+    ASSERT_TRUE(d->accept[1]->isEnabled());
+    d->accept[1]->click();
+    win->session.UserName = QStringLiteral("Sara Head");
+    d->showRequest(name);
+    ASSERT_TRUE(d->accept[2]->isEnabled());
+    d->accept[2]->click();
+    EXPECT_EQ(d->voteResult[2]->text(), QStringLiteral("Accept Sara Head"));
+    EXPECT_EQ(memberRow(tranid).str(u"ini"), QStringLiteral("Sipho"));
+    // The member opened with the amendment letter marked, behind the request.
+    EXPECT_EQ(m->Ini->text(), QStringLiteral("Sipho"));
+    EXPECT_TRUE(m->CheckBox59->isChecked());
+    EXPECT_EQ(m->Edit237->text(), QString::number(name));
+    EXPECT_EQ(win->frontPanel(), static_cast<QWidget*>(d));
+
+    // The contact step: the "Current" column as it stands goes to the member, once.
+    ASSERT_TRUE(d->Button536->isEnabled());
+    d->current[6]->setText(QStringLiteral("0830000000"));
+    d->Button536->click();
+    EXPECT_EQ(memberRow(tranid).str(u"opmaak"), QStringLiteral("0830000000"));
+    EXPECT_EQ(d->ContactLine->text(), QStringLiteral("Sara Head Accept"));
+    EXPECT_FALSE(d->Button536->isEnabled());
+    EXPECT_FALSE(amend::contactStep(db(), win->session, name, true, {}));
+
+    d->Comments->setPlainText(QStringLiteral("Letter sent"));
+    d->Button544->click();
+    EXPECT_EQ(row(QStringLiteral("select notes from branchchanges where tranid = ?"), {name}).str(u"notes"), QStringLiteral("Letter sent"));
+
+    // Accepted requests list apart.
+    q->CheckBox8->click();
+    EXPECT_FALSE(q->CheckBox7->isChecked());
+    EXPECT_EQ(q->Changes->cell(7, 1), QString::number(name));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+}
+
+}  // namespace

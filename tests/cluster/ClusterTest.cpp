@@ -1,0 +1,225 @@
+// The program on a three-node MariaDB Galera cluster: workstations spread over
+// the nodes, each save one transaction, write conflicts between nodes arriving
+// as deadlocks and run again. Needs the cluster scripts/test starts when
+// galera-4 is installed; without it every test here is skipped and says why.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
+#include <chrono>
+#include <thread>
+
+#include "app/Subsystems.h"
+#include "members/NewMemberSave.h"
+#include "shared/Schema.h"
+#include "support/Cashiers.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::unique_ptr<Cluster> cluster;
+
+QString clusterDatabase() { return QStringLiteral("hvxc_%1").arg(QCoreApplication::applicationPid()); }
+
+class ClusterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        cluster = Cluster::fromEnvironment();
+        if (!cluster) return;
+        auto server = cluster->open(0, serverSettings());
+        server->exec(QStringLiteral("drop database if exists `") + clusterDatabase() + QLatin1Char('`'));
+        schema::createDatabase(*server, clusterDatabase());
+        app::initDatabase(*cluster->open(0, settings()));
+    }
+    static void TearDownTestSuite() {
+        if (!cluster) return;
+        try {
+            cluster->open(0, serverSettings())->exec(QStringLiteral("drop database if exists `") + clusterDatabase() + QLatin1Char('`'));
+        } catch (const db::Error&) {
+        }
+        cluster.reset();
+    }
+    static db::Settings settings() {
+        db::Settings s = serverSettings();
+        s.database = clusterDatabase();
+        return s;
+    }
+
+    void SetUp() override {
+        if (!cluster)
+            GTEST_SKIP() << "No three-node cluster: HVX_CLUSTER_DIR is not set (scripts/test starts one with "
+                            "scripts/cluster when galera-4 is installed).";
+        check = node(0);
+        // Reads wait until this node has applied what the others committed.
+        check->exec(QStringLiteral("set session wsrep_sync_wait = 1"));
+        for (const char* t : {"lidkwit", "lededata", "branch", "savekeys", "accesslog", "tbldebitorder", "lidbeweeg", "tblpremium"})
+            check->exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+    }
+    // Waits until node 1 has applied what every node has committed: a causal
+    // read, sent as plain text (the wait is not taken for prepared statements).
+    void caughtUp() { check->exec(QStringLiteral("select count(*) from branch")); }
+    // A workstation on node i, once that node has caught up.
+    std::unique_ptr<db::Connection> node(int i) {
+        auto c = cluster->open(i, settings());
+        c->exec(QStringLiteral("set session wsrep_sync_wait = 1"));
+        c->exec(QStringLiteral("select count(*) from branch"));
+        c->exec(QStringLiteral("set session wsrep_sync_wait = 0"));
+        return c;
+    }
+    // Cashier t works on node t % 3.
+    std::vector<db::Connection*> cashiers(int n) {
+        for (int t = 0; t < n; ++t) conns.push_back(node(t % 3));
+        std::vector<db::Connection*> out;
+        for (auto& c : conns) out.push_back(c.get());
+        return out;
+    }
+
+    std::unique_ptr<db::Connection> check;
+    std::vector<std::unique_ptr<db::Connection>> conns;
+};
+
+TEST_F(ClusterTest, EightCashiersOnThreeNodesIssueTwoThousandWholeReceipts) {
+    Cashiers k;
+    k.seed(*check);
+    const Cashiers::Result r = k.run(cashiers(8));
+    QStringList told;
+    for (const QStringList& e : r.errors) told += e;
+    EXPECT_EQ(r.errorCount(), 0) << told.join(QLatin1Char('\n')).toStdString();
+    caughtUp();
+    int onFile = 0;
+    EXPECT_EQ(k.problems(*check, r, &onFile), QStringList());
+    EXPECT_EQ(onFile, 2000);
+}
+
+// Node 2 is stopped in the middle of a run and started again: its cashiers are
+// told once per save that fails (nothing of it written) and carry on once it is
+// back; the cashiers on the other nodes never notice.
+TEST_F(ClusterTest, ANodeStoppedInARunAndStartedAgainLeavesEveryReceiptWhole) {
+    Cashiers k;
+    k.each = 120;
+    k.seed(*check);
+    constexpr int stopped = 1;   // node 2
+    const Cashiers::Failed failed = [&](int t, db::Connection& c, const db::Error& e) {
+        if (t % 3 != stopped || !e.isConnectionLost()) return false;
+        // The next save's check: wait until the node answers again.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            std::this_thread::sleep_for(250ms);
+            try {
+                c.ensureConnected();
+                return true;
+            } catch (const db::Error&) {
+            }
+        }
+        return false;
+    };
+    std::atomic<int> done{0};
+    Cashiers::Result r;
+    const auto use = cashiers(6);
+    std::thread run([&] { r = k.run(use, failed, &done); });
+    while (done < 100) std::this_thread::sleep_for(20ms);
+    const bool stoppedOk = cluster->node(QStringLiteral("stop-node"), stopped);
+    const int atStop = done;
+    std::this_thread::sleep_for(1s);
+    const bool startedOk = cluster->node(QStringLiteral("start-node"), stopped);
+    run.join();
+    ASSERT_TRUE(stoppedOk);
+    ASSERT_TRUE(startedOk);
+    EXPECT_GT(done.load(), atStop);
+    caughtUp();
+
+    for (int t = 0; t < 6; ++t) {
+        SCOPED_TRACE(t);
+        // Every cashier went through the whole run.
+        EXPECT_EQ(r.numbers[t].size() + r.errors[t].size(), k.each);
+        if (t % 3 != stopped) {
+            EXPECT_TRUE(r.errors[t].isEmpty()) << r.errors[t].join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_FALSE(r.errors[t].isEmpty());
+            for (const QString& e : r.errors[t])
+                EXPECT_TRUE(e.startsWith(QLatin1String("The receipt was not saved: ")) ||
+                            e.startsWith(QLatin1String("The receipt may have been saved: ")))
+                    << e.toStdString();
+        }
+    }
+    EXPECT_EQ(k.problems(*check, r), QStringList());
+}
+
+TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
+    constexpr int stations = 4, fresh = 10, rejoins = 2;
+    check->exec(QStringLiteral("insert into branch (branchname, nextmember, nextrec) values ('Borelo', 1000, 1)"));
+    check->exec(QStringLiteral("insert into tblpremium (OrgID, GroupID, MemberTypeID, PremPremium, InsurerContr, CoverAmount) "
+                               "values (1, 1, 0, 80, '8', '5000')"));
+    // Former members, cancelled on another plan, that the workstations re-join.
+    for (int i = 0; i < stations * rejoins; ++i)
+        check->exec(QStringLiteral("insert into lededata (lidno, idno, status, lidtipe, branch) values (?, ?, 6, 2, 'Borelo')"),
+                    {QStringLiteral("%1").arg(500 + i, 8, 10, QLatin1Char('0')), QStringLiteral("RJ%1").arg(i)});
+    std::vector<db::Connection*> use = cashiers(stations);
+    std::vector<QStringList> numbers(stations), errors(stations);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < stations; ++w)
+        threads.emplace_back([&, w] {
+            const newmember::Context ctx{QStringLiteral("Station %1").arg(w), QStringLiteral("Borelo"),
+                                         QStringLiteral("AA-BB-CC-DD-EE-%1").arg(w), clusterDatabase(), QString()};
+            for (int i = 0; i < fresh + rejoins; ++i) {
+                newmember::Capture in;
+                in.initials = QStringLiteral("W%1").arg(w);
+                in.surname = QStringLiteral("Member %1").arg(i);
+                in.idno = QStringLiteral("ID%1-%2").arg(w).arg(i);
+                in.company = in.plan = 1;
+                in.payCode = 3;
+                in.payText = QStringLiteral("Debit Order");
+                in.debit = {QStringLiteral("Holder"), QStringLiteral("Bank"), QStringLiteral("250655"), QStringLiteral("62001234"),
+                            QStringLiteral("Cheque"), QStringLiteral("25"), QDate(2024, 7, 1)};
+                in.joinDate = QDate(2024, 6, 1);
+                in.branch = QStringLiteral("Borelo");
+                if (i >= fresh) {
+                    const int former = w * rejoins + (i - fresh);
+                    in.rejoinNumber = QStringLiteral("%1").arg(500 + former, 8, 10, QLatin1Char('0'));
+                    in.idno = QStringLiteral("RJ%1").arg(former);
+                }
+                try {
+                    const newmember::Outcome out = newmember::save(*use[size_t(w)], in, ctx);
+                    if (out.saved) numbers[w] << out.number;
+                    else errors[w] << QStringLiteral("refused %1").arg(int(out.refusal));
+                } catch (const db::Error& e) {
+                    errors[w] << db::explainSave(e, QStringLiteral("The new member"));
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    caughtUp();
+
+    QStringList all;
+    for (int w = 0; w < stations; ++w) {
+        EXPECT_TRUE(errors[w].isEmpty()) << errors[w].join(QLatin1Char('\n')).toStdString();
+        all += numbers[w];
+    }
+    QSet<QString> distinct(all.begin(), all.end());
+    EXPECT_EQ(all.size(), stations * (fresh + rejoins));
+    QStringList twice;
+    for (const db::Row& d : check->query(QStringLiteral("select lidno, group_concat(concat(ini, ' ', sur)) as who from lededata "
+                                                        "group by lidno having count(*) > 1")))
+        twice << d.str(u"lidno") + QStringLiteral(": ") + d.str(u"who");
+    EXPECT_EQ(distinct.size(), all.size()) << "member numbers given twice: " << twice.join(QStringLiteral("; ")).toStdString();
+    auto count = [&](const QString& sql) { return int(check->query(sql).first().toInt(u"n")); };
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from lededata")), stations * (fresh + rejoins));
+    EXPECT_EQ(count(QStringLiteral("select count(distinct lidno) as n from lededata")), stations * (fresh + rejoins));
+    // Every member with its debit order; every re-joined one with its status
+    // and plan movements.
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from lededata l where (select count(*) from tbldebitorder d "
+                                   "where d.lidno = l.lidno) <> 1")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from lededata l where l.status = 8 and (select count(*) from lidbeweeg b "
+                                   "where b.Lidno = l.lidno and b.LidBeweegKode in ('2', '3')) <> 2")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from lededata where status = 8")), stations * rejoins);
+    EXPECT_EQ(count(QStringLiteral("select count(*) as n from lidbeweeg")), 2 * stations * rejoins);
+    EXPECT_EQ(count(QStringLiteral("select nextmember as n from branch")),
+              count(QStringLiteral("select max(lidno + 0) + 1 as n from lededata where status = 3")));
+}
+
+}  // namespace
