@@ -27,7 +27,7 @@ void installCards(Shell& w) {
     w.targets.install.push_back([repCard](const db::Row* r) { repCard->installFax = r ? r->str(u"inst_fax") : QString(); });
 
     layout::Rows& r = w.layoutRows;
-    for (const char* panel : {"CardPrint", "printrepcard", "ReqPol", "Telesales"}) r.fullPanels.push_back({QString::fromLatin1(panel), false});
+    for (const char* panel : {"CardPrint", "printrepcard", "Telesales"}) r.fullPanels.push_back({QString::fromLatin1(panel), false});
     for (auto [col, width] : {std::pair{0, 90}, {1, 120}, {2, 90}}) r.columns.push_back({QStringLiteral("CardGrid"), col, width, width});
     r.largerFont << QStringLiteral("CardPrint");
 
@@ -37,6 +37,8 @@ void installCards(Shell& w) {
         w.wire(QStringLiteral("ReqChange"), [reqPol] { reqPol->ReqChangeClick(); });
         w.targets.codeLists.push_back({14, reqPol->BrNewDepen});
         members->onOpening([reqPol] { reqPol->hide(); });
+        // It lies over the member panel, so it follows that panel's size rather than taking the whole area.
+        r.large.push_back([reqPol](bool) { reqPol->fitToParent(); });
     }
 }
 

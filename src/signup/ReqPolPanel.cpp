@@ -57,7 +57,8 @@ void digits(QLineEdit* e, int max) {
 }  // namespace
 
 ReqPolPanel::ReqPolPanel(Shell& shell, QWidget* memberPanel) : QFrame(memberPanel), w(shell) {
-    ui::initPanel(this, "ReqPol", 170, 40, 620, 436);
+    // Inside the member panel's design size, so it stays inside as the layout scales that panel.
+    ui::initPanel(this, "ReqPol", 160, 40, 620, 436);
     hide();
     ui::title(this, "", QStringLiteral("Request Policy Changes"), 12, 8, 12);
     ui::label(this, "Label533", QStringLiteral("Policy Number :"), 12, 44);
@@ -203,6 +204,17 @@ void ReqPolPanel::showOnly(QFrame* shown, bool front) {
     if (front) shown->raise();
 }
 
+void ReqPolPanel::fitToParent() {
+    const QRect room = parentWidget()->rect().adjusted(2, 2, -2, -2);
+    QRect g = geometry();
+    g.setSize(g.size().boundedTo(room.size()));
+    g.moveRight(std::min(g.right(), room.right()));
+    g.moveBottom(std::min(g.bottom(), room.bottom()));
+    g.moveLeft(std::max(g.left(), room.left()));
+    g.moveTop(std::max(g.top(), room.top()));
+    setGeometry(g);
+}
+
 void ReqPolPanel::fillPlans(QComboBox* box) {
     box->clear();
     box->addItems(reqpol::plans(w.db()));
@@ -217,8 +229,7 @@ void ReqPolPanel::ReqChangeClick() {
             dialogs::message(QStringLiteral("Open a member first: the requests are for the member shown."));
             return;
         }
-        // Inside the member panel on every screen.
-        if (x() + width() > parentWidget()->width()) move(std::max(2, parentWidget()->width() - width() - 8), y());
+        fitToParent();
         show();
         raise();
         const QString status = p.status.toUpper();

@@ -87,6 +87,9 @@ public:
     QFrame* ChangePolDone;
     QPushButton* Button41;
 
+    // Keeps the panel inside the member panel, whatever size that has.
+    void fitToParent();
+
     void ReqChangeClick();
     void ChangesPolChange();
     void CloseReqChangeClick();
