@@ -100,6 +100,20 @@ public:
 
     int transactionDepth() const { return txDepth_; }
 
+    // Statements sent and round trips waited for since the connection was
+    // made. A statement seen for the first time is prepared and executed in
+    // one round trip and kept prepared for the next time.
+    struct Stats {
+        quint64 statements = 0;
+        quint64 roundTrips = 0;
+        quint64 prepares = 0;    // prepares that cost a round trip of their own
+    };
+    const Stats& stats() const { return stats_; }
+
+    // Statements without values, sent together in one round trip; one result
+    // each (empty for a statement that returns no rows). Values read as query() reads them.
+    std::vector<Result> queryBatch(const QStringList& statements);
+
 private:
     explicit Connection(const Settings& s);
     struct Impl;
@@ -107,6 +121,7 @@ private:
     Settings settings_;
     quint64 lastInsertId_ = 0;
     int txDepth_ = 0;
+    Stats stats_;
     friend class Transaction;
 };
 
