@@ -99,13 +99,18 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
         Issued o;
         const db::Row m = lockMember(c, r.member);
         const PaidUntil pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
-        o.number = takeNumber(c, s);
+        audit::write(c, s, r.member,
+                     QStringList{QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount),
+                                 QStringLiteral("Receipt Inserted, member updated.")} +
+                         r.audit);
+        const auto n = counters::takeWith(c, QStringLiteral("nextrec"), s.UserBranch, QStringLiteral("lededata l"),
+                                          QStringLiteral("l.bettot = ?"), QStringLiteral("l.tranid = ?"),
+                                          {db::sqlDate(pu.date), m.str(u"tranid")});
+        if (!n) throw Refused{Refusal::NoCounter};
+        o.number = QString::number(*n);
         o.paidUntil = pu.date;
         o.months = pu.months;
         insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
-        audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
-        c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {db::sqlDate(pu.date), m.str(u"tranid")});
-        audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
         return o;
     });
 }
@@ -125,11 +130,9 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
             throw Refused{Refusal::NoReceipt};
         const QDate d = storedDate(m, u"bettot");
         const Authorised a = authorised(d, int(m.toInt(u"krediet")), r.amount, r.premium);
-        o.number = takeNumber(c, s);
         o.paidUntil = a.date;
         o.credit = a.credit;
         o.moved = a.moved;
-        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         if (a.moved) {
             c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
                    {a.credit, db::sqlDate(a.date), m.str(u"tranid")});
@@ -137,6 +140,9 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
             c.exec(QStringLiteral("update lededata set krediet = ? where tranid = ?"), {a.credit, m.str(u"tranid")});
             audit::write(c, s, r.member, QStringLiteral("Receipt wrong amount issued."));
         }
+        // The number last, so the branch's counter is held for as short as can be.
+        o.number = takeNumber(c, s);
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         return o;
     });
 }
@@ -191,12 +197,12 @@ Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, co
         const db::Row m = lockMember(c, r.member);
         if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
             throw Refused{Refusal::NoReceipt};
-        o.number = takeNumber(c, s);
         o.paidUntil = storedDate(m, u"bettot");
         o.credit = int(m.toInt(u"krediet"));
         o.moved = false;
-        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
         audit::write(c, s, r.member, QStringLiteral("Bank fees received."));
+        o.number = takeNumber(c, s);
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
         return o;
     });
 }

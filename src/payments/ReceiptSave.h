@@ -5,6 +5,7 @@
 // receipt number used.
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct NewReceipt {
     int insurerPerMonth = 0;   // the member's MndAgter
     QString payerName, payerRel;
     int cardcount = 0;         // keystrokes since the card reader's prefix
+    QStringList audit;         // the caller's own audit rows, written with the receipt's
 };
 
 // One premium receipt row (lidkwit) as every receipt writer sends it. A null
@@ -55,8 +57,9 @@ struct Issued {
 };
 
 // A standard receipt: a whole number of premiums. Locks the member's row,
-// takes the branch's next receipt number, writes the receipt row, moves the
-// paid-until date and writes the audit rows.
+// writes the audit rows, moves the paid-until date and takes the branch's
+// next receipt number in one statement, then writes the receipt row: the
+// branch's counter is held only for the receipt row and the commit.
 Issued issue(db::Connection& c, const Session& s, const NewReceipt& r);
 
 // An authorised receipt of any amount; the member's credit takes the rest.
