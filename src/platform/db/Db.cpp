@@ -192,7 +192,8 @@ std::unique_ptr<Connection> Connection::open(const Settings& s) {
     unsigned long caps = 0, extended = 0;
     mariadb_get_infov(my, MARIADB_CONNECTION_SERVER_CAPABILITIES, &caps);
     mariadb_get_infov(my, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
-    c->d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
+    // The client library sends them apart on a compressed connection.
+    c->d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) && !s.compress;
     // Dates are written as year/month/day text; keep the server strict otherwise.
     c->exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
     return c;
@@ -444,6 +445,8 @@ static Result fetchText(MYSQL_RES* res) {
 }
 
 Result Connection::query(const QString& sql, const Params& params) {
+    // Without values the plain protocol takes one round trip, prepared or not.
+    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
     std::vector<MYSQL_BIND> binds;
     std::vector<ParamBuf> bufs;
     try {
@@ -489,6 +492,7 @@ std::vector<Result> Connection::queryBatch(const QStringList& statements) {
     stats_.statements += statements.size();
     ++stats_.roundTrips;
     if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+    lastInsertId_ = mysql_insert_id(d->my);
     for (;;) {
         MYSQL_RES* res = mysql_store_result(d->my);
         if (!res && mysql_field_count(d->my) > 0) d->fail();
