@@ -23,7 +23,11 @@ HVX_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libmariadb-dev libsodium-dev mariadb-server mariadb-client)
 # lp sends raw printer jobs (the cash drawer kick).
 HVX_BUILD_PACKAGES+=(cups-client)
+# Voice notes.
+HVX_BUILD_PACKAGES+=(qt6-multimedia-dev)
 HVX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# Printing through real CUPS queues that write PDF files.
+HVX_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf poppler-utils libcups2-dev)
 
 # hvx_build DIR [cmake options...]
 hvx_build() {

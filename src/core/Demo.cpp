@@ -89,8 +89,11 @@ void seedDemo(db::Connection& c) {
             };
             for (const auto& [group, items] : lists)
                 for (int i = 0; i < items.size(); ++i)
-                    c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG, BranchDesc) values (?, ?, ?, ?)"),
-                           {group, i + 1, items[i], group == 33 ? items[i] : QString()});
+                    // A plan's branch name and its price for the branch sign-up.
+                    c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG, BranchDesc, "
+                                          "GenericDescriptionAFR) values (?, ?, ?, ?, ?)"),
+                           {group, i + 1, items[i], group == 33 ? items[i] : QString(),
+                            group == 33 ? QString::number(QList<int>{85, 150, 220, 60}.value(i)) : QString()});
         }
         if (c.query(QStringLiteral("select tranid from install limit 1")).empty())
             c.exec(QStringLiteral("insert into install (LongName, inst_naam, inst_naam2, inst_tel, inst_fax, inst_id, canrecauth, Km_Rate) "

@@ -47,7 +47,7 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Panel123", "stocktake", "stocktrans", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bodyman", "branchinsp", "BranchNew", "CardPrint", "ClaimNot",
+    for (const char* p : {"assetman", "bodyman", "branchinsp", "CardPrint", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate", "HeadChange",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
                           "printrepcard", "recfune", "ReqPol", "SalesPan", "smsexport", "StockMain", "Telesales",
@@ -56,7 +56,6 @@ void addWaitingRows(Shell& w) {
     const layout::Place places[] = {
         each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
-        both("AccNewMem", {4, 2, 976, 606}),
         both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
@@ -109,7 +108,6 @@ void addWaitingRows(Shell& w) {
     r.places.insert(r.places.end(), std::begin(places), std::end(places));
     const layout::Column columns[] = {
         {QStringLiteral("stg6"), 0, 120, 120}, {QStringLiteral("stg6"), 2, 100, 100},
-        {QStringLiteral("NewMemGrid"), 1, 120, 120},
         {QStringLiteral("CardGrid"), 0, 90, 90}, {QStringLiteral("CardGrid"), 1, 120, 120}, {QStringLiteral("CardGrid"), 2, 90, 90},
         {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
@@ -140,7 +138,7 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("BranchNew") << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
+    r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("CardPrint") << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
                  << QStringLiteral("complaint") << QStringLiteral("StockMain")

@@ -90,6 +90,9 @@ public:
     virtual bool accountsLoaded() const = 0;
     virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
     virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
+    // Fills the new-member form from a branch sign-up and shows it, for head
+    // office to take the applicant on. False when there is no such sign-up.
+    virtual bool loadSignup(qlonglong tranid) = 0;
 };
 
 // A post item handed over at a branch: what the receiver signs for.
@@ -113,6 +116,20 @@ public:
 };
 
 namespace db { class Connection; }
+
+// The debit- or stop-order details as the Accounts tab shows them, for the
+// member printout and the letters; the premium side provides them.
+struct PaymentShown {
+    QString accName, bankName, branchNr, accNr, accType, bankDay;
+    QDate debitStart;
+    QString employer1, employer2, salaryNr, payer, payerId;
+    QDate stopStart;
+};
+class PaymentShownApi {
+public:
+    virtual ~PaymentShownApi() = default;
+    virtual PaymentShown paymentShown() const = 0;
+};
 
 namespace members {
 // The image-library table that holds a member number's documents (the suffix

@@ -3,6 +3,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "members/Documents.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
 #include "members/TabsInstall.h"
@@ -96,6 +97,7 @@ void install(Shell& w) {
     auto* newMember = new NewMemberPanel(w);
     w.provide(newMember);
     installTabs(w, *members);
+    installDocuments(w, *members);
 
     w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });
     w.wire(QStringLiteral("Add1"), [newMember] { newMember->MemAddClick(); });

@@ -15,6 +15,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
+#include "members/NewMemberPanel.h"
 #include "shell/Shell.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -453,6 +454,8 @@ void MembersPanel::enableSearch(bool enabled) {
     EditFind->setEnabled(enabled);
     if (enabled) EditFind->setFocus();
 }
+
+bool MembersPanel::loadSignup(qlonglong tranid) { return w.get<NewMemberPanel>()->loadSignup(tranid); }
 
 void MembersPanel::showPanel() {
     if (isHidden()) w.openPanel(this);

@@ -159,6 +159,7 @@ public:
     bool accountsLoaded() const override { return accountloaded; }
     void onPayMethodChanged(std::function<void()> f) override;
     void onAccountSave(std::function<void()> f) override;
+    bool loadSignup(qlonglong tranid) override;
 
     // --- handlers ---
     void BitBtn1Click();
@@ -180,6 +181,8 @@ public:
     void IdErrCanClick();
 
     void DepentClick();
+    // Fills the dependants grid without the audit row (the printout's own load).
+    void loadDependantRows();
     void DepenSelectCell(int col, int row);
     // The stamp file drawn over a cell of the dependants grid, empty when none.
     QString DepenStamp(int col, int row) const;
@@ -227,7 +230,6 @@ private:
     void showNoMember();
     void loadAdditionalPolicies();
     void listOwnPolicies(int ownPremium);
-    void loadDependantRows();
     void applyStatusRules();
     void pleaseWait(bool shown);
     void markUnsaved();

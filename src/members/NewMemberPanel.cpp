@@ -27,6 +27,15 @@ namespace {
 const QString kNewMember = QStringLiteral("New Member");
 const QString kRejoin = QStringLiteral("ReJoin ");
 
+// A branch plan name as the policy-type list names it.
+QString signupPlan(const QString& plan) {
+    static const std::pair<const char*, const char*> names[] = {{"Economy", "AA Plan A Economy"}, {"Luxury", "BB Plan B Luxury"},
+                                                                {"Pensioner", "CC Plan C Pensioner"}, {"Old Age", "DD Plan D Old Age"}};
+    for (auto [branch, list] : names)
+        if (plan == QLatin1String(branch)) return QString::fromLatin1(list);
+    return plan;
+}
+
 const char* const kEmployers1[] = {
     "01 Health", "1 Health", "02 Education", "03 SAPS", "04 Nature Conservation", "05 Correctional Services", "06 Justice",
     "07 Works", "08 Water & Forestry", "09 Home Affairs", "10 Agriculrure", "11 Finance", "12 Housing", "13 Welfare",
@@ -418,7 +427,7 @@ bool NewMemberPanel::loadSignup(qlonglong tranid) {
             {Recrui, r.str(u"Operator")}, {NBetmet, r.str(u"paymeth")},     {NewBranch, r.str(u"branch")},
             {NAccTipe, r.str(u"acctype")}, {NStopEmp1, r.str(u"emp1")},     {NStopEmp2, r.str(u"emp2")},
             {NLang, QStringLiteral("English")}, {ComboBox93, QStringLiteral("Funeral")}, {NComp, QStringLiteral("HVX")},
-            {NPol, r.str(u"PolTipe")},
+            {NPol, signupPlan(r.str(u"PolTipe"))},
         };
         for (const List& l : lists) ui::choose(l.to, l.text);
         const QDate join = r.date(u"JoinDate");

@@ -1,5 +1,7 @@
 #include "members/NewMemberRules.h"
 
+#include "members/ImageLibrary.h"
+
 namespace newmember {
 
 namespace {
@@ -31,11 +33,7 @@ qlonglong firstCandidate(qlonglong counter) { return std::max<qlonglong>(1, coun
 
 QString paddedNumber(const QString& typed) { return typed.rightJustified(8, QLatin1Char('0')); }
 
-QString imageSuffix(const QString& number) {
-    for (int from : {6, 5, 4})
-        if (digitsAt(number, from, 2)) return number.mid(from, 2);
-    return number;
-}
+QString imageSuffix(const QString& number) { return images::tableSuffix(number).value_or(number); }
 
 QDate monthEnd(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 

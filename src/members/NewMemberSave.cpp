@@ -4,13 +4,13 @@
 // by a failed attempt are removed again.
 #include "members/NewMemberSave.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <utility>
 #include <vector>
 
 #include "members/Api.h"
 #include "members/MemberRules.h"
+#include "members/ImageLibrary.h"
 #include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -250,31 +250,10 @@ private:
     // A copy on the share (never over an existing file) and its library row.
     void fileDocument(const QByteArray& pdf, const QString& description) {
         if (pdf.isEmpty()) return;
-        const QString table = imageTable(c, out.number);
-        if (ctx.scansShare.isEmpty())
-            throw db::Error(0, QStringLiteral("The scans share is not set (ScansShare in hvx.conf): the signed documents cannot be filed."));
-        const QString folder = QDir(ctx.scansShare).filePath(ctx.database + QLatin1Char('/') + imageSuffix(out.number));
-        if (!QDir().mkpath(folder))
-            throw db::Error(0, QStringLiteral("The scans share cannot be reached: %1").arg(folder));
-        QString desc = description;
-        for (int n = 1;; ++n) {
-            const bool used = QFile::exists(QDir(folder).filePath(out.number + QLatin1Char(' ') + desc + QStringLiteral(".pdf"))) ||
-                              !c.query(QStringLiteral("select tranid from ") + table + QStringLiteral(" where LidNo = ? and Description = ? limit 1"),
-                                       {out.number, desc}).empty();
-            if (!used) break;
-            desc = description + QLatin1Char(' ') + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-        }
-        const QString path = QDir(folder).filePath(out.number + QLatin1Char(' ') + desc + QStringLiteral(".pdf"));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw db::Error(0, QStringLiteral("The signed document could not be copied to %1: %2").arg(path, f.errorString()));
-        created << path;
-        if (f.write(pdf) != pdf.size() || !f.flush())
-            throw db::Error(0, QStringLiteral("The signed document could not be copied to %1: %2").arg(path, f.errorString()));
-        f.close();
-        c.exec(QStringLiteral("insert into ") + table + QStringLiteral(" (LidNo, Description, ImageType, `user`, Datemod) "
-                                                                       "values (?, ?, 'pdf', ?, current_timestamp)"),
-               {out.number, desc, ctx.userName});
+        const images::Filed f = images::file(c, {ctx.scansShare, ctx.database}, ctx.userName, out.number, pdf, description,
+                                             QStringLiteral("pdf"), false);
+        if (!f.error.isEmpty()) throw db::Error(0, QStringLiteral("The signed documents cannot be filed: ") + f.error);
+        created << f.path;
     }
 
     void takeOnDependant(const db::Row& signup, int i, const QDate& join, bool rejoin) {
@@ -332,9 +311,7 @@ private:
 
 }  // namespace
 
-QString imageTable(db::Connection& c, const QString& number) {
-    return db::quoteIdent(QStringLiteral("imagelibrary") + imageSuffix(number), db::tableNames(c));
-}
+QString imageTable(db::Connection&, const QString& number) { return images::table(number); }
 
 }  // namespace newmember
 

@@ -7,7 +7,9 @@
 namespace payments {
 
 void installAccounts(Shell& w) {
-    w.provide(new AccountsTab(w));
+    auto* accounts = new AccountsTab(w);
+    w.provide(accounts);
+    w.provide<PaymentShownApi>(accounts);
     auto* names = new NameCorrectionPanel(w);
     w.provide(names);
     w.provide<NameCorrections>(names);

@@ -259,3 +259,9 @@ void AccountsTab::AccSaveClick() {
 void AccountsTab::EmpName2Change() {
     if (sysinfo::screenSize().height() >= 768) EmpName2->resize(EmpName2->width(), 21);
 }
+
+PaymentShown AccountsTab::paymentShown() const {
+    return {AccName->text(),   BankName->text(),        BranchNr->text(),  AccNr->text(),     AccTipe->currentText(), BankDay->text(),
+            StartDate->date(), Empname1->currentText(), EmpName2->currentText(), EmpSal->text(), EmpPayer->text(), EmpPayerId->text(),
+            EmpStartDate->date()};
+}

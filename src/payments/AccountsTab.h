@@ -4,6 +4,7 @@
 // and the tab's save.
 #include <QtCore/QObject>
 
+#include "members/Api.h"
 #include "payments/PaymentMethod.h"
 
 class Shell;
@@ -15,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class AccountsTab : public QObject {
+class AccountsTab : public QObject, public PaymentShownApi {
 public:
     explicit AccountsTab(Shell& w);
 
@@ -43,6 +44,7 @@ public:
     void Switch2Click();
     void AccSaveClick();
     void EmpName2Change();
+    PaymentShown paymentShown() const override;
 
 private:
     Shell& w;

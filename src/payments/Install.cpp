@@ -13,6 +13,7 @@
 
 namespace payments {
 
+void installApi(Shell& w);
 namespace {
 // Branch deposits, one-time numbers, bank fees and the cut-off dates.
 void installBanking(Shell& w) {
@@ -43,6 +44,7 @@ void installBanking(Shell& w) {
 }  // namespace
 
 void install(Shell& w) {
+    installApi(w);
     auto* receipts = new ReceiptsPanel(w);
     w.provide(receipts);
     w.wire(QStringLiteral("ReceiptLookup1"), [receipts] { receipts->ReceiptLookup1Click(); });

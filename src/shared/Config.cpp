@@ -25,6 +25,7 @@ const Default defaults[] = {
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
     {"AdminName", ""},
+    {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
     {"UpdatePublicKey", ""},

@@ -1,11 +1,15 @@
 #pragma once
 // What other subsystems may ask of the signature pad: start a signing for a
 // flow (its page and what its OK files), the arrears declaration that the
-// receipt screen needs, and what a flow needs to file its documents.
+// receipt screen needs, what a flow needs to file its documents, and the
+// signed documents other subsystems build (the sign-up's application and
+// mandates).
 #include <QtCore/QString>
 #include <functional>
 
+#include "signature/Filing.h"
 #include "signature/Flows.h"
+#include "signature/SignupDocuments.h"
 
 class SignatureApi {
 public:

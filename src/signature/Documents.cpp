@@ -65,6 +65,7 @@ QByteArray onePageDocument(const OnePage& d) {
         c.text(40, y, line);
         y -= 20;
     }
+    for (const OnePage::Placed& l : d.placed) c.text(l.x, l.y, l.text);
     if (d.block) {
         const QStringList lines = blockLines(*d.block, d.now);
         c.text(320, 46, lines[0]);

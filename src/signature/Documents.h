@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 #include <optional>
+#include <vector>
 
 namespace signature {
 
@@ -23,6 +24,8 @@ struct OnePage {
     QString title;                 // Arial 12 at y 800
     int titleX = 40;
     QStringList body;              // Arial 10 at x 40, from y 770 down, 20 points apart
+    struct Placed { int x, y; QString text; };
+    std::vector<Placed> placed;    // further Arial 10 lines at their own places
     std::optional<SignatureBlock> block;
     QImage signature;              // drawn at (300, 60), 200 × 140 points
     QDateTime now;                 // the day of the block and its stamp line

@@ -12,6 +12,7 @@
 #include "shared/Session.h"
 #include "signature/Ink.h"
 #include "signature/PenInput.h"
+#include "signature/SignupPages.h"
 
 namespace signature {
 
@@ -86,6 +87,7 @@ SignWindow::SignWindow(Session& session) : QWidget(nullptr, Qt::Window), session
     std::tie(Panel2, Image3) = panel("Panel2", 517, "Image3");
     std::tie(Panel3, Image4) = panel("Panel3", 517, "Image4");
     for (QFrame* p : {Panel1, Panel2, Panel3}) p->hide();
+    buildMandatePanels(Panel1, Panel2);
 
     resize(kDesignWidth, kDesignHeight);
     relayout();
@@ -96,7 +98,7 @@ SignWindow::~SignWindow() = default;
 QLabel* SignWindow::label(const QString& name) const {
     for (QLabel* l : labels_)
         if (l->objectName() == name) return l;
-    return nullptr;
+    return findChild<QLabel*>(name);   // the values of the mandate panels
 }
 
 const std::vector<pad::PenData>& SignWindow::PenSamples() const { return pen_->input.samples(); }

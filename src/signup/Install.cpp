@@ -1,9 +1,64 @@
-// Branch sign-up, policy amendments and membership cards. Today it holds the
-// sign-up table that the new-member form reads; its panels come with it.
-class Shell;
+// Branch sign-up: the capture of a new member's application at a branch
+// (Members > Branch New) with its signing, first receipt and hand-over, and
+// head office's queue of applications (Import > New Members).
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QWidget>
+
+#include "platform/db/Db.h"
+#include "shell/Shell.h"
+#include "signup/Api.h"
+#include "signup/BranchNewPanel.h"
+#include "signup/SignupRules.h"
 
 namespace signup {
 
-void install(Shell&) {}
+namespace {
+
+class Service : public SignupApi {
+public:
+    explicit Service(BranchNewPanel* p) : p_(p) {}
+    void openCapture() override { p_->BranchNew1Click(); }
+    void openQueue() override { p_->NewMembers1Click(); }
+
+private:
+    BranchNewPanel* p_;
+};
+
+void addLayout(Shell& w, BranchNewPanel* panel) {
+    layout::Rows& r = w.layoutRows;
+    r.large.push_back([panel](bool) { panel->fitText(); });
+    r.fullPanels.push_back({QStringLiteral("BranchNew"), false});
+    r.places.push_back(layout::both("AccNewMem", {4, 2, 976, 606}));
+    r.columns.push_back({QStringLiteral("NewMemGrid"), 1, 120, 120});
+    r.largerFont << QStringLiteral("BranchNew");
+}
+
+}  // namespace
+
+void install(Shell& w) {
+    auto* panel = new BranchNewPanel(w);
+    w.provide(panel);
+    auto* service = new Service(panel);
+    w.provide<SignupApi>(service);
+    QObject::connect(panel, &QObject::destroyed, [service] { delete service; });
+
+    w.wire(QStringLiteral("BranchNew1"), [&w, panel] { w.guard("BranchNew1Click", [panel] { panel->BranchNew1Click(); }); });
+    w.wire(QStringLiteral("NewMembers1"), [panel] { panel->NewMembers1Click(); });
+
+    // The company's names and the head office's numbers that the documents print.
+    w.targets.install.push_back([&w, panel](const db::Row* r) {
+        const QString naam = r ? r->str(u"inst_naam") : QString();
+        const QString naam2 = r ? r->str(u"inst_naam2") : QString();
+        panel->insurerNames = naam2.size() > 1 ? naam + QStringLiteral(" / ") + naam2 : naam;
+        panel->longName = w.session.UserBranch == kSecondCompanyBranch ? QStringLiteral("Quillmoor")
+                          : r && !r->str(u"LongName").isEmpty()      ? r->str(u"LongName")
+                                                                      : QStringLiteral("Insurance Services");
+        panel->installTel = r ? r->str(u"inst_tel") : QString();
+        panel->installFax = r ? r->str(u"inst_fax") : QString();
+        // The lists the login has just filled show no choice until one is made.
+        for (BranchNewPanel::DependantRow& d : panel->rows) d.relation->setCurrentIndex(-1);
+    });
+    addLayout(w, panel);
+}
 
 }  // namespace signup

@@ -18,7 +18,8 @@ TEST(AuthNumberRules, NumbersAreThreeGroupsBelow99) {
         for (int g = 0; g < 3; ++g) ASSERT_LE(n.mid(g * 2, 2).toInt(), 98) << n.toStdString();
         seen.insert(n);
     }
-    EXPECT_GT(seen.size(), 2990);   // 970299 numbers: a repeat now and then, no pattern
+    // 970299 numbers: about five repeats in 3000 draws are expected; twenty would be a pattern.
+    EXPECT_GT(seen.size(), 2980);
     for (const char* bad : {"12345", "1234567", "12345 ", " 12345", "12a456", "１２３４５６", ""})
         EXPECT_FALSE(authnumbers::wellFormed(QString::fromUtf8(bad))) << bad;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A PDF document drawn through the same canvas as the printers; its streams
-// are deflated and its images embedded as JPEG.
+// are deflated and its images embedded as JPEG. Built in memory.
 #include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
 #include <QtGui/QPageSize>
 #include <QtGui/QPdfWriter>
 
@@ -17,14 +18,35 @@ struct Writer {
 };
 }  // namespace detail
 
+// What a reader shows as the document's properties.
+struct Info {
+    QString title, author, creator;
+    QDateTime created;   // now when invalid
+};
+
 class Document : private detail::Writer, public print::PainterCanvas {
 public:
     // Pages of the given size without margins, at dpi device units per inch.
     explicit Document(const QString& title = {}, const QPageSize& size = QPageSize(QPageSize::A4), int dpi = 300);
+    explicit Document(const Info& info, const QPageSize& size = QPageSize(QPageSize::A4), int dpi = 300);
+
+    // The image over a rectangle given in PDF units (points, 1/72 inch) from the
+    // bottom-left corner of the page, as PDF libraries place image objects.
+    void placeImage(double x, double y, double width, double height, const QImage& img);
+
     bool finish() override;
     // The document's bytes once finished.
-    QByteArray bytes() const { return buffer.data(); }
+    QByteArray bytes() const { return bytes_; }
     bool save(const QString& path) const;
+
+private:
+    Info info_;
+    QByteArray bytes_;
 };
+
+// Appends an update to a finished PDF that replaces its document information
+// (title, author, creator, creation date); the original bytes stay as they are.
+// Returns the bytes unchanged when they hold no trailer to update.
+QByteArray withInfo(const QByteArray& pdf, const Info& info);
 
 }  // namespace pdf

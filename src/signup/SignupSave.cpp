@@ -1,0 +1,222 @@
+#include "signup/SignupSave.h"
+
+#include <QtCore/QCryptographicHash>
+#include <utility>
+
+#include "platform/db/Db.h"
+#include "shared/Audit.h"
+#include "shared/Session.h"
+#include "signup/SignupRules.h"
+
+namespace signup {
+
+namespace {
+
+using Columns = std::vector<std::pair<QString, db::Value>>;
+
+const QString kCompleted = QStringLiteral("Completed");
+
+db::Value dateOrNull(const QDate& d) { return d.isValid() ? db::Value(d) : db::Value(); }
+
+// The capture's columns: applicant, plan, dependants, and the details head office takes on.
+Columns captureColumns(const Application& a) {
+    Columns c{{QStringLiteral("SurName"), a.surname},    {QStringLiteral("FirstName"), a.names},
+              {QStringLiteral("IdNo"), a.id},            {QStringLiteral("TelHome"), a.telHome},
+              {QStringLiteral("TelWork"), a.telWork},    {QStringLiteral("TelCell"), a.cell},
+              {QStringLiteral("Address1"), a.careOf},    {QStringLiteral("Address2"), a.box},
+              {QStringLiteral("Address3"), a.city},      {QStringLiteral("AddressCode"), a.code},
+              {QStringLiteral("PolTipe"), a.plan},       {QStringLiteral("JoinDate"), dateOrNull(a.join)},
+              {QStringLiteral("Premium"), a.premium}};
+    for (int i = 0; i < 9; ++i) {
+        const DependantRow& d = a.deps[size_t(i)];
+        const QString n = QString::number(i + 1);
+        c.push_back({QStringLiteral("Depen%1Sur").arg(n), d.surname});
+        c.push_back({QStringLiteral("Depen%1Name").arg(n), d.names});
+        c.push_back({QStringLiteral("Depen%1Id").arg(n), d.id});
+        c.push_back({QStringLiteral("Depen%1Relation").arg(n), QString::number(d.relation)});
+    }
+    for (auto& col : Columns{{QStringLiteral("title"), a.title},   {QStringLiteral("paymeth"), a.payMethod},
+                             {QStringLiteral("maingend"), a.gender}, {QStringLiteral("married"), a.married},
+                             {QStringLiteral("benname"), a.benName}, {QStringLiteral("benrel"), a.benRel},
+                             {QStringLiteral("benid"), a.benId}})
+        c.push_back(std::move(col));
+    for (int i = 0; i < 9; ++i) c.push_back({QStringLiteral("dep%1gend").arg(i + 1), a.deps[size_t(i)].gender});
+    return c;
+}
+
+QString names(const Columns& cols, const QString& pattern) {
+    QStringList out;
+    for (const auto& c : cols) out << QString(pattern).replace(QLatin1Char('%'), c.first);
+    return out.join(QStringLiteral(", "));
+}
+
+db::Params values(const Columns& cols) {
+    db::Params p;
+    for (const auto& c : cols) p << c.second;
+    return p;
+}
+
+bool connectionLost(const db::Error& e) { return e.code() == 2006 || e.code() == 2013; }
+
+QString md5(const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()); }
+
+// The row an insert whose answer was lost left behind, if it arrived: the
+// operator's newest row of the last minutes carrying the same applicant,
+// amount and document.
+qlonglong findArrived(db::Connection& c, const Session& s, const Application& a, const Extras& x, const QString& status) {
+    c.ensureConnected();
+    const auto r = c.query(QStringLiteral("select tranid from branchmember where Operator = ? and IdNo = ? and SurName = ? "
+                                          "and Status = ? and AmountPaid = ? and coalesce(md5(memsign), '') = ? "
+                                          "and datemod >= now() - interval 10 minute order by tranid desc limit 1"),
+                           {s.UserName, a.id, a.surname, status, x.amountPaid,
+                            x.document.isEmpty() ? QString() : md5(x.document)});
+    return r.empty() ? 0 : r.first().toInt(u"tranid");
+}
+
+std::vector<QueueRow> queueRows(const db::Result& r) {
+    std::vector<QueueRow> out;
+    out.reserve(r.size());
+    for (const db::Row& row : r)
+        out.push_back({row.str(u"SurName"), row.str(u"FirstName"), row.str(u"IdNo"), row.str(u"PolTipe"), row.date(u"JoinDate"),
+                       row.dateTime(u"datemod"), row.str(u"Operator"), row.str(u"Status"), row.str(u"AmountPaid"),
+                       row.toInt(u"tranid")});
+    return out;
+}
+
+// The list's columns only: a row's signed documents stay on the server.
+const QString kQueueColumns = QStringLiteral("select tranid, SurName, FirstName, IdNo, PolTipe, JoinDate, datemod, Operator, Status, "
+                                             "AmountPaid from branchmember ");
+
+}  // namespace
+
+qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid, Writer w, const Application& a,
+                           const Extras& x) {
+    const QString status = w == Writer::Signed ? QStringLiteral("Waiting")
+                           : w == Writer::Receipt || tranid ? QStringLiteral("Busy")
+                                                            : QStringLiteral("Waiting");
+    Columns cols = captureColumns(a);
+    // A later plain save keeps what a receipt recorded: its number, amount and operator.
+    if (!(w == Writer::Plain && tranid))
+        for (auto& col : Columns{{QStringLiteral("RecNr"), x.receiptNo.isEmpty() ? a.id : x.receiptNo},
+                                 {QStringLiteral("Operator"), s.UserName},
+                                 {QStringLiteral("AmountPaid"), x.amountPaid.isEmpty() ? a.premium : x.amountPaid},
+                                 {QStringLiteral("insurercontr"), x.insurer},
+                                 {QStringLiteral("II"), x.joiningFee}})
+            cols.push_back(std::move(col));
+    cols.push_back({QStringLiteral("Status"), status});
+    if (w == Writer::Signed) cols.push_back({QStringLiteral("memsign"), x.document});
+
+    Extras sent = x;
+    if (sent.amountPaid.isEmpty()) sent.amountPaid = a.premium;
+    try {
+        return db::inTransaction(c, [&]() -> qlonglong {
+            qlonglong key = tranid;
+            if (key) {
+                db::Params p = values(cols);
+                p << key << kCompleted;
+                if (c.exec(QStringLiteral("update branchmember set ") + names(cols, QStringLiteral("% = ?")) +
+                               QStringLiteral(" where tranid = ? and coalesce(Status, '') <> ?"),
+                           p) == 0)
+                    return 0;
+            } else {
+                cols.push_back({QStringLiteral("branch"), s.UserBranch});
+                c.exec(QStringLiteral("insert into branchmember (") + names(cols, QStringLiteral("%")) +
+                           QStringLiteral(", datemod) values (") + names(cols, QStringLiteral("?")) +
+                           QStringLiteral(", current_timestamp)"),
+                       values(cols));
+                key = qlonglong(c.lastInsertId());
+            }
+            if (w == Writer::Receipt)
+                audit::write(c, s, tranid ? QStringLiteral("New Member Updated ") : QStringLiteral("New Member Added "));
+            return key;
+        });
+    } catch (const db::Error& e) {
+        // An insert whose answer was lost may have arrived: the capture must
+        // go on with that row rather than write a second one.
+        if (tranid || !connectionLost(e)) throw;
+        if (const qlonglong key = findArrived(c, s, a, sent, status)) return key;
+        throw db::Error(e.code(), QStringLiteral("The connection to the database was lost before the application was stored: ") +
+                                      e.message());
+    }
+}
+
+void handOver(db::Connection& c, qlonglong tranid) {
+    c.exec(QStringLiteral("update branchmember set Status = 'Waiting' where tranid = ? and coalesce(Status, '') <> ?"),
+           {tranid, kCompleted});
+}
+
+bool writeMandate(db::Connection& c, qlonglong tranid, const Mandate& m, const QByteArray& document) {
+    Columns cols;
+    if (m.stopOrder)
+        cols = {{QStringLiteral("emp1"), m.employer1},       {QStringLiteral("emp2"), m.employer2},
+                {QStringLiteral("salnr"), m.salaryNr},       {QStringLiteral("payername"), m.payerName},
+                {QStringLiteral("payerid"), m.payerId},      {QStringLiteral("startdatest"), dateOrNull(m.start)}};
+    else
+        cols = {{QStringLiteral("accholder"), m.holder},     {QStringLiteral("bankname"), m.bank},
+                {QStringLiteral("branchnr"), m.branchNr},    {QStringLiteral("acctype"), m.accountType},
+                {QStringLiteral("accnr"), m.account},        {QStringLiteral("startdate"), dateOrNull(m.start)},
+                {QStringLiteral("daydeduct"), m.day},        {QStringLiteral("branchname"), m.bankBranch}};
+    cols.push_back({QStringLiteral("memsignstop"), document});
+    db::Params p = values(cols);
+    p << tranid << kCompleted;
+    // One statement: the columns and the document arrive together or not at all.
+    try {
+        return c.exec(QStringLiteral("update branchmember set ") + names(cols, QStringLiteral("% = ?")) +
+                          QStringLiteral(" where tranid = ? and coalesce(Status, '') <> ?"),
+                      p) > 0;
+    } catch (const db::Error& e) {
+        if (!connectionLost(e)) throw;
+        c.ensureConnected();
+        if (!c.query(QStringLiteral("select tranid from branchmember where tranid = ? and md5(memsignstop) = ?"), {tranid, md5(document)})
+                 .empty())
+            return true;
+        throw db::Error(e.code(), QStringLiteral("The connection to the database was lost before the mandate was stored: ") +
+                                      e.message());
+    }
+}
+
+// --- head office ---
+
+std::vector<QueueRow> openApplications(db::Connection& c) {
+    return queueRows(c.query(kQueueColumns + QStringLiteral("where Status = 'Busy' or Status = 'Waiting' order by tranid")));
+}
+
+std::vector<QueueRow> applicationsIn(db::Connection& c, const QString& status, const QDate& since) {
+    if (status == kCompleted)
+        return queueRows(c.query(kQueueColumns + QStringLiteral("where Status = ? and datemod > ? order by tranid"), {status, since}));
+    return queueRows(c.query(kQueueColumns + QStringLiteral("where Status = ? order by tranid"), {status}));
+}
+
+std::vector<QueueRow> unfinishedApplications(db::Connection& c) {
+    // A plan stored as a code shows its description; a plan name shows as stored.
+    return queueRows(c.query(QStringLiteral("select b.tranid, b.SurName, b.FirstName, b.IdNo, "
+                                            "coalesce(g.GenericDescriptionENG, b.PolTipe) as PolTipe, b.JoinDate, b.datemod, "
+                                            "b.Operator, b.Status, '' as AmountPaid from branchmember b "
+                                            "left join generics g on g.GenGroupID = 33 and concat(g.GenericID) = b.PolTipe "
+                                            "where coalesce(b.Status, '') <> ? order by b.tranid"),
+                             {kCompleted}));
+}
+
+StatusRow statusOf(db::Connection& c, qlonglong tranid) {
+    const auto r = c.query(QStringLiteral("select Status, rejectnote from branchmember where tranid = ?"), {tranid});
+    if (r.empty()) return {};
+    return {r.first().str(u"Status"), r.first().str(u"rejectnote")};
+}
+
+Override overrideStatus(db::Connection& c, const Session& s, qlonglong tranid, const QString& status, const QString& note) {
+    return db::inTransaction(c, [&] {
+        const auto r = c.query(QStringLiteral("select Status from branchmember where tranid = ? for update"), {tranid});
+        if (r.empty()) return Override::Gone;
+        const QString was = r.first().str(u"Status");
+        // A taken-on application stays taken on: another take-on would make a second member.
+        if (was == kCompleted && status != kCompleted) return Override::Completed;
+        if (status == QLatin1String("Rejected"))
+            c.exec(QStringLiteral("update branchmember set Status = ?, rejectnote = ? where tranid = ?"), {status, note, tranid});
+        else
+            c.exec(QStringLiteral("update branchmember set Status = ? where tranid = ?"), {status, tranid});
+        audit::write(c, s, QStringLiteral("New Member status override %1 : %2 to %3").arg(tranid).arg(was, status));
+        return Override::Done;
+    });
+}
+
+}  // namespace signup
