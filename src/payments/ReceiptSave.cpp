@@ -97,15 +97,28 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
     if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockMember(c, r.member);
-        const PaidUntil pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
         audit::write(c, s, r.member,
                      QStringList{QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount),
                                  QStringLiteral("Receipt Inserted, member updated.")} +
                          r.audit);
-        const auto n = counters::takeWith(c, QStringLiteral("nextrec"), s.UserBranch, QStringLiteral("lededata l"),
-                                          QStringLiteral("l.bettot = ?"), QStringLiteral("l.tranid = ?"),
-                                          {db::sqlDate(pu.date), m.str(u"tranid")});
+        auto take = [&](const QString& where, const QVector<QVariant>& values, const PaidUntil& pu) {
+            return counters::takeWith(c, QStringLiteral("nextrec"), s.UserBranch, QStringLiteral("lededata l"),
+                                      QStringLiteral("l.bettot = ?"), where, QVector<QVariant>{db::sqlDate(pu.date)} + values);
+        };
+        // What the caller saw is still on file: the row changes only if so,
+        // saving a read. Otherwise (or no counter) the row is locked and read.
+        PaidUntil pu;
+        std::optional<qlonglong> n;
+        if (r.known) {
+            pu = paidUntil(paidUntilOnFile(r.knownPaidUntil), r.amount, r.premium);
+            const QVariant seen = r.knownPaidUntil.isValid() ? QVariant(db::sqlDate(r.knownPaidUntil)) : QVariant();
+            n = take(QStringLiteral("l.tranid = ? and l.bettot <=> ?"), {r.knownRow, seen}, pu);
+        }
+        if (!n) {
+            const db::Row m = lockMember(c, r.member);
+            pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
+            n = take(QStringLiteral("l.tranid = ?"), {m.str(u"tranid")}, pu);
+        }
         if (!n) throw Refused{Refusal::NoCounter};
         o.number = QString::number(*n);
         o.paidUntil = pu.date;

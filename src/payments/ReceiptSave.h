@@ -25,6 +25,11 @@ struct NewReceipt {
     QString payerName, payerRel;
     int cardcount = 0;         // keystrokes since the card reader's prefix
     QStringList audit;         // the caller's own audit rows, written with the receipt's
+    // The member's first row and its paid-until date as the caller last saw
+    // them: when still so on file, the row is not read again.
+    bool known = false;
+    QString knownRow;          // tranid
+    QDate knownPaidUntil;      // invalid: none
 };
 
 // One premium receipt row (lidkwit) as every receipt writer sends it. A null

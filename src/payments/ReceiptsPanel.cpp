@@ -454,6 +454,9 @@ void ReceiptsPanel::SaveRecClick() {
         r.payerRel = ComboBox20->currentText();
         r.cardcount = s.cardcount;
         r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter()};
+        r.known = pol.receiptRowKnown;
+        r.knownRow = pol.receiptRow;
+        r.knownPaidUntil = pol.receiptRowPaidTo;
         const receipts::Issued is = receipts::issue(c, s, r);
         if (is.refused != receipts::Refusal::None) {
             Recs->setCell(0, 1, QString());
