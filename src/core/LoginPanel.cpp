@@ -313,13 +313,14 @@ void LoginPanel::GoInClick() {
         ProgressBar1->setValue(0);
         ProgressBar1->show();
         ui::pump();
-        c.exec(QStringLiteral("update users set LoggedOn = 'Y' where tranid = ?"), {userId});
+        // The operator is marked logged on by completeLogin, with the adapter.
         progress(2);
         s.PrinterOn = QStringLiteral("Y");
-        audit::write(c, s, QStringLiteral("Operator logged on :  * ") + w.caption() + QStringLiteral(" * "));
         const QSize screen = sysinfo::screenSize();
-        audit::write(c, s, QStringLiteral("Screen Res :  Width : %1 Height : %2 ").arg(screen.width()).arg(screen.height()) +
-                               w.caption() + QStringLiteral(" * "));
+        audit::writeAll(c, s,
+                        {QStringLiteral("Operator logged on :  * ") + w.caption() + QStringLiteral(" * "),
+                         QStringLiteral("Screen Res :  Width : %1 Height : %2 ").arg(screen.width()).arg(screen.height()) +
+                             w.caption() + QStringLiteral(" * ")});
         completeLogin(false);
     } catch (const db::Error& e) {
         w.report(e.message());
