@@ -36,7 +36,8 @@ ChangePassPanel::ChangePassPanel(Shell& win) : QFrame(win.client), w(win) {
     Label1918 = ui::label(this, "Label1918", QStringLiteral("Please try a different password !"), 16, 348);
     Label2059 = ui::label(this, "Label2059", QStringLiteral("These passwords must be the same."), 16, 370);
     Label2060 = ui::label(this, "Label2060", QStringLiteral("Must contain 2 numbers and 2 letters."), 16, 390);
-    for (QLabel* l : {Label1917, Label1918, Label2059, Label2060}) {
+    CodeMissing = ui::label(this, "CodeMissing", QString(), 16, 410, 470, 18);
+    for (QLabel* l : {Label1917, Label1918, Label2059, Label2060, CodeMissing}) {
         ui::setRed(l);
         l->hide();
     }
@@ -50,6 +51,7 @@ void ChangePassPanel::showForExpiry() {
     Newpass->setFocus();
     Label2059->hide();
     Label2060->hide();
+    CodeMissing->hide();
 }
 
 void ChangePassPanel::ChangePassNowClick() {
@@ -88,6 +90,11 @@ void ChangePassPanel::ChangePassNowClick() {
             Label2060->setVisible(o.mustContain);
             Label1917->setVisible(o.almostMatch);
             Label1918->setVisible(o.almostMatch);
+            CodeMissing->setText(o.alarmMissing && o.safeMissing
+                                     ? QStringLiteral("Enter the branch alarm code and both safe codes: 4 or more characters each.")
+                                     : o.alarmMissing ? QStringLiteral("Enter the branch alarm code: 4 or more characters.")
+                                                      : QStringLiteral("Enter both safe codes: 4 or more characters each."));
+            CodeMissing->setVisible(o.alarmMissing || o.safeMissing);
             running_ = false;
             return;
         }

@@ -23,6 +23,7 @@ public:
     QLabel* Label1918;
     QLabel* Label2059;
     QLabel* Label2060;
+    QLabel* CodeMissing;    // which code is missing
     QLabel* RuleLine1;      // the two-line rule
     QLabel* RuleLine2;
 

@@ -36,7 +36,7 @@ void glyph(const QString& path, const QString& text, QColor color) {
 
 void prepareFolder(const QString& folder, const FolderSettings& s) {
     QDir().mkpath(folder);
-    writeIfMissing(folder, QStringLiteral("DataSet.Ini"), {s.database, s.host, QStringLiteral("15"), QStringLiteral("15")});
+    writeIfMissing(folder, QStringLiteral("DataSet.Ini"), {s.database, s.host, QStringLiteral("30"), QStringLiteral("30")});
     writeIfMissing(folder, QStringLiteral("Rec.Ini"),
                    {QStringLiteral("HVX Funeral Services"), QStringLiteral("Premium Receipt"), QString(), QString(),
                     QStringLiteral("Thank you for your payment"), QString(), QString(), QString()});

@@ -80,7 +80,7 @@ void addGates(Shell& w) {
         // The completed login (the password change applies the rows marked true).
         {C, {"Add1"}, refused(41), E::Hide, true},
         {C, {"NewMembers1"}, refused(41), E::Show, true},
-        {C, {"Banking1"}, anyGranted({131, 132}), E::VisibleIff},
+        {C, {"Banking1"}, anyGranted({131, 132}), E::VisibleIff, true},
         {C, {"ImportDebitOrder1"}, refused(42), E::Hide, true},
         {C, {"Additionals1"}, refused(43), E::Hide, true},
     };
@@ -93,9 +93,7 @@ void addLayout(Shell& w) {
     layout::Rows& r = w.layoutRows;
     for (const char* p : {"ChangePass", "ghelp", "PanSett", "Security"}) r.fullPanels.push_back({QString::fromLatin1(p), false});
     for (const layout::Place& p : {both("Verpan", {K, K, 500, 450}), both("Label1900", {27}), both("UserGrid", {K, K, 501, 240}),
-                                   both("PageControl2", {K, 320, 770, 320}), both("ExitUser", {920, 610}),
-                                   both("UserRel", {717, 471}), layout::each("CheckBox488", {K, 115}, {K, 116}),
-                                   layout::each("CheckBox437", {}, {8})})
+                                   both("PageControl2", {K, 320, 770, 320}), both("ExitUser", {920, 610})})
         r.places.push_back(p);
     for (int col : {0, 2, 3}) r.columns.push_back({QStringLiteral("UserGrid"), col, col == 0 ? 120 : 100, col == 0 ? 120 : 100});
     r.largerFont << QStringLiteral("Security") << QStringLiteral("ghelp");

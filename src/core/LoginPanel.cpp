@@ -1,6 +1,7 @@
 #include "core/LoginPanel.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -14,6 +15,7 @@
 #include "shell/Layout.h"
 #include "shared/Tenant.h"
 #include "platform/db/Db.h"
+#include "platform/print/Printers.h"
 #include "shell/Shell.h"
 #include "shell/WelcomePanel.h"
 #include "core/Passwords.h"
@@ -37,6 +39,7 @@ LoginPanel::LoginPanel(Shell& win) : QFrame(win.client), w(win) {
         l->setFont(f);
         l->adjustSize();
     }
+    Label2605->move(Label2605->x(), Label2604->geometry().bottom() + 2);
 
     ui::label(this, "LabelUser", QStringLiteral("UserName"), 240, 180);
     UsersName1 = ui::edit(this, "UsersName1", 340, 176, 160, 22);
@@ -192,6 +195,7 @@ void LoginPanel::refuse(const QString& message, const QString& auditText) {
 
 void LoginPanel::end() {
     GoIn->setEnabled(true);
+    w.session.iniprint = print::printerIndex(print::currentPrinter());
     running_ = false;
     ui::pump();
 }
@@ -202,7 +206,7 @@ void LoginPanel::GoInClick() {
     // A. Before the layout.
     s.touch();
     s.tombchst = false;
-    s.iniprint = 0;
+    s.iniprint = print::printerIndex(print::currentPrinter());
     s.defaultprinter = 999;
     s.databasename = DataName->currentText();
     s.barl = s.bart = s.barw = s.barh = QStringLiteral("0");
@@ -266,9 +270,21 @@ void LoginPanel::GoInClick() {
         }
         userId = int(u.toInt(u"tranid"));
         s.userId = userId;
-        // An old row holding its password in clear is hashed on its first use.
-        if (!stored.isEmpty() && !passwords::isHash(stored))
-            c.exec(QStringLiteral("update users set PassW = ? where tranid = ?"), {passwords::hash(stored), userId});
+        // An old row holding its passwords in clear has them hashed at its first use.
+        {
+            QStringList sets;
+            db::Params values;
+            for (const char16_t* col : {u"PassW", u"PrevPassw", u"PrevPassw2", u"PrevPassw3"}) {
+                const QString v = u.str(col);
+                if (v.isEmpty() || passwords::isHash(v)) continue;
+                sets << QString::fromUtf16(col) + QStringLiteral(" = ?");
+                values << passwords::hash(v);
+            }
+            if (!sets.isEmpty()) {
+                values << userId;
+                c.exec(QStringLiteral("update users set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
+            }
+        }
         c.exec(QStringLiteral("update users set lastlog = current_timestamp where tranid = ?"), {userId});
         w.setEnabled(QStringLiteral("BitBtn1"), true);
         s.role1 = u.str(u"role1");
@@ -365,6 +381,8 @@ void LoginPanel::FormCreate() {
 
     const tenant::Settings t = tenant::settingsFor(s.tenant, s.config);
     if (s.tenant == Tenant::None) return;
+    // Filling the host and the database is no change by the operator: "Default" stays hidden.
+    const QSignalBlocker hostQuiet(DataHost), nameQuiet(DataName);
     w.setCaption(t.caption);
     try {
         QStringList lines = files::readLines(s.curdir, QStringLiteral("DataSet.Ini"));
@@ -457,7 +475,9 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     auto branches = c.query(afterPasswordChange ? QStringLiteral("select branchname from branch")
                                                 : QStringLiteral("select branchname from branch order by branchname"));
     for (const auto& bl : w.targets.branchLists) {
-        if (!afterPasswordChange) bl.box->addItems(bl.leading);
+        // The password change adds no "All" or "IT" entries; an empty first entry is always there.
+        for (const QString& l : bl.leading)
+            if (!afterPasswordChange || l.isEmpty()) bl.box->addItem(l);
         for (const db::Row& r : branches) bl.box->addItem(r.str(u"branchname"));
     }
     ui::pump();

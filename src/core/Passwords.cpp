@@ -48,6 +48,7 @@ Outcome checkPolicy(const Input& in) {
     Outcome o;
     const QString& n = in.newPass;
     bool refused = false;
+    bool ruleRefused = false;   // the password itself broke a rule of step 3
     int digits = 0, letters = 0;
     if (n != in.retyped) {
         o.mismatch = true;
@@ -60,16 +61,17 @@ Outcome checkPolicy(const Input& in) {
         static const QStringList months = {"jan", "feb", "mar", "apr", "may", "jun", "jul",
                                            "aug", "sep", "oct", "nov", "dec", "okt", "des"};
         static const QStringList numbers = {"13", "12", "14", "15"};
-        if (first3.contains(n.left(3).toUpper()) || n.left(4).toUpper() == QLatin1String("LOVE")) refused = true;
-        if (in.alarmVisible && in.alarm.size() < 4) refused = true;
-        if (in.safeVisible && (in.safe1.size() < 4 || in.safe2.size() < 4)) refused = true;
-        if (n.startsWith(QLatin1String("01"))) refused = true;
+        if (first3.contains(n.left(3).toUpper()) || n.left(4).toUpper() == QLatin1String("LOVE")) ruleRefused = true;
+        o.alarmMissing = in.alarmVisible && in.alarm.size() < 4;
+        o.safeMissing = in.safeVisible && (in.safe1.size() < 4 || in.safe2.size() < 4);
+        if (n.startsWith(QLatin1String("01"))) ruleRefused = true;
         for (const QString& m : months)
-            if (n.contains(m)) refused = true;
+            if (n.contains(m)) ruleRefused = true;
         for (const QString& d : numbers)
-            if (n.contains(d)) refused = true;
-        if (!in.loginCode.isEmpty() && n.contains(in.loginCode)) refused = true;
-        if (n.right(2).toUpper() == QLatin1String("01")) refused = true;
+            if (n.contains(d)) ruleRefused = true;
+        if (!in.loginCode.isEmpty() && n.contains(in.loginCode)) ruleRefused = true;
+        if (n.right(2).toUpper() == QLatin1String("01")) ruleRefused = true;
+        refused = ruleRefused || o.alarmMissing || o.safeMissing;
         for (QChar ch : n) {
             if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ++digits;
             else ++letters;
@@ -82,7 +84,8 @@ Outcome checkPolicy(const Input& in) {
     if (!o.accepted) {
         bool equal = !o.mismatch;
         o.mustContain = equal && (digits < 2 || letters < 2);
-        o.almostMatch = equal && n.size() >= 5 && digits >= 2 && letters >= 2;
+        // A missing code is said as such, not as an almost matching password.
+        o.almostMatch = equal && n.size() >= 5 && digits >= 2 && letters >= 2 && ruleRefused;
     }
     return o;
 }

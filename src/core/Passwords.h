@@ -28,6 +28,8 @@ struct Outcome {
     bool mismatch = false;       // "These passwords must be the same."
     bool mustContain = false;    // "Must contain 2 numbers and 2 letters."
     bool almostMatch = false;    // "This password allmost matches ..."
+    bool alarmMissing = false;   // the alarm code is shown but shorter than 4 characters
+    bool safeMissing = false;    // a safe code is shown but shorter than 4 characters
     bool counted = false;        // the digit and letter counts were taken
     bool ruleRed = false;        // the two-line rule in red (only when counted)
 };

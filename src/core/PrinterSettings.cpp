@@ -3,9 +3,13 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QGroupBox>
 
+#include <QtWidgets/QLabel>
+
 #include "shell/Shell.h"
+#include "platform/print/Printers.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shared/Printing.h"
 
 PrinterSettingsPanel::PrinterSettingsPanel(Shell& win) : QFrame(win.client), w(win) {
     ui::initPanel(this, "PanSett", 4, 4, 789, 509);
@@ -26,6 +30,14 @@ PrinterSettingsPanel::PrinterSettingsPanel(Shell& win) : QFrame(win.client), w(w
     Button607 = ui::button(PrinterSetup, "Button607", QStringLiteral("Update"), 225, 98);
     SavePrintSetup = ui::button(PrinterSetup, "SavePrintSetup", QStringLiteral("Save"), 16, 140);
     ClosePrintSetup = ui::button(PrinterSetup, "ClosePrintSetup", QStringLiteral("Close"), 110, 140);
+
+    PrinterQueues = ui::make<QGroupBox>(this, "PrinterQueues", QStringLiteral("Printers"));
+    PrinterQueues->setGeometry(16, 240, 600, 110);
+    QueueReceipt = ui::label(PrinterQueues, "QueueReceipt", QString(), 16, 26, 570, 18);
+    QueueReport = ui::label(PrinterQueues, "QueueReport", QString(), 16, 50, 570, 18);
+    QueueCard = ui::label(PrinterQueues, "QueueCard", QString(), 16, 74, 570, 18);
+    CloseSett = ui::button(this, "CloseSett", QStringLiteral("Close"), 700, 470);
+    ui::onClick(CloseSett, [this] { CloseSettClick(); });
 
     ui::onClick(Button607, [this] { Button607Click(); });
     ui::onClick(SavePrintSetup, [this] { SavePrintSetupClick(); });
@@ -63,9 +75,27 @@ void PrinterSettingsPanel::Printer1Click() {
     PrinterSetup->raise();
     RecSpace->setText(QString::number(s.PrintSpaceRec));
     Repspace->setText(QString::number(s.PrintSpaceRep));
+    showQueues();
     ui::pump();
     Edit343->setText(QStringLiteral("110"));
 }
+
+void PrinterSettingsPanel::showQueues() {
+    auto line = [this](QLabel* l, const QString& logical, const QString& queue, const QString& missing) {
+        l->setText(queue.isEmpty() ? logical + QStringLiteral(" : missing - ") + missing
+                                   : logical + QStringLiteral(" : printer queue \"") + queue + QLatin1Char('"'));
+        if (queue.isEmpty()) ui::setRed(l);
+        else l->setPalette(palette());
+    };
+    line(QueueReceipt, printing::Receipt, print::findPrinter(printing::Receipt),
+         QStringLiteral("no printer queue is named \"Receipt\": slips and the cash drawer cannot print."));
+    line(QueueReport, printing::Report, print::findPrinter(printing::Report),
+         QStringLiteral("no printer queue is named \"Report\": reports and documents cannot print."));
+    line(QueueCard, QStringLiteral("Card"), print::cardPrinter(),
+         QStringLiteral("no printer queue has \"Card\" in its name: membership cards cannot print."));
+}
+
+void PrinterSettingsPanel::CloseSettClick() { ClosePrintSetupClick(); }
 
 void PrinterSettingsPanel::ClosePrintSetupClick() {
     w.session.touch();

@@ -23,6 +23,10 @@ public:
     QPushButton* Button607;    // "Update"
     QPushButton* SavePrintSetup;
     QPushButton* ClosePrintSetup;
+    // Which printer queue each logical printer goes to, or that it is missing.
+    QGroupBox* PrinterQueues;
+    QLabel *QueueReceipt, *QueueReport, *QueueCard;
+    QPushButton* CloseSett;    // closes the panel, also once "Update" has put the settings away
     QAction* Print1 = nullptr; // Settings > "Print Receipts On", a check item
 
     // Connects the menu entries Settings > "Printers" and "Print Receipts On".
@@ -33,6 +37,8 @@ public:
     void SavePrintSetupClick();
     void Button607Click();
     void Print1Click();
+    void CloseSettClick();
+    void showQueues();
 
 private:
     // The field as a whole number; reports a conversion error and gives nullopt otherwise.

@@ -74,6 +74,10 @@ SecurityPanel::SecurityPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     NewDate = ui::make<QDateEdit>(this, "NewDate");
     NewDate->setDisplayFormat(ui::kShortDate);
     NewDate->setGeometry(520, 62, 120, 21);
+    // An operator without a birthday shows none (the earliest date stands for it).
+    NewDate->setMinimumDate(QDate(1899, 12, 30));
+    NewDate->setSpecialValueText(QStringLiteral(" "));
+    NewDate->setDate(NewDate->minimumDate());
     ui::label(this, "BranchCaption", QStringLiteral("Branch :"), 440, 90);
     UBranch = ui::combo(this, "UBranch", 520, 88, 180);
     ui::label(this, "Role1Caption", QStringLiteral("Role 1 :"), 440, 116);
@@ -83,11 +87,11 @@ SecurityPanel::SecurityPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     Label268 = ui::label(this, "Label268", QStringLiteral("You must select a branch."), 520, 166);
     ui::setRed(Label268);
     Label268->hide();
-    UserPass = ui::button(this, "UserPass", QStringLiteral("Password"), 440, 196);
-    ReleaseUser = ui::button(this, "ReleaseUser", QStringLiteral("Release"), 510, 196, 65);
-    SaveUser = ui::button(this, "SaveUser", QStringLiteral("Save"), 580, 196, 65);
-    NewUser = ui::button(this, "NewUser", QStringLiteral("New"), 650, 196, 65);
-    ExitUser = ui::button(this, "ExitUser", QStringLiteral("Exit"), 720, 196, 65);
+    UserPass = ui::button(this, "UserPass", QStringLiteral("Password"), 440, 196, 72);
+    ReleaseUser = ui::button(this, "ReleaseUser", QStringLiteral("Release"), 516, 196, 66);
+    SaveUser = ui::button(this, "SaveUser", QStringLiteral("Save"), 586, 196, 66);
+    NewUser = ui::button(this, "NewUser", QStringLiteral("New"), 656, 196, 66);
+    ExitUser = ui::button(this, "ExitUser", QStringLiteral("Exit"), 726, 196, 66);
 
     // The rights editor: one box per position, on the tab the position belongs to.
     PageControl2 = ui::make<QTabWidget>(this, "PageControl2");
@@ -128,6 +132,10 @@ SecurityPanel::SecurityPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     Label826 = ui::label(UserRel, "Label826", QStringLiteral("Not logged on !"), 16, 130);
     ui::setGreen(Label825, true);
     ui::setRed(Label826, true);
+    // One of each pair shows, by what the sub-panel is opened for.
+    for (QWidget* alternate : {static_cast<QWidget*>(RelNow), static_cast<QWidget*>(okpass), static_cast<QWidget*>(Label825),
+                               static_cast<QWidget*>(Label826)})
+        alternate->hide();
     UserRel->hide();
 
     // Panel84: create and delete
@@ -219,6 +227,15 @@ void SecurityPanel::SecureClick() {
                 ComboBox79->addItem(r.str(u"GenericDescriptionENG"));
                 ComboBox80->addItem(r.str(u"GenericDescriptionENG"));
             }
+        // The roles start empty, and so does the branch while no operator is chosen.
+        for (QComboBox* box : {ComboBox79, ComboBox80}) {
+            box->setCurrentIndex(-1);
+            box->clearEditText();
+        }
+        if (CUser.isEmpty()) {
+            UBranch->setCurrentIndex(-1);
+            UBranch->clearEditText();
+        }
     });
 }
 
@@ -236,7 +253,8 @@ void SecurityPanel::UserGridSelectCell(int, int row) {
             Newname->setText(UserGrid->cell(0, row));
             auto u = c.query(QStringLiteral("select birthday, lidno, role1, role2, userlock from users where tranid = ?"), {CUser});
             const db::Row* r = u.empty() ? nullptr : &u.first();
-            if (r && r->date(u"birthday").isValid()) NewDate->setDate(r->date(u"birthday"));
+            const QDate born = r ? r->date(u"birthday") : QDate();
+            NewDate->setDate(born.isValid() ? born : NewDate->minimumDate());
             ComboBox79->setEditText(r ? r->str(u"role1") : QString());
             ComboBox80->setEditText(r ? r->str(u"role2") : QString());
             const std::vector<bool> granted = security::rightsOf(r ? r->str(u"lidno") : QStringLiteral("0"), int(rights.size()));
@@ -270,7 +288,9 @@ void SecurityPanel::SaveUserClick() {
             db::inTransaction(c, [&] {
                 c.exec(QStringLiteral("update users set Name = ?, Code = ?, BirthDay = ?, Branch = ?, LidNo = ?, UserLock = ?, "
                                       "role1 = ?, role2 = ? where tranid = ?"),
-                       {Newname->text(), NewLogin->text(), NewDate->date(), UBranch->currentText(), security::rightsString(ticked),
+                       {Newname->text(), NewLogin->text(),
+                        NewDate->date() == NewDate->minimumDate() ? QVariant() : QVariant(NewDate->date()),
+                        UBranch->currentText(), security::rightsString(ticked),
                         ComboBox29->currentText(), ComboBox79->currentText(), ComboBox80->currentText(), CUser});
                 audit::write(c, s, members::current(w), QStringLiteral("User add / update complete."));
             });

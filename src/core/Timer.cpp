@@ -88,8 +88,15 @@ void CoreTimer::tick() {
     if (!exempt) {
         auto logOff = [&](const QString& description, bool rereadMac) {
             if (rereadMac && s.mymac.size() < 8) {
-                s.mymac = sysinfo::adapterAddress();
-                if (s.mymac.isEmpty()) s.mymac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
+                // The identifier held since start-up stays when neither source gives one.
+                QString mac = sysinfo::adapterAddress();
+                if (mac.isEmpty()) {
+                    try {
+                        mac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
+                    } catch (const files::FileError&) {
+                    }
+                }
+                if (!mac.isEmpty()) s.mymac = mac;
             }
             try {
                 db::Connection& c = w.db();
@@ -117,9 +124,12 @@ void CoreTimer::tick() {
         sysinfo::quitProgram();
         return;
     }
-    // The reason of a failed tick is shown once the database answers again.
-    if (reached && !earlierFailure.isEmpty()) {
+    // No box opens inside a tick: the reason of a failed tick stands on the
+    // ticker until the database answers again.
+    if (!reached) {
+        w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError, true);
+    } else if (!earlierFailure.isEmpty()) {
         pendingTickError.clear();
-        w.report(earlierFailure);
+        if (s.UserName.isEmpty()) w.setTicker(QString(), false);
     }
 }

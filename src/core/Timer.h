@@ -24,7 +24,7 @@ public:
     void Reminders1Click();            // Settings > "Tasks"
     // The program update's part of each tick; nothing when empty.
     std::function<void()> onUpdateWatch;
-    // Why the last tick could not reach the database; shown when it answers again.
+    // Why the last tick could not reach the database; on the ticker until it answers again.
     QString pendingTickError;
 
 private:

@@ -56,7 +56,7 @@ void AlertsPanel::buildHome() {
     AddCommAler = ui::button(p, "AddCommAler", QStringLiteral("Add"), 380, 134);
     CanCommAler = ui::button(p, "CanCommAler", QStringLiteral("Cancel"), 470, 134);
 
-    CheckAlerts = ui::button(m.Home, "CheckAlerts", QStringLiteral("View Alerts Accepted"), 8, 150, 170);
+    CheckAlerts = ui::button(m.Home, "CheckAlerts", QStringLiteral("View Alerts Accepted"), 410, 152, 170);
     QFrame* q = m.Panel42;
     q->setGeometry(190, 10, 580, 200);
     ui::title(q, "", QStringLiteral("Alerts Accepted"), 10, 6);

@@ -261,7 +261,7 @@ void MembersPanel::SaveDepenClick() {
                 const QString found = QString::number(p.premium);
                 adminTrace(w, depenPremiumQuery(plan, relationship), &found);
                 if (!members::dependantInForce(NewDStatus->currentText())) p.premium = p.insurer = 0;
-                int change = 0, stored = 0;
+                int change = 0;
                 db::inTransaction(c, [&] {
                     change = 0;
                     auto old = c.query(QStringLiteral("select premie from afhank where tranid = ? for update"), {edited});
@@ -271,19 +271,16 @@ void MembersPanel::SaveDepenClick() {
                            {NewDIni->text(), NewDSur->text(), db::sqlDate(NewDBirth->date()), NewDGend->currentIndex() + 1,
                             relationship, id, NewDStatus->currentText(), db::sqlDate(NewDJoin->date()), p.premium, p.insurer,
                             db::sqlDate(DepStatDate->date()), edited});
+                    change = p.premium - int(old.first().toInt(u"premie"));
                     auto m = c.query(QStringLiteral("select initialpayment, premie from lededata where tranid = ? for update"), {cmemb});
                     if (m.empty()) return;
                     const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
                                                                                     : m.first().toInt(u"premie");
-                    stored = int(base);
-                    const int delta = p.premium - int(old.first().toInt(u"premie"));
-                    if (delta != 0 && base + delta > 0) {
-                        c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + delta), cmemb});
-                        change = delta;
-                        stored = int(base + delta);
-                    }
+                    if (change != 0 && base + change > 0)
+                        c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + change), cmemb});
                 });
-                TotPrem->setText(QString::number(stored));
+                // The page's figures move by the change in every case.
+                TotPrem->setText(QString::number(TotPrem->text().toInt() + change));
                 AllPremie->setText(QString::number(AllPremie->text().toInt() + change));
                 CDepen = false;
                 loadDependantRows();

@@ -43,7 +43,7 @@ void addLayout(Shell& w) {
     const layout::Place places[] = {
         both("Alert", {K, K, 400, 350}),
         both("Addpoly", {K, K, 400, 400}),
-        both("Panel92", {700, 400}),
+        both("Panel92", {700, 380}),
         both("Pages", {5, 320, 974, 325}),
         both("LookHist", {5, 40, 974, 260}),
         both("AccessDenied", {2, 2, 984, 610}),

@@ -70,9 +70,8 @@ OpenPolicy MembersPanel::openPolicy() const {
     for (int i = 0; i < 9; ++i) p.alerts[i] = !alertLabels[i]->isHidden();
     for (int i = 0; i < 10; ++i)
         if (!slotNumbers[i]->isHidden()) p.slots[i] = {slotNumbers[i]->text(), slotPremiums[i]->text().toInt()};
-    p.receiptRow = firstRow_;
-    p.receiptRowPaidTo = firstRowPaidTo_;
-    p.receiptRowKnown = firstRowKnown_;
+    p.paidToOnFile = paidToOnFile_;
+    p.paidToKnown = paidToKnown_;
     p.mayReceipt = members::statusRules(Status->currentText(), StatusDay->date(), sysinfo::today(), w.session.UserBranch).newReceipt;
     return p;
 }
@@ -134,9 +133,8 @@ void MembersPanel::EditFindChange(QObject* sender) {
                 cmemb = open ? open->str(u"tranid") : QString();
             }
             CurrentMem->setText(open ? open->str(u"lidno") : QString());
-            firstRowKnown_ = !r.empty();
-            firstRow_ = r.empty() ? QString() : r.first().str(u"tranid");
-            firstRowPaidTo_ = r.empty() ? QDate() : r.first().date(u"bettot");
+            paidToKnown_ = open != nullptr;
+            paidToOnFile_ = open ? open->date(u"bettot") : QDate();
             PanDebit->hide();
             CContact = CDepen = BankLoaded = StopLoaded = false;
             Pages->setCurrentWidget(Home);

@@ -54,7 +54,7 @@ MembersPanel::MembersPanel(Shell& win) : QFrame(win.client), w(win) {
     buildTop();
     buildLookHist();
     Pages = ui::make<QTabWidget>(this, "Pages");
-    Pages->setGeometry(4, 196, 781, 309);
+    Pages->setGeometry(4, 196, 781, 295);
     buildHome();
     buildContacts();
     buildDependants();
@@ -225,7 +225,7 @@ void MembersPanel::buildContacts() {
 void MembersPanel::buildDependants() {
     QWidget* p = Dependants;
     Depen = std::make_unique<ui::StringGrid>(p, "Depen", 11, 7);
-    Depen->setGeometry(4, 4, 680, 270);
+    Depen->setGeometry(4, 4, 680, 255);
     const int widths[11] = {97, 118, 69, 63, 78, 39, 39, 72, 68, 25, 19};
     for (int c = 0; c < 11; ++c) Depen->setColWidth(c, widths[c]);
     Depen->widget()->verticalHeader()->setDefaultSectionSize(15);
@@ -312,12 +312,12 @@ void MembersPanel::buildPanels() {
     ClientHist = ui::hiddenPanel(this, "ClientHist", 100, 120, 580, 300);
     ui::label(ClientHist, "", QStringLiteral("Policy History"), 10, 8);
 
-    AccessDenied = ui::hiddenPanel(this, "AccessDenied", 180, 180, 430, 130);
+    AccessDenied = ui::hiddenPanel(this, "AccessDenied", 40, 48, 641, 393);
     ui::label(AccessDenied, "Label1123", QStringLiteral("Access Denied"), 10, 8);
     ui::label(AccessDenied, "Label1124", QStringLiteral("You may not access this member's information !"), 10, 34);
     ui::label(AccessDenied, "Label1125",
               QStringLiteral("Contact your head of department ,If you think you have received this message in error."), 10, 56);
-    CloseAccess = ui::button(AccessDenied, "CloseAccess", QStringLiteral("Close"), 170, 92);
+    CloseAccess = ui::button(AccessDenied, "CloseAccess", QStringLiteral("Close"), 283, 340);
     ui::onClick(CloseAccess, [this] { CloseAccessClick(); });
 
     NewDepen = ui::hiddenPanel(this, "NewDepen", 200, 150, 400, 300);
@@ -434,7 +434,7 @@ void MembersPanel::reopen() {
 void MembersPanel::showPaidTo(const QDate& d) {
     PaidTo->setDate(d);
     paidToLoaded_ = d;
-    if (cmemb == firstRow_) firstRowPaidTo_ = d;
+    paidToOnFile_ = d;
 }
 void MembersPanel::showTotalPremium(int premium) { TotPrem->setText(QString::number(premium)); }
 

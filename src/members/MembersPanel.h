@@ -213,9 +213,8 @@ private:
     bool saving_ = false;
     bool byKey_ = false;           // the next opening reads the open row again by its key
     qlonglong credit_ = 0;         // krediet of the open row
-    QString firstRow_;             // tranid of the number's first row
-    QDate firstRowPaidTo_;         // its bettot as last read or written
-    bool firstRowKnown_ = false;
+    QDate paidToOnFile_;           // bettot of the open row as last read or written
+    bool paidToKnown_ = false;
     QDate paidToLoaded_;           // the paid-until date as read or last written
     std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
     std::vector<std::function<void()>> opening_;

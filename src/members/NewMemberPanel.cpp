@@ -14,6 +14,7 @@
 #include "shell/SharedPanels.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
+#include "members/NewMemberRules.h"
 #include "members/NewMemberSave.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -96,8 +97,8 @@ void NewMemberPanel::build() {
         {&NPAdd2, "NPAdd2", "P.O. Box", 10, 244, 170},       {&NPAddCode, "NPAddCode", "Code", 190, 284, 60},
         {&NPhAdd1, "NPhAdd1", "Line 1", 270, 204, 170},      {&NPhAdd2, "NPhAdd2", "Line 2", 270, 244, 170},
         {&NPhAdd3, "NPhAdd3", "Line 3", 270, 284, 170},      {&NPhCode, "NPhCode", "Code", 450, 284, 60},
-        {&NBenName, "NBenName", "Name", 10, 344, 170},       {&NBenId, "NBenId", "Id Nr", 190, 344, 120},
-        {&NBenRel, "NBenRel", "Relationship", 320, 344, 120},
+        {&NBenName, "NBenName", "Name", 10, 322, 170},       {&NBenId, "NBenId", "Id Nr", 190, 322, 120},
+        {&NBenRel, "NBenRel", "Relationship", 320, 322, 120},
     };
     for (const Edit& e : edits) {
         ui::captionAbove(p, e.caption, e.x, e.y);
@@ -115,7 +116,7 @@ void NewMemberPanel::build() {
         {&NComp, "NComp", "Company Name", 220, 84, 140, false}, {&NPol, "NPol", "Policy Type", 370, 84, 140, false},
         {&NMarried, "NMarried", "Marriage Status", 10, 124, 120, false},
         {&NLang, "NLang", "Language", 140, 124, 100, false},   {&npadd3, "npadd3", "Town", 10, 284, 170, true},
-        {&Recrui, "Recrui", "Recruiter", 450, 344, 140, true}, {&NewBranch, "NewBranch", "Branch", 600, 344, 140, false},
+        {&Recrui, "Recrui", "Recruiter", 450, 322, 140, true}, {&NewBranch, "NewBranch", "Branch", 600, 322, 140, false},
         {&NBetmet, "NBetmet", "Payment Method", 10, 400, 160, false},
     };
     for (const List& l : lists) {
@@ -153,42 +154,42 @@ void NewMemberPanel::build() {
 }
 
 void NewMemberPanel::buildPayment() {
-    AddDebit = ui::panel(this, "AddDebit", 180, 380, 400, 78);
-    AddStop = ui::panel(this, "AddStop", 180, 380, 400, 78);
+    AddDebit = ui::panel(this, "AddDebit", 180, 350, 400, 104);
+    AddStop = ui::panel(this, "AddStop", 180, 350, 400, 104);
     ui::label(AddDebit, "", QStringLiteral("Bank Detail"), 4, 2);
     ui::label(AddStop, "", QStringLiteral("Stop Order"), 4, 2);
     struct Edit { QFrame* on; QLineEdit** to; const char* name; const char* caption; int x, y; };
     const Edit edits[] = {
-        {AddDebit, &NAcc, "NAcc", "Acc Holder", 4, 32},       {AddDebit, &NBank, "NBank", "Bank Name", 104, 32},
-        {AddDebit, &NBranch, "NBranch", "Branch Nr", 204, 32}, {AddDebit, &NAccNr, "NAccNr", "Account Number", 304, 32},
-        {AddDebit, &NDayDeduct, "NDayDeduct", "Day To Deduct", 214, 72},
-        {AddStop, &NsalNr, "NsalNr", "Salary Nr", 204, 32},   {AddStop, &NPayName, "NPayName", "Payer Name", 4, 72},
-        {AddStop, &NPayId, "NPayId", "Payer ID", 104, 72},
+        {AddDebit, &NAcc, "NAcc", "Acc Holder", 4, 38},       {AddDebit, &NBank, "NBank", "Bank Name", 102, 38},
+        {AddDebit, &NBranch, "NBranch", "Branch Nr", 200, 38}, {AddDebit, &NAccNr, "NAccNr", "Account Number", 298, 38},
+        {AddDebit, &NDayDeduct, "NDayDeduct", "Day To Deduct", 214, 78},
+        {AddStop, &NsalNr, "NsalNr", "Salary Nr", 204, 38},   {AddStop, &NPayName, "NPayName", "Payer Name", 4, 78},
+        {AddStop, &NPayId, "NPayId", "Payer ID", 104, 78},
     };
     for (const Edit& e : edits) {
         ui::captionAbove(e.on, e.caption, e.x, e.y);
         *e.to = ui::edit(e.on, e.name, e.x, e.y, 94);
         edits_.push_back(*e.to);
     }
-    ui::captionAbove(AddDebit, "Account Type", 4, 72);
-    NAccTipe = ui::combo(AddDebit, "NAccTipe", 4, 72, 94, 21, false);
+    ui::captionAbove(AddDebit, "Account Type", 4, 78);
+    NAccTipe = ui::combo(AddDebit, "NAccTipe", 4, 78, 94, 21, false);
     NAccTipe->addItems({QStringLiteral("Savings"), QStringLiteral("Cheque"), QStringLiteral("Transmission")});
-    ui::captionAbove(AddStop, "Employer 1", 4, 32);
-    NStopEmp1 = ui::combo(AddStop, "NStopEmp1", 4, 32, 94);
+    ui::captionAbove(AddStop, "Employer 1", 4, 38);
+    NStopEmp1 = ui::combo(AddStop, "NStopEmp1", 4, 38, 94);
     for (const char* e : kEmployers1) NStopEmp1->addItem(QString::fromLatin1(e));
-    ui::captionAbove(AddStop, "Employer 2", 104, 32);
-    NStopEmp2 = ui::combo(AddStop, "NStopEmp2", 104, 32, 94);
+    ui::captionAbove(AddStop, "Employer 2", 104, 38);
+    NStopEmp2 = ui::combo(AddStop, "NStopEmp2", 104, 38, 94);
     for (const char* e : kEmployers2) NStopEmp2->addItem(QString::fromLatin1(e));
     for (QComboBox* c : {NAccTipe, NStopEmp1, NStopEmp2}) {
         c->setCurrentIndex(-1);
         lists_.push_back(c);
     }
-    NDebitStart = dateEdit(AddDebit, "NDebitStart", "Start Date", 104, 72);
-    NStopStart = dateEdit(AddStop, "NStopStart", "Start Date", 204, 72);
+    NDebitStart = dateEdit(AddDebit, "NDebitStart", "Start Date", 104, 78);
+    NStopStart = dateEdit(AddStop, "NStopStart", "Start Date", 204, 78);
     NDebitStart->resize(104, 21);
     NStopStart->resize(104, 21);
-    Switch3 = ui::button(AddDebit, "Switch3", QStringLiteral("<< >>"), 330, 2, 60, 22);
-    Switch4 = ui::button(AddStop, "Switch4", QStringLiteral("<< >>"), 330, 2, 60, 22);
+    Switch3 = ui::button(AddDebit, "Switch3", QStringLiteral("<< >>"), 330, 1, 60, 20);
+    Switch4 = ui::button(AddStop, "Switch4", QStringLiteral("<< >>"), 330, 1, 60, 20);
     ui::onClick(Switch3, [this] { Switch3Click(); });
     ui::onClick(Switch4, [this] { Switch4Click(); });
     AddDebit->hide();
@@ -288,23 +289,28 @@ void NewMemberPanel::birthFromId() {
     const auto birth = members::birthDateFromId(NId->text(), sysinfo::today());
     if (!birth) return;
     DOB->setDate(*birth);
-    NewMemAge->setText(members::memberAgeText(*birth, sysinfo::today()));
+    NewMemAge->setText(members::ageText(*birth, sysinfo::today()));
 }
 
 void NewMemberPanel::NIdExit() {
     w.session.touch();
     const QString id = NId->text();
+    // The birth date and the age come from the number whatever the checks find.
+    if (id.size() > 6) birthFromId();
     if (id.isEmpty()) return;
     if (!members::idValid(id)) {
         NewMemIdErr->show();
         NewMemIdErr->raise();
         return;
     }
-    birthFromId();
+    // The typed member number is this person's own: a further policy under it is no other use.
+    const QString own = NMemNo->text() == newmember::kAutoAllocate ? QString() : newmember::paddedNumber(NMemNo->text());
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
-        bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {id}).empty() ||
-                    !c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') limit 1"),
+        bool used = !c.query(QStringLiteral("select tranid from lededata where idno = ? and lidno <> ? limit 1"), {id, own}).empty() ||
+                    // a dependant counts only while its own policy is in force
+                    !c.query(QStringLiteral("select a.tranid from afhank a join lededata l on l.lidno = a.lidno where a.idno = ? "
+                                            "and a.status in ('ACTIVE', 'RE-JOINED') and l.status in (3, 8, 9) limit 1"),
                              {id}).empty();
         if (!used) {
             // A sign-up still open at a branch, other than the one on the form.
@@ -529,6 +535,7 @@ void NewMemberPanel::AddMemClick() {
         dialogs::error(QStringLiteral("Sign-up %1 is no longer waiting: it was completed or removed.").arg(BranchMemid));
         return;
     case newmember::Refusal::Required:
+        dialogs::message(QStringLiteral("Please complete: ") + out.missing.join(QStringLiteral(", ")));
         return;
     case newmember::Refusal::None:
         break;

@@ -40,6 +40,15 @@ db::Params values(const Columns& cols) {
     return p;
 }
 
+// Whether the ID number is on a member row, or else on a dependant in force.
+void checkIdInUse(db::Connection& c, const QString& idno, Outcome& out) {
+    out.idOnMember = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {idno}).empty();
+    if (!out.idOnMember)
+        out.idOnDependant = !c.query(QStringLiteral("select tranid from afhank where idno = ? "
+                                                    "and status in ('ACTIVE', 'RE-JOINED') limit 1"),
+                                     {idno}).empty();
+}
+
 void removeFiles(QStringList& files) {
     for (const QString& f : files) QFile::remove(f);
     files.clear();
@@ -157,13 +166,7 @@ private:
         }
     }
 
-    void checkId() {
-        out.idOnMember = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {in.idno}).empty();
-        if (!out.idOnMember)
-            out.idOnDependant = !c.query(QStringLiteral("select tranid from afhank where idno = ? "
-                                                        "and status in ('ACTIVE', 'RE-JOINED') limit 1"),
-                                         {in.idno}).empty();
-    }
+    void checkId() { checkIdInUse(c, in.idno, out); }
 
     // The member columns that a new member's row and a re-joined policy share.
     Columns memberColumns(int premAll, bool rejoin) const {
@@ -317,10 +320,10 @@ private:
         c.exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, BETMET, InitialPayment, Operator, Premium, OrgID, "
                               "GroupID, InsurerContr, Bettot, mac, datemod) "
                               "values (?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp)"),
-               {out.number, QString::number(*receipt), signup.value(u"datemod"), signup.toInt(u"AmountPaid"), signup.str(u"Operator"),
+               {out.number, QString::number(*receipt), signup.value(u"datemod"), signup.str(u"AmountPaid"), signup.str(u"Operator"),
                 signup.toInt(u"Premium"), in.company, in.plan, prem.insurer, paidUntil, ctx.mac});
-        if (join.isValid())
-            c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {paidUntil, out.tranid});
+        // The first receipt pays every policy of the number.
+        if (join.isValid()) c.exec(QStringLiteral("update lededata set bettot = ? where lidno = ?"), {paidUntil, out.number});
     }
 };
 
@@ -336,7 +339,14 @@ namespace newmember {
 
 Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
     Outcome out;
-    if (blank(in.initials) || blank(in.surname) || in.company <= 0 || in.plan <= 0 || in.payCode <= 0) {
+    const std::pair<bool, const char*> required[] = {{blank(in.initials), "Initials"}, {blank(in.surname), "Surname"},
+                                                     {in.company <= 0, "Company Name"}, {in.plan <= 0, "Policy Type"},
+                                                     {in.payCode <= 0, "Payment Method"}};
+    for (const auto& [lacking, caption] : required)
+        if (lacking) out.missing << QString::fromLatin1(caption);
+    if (!out.missing.isEmpty()) {
+        // The ID number's warning still shows beside the fields to complete.
+        if (!in.idno.isEmpty()) checkIdInUse(c, in.idno, out);
         out.refusal = Refusal::Required;
         return out;
     }

@@ -72,6 +72,7 @@ struct Outcome {
     int premium = 0;              // the plan's premium from the price list
     int premAll = 0;              // the total premium under the member number
     QStringList filed;            // the share copies written
+    QStringList missing;          // Required: the captions of the fields to complete
 };
 
 // Checks and, when they pass, writes everything in one transaction. A

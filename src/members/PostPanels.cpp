@@ -82,7 +82,7 @@ void MemberPost::buildHandOver() {
 
 void MemberPost::buildSend() {
     QFrame* p = m.Panel47;
-    p->setGeometry(4, 4, 769, 262);
+    p->setGeometry(4, 2, 769, 260);
     ui::title(p, "Label1263", QStringLiteral("Post Send"), 10, 6);
     QComboBox* types = m.ComboBox50;
     // The post types are picked from the list, never typed.
@@ -94,7 +94,7 @@ void MemberPost::buildSend() {
     OkLetSend = ui::button(p, "OkLetSend", QStringLiteral("OK"), 390, 28);
     CanLetSend = ui::button(p, "CanLetSend", QStringLiteral("Cancel"), 475, 28);
     sg29 = std::make_unique<ui::StringGrid>(p, "sg29", 10, 5);
-    sg29->setGeometry(8, 60, 753, 194);
+    sg29->setGeometry(8, 60, 753, 190);
     const int widths[10] = {74, 82, 96, 78, 74, 40, 74, 76, 70, 76};
     for (int c = 0; c < 10; ++c) sg29->setColWidth(c, widths[c]);
     ui::onClick(OkLetSend, [this] { OkLetSendClick(); });

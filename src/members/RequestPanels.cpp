@@ -29,22 +29,24 @@ QString stamp(const QDateTime& t) {
 // --- membership cards ---
 
 CardRequestPanel::CardRequestPanel(Shell& win, MembersPanel& members) : QFrame(members.Home), w(win), m(members) {
-    ui::initPanel(this, "NewCard", 150, 4, 480, 272);
+    ui::initPanel(this, "NewCard", 150, 4, 480, 246);
     ui::title(this, "Label506", QStringLiteral("Request New Membership Card"), 10, 6);
     ui::label(this, "Label507", QStringLiteral("Cards allready printed for this member :"), 10, 30);
     NumberCards = ui::label(this, "NumberCards", QStringLiteral("0"), 260, 30, 60, 16);
     st4 = std::make_unique<ui::StringGrid>(this, "st4", 4, 6);
-    st4->setGeometry(10, 52, 460, 118);
+    st4->setGeometry(10, 52, 460, 100);
     const int widths[4] = {60, 150, 115, 115};
     for (int c = 0; c < 4; ++c) st4->setColWidth(c, widths[c]);
-    Label510 = ui::label(this, "Label510", QStringLiteral("This member must pay R50 for the replacement card !"), 10, 176, 460, 16);
-    Label511 = ui::label(this, "Label511", QStringLiteral("Do you want to continue and request the card ?"), 10, 194, 460, 16);
-    Label512 = ui::label(this, "Label512", QStringLiteral("A Card has allready been requested for this member."), 10, 176, 460, 16);
-    Label513 = ui::label(this, "Label513", QStringLiteral("You may not request another card !"), 10, 194, 460, 16);
+    Label510 = ui::label(this, "Label510", QStringLiteral("This member must pay R50 for the replacement card !"), 10, 158, 460, 16);
+    Label511 = ui::label(this, "Label511", QStringLiteral("Do you want to continue and request the card ?"), 10, 176, 460, 16);
+    Label512 = ui::label(this, "Label512", QStringLiteral("A Card has allready been requested for this member."), 10, 158, 460, 16);
+    Label513 = ui::label(this, "Label513", QStringLiteral("You may not request another card !"), 10, 176, 460, 16);
     for (QLabel* l : {Label510, Label512, Label513}) ui::setRed(l, true);
-    NoPay = ui::button(this, "NoPay", QStringLiteral("Request"), 110, 236);
-    CardPay = ui::button(this, "CardPay", QStringLiteral("Issue Receipt"), 110, 236, 100);
-    CancelCard = ui::button(this, "CancelCard", QStringLiteral("Cancel"), 280, 236);
+    NoPay = ui::button(this, "NoPay", QStringLiteral("Request"), 110, 210);
+    CardPay = ui::button(this, "CardPay", QStringLiteral("Issue Receipt"), 110, 210, 100);
+    // Each pair shares its place; the opening shows the one the member's cards call for.
+    for (QWidget* c : std::initializer_list<QWidget*>{Label510, Label511, Label512, Label513, NoPay, CardPay}) c->hide();
+    CancelCard = ui::button(this, "CancelCard", QStringLiteral("Cancel"), 280, 210);
 
     Confirmed = ui::hiddenPanel(this, "Confirmed", 90, 60, 300, 110);
     ui::label(Confirmed, "Label514", QStringLiteral("The card request has been sent."), 10, 14);

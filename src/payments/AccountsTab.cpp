@@ -41,7 +41,7 @@ void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : e->min
 AccountsTab::AccountsTab(Shell& win) : QObject(win.get<MembersApi>()->panel()), w(win), m(*win.get<MembersApi>()) {
     PanDebit = static_cast<QFrame*>(m.area(QStringLiteral("PanDebit")));
     QWidget* page = m.area(QStringLiteral("Accounts"));
-    PanDebit->setGeometry(4, 114, 660, 166);
+    PanDebit->setGeometry(4, 110, 660, 154);
     QWidget* p = PanDebit;
     ui::title(p, "", QStringLiteral("Debit Order"), 8, 4);
     AccName = field(p, "AccName", "Acc Holder", 110, 26);
@@ -54,16 +54,16 @@ AccountsTab::AccountsTab(Shell& win) : QObject(win.get<MembersApi>()->panel()), 
     StartDate = dateField(p, "StartDate", "Start Date", 400, 52);
     BankDay = field(p, "BankDay", "Day To Deduct", 400, 78, 60);
     GroupSc = listField(p, "GroupSc", "GroupScheme", 400, 104, 160);
-    Label846 = ui::label(p, "Label846", QString(), 8, 136, 420, 16);
+    Label846 = ui::label(p, "Label846", QString(), 8, 130, 420, 16);
     ui::setRed(Label846, true);
     Label846->hide();
-    Switch1 = ui::button(p, "Switch1", QStringLiteral("<< >>"), 580, 132, 60);
-    Button21 = ui::button(p, "Button21", QStringLiteral("Bank Fees"), 490, 132, 80);
+    Switch1 = ui::button(p, "Switch1", QStringLiteral("<< >>"), 580, 128, 60);
+    Button21 = ui::button(p, "Button21", QStringLiteral("Bank Fees"), 490, 128, 80);
     ui::onClick(Button21, [this] {
         if (auto* fees = w.get<BankFeesPanel>()) fees->Button21Click();
     });
 
-    PanStop = ui::hiddenPanel(page, "PanStop", 4, 114, 660, 166);
+    PanStop = ui::hiddenPanel(page, "PanStop", 4, 110, 660, 154);
     p = PanStop;
     ui::title(p, "", QStringLiteral("Stop Order"), 8, 4);
     Empname1 = listField(p, "Empname1", "Employer 1", 110, 26, 200);
@@ -75,7 +75,7 @@ AccountsTab::AccountsTab(Shell& win) : QObject(win.get<MembersApi>()->panel()), 
     EmpPayer = field(p, "EmpPayer", "Payer Name", 430, 26, 200);
     EmpPayerId = field(p, "EmpPayerId", "Payer ID", 430, 52, 140);
     EmpStartDate = dateField(p, "EmpStartDate", "Start Date", 430, 78);
-    Switch2 = ui::button(p, "Switch2", QStringLiteral("<< >>"), 580, 132, 60);
+    Switch2 = ui::button(p, "Switch2", QStringLiteral("<< >>"), 580, 128, 60);
 
     m.onTabEntered(QStringLiteral("Accounts"), [this] { AccountClick(); });
     m.onPayMethodChanged([this] { PayMethChange(nullptr); });

@@ -69,6 +69,10 @@ BankFeesPanel::BankFeesPanel(Shell& shell) : QFrame(shell.get<MembersApi>()->pan
         Panel124->hide();
         hide();
     });
+    if (auto* receipts = w.get<ReceiptsPanel>()) {
+        receipts->overlays->add(this);
+        receipts->overlays->add(Panel124);
+    }
 }
 
 // --- the fee record ---

@@ -4,9 +4,7 @@
 #include <QtWidgets/QWidget>
 
 #include "platform/db/Db.h"
-#include "platform/dialogs/Dialogs.h"
-#include "platform/print/Printers.h"
-#include "shared/Printing.h"
+#include "shared/Slips.h"
 #include "shell/Shell.h"
 
 namespace payments {
@@ -33,27 +31,7 @@ public:
     }
 
     bool printPaymentSlip(const QStringList& lines, const QString& what) override {
-        Session& s = w_.session;
-        printing::useReceiptPrinter(s);
-        auto job = print::startJob(QStringLiteral("Receipt"));
-        if (!job) {
-            dialogs::message(QStringLiteral("%1 is saved but was not printed.").arg(what));
-            return false;
-        }
-        print::Font f;
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i == 0 || i == 4) {
-                f.size = i == 0 ? 15 : 8;
-                job->setFont(f);
-            }
-            job->text(10, i * s.PrintSpaceRec, lines[i]);
-        }
-        if (!job->finish()) {
-            dialogs::message(QStringLiteral("%1 is saved but the printer did not take the slip.").arg(what));
-            return false;
-        }
-        print::openCashDrawer();
-        return true;
+        return slips::print(w_.session, lines, slips::Layout::Plain, QString(), what);
     }
 
 private:

@@ -43,10 +43,10 @@ QStringList cellsOf(const db::Row& r, bool card) {
 void ReceiptsPanel::buildReceiptsTab() {
     QWidget* p = m.area(QStringLiteral("Receipts"));
     Recs = std::make_unique<ui::StringGrid>(p, "Recs", 8, 2);
-    Recs->setGeometry(4, 4, 600, 240);
+    Recs->setGeometry(4, 4, 600, 230);
     AccCredit = ui::captionLeft(p, QStringLiteral("Credit"), ui::edit(p, "AccCredit", 680, 8, 80));
-    Label691 = ui::label(p, "Label691", QStringLiteral("Payment Method : "), 4, 250, 300, 16);
-    Label530 = ui::label(p, "Label530", QStringLiteral("This Policy Paid Until : "), 310, 250, 300, 16);
+    Label691 = ui::label(p, "Label691", QStringLiteral("Payment Method : "), 4, 240, 300, 16);
+    Label530 = ui::label(p, "Label530", QStringLiteral("This Policy Paid Until : "), 310, 240, 300, 16);
     NewRec = ui::button(p, "NewRec", QStringLiteral("New Rec"), 680, 40);
     PrintRec = ui::button(p, "PrintRec", QStringLiteral("Print"), 680, 70);
     PrintRec->hide();
@@ -331,7 +331,10 @@ void ReceiptsPanel::PrintRecClick() {
     printing::useReportPrinter(s);
     auto job = print::startJob(QStringLiteral("Member Payment History"));
     if (!job) return;
-    const int pitch = s.PrintSpaceRep;
+    // Lines never stand closer than the history's own font needs.
+    print::Font body;
+    body.size = 8;
+    const int pitch = std::max(s.PrintSpaceRep, print::lineHeight(body, job->resolution()));
     const QDateTime now = sysinfo::now();
     print::Font f;
     auto head = [&](int page) {

@@ -17,11 +17,25 @@ struct Refused {
 
 QDate storedDate(const db::Row& r, QStringView col) { return paidUntilOnFile(r.date(col)); }
 
-db::Row lockMember(db::Connection& c, const QString& lidno) {
-    auto m = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
-                     {lidno});
+// The policy row open on the member panel, or the number's first row when no
+// row is named; locked.
+db::Row lockMember(db::Connection& c, const QString& lidno, const QString& tranid) {
+    auto m = tranid.isEmpty()
+        ? c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid limit 1 for update"),
+                  {lidno})
+        : c.query(QStringLiteral("select tranid, bettot, krediet from lededata where tranid = ? and lidno = ? for update"),
+                  {tranid, lidno});
     if (m.empty()) throw Refused{Refusal::NoMember};
     return m.first();
+}
+
+// Every policy row of the number, locked in key order; the open row's paid-until date counts.
+db::Row lockNumber(db::Connection& c, const QString& lidno, const QString& tranid) {
+    auto all = c.query(QStringLiteral("select tranid, bettot, krediet from lededata where lidno = ? order by tranid for update"),
+                       {lidno});
+    for (const db::Row& r : all)
+        if (tranid.isEmpty() || r.str(u"tranid") == tranid) return r;
+    throw Refused{Refusal::NoMember};
 }
 
 QString takeNumber(db::Connection& c, const Session& s) {
@@ -101,23 +115,26 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
                      QStringList{QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount),
                                  QStringLiteral("Receipt Inserted, member updated.")} +
                          r.audit);
-        auto take = [&](const QString& where, const QVector<QVariant>& values, const PaidUntil& pu) {
-            return counters::takeWith(c, QStringLiteral("nextrec"), s.UserBranch, QStringLiteral("lededata l"),
-                                      QStringLiteral("l.bettot = ?"), where, QVector<QVariant>{db::sqlDate(pu.date)} + values);
+        // Every row of the number takes the new paid-until date in the statement
+        // that takes the receipt number.
+        auto take = [&](const QString& table, const QString& where, const QVector<QVariant>& values, const PaidUntil& pu) {
+            return counters::takeWith(c, QStringLiteral("nextrec"), s.UserBranch, table, QStringLiteral("l.bettot = ?"), where,
+                                      QVector<QVariant>{db::sqlDate(pu.date)} + values);
         };
-        // What the caller saw is still on file: the row changes only if so,
-        // saving a read. Otherwise (or no counter) the row is locked and read.
+        // While the open row still holds the date the caller saw, nothing is
+        // read first; otherwise (or no counter) the rows are locked and read.
         PaidUntil pu;
         std::optional<qlonglong> n;
-        if (r.known) {
+        if (r.known && !r.tranid.isEmpty()) {
             pu = paidUntil(paidUntilOnFile(r.knownPaidUntil), r.amount, r.premium);
             const QVariant seen = r.knownPaidUntil.isValid() ? QVariant(db::sqlDate(r.knownPaidUntil)) : QVariant();
-            n = take(QStringLiteral("l.tranid = ? and l.bettot <=> ?"), {r.knownRow, seen}, pu);
+            n = take(QStringLiteral("lededata l join lededata o on o.lidno = l.lidno"),
+                     QStringLiteral("l.lidno = ? and o.tranid = ? and o.bettot <=> ?"), {r.member, r.tranid, seen}, pu);
         }
         if (!n) {
-            const db::Row m = lockMember(c, r.member);
+            const db::Row m = lockNumber(c, r.member, r.tranid);
             pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
-            n = take(QStringLiteral("l.tranid = ?"), {m.str(u"tranid")}, pu);
+            n = take(QStringLiteral("lededata l"), QStringLiteral("l.lidno = ?"), {r.member}, pu);
         }
         if (!n) throw Refused{Refusal::NoCounter};
         o.number = QString::number(*n);
@@ -136,7 +153,7 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
     if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockMember(c, r.member);
+        const db::Row m = lockMember(c, r.member, r.tranid);
         // Checked and consumed in one statement: two cashiers cannot share a number.
         if (!authNumber.isEmpty() && !authnumbers::consume(c, authnumbers::Kind::WrongPayment, authNumber, s, r.member,
                                                            QString::number(r.amount)))
@@ -164,7 +181,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
     if (!k.bankFee && k.premium <= 0) return refusal<Cancelled>(Refusal::NoPremium);
     return refusable<Cancelled>(c, [&] {
         Cancelled o;
-        const db::Row m = lockMember(c, k.member);
+        const db::Row m = lockMember(c, k.member, k.tranid);
         const QString description = k.bankFee ? QStringLiteral("Cancelled Bank Fees") : QStringLiteral("Cancelled Receipt");
         // The receipt itself, and no reversal of it yet.
         auto rec = c.query(QStringLiteral("select Bettot from lidkwit where KWITNO = ? and LIDNO = ? and BEDRAG = ? "
@@ -207,7 +224,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
 Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockMember(c, r.member);
+        const db::Row m = lockMember(c, r.member, r.tranid);
         if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
             throw Refused{Refusal::NoReceipt};
         o.paidUntil = storedDate(m, u"bettot");

@@ -16,6 +16,7 @@ namespace receipts {
 
 struct NewReceipt {
     QString member;            // lidno
+    QString tranid;            // the policy row open on the member panel; empty: the number's first row
     int amount = 0;            // whole rands
     QString description;
     int method = 1;            // payment-method code
@@ -25,10 +26,9 @@ struct NewReceipt {
     QString payerName, payerRel;
     int cardcount = 0;         // keystrokes since the card reader's prefix
     QStringList audit;         // the caller's own audit rows, written with the receipt's
-    // The member's first row and its paid-until date as the caller last saw
-    // them: when still so on file, the row is not read again.
+    // The open row's paid-until date as the caller last saw it: while the
+    // file still holds it, the rows are not read again.
     bool known = false;
-    QString knownRow;          // tranid
     QDate knownPaidUntil;      // invalid: none
 };
 
@@ -61,13 +61,15 @@ struct Issued {
     bool moved = true;         // authorised receipts: false when below one premium
 };
 
-// A standard receipt: a whole number of premiums. Locks the member's row,
-// writes the audit rows, moves the paid-until date and takes the branch's
-// next receipt number in one statement, then writes the receipt row: the
-// branch's counter is held only for the receipt row and the commit.
+// A standard receipt: a whole number of premiums. Writes the audit rows,
+// moves the paid-until date of every row of the number (counted from the
+// open row's) and takes the branch's next receipt number in one statement,
+// then writes the receipt row: the branch's counter is held only for the
+// receipt row and the commit. The rows are locked and read first unless the
+// open row still holds the paid-until date the caller saw.
 Issued issue(db::Connection& c, const Session& s, const NewReceipt& r);
 
-// An authorised receipt of any amount; the member's credit takes the rest.
+// An authorised receipt of any amount on the open policy row; its credit takes the rest.
 // `authNumber`, when not empty, is a one-time number consumed in the same
 // transaction (refused as NoReceipt when it is not, or no longer, unused).
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber);
@@ -93,7 +95,8 @@ struct Cancelled {
     int credit = 0;
 };
 // Writes the reversing row; a premium receipt also moves the paid-until date
-// back and corrects the credit. A receipt is cancelled once.
+// of the open policy row (tranid) back and corrects its credit. A receipt is
+// cancelled once.
 Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k);
 
 // A bank-fee receipt: `authNumber` is an unused bank-fee number, consumed in

@@ -21,6 +21,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "shared/Printing.h"
 #include "signature/Api.h"
 
 namespace {
@@ -65,6 +66,10 @@ ReceiptsPanel::ReceiptsPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()
     buildReceiptsTab();
     buildCancel();
     buildLookup();
+    overlays = std::make_unique<ui::OverlayGroup>(m.panel());
+    for (QWidget* p : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel191), static_cast<QWidget*>(Panel63),
+                       static_cast<QWidget*>(CanRect), static_cast<QWidget*>(RePrint), static_cast<QWidget*>(RecLookUp)})
+        overlays->add(p);
     registerLoginTargets();
 }
 
@@ -114,10 +119,10 @@ void ReceiptsPanel::buildArrears() {
     QWidget* p = Panel191;
     int y = 8;
     for (const char* t : {"Policy In Arrears", "This policy payment is late", "A payment of R "}) {
-        ui::label(p, "", QString::fromLatin1(t), 12, y, 300, 16);
+        ui::label(p, "", QString::fromLatin1(t), 12, y);
         y += 22;
     }
-    Label2866 = ui::label(p, "Label2866", QString(), 110, y - 22, 80, 16);
+    Label2866 = ui::label(p, "Label2866", QString(), 130, y - 22, 80, 16);
     for (const char* t : {"must be made on this policy.", "You may not accept any other amount.",
                           "The payer must sign the declaration", "Click on the sign declaration button to continue."}) {
         ui::label(p, "", QString::fromLatin1(t), 12, y, 400, 16);
@@ -163,7 +168,7 @@ void ReceiptsPanel::registerLoginTargets() {
     });
     // An opening closes the receipt panels; the opened member's account shows on the tab.
     m.onOpening([this] {
-        for (QWidget* p : {static_cast<QWidget*>(RecLookUp), static_cast<QWidget*>(Panel63), static_cast<QWidget*>(this)}) p->hide();
+        overlays->closeAll();
         VieOld->setEnabled(true);
         CRec = false;
     });
@@ -385,7 +390,11 @@ receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString&
 }
 
 bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout, const QString& number) {
-    auto job = print::startJob(QStringLiteral("Receipt"));
+    // A slip goes to the slip printer; a reprinted copy to the printer in use at login.
+    QString printer;
+    if (layout == receipts::Layout::Copy) printer = print::printerAt(w.session.iniprint);
+    else printing::useReceiptPrinter(w.session);
+    auto job = print::startJob(QStringLiteral("Receipt"), printer);
     if (!job) {
         dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed. Reprint it from the Receipts tab "
                                         "when the printer is ready.").arg(number));
@@ -396,7 +405,7 @@ bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout,
         dialogs::message(QStringLiteral("Receipt %1 is saved but the printer did not take the slip.").arg(number));
         return false;
     }
-    if (receipts::opensDrawer(layout)) print::sendRaw(print::currentPrinter(), print::drawerKick());
+    if (receipts::opensDrawer(layout)) print::openCashDrawer();
     return true;
 }
 
@@ -442,6 +451,7 @@ void ReceiptsPanel::SaveRecClick() {
         ui::pump();
         receipts::NewReceipt r;
         r.member = member;
+        r.tranid = pol.tranid;
         r.amount = amount.toInt();
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);
@@ -453,10 +463,10 @@ void ReceiptsPanel::SaveRecClick() {
         r.payerName = Edit145->text();
         r.payerRel = ComboBox20->currentText();
         r.cardcount = s.cardcount;
+        printing::useReceiptPrinter(s);
         r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter()};
-        r.known = pol.receiptRowKnown;
-        r.knownRow = pol.receiptRow;
-        r.knownPaidUntil = pol.receiptRowPaidTo;
+        r.known = pol.paidToKnown;
+        r.knownPaidUntil = pol.paidToOnFile;
         const receipts::Issued is = receipts::issue(c, s, r);
         if (is.refused != receipts::Refusal::None) {
             Recs->setCell(0, 1, QString());
@@ -519,6 +529,7 @@ void ReceiptsPanel::OkAuthClick() {
         }
         receipts::NewReceipt r;
         r.member = member;
+        r.tranid = pol.tranid;
         r.amount = Payment->text().toInt();
         r.description = RecDesc->text();
         r.method = codelists::codeOf(RecMeth);

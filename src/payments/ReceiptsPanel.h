@@ -10,7 +10,7 @@
 
 class Shell;
 class MembersApi;
-namespace ui { class StringGrid; }
+namespace ui { class StringGrid; class OverlayGroup; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +68,9 @@ public:
 
     // The lines of the last slip built (RichEdit1).
     QStringList RichEdit1;
+    // The panels over the member's receipts: one at a time, all closed when
+    // the member is opened again or the member panel closes.
+    std::unique_ptr<ui::OverlayGroup> overlays;
 
     // --- handlers ---
     void NewRecClick();

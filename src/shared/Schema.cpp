@@ -1,5 +1,6 @@
 #include "shared/Schema.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -82,6 +83,46 @@ bool isKey(const QString& def, QString* name) {
     return true;
 }
 
+// A column type as a kind and a capacity, enough to tell whether one holds
+// every value of the other.
+struct ColumnType {
+    enum Kind { Other, Integer, Number, Text } kind = Other;
+    qint64 size = 0;   // integer: rank by width; text: characters
+};
+
+ColumnType typeOf(const QString& base, qint64 length) {
+    static const QStringList integers = {QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
+                                         QStringLiteral("int"), QStringLiteral("bigint")};
+    const QString b = base.toLower() == QLatin1String("integer") ? QStringLiteral("int") : base.toLower();
+    if (integers.contains(b)) return {ColumnType::Integer, integers.indexOf(b) + 1};
+    if (b == QLatin1String("decimal") || b == QLatin1String("numeric") || b == QLatin1String("float") || b == QLatin1String("double"))
+        return {ColumnType::Number, 0};
+    if (b == QLatin1String("char") || b == QLatin1String("varchar")) return {ColumnType::Text, length};
+    if (b == QLatin1String("tinytext")) return {ColumnType::Text, 255};
+    if (b == QLatin1String("text")) return {ColumnType::Text, 65535};
+    if (b == QLatin1String("mediumtext")) return {ColumnType::Text, 16777215};
+    if (b == QLatin1String("longtext")) return {ColumnType::Text, Q_INT64_C(4294967295)};
+    return {};
+}
+
+// The declared type of a column definition ("BEDRAG VARCHAR(20) NULL").
+ColumnType declaredType(const QString& def) {
+    static const QRegularExpression re(QStringLiteral(R"(^`?\w+`?\s+(\w+)(?:\s*\(\s*(\d+))?)"));
+    const auto m = re.match(def.trimmed());
+    return m.hasMatch() ? typeOf(m.captured(1), m.captured(2).toLongLong()) : ColumnType{};
+}
+
+// Whether a stored column should take its declared type: only when the
+// declared type holds every value the stored one can (a number becoming
+// text, a wider integer, a longer text), so no row loses anything.
+bool widens(const ColumnType& stored, const ColumnType& declared) {
+    if (stored.kind == ColumnType::Other || declared.kind == ColumnType::Other) return false;
+    if (declared.kind == ColumnType::Text)
+        return stored.kind == ColumnType::Text ? declared.size > stored.size : declared.size >= 20;
+    if (declared.kind == ColumnType::Integer) return stored.kind == ColumnType::Integer && declared.size > stored.size;
+    return false;
+}
+
 }  // namespace
 
 void apply(db::Connection& c, const std::vector<Part>& parts) {
@@ -94,8 +135,12 @@ void apply(db::Connection& c, const std::vector<Part>& parts) {
                 tables.insert(t.name);
                 continue;
             }
-            QSet<QString> cols, keys;
-            for (const QString& col : db::columnNames(c, t.name)) cols.insert(col.toLower());
+            QSet<QString> keys;
+            QHash<QString, ColumnType> cols;
+            for (const auto& r : c.query(QStringLiteral("select lower(column_name) as c, data_type as t, character_maximum_length as n "
+                                                        "from information_schema.columns where table_schema = database() and table_name = ?"),
+                                         {t.name}))
+                cols.insert(r.str(u"c"), typeOf(r.str(u"t"), r.toInt(u"n")));
             for (const auto& r : c.query(QStringLiteral("select distinct lower(index_name) as k from information_schema.statistics "
                                                         "where table_schema = database() and table_name = ?"),
                                          {t.name}))
@@ -107,6 +152,8 @@ void apply(db::Connection& c, const std::vector<Part>& parts) {
                     if (!keyName.isEmpty() && !keys.contains(keyName)) c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + d);
                 } else if (!cols.contains(firstName(d))) {
                     c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add column ") + d);
+                } else if (widens(cols.value(firstName(d)), declaredType(d))) {
+                    c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" modify column ") + d);
                 }
             }
         }

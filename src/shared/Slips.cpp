@@ -1,6 +1,10 @@
 #include "shared/Slips.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dialogs/Dialogs.h"
+#include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
 #include "shared/Printing.h"
 #include "shared/Session.h"
@@ -22,24 +26,11 @@ Who who(const Session& s, const QDate& today) {
 
 bool opensDrawer(Layout layout) {
     return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::Card || layout == Layout::Document ||
-           layout == Layout::BankFee;
+           layout == Layout::BankFee || layout == Layout::Plain;
 }
 
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
-    print::Font f;   // Arial 10
-    c.setFont(f);
-    if (layout != Layout::Notice && layout != Layout::Document && layout != Layout::BankFee) {
-        print::Font turned = f;
-        turned.escapement = 2700;
-        c.setFont(turned);
-        if (layout == Layout::Standard) {
-            c.text(400, 25, longName);
-        } else {
-            c.text(400, 5, longName);
-            c.text(400, 200, longName);
-        }
-        c.setFont(f);
-    }
+    const int units = c.resolution();
     // The font size of each band of lines.
     auto bandSize = [layout](int i) {
         if (layout == Layout::Notice) return 10;
@@ -51,16 +42,54 @@ void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, 
     const int headerOffset = layout == Layout::Standard || layout == Layout::Authorised ? 10 : 0;
     // The document slip spaces its four header lines wider.
     const int headerPitch = layout == Layout::Document ? pitch + 5 : pitch;
+    // Each line at its pitch, but never over the line before it: a pitch too
+    // small for the font (or none at all) still gives a readable slip.
+    struct Placed { int y, size, height, right; };
+    std::vector<Placed> placed;
+    placed.reserve(size_t(lines.size()));
+    int bottom = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        int size = bandSize(i);
+        if (layout == Layout::Standard && i >= 19 && lines[i] == kImportantNotice) size = 13;
+        print::Font f;
+        f.size = size;
+        const int y = std::max(i <= 3 ? i * headerPitch + headerOffset : i * pitch, bottom);
+        const int height = print::lineHeight(f, units);
+        placed.push_back({y, size, height, 10 + print::textWidth(f, units, lines[i])});
+        bottom = y + height;
+    }
+
+    print::Font f;   // Arial 10
+    c.setFont(f);
+    if (layout != Layout::Notice && layout != Layout::Document && layout != Layout::BankFee && layout != Layout::Plain) {
+        print::Font turned = f;
+        turned.escapement = 2700;
+        // Read downwards, the name fills the column left of its x: it moves
+        // right of any line it would cross.
+        const int thick = print::lineHeight(f, units), length = print::textWidth(f, units, longName);
+        auto column = [&](int top) {
+            int x = 400;
+            for (const Placed& p : placed)
+                if (p.y < top + length && p.y + p.height > top) x = std::max(x, p.right + thick + 4);
+            return x;
+        };
+        c.setFont(turned);
+        if (layout == Layout::Standard) {
+            c.text(column(25), 25, longName);
+        } else {
+            c.text(column(5), 5, longName);
+            c.text(column(200), 200, longName);
+        }
+        c.setFont(f);
+    }
     int size = -1;
     for (int i = 0; i < lines.size(); ++i) {
-        int want = bandSize(i);
-        if (layout == Layout::Standard && i >= 19 && lines[i] == kImportantNotice) want = 13;
-        if (want != size) {
-            size = want;
+        if (placed[size_t(i)].size != size) {
+            size = placed[size_t(i)].size;
             f.size = size;
             c.setFont(f);
         }
-        c.text(10, i <= 3 ? i * headerPitch + headerOffset : i * pitch, lines[i]);
+        c.text(10, placed[size_t(i)].y, lines[i]);
     }
 }
 

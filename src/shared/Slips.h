@@ -31,7 +31,8 @@ extern const QString kImportantNotice;
 // receipt. Notice: a page of text. Card: the card receipt, laid out as the
 // copy. Document: the policy-document fee, without the company name along
 // the slip. BankFee: the bank-fee receipt, without the company name too.
-enum class Layout { Standard, Copy, Authorised, Notice, Card, Document, BankFee };
+// Plain: any other slip of four large header lines and small lines under them.
+enum class Layout { Standard, Copy, Authorised, Notice, Card, Document, BankFee, Plain };
 // Draws the lines; the drawer is opened by the caller where the kind asks for it.
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName);
 // Whether the kind ends by opening the cash drawer.

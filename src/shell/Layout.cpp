@@ -1,4 +1,5 @@
 #include "shell/Layout.h"
+#include "shell/LayoutDetail.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -72,6 +73,7 @@ void setText(QWidget* wd, const QString& text) {
 void large(Shell& w, bool wide) {
     QWidget* top = w.client->window();
     const Rows& rows = w.layoutRows;
+    detail::rememberDesign(top, rows);
     // The window and its client area.
     w.client->setFixedSize(wide ? QSize(1344, 690) : QSize(1004, 690));
     top->adjustSize();
@@ -83,15 +85,18 @@ void large(Shell& w, bool wide) {
             else if (p.atTwo) wd->setGeometry(2, 2, 984, 650);
             else wd->setGeometry(10, 10, 984, 650);
         }
+    for (const auto& [control, text] : rows.captions)
+        if (QWidget* wd = find(top, control)) setText(wd, text);
+    for (const QString& name : rows.largerFont)
+        if (QWidget* wd = find(top, name)) raiseFont(wd);
+
+    // The panels' contents for the working area, then the places the tables give.
+    detail::placeContents(top, rows, wide);
+    detail::closeButtons(top, rows);
     for (const Place& p : rows.places)
         if (QWidget* wd = find(top, p.name)) place(wd, wide ? p.wide : p.medium);
 
     for (const Column& c : rows.columns) setColumn(top, c, wide);
-    for (const auto& [control, text] : rows.captions)
-        if (QWidget* wd = find(top, control)) setText(wd, text);
-
-    for (const QString& name : rows.largerFont)
-        if (QWidget* wd = find(top, name)) raiseFont(wd);
 
     for (const QString& name : rows.maxHeight21)
         if (QWidget* wd = find(top, name)) wd->setMaximumHeight(21);
@@ -104,6 +109,7 @@ void large(Shell& w, bool wide) {
     for (const QString& name : rows.readOnly)
         if (auto* e = top->findChild<QLineEdit*>(name)) e->setReadOnly(true);
     for (const auto& step : rows.large) step(wide);
+    detail::frames(top, rows);
     for (const QString& name : rows.broughtToFront)
         if (QWidget* wd = find(top, name)) wd->raise();
 }

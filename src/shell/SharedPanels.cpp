@@ -200,7 +200,9 @@ void createSharedPanels(MainWindow& w) {
     for (const char* p : {"PdfPan", "ViewImage", "Welcome"}) r.fullPanels.push_back({QString::fromLatin1(p), false});
     for (const layout::Place& p : {both("AcroPDF1", {4, 4, 964, 600}), both("ClosePdf", {910, 620}),
                                    both("ScrollBox1", {4, 40, 900, 540}), both("CloseImage", {840, 620}),
-                                   both("PrintImage", {910, 620}), both("DelImage", {920}), both("BitBtn11", {894, 590})})
+                                   both("PrintImage", {910, 620}), both("DelImage", {920}), both("BitBtn11", {894, 590}),
+                                   // the picture's name and type stand under the larger picture
+                                   both("Label671", {16, 590}), both("Label687", {140, 590}), both("Label903", {184, 590})})
         r.places.push_back(p);
     r.large.push_back([&w](bool wide) {
         w.ALScrollingText1->move(56, wide ? 650 : 654);

@@ -180,16 +180,23 @@ TEST_F(LoginTest, DemoConnectsToQlmAndAFailedConnectionCanBeRetried) {
     EXPECT_TRUE(w->session.loggedIn);
 }
 
-TEST_F(LoginTest, OldClearPasswordIsAcceptedOnceAndHashed) {
+TEST_F(LoginTest, OldClearPasswordsAreHashedAtTheFirstLogin) {
     Operator o;
     o.clearPassword = true;
     givenOperator(o);
+    db().exec(QStringLiteral("update users set PrevPassw = 'qq47xy', PrevPassw2 = 'rr58zw', PrevPassw3 = NULL"));
     auto w = makeWindow();
     login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
     EXPECT_TRUE(w->session.loggedIn);
-    const QString stored = user(QStringLiteral("JSMITH1")).str(u"PassW");
-    EXPECT_TRUE(passwords::isHash(stored));
-    EXPECT_TRUE(passwords::verify(stored, QStringLiteral("ab12cd")));
+    const db::Row u = user(QStringLiteral("JSMITH1"));
+    const std::pair<const char16_t*, const char*> columns[] = {{u"PassW", "ab12cd"}, {u"PrevPassw", "qq47xy"}, {u"PrevPassw2", "rr58zw"}};
+    for (const auto& [col, clear] : columns) {
+        EXPECT_TRUE(passwords::isHash(u.str(col))) << QString::fromUtf16(col).toStdString();
+        EXPECT_TRUE(passwords::verify(u.str(col), QString::fromLatin1(clear)));
+    }
+    EXPECT_TRUE(u.str(u"PrevPassw3").isEmpty());
+    // A previous password, known now only by its hash, is still refused when used again.
+    EXPECT_TRUE(passwords::matchesHistory(QStringLiteral("qq47xy"), QStringLiteral("ab12cd"), u.str(u"PrevPassw"), u.str(u"PrevPassw2"), {}));
 }
 
 TEST_F(LoginTest, MissingWorkstationFilesEndTheAttemptWithAReport) {

@@ -151,6 +151,35 @@ TEST_F(PasswordChangeTest, RefusedPasswordsShowWhyAndWriteNothing) {
     EXPECT_EQ(u.str(u"LoggedOn"), QStringLiteral("N"));
 }
 
+TEST_F(PasswordChangeTest, AMissingCodeIsNamed) {
+    auto w = atChangePanel(QString(141, QLatin1Char('1')));
+    auto* p = w->get<ChangePassPanel>();
+    struct Case { const char *alarm, *safe1, *safe2, *message; };
+    const Case cases[] = {
+        {"", "4411", "5522", "Enter the branch alarm code: 4 or more characters."},
+        {"73915", "4411", "55", "Enter both safe codes: 4 or more characters each."},
+        {"739", "", "5522", "Enter the branch alarm code and both safe codes: 4 or more characters each."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        p->Edit436->setText(QString::fromLatin1(c.alarm));
+        p->Edit756->setText(QString::fromLatin1(c.safe1));
+        p->Edit757->setText(QString::fromLatin1(c.safe2));
+        type(*w, QStringLiteral("pw47xy"), QStringLiteral("pw47xy"));
+        EXPECT_FALSE(p->CodeMissing->isHidden());
+        EXPECT_EQ(p->CodeMissing->text(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(p->Label1917->isHidden());   // not "almost matches"
+        EXPECT_FALSE(w->session.loggedIn);
+    }
+    // A refused password with the codes in place names no code.
+    p->Edit436->setText(QStringLiteral("73915"));
+    p->Edit757->setText(QStringLiteral("5522"));
+    p->Edit756->setText(QStringLiteral("4411"));
+    type(*w, QStringLiteral("ab37ce"), QStringLiteral("ab37ce"));
+    EXPECT_TRUE(p->CodeMissing->isHidden());
+    EXPECT_FALSE(p->Label1917->isHidden());
+}
+
 TEST_F(PasswordChangeTest, AlarmCodesShowLastAndPrevious) {
     auto w = atChangePanel(QStringLiteral("100000"));
     for (auto [branch, code] : {std::pair{"Borelo", "111111"}, {"Borelo", "22222"}, {"Castry", "33333"}})

@@ -1,5 +1,6 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -173,6 +174,25 @@ TEST_F(PrinterSettingsTest, UpdateSetsBothPitchesForThisRunOnly) {
     EXPECT_EQ(dataSet(), before);
     EXPECT_TRUE(p->PrinterSetup->isHidden());
     EXPECT_FALSE(p->isHidden());
+    // The panel still shows the printers and a way out.
+    EXPECT_FALSE(p->PrinterQueues->isHidden());
+    EXPECT_FALSE(p->CloseSett->isHidden());
+    p->CloseSett->click();
+    EXPECT_TRUE(p->isHidden());
+}
+
+TEST_F(PrinterSettingsTest, ThePanelNamesTheQueueOfEachPrinterOrSaysItIsMissing) {
+    givenPrinters({QStringLiteral("receipt"), QStringLiteral("Office A4")});
+    p->Printer1Click();
+    EXPECT_EQ(p->QueueReceipt->text(), QStringLiteral("Receipt : printer queue \"receipt\""));
+    EXPECT_EQ(p->QueueReport->text(),
+              QStringLiteral("Report : missing - no printer queue is named \"Report\": reports and documents cannot print."));
+    EXPECT_EQ(p->QueueCard->text(),
+              QStringLiteral("Card : missing - no printer queue has \"Card\" in its name: membership cards cannot print."));
+    givenPrinters({QStringLiteral("Receipt"), QStringLiteral("Report"), QStringLiteral("ZebraCard1")});
+    p->Printer1Click();
+    EXPECT_EQ(p->QueueReport->text(), QStringLiteral("Report : printer queue \"Report\""));
+    EXPECT_EQ(p->QueueCard->text(), QStringLiteral("Card : printer queue \"ZebraCard1\""));
 }
 
 TEST_F(PrinterSettingsTest, PrintReceiptsOnTogglesAndTheCheckMarkFollows) {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "core/ChangePassPanel.h"
 #include "core/Passwords.h"
 #include "core/Rights.h"
 #include "core/Security.h"
@@ -206,6 +207,60 @@ TEST_F(SecurityTest, CreatingAnOperator) {
     EXPECT_EQ(lastAudit().description, QStringLiteral("Operator created : Anna Peterson (APETER1)"));
 }
 
+TEST_F(SecurityTest, NothingOfAnotherOperatorShowsOrIsSaved) {
+    Operator born;
+    born.code = QStringLiteral("BORN01");
+    born.name = QStringLiteral("Born Person");
+    born.role1 = QStringLiteral("HOD");
+    givenOperator(born);
+    db().exec(QStringLiteral("update users set BirthDay = '1980/2/3' where Code = 'BORN01'"));
+    Operator none;
+    none.code = QStringLiteral("NONE01");
+    none.name = QStringLiteral("None Person");
+    givenOperator(none);
+    auto w = openAs();
+    SecurityPanel& p = *w->get<SecurityPanel>();
+    // No operator chosen yet: empty roles and branch.
+    EXPECT_EQ(p.ComboBox79->currentText(), QString());
+    EXPECT_EQ(p.ComboBox80->currentText(), QString());
+    EXPECT_EQ(p.UBranch->currentText(), QString());
+    EXPECT_EQ(p.NewDate->text().trimmed(), QString());
+
+    p.UserGridSelectCell(0, gridRow(p, QStringLiteral("BORN01")));
+    EXPECT_EQ(p.NewDate->date(), QDate(1980, 2, 3));
+    p.UserGridSelectCell(0, gridRow(p, QStringLiteral("NONE01")));
+    EXPECT_EQ(p.NewDate->text().trimmed(), QString());
+    EXPECT_EQ(p.ComboBox79->currentText(), QString());
+    p.SaveUserClick();
+    EXPECT_TRUE(user(QStringLiteral("NONE01")).value(u"BirthDay").isNull());
+    EXPECT_EQ(user(QStringLiteral("BORN01")).date(u"BirthDay"), QDate(1980, 2, 3));
+}
+
+TEST_F(SecurityTest, AfterAPasswordChangeEveryBranchCanBeGivenToANewOperator) {
+    Operator admin;
+    admin.code = QStringLiteral("ADMIN1");
+    admin.expire = QStringLiteral("2013/01/01");
+    givenOperator(admin);
+    auto w = makeWindow();
+    login(*w, admin.code, admin.password);
+    auto* change = w->get<ChangePassPanel>();
+    change->Edit436->setText(QStringLiteral("73915"));
+    change->Edit756->setText(QStringLiteral("4411"));
+    change->Edit757->setText(QStringLiteral("5522"));
+    change->Newpass->setText(QStringLiteral("pw47xy"));
+    change->NewPass1->setText(QStringLiteral("pw47xy"));
+    change->ChangePassNowClick();
+    ASSERT_TRUE(w->session.loggedIn);
+    w->welcome->BitBtn9->click();
+    SecurityPanel& p = *w->get<SecurityPanel>();
+    EXPECT_EQ(p.UBranch->itemText(0), QString());
+    p.NewUserClick();
+    QStringList branches;
+    for (int i = 0; i < p.ComboBox308->count(); ++i) branches << p.ComboBox308->itemText(i);
+    branches.sort();
+    EXPECT_EQ(branches, (QStringList{QStringLiteral("Borelo"), QStringLiteral("Castry")}));
+}
+
 TEST_F(SecurityTest, DeleteRemovesOnlyTheChosenOperator) {
     for (const char* code : {"TWIN01", "TWIN02"}) {
         Operator t;
@@ -235,9 +290,18 @@ TEST_F(SecurityTest, ReleaseAndPassword) {
     auto w = openAs();
     SecurityPanel& p = *w->get<SecurityPanel>();
 
+    // A label shows its whole text, also one written later or made bold, once it is on the screen.
+    auto whole = [](QLabel* l) {
+        l->window()->grab();
+        return l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height();
+    };
     p.ReleaseUserClick();
     EXPECT_FALSE(p.UserRel->isHidden());
     EXPECT_EQ(p.RelTitle->text(), QStringLiteral("Change user logged in status"));
+    EXPECT_TRUE(whole(p.RelTitle));
+    EXPECT_TRUE(whole(p.RelPrompt));
+    for (QLabel* l : {p.Label825, p.Label826}) EXPECT_TRUE(whole(l)) << l->text().toStdString();
+    for (QLabel* l : p.Panel84->findChildren<QLabel*>()) EXPECT_TRUE(whole(l)) << l->text().toStdString();
     EXPECT_TRUE(p.okpass->isHidden());
     EXPECT_EQ(p.ComboBox13->count(), 2);
     choose(p.ComboBox13, QStringLiteral("On Line"));

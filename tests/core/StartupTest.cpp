@@ -59,6 +59,7 @@ TEST_F(StartupTest, TenantIsChosenByTheProgramFolder) {
         EXPECT_EQ(w.frontPanel(), w.get<LoginPanel>());
         EXPECT_FALSE(w.mainMenuShown());
         EXPECT_FALSE(w.welcome->BitBtn1->isEnabled());
+        EXPECT_TRUE(w.get<LoginPanel>()->Button220->isHidden());   // until the operator changes the host
     }
 }
 
@@ -76,8 +77,10 @@ TEST_F(StartupTest, DefaultRewritesHostAndDatabaseKeepingThePitches) {
     files::writeLines(folder(), QStringLiteral("DataSet.Ini"), {QStringLiteral("kep"), QStringLiteral("h1"), QStringLiteral("15"), QStringLiteral("44")});
     auto window = app::makeMainWindow(folder());
     MainWindow& w = *window;
+    EXPECT_TRUE(w.get<LoginPanel>()->Button220->isHidden());
     w.get<LoginPanel>()->DataName->setEditText(QStringLiteral("pelcora"));
     w.get<LoginPanel>()->DataHost->setEditText(QStringLiteral("10.1.1.1"));
+    EXPECT_FALSE(w.get<LoginPanel>()->Button220->isHidden());
     w.get<LoginPanel>()->Button220Click();
     EXPECT_EQ(files::readLines(folder(), QStringLiteral("DataSet.Ini")),
               (QStringList{QStringLiteral("pelcora"), QStringLiteral("10.1.1.1"), QStringLiteral("15"), QStringLiteral("44")}));

@@ -13,6 +13,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/ReportPanel.h"
 #include "shared/Config.h"
+#include "shared/Files.h"
 #include "support/Fixture.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskSchema.h"
@@ -332,13 +333,40 @@ TEST_F(TimerTest, WithoutTheDatabaseTheLogOffStillHappens) {
     EXPECT_TRUE(auditsLike(QStringLiteral("Operator forced")).empty());
     EXPECT_FALSE(w->get<CoreTimer>()->pendingTickError.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
 
-    // the reason is shown once the database answers again
-    w->conn = std::move(saved);
-    w->session.touch();
+TEST_F(TimerTest, AnOutageIsReportedOnTheTickerAndTheTicksGoOn) {
+    auto w = loggedIn();
+    auto saved = std::move(w->conn);
     w->Timer1Timer();
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(w->tickerShown);
+    EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : "))) << w->tickerText.toStdString();
+
+    // The database answers again: no box opens inside the tick, the ticker
+    // goes back to its tasks and the later ticks log the idle operator off.
+    w->conn = std::move(saved);
+    w->Timer1Timer();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(w->get<CoreTimer>()->pendingTickError.isEmpty());
+    EXPECT_FALSE(w->tickerShown);
+    for (int i = 0; i < 12 && quits == 0; ++i) w->Timer1Timer();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(auditsLike(QStringLiteral("Operator forced log off.")).size(), 1u);
+}
+
+TEST_F(TimerTest, TheIdleLogOffKeepsTheIdentifierWhenNoSourceGivesOne) {
+    auto w = loggedIn();
+    sysinfo::setAdapterAddress(QString());
+    QFile::remove(files::find(folder(), QStringLiteral("hvx2.ini")));
+    w->session.mymac = QStringLiteral("AB-12");
+    w->session.Nowlogged = 11;
+    w->Timer1Timer();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(w->session.mymac, QStringLiteral("AB-12"));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Operator forced log off."));
+    EXPECT_EQ(lastAudit().mac, QStringLiteral("AB-12"));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST_F(TimerTest, HousekeepingOfTheTick) {

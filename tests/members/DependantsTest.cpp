@@ -217,6 +217,30 @@ TEST_F(DependantsTest, EditingStatusAndPremium) {
     EXPECT_EQ(row.str(u"status"), QStringLiteral("CANCELLED"));
 }
 
+TEST_F(DependantsTest, AnEditMovesThePagesPremiumsByTheChangeInEveryCase) {
+    loginAs();
+    Dependant d;
+    d.premie = 30;
+    givenDependant(d);
+    openMember(20);   // a policy premium the change would take below zero
+    ASSERT_EQ(m->AllPremie->text(), QStringLiteral("20"));
+    m->DepenSelectCell(1, 1);
+    m->NewDStatus->setCurrentIndex(5);   // CANCELLED: premium 30 to 0
+    m->SaveDepenClick();
+    EXPECT_EQ(memberRow(tranid).toInt(u"initialpayment"), 20);   // not stored below zero
+    EXPECT_EQ(m->TotPrem->text(), QStringLiteral("-10"));
+    EXPECT_EQ(m->AllPremie->text(), QStringLiteral("-10"));
+
+    // Back in force, from the figure the page shows.
+    m->TotPrem->setText(QStringLiteral("90"));
+    m->DepenSelectCell(1, 1);
+    m->NewDStatus->setCurrentIndex(2);
+    m->SaveDepenClick();
+    EXPECT_EQ(memberRow(tranid).toInt(u"initialpayment"), 50);
+    EXPECT_EQ(m->TotPrem->text(), QStringLiteral("120"));
+    EXPECT_EQ(m->AllPremie->text(), QStringLiteral("20"));
+}
+
 TEST_F(DependantsTest, BirthDateFromTheIdNumber) {
     loginAs();
     openMember();

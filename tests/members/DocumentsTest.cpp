@@ -300,8 +300,9 @@ TEST_F(DocumentsTest, ThePrintoutOfTheOpenMember) {
     EXPECT_EQ(t[1], QStringLiteral("                           Membership Details      2024/6/15    10:0    Operator : John Smith"));
     EXPECT_TRUE(t[3].startsWith(QLatin1String("   Member : 00001278      ")));
     EXPECT_TRUE(t[15].startsWith(QLatin1String("  Thabo Mokoena")));
-    EXPECT_EQ(job.findText(t[4])->y, 240);
-    EXPECT_EQ(job.findText(t[3])->y, 120);
+    // Laid out in 600 dpi dots, drawn in the print layer's units.
+    EXPECT_EQ(job.findText(t[4])->y, 240 * print::kUnitsPerInch / 600);
+    EXPECT_EQ(job.findText(t[3])->y, 120 * print::kUnitsPerInch / 600);
     // The printout reads the dependants without an audit row of its own.
     EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Dependants Viewed.'")), viewed);
 

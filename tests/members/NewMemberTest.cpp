@@ -319,6 +319,18 @@ TEST_F(NewMemberTest, ChecksRefuseOrWarnAndLeaveTheCounterAlone) {
     fill(depId);
     form()->AddMemClick();
     EXPECT_TRUE(!form()->IDUsed->isHidden());
+    // Fields missing: the message names them, and the ID number's warning still shows.
+    form()->IdUsedOkClick();
+    openForm();
+    fill(other);
+    form()->NComp->setCurrentIndex(-1);
+    form()->NBetmet->setCurrentIndex(-1);
+    dialogs.messages.clear();
+    const int members = count(QStringLiteral("select count(*) from lededata"));
+    form()->AddMemClick();
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Please complete: Company Name, Payment Method")});
+    EXPECT_TRUE(!form()->IDUsed->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), members);
 }
 
 TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
@@ -340,6 +352,33 @@ TEST_F(NewMemberTest, ATypedNumberOfTheSamePersonAddsAPolicy) {
     EXPECT_EQ(counter(), 1000);
 }
 
+TEST_F(NewMemberTest, LeavingTheIdNumberCountsOnlyOtherPoliciesInForce) {
+    loginAs();
+    const QString own = idNr(QStringLiteral("700101500908"));
+    givenMember(policy(QStringLiteral("00004521"), own));
+    givenMember(policy(QStringLiteral("00007000"), idNr(QStringLiteral("500101500908")), 6));
+    const QString ofCancelled = idNr(QStringLiteral("100101500908"));
+    givenDependant(dependant(QStringLiteral("00007000"), ofCancelled));
+    const QString ofActive = idNr(QStringLiteral("110101500908"));
+    givenDependant(dependant(QStringLiteral("00004521"), ofActive));
+    struct Case { const char* what; QString number, id; bool used; };
+    const Case cases[] = {
+        {"the member's own number typed", QStringLiteral("4521"), own, false},
+        {"numbered automatically", newmember::kAutoAllocate, own, true},
+        {"a dependant of a cancelled policy", newmember::kAutoAllocate, ofCancelled, false},
+        {"a dependant of a policy in force", newmember::kAutoAllocate, ofActive, true},
+    };
+    openForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form()->IdUsedOkClick();
+        form()->NMemNo->setText(c.number);
+        form()->NId->setText(c.id);
+        form()->NIdExit();
+        EXPECT_EQ(!form()->IDUsed->isHidden(), c.used);
+    }
+}
+
 TEST_F(NewMemberTest, TheFormsOwnHandlers) {
     loginAs();
     openForm();
@@ -356,9 +395,13 @@ TEST_F(NewMemberTest, TheFormsOwnHandlers) {
         form()->NIdExit();
         EXPECT_EQ(!form()->NewMemIdErr->isHidden(), err) << id.toStdString();
         EXPECT_EQ(!form()->IDUsed->isHidden(), used) << id.toStdString();
+        if (err) {
+            // an invalid number still gives the birth date
+            EXPECT_EQ(form()->DOB->date(), QDate(1988, 12, 12));
+        }
     }
     EXPECT_EQ(form()->DOB->date(), QDate(1966, 7, 7));
-    EXPECT_EQ(form()->NewMemAge->text(), QStringLiteral("57.94"));
+    EXPECT_EQ(form()->NewMemAge->text(), QStringLiteral(" 57.94"));
     form()->NPol->setCurrentIndex(1);
     form()->NPolChange();
     EXPECT_EQ(form()->NPrem->text(), QStringLiteral("150"));
@@ -385,6 +428,7 @@ TEST_F(NewMemberTest, ABranchSignUpBecomesAMemberWithDocumentsDependantsAndRecei
     givenDependant(dependant(QStringLiteral("00000500"), covered));
     loginAs();
     Signup s;
+    s.amount = QStringLiteral("0150");   // an amount held as text stays as written
     s.deps = {{"Dlamini", "Thandi", "8501015009087", "1", "Female"},
               {"Dlamini", "Lwazi", "1203040000000", "2", "male"},
               {"Dlamini", "Baby", "1601010000000", "2", "Male"},
@@ -454,7 +498,7 @@ TEST_F(NewMemberTest, ABranchSignUpBecomesAMemberWithDocumentsDependantsAndRecei
     EXPECT_EQ(rec[0].str(u"LIDNO"), number);
     EXPECT_EQ(rec[0].str(u"KWITNO"), QStringLiteral("500"));
     EXPECT_EQ(rec[0].dateTime(u"DATUM"), QDateTime(QDate(2016, 2, 10), QTime(9, 5, 7)));
-    EXPECT_EQ(rec[0].toInt(u"BEDRAG"), 150);
+    EXPECT_EQ(rec[0].str(u"BEDRAG"), QStringLiteral("0150"));
     EXPECT_EQ(rec[0].toInt(u"BETMET"), 1);
     EXPECT_EQ(rec[0].str(u"Operator"), QStringLiteral("Branch Clerk"));
     EXPECT_EQ(rec[0].toInt(u"Premium"), 150);
@@ -499,7 +543,8 @@ TEST_F(NewMemberTest, AReJoinBringsBackOnePolicyAndItsDependants) {
     EXPECT_EQ(r.str(u"troustat"), QStringLiteral("1"));   // "Married" by its text
     EXPECT_EQ(r.toInt(u"taal"), 2);
     EXPECT_EQ(r.date(u"bettot"), QDate(2015, 2, 28));
-    EXPECT_EQ(memberRow(otherPolicy).toInt(u"status"), 6);   // the other policy stays as it was
+    EXPECT_EQ(memberRow(otherPolicy).toInt(u"status"), 6);   // the other policy stays as it was,
+    EXPECT_EQ(memberRow(otherPolicy).date(u"bettot"), QDate(2015, 2, 28));   // but the first receipt pays every policy of the number
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
     EXPECT_EQ(counter(), 1000);   // no number was allocated
 

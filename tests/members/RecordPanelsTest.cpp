@@ -43,7 +43,7 @@ protected:
         o.rights = rights;
         loginAs(o);
         Session& s = win->session;
-        s.PrintSpaceRec = 20;
+        s.PrintSpaceRec = 64;   // a pitch the slip's fonts fit in
         s.RecTline1 = QStringLiteral("H1");
         s.RecTLine2 = QStringLiteral("H2");
         s.RecTLine3 = QStringLiteral("H3");
@@ -264,10 +264,10 @@ TEST_F(RecordPanelsTest, AFreeAndAPaidCardRequestWithTheSlip) {
     EXPECT_EQ(texts.mid(2, 4), (QStringList{"H1", "H2", "H3", "H4"}));
     const print::Call* number = slip.findText(QStringLiteral(" Receipt Nr : 1"));
     ASSERT_TRUE(number);
-    EXPECT_EQ(number->y, 10 * 20);
+    EXPECT_EQ(number->y, 10 * 64);
     EXPECT_EQ(number->font.size, 8);
     EXPECT_EQ(slip.findText(QStringLiteral("H2"))->font.size, 15);
-    EXPECT_EQ(slip.findText(QStringLiteral("H2"))->y, 20);
+    EXPECT_EQ(slip.findText(QStringLiteral("H2"))->y, 64);
     EXPECT_TRUE(slip.findText(QStringLiteral("    and a prosperous 2025.")));
     EXPECT_TRUE(slip.findText(QStringLiteral(" replacement membership card.")));
     ASSERT_EQ(rec->raw.size(), 1u);
@@ -307,8 +307,8 @@ TEST_F(RecordPanelsTest, ADocumentRequestAndItsCompletion) {
     EXPECT_EQ(slip.printer, QStringLiteral("Receipt"));
     const QStringList texts = slip.texts();
     EXPECT_EQ(texts.mid(0, 7), (QStringList{"H1", "H2", "H3", "H4", " ", "Policy Document Request.", "Branch :  Borelo"}));
-    EXPECT_EQ(slip.findText(QStringLiteral("H4"))->y, 3 * 25);   // the header lines a little wider apart
-    EXPECT_EQ(slip.findText(QStringLiteral(" Receipt Nr : 1"))->y, 9 * 20);
+    EXPECT_EQ(slip.findText(QStringLiteral("H4"))->y, 3 * (64 + 5));   // the header lines a little wider apart
+    EXPECT_EQ(slip.findText(QStringLiteral(" Receipt Nr : 1"))->y, 9 * 64);
     EXPECT_FALSE(slip.findText(m->Label46->text()));
     ASSERT_EQ(rec->raw.size(), 1u);
 

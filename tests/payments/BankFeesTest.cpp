@@ -101,13 +101,14 @@ TEST(BankFeeSlip, LinesAndLayout) {
     EXPECT_EQ(lines, expected);
 
     print::RecordingCanvas c;
-    receipts::draw(c, lines, receipts::Layout::BankFee, 20, QStringLiteral("HVX Funerals"));
+    c.setUnitsPerInch(print::kUnitsPerInch);
+    receipts::draw(c, lines, receipts::Layout::BankFee, 64, QStringLiteral("HVX Funerals"));
     EXPECT_EQ(c.recording().findText(QStringLiteral("HVX Funerals")), nullptr);   // nothing printed sideways
     const auto texts = c.recording().of(print::Call::Op::Text);
     ASSERT_EQ(texts.size(), size_t(lines.size()));
     for (int n = 0; n < lines.size(); ++n) {
         EXPECT_EQ(texts[n].x, 10);
-        EXPECT_EQ(texts[n].y, n * 20) << n;
+        EXPECT_EQ(texts[n].y, n * 64) << n;
         EXPECT_EQ(texts[n].font.size, n <= 3 ? 15 : 8) << n;
         EXPECT_EQ(texts[n].font.escapement, 0);
     }

@@ -66,7 +66,7 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
         EXPECT_TRUE(slip.findText(QString::fromLatin1(t))) << t;
     const print::Call* number = slip.findText(QStringLiteral(" Receipt Nr : 1"));
     ASSERT_TRUE(number);
-    EXPECT_EQ(number->y, 10 * 20);
+    EXPECT_EQ(number->y, 10 * 64);
     EXPECT_EQ(number->font.size, 8);
     EXPECT_EQ(r->RichEdit1.at(10), QStringLiteral(" Receipt Nr : 1"));
     ASSERT_EQ(rec->raw.size(), 1u);
@@ -79,6 +79,59 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 8, 31));
     EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("2"));
     EXPECT_EQ(r->Recs->cell(0, 2), QStringLiteral("1"));
+}
+
+TEST_F(IssueTest, AReceiptPaysEveryPolicyOfTheNumberAnAuthorisedOneOnlyTheOpenPolicy) {
+    cashier();
+    Member second;
+    second.initialpayment = second.premie = 100;
+    const QString other = openSecondPolicy(second);
+    db().exec(QStringLiteral("update lededata set krediet = 30 where tranid = ?"), {other});
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None')"));
+
+    receipt(QStringLiteral("200"));   // two premiums of the two policies
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_EQ(memberRow(other).date(u"bettot"), QDate(2024, 6, 30));
+
+    receipt(QStringLiteral("250"));
+    ASSERT_FALSE(r->AuthRec->isHidden());
+    r->RecAuthCode->setText(QStringLiteral("123456"));
+    r->OkAuth->click();
+    // 30 of credit and 250: one more month of the open policy, 80 left over.
+    EXPECT_EQ(memberRow(other).toInt(u"krediet"), 80);
+    EXPECT_EQ(memberRow(other).date(u"bettot"), QDate(2024, 7, 31));
+    EXPECT_EQ(memberRow(tranid).toInt(u"krediet"), 0);
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
+    // The panel opens the same policy again, not the number in the search field.
+    EXPECT_EQ(m->cmemb, other);
+    EXPECT_EQ(m->CurrentMem->text(), QStringLiteral("00001234"));
+    EXPECT_EQ(r->AccCredit->text(), QStringLiteral("80"));
+}
+
+TEST_F(IssueTest, SlipsGoToTheSlipPrinterAndCopiesToThePrinterInUseAtLogin) {
+    // The workstation's printer at login is the page printer.
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report")}, QStringLiteral("Report"));
+    cashier();
+    EXPECT_EQ(win->session.iniprint, 1);
+    receipt(QStringLiteral("100"));
+    r->PrintRecClick();   // the payment history switches to "Report"
+    receipt(QStringLiteral("100"));
+    ASSERT_EQ(rec->jobs.size(), 3u);
+    EXPECT_EQ(rec->jobs[0]->printer, QStringLiteral("Receipt"));
+    EXPECT_EQ(rec->jobs[1]->printer, QStringLiteral("Report"));
+    EXPECT_EQ(rec->jobs[2]->printer, QStringLiteral("Receipt"));
+    ASSERT_EQ(rec->raw.size(), 2u);
+    for (const auto& kick : rec->raw) EXPECT_EQ(kick.printer, QStringLiteral("Receipt"));
+    EXPECT_TRUE(descriptionsSince(0).contains(QStringLiteral("Current Printer : Receipt")));
+
+    // A reprinted copy goes to the printer of the login.
+    r->RecsSelectCell(0, 1);
+    ASSERT_FALSE(r->RePrint->isHidden());
+    r->Button32Click();
+    ASSERT_EQ(rec->jobs.size(), 4u);
+    EXPECT_EQ(rec->jobs[3]->printer, QStringLiteral("Report"));
+    EXPECT_TRUE(rec->jobs[3]->findText(QStringLiteral(" *****    Receipt Copy    *****")));
+    EXPECT_EQ(rec->raw.size(), 2u);
 }
 
 TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
@@ -199,8 +252,8 @@ TEST_F(IssueTest, AMissingPrinterKeepsTheReceiptForAReprint) {
     EXPECT_TRUE(rec->jobs.empty());
     EXPECT_TRUE(rec->raw.empty());
     EXPECT_EQ(dialogs.messages,
-              (QStringList{"No printer found", "Receipt 1 is saved but was not printed. Reprint it from the Receipts tab when "
-                                               "the printer is ready."}));
+              (QStringList{"Printer Receipt not found", "No printer found",
+                           "Receipt 1 is saved but was not printed. Reprint it from the Receipts tab when the printer is ready."}));
     EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Print Completed.")));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
     EXPECT_TRUE(r->isHidden());

@@ -25,7 +25,7 @@ void PaymentsTest::cashier(const Operator& o, const Member& x) {
     loginAs(o);
     r = win->get<ReceiptsPanel>();
     Session& s = win->session;
-    s.PrintSpaceRec = 20;
+    s.PrintSpaceRec = 64;   // a pitch the slip's fonts fit in
     s.PrintSpaceRep = 30;
     s.RecTline1 = QStringLiteral("H1");
     s.RecTLine2 = QStringLiteral("H2");
@@ -59,6 +59,18 @@ QStringList PaymentsTest::descriptionsSince(size_t from) {
     auto all = audits();
     for (size_t i = from; i < all.size(); ++i) out << all[i].description;
     return out;
+}
+
+QString PaymentsTest::openSecondPolicy(const Member& x) {
+    const QString second = givenMember(x);
+    m->SearchMemClick();
+    m->SearchSur->setText(x.sur);
+    m->SearchNowClick();
+    for (int row = 1; row < m->SearchGrid->rowCount(); ++row)
+        if (m->SearchGrid->cell(5, row) == second) m->SearchGridSelectCell(0, row);
+    EXPECT_EQ(m->cmemb, second);
+    m->Pages->setCurrentWidget(m->Receipts);
+    return second;
 }
 
 }  // namespace testing_hvx

@@ -21,6 +21,8 @@ protected:
     int nextRec(const QString& branch = QStringLiteral("Borelo"));
     std::vector<db::Row> receiptRows();
     QStringList descriptionsSince(size_t from);
+    // A second policy row under the open member's number, opened from the search list.
+    QString openSecondPolicy(const Member& x);
 
     std::unique_ptr<print::Recorder> rec;
     ReceiptsPanel* r = nullptr;

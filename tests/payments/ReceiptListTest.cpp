@@ -6,6 +6,7 @@
 #include "PaymentsFixture.h"
 #include "payments/ReceiptSave.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shell/WelcomePanel.h"
 
 using namespace testing_hvx;
 
@@ -127,6 +128,57 @@ TEST_F(ReceiptListTest, CancellingMovesTheDateBackAndCorrectsTheCredit) {
         EXPECT_EQ(receiptRows().size(), 2u);
         r->Button1->click();
     }
+}
+
+TEST_F(ReceiptListTest, CancellingChangesTheOpenPolicyAndReopensIt) {
+    cashier();
+    Member second;
+    second.bettot = QStringLiteral("2024/7/31");
+    const QString other = openSecondPolicy(second);
+    given("56", "200");
+    showReceipts();
+    r->CancRecClick();
+    r->SelRec->setCurrentIndex(0);
+    r->CanSure->setChecked(true);
+    r->OkCanClick();
+    // 200 is one month of both policies of the number.
+    EXPECT_EQ(memberRow(other).date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 5, 31));   // as it was
+    EXPECT_EQ(m->cmemb, other);
+    EXPECT_EQ(m->PaidTo->date(), QDate(2024, 6, 30));
+}
+
+TEST_F(ReceiptListTest, OnePanelOverTheReceiptsAtATimeAndNoneAfterAReload) {
+    given("80", "100", "Premium", QDate(2024, 6, 15));
+    cashier();
+    auto shown = [&] {
+        QStringList names;
+        for (QWidget* p : std::initializer_list<QWidget*>{r, r->Panel191, r->Panel63, r->CanRect, r->RePrint, r->RecLookUp})
+            if (p->isVisibleTo(m)) names << p->objectName();
+        return names;
+    };
+    r->RecsSelectCell(0, 1);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("RePrint")});
+    r->CancRec->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("CanRect")});
+    r->SelRec->setCurrentIndex(0);
+    r->CanSure->setChecked(true);
+    r->OkCan->click();   // the member is opened again
+    EXPECT_EQ(shown(), QStringList());
+
+    m->Pages->setCurrentWidget(m->Receipts);
+    r->NewRec->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("PanNewRec")});
+    win->action(QStringLiteral("ReceiptLookup1"))->trigger();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("RecLookUp")});
+    r->RecsSelectCell(0, 2);   // the receipt, not its reversal
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("RePrint")});
+
+    // Closing the member panel closes them; it opens again without any.
+    m->Button9->click();
+    m->Pages->setCurrentWidget(m->Receipts);
+    win->welcome->BitBtn1->click();
+    EXPECT_EQ(shown(), QStringList());
 }
 
 TEST_F(ReceiptListTest, ABankFeeIsReversedWithoutTouchingTheMember) {

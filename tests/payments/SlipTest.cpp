@@ -98,16 +98,18 @@ TEST(Slip, LayoutsOnTheCanvas) {
     QStringList lines;
     for (int i = 0; i < 30; ++i) lines << QStringLiteral("L%1").arg(i);
     lines[20] = QStringLiteral("     Important Notice");
+    // A pitch the fonts fit in: every line at its place by the pitch.
     struct Case { Layout layout; std::vector<std::pair<int, int>> rotated; int y2; int y5; int size5; int size20; int size24; };
     const Case cases[] = {
-        {Layout::Standard, {{400, 25}}, 2 * 20 + 10, 100, 8, 13, 8},
-        {Layout::Copy, {{400, 5}, {400, 200}}, 40, 100, 8, 8, 8},
-        {Layout::Authorised, {{400, 5}, {400, 200}}, 50, 100, 8, 8, 12},
+        {Layout::Standard, {{400, 25}}, 2 * 64 + 10, 5 * 64, 8, 13, 8},
+        {Layout::Copy, {{400, 5}, {400, 200}}, 2 * 64, 5 * 64, 8, 8, 8},
+        {Layout::Authorised, {{400, 5}, {400, 200}}, 2 * 64 + 10, 5 * 64, 8, 8, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.layout));
         print::RecordingCanvas canvas;
-        draw(canvas, lines, c.layout, 20, QStringLiteral("HVX Funeral Services"));
+        canvas.setUnitsPerInch(print::kUnitsPerInch);
+        draw(canvas, lines, c.layout, 64, QStringLiteral("HVX Funeral Services"));
         const auto texts = canvas.recording().of(print::Call::Op::Text);
         ASSERT_EQ(texts.size(), c.rotated.size() + lines.size());
         for (size_t i = 0; i < c.rotated.size(); ++i) {
@@ -131,6 +133,37 @@ TEST(Slip, LayoutsOnTheCanvas) {
     EXPECT_TRUE(opensDrawer(Layout::Standard));
     EXPECT_TRUE(opensDrawer(Layout::Authorised));
     EXPECT_FALSE(opensDrawer(Layout::Copy));
+}
+
+TEST(Slip, NoLineOverlapsAnotherOrTheCompanyNameWhateverThePitch) {
+    SlipInfo s = info(QStringLiteral("Castry"));
+    s.header = {QStringLiteral("HVX Funeral Services and Burial Society"), QStringLiteral("Premium Receipt"), QStringLiteral("H3"),
+                QStringLiteral("H4")};
+    const QStringList lines = standardSlip(s);
+    for (int pitch : {0, 15, 30, 64}) {
+        SCOPED_TRACE(pitch);
+        print::RecordingCanvas canvas;
+        canvas.setUnitsPerInch(print::kUnitsPerInch);
+        draw(canvas, lines, Layout::Standard, pitch, QStringLiteral("HVX Funeral Services"));
+        const auto texts = canvas.recording().of(print::Call::Op::Text);
+        ASSERT_EQ(texts.size(), size_t(lines.size()) + 1);
+        const print::Call& name = texts[0];
+        const int thick = print::lineHeight(name.font, print::kUnitsPerInch);
+        const int length = print::textWidth(name.font, print::kUnitsPerInch, name.text);
+        for (size_t i = 1; i < texts.size(); ++i) {
+            const int top = texts[i].y, bottom = top + print::lineHeight(texts[i].font, print::kUnitsPerInch);
+            const int right = texts[i].x + print::textWidth(texts[i].font, print::kUnitsPerInch, texts[i].text);
+            if (i + 1 < texts.size()) {
+                EXPECT_GE(texts[i + 1].y, bottom) << texts[i].text.toStdString();
+            }
+            if (top < name.y + length && bottom > name.y) {   // beside the name read downwards
+                EXPECT_LT(right, name.x - thick) << texts[i].text.toStdString();
+            }
+        }
+        if (pitch == 64) {   // a pitch the fonts fit in is kept
+            EXPECT_EQ(texts.back().y, (lines.size() - 1) * 64);
+        }
+    }
 }
 
 TEST(Slip, DependantsNoLongerCoveredAsChildren) {

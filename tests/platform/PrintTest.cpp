@@ -119,6 +119,28 @@ TEST_F(PrintTest, PdfDocumentIsReadableWithDeflatedStreamsAndJpegImages) {
     EXPECT_TRUE(reader.getAllText(1).text().contains(QStringLiteral("Page two")));
 }
 
+TEST_F(PrintTest, PrinterUnitsLandAtTheSamePlaceOnAnyResolution) {
+    for (int dpi : {300, 1200}) {
+        SCOPED_TRACE(dpi);
+        pdf::Document doc(QStringLiteral("Slip"), QPageSize(QPageSize::A4), dpi);
+        doc.setUnitsPerInch(180);
+        EXPECT_EQ(doc.resolution(), 180);
+        EXPECT_NEAR(doc.pageWidth(), 1488, 2);   // 210 mm at 180 units per inch
+        doc.setFont({.name = QStringLiteral("Arial"), .size = 10});
+        doc.text(180, 360, QStringLiteral("One inch in"));
+        ASSERT_TRUE(doc.finish());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slip.pdf"));
+        ASSERT_TRUE(doc.save(path));
+        QPdfDocument reader;
+        ASSERT_EQ(reader.load(path), QPdfDocument::Error::None);
+        const QPdfSelection all = reader.getAllText(0);
+        EXPECT_NEAR(all.boundingRectangle().left(), 72, 3);
+        EXPECT_GE(all.boundingRectangle().top(), 144);
+        EXPECT_LT(all.boundingRectangle().top(), 150);
+    }
+}
+
 TEST_F(PrintTest, PrintersAreFoundByName) {
     struct Case { const char* name; const char* found; };
     const Case cases[] = {
@@ -140,7 +162,7 @@ TEST_F(PrintTest, JobsGoToThePrinterLastChosen) {
     EXPECT_FALSE(print::choosePrinter(QStringLiteral("Label")));   // a missing printer changes nothing
     auto slip = print::startJob(QStringLiteral("slip"));
     ASSERT_TRUE(slip);
-    EXPECT_EQ(slip->pageWidth(), 576);
+    EXPECT_EQ(slip->pageWidth(), 576 * print::kUnitsPerInch / 203);   // a job measures in printer units
     slip->text(0, 0, QStringLiteral("Premium"));
     slip->finish();
     auto card = print::startJob(QStringLiteral("card"), print::cardPrinter());

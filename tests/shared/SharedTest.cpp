@@ -136,4 +136,26 @@ TEST_F(SharedTest, SchemaIsCompletedAndSafeToApplyTwice) {
     EXPECT_FALSE(db().query(QStringLiteral("show index from users where Key_name = 'users_code'")).empty());
 }
 
+TEST_F(SharedTest, SchemaWidensAColumnToItsTypeWithoutLosingRows) {
+    // An older database kept the receipt amount as a number; its rows stay.
+    db().exec(QStringLiteral("alter table lidkwit modify column BEDRAG INT NULL"));
+    db().exec(QStringLiteral("alter table lidkwit modify column Operator VARCHAR(200) NULL"));
+    db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, BEDRAG, Operator) values ('00000001', '7', 120, 'Mary Jones')"));
+    app::initDatabase(db());
+    auto type = [&](const char* col) {
+        return db().query(QStringLiteral("select column_type as t from information_schema.columns where table_schema = database() "
+                                         "and table_name = 'lidkwit' and column_name = ?"),
+                          {QString::fromLatin1(col)}).first().str(u"t");
+    };
+    EXPECT_EQ(type("BEDRAG"), QStringLiteral("varchar(20)"));
+    EXPECT_EQ(type("Operator"), QStringLiteral("varchar(200)"));   // never narrowed
+    auto row = db().query(QStringLiteral("select BEDRAG, Operator from lidkwit")).first();
+    EXPECT_EQ(row.str(u"BEDRAG"), QStringLiteral("120"));
+    EXPECT_EQ(row.str(u"Operator"), QStringLiteral("Mary Jones"));
+    db().exec(QStringLiteral("update lidkwit set BEDRAG = '0120'"));
+    EXPECT_EQ(db().query(QStringLiteral("select BEDRAG from lidkwit")).first().str(u"BEDRAG"), QStringLiteral("0120"));
+    db().exec(QStringLiteral("alter table lidkwit modify column Operator VARCHAR(100) NULL"));
+    db().exec(QStringLiteral("delete from lidkwit"));
+}
+
 }  // namespace

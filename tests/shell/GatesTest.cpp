@@ -289,7 +289,8 @@ TEST_F(GatesTest, ThePasswordChangeAppliesItsPartOfTheCompletedLogin) {
     w->get<ChangePassPanel>()->NewPass1->setText(QStringLiteral("pw47xy"));
     w->get<ChangePassPanel>()->ChangePassNowClick();
     ASSERT_TRUE(w->session.loggedIn);
-    check(*w, {{"Add1", "ImportDebitOrder1", "Additionals1"}, {"NewMembers1", "Banking1"}, {}, {}});
+    // "Banking" follows its rights on this road too.
+    check(*w, {{"Add1", "ImportDebitOrder1", "Additionals1", "Banking1"}, {"NewMembers1"}, {}, {}});
 }
 
 }  // namespace

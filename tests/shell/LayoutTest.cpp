@@ -1,4 +1,5 @@
 #include <QtPdfWidgets/QPdfView>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -128,6 +129,36 @@ TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
             EXPECT_EQ(w->get<LoginPanel>()->Label1900->x(), 27);
             EXPECT_EQ(grid(*w, "Depen")->columnWidth(0), 140);
         }
+    }
+}
+
+TEST_F(LayoutTest, TheLargeLayoutsFrameScaleAndMoveTheClose) {
+    sysinfo::setScreenSize(QSize(1366, 768));
+    auto w = window();
+    QWidget* sur = find(*w, "Sur");
+    const QRect designSur = sur->geometry();
+    QRect first;
+    for (int press = 0; press < 2; ++press) {   // the same result at every press
+        login(*w, QStringLiteral("NOBODY"), QStringLiteral("x"));
+        // A frame just inside the member panel and its details.
+        for (const char* holder : {"Members", "LookHist"}) {
+            QWidget* h = find(*w, holder);
+            auto* frame = h->findChild<QFrame*>(QLatin1String(holder) + QStringLiteral("Shape"), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(frame) << holder;
+            EXPECT_FALSE(frame->isHidden());
+            EXPECT_EQ(frame->geometry(), QRect(2, 2, h->width() - 4, h->height() - 4)) << holder;
+        }
+        // Fields a row of 21 high, further apart and further right than at design.
+        EXPECT_EQ(sur->height(), 21);
+        EXPECT_GT(sur->x(), designSur.x());
+        EXPECT_GT(sur->width(), designSur.width());
+        if (press == 0) first = sur->geometry();
+        EXPECT_EQ(sur->geometry(), first);
+        // Check boxes wide enough for their text in the larger font.
+        for (QCheckBox* box : find(*w, "Security")->findChildren<QCheckBox*>())
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        // The Close of a full-size panel at the bottom right of the working area.
+        EXPECT_EQ(find(*w, "CloseSett")->pos(), QPoint(984 - 16 - 75, 650 - 16 - 25));
     }
 }
 

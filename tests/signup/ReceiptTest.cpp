@@ -174,7 +174,7 @@ TEST_F(ReceiptTest, FirstReceiptWritesTheBusyRowAndPrintsTheSlip) {
     const auto texts = rec->jobs.back()->of(print::Call::Op::Text);
     EXPECT_EQ(texts[0].font.size, 15);
     EXPECT_EQ(texts[4].font.size, 8);
-    EXPECT_EQ(texts[5].y, 5 * 20);
+    EXPECT_EQ(texts[5].y, 5 * 64);
     ASSERT_EQ(rec->raw.size(), 1u);   // the cash drawer
 
     // Close hands it over.

@@ -68,7 +68,7 @@ void SignupTest::operatorAt(const QString& branch, const QString& code, const QS
     o.name = name;
     loginAs(o);
     Session& s = win->session;
-    s.PrintSpaceRec = 20;
+    s.PrintSpaceRec = 64;   // a pitch the slip's fonts fit in
     s.RecTline1 = QStringLiteral("H1");
     s.RecTLine2 = QStringLiteral("H2");
     s.RecTLine3 = QStringLiteral("H3");

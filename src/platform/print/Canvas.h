@@ -10,6 +10,12 @@ class QPagedPaintDevice;
 
 namespace print {
 
+// The printer units that printouts are laid out in (positions, pitches):
+// units of a slip printer (180 dots per inch), mapped onto every printer's
+// page at this one resolution, so a layout comes out the same on a slip
+// printer, a page printer or a PDF queue whatever their own resolution.
+inline constexpr int kUnitsPerInch = 180;
+
 struct Font {
     QString name = QStringLiteral("Arial");
     int size = 10;            // points; scaled to the device's resolution
@@ -21,10 +27,17 @@ struct Font {
 };
 
 QFont toQFont(const Font& f);
+// The height of a line and the width of a text in a font, in units of the given resolution.
+int lineHeight(const Font& f, int unitsPerInch);
+int textWidth(const Font& f, int unitsPerInch, const QString& s);
 
 class Canvas {
 public:
     virtual ~Canvas() = default;
+
+    // Draw in units of this many per inch instead of the device's own (0: the device's).
+    virtual void setUnitsPerInch(int units) { units_ = units; }
+    int unitsPerInch() const { return units_; }
 
     virtual void setFont(const Font& f) { font_ = f; }
     const Font& font() const { return font_; }
@@ -55,6 +68,7 @@ protected:
     Font font_;
     int penWidth_ = 1;
     int page_ = 1;
+    int units_ = 0;
 };
 
 // A canvas over QPainter on a paged device (a printer or a PDF writer).
@@ -81,6 +95,9 @@ protected:
     explicit PainterCanvas(QPagedPaintDevice* device) : device_(device) {}
     // Starts painting; false when the device refused.
     bool begin();
+    // Device units per drawing unit.
+    qreal scale() const;
+    QRectF area(int x1, int y1, int x2, int y2) const;
 
     QPagedPaintDevice* device_;
     QPainter painter_;

@@ -87,6 +87,16 @@ QString cardPrinter() {
     return {};
 }
 
+int printerIndex(const QString& name) {
+    const QString p = findPrinter(name);
+    return p.isEmpty() ? -1 : int(systemPrinters().indexOf(p));
+}
+
+QString printerAt(int index) {
+    const QStringList all = systemPrinters();
+    return index >= 0 && index < all.size() ? all.at(index) : QString();
+}
+
 bool choosePrinter(const QString& name) {
     const QString p = findPrinter(name);
     if (p.isEmpty()) return false;
@@ -107,12 +117,14 @@ std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer) {
     }
     if (recorder) {
         auto c = std::make_unique<RecordingCanvas>(recorder->page, recorder->dpi);
+        c->setUnitsPerInch(kUnitsPerInch);
         c->shared()->printer = name;
         c->shared()->title = title;
         recorder->jobs.push_back(c->shared());
         return c;
     }
     auto c = std::make_unique<PrinterCanvas>(QPrinterInfo::printerInfo(name), title);
+    c->setUnitsPerInch(kUnitsPerInch);
     if (!c->start()) {
         dialogs::message(QStringLiteral("Printer %1 could not start the print").arg(name));
         return nullptr;

@@ -24,6 +24,9 @@ void setPrinterListForTests(std::optional<QStringList> names, const QString& def
 QString findPrinter(const QString& name);
 // The first printer with "Card" in its name.
 QString cardPrinter();
+// A printer's position in the system's list (-1 when it is not there), and the printer at a position.
+int printerIndex(const QString& name);
+QString printerAt(int index);
 
 // Makes the named printer the one jobs go to; false, changing nothing, when the
 // system has no printer of that name.

@@ -37,6 +37,16 @@ RecordingCanvas::RecordingCanvas(QSize page, int dpi) : page_size_(page), dpi_(d
     metrics_.setDotsPerMeterY(perMetre);
 }
 
+void RecordingCanvas::setUnitsPerInch(int units) {
+    Canvas::setUnitsPerInch(units);
+    if (units <= 0 || units == dpi_) return;
+    page_size_ = QSize(page_size_.width() * units / dpi_, page_size_.height() * units / dpi_);
+    dpi_ = units;
+    const int perMetre = int(units / 0.0254 + 0.5);
+    metrics_.setDotsPerMeterX(perMetre);
+    metrics_.setDotsPerMeterY(perMetre);
+}
+
 Call& RecordingCanvas::add(Call::Op op, int x, int y, int x2, int y2) {
     Call& c = rec_->calls.emplace_back();
     c.op = op;

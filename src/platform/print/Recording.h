@@ -40,6 +40,8 @@ public:
     // A printable area and resolution; an A4 page at 600 dots per inch by default.
     explicit RecordingCanvas(QSize page = QSize(4760, 6814), int dpi = 600);
 
+    // The canvas then measures and sizes its page in those units.
+    void setUnitsPerInch(int units) override;
     void setFont(const Font& f) override;
     void setPenWidth(int w) override;
     void text(int x, int y, const QString& s) override;

@@ -1,6 +1,8 @@
 #include "platform/ui/Ui.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -27,9 +29,54 @@ static void place(QWidget* w, int x, int y, int wd, int h) {
     }
 }
 
+namespace {
+// A label that shows its whole text whatever is written into it and in
+// whatever font: it grows to its text (a caption left of its control grows to
+// the left), and one placed without a width follows its text both ways.
+class FitLabel : public QLabel {
+public:
+    enum class Width { Follows, AtLeast };
+    FitLabel(const QString& text, QWidget* parent, Width width, bool growsLeft = false)
+        : QLabel(text, parent), width_(width), growsLeft_(growsLeft) {}
+    void fit() {
+        if (wordWrap() || textFormat() == Qt::RichText || !pixmap().isNull()) return;
+        const QSize need = sizeHint();
+        const int w = width_ == Width::Follows ? need.width() : std::max(width(), need.width());
+        const int h = std::max(height(), need.height());
+        if (w == width() && h == height()) return;
+        setGeometry(growsLeft_ ? geometry().right() + 1 - w : x(), y(), w, h);
+    }
+protected:
+    bool event(QEvent* e) override {
+        const bool r = QLabel::event(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fit();
+        return r;
+    }
+    // A text written later shows whole from its first painting on.
+    void paintEvent(QPaintEvent* e) override {
+        fit();
+        QLabel::paintEvent(e);
+    }
+private:
+    Width width_;
+    bool growsLeft_;
+};
+
+FitLabel* makeFitLabel(QWidget* parent, const QString& text, int x, int y, int w, int h) {
+    auto* l = new FitLabel(text, parent, w < 0 ? FitLabel::Width::Follows : FitLabel::Width::AtLeast);
+    l->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+    l->fit();
+    return l;
+}
+}  // namespace
+
+void fitText(QLabel* l) {
+    if (auto* f = dynamic_cast<FitLabel*>(l)) f->fit();
+}
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* l = make<QLabel>(parent, name, text);
-    place(l, x, y, w, h);
+    QLabel* l = makeFitLabel(parent, text, x, y, w, h);
+    l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
@@ -79,9 +126,10 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w, int 
 }
 
 QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* control) {
-    auto* l = new QLabel(caption, parent);
+    auto* l = new FitLabel(caption, parent, FitLabel::Width::Follows, true);
     l->adjustSize();
     l->move(control->x() - l->width() - 6, control->y() + 3);
+    l->setProperty("hvxCaptionLeft", true);   // a larger font grows it to the left
     l->setProperty("hvxCaptionOf", QVariant::fromValue(control));
     return l;
 }
@@ -102,14 +150,12 @@ void fitLabels(QWidget* root) {
 }
 
 QLabel* captionAbove(QWidget* parent, const QString& caption, int x, int y) {
-    auto* l = new QLabel(caption, parent);
-    l->move(x, y - 16);
-    l->adjustSize();
-    return l;
+    return makeFitLabel(parent, caption, x, y - 16, -1, -1);
 }
 
 QFrame* hiddenPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
     QFrame* f = panel(parent, name, x, y, w, h);
+    f->setProperty("hvxOverlay", true);   // laid over the screen's own controls when it shows
     f->hide();
     return f;
 }
@@ -144,13 +190,11 @@ void initPanel(QFrame* f, const char* name, int x, int y, int w, int h) {
 }
 
 QLabel* title(QWidget* parent, const char* name, const QString& text, int x, int y, int pointSize) {
-    auto* l = make<QLabel>(parent, name, text);
+    QLabel* l = label(parent, name, text, x, y);
     QFont f = l->font();
     f.setBold(true);
     if (pointSize > 0) f.setPointSize(pointSize);
     l->setFont(f);
-    l->adjustSize();
-    l->move(x, y);
     return l;
 }
 
@@ -191,6 +235,35 @@ void pump() {
 }
 
 int pumpDepth() { return pumping; }
+
+class OverlayGroup::Watcher : public QObject {
+public:
+    Watcher(QWidget* screen) : QObject(screen), screen_(screen) { screen->installEventFilter(this); }
+    std::vector<QPointer<QWidget>> overlays;
+    void closeAll(QWidget* except = nullptr) {
+        for (const QPointer<QWidget>& o : overlays)
+            if (o && o != except) o->hide();
+    }
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // Sent when show() or hide() is called, whether or not the window is on the screen.
+        if (o == screen_ && e->type() == QEvent::HideToParent) closeAll();
+        else if (e->type() == QEvent::ShowToParent && o != screen_) closeAll(static_cast<QWidget*>(o));
+        return false;
+    }
+private:
+    QWidget* screen_;
+};
+
+OverlayGroup::OverlayGroup(QWidget* screen) : watcher_(new Watcher(screen)) {}
+OverlayGroup::~OverlayGroup() = default;   // the watcher lives with its screen
+
+void OverlayGroup::add(QWidget* overlay) {
+    watcher_->overlays.emplace_back(overlay);
+    overlay->installEventFilter(watcher_);
+}
+
+void OverlayGroup::closeAll() { watcher_->closeAll(); }
 
 namespace {
 class DrawDelegate : public QStyledItemDelegate {

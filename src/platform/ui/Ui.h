@@ -28,7 +28,11 @@ W* make(QWidget* parent, const char* name, A&&... args) {
     return w;
 }
 
+// A label that keeps its whole text: without a width it follows its text;
+// with one it is at least that wide and grows when a text or font needs more.
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w = -1, int h = -1);
+// Sizes a label made here to its text at once (it does so itself when it paints).
+void fitText(QLabel* l);
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w = 75, int h = 25);
 QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w = 121, int h = 21);
 QLineEdit* passwordEdit(QWidget* parent, const char* name, int x, int y, int w = 121, int h = 21);
@@ -90,6 +94,21 @@ void pump();
 // How many pump() calls are running: a handler entered at a deeper level than
 // an earlier run of itself was started by the user while that run waits.
 int pumpDepth();
+
+// Panels laid over one screen of which at most one shows: showing one hides the
+// others, and all close when the screen they lie on is closed.
+class OverlayGroup {
+public:
+    explicit OverlayGroup(QWidget* screen);
+    ~OverlayGroup();
+    OverlayGroup(const OverlayGroup&) = delete;
+    OverlayGroup& operator=(const OverlayGroup&) = delete;
+    void add(QWidget* overlay);
+    void closeAll();
+private:
+    class Watcher;
+    Watcher* watcher_;
+};
 
 // The string grid: cells addressed (column, row), row 0 the frozen heading.
 class StringGrid {

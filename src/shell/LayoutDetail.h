@@ -1,0 +1,28 @@
+#pragma once
+// The parts of the large layouts that follow rules rather than table rows:
+// the contents of the panels placed in detail, the Close buttons of the
+// full-size panels and the frames around panels and groups.
+#include "shell/Layout.h"
+
+class QWidget;
+
+namespace layout::detail {
+
+// Lays the contents of the panels placed in detail (those whose fields get the
+// larger font) out for the working area: every control at its design place
+// scaled to the room its holder now has, single-line controls 21 high, check
+// boxes wide enough for their text; a control the tables place keeps that
+// place. Works from the design places kept at the first call, so a second
+// press of Enter gives the same layout.
+void placeContents(QWidget* top, const Rows& rows, bool wide);
+// Keeps the design places of those panels before the layout moves anything.
+void rememberDesign(QWidget* top, const Rows& rows);
+
+// The Close, Exit or Cancel button at the bottom of each full-size panel moves
+// to the bottom right of the working area.
+void closeButtons(QWidget* top, const Rows& rows);
+
+// A frame just inside each panel placed in detail and each group of it.
+void frames(QWidget* top, const Rows& rows);
+
+}  // namespace layout::detail

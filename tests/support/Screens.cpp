@@ -1,0 +1,168 @@
+#include "support/Screens.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+#include <QtWidgets/QTabWidget>
+
+#include "platform/sysinfo/SysInfo.h"
+
+namespace testing_hvx {
+
+namespace {
+
+QString nameOf(const QWidget* w) {
+    QString n = w->objectName();
+    if (n.isEmpty()) {
+        if (auto* l = qobject_cast<const QLabel*>(w)) n = QLatin1Char('"') + l->text() + QLatin1Char('"');
+        else if (auto* b = qobject_cast<const QAbstractButton*>(w)) n = QLatin1Char('"') + b->text() + QLatin1Char('"');
+        else n = QString::fromLatin1(w->metaObject()->className());
+    }
+    const QWidget* p = w->parentWidget();
+    while (p && p->objectName().isEmpty()) p = p->parentWidget();
+    return p ? p->objectName() + QLatin1Char('/') + n : n;
+}
+
+// A widget that holds controls of the panel (not a control whose children are its own parts).
+bool holdsControls(const QWidget* w) {
+    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
+        return false;
+    return qobject_cast<const QFrame*>(w) || qobject_cast<const QGroupBox*>(w) ||
+           w->metaObject() == &QWidget::staticMetaObject;
+}
+
+// Drawn over others by design: a panel opened over a screen, a frame around a group.
+bool liesOver(const QWidget* w) { return w->property("hvxOverlay").toBool() || w->property("hvxShape").toBool(); }
+
+QString plain(QString text) {
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+// Why the widget's own text does not show whole, or empty.
+QString cut(const QWidget* w) {
+    const QSize size = w->size();
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull()) return {};
+        if (l->wordWrap()) return l->heightForWidth(size.width()) > size.height() ? QStringLiteral("its text is cut") : QString();
+        const QSize need = l->sizeHint();
+        if (need.width() > size.width() || need.height() > size.height())
+            return QStringLiteral("shows \"%1\" in %2 x %3 where it needs %4 x %5")
+                .arg(l->text()).arg(size.width()).arg(size.height()).arg(need.width()).arg(need.height());
+        return {};
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        auto* b = static_cast<const QAbstractButton*>(w);
+        if (b->text().isEmpty()) return {};
+        const bool radio = qobject_cast<const QRadioButton*>(w);
+        const QStyle* st = b->style();
+        const QFontMetrics fm(b->font());
+        const int needW = st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, b) +
+                          st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b) +
+                          fm.horizontalAdvance(plain(b->text()));
+        const int needH = fm.height();
+        if (needW > size.width() || needH > size.height())
+            return QStringLiteral("shows \"%1\" in %2 x %3 where it needs %4 x %5")
+                .arg(b->text()).arg(size.width()).arg(size.height()).arg(needW).arg(needH);
+        return {};
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        if (b->text().isEmpty()) return {};
+        const QFontMetrics fm(b->font());
+        const int margin = 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+        const int needW = fm.horizontalAdvance(plain(b->text())) + margin, needH = fm.height();
+        if (needW > size.width() || needH > size.height())
+            return QStringLiteral("shows \"%1\" in %2 x %3 where it needs %4 x %5")
+                .arg(b->text()).arg(size.width()).arg(size.height()).arg(needW).arg(needH);
+        return {};
+    }
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+        const int need = QFontMetrics(g->font()).horizontalAdvance(plain(g->title())) + 20;
+        if (!g->title().isEmpty() && need > size.width()) return QStringLiteral("its title \"%1\" is cut").arg(g->title());
+    }
+    return {};
+}
+
+void walk(QWidget* holder, QStringList& faults);
+
+void walkTabs(QTabWidget* tabs, QStringList& faults) {
+    const int was = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i)) continue;
+        tabs->setCurrentIndex(i);
+        QWidget* page = tabs->widget(i);
+        page->window()->grab();
+        walk(page, faults);
+    }
+    tabs->setCurrentIndex(was);
+}
+
+void walk(QWidget* holder, QStringList& faults) {
+    std::vector<QWidget*> shown;
+    for (QObject* o : holder->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisibleTo(holder)) continue;
+        shown.push_back(w);
+        if (!holder->rect().contains(w->geometry()))
+            faults << QStringLiteral("%1 reaches out of %2 (%3,%4 %5 x %6 in %7 x %8)")
+                          .arg(nameOf(w), nameOf(holder))
+                          .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                          .arg(holder->width()).arg(holder->height());
+        const QString why = cut(w);
+        if (!why.isEmpty()) faults << nameOf(w) + QLatin1Char(' ') + why;
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) walkTabs(tabs, faults);
+        else if (holdsControls(w)) walk(w, faults);
+    }
+    // Two controls side by side may touch; a pixel's overlap is the rounding of a font.
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (liesOver(shown[i]) || liesOver(shown[j])) continue;
+            const QRect both = shown[i]->geometry().intersected(shown[j]->geometry());
+            if (both.width() > 1 && both.height() > 1)
+                faults << QStringLiteral("%1 overlaps %2").arg(nameOf(shown[i]), nameOf(shown[j]));
+        }
+}
+
+}  // namespace
+
+const std::vector<QSize>& checkedScreens() {
+    static const std::vector<QSize> screens = {{1024, 600}, {1366, 768}, {1920, 1080}};
+    return screens;
+}
+
+std::string describeScreen() {
+    const QSize s = sysinfo::screenSize();
+    return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()).toStdString();
+}
+
+QStringList screenFaults(QWidget* panel) {
+    QStringList faults;
+    panel->window()->grab();   // labels size themselves as they paint
+    if (QWidget* holder = panel->parentWidget(); holder && !holder->rect().contains(panel->geometry()))
+        faults << QStringLiteral("%1 reaches out of %2 (%3,%4 %5 x %6 in %7 x %8)")
+                      .arg(nameOf(panel), nameOf(holder))
+                      .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                      .arg(holder->width()).arg(holder->height());
+    const QString why = cut(panel);
+    if (!why.isEmpty()) faults << nameOf(panel) + QLatin1Char(' ') + why;
+    if (auto* tabs = qobject_cast<QTabWidget*>(panel)) walkTabs(tabs, faults);
+    else walk(panel, faults);
+    return faults;
+}
+
+void screenshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("HVX_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace testing_hvx
