@@ -3,11 +3,15 @@
 // its statements (prepares apart) and its round trips, beside the same
 // statements sent bare over a plain connection through the same proxy. Then
 // eight cashiers issue receipts at once, on one branch and on eight, at 0 and
-// 1 ms.
+// 1 ms. The password check alone is timed too, as most of a login is hashing.
+// With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <mysql.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -24,8 +28,10 @@
 #include "Generator.h"
 #include "app/Subsystems.h"
 #include "core/LoginPanel.h"
+#include "core/Passwords.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberSave.h"
+#include "payments/ImportRun.h"
 #include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
 #include "platform/print/Printers.h"
@@ -59,6 +65,7 @@ struct Action {
     int samples;
     std::function<void()> setup, run;
     bool connects = false;   // the action opens its own connection (the login)
+    int per = 1;             // a run does this many of the action (import lines): figures are per one
 };
 
 struct Result {
@@ -72,15 +79,21 @@ double median(std::vector<double> v) {
 }
 
 // The statements one run of an action sends, as the general log records them
-// (values filled in), in order.
+// (values filled in), in order. The log is on, writing nowhere, for the whole
+// run (startLog): the server fills the values into the text it logs only for
+// statements prepared while the log is on.
+void startLog(db::Connection& admin) {
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    admin.exec(QStringLiteral("set global general_log = 1"));
+}
+
 QStringList capture(db::Connection& admin, const Action& a) {
     const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
     admin.exec(QStringLiteral("truncate table mysql.general_log"));
     a.setup();
-    admin.exec(QStringLiteral("set global general_log = 1"));
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
     a.run();
-    admin.exec(QStringLiteral("set global general_log = 0"));
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
     QStringList out;
     for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
                                                        "from mysql.general_log where thread_id <> ? order by event_time"),
@@ -153,12 +166,17 @@ Result measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin,
         total.questions += after.questions - before.questions - 1;
         total.prepares += after.prepares - before.prepares;
     }
-    out.median = median(ms);
-    out.statements = double(total.questions) / samples;
-    out.prepares = double(total.prepares) / samples;
-    out.roundTrips = double(trips) / samples;
+    out.median = median(ms) / a.per;
+    out.statements = double(total.questions) / samples / a.per;
+    out.prepares = double(total.prepares) / samples / a.per;
+    out.roundTrips = double(trips) / samples / a.per;
     const QStringList statements = capture(admin, a);
-    out.bare = bare(statements, proxy.port(), samples, a.connects, proxy, &out.bareRoundTrips);
+    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
+        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
+        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
+    }
+    out.bare = bare(statements, proxy.port(), samples, a.connects, proxy, &out.bareRoundTrips) / a.per;
+    out.bareRoundTrips /= a.per;
     return out;
 }
 
@@ -219,6 +237,7 @@ int main(int argc, char** argv) {
     auto admin = bench::database(kDatabase, false);
     const bench::Scale scale;
     bench::generateMembers(*admin, scale);
+    startLog(*admin);
     admin->exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
     const db::Settings server = bench::server();
     bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
@@ -334,17 +353,92 @@ int main(int argc, char** argv) {
                              std::abort();
                      }};
 
+    // A debit-order file of 200 lines from head office, 100 lines to a
+    // transaction, through its own connection; figures per line. The
+    // paid-until dates and rows it writes are put back at the end.
+    if (admin->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
+        admin->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
+    std::vector<std::pair<QString, int>> debits;
+    for (const db::Row& d : admin->query(QStringLiteral("select d.lidno, l.initialpayment from tbldebitorder d "
+                                                        "join lededata l on l.lidno = d.lidno where l.initialpayment > 0 "
+                                                        "order by d.tranid limit 20000")))
+        debits.emplace_back(d.str(u"lidno"), int(d.toInt(u"initialpayment")));
+    const qlonglong firstReceipt = admin->query(QStringLiteral("select coalesce(max(tranid), 0) as m from lidkwit")).first().toInt(u"m");
+    const qlonglong firstImport = admin->query(QStringLiteral("select coalesce(max(tranid), 0) as m from payimport")).first().toInt(u"m");
+    admin->exec(QStringLiteral("drop table if exists bench_roundtrips_saved"));
+    admin->exec(QStringLiteral("create table bench_roundtrips_saved (primary key (tranid)) "
+                               "select l.tranid, l.bettot from lededata l join tbldebitorder d on d.lidno = l.lidno"));
+    constexpr int kImportLines = 200;
+    QTemporaryDir importDir;
+    Session importer;
+    importer.UserName = QStringLiteral("Bench importer");
+    importer.UserBranch = QStringLiteral("Head Office");
+    importer.mymac = QStringLiteral("AA-BB-CC-DD-EE-09");
+    std::unique_ptr<db::Connection> importing;
+    QString importFile;
+    int importRun = 0;
+    Action importLine{"payment import, a line", 20,
+                      [&] {
+                          if (!importing) importing = db::Connection::open(viaProxy);
+                          importFile = QDir(importDir.path()).filePath(QStringLiteral("debits_%1.csv").arg(importRun));
+                          QByteArray out = "BANK DEBIT ORDER RESULTS BENCH " + QByteArray::number(QCoreApplication::applicationPid()) + " " +
+                                           QByteArray::number(importRun) + "\r\nRUN DATE\r\nREFERENCE,NAME,...\r\n";
+                          for (int i = 0; i < kImportLines; ++i) {
+                              const auto& [lidno, premium] = debits[size_t(importRun * kImportLines + i) % debits.size()];
+                              out += lidno.toLatin1() + ",Account holder,01,250655," + QByteArray::number(premium * 100) +
+                                     ",20240601,AB,1234567890,SAVINGS ACCOUNT OF THE MEMBER," +
+                                     (i % 25 == 24 ? "UNPAID,00, Insufficient funds" : "Successful,00,") + "\r\n";
+                          }
+                          ++importRun;
+                          QFile f(importFile);
+                          if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) std::abort();
+                      },
+                      [&] {
+                          imports::Options o;
+                          o.reportsFolder = QDir(importDir.path()).filePath(QStringLiteral("reports"));
+                          o.linesPerTransaction = 100;
+                          if (imports::importFile(*importing, importer, imports::Kind::DebitOrders, importFile, o).status !=
+                              imports::Outcome::Status::Done)
+                              std::abort();
+                      },
+                      false, kImportLines};
+
+    // The password check that a login makes, alone.
+    const QString stored = admin->query(QStringLiteral("select PassW from users where Code = 'ADMIN'")).first().str(u"PassW");
+    const bench::Figures hash = bench::measure(20, {}, [&] {
+        if (!passwords::verify(stored, QStringLiteral("admin1"))) std::abort();
+    });
+    std::printf("%-28s          median %8.2f ms (the password check of a login)\n", "password check", hash.median);
+
     std::vector<const Action*> actions{&login, &open};
     for (const Action& a : searches) actions.push_back(&a);
     actions.push_back(&receipt);
     actions.push_back(&newMember);
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : actions) printRow(a->name, rtt, measure(*a, proxy, *admin, rtt));
+    actions.push_back(&importLine);
+    // HVX_BENCH_ONLY (a part of the names to run) and HVX_BENCH_RTT ("0,1")
+    // narrow a run down while working on one action.
+    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
+    std::vector<double> rtts{0.0, 1.0, 20.0};
+    if (qEnvironmentVariableIsSet("HVX_BENCH_RTT")) {
+        rtts.clear();
+        for (const QString& r : qEnvironmentVariable("HVX_BENCH_RTT").split(QLatin1Char(','))) rtts.push_back(r.toDouble());
+    }
+    for (double rtt : rtts)
+        for (const Action* a : actions)
+            if (only.isEmpty() || QString::fromLatin1(a->name).contains(only)) printRow(a->name, rtt, measure(*a, proxy, *admin, rtt));
 
-    for (double rtt : {0.0, 1.0})
-        for (bool one : {true, false}) cashiers(proxy, rtt, one, inForce);
+    for (double rtt : rtts)
+        if (rtt < 20 && (only.isEmpty() || QStringLiteral("8 cashiers").contains(only)))
+            for (bool one : {true, false}) cashiers(proxy, rtt, one, inForce);
     proxy.setRoundTrip(0);
     fresh.reset();
+    importing.reset();
     admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+    admin->exec(QStringLiteral("delete from lidkwit where tranid > ? and Operator = 'Bench importer'"), {firstReceipt});
+    admin->exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
+    admin->exec(QStringLiteral("update lededata l join bench_roundtrips_saved b on b.tranid = l.tranid set l.bettot = b.bettot"));
+    admin->exec(QStringLiteral("drop table bench_roundtrips_saved"));
+    admin->exec(QStringLiteral("set global general_log = 0"));
+    admin->exec(QStringLiteral("set global log_output = 'FILE'"));
     return 0;
 }

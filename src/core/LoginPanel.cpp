@@ -353,10 +353,11 @@ void LoginPanel::GoInClick() {
         }
         progress(2);
         s.PrinterOn = QStringLiteral("Y");
-        audit::write(c, s, QStringLiteral("Operator logged on :  * ") + w.caption() + QStringLiteral(" * "));
         const QSize screen = sysinfo::screenSize();
-        audit::write(c, s, QStringLiteral("Screen Res :  Width : %1 Height : %2 ").arg(screen.width()).arg(screen.height()) +
-                               w.caption() + QStringLiteral(" * "));
+        audit::writeAll(c, s,
+                        {QStringLiteral("Operator logged on :  * ") + w.caption() + QStringLiteral(" * "),
+                         QStringLiteral("Screen Res :  Width : %1 Height : %2 ").arg(screen.width()).arg(screen.height()) +
+                             w.caption() + QStringLiteral(" * ")});
         completeLogin(false);
     } catch (const db::Error& e) {
         w.reportError(e);
@@ -458,14 +459,11 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
         if (s.mymac.isEmpty()) s.mymac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
         s.PrinterOn = QStringLiteral("Y");
     }
-    if (afterPasswordChange) {
-        // The first mark of this login: it must still be free.
-        if (!takeLogin()) {
-            refuseLoggedOn();
-            return end();
-        }
-    } else {
-        c.exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ? where tranid = ?"), {s.mymac, userId});
+    // The first mark of this login: it must still be free. The login without a
+    // password change took it already, with the same adapter.
+    if (afterPasswordChange && !takeLogin()) {
+        refuseLoggedOn();
+        return end();
     }
     w.setCaption(w.caption() + QStringLiteral("        ") + s.mymac);
     progress(5);

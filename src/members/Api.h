@@ -34,6 +34,10 @@ struct OpenPolicy {
     struct Slot { QString lidno; int premium = 0; };
     std::array<Slot, 10> slots;    // the additional-policy slots shown; an empty number is a slot not shown
     bool mayReceipt = false;       // the status rules allow a new receipt
+    // The open row's paid-until date as last read or written here (known
+    // false when not known).
+    QDate paidToOnFile;            // invalid: none on file
+    bool paidToKnown = false;
 };
 
 // The member's account fields on the Accounts tab: the opening fills them from

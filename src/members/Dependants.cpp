@@ -27,6 +27,11 @@ bool blank(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
 
 void MembersPanel::DepentClick() {
     w.session.touch();
+    showDependants();
+    audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants Viewed."));
+}
+
+void MembersPanel::showDependants() {
     Depen->hideColumn(10);
     Depen->setHeadings({QStringLiteral("Initials"), QStringLiteral("Surname"), QStringLiteral("BirthDay"), QStringLiteral("Gender"),
                         QStringLiteral("Relationship"), QStringLiteral("Age"), QStringLiteral("Premie"), QStringLiteral("Status"),
@@ -36,7 +41,6 @@ void MembersPanel::DepentClick() {
         loadDependantRows();
         CDepen = true;
     }
-    audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants Viewed."));
 }
 
 void MembersPanel::loadDependantRows() {

@@ -21,6 +21,25 @@ const QString kNoMember = QStringLiteral("No such member !");
 QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()).toString(ui::kShortDate); }
 void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : members::dayZero()); }
 bool isMemberNumber(const QString& t) { return t.size() == 8 || t.size() == 12; }
+
+// Everything an opening shows of the member number in one read: every policy
+// row of the number in key order, whether post waits at a branch, and the
+// first additional-policy row with each slot's current premium.
+QString openingQuery(bool byKey) {
+    QString slots;
+    for (int i = 1; i <= 10; ++i)
+        slots += QStringLiteral(", x.secpol%1 as hvx_secpol%1, x.secpol%1premie as hvx_secpol%1premie, "
+                                "(select c.initialpayment from lededata c where c.lidno = x.secpol%1 order by c.tranid limit 1) "
+                                "as hvx_now%1")
+                     .arg(i);
+    return QStringLiteral("select l.*, exists(select 1 from postsend p where p.lidno = l.lidno and p.recby = 'nobody') as hvx_post, "
+                          "x.tranid as hvx_extra") +
+           slots +
+           QStringLiteral(" from lededata l left join extrapol x on x.tranid = "
+                          "(select min(e.tranid) from extrapol e where e.mainpol = l.lidno) where l.lidno = ") +
+           (byKey ? QStringLiteral("(select k.lidno from lededata k where k.tranid = ?)") : QStringLiteral("?")) +
+           QStringLiteral(" order by l.tranid");
+}
 void colour(QWidget* wd, const QColor& base, const QColor& text) {
     QPalette p = wd->palette();
     p.setColor(QPalette::Base, base);
@@ -51,6 +70,8 @@ OpenPolicy MembersPanel::openPolicy() const {
     for (int i = 0; i < 9; ++i) p.alerts[i] = !alertLabels[i]->isHidden();
     for (int i = 0; i < 10; ++i)
         if (!slotNumbers[i]->isHidden()) p.slots[i] = {slotNumbers[i]->text(), slotPremiums[i]->text().toInt()};
+    p.paidToOnFile = paidToOnFile_;
+    p.paidToKnown = paidToKnown_;
     p.mayReceipt = members::statusRules(Status->currentText(), StatusDay->date(), sysinfo::today(), w.session.UserBranch).newReceipt;
     return p;
 }
@@ -101,16 +122,24 @@ void MembersPanel::EditFindChange(QObject* sender) {
         // 2. Decide.
         bool loaded = false;
         if (fromGrid || isMemberNumber(text)) {
-            db::Result r = fromGrid
-                ? w.db().query(QStringLiteral("select * from lededata where tranid = ?"), {cmemb})
-                : w.db().query(QStringLiteral("select * from lededata where lidno = ? order by tranid limit 1"), {text});
-            if (!fromGrid) cmemb = r.empty() ? QString() : r.first().str(u"tranid");
-            CurrentMem->setText(r.empty() ? QString() : r.first().str(u"lidno"));
+            // The number's rows: the first one opens, or the one of the key.
+            const db::Result r = w.db().query(openingQuery(fromGrid), {fromGrid ? cmemb : text});
+            const db::Row* open = r.empty() ? nullptr : &r.first();
+            if (fromGrid) {
+                open = nullptr;
+                for (const db::Row& row : r)
+                    if (row.str(u"tranid") == cmemb) open = &row;
+            } else {
+                cmemb = open ? open->str(u"tranid") : QString();
+            }
+            CurrentMem->setText(open ? open->str(u"lidno") : QString());
+            paidToKnown_ = open != nullptr;
+            paidToOnFile_ = open ? open->date(u"bettot") : QDate();
             PanDebit->hide();
             CContact = CDepen = BankLoaded = StopLoaded = false;
             Pages->setCurrentWidget(Home);
-            if (!r.empty()) {
-                const db::Row& row = r.first();
+            if (open) {
+                const db::Row& row = *open;
                 // 3. Branch lock: case counts.
                 if (s.UserLock.size() >= 3 && row.str(u"branch") != s.UserLock) {
                     audit::write(w.db(), s, CurrentMem->text(), QStringLiteral("Member access denied."));
@@ -125,7 +154,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
                     CurrStatusDate.clear();
                 } else {
                     loaded = true;
-                    fillMember(row);
+                    fillMember(row, r);
                 }
             }
         }
@@ -162,7 +191,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
     });
 }
 
-void MembersPanel::fillMember(const db::Row& r) {
+void MembersPanel::fillMember(const db::Row& r, const db::Result& policies) {
     Session& s = w.session;
     const QDate today = sysinfo::today();
     CheckBox557->setChecked(false);
@@ -224,7 +253,7 @@ void MembersPanel::fillMember(const db::Row& r) {
     }
 
     // 4-7. Additional policies and their premiums.
-    loadAdditionalPolicies();
+    loadAdditionalPolicies(r);
     AllPremie->setText(QString::number(TotMemPrem));
     if (AllPremie->text().size() < 2) AllPremie->setText(TotPrem->text());
     currprem = AllPremie->text().toInt();
@@ -245,17 +274,16 @@ void MembersPanel::fillMember(const db::Row& r) {
     TotPrem->setText(QString::number(own));
 
     // 12, 13.
-    listOwnPolicies(own);
+    listOwnPolicies(own, policies);
 
     // 14. Post waiting at a branch.
-    auto post = w.db().query(QStringLiteral("select tranid from postsend where lidno = ? and recby = 'nobody' limit 1"),
-                             {CurrentMem->text()});
-    Label1269->setVisible(!post.empty());
+    Label1269->setVisible(r.toInt(u"hvx_post") != 0);
     Panel134->hide();
     Panel135->hide();
 
-    // 15. Dependants and their checks.
-    DepentClick();
+    // 15. Dependants and their checks (the grid as the tab shows it; its
+    // audit row goes with the opening's).
+    showDependants();
     std::vector<members::DependantLine> lines;
     for (int row = 1; row < Depen->rowCount(); ++row)
         lines.push_back({Depen->cell(0, row), Depen->cell(1, row), Depen->cell(4, row), Depen->cell(5, row),
@@ -269,57 +297,36 @@ void MembersPanel::fillMember(const db::Row& r) {
     Label2609->setVisible(dw.showIdWrong);
 
     // 16.
-    audit::write(w.db(), s, CurrentMem->text(), QStringLiteral("Member info opened."));
+    audit::write(w.db(), s, CurrentMem->text(), QStringList{QStringLiteral("Dependants Viewed."), QStringLiteral("Member info opened.")});
 }
 
-void MembersPanel::loadAdditionalPolicies() {
-    auto r = w.db().query(QStringLiteral("select * from extrapol where mainpol = ? order by tranid limit 1"), {CurrentMem->text()});
+void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
     for (int i = 0; i < 10; ++i) {
         slotNumbers[i]->clear();
         slotPremiums[i]->clear();
         slotPremiums[i]->setProperty("own", false);
     }
-    if (r.empty()) return;
+    if (r.isNull(u"hvx_extra")) return;
     HaveAdd = true;
-    const db::Row& x = r.first();
     for (int i = 0; i < 10; ++i) {
-        slotNumbers[i]->setText(x.str(QStringLiteral("secpol%1").arg(i + 1)));
-        slotPremiums[i]->setText(x.str(QStringLiteral("secpol%1premie").arg(i + 1)));
+        slotNumbers[i]->setText(r.str(QStringLiteral("hvx_secpol%1").arg(i + 1)));
+        slotPremiums[i]->setText(r.str(QStringLiteral("hvx_secpol%1premie").arg(i + 1)));
         slotNumbers[i]->setVisible(slotNumbers[i]->text().size() > 7);
         slotPremiums[i]->setVisible(slotPremiums[i]->text().size() > 1);
     }
-    // Re-pricing from the additional policies' current premiums, in one read.
-    QStringList numbers;
-    for (int i = 0; i < 10; ++i)
-        if (!slotPremiums[i]->isHidden() && !slotNumbers[i]->text().isEmpty()) numbers << slotNumbers[i]->text();
-    if (numbers.isEmpty()) return;
-    db::Params p;
-    QStringList marks;
-    for (const QString& n : numbers) {
-        p << n;
-        marks << QStringLiteral("?");
-    }
-    QHash<QString, QString> current;
-    for (const db::Row& row : w.db().query(QStringLiteral("select lidno, initialpayment from lededata where lidno in (") +
-                                               marks.join(QLatin1Char(',')) + QStringLiteral(") order by tranid"),
-                                           p)) {
-        const QString key = row.str(u"lidno").toLower();
-        if (!current.contains(key)) current.insert(key, QString::number(row.toInt(u"initialpayment")));
-    }
+    // Re-pricing from the additional policies' current premiums, read with the row.
     for (int i = 0; i < 10; ++i) {
-        if (slotPremiums[i]->isHidden()) continue;
-        auto it = current.constFind(slotNumbers[i]->text().toLower());
-        if (it == current.constEnd() || it.value() == slotPremiums[i]->text()) continue;
-        w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1),
-                    {it.value(), CurrentMem->text()});
-        slotPremiums[i]->setText(it.value());
+        const QString now = QStringLiteral("hvx_now%1").arg(i + 1);
+        if (slotPremiums[i]->isHidden() || slotNumbers[i]->text().isEmpty() || r.isNull(now)) continue;
+        const QString current = QString::number(r.toInt(now));
+        if (current == slotPremiums[i]->text()) continue;
+        w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1), {current, CurrentMem->text()});
+        slotPremiums[i]->setText(current);
     }
 }
 
-void MembersPanel::listOwnPolicies(int ownPremium) {
+void MembersPanel::listOwnPolicies(int ownPremium, const db::Result& rows) {
     int total = ownPremium;
-    const auto rows = w.db().query(QStringLiteral("select tranid, status, initialpayment, premie from lededata where lidno = ? order by tranid"),
-                                   {CurrentMem->text()});
     for (const db::Row& row : rows) {
         if (row.str(u"tranid") == cmemb || !members::policyInForce(int(row.toInt(u"status")))) continue;
         int i = 0;

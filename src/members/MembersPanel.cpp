@@ -434,6 +434,7 @@ void MembersPanel::reopen() {
 void MembersPanel::showPaidTo(const QDate& d) {
     PaidTo->setDate(d);
     paidToLoaded_ = d;
+    paidToOnFile_ = d;
 }
 void MembersPanel::showTotalPremium(int premium) { TotPrem->setText(QString::number(premium)); }
 

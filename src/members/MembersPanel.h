@@ -20,7 +20,7 @@ class QDateEdit;
 class QTabWidget;
 class QPlainTextEdit;
 namespace ui { class StringGrid; }
-namespace db { class Row; }
+namespace db { class Row; class Result; }
 
 class MembersPanel : public QFrame, public MembersApi {
 public:
@@ -186,6 +186,8 @@ public:
     void DepentClick();
     // Fills the dependants grid without the audit row (the printout's own load).
     void loadDependantRows();
+    // The dependants grid filled (read once per opening), without the audit row.
+    void showDependants();
     void DepenSelectCell(int col, int row);
     // The stamp file drawn over a cell of the dependants grid, empty when none.
     QString DepenStamp(int col, int row) const;
@@ -214,6 +216,8 @@ private:
     bool saving_ = false;
     bool byKey_ = false;           // the next opening reads the open row again by its key
     qlonglong credit_ = 0;         // krediet of the open row
+    QDate paidToOnFile_;           // bettot of the open row as last read or written
+    bool paidToKnown_ = false;
     QDate paidToLoaded_;           // the paid-until date as read or last written
     std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
     std::vector<std::function<void()>> opening_;
@@ -229,10 +233,10 @@ private:
     void buildSearch();
     void registerLoginTargets();
 
-    void fillMember(const db::Row& r);
+    void fillMember(const db::Row& r, const db::Result& policies);
     void showNoMember();
-    void loadAdditionalPolicies();
-    void listOwnPolicies(int ownPremium);
+    void loadAdditionalPolicies(const db::Row& r);
+    void listOwnPolicies(int ownPremium, const db::Result& rows);
     void applyStatusRules();
     void pleaseWait(bool shown);
     void markUnsaved();

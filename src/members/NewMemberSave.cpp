@@ -143,12 +143,27 @@ private:
             counters::raiseTo(c, kMemberCounter, r.str(u"branchname"), next);
     }
 
+    // The first number from the counter on that no row holds, asking about
+    // a window of numbers in each read.
     QString freeNumber(qlonglong counter) {
+        constexpr int window = 16;
+        static const QString probe = [] {
+            QStringList taken;
+            for (int i = 0; i < window; ++i)
+                taken << QStringLiteral("exists(select 1 from lededata where lidno = ?) as t%1").arg(i);
+            return QStringLiteral("select ") + taken.join(QStringLiteral(", "));
+        }();
         const Numbering how{pelcora(), in.funeral};
-        for (qlonglong n = firstCandidate(counter);; ++n) {
-            const QString candidate = numberText(n, how);
-            if (c.query(QStringLiteral("select tranid from lededata where lidno = ? limit 1"), {candidate}).empty())
-                return candidate;
+        for (qlonglong n = firstCandidate(counter);; n += window) {
+            QStringList candidates;
+            db::Params p;
+            for (int i = 0; i < window; ++i) {
+                candidates << numberText(n + i, how);
+                p << candidates.back();
+            }
+            const db::Row row = c.query(probe, p).first();
+            for (int i = 0; i < window; ++i)
+                if (row.toInt(QStringLiteral("t%1").arg(i)) == 0) return candidates[i];
         }
     }
 

@@ -3,6 +3,7 @@
 // receipt lookup.
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QCheckBox>
@@ -150,14 +151,15 @@ void ReceiptsPanel::CancRecClick() {
     CanRect->raise();
     SelRec->clear();
     const ui::StringGrid& g = *Recs;
-    auto reversed = [&g](const QString& number, const QString& amount) {
-        for (int r = 1; r < g.rowCount(); ++r)
-            if (g.cell(Number, r) == number && g.cell(Amount, r) == QLatin1Char('-') + amount) return true;
-        return false;
-    };
+    // The reversals on the list, looked up once: a long history stays quick.
+    QSet<QPair<QString, QString>> reversals;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(Amount, r).startsWith(QLatin1Char('-'))) reversals.insert({g.cell(Number, r), g.cell(Amount, r)});
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString number = g.cell(Number, r), amount = g.cell(Amount, r);
-        if (number.trimmed().isEmpty() || amount.startsWith(QLatin1Char('-')) || reversed(number, amount)) continue;
+        if (number.trimmed().isEmpty() || amount.startsWith(QLatin1Char('-')) ||
+            reversals.contains({number, QLatin1Char('-') + amount}))
+            continue;
         SelRec->addItem(number + QLatin1Char(' ') + g.cell(Date, r) + QLatin1Char(' ') + amount);
     }
 }

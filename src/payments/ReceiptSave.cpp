@@ -113,15 +113,36 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
     if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
     return refusable<Issued>(c, [&] {
         Issued o;
-        const db::Row m = lockNumber(c, r.member, r.tranid);
-        const PaidUntil pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
-        o.number = takeNumber(c, s);
+        audit::write(c, s, r.member,
+                     QStringList{QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount),
+                                 QStringLiteral("Receipt Inserted, member updated.")} +
+                         r.audit);
+        // Every row of the number takes the new paid-until date in the statement
+        // that takes the receipt number.
+        auto take = [&](const QString& table, const QString& where, const QVector<QVariant>& values, const PaidUntil& pu) {
+            return counters::takeWith(c, QStringLiteral("nextrec"), s.UserBranch, table, QStringLiteral("l.bettot = ?"), where,
+                                      QVector<QVariant>{db::sqlDate(pu.date)} + values);
+        };
+        // While the open row still holds the date the caller saw, nothing is
+        // read first; otherwise (or no counter) the rows are locked and read.
+        PaidUntil pu;
+        std::optional<qlonglong> n;
+        if (r.known && !r.tranid.isEmpty()) {
+            pu = paidUntil(paidUntilOnFile(r.knownPaidUntil), r.amount, r.premium);
+            const QVariant seen = r.knownPaidUntil.isValid() ? QVariant(db::sqlDate(r.knownPaidUntil)) : QVariant();
+            n = take(QStringLiteral("lededata l join lededata o on o.lidno = l.lidno"),
+                     QStringLiteral("l.lidno = ? and o.tranid = ? and o.bettot <=> ?"), {r.member, r.tranid, seen}, pu);
+        }
+        if (!n) {
+            const db::Row m = lockNumber(c, r.member, r.tranid);
+            pu = paidUntil(storedDate(m, u"bettot"), r.amount, r.premium);
+            n = take(QStringLiteral("lededata l"), QStringLiteral("l.lidno = ?"), {r.member}, pu);
+        }
+        if (!n) throw Refused{Refusal::NoCounter};
+        o.number = QString::number(*n);
         o.paidUntil = pu.date;
         o.months = pu.months;
         insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
-        audit::write(c, s, r.member, QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount));
-        c.exec(QStringLiteral("update lededata set bettot = ? where lidno = ?"), {db::sqlDate(pu.date), r.member});
-        audit::write(c, s, r.member, QStringLiteral("Receipt Inserted, member updated."));
         return o;
     });
 }
@@ -141,11 +162,9 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
             throw Refused{Refusal::NoReceipt};
         const QDate d = storedDate(m, u"bettot");
         const Authorised a = authorised(d, int(m.toInt(u"krediet")), r.amount, r.premium);
-        o.number = takeNumber(c, s);
         o.paidUntil = a.date;
         o.credit = a.credit;
         o.moved = a.moved;
-        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         if (a.moved) {
             c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
                    {a.credit, db::sqlDate(a.date), m.str(u"tranid")});
@@ -153,6 +172,9 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
             c.exec(QStringLiteral("update lededata set krediet = ? where tranid = ?"), {a.credit, m.str(u"tranid")});
             audit::write(c, s, r.member, QStringLiteral("Receipt wrong amount issued."));
         }
+        // The number last, so the branch's counter is held for as short as can be.
+        o.number = takeNumber(c, s);
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, a.date, QStringLiteral("N"), false);
         return o;
     });
 }
@@ -207,12 +229,12 @@ Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, co
         const db::Row m = lockMember(c, r.member, r.tranid);
         if (!authnumbers::consume(c, authnumbers::Kind::BankFee, authNumber, s, r.member, QString::number(r.amount)))
             throw Refused{Refusal::NoReceipt};
-        o.number = takeNumber(c, s);
         o.paidUntil = storedDate(m, u"bettot");
         o.credit = int(m.toInt(u"krediet"));
         o.moved = false;
-        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
         audit::write(c, s, r.member, QStringLiteral("Bank fees received."));
+        o.number = takeNumber(c, s);
+        insertRow(c, s, r, o.number, QString::number(r.amount), 0, o.paidUntil, QStringLiteral("0"), false);
         return o;
     });
 }

@@ -5,6 +5,7 @@
 // receipt number used.
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct NewReceipt {
     int insurerPerMonth = 0;   // the member's MndAgter
     QString payerName, payerRel;
     int cardcount = 0;         // keystrokes since the card reader's prefix
+    QStringList audit;         // the caller's own audit rows, written with the receipt's
+    // The open row's paid-until date as the caller last saw it: while the
+    // file still holds it, the rows are not read again.
+    bool known = false;
+    QDate knownPaidUntil;      // invalid: none
 };
 
 // One premium receipt row (lidkwit) as every receipt writer sends it. A null
@@ -55,10 +61,12 @@ struct Issued {
     bool moved = true;         // authorised receipts: false when below one premium
 };
 
-// A standard receipt: a whole number of premiums. Locks the rows of the
-// member number, takes the branch's next receipt number, writes the receipt
-// row, moves the paid-until date of every row of the number (counted from the
-// open row's) and writes the audit rows.
+// A standard receipt: a whole number of premiums. Writes the audit rows,
+// moves the paid-until date of every row of the number (counted from the
+// open row's) and takes the branch's next receipt number in one statement,
+// then writes the receipt row: the branch's counter is held only for the
+// receipt row and the commit. The rows are locked and read first unless the
+// open row still holds the paid-until date the caller saw.
 Issued issue(db::Connection& c, const Session& s, const NewReceipt& r);
 
 // An authorised receipt of any amount on the open policy row; its credit takes the rest.

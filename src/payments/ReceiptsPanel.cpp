@@ -339,12 +339,14 @@ void ReceiptsPanel::fillRow(int row, const QStringList& cells) {
     for (int c = 0; c < Recs->colCount(); ++c) Recs->setCell(c, row, cells.value(c));
 }
 
+// The new receipt goes on top; the rows below move down (a list of six keeps
+// its size while its last row is empty).
 void ReceiptsPanel::addGridRow(const QString& number, const QString& amount, const QString& paidUntil) {
     ui::StringGrid& g = *Recs;
     if (g.rowCount() < 7) g.setRowCount(7);
-    if (g.rowCount() > 7 || !g.cell(0, 6).isEmpty()) g.setRowCount(g.rowCount() + 1);
-    for (int r = g.rowCount() - 1; r >= 2; --r)
-        for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, g.cell(c, r - 1));
+    const bool grow = g.rowCount() > 7 || !g.cell(0, 6).isEmpty();
+    g.insertRow(1);
+    if (!grow) g.setRowCount(g.rowCount() - 1);
     fillRow(1, {number, sysinfo::today().toString(ui::kShortDate), amount, RecMeth->currentText(), RecDesc->text(),
                 w.session.UserName, paidUntil, QString()});
 }
@@ -431,8 +433,6 @@ void ReceiptsPanel::SaveRecClick() {
     bool rowAdded = false;
     try {
         db::Connection& c = w.db();
-        auto row = c.query(QStringLiteral("select bettot from lededata where tranid = ?"), {pol.tranid});
-        if (!row.empty() && row.first().date(u"bettot").isValid()) m.showPaidTo(row.first().date(u"bettot"));
         const int premium = pol.allPremium;
         if (premium <= 0) {
             dialogs::message(receipts::refusalText(receipts::Refusal::NoPremium));
@@ -468,6 +468,10 @@ void ReceiptsPanel::SaveRecClick() {
         r.payerName = Edit145->text();
         r.payerRel = ComboBox20->currentText();
         r.cardcount = s.cardcount;
+        printing::useReceiptPrinter(s);
+        r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter()};
+        r.known = pol.paidToKnown;
+        r.knownPaidUntil = pol.paidToOnFile;
         const receipts::Issued is = receipts::issue(c, s, r);
         if (is.refused != receipts::Refusal::None) {
             Recs->setCell(0, 1, QString());
@@ -479,12 +483,11 @@ void ReceiptsPanel::SaveRecClick() {
         RecNr->setText(is.number);
         Recs->setCell(0, 1, is.number);
         Recs->setCell(6, 1, until);
-        printing::useReceiptPrinter(s);
-        audit::write(c, s, member, QStringLiteral("Current Printer : ") + print::currentPrinter());
         setPaidTo(is.paidUntil);
         receipts::SlipInfo info = slipInfo(is.number, amount, until);
         if (s.UserBranch != QLatin1String("Hanlow")) info.over21 = over21();
         RichEdit1 = receipts::standardSlip(info);
+        QStringList trail;
         if (s.PrinterOn == QLatin1String("Y")) {
             const bool printed = printSlip(RichEdit1, receipts::Layout::Standard, is.number);
             if (printed && receipts::upgradeNoticeDue(s.UserBranch, sysinfo::today())) {
@@ -493,10 +496,11 @@ void ReceiptsPanel::SaveRecClick() {
                     notice->finish();
                 }
             }
-            if (printed) audit::write(c, s, member, QStringLiteral("Receipt Print Completed."));
+            if (printed) trail << QStringLiteral("Receipt Print Completed.");
         }
         hide();
-        audit::write(c, s, member, QStringLiteral("Receipt issued done."));
+        trail << QStringLiteral("Receipt issued done.");
+        audit::write(c, s, member, trail);
     } catch (const db::Error& e) {
         if (rowAdded && Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
         w.report(db::explainSave(e, QStringLiteral("The receipt")));

@@ -23,6 +23,30 @@ void write(db::Connection& c, const Session& s, const QString& member, const QSt
            {fit(c, "user", s.UserName), fit(c, "member", member), fit(c, "description", description), fit(c, "mac", s.mymac)});
 }
 
+namespace {
+void rows(db::Connection& c, const Session& s, const QString* member, const QStringList& descriptions) {
+    if (descriptions.isEmpty()) return;
+    QString sql = member ? QStringLiteral("insert into accesslog (`User`, `Date`, Member, Description, mac) values ")
+                         : QStringLiteral("insert into accesslog (`User`, `Date`, Description, mac) values ");
+    const QString one = member ? QStringLiteral("(?, current_timestamp, ?, ?, ?)") : QStringLiteral("(?, current_timestamp, ?, ?)");
+    db::Params p;
+    for (int i = 0; i < descriptions.size(); ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += one;
+        p << s.UserName;
+        if (member) p << *member;
+        p << descriptions[i] << s.mymac;
+    }
+    c.exec(sql, p);
+}
+}  // namespace
+
+void write(db::Connection& c, const Session& s, const QString& member, const QStringList& descriptions) {
+    rows(c, s, &member, descriptions);
+}
+
+void writeAll(db::Connection& c, const Session& s, const QStringList& descriptions) { rows(c, s, nullptr, descriptions); }
+
 void writeAs(db::Connection& c, const QString& user, const QString& mac, const QString& description) {
     c.exec(QStringLiteral("insert into accesslog (`User`, `Date`, Description, mac) "
                           "values (?, current_timestamp, ?, ?)"),

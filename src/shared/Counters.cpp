@@ -13,17 +13,27 @@ const QStringList names = {
 };
 }  // namespace
 
+// The number held comes back with the statement's answer (last_insert_id),
+// so taking it costs one round trip and locks the row for as short as can be.
 std::optional<qlonglong> take(db::Connection& c, const QString& counter, const QString& branch) {
     const QString col = db::quoteIdent(counter, names);
-    return db::inTransaction(c, [&]() -> std::optional<qlonglong> {
-        auto r = c.query(QStringLiteral("select ") + col + QStringLiteral(" as n from branch where branchname = ? "
-                                                                          "order by tranid limit 1 for update"),
-                         {branch});
-        if (r.empty()) return std::nullopt;
-        qlonglong n = r.first().toInt(u"n");
-        c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = ? where branchname = ?"), {n + 1, branch});
-        return n;
-    });
+    if (c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = last_insert_id(") + col +
+                   QStringLiteral(") + 1 where branchname = ?"),
+               {branch}) == 0)
+        return std::nullopt;
+    return qlonglong(c.lastInsertId());
+}
+
+std::optional<qlonglong> takeWith(db::Connection& c, const QString& counter, const QString& branch, const QString& table,
+                                  const QString& set, const QString& where, const QVector<QVariant>& values) {
+    const QString col = QStringLiteral("b.") + db::quoteIdent(counter, names);
+    db::Params p{branch};
+    p += values;
+    if (c.exec(QStringLiteral("update ") + table + QStringLiteral(" join branch b on b.branchname = ? set ") + set +
+                   QStringLiteral(", ") + col + QStringLiteral(" = last_insert_id(") + col + QStringLiteral(") + 1 where ") + where,
+               p) == 0)
+        return std::nullopt;
+    return qlonglong(c.lastInsertId());
 }
 
 std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter) {

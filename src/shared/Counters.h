@@ -3,14 +3,23 @@
 // caller's transaction with a row lock, so no two workstations share one and a
 // failed save gives its number back.
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
 #include <optional>
 
 namespace db { class Connection; }
 
 namespace counters {
-// Reads the counter of the branch row under lock and writes it back plus one.
-// Returns the number read, or nothing when the branch has no row.
+// Moves the counter of the branch row on by one and returns the number it
+// held, in one statement; the row stays locked until the caller's
+// transaction ends. Nothing when the branch has no row.
 std::optional<qlonglong> take(db::Connection& c, const QString& counter, const QString& branch);
+// The same inside another update: `table` (with its alias) is joined to the
+// branch row, `set` assigns its columns and `where` picks its rows; `values`
+// bind the marks of `set`, then of `where`. Nothing is changed, and nothing
+// returned, when the branch row or the other rows are not found.
+std::optional<qlonglong> takeWith(db::Connection& c, const QString& counter, const QString& branch, const QString& table,
+                                  const QString& set, const QString& where, const QVector<QVariant>& values);
 // nextir and specialord: one value held alike in every row.
 std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter);
 // Reads without taking (displays).

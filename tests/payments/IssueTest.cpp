@@ -300,6 +300,32 @@ TEST_F(IssueTest, ABranchWithoutACounterIssuesNothing) {
     EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Inserted. 0")));
 }
 
+// The save trusts the paid-until date it last saw only while the file still
+// holds it: a change made elsewhere since the opening is read and built on.
+TEST_F(IssueTest, APaidUntilDateChangedElsewhereIsReadAgainBeforeTheReceipt) {
+    cashier();
+    receipt(QStringLiteral("100"));   // the connection's once-only reads out of the way
+    db().exec(QStringLiteral("update lededata set bettot = '2024/8/31' where tranid = ?"), {tranid});
+    const auto sent = [this] { return win->db().stats().statements; };
+    const quint64 first = sent();
+    receipt(QStringLiteral("100"));
+    const quint64 stale = sent() - first;
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 9, 30));
+    EXPECT_EQ(m->PaidTo->date(), QDate(2024, 9, 30));
+
+    // Now the panel knows what is on file: the same save without the refused
+    // change and the read.
+    const quint64 second = sent();
+    receipt(QStringLiteral("100"));
+    EXPECT_EQ(sent() - second, stale - 2);
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 10, 31));
+    auto rows = receiptRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].date(u"Bettot"), QDate(2024, 9, 30));
+    EXPECT_EQ(rows[2].date(u"Bettot"), QDate(2024, 10, 31));
+    EXPECT_EQ(nextRec(), 4);
+}
+
 TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
     db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (33, 3, 'HVX Single Economy 21')"));
     db().exec(QStringLiteral("insert into install (inst_id, canrecauth) values ('HO-77', 'CR-1')"));

@@ -51,6 +51,28 @@ TEST_F(SharedTest, FailedSaveGivesItsNumberBack) {
     EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextmember"), QStringLiteral("Borelo")), 1);
 }
 
+// A number is taken in one statement, alone or with the rows it belongs to;
+// when either side is missing nothing moves.
+TEST_F(SharedTest, ANumberIsTakenInOneStatementWithTheRowsItBelongsTo) {
+    givenBranches({QStringLiteral("Borelo")});
+    db().exec(QStringLiteral("update branch set nextrec = 41 where branchname = 'Borelo'"));
+    db().exec(QStringLiteral("insert into lededata (lidno, bettot) values ('00000007', '2024-05-31')"));
+    const qlonglong row = qlonglong(db().lastInsertId());
+    auto c = newConnection();
+    const quint64 before = c->stats().roundTrips;
+    EXPECT_EQ(*counters::take(*c, QStringLiteral("nextrec"), QStringLiteral("Borelo")), 41);
+    auto with = [&](const QString& branch, qlonglong tranid) {
+        return counters::takeWith(*c, QStringLiteral("nextrec"), branch, QStringLiteral("lededata l"), QStringLiteral("l.bettot = ?"),
+                                  QStringLiteral("l.tranid = ?"), {QStringLiteral("2024/6/30"), tranid});
+    };
+    EXPECT_EQ(*with(QStringLiteral("Borelo"), row), 42);
+    EXPECT_EQ(c->stats().roundTrips - before, 2u);
+    EXPECT_EQ(db().query(QStringLiteral("select bettot from lededata")).first().date(u"bettot"), QDate(2024, 6, 30));
+    EXPECT_FALSE(with(QStringLiteral("Nowhere"), row).has_value());
+    EXPECT_FALSE(with(QStringLiteral("Borelo"), row + 1).has_value());
+    EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Borelo")), 43);
+}
+
 TEST_F(SharedTest, SystemWideCountersAreHeldAlikeInEveryRow) {
     givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
     EXPECT_EQ(*counters::takeSystemWide(db(), QStringLiteral("nextir")), 1);
@@ -88,6 +110,22 @@ TEST_F(SharedTest, AuditRowsInBothShapes) {
     EXPECT_EQ(rows[1].mac, QStringLiteral("AA-BB-CC-DD-EE-FF"));
     auto when = db().query(QStringLiteral("select `Date` from accesslog")).first().dateTime(u"Date");
     EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 120);
+
+    // An action's rows go in one statement, in their order.
+    auto c = newConnection();
+    const quint64 before = c->stats().statements;
+    audit::write(*c, s, QStringLiteral("00012345"), QStringList{QStringLiteral("First."), QStringLiteral("Second.")});
+    audit::writeAll(*c, s, {QStringLiteral("Third."), QStringLiteral("Fourth.")});
+    audit::write(*c, s, QStringLiteral("00012345"), QStringList{});
+    EXPECT_EQ(c->stats().statements - before, 2u);
+    rows = audits();
+    ASSERT_EQ(rows.size(), 6u);
+    const QStringList expected{"First.", "Second.", "Third.", "Fourth."};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[2 + i].description, expected[i]);
+        EXPECT_EQ(rows[2 + i].member, i < 2 ? QStringLiteral("00012345") : QString());
+        EXPECT_EQ(rows[2 + i].mac, QStringLiteral("AA-BB-CC-DD-EE-FF"));
+    }
 }
 
 TEST_F(SharedTest, SchemaIsCompletedAndSafeToApplyTwice) {

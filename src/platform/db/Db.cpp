@@ -235,10 +235,11 @@ struct ColBuf {
 struct Connection::Impl {
     MYSQL* my = nullptr;
     // Prepared statements kept by their text; a busy system repeats a few
-    // hundred statements, and preparing costs a round trip.
-    struct Cached { MYSQL_STMT* stmt; };
+    // hundred statements. A new one is prepared and executed in one round
+    // trip, then executed alone the next times.
     QHash<QString, MYSQL_STMT*> cache;
     std::list<QString> order;
+    bool directPrepare = false;   // the server takes a prepare and its execution together
 
     QElapsedTimer used;   // since the last statement that was answered
 
@@ -271,28 +272,15 @@ struct Connection::Impl {
         }
     }
 
-    MYSQL_STMT* prepare(const QString& sql) {
-        auto it = cache.constFind(sql);
-        if (it != cache.constEnd()) return it.value();
-        requireOpen();
-        MYSQL_STMT* s = mysql_stmt_init(my);
-        if (!s) fail();
-        QByteArray text = sql.toUtf8();
-        if (mysql_stmt_prepare(s, text.constData(), text.size())) {
-            try {
-                failStmt(s, my);
-            } catch (...) {
-                mysql_stmt_close(s);
-                throw;
-            }
-        }
-        if (cache.size() >= 128) {
-            forget(order.front());
-        }
+    void keep(const QString& sql, MYSQL_STMT* s) {
+        if (cache.size() >= 128) forget(order.front());
         cache.insert(sql, s);
         order.push_back(sql);
-        return s;
     }
+
+    // Sends the statement with its values bound and waits for its answer.
+    MYSQL_STMT* run(const QString& sql, const Params& params, std::vector<MYSQL_BIND>& binds, std::vector<ParamBuf>& bufs,
+                    Stats& stats);
 };
 
 Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {}
@@ -334,6 +322,11 @@ void Connection::connectNow() {
         throw e;
     }
     d->my = my;
+    unsigned long caps = 0, extended = 0;
+    mariadb_get_infov(my, MARIADB_CONNECTION_SERVER_CAPABILITIES, &caps);
+    mariadb_get_infov(my, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
+    // The client library sends them apart on a compressed connection.
+    d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) && !s.compress;
     // Dates are written as year/month/day text; keep the server strict otherwise.
     exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
     // On a Galera cluster each statement of a transaction is replicated as it
@@ -361,6 +354,7 @@ void Connection::ensureConnected(int idleMs) {
     if (txDepth_ > 0) return;   // never behind an open transaction's back
     if (d->my && d->socketOpen()) {
         if (idleMs > 0 && d->used.isValid() && d->used.elapsed() < idleMs) return;
+        ++stats_.roundTrips;
         if (mysql_ping(d->my) == 0) {
             d->used.start();
             return;
@@ -393,11 +387,8 @@ const QHash<QString, int>& Connection::textLengths(const QString& table) {
     return lengths_.insert(key, out).value();
 }
 
-static void bindParams(MYSQL_STMT* s, const Params& params, std::vector<MYSQL_BIND>& binds,
-                       std::vector<ParamBuf>& bufs) {
-    unsigned long expected = mysql_stmt_param_count(s);
-    if (expected != unsigned(params.size()))
-        throw Error(0, QStringLiteral("Statement expects %1 values, %2 given").arg(expected).arg(params.size()));
+// The values as the client library sends them; bufs holds what the binds point at.
+static void fillBinds(const Params& params, std::vector<MYSQL_BIND>& binds, std::vector<ParamBuf>& bufs) {
     binds.assign(params.size(), MYSQL_BIND{});
     bufs.assign(params.size(), ParamBuf{});
     for (int i = 0; i < params.size(); ++i) {
@@ -443,8 +434,57 @@ static void bindParams(MYSQL_STMT* s, const Params& params, std::vector<MYSQL_BI
             b.length = &p.len;
         }
     }
-    if (!params.isEmpty() && mysql_stmt_bind_param(s, binds.data()))
-        throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+}
+
+static Error countError(unsigned long expected, int given) {
+    return Error(0, QStringLiteral("Statement expects %1 values, %2 given").arg(expected).arg(given));
+}
+
+MYSQL_STMT* Connection::Impl::run(const QString& sql, const Params& params, std::vector<MYSQL_BIND>& binds,
+                                  std::vector<ParamBuf>& bufs, Stats& stats) {
+    fillBinds(params, binds, bufs);
+    auto it = cache.constFind(sql);
+    if (it != cache.constEnd()) {
+        MYSQL_STMT* s = it.value();
+        const unsigned long expected = mysql_stmt_param_count(s);
+        if (expected != unsigned(params.size())) throw countError(expected, params.size());
+        if (!params.isEmpty() && mysql_stmt_bind_param(s, binds.data())) failStmt(s, my);
+        ++stats.statements;
+        ++stats.roundTrips;
+        if (mysql_stmt_execute(s)) failStmt(s, my);
+        return s;
+    }
+    requireOpen();
+    MYSQL_STMT* s = mysql_stmt_init(my);
+    if (!s) fail();
+    try {
+        unsigned count = unsigned(params.size());
+        mysql_stmt_attr_set(s, STMT_ATTR_PREBIND_PARAMS, &count);
+        if (count && mysql_stmt_bind_param(s, binds.data())) failStmt(s, my);
+        const QByteArray text = sql.toUtf8();
+        ++stats.statements;
+        ++stats.roundTrips;
+        if (!directPrepare) {
+            ++stats.prepares;
+            ++stats.roundTrips;
+        }
+        if (mariadb_stmt_execute_direct(s, text.constData(), size_t(text.size()))) {
+            // Refused for the number of its values: say how many it wants.
+            if (mysql_stmt_errno(s) == CR_INVALID_PARAMETER_NO || mysql_stmt_errno(s) == 1210) {
+                MYSQL_STMT* probe = mysql_stmt_init(my);
+                const bool known = probe && mysql_stmt_prepare(probe, text.constData(), text.size()) == 0;
+                const unsigned long expected = known ? mysql_stmt_param_count(probe) : 0;
+                if (probe) mysql_stmt_close(probe);
+                if (known && expected != count) throw countError(expected, params.size());
+            }
+            failStmt(s, my);
+        }
+    } catch (...) {
+        mysql_stmt_close(s);
+        throw;
+    }
+    keep(sql, s);
+    return s;
 }
 
 static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
@@ -532,14 +572,58 @@ static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
     return r;
 }
 
+// A result of the text protocol, with the values typed as fetchAll types them.
+static Result fetchText(MYSQL_RES* res) {
+    Result r;
+    auto cols = std::make_shared<Columns>();
+    r.columns = cols;
+    if (!res) return r;
+    const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    for (unsigned i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(fields[i].name);
+        cols->names.push_back(name);
+        if (!cols->index.contains(name.toLower())) cols->index.insert(name.toLower(), int(i));
+    }
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        QVector<Value> vals(n);
+        for (unsigned i = 0; i < n; ++i) {
+            if (!row[i]) continue;
+            const QByteArray bytes(row[i], int(lengths[i]));
+            const MYSQL_FIELD& f = fields[i];
+            if (isInteger(f.type)) {
+                vals[i] = (f.flags & UNSIGNED_FLAG) ? Value(qlonglong(bytes.toULongLong())) : Value(bytes.toLongLong());
+            } else if (isTime(f.type)) {
+                const QString t = QString::fromLatin1(bytes);
+                QDateTime dt;
+                if (f.type == MYSQL_TYPE_TIME) {
+                    dt = QDateTime(QDate(2000, 1, 1), QTime::fromString(t.left(8), QStringLiteral("hh:mm:ss")));
+                } else if (!t.startsWith(QLatin1String("0000-00-00"))) {
+                    dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")),
+                                   t.size() >= 19 ? QTime::fromString(t.mid(11, 8), QStringLiteral("hh:mm:ss")) : QTime(0, 0));
+                    if (t.size() > 20) dt = dt.addMSecs(qRound(QStringView(t).mid(19).toDouble() * 1000));
+                }
+                vals[i] = dt.isValid() ? Value(dt) : Value();
+            } else if (isBinary(f)) {
+                vals[i] = bytes;
+            } else {
+                vals[i] = QString::fromUtf8(bytes);
+            }
+        }
+        r.rows.emplace_back(cols, std::move(vals));
+    }
+    return r;
+}
+
 Result Connection::query(const QString& sql, const Params& params) {
-    MYSQL_STMT* s = d->prepare(sql);
+    // Without values the plain protocol takes one round trip, prepared or not.
+    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
     std::vector<MYSQL_BIND> binds;
     std::vector<ParamBuf> bufs;
     try {
-        bindParams(s, params, binds, bufs);
         if (faults) injected(false, sql);
-        if (mysql_stmt_execute(s)) failStmt(s, d->my);
+        MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
         Result r = fetchAll(s, d->my);
         lastInsertId_ = mysql_stmt_insert_id(s);
         mysql_stmt_free_result(s);
@@ -557,6 +641,8 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
         d->requireOpen();
         QByteArray text = sql.toUtf8();
         if (faults) injected(false, sql);
+        ++stats_.statements;
+        ++stats_.roundTrips;
         if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
         if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
         lastInsertId_ = mysql_insert_id(d->my);
@@ -565,13 +651,11 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
         if (faults) injected(true, sql);
         return affected;
     }
-    MYSQL_STMT* s = d->prepare(sql);
     std::vector<MYSQL_BIND> binds;
     std::vector<ParamBuf> bufs;
     try {
-        bindParams(s, params, binds, bufs);
         if (faults) injected(false, sql);
-        if (mysql_stmt_execute(s)) failStmt(s, d->my);
+        MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
         quint64 affected = mysql_stmt_affected_rows(s);
         lastInsertId_ = mysql_stmt_insert_id(s);
         mysql_stmt_free_result(s);
@@ -584,9 +668,36 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
     }
 }
 
+std::vector<Result> Connection::queryBatch(const QStringList& statements) {
+    std::vector<Result> out;
+    if (statements.isEmpty()) return out;
+    d->requireOpen();
+    const QString joined = statements.join(QStringLiteral(";\n"));
+    const QByteArray text = joined.toUtf8();
+    if (faults) injected(false, joined);
+    stats_.statements += statements.size();
+    ++stats_.roundTrips;
+    if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+    lastInsertId_ = mysql_insert_id(d->my);
+    for (;;) {
+        MYSQL_RES* res = mysql_store_result(d->my);
+        if (!res && mysql_field_count(d->my) > 0) d->fail();
+        out.push_back(fetchText(res));
+        if (res) mysql_free_result(res);
+        const int rc = mysql_next_result(d->my);
+        if (rc == -1) break;
+        if (rc > 0) d->fail();
+    }
+    d->used.start();
+    if (faults) injected(true, joined);
+    return out;
+}
+
 void Connection::execScript(const QString& sql) {
     d->requireOpen();
     QByteArray text = sql.toUtf8();
+    ++stats_.statements;
+    ++stats_.roundTrips;
     if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
     for (;;) {
         if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);

@@ -143,6 +143,20 @@ public:
     // lost, as when a server dies between doing the work and saying so.
     std::function<bool(bool after, const QString& sql)> faults;
 
+    // Statements sent and round trips waited for since the connection was
+    // made. A statement seen for the first time is prepared and executed in
+    // one round trip and kept prepared for the next time.
+    struct Stats {
+        quint64 statements = 0;
+        quint64 roundTrips = 0;
+        quint64 prepares = 0;    // prepares that cost a round trip of their own
+    };
+    const Stats& stats() const { return stats_; }
+
+    // Statements without values, sent together in one round trip; one result
+    // each (empty for a statement that returns no rows). Values read as query() reads them.
+    std::vector<Result> queryBatch(const QStringList& statements);
+
 private:
     explicit Connection(const Settings& s);
     void connectNow();
@@ -155,6 +169,7 @@ private:
     QHash<QString, QHash<QString, int>> lengths_;
     bool keysSwept_ = false;
     bool cluster_ = false;
+    Stats stats_;
     friend class Transaction;
     friend class SaveKey;
 };

@@ -16,6 +16,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <algorithm>
 
 namespace ui {
 
@@ -327,6 +328,7 @@ void StringGrid::setCell(int col, int row, const QString& text) {
 
 int StringGrid::rowCount() const { return table_->rowCount() + 1; }
 void StringGrid::setRowCount(int rows) { table_->setRowCount(std::max(0, rows - 1)); }
+void StringGrid::insertRow(int row) { table_->insertRow(std::clamp(row - 1, 0, table_->rowCount())); }
 int StringGrid::colCount() const { return table_->columnCount(); }
 void StringGrid::setColCount(int cols) {
     int old = table_->columnCount();

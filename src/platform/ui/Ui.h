@@ -131,6 +131,7 @@ public:
     void setCell(int col, int row, const QString& text);
     int rowCount() const;
     void setRowCount(int rows);     // includes the heading row
+    void insertRow(int row);        // an empty row before data row `row`; the rows below move down
     int colCount() const;
     void setColCount(int cols);
     void hideColumn(int col);       // width -1 in the original
