@@ -212,7 +212,11 @@ hvx_cluster_begin() {
   HVX_CLUSTER_OWN=$(mktemp -d /tmp/hvx-cluster.XXXXXX)
   # The state transfer runs as nobody, who must reach the nodes' folders.
   chmod 0755 "$HVX_CLUSTER_OWN"
-  hvx_cluster_start "$HVX_CLUSTER_OWN" >"$HVX_CLUSTER_OWN/start.log" 2>&1 &
+  # A port found free can be taken by another program before a node binds it:
+  # a second try picks new ones.
+  { hvx_cluster_start "$HVX_CLUSTER_OWN" ||
+      { echo "retrying on other ports"; hvx_cluster_stop "$HVX_CLUSTER_OWN"; hvx_cluster_start "$HVX_CLUSTER_OWN"; }
+  } >"$HVX_CLUSTER_OWN/start.log" 2>&1 &
   HVX_CLUSTER_PID=$!
 }
 
