@@ -1,9 +1,11 @@
 #include "core/Demo.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSize>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <algorithm>
 
 #include "core/Passwords.h"
 #include "platform/db/Db.h"
@@ -17,14 +19,14 @@ void writeIfMissing(const QString& folder, const QString& name, const QStringLis
     if (!QFile::exists(files::find(folder, name))) files::writeLines(folder, name, lines);
 }
 
-void glyph(const QString& path, const QString& text, QColor color) {
+void glyph(const QString& path, const QString& text, QColor color, QSize size = QSize(32, 32)) {
     if (QFile::exists(path)) return;
-    QImage img(32, 32, QImage::Format_RGB32);
+    QImage img(size, QImage::Format_RGB32);
     img.fill(color);
     QPainter p(&img);
     p.setPen(Qt::white);
     QFont f = p.font();
-    f.setPixelSize(13);
+    f.setPixelSize(std::max(13, size.height() / 12));
     f.setBold(true);
     p.setFont(f);
     p.drawText(img.rect(), Qt::AlignCenter, text);
@@ -56,6 +58,11 @@ void prepareFolder(const QString& folder, const FolderSettings& s) {
         {"exit1.bmp", "Ex", 0xd32f2f},
     };
     for (const auto& g : glyphs) glyph(QDir(folder).filePath(QString::fromLatin1(g.file)), QString::fromLatin1(g.text), QColor(g.color));
+    // The membership cards: the barcode's place and plain pictures for the card sides.
+    writeIfMissing(folder, QStringLiteral("barset.ini"), {QStringLiteral("150"), QStringLiteral("40"), QStringLiteral("6000"), QStringLiteral("150")});
+    glyph(QDir(folder).filePath(QStringLiteral("card1.BMP")), QString(), QColor(0xe3f2fd), QSize(360, 40));
+    glyph(QDir(folder).filePath(QStringLiteral("card2.BMP")), QString(), QColor(0xfff3e0), QSize(360, 40));
+    glyph(QDir(folder).filePath(QStringLiteral("logo.bmp")), QStringLiteral("HVX"), QColor(0x00796b), QSize(240, 80));
 }
 
 

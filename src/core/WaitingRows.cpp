@@ -47,10 +47,10 @@ void addWaitingRows(Shell& w) {
                           "Keys", "stocktake", "stocktrans", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bodyman", "branchinsp", "CardPrint", "ClaimNot",
+    for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
-                          "printrepcard", "recfune", "ReqPol", "SalesPan", "smsexport", "StockMain", "Telesales",
+                          "recfune", "SalesPan", "smsexport", "StockMain",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
@@ -108,7 +108,6 @@ void addWaitingRows(Shell& w) {
     r.places.insert(r.places.end(), std::begin(places), std::end(places));
     const layout::Column columns[] = {
         {QStringLiteral("stg6"), 0, 120, 120}, {QStringLiteral("stg6"), 2, 100, 100},
-        {QStringLiteral("CardGrid"), 0, 90, 90}, {QStringLiteral("CardGrid"), 1, 120, 120}, {QStringLiteral("CardGrid"), 2, 90, 90},
         {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
         {QStringLiteral("SG11"), 0, 120, 120},
@@ -140,7 +139,7 @@ void addWaitingRows(Shell& w) {
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("CardPrint") << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
+                 << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
                  << QStringLiteral("complaint") << QStringLiteral("StockMain")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {

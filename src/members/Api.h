@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "shell/Shell.h"
@@ -147,6 +148,12 @@ namespace members {
 // The image-library table that holds a member number's documents (the suffix
 // rule), checked against the tables that exist and quoted.
 QString imageTable(db::Connection& c, const QString& lidno);
+
+// The identity-number rules every subsystem shares: thirteen digits with the
+// check digit; the birth date in the first six (19YY, or 20YY when 19YY lies
+// 100 or more years back).
+bool idValid(const QString& id);
+std::optional<QDate> birthDateFromId(const QString& id, const QDate& today);
 
 // The member open on the member panel, empty when none; audit rows carry it.
 inline QString current(const Shell& w) {

@@ -12,7 +12,7 @@
 #include "members/ImageLibrary.h"
 #include "members/Letters.h"
 #include "members/MembersPanel.h"
-#include "members/PageUnits.h"
+#include "platform/print/PageUnits.h"
 #include "members/Printout.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -118,7 +118,7 @@ bool PrintRangePanel::printMember() {
     }
     auto job = print::startJob(QStringLiteral("Membership Details ") + r.member);
     if (!job) return false;
-    members::PageUnits page(*job);
+    print::PageUnits page(*job);
     printout::draw(page, printout::wrap(lines.lines), s.PrintSpaceRec, s.PrintSpaceRep);
     return page.finish();
 }
@@ -177,7 +177,7 @@ bool LettersTab::welcomeLetter(const printout::Record& r) {
     const QDateTime now = sysinfo::now();
     auto job = print::startJob(QStringLiteral("Welcome Letter ") + r.member);
     if (!job) return false;
-    members::PageUnits page(*job);
+    print::PageUnits page(*job);
     letters::welcome(page, r, head, group, now.date());
     page.finish();
     // Filed as a PDF: kept in the reports folder and copied to the scans share.
@@ -223,7 +223,7 @@ void LettersTab::PrintMembClick() {
                 }
                 auto job = print::startJob(QStringLiteral("Amendment Letter ") + r.member);
                 if (!job) return;
-                members::PageUnits page(*job);
+                print::PageUnits page(*job);
                 letters::amendment(page, kind, r, deps, head, img, velt ? m.Edit327->text() : m.Edit237->text(), w.session.installTel,
                                    sysinfo::today());
                 page.finish();

@@ -31,7 +31,7 @@ QString stamp(const QDateTime& t) {
 CardRequestPanel::CardRequestPanel(Shell& win, MembersPanel& members) : QFrame(members.Home), w(win), m(members) {
     ui::initPanel(this, "NewCard", 150, 4, 480, 246);
     ui::title(this, "Label506", QStringLiteral("Request New Membership Card"), 10, 6);
-    ui::label(this, "Label507", QStringLiteral("Cards allready printed for this member :"), 10, 30);
+    ui::label(this, "", QStringLiteral("Cards allready printed for this member :"), 10, 30);
     NumberCards = ui::label(this, "NumberCards", QStringLiteral("0"), 260, 30, 60, 16);
     st4 = std::make_unique<ui::StringGrid>(this, "st4", 4, 6);
     st4->setGeometry(10, 52, 460, 100);

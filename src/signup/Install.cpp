@@ -9,6 +9,7 @@
 #include "shell/Shell.h"
 #include "signup/Api.h"
 #include "signup/BranchNewPanel.h"
+#include "signup/CardsInstall.h"
 #include "signup/SignupRules.h"
 
 namespace signup {
@@ -62,6 +63,7 @@ void install(Shell& w) {
         for (BranchNewPanel::DependantRow& d : panel->rows) d.relation->setCurrentIndex(-1);
     });
     addLayout(w, panel);
+    installCards(w);
     installAmendments(w);
 }
 

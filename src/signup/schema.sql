@@ -100,7 +100,8 @@ CREATE TABLE IF NOT EXISTS branchmember (
   KEY branchmember_operator (Operator, datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- Membership cards printed, one row per card (read by the card request).
+-- Membership cards printed, one row per card front (read by the card
+-- request); a front printed again within ten minutes adds none.
 CREATE TABLE IF NOT EXISTS cards (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   lidno VARCHAR(20) NULL,
@@ -109,7 +110,42 @@ CREATE TABLE IF NOT EXISTS cards (
   cardNr VARCHAR(10) NULL,
   requester VARCHAR(100) NULL,
   PRIMARY KEY (tranid),
-  KEY cards_lidno (lidno)
+  KEY cards_lidno (lidno),
+  KEY cards_lidno_date (lidno, Printdate),
+  KEY cards_printdate (Printdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Numbers called by tele-sales before, filled outside the program; read only.
+CREATE TABLE IF NOT EXISTS telesales (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  telhome VARCHAR(20) NULL,
+  telcell VARCHAR(20) NULL,
+  telwork VARCHAR(20) NULL,
+  datemod DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY telesales_home (telhome),
+  KEY telesales_cell (telcell),
+  KEY telesales_work (telwork)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The columns the older change requests write (codes 1 to 8, no branch);
+-- the policy amendments complete the table.
+CREATE TABLE IF NOT EXISTS branchchanges (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(20) NULL,
+  changetype VARCHAR(10) NULL,
+  cv1 TEXT NULL,
+  cv2 TEXT NULL,
+  cv3 TEXT NULL,
+  cv4 TEXT NULL,
+  changedate1 DATE NULL,
+  changedate2 DATE NULL,
+  operator VARCHAR(100) NULL,
+  datemod DATETIME NULL,
+  status VARCHAR(20) NULL,
+  MemberTranId VARCHAR(20) NULL,
+  PRIMARY KEY (tranid),
+  KEY branchchanges_lidno (lidno, tranid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Policy amendments: requested at a branch, voted on three times at head

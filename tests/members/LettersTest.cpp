@@ -4,7 +4,7 @@
 #include <QtPdf/QPdfSelection>
 
 #include "members/Letters.h"
-#include "members/PageUnits.h"
+#include "platform/print/PageUnits.h"
 #include "platform/print/Printers.h"
 #include "shared/Config.h"
 #include "shared/Session.h"
@@ -257,7 +257,7 @@ TEST(LettersCups, TheAmendmentLetterPrintsReadably) {
     HVX_NEEDS_CUPS();
     auto job = print::startJob(QStringLiteral("Amendment letter"), QStringLiteral("Report"));
     ASSERT_TRUE(job);
-    members::PageUnits page(*job);
+    print::PageUnits page(*job);
     letters::amendment(page, letters::Amendment::Group, member(), {}, letters::letterhead(Config()), logo(), QStringLiteral("Change of address"),
                        QStringLiteral("012 345 6789"), kToday);
     ASSERT_TRUE(page.finish());

@@ -1,4 +1,4 @@
-#include "members/PageUnits.h"
+#include "platform/print/PageUnits.h"
 #include "members/Printout.h"
 #include "platform/print/Printers.h"
 #include "support/Cups.h"
@@ -179,7 +179,7 @@ TEST(MemberPrintoutCups, ThePrintedPageHoldsTheLinesInOrder) {
     const QStringList lines = printout::wrap(printout::lines(r, {}, {}, QStringLiteral("John Smith"), kNow, kFmt).lines);
     auto job = print::startJob(QStringLiteral("Member printout"), QStringLiteral("Report"));
     ASSERT_TRUE(job);
-    members::PageUnits page(*job);
+    print::PageUnits page(*job);
     printout::draw(page, lines, 100, 100);
     ASSERT_TRUE(page.finish());
     job.reset();

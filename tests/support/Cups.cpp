@@ -141,14 +141,11 @@ void CupsPdf::start() {
         }
         QThread::msleep(100);
     }
+    lpadmin_ = lpadmin;
+    socket_ = socket;
     for (const char* queue : {"Receipt", "Report"}) {
-        const QString err = run(lpadmin, {QStringLiteral("-p"), QLatin1String(queue), QStringLiteral("-E"), QStringLiteral("-v"),
-                                          QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), QLatin1String(kPpd),
-                                          // Poppler's cairo renderer keeps the text readable in the PDF.
-                                          QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
-                                socket);
-        // lpadmin warns that drivers are deprecated; only a failure counts.
-        if (!err.isEmpty() && !err.contains(QLatin1String("deprecated"))) {
+        const QString err = addQueue(QLatin1String(queue));
+        if (!err.isEmpty()) {
             why_ = err;
             return;
         }
@@ -156,6 +153,17 @@ void CupsPdf::start() {
     // This program's CUPS clients (Qt's printer support) talk to our scheduler.
     qputenv("CUPS_SERVER", socket.toLocal8Bit());
     cupsSetServer(socket.toLocal8Bit().constData());
+}
+
+QString CupsPdf::addQueue(const QString& name) {
+    if (lpadmin_.isEmpty()) return why_;
+    const QString err = run(lpadmin_, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                       QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), QLatin1String(kPpd),
+                                       // Poppler's cairo renderer keeps the text readable in the PDF.
+                                       QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
+                            socket_);
+    // lpadmin warns that drivers are deprecated; only a failure counts.
+    return err.contains(QLatin1String("deprecated")) ? QString() : err;
 }
 
 CupsPdf::~CupsPdf() {

@@ -20,6 +20,8 @@ public:
     QString outputFolder() const { return out_; }
     // The next PDF file the queues write; empty when none comes within the time.
     QString waitForPdf(int timeoutMs = 90000);
+    // One more PDF-writing queue; the error text, empty when it stands.
+    QString addQueue(const QString& name);
 
     ~CupsPdf();
     CupsPdf(const CupsPdf&) = delete;
@@ -28,7 +30,7 @@ public:
 private:
     CupsPdf();
     void start();
-    QString why_, root_, out_, instance_, instanceConf_;
+    QString why_, root_, out_, instance_, instanceConf_, lpadmin_, socket_;
     qint64 pid_ = 0;
     QStringList seen_;
 };

@@ -1,16 +1,17 @@
 #pragma once
-// Pages laid out in the dots of a 600 dpi page printer, drawn on whatever
-// printer or PDF the job has: every position and pen width is scaled by the
-// device's resolution over the layout's. Fonts are in points already.
+// Pages laid out in the dots of a printer of a given resolution (a 600 dpi
+// page printer by default), drawn on whatever printer or PDF the job has:
+// every position and pen width is scaled by the device's resolution over the
+// layout's. Fonts are in points already.
 #include "platform/print/Canvas.h"
 
-namespace members {
+namespace print {
 
-class PageUnits : public print::Canvas {
+class PageUnits : public Canvas {
 public:
-    explicit PageUnits(print::Canvas& device, int layoutDpi = 600);
+    explicit PageUnits(Canvas& device, int layoutDpi = 600);
 
-    void setFont(const print::Font& f) override;
+    void setFont(const Font& f) override;
     void setPenWidth(int w) override;
     void text(int x, int y, const QString& s) override;
     void line(int x1, int y1, int x2, int y2) override;
@@ -28,8 +29,8 @@ public:
 private:
     int out(int v) const;   // layout units to device units
     int in(int v) const;    // and back
-    print::Canvas& device_;
+    Canvas& device_;
     int dpi_;
 };
 
-}  // namespace members
+}  // namespace print

@@ -1,10 +1,10 @@
-#include "members/PageUnits.h"
+#include "platform/print/PageUnits.h"
 
 #include <cmath>
 
-namespace members {
+namespace print {
 
-PageUnits::PageUnits(print::Canvas& device, int layoutDpi) : device_(device), dpi_(layoutDpi > 0 ? layoutDpi : 600) {
+PageUnits::PageUnits(Canvas& device, int layoutDpi) : device_(device), dpi_(layoutDpi > 0 ? layoutDpi : 600) {
     font_ = device.font();
     penWidth_ = in(device.penWidth());
 }
@@ -19,7 +19,7 @@ int PageUnits::in(int v) const {
     return res == dpi_ || res <= 0 ? v : int(std::lround(double(v) * dpi_ / res));
 }
 
-void PageUnits::setFont(const print::Font& f) {
+void PageUnits::setFont(const Font& f) {
     Canvas::setFont(f);
     device_.setFont(f);
 }
@@ -45,4 +45,4 @@ int PageUnits::pageHeight() const { return in(device_.pageHeight()); }
 int PageUnits::textWidth(const QString& s) const { return in(device_.textWidth(s)); }
 int PageUnits::textHeight(const QString& s) const { return in(device_.textHeight(s)); }
 
-}  // namespace members
+}  // namespace print
