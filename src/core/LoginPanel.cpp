@@ -469,14 +469,23 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     progress(5);
 
     gates::apply(w, gates::Step::C, afterPasswordChange);
-    c.ensureConnected();
     for (auto& f : w.targets.completed) f(afterPasswordChange);
     ui::pump();
 
-    // Code lists: each list's descriptions in code order.
+    // The code lists, the branches, the install row and what the subsystems
+    // read at login, in one round trip (the connection answered just now).
     progress(7);
-    auto codes = c.query(QStringLiteral("select GenGroupID, GenericDescriptionENG, BranchDesc from generics "
-                                        "where GenGroupID in (32, 33, 12, 11, 10, 14, 3, 35) order by GenericID, tranid"));
+    QStringList reads{QStringLiteral("select GenGroupID, GenericDescriptionENG, BranchDesc from generics "
+                                     "where GenGroupID in (32, 33, 12, 11, 10, 14, 3, 35) order by GenericID, tranid"),
+                      afterPasswordChange ? QStringLiteral("select branchname from branch")
+                                          : QStringLiteral("select branchname from branch order by branchname"),
+                      QStringLiteral("select * from install order by tranid limit 1")};
+    for (const auto& r : w.targets.reads) reads << r.sql;
+    std::vector<db::Result> answers = c.queryBatch(reads);
+    const db::Result& codes = answers[0];
+    const db::Result& branches = answers[1];
+    const db::Result& inst = answers[2];
+    // Code lists: each list's descriptions in code order.
     progress(10);
     int step = 10;
     for (const db::Row& r : codes) {
@@ -498,8 +507,6 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     for (int i = 0; i < 8; ++i) *lines[i] = rec.value(i);
     s.PrinterSetTo.clear();
 
-    auto branches = c.query(afterPasswordChange ? QStringLiteral("select branchname from branch")
-                                                : QStringLiteral("select branchname from branch order by branchname"));
     for (const auto& bl : w.targets.branchLists) {
         // The password change adds no "All" or "IT" entries; an empty first entry is always there.
         for (const QString& l : bl.leading)
@@ -508,7 +515,6 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     }
     ui::pump();
 
-    auto inst = c.query(QStringLiteral("select * from install order by tranid limit 1"));
     const db::Row* irow = inst.empty() ? nullptr : &inst.first();
     const QString naam = irow ? irow->str(u"inst_naam") : QString();
     const QString naam2 = irow ? irow->str(u"inst_naam2") : QString();
@@ -519,6 +525,7 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     welcome->Label2694->setText(s.installTel);
     welcome->Label2695->setText(irow ? irow->str(u"inst_fax") : QString());
     for (auto& f : w.targets.install) f(irow);
+    for (size_t i = 0; i < w.targets.reads.size(); ++i) w.targets.reads[i].use(answers[3 + i]);
 
     const bool masked = files::line(s.curdir, QStringLiteral("hvx4.ini"), 1) == QLatin1String("Y");
     for (auto& f : w.targets.memberSearchMask) f(masked);

@@ -9,11 +9,12 @@
 
 namespace {
 constexpr int kMaxRows = 100;
-const QString kMemberColumns = QStringLiteral(
-    "select l.lidno, l.sur, l.ini, "
+const QString kMemberFields = QStringLiteral(
+    "l.lidno, l.sur, l.ini, "
     "(select GenericDescriptionENG from generics where GenGroupID = 10 and GenericID = l.status limit 1) as st, "
     "(select GenericDescriptionENG from generics where GenGroupID = 33 and GenericID = l.lidtipe limit 1) as pol, "
-    "l.tranid from lededata l");
+    "l.tranid");
+const QString kDebitJoin = QStringLiteral(" join tbldebitorder d on d.lidno = l.lidno");
 QString prefix(const QString& typed) { return db::likeEscape(typed) + QLatin1Char('%'); }
 }  // namespace
 
@@ -64,7 +65,7 @@ void MembersPanel::SearchNowClick() {
         // The last criterion filled decides; typed text is matched as itself.
         QString where;
         db::Params params;
-        QString from = kMemberColumns;
+        QString from = QStringLiteral(" from lededata l");
         if (!SearchId->text().isEmpty()) {
             where = QStringLiteral(" where l.idno like ?");
             params = {prefix(SearchId->text())};
@@ -79,38 +80,44 @@ void MembersPanel::SearchNowClick() {
             where += QStringLiteral(" order by l.sur, l.ini");
         }
         if (!SearchBank->text().isEmpty()) {
-            from = kMemberColumns + QStringLiteral(" join tbldebitorder d on d.lidno = l.lidno");
+            from = QStringLiteral(" from lededata l") + kDebitJoin;
             where = QStringLiteral(" where d.rek_no like ?");
             params = {prefix(SearchBank->text())};
         }
         if (!SearchSal->text().isEmpty()) {
-            from = kMemberColumns + QStringLiteral(" join tbldebitorder d on d.lidno = l.lidno");
+            from = QStringLiteral(" from lededata l") + kDebitJoin;
             where = QStringLiteral(" where d.salnr like ?");
             params = {prefix(SearchSal->text())};
         }
         if (!SearchMemno->text().isEmpty()) {
             SearchMemno->setText(SearchMemno->text().rightJustified(8, QLatin1Char('0')));
-            from = kMemberColumns;
+            from = QStringLiteral(" from lededata l");
             where = QStringLiteral(" where l.lidno = ?");
             params = {SearchMemno->text()};
         }
         int row = 0;
-        auto put = [&](const QStringList& cells) {
+        auto put = [&](const db::Row& r) {
             ++row;
             if (row >= SearchGrid->rowCount()) SearchGrid->setRowCount(row + 1);
-            for (int col = 0; col < cells.size(); ++col) SearchGrid->setCell(col, row, cells[col]);
+            int col = 0;
+            for (const char16_t* name : {u"lidno", u"sur", u"ini", u"st", u"pol", u"tranid"}) SearchGrid->setCell(col++, row, r.str(name));
         };
-        if (!where.isEmpty()) {
-            for (const db::Row& r : w.db().query(from + where + QStringLiteral(" limit %1").arg(kMaxRows), params))
-                put({r.str(u"lidno"), r.str(u"sur"), r.str(u"ini"), r.str(u"st"), r.str(u"pol"), r.str(u"tranid")});
-        }
-        if (!SearchId->text().isEmpty() && row < kMaxRows) {
-            const auto deps = w.db().query(
-                QStringLiteral("select a.lidno, a.sur, a.ini, (select GenericDescriptionENG from generics where GenGroupID = 10 "
-                               "and GenericID = a.status limit 1) as st from afhank a where a.idno like ? limit %1")
-                    .arg(kMaxRows - row),
-                {prefix(SearchId->text())});
-            for (const db::Row& r : deps) put({r.str(u"lidno"), r.str(u"sur"), r.str(u"ini"), r.str(u"st")});
+        const QString limit = QStringLiteral(" limit %1").arg(kMaxRows);
+        if (!SearchId->text().isEmpty()) {
+            // The members found, then the dependants with the id number, in
+            // one statement; a dependant row carries no policy and no key.
+            const bool bySurname = !SearchSur->text().isEmpty() && SearchBank->text().isEmpty() &&
+                                   SearchSal->text().isEmpty() && SearchMemno->text().isEmpty();
+            params << prefix(SearchId->text());
+            const QString sql =
+                QStringLiteral("(select 0 as part, ") + kMemberFields +
+                (bySurname ? QStringLiteral(", l.sur as o1, l.ini as o2") : QStringLiteral(", null as o1, null as o2")) + from +
+                where + limit + QStringLiteral(") union all (select 1, a.lidno, a.sur, a.ini, "
+                "(select GenericDescriptionENG from generics where GenGroupID = 10 and GenericID = a.status limit 1), "
+                "null, null, null, null from afhank a where a.idno like ?") + limit + QStringLiteral(") order by part, o1, o2") + limit;
+            for (const db::Row& r : w.db().query(sql, params)) put(r);
+        } else if (!where.isEmpty()) {
+            for (const db::Row& r : w.db().query(QStringLiteral("select ") + kMemberFields + from + where + limit, params)) put(r);
         }
     } catch (const db::Error& e) {
         QGuiApplication::restoreOverrideCursor();

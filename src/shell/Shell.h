@@ -19,7 +19,7 @@
 class QAction;
 class QComboBox;
 class QWidget;
-namespace db { class Connection; class Row; struct Settings; }
+namespace db { class Connection; class Result; class Row; struct Settings; }
 
 // What the login fills in the panels of every subsystem; each subsystem adds
 // its rows from its install.
@@ -34,6 +34,11 @@ struct LoginTargets {
     std::vector<std::function<void(const db::Row*)>> install;   // the install row, or nullptr
     std::vector<std::function<void(const db::Row&)>> operatorFound;  // the users row after the password check
     std::vector<std::function<void(bool masked)>> memberSearchMask; // hvx4.ini
+    // Reads without values a subsystem needs once the login completes: they go
+    // to the server with the login's own lists, all in one round trip, and
+    // each answer reaches its `use` in the order added.
+    struct Read { QString sql; std::function<void(const db::Result&)> use; };
+    std::vector<Read> reads;
 };
 
 // What the two-minute timer asks of the subsystems.

@@ -4,6 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTimeEdit>
+#include <memory>
 
 #include "platform/db/Db.h"
 #include "shell/Shell.h"
@@ -35,9 +36,12 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         dt304->setTime(last.time());
     });
     // Branches added since the last login get their role-task columns.
-    w.targets.completed.push_back([this](bool) {
+    auto columns = std::make_shared<db::Result>();
+    w.targets.reads.push_back({tasks::columnsRead(), [columns](const db::Result& r) { *columns = r; }});
+    w.targets.reads.push_back({tasks::branchesRead(), [this, columns](const db::Result& branches) {
         w.guard(__PRETTY_FUNCTION__, [&] {
-            tasks::ensureBranchColumns(w.db());
+            tasks::addBranchColumns(w.db(), *columns, branches);
         });
-    });
+        *columns = db::Result();
+    }});
 }

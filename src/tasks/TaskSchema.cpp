@@ -26,12 +26,24 @@ QStringList branchColumns(const QString& branch) {
     return out;
 }
 
+QString columnsRead() {
+    return QStringLiteral("select column_name as c from information_schema.columns "
+                          "where table_schema = database() and table_name = 'tasks' order by ordinal_position");
+}
+
+QString branchesRead() { return QStringLiteral("select distinct branchname from branch"); }
+
 QStringList ensureBranchColumns(db::Connection& c) {
+    auto answers = c.queryBatch({columnsRead(), branchesRead()});
+    return addBranchColumns(c, answers[0], answers[1]);
+}
+
+QStringList addBranchColumns(db::Connection& c, const db::Result& columns, const db::Result& branches) {
     QSet<QString> have;
-    for (const QString& col : db::columnNames(c, QStringLiteral("tasks"))) have.insert(col.toLower());
+    for (const db::Row& r : columns) have.insert(r.str(u"c").toLower());
     // Only names built from the branches that exist may become columns.
     QStringList allowed;
-    for (const db::Row& r : c.query(QStringLiteral("select distinct branchname from branch")))
+    for (const db::Row& r : branches)
         if (!r.str(u"branchname").trimmed().isEmpty()) allowed << branchColumns(r.str(u"branchname"));
     QStringList added;
     for (int i = 0; i < allowed.size(); ++i) {

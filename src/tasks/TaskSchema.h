@@ -4,7 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Result; }
 
 namespace tasks {
 
@@ -14,5 +14,10 @@ QString branchStem(const QString& branch);
 QStringList branchColumns(const QString& branch);
 // Adds the missing columns of every branch in `branch`; returns the names added.
 QStringList ensureBranchColumns(db::Connection& c);
+// The same in two steps, for a caller that sends the two reads with others:
+// the table's columns and the branches, then the columns added from their answers.
+QString columnsRead();
+QString branchesRead();
+QStringList addBranchColumns(db::Connection& c, const db::Result& columns, const db::Result& branches);
 
 }  // namespace tasks

@@ -328,14 +328,16 @@ void Connection::connectNow() {
     // The client library sends them apart on a compressed connection.
     d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) && !s.compress;
     // Dates are written as year/month/day text; keep the server strict otherwise.
-    exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
     // On a Galera cluster each statement of a transaction is replicated as it
     // runs (streaming replication), so its row locks hold on every node while
     // the transaction is open: two nodes cannot both build on one stale read
     // of a counter or a member row. Certification at COMMIT alone lets such
     // lost updates through, even in a healthy cluster.
+    // Both go in one round trip; the mode is set before the check can fail.
     try {
-        cluster_ = query(QStringLiteral("select coalesce(@@wsrep_on, 0) as w")).first().toInt(u"w") == 1;
+        auto answers = queryBatch({QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"),
+                                   QStringLiteral("select coalesce(@@wsrep_on, 0) as w")});
+        cluster_ = answers.size() == 2 && !answers[1].empty() && answers[1].first().toInt(u"w") == 1;
     } catch (const Error& e) {
         if (e.code() != 1193) throw;   // a server without the variable (MySQL) is no cluster node
         cluster_ = false;
