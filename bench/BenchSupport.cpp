@@ -1,15 +1,20 @@
 #include "BenchSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 
 #include "app/Subsystems.h"
 #include "core/Demo.h"
 #include "core/LoginPanel.h"
+#include "payments/ReceiptSave.h"
 #include "shell/MainWindow.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
@@ -93,6 +98,36 @@ void print(const char* name, const Figures& f, const char* unit) {
     std::printf("%-40s median %8.2f %s   p90 %8.2f %s   min %8.2f %s   (%d samples)\n", name, f.median, unit, f.p90, unit,
                 f.min, unit, f.samples);
     std::fflush(stdout);
+}
+
+CashierRun cashiers(const std::vector<std::unique_ptr<db::Connection>>& conns, const QStringList& members, int each,
+                    const std::function<QString(int)>& branch) {
+    std::atomic<int> failed{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < int(conns.size()); ++t)
+        threads.emplace_back([&, t] {
+            Session s;
+            s.UserName = QStringLiteral("Bench cashier %1").arg(t);
+            s.UserBranch = branch(t);
+            s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(10 + t);
+            QRandomGenerator rnd(100 + t);
+            for (int i = 0; i < each; ++i) {
+                receipts::NewReceipt nr;
+                nr.member = members[int(rnd.bounded(qsizetype(members.size())))];
+                nr.premium = 100;
+                nr.amount = 100;
+                try {
+                    if (receipts::issue(*conns[size_t(t)], s, nr).refused != receipts::Refusal::None) ++failed;
+                } catch (const db::Error&) {
+                    ++failed;
+                }
+            }
+        });
+    for (auto& th : threads) th.join();
+    const int receipts = int(conns.size()) * each;
+    return {receipts / (clock.elapsed() / 1000.0), receipts, failed.load()};
 }
 
 }  // namespace bench

@@ -32,4 +32,10 @@ struct Figures { double median, p90, min; int samples; };
 // Times fn `samples` times; setup runs untimed before each sample.
 Figures measure(int samples, const std::function<void()>& setup, const std::function<void()>& fn);
 void print(const char* name, const Figures& f, const char* unit = "ms");
+
+// Each connection is a cashier issuing `each` premium receipts of R100 on
+// members picked at random, all at once; branch(t) names cashier t's branch.
+struct CashierRun { double perSecond; int receipts; int failed; };
+CashierRun cashiers(const std::vector<std::unique_ptr<db::Connection>>& conns, const QStringList& members, int each,
+                    const std::function<QString(int)>& branch);
 }

@@ -1,16 +1,12 @@
 // Issuing premium receipts against the generated database: one cashier from
 // "Save" to the slip on the recording canvas, and eight cashiers of one branch
 // saving at the same time.
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QRandomGenerator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <atomic>
-#include <thread>
 
 #include "BenchSupport.h"
 #include "Generator.h"
@@ -18,7 +14,6 @@
 #include "shell/MainWindow.h"
 #include "shell/WelcomePanel.h"
 #include "members/MembersPanel.h"
-#include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Printers.h"
@@ -78,33 +73,9 @@ int main(int argc, char** argv) {
     db::Settings st = bench::server();
     st.database = name;
     for (int t = 0; t < cashiers; ++t) conns.push_back(db::Connection::open(st));
-    std::atomic<int> failed{0};
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < cashiers; ++t)
-        threads.emplace_back([&, t] {
-            Session s;
-            s.UserName = QStringLiteral("Bench cashier %1").arg(t);
-            s.UserBranch = QStringLiteral("Head Office");
-            s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(10 + t);
-            QRandomGenerator rnd(100 + t);
-            for (int i = 0; i < each; ++i) {
-                receipts::NewReceipt nr;
-                nr.member = members[int(rnd.bounded(qsizetype(members.size())))];
-                nr.premium = 100;
-                nr.amount = 100;
-                try {
-                    if (receipts::issue(*conns[t], s, nr).refused != receipts::Refusal::None) ++failed;
-                } catch (const db::Error&) {
-                    ++failed;
-                }
-            }
-        });
-    for (auto& th : threads) th.join();
-    const double seconds = clock.elapsed() / 1000.0;
+    const bench::CashierRun run = bench::cashiers(conns, members, each, [](int) { return QStringLiteral("Head Office"); });
     std::printf("%-40s %10.1f receipts/s (%d receipts, %d refused or failed)\n", "receipt: eight cashiers at once",
-                cashiers * each / seconds, cashiers * each, failed.load());
+                run.perSecond, run.receipts, run.failed);
     c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
     return 0;
 }

@@ -19,9 +19,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
 #include "BenchSupport.h"
 #include "DelayProxy.h"
@@ -32,7 +30,6 @@
 #include "members/MembersPanel.h"
 #include "members/NewMemberSave.h"
 #include "payments/ImportRun.h"
-#include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -197,34 +194,11 @@ void cashiers(bench::DelayProxy& proxy, double rtt, bool oneBranch, const QStrin
     st.port = proxy.port();
     std::vector<std::unique_ptr<db::Connection>> conns;
     for (int t = 0; t < count; ++t) conns.push_back(db::Connection::open(st));
-    std::atomic<int> failed{0};
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < count; ++t)
-        threads.emplace_back([&, t] {
-            Session s;
-            s.UserName = QStringLiteral("Bench cashier %1").arg(t);
-            s.UserBranch = oneBranch ? QStringLiteral("Branch 01") : QStringLiteral("Branch %1").arg(t + 1, 2, 10, QLatin1Char('0'));
-            s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(10 + t);
-            QRandomGenerator rnd(100 + t);
-            for (int i = 0; i < each; ++i) {
-                receipts::NewReceipt nr;
-                nr.member = members[int(rnd.bounded(qsizetype(members.size())))];
-                nr.premium = 100;
-                nr.amount = 100;
-                try {
-                    if (receipts::issue(*conns[t], s, nr).refused != receipts::Refusal::None) ++failed;
-                } catch (const db::Error&) {
-                    ++failed;
-                }
-            }
-        });
-    for (auto& th : threads) th.join();
-    const double seconds = clock.elapsed() / 1000.0;
+    const bench::CashierRun run = bench::cashiers(conns, members, each, [oneBranch](int t) {
+        return oneBranch ? QStringLiteral("Branch 01") : QStringLiteral("Branch %1").arg(t + 1, 2, 10, QLatin1Char('0'));
+    });
     std::printf("%-28s %5.0f ms rtt  %8.1f receipts/s (%d receipts, %d refused or failed)\n",
-                oneBranch ? "8 cashiers, one branch" : "8 cashiers, eight branches", rtt, count * each / seconds, count * each,
-                failed.load());
+                oneBranch ? "8 cashiers, one branch" : "8 cashiers, eight branches", rtt, run.perSecond, run.receipts, run.failed);
     std::fflush(stdout);
 }
 
