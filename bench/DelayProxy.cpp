@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -61,8 +62,14 @@ struct DelayProxy::Link {
         down.from = s;
         down.to = c;
         for (Direction* d : {&up, &down}) {
-            d->reader = std::thread([this, d] { read(*d); });
-            d->writer = std::thread([this, d] { write(*d); });
+            d->reader = std::thread([this, d] {
+                prctl(PR_SET_TIMERSLACK, 1UL);
+                read(*d);
+            });
+            d->writer = std::thread([this, d] {
+                prctl(PR_SET_TIMERSLACK, 1UL);
+                write(*d);
+            });
         }
     }
     ~Link() {
@@ -113,7 +120,12 @@ struct DelayProxy::Link {
             auto [due, bytes] = std::move(d.queue.front());
             d.queue.pop_front();
             l.unlock();
-            std::this_thread::sleep_until(due);
+            // Sleep to just short of the moment, then spin: a plain sleep
+            // overshoots by tens of microseconds, four times a round trip.
+            if (due - Clock::now() > std::chrono::microseconds(200))
+                std::this_thread::sleep_until(due - std::chrono::microseconds(100));
+            while (Clock::now() < due) {
+            }
             size_t sent = 0;
             while (sent < bytes.size()) {
                 const ssize_t n = send(d.to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);

@@ -193,10 +193,11 @@ void LoginPanel::refuse(const QString& message, const QString& auditText) {
     audit::writeAs(w.db(), UsersName1->text(), s.mymac, auditText);
 }
 
-bool LoginPanel::takeLogin() {
+bool LoginPanel::takeLogin(bool lastLog) {
     const QString& mac = w.session.mymac;
-    return w.db().exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ? where tranid = ? "
-                                      "and (LoggedOn = 'N' or LastMac = ? or LastMac = ?)"),
+    return w.db().exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ?") +
+                           (lastLog ? QStringLiteral(", lastlog = current_timestamp") : QString()) +
+                           QStringLiteral(" where tranid = ? and (LoggedOn = 'N' or LastMac = ? or LastMac = ?)"),
                        {mac, userId, mac, macAtCheck_}) == 1;
 }
 
@@ -273,7 +274,11 @@ void LoginPanel::GoInClick() {
     try {
         db::Connection& c = w.db();
         // E. Operator checks.
-        auto found = c.query(QStringLiteral("select * from users where Code = ? order by tranid limit 1"), {UsersName1->text()});
+        // The operator's branch telephone comes with the row: one round trip less.
+        auto found = c.query(QStringLiteral("select u.*, (select b.BranchTel from branch b where b.branchname = u.Branch "
+                                            "order by b.tranid limit 1) as hvx_branchtel "
+                                            "from users u where u.Code = ? order by u.tranid limit 1"),
+                             {UsersName1->text()});
         if (found.empty()) {
             refuse(QStringLiteral("User Not Found."), QStringLiteral("Login error : Operator not found. "));
             return end();
@@ -301,7 +306,14 @@ void LoginPanel::GoInClick() {
                 c.exec(QStringLiteral("update users set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
             }
         }
-        c.exec(QStringLiteral("update users set lastlog = current_timestamp where tranid = ?"), {userId});
+        // The login time is stamped now whatever follows; on the way in it
+        // goes with the statement that takes the login.
+        bool stamped = false;
+        auto stamp = [&] {
+            if (stamped) return;
+            stamped = true;
+            c.exec(QStringLiteral("update users set lastlog = current_timestamp where tranid = ?"), {userId});
+        };
         w.setEnabled(QStringLiteral("BitBtn1"), true);
         s.role1 = u.str(u"role1");
         s.role2 = u.str(u"role2");
@@ -310,6 +322,7 @@ void LoginPanel::GoInClick() {
         const QString loggedOn = u.str(u"LoggedOn");
         macAtCheck_ = s.mymac;
         if (loggedOn != QLatin1String("N") && u.str(u"LastMac") != s.mymac) {
+            stamp();
             refuseLoggedOn();
             return end();
         }
@@ -322,11 +335,11 @@ void LoginPanel::GoInClick() {
         s.LoginDay = int(u.toInt(u"Logout"));
         s.touch();
         QString rights = u.str(u"LidNo");
-        auto tel = c.query(QStringLiteral("select BranchTel from branch where branchname = ? order by tranid limit 1"), {s.UserBranch});
-        s.BrTel = tel.empty() ? QString() : tel.first().str(u"BranchTel");
+        s.BrTel = u.str(u"hvx_branchtel");
         gates::apply(w, gates::Step::A);
         s.SecureString = rights::loginCopy(rights);
         if (!s.granted(0)) {
+            stamp();
             refuse(QStringLiteral("Can Not Login"), QStringLiteral("Login error : Operator disabled "));
             return end();
         }
@@ -335,6 +348,7 @@ void LoginPanel::GoInClick() {
         // G. Password expiry (a missing date counts as expired).
         QDateTime expire = u.dateTime(u"Expire");
         if (!expire.isValid() || sysinfo::now() >= expire) {
+            stamp();
             passwordAtLogin = Password->text();
             w.get<ChangePassPanel>()->showForExpiry();
             ui::pump();
@@ -347,7 +361,8 @@ void LoginPanel::GoInClick() {
         ProgressBar1->show();
         ui::pump();
         // Another workstation may have taken the login since the check.
-        if (!takeLogin()) {
+        if (!takeLogin(true)) {
+            stamp();
             refuseLoggedOn();
             return end();
         }

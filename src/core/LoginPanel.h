@@ -64,7 +64,9 @@ private:
     // The one-login rule as one conditional update: the operator is marked
     // logged on here only while logged off, or logged on from this workstation.
     // False when another workstation took the login since it was checked.
-    bool takeLogin();
+    // Marks the operator logged on here unless another workstation holds the
+    // login; with `lastLog` the same statement stamps the login time.
+    bool takeLogin(bool lastLog = false);
     void refuseLoggedOn();
     QString macAtCheck_;     // the workstation identifier the rule was checked with
 };

@@ -144,22 +144,27 @@ DependantWarnings dependantWarnings(const std::vector<DependantLine>& rows) {
     return w;
 }
 
-Premium premiumFor(db::Connection& c, int plan, int memberType, std::optional<int> company) {
-    QString sql = QStringLiteral("select PremPremium, InsurerContr, CoverAmount from tblpremium where GroupID = ? and MemberTypeID = ?");
-    db::Params p{plan, memberType};
-    if (company) {
-        sql += QStringLiteral(" and OrgID = ?");
-        p << *company;
-    }
-    sql += QStringLiteral(" order by tranid limit 1");
-    auto r = c.query(sql, p);
+QString premiumSelect(bool withCompany) {
+    return QStringLiteral("select PremPremium, InsurerContr, CoverAmount, 1 as hvx_found from tblpremium "
+                          "where GroupID = ? and MemberTypeID = ?") +
+           (withCompany ? QStringLiteral(" and OrgID = ?") : QString()) + QStringLiteral(" order by tranid limit 1");
+}
+
+Premium premiumFrom(const db::Row& r) {
     Premium out;
-    if (r.empty()) return out;
+    if (r.toInt(u"hvx_found") != 1) return out;
     out.found = true;
-    out.premium = int(r.first().toInt(u"PremPremium"));
-    out.insurer = int(r.first().toInt(u"InsurerContr"));
-    out.cover = r.first().str(u"CoverAmount");
+    out.premium = int(r.toInt(u"PremPremium"));
+    out.insurer = int(r.toInt(u"InsurerContr"));
+    out.cover = r.str(u"CoverAmount");
     return out;
+}
+
+Premium premiumFor(db::Connection& c, int plan, int memberType, std::optional<int> company) {
+    db::Params p{plan, memberType};
+    if (company) p << *company;
+    auto r = c.query(premiumSelect(company.has_value()), p);
+    return r.empty() ? Premium{} : premiumFrom(r.first());
 }
 
 QString postalCodeFor(const QString& town, const Config& conf) {

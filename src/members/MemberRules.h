@@ -7,7 +7,10 @@
 #include <optional>
 #include <vector>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+class Row;
+}
 class Config;
 
 namespace members {
@@ -71,6 +74,10 @@ struct Premium {
 // The first premium-table row of the plan and member type (0 the main member,
 // else a relationship code), of the company when one is given.
 Premium premiumFor(db::Connection& c, int plan, int memberType, std::optional<int> company = std::nullopt);
+// The same read, to be joined into a larger statement: its values are plan,
+// member type and (withCompany) the company; premiumFrom reads its row back.
+QString premiumSelect(bool withCompany);
+Premium premiumFrom(const db::Row& r);
 
 // The postal code of a town from the configured list (TOWN=CODE pairs), or empty.
 QString postalCodeFor(const QString& town, const Config& conf);

@@ -67,7 +67,8 @@ public:
         // The counter's row lock comes first: it serialises the numbering of
         // the branch, and every read after it sees the saves before it.
         std::optional<qlonglong> counter;
-        if (automatic) counter = lockCounter();
+        db::Row firstWindow;
+        if (automatic) counter = lockCounter(firstWindow);
         db::Row signup;
         if (in.signup) {
             auto r = c.query(QStringLiteral("select * from branchmember where tranid = ? for update"), {in.signup});
@@ -77,7 +78,7 @@ public:
             }
             signup = r.first();
         }
-        checkId();
+        checkIdAndPremium();
         int premAll = 0;
         QString number;
         if (rejoin) {
@@ -96,10 +97,9 @@ public:
                                       {number}).first().toInt(u"s"));
             }
         } else {
-            number = freeNumber(*counter);
+            number = freeNumber(*counter, firstWindow);
         }
         out.number = number;
-        prem = members::premiumFor(c, in.plan, 0, in.company);
         out.premium = prem.premium;
         premAll += prem.premium;
         out.premAll = premAll;
@@ -122,16 +122,35 @@ private:
 
     bool pelcora() const { return ctx.database == QLatin1String("pelcora"); }
 
-    std::optional<qlonglong> lockCounter() {
+    static constexpr int kWindow = 16;
+
+    // Columns t0.. telling whether each of kWindow numbers is taken; the
+    // candidates are `candidate` with %1 the offset from the first.
+    static QString takenColumns(const QString& candidate) {
+        QStringList taken;
+        for (int i = 0; i < kWindow; ++i)
+            taken << QStringLiteral("exists(select 1 from lededata where lidno = %1) as t%2").arg(candidate.arg(i)).arg(i);
+        return taken.join(QStringLiteral(", "));
+    }
+
+    // The counter's row locked, and in the same statement the first window
+    // of the search asked about (numberText written in SQL).
+    std::optional<qlonglong> lockCounter(db::Row& firstWindow) {
         // In the Pelcora database every branch row holds the one counter.
         if (pelcora())
             for (const auto& r : c.query(QStringLiteral("select distinct branchname from branch where branchname <> ? "
                                                         "order by branchname"),
                                          {ctx.userBranch}))
                 counters::lock(c, kMemberCounter, r.str(u"branchname"));
-        auto n = counters::lock(c, kMemberCounter, ctx.userBranch);
-        if (!n) throw db::Error(0, QStringLiteral("There is no member counter for the branch \"%1\".").arg(ctx.userBranch));
-        return n;
+        const QString n = QStringLiteral("cast(greatest(1, coalesce(nextmember, 0) - 7) + %1 as char)");
+        const QString text = pelcora()
+            ? QStringLiteral("concat('%1', if(char_length(%2) >= 11, %2, lpad(%2, 11, '0')))")
+                  .arg(in.funeral ? QStringLiteral("F") : QString(), n)
+            : QStringLiteral("if(char_length(%1) >= 8, %1, lpad(%1, 8, '0'))").arg(n);
+        auto r = counters::lockReading(c, kMemberCounter, ctx.userBranch, takenColumns(text));
+        if (!r) throw db::Error(0, QStringLiteral("There is no member counter for the branch \"%1\".").arg(ctx.userBranch));
+        firstWindow = *r;
+        return firstWindow.toInt(u"n");
     }
 
     void raiseCounter(qlonglong next) {
@@ -144,30 +163,35 @@ private:
     }
 
     // The first number from the counter on that no row holds, asking about
-    // a window of numbers in each read.
-    QString freeNumber(qlonglong counter) {
-        constexpr int window = 16;
-        static const QString probe = [] {
-            QStringList taken;
-            for (int i = 0; i < window; ++i)
-                taken << QStringLiteral("exists(select 1 from lededata where lidno = ?) as t%1").arg(i);
-            return QStringLiteral("select ") + taken.join(QStringLiteral(", "));
-        }();
+    // a window of numbers in each read; the first window came with the lock.
+    QString freeNumber(qlonglong counter, const db::Row& firstWindow) {
+        static const QString probe = QStringLiteral("select ") + takenColumns(QStringLiteral("?"));
         const Numbering how{pelcora(), in.funeral};
-        for (qlonglong n = firstCandidate(counter);; n += window) {
+        for (qlonglong n = firstCandidate(counter);; n += kWindow) {
             QStringList candidates;
             db::Params p;
-            for (int i = 0; i < window; ++i) {
+            for (int i = 0; i < kWindow; ++i) {
                 candidates << numberText(n + i, how);
                 p << candidates.back();
             }
-            const db::Row row = c.query(probe, p).first();
-            for (int i = 0; i < window; ++i)
+            const db::Row row = n == firstCandidate(counter) ? firstWindow : c.query(probe, p).first();
+            for (int i = 0; i < kWindow; ++i)
                 if (row.toInt(QStringLiteral("t%1").arg(i)) == 0) return candidates[i];
         }
     }
 
-    void checkId() { checkIdInUse(c, in.idno, out); }
+    // Whether the ID number is in use, and the plan's premium, in one read.
+    void checkIdAndPremium() {
+        const db::Row r = c.query(QStringLiteral("select exists(select 1 from lededata where idno = ?) as hvx_member, "
+                                                 "exists(select 1 from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED')) "
+                                                 "as hvx_dependant, p.* from (select 1 as hvx_one) x left join (") +
+                                      members::premiumSelect(true) + QStringLiteral(") p on 1 = 1"),
+                                  {in.idno, in.idno, in.plan, 0, in.company})
+                              .first();
+        out.idOnMember = r.toInt(u"hvx_member") == 1;
+        out.idOnDependant = !out.idOnMember && r.toInt(u"hvx_dependant") == 1;
+        prem = members::premiumFrom(r);
+    }
 
     // The member columns that a new member's row and a re-joined policy share.
     Columns memberColumns(int premAll, bool rejoin) const {

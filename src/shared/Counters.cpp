@@ -56,16 +56,22 @@ std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const Q
 }
 
 std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch) {
+    auto r = lockReading(c, counter, branch, {});
+    if (!r) return std::nullopt;
+    return r->toInt(u"n");
+}
+
+std::optional<db::Row> lockReading(db::Connection& c, const QString& counter, const QString& branch, const QString& also) {
     const QString col = db::quoteIdent(counter, names);
     // On a cluster a row lock stays on its own node; a write is certified on
     // every node, so two nodes that lock the row at once cannot both commit.
     if (c.onCluster())
         c.exec(QStringLiteral("update branch set claims = claims + 1 where branchname = ?"), {branch});
-    auto r = c.query(QStringLiteral("select ") + col + QStringLiteral(" as n from branch where branchname = ? "
-                                                                      "order by tranid limit 1 for update"),
+    auto r = c.query(QStringLiteral("select ") + col + QStringLiteral(" as n") + (also.isEmpty() ? QString() : QStringLiteral(", ") + also) +
+                         QStringLiteral(" from branch where branchname = ? order by tranid limit 1 for update"),
                      {branch});
     if (r.empty()) return std::nullopt;
-    return r.first().toInt(u"n");
+    return r.first();
 }
 
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next) {

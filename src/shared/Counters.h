@@ -7,7 +7,10 @@
 #include <QtCore/QVector>
 #include <optional>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+class Row;
+}
 
 namespace counters {
 // Moves the counter of the branch row on by one and returns the number it
@@ -28,6 +31,10 @@ std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const Q
 // taking (the member counter, which moves to the number found plus one). The
 // row is written too (its claims), so the lock holds across a cluster's nodes.
 std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch);
+// The same, reading more columns in the same statement (`also`, written
+// against the branch row; the counter comes back as n). Nothing when the
+// branch has no row.
+std::optional<db::Row> lockReading(db::Connection& c, const QString& counter, const QString& branch, const QString& also);
 // Sets the counter (the member counter moves to the number found plus one); never moves it back.
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next);
 }

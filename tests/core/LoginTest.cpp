@@ -82,8 +82,8 @@ TEST_F(LoginTest, RefusalsShowTheirMessageAndWriteTheirAuditRow) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     expectStillAtLogin(*w);
     EXPECT_EQ(audits().size(), std::size(cases) + 1);
-    // the operator logged on elsewhere still had lastlog set by the attempt
-    EXPECT_TRUE(user(QStringLiteral("AWAY1")).dateTime(u"lastlog").isValid());
+    // operators refused after the password check still had lastlog set by the attempt
+    for (const char* code : {"AWAY1", "OFF1"}) EXPECT_TRUE(user(QString::fromLatin1(code)).dateTime(u"lastlog").isValid()) << code;
     EXPECT_FALSE(user(QStringLiteral("JSMITH1")).dateTime(u"lastlog").isValid());
 }
 

@@ -244,14 +244,18 @@ TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichNeverMovesB
          {}, false, {"00001011", "00001013"}, 1014},
         {12350, {}, "pelcora", true, {"F00000012343"}, 12350},
         {12350, {}, "pelcora", false, {"00000012343"}, 12350},
+        {12350, {12343, 12345}, "pelcora", true, {"F00000012344", "F00000012346"}, 12350},
         {5, {}, {}, false, {"00000001", "00000002"}, 5},
+        // Numbers past eight digits keep all of them.
+        {100000005, {99999998, 100000000}, {}, false, {"99999999", "100000001"}, 100000005},
     };
     for (const Case& c : cases) {
         clearTables();
         givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
         givenPremium(1, 1, 0, 80, 8);
         db().exec(QStringLiteral("update branch set nextmember = ?"), {c.counter});
-        for (int t : c.taken) givenMember(policy(newmember::numberText(t, {}), QStringLiteral("x%1").arg(t)));
+        for (int t : c.taken)
+            givenMember(policy(newmember::numberText(t, {c.database == QLatin1String("pelcora"), c.funeral}), QStringLiteral("x%1").arg(t)));
         newmember::Capture in;
         in.initials = QStringLiteral("A");
         in.surname = QStringLiteral("B");

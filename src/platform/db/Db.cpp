@@ -11,7 +11,6 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
-#include <QtCore/QUuid>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -710,8 +709,23 @@ void Connection::execScript(const QString& sql) {
     d->used.start();
 }
 
-Transaction::Transaction(Connection& c) : c_(c), outer_(c.txDepth_ == 0) {
-    if (outer_) c_.exec(QStringLiteral("START TRANSACTION"));
+Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_(c.txDepth_ == 0) {
+    if (!outer_) {
+        if (!with.isEmpty()) opened_ = c_.queryBatch(with);
+        ++c_.txDepth_;
+        return;
+    }
+    try {
+        opened_ = c_.queryBatch(QStringList{QStringLiteral("START TRANSACTION")} + with);
+        opened_.erase(opened_.begin());
+    } catch (...) {
+        // A statement after START TRANSACTION failed: leave nothing open.
+        try {
+            if (c_.isOpen()) c_.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
     ++c_.txDepth_;
 }
 
@@ -748,16 +762,20 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
 
 }  // namespace detail
 
-SaveKey::SaveKey(Connection& c) : c_(c), key_(QUuid::createUuid().toString(QUuid::Id128)) {
+QStringList SaveKey::opening() {
+    QStringList out;
     // Keys are needed only for the minutes after their save; sweep once a connection.
-    if (!c.keysSwept_) {
-        c.keysSwept_ = true;
-        c.exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
-    }
+    if (!c_.keysSwept_) out << QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day");
+    out << QStringLiteral("set @hvx_savekey = replace(uuid(), '-', '')")
+        << QStringLiteral("insert into savekeys (savekey, saved) values (@hvx_savekey, current_timestamp)")
+        << QStringLiteral("select @hvx_savekey as k");
+    return out;
 }
 
-void SaveKey::write() {
-    c_.exec(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key_});
+void SaveKey::opened(const std::vector<Result>& answers) {
+    c_.keysSwept_ = true;
+    if (answers.empty() || answers.back().empty()) throw Error(0, QStringLiteral("The save key was not made"));
+    key_ = answers.back().first().str(u"k");
 }
 
 bool SaveKey::committed(const Error& lost) {

@@ -175,18 +175,21 @@ private:
 };
 
 // Begins a transaction; rolls back when it leaves scope uncommitted.
-// Nested use joins the outer transaction.
+// Nested use joins the outer transaction. Statements without values given as
+// `with` go in the round trip that begins it; their answers are in opened().
 class Transaction {
 public:
-    explicit Transaction(Connection& c);
+    explicit Transaction(Connection& c, const QStringList& with = {});
     ~Transaction();
     void commit();
+    const std::vector<Result>& opened() const { return opened_; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 private:
     Connection& c_;
     bool outer_;
     bool done_ = false;
+    std::vector<Result> opened_;
 };
 
 namespace detail {
@@ -220,15 +223,18 @@ auto inTransaction(Connection& c, F&& fn) -> decltype(fn()) {
 }
 
 // A save that must know whether it happened. It runs as inTransaction does,
-// and writes a key of its own (table savekeys) just before COMMIT. When the
-// answer to COMMIT is lost it reconnects and looks for the key: found, the
-// save stands and its result is returned; not found, the error is thrown as
-// for any save that wrote nothing; when the server cannot be asked in time,
-// the error is thrown with outcomeUnknown() set.
+// and writes a key of its own (table savekeys) in the round trip that begins
+// its transaction; the server makes the key, so nothing is sent but the
+// statements. When the answer to COMMIT is lost it reconnects and looks for
+// the key: found, the save stands and its result is returned; not found, the
+// error is thrown as for any save that wrote nothing; when the server cannot
+// be asked in time, the error is thrown with outcomeUnknown() set.
 class SaveKey {
 public:
-    explicit SaveKey(Connection& c);
-    void write();   // inside the transaction, as its last statement
+    explicit SaveKey(Connection& c) : c_(c) {}
+    // What the transaction sends as it begins, and taking the key from its answers.
+    QStringList opening();
+    void opened(const std::vector<Result>& answers);
     // After COMMIT failed with a lost connection: true when the save committed,
     // false when it did not; throws `lost` marked unknown when it cannot tell.
     bool committed(const Error& lost);
@@ -252,9 +258,9 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
             SaveKey key(c);
             std::optional<R> r;
             try {
-                Transaction tx(c);
+                Transaction tx(c, key.opening());
+                key.opened(tx.opened());
                 r.emplace(fn());
-                key.write();
                 key.committing = true;
                 tx.commit();
                 return std::move(*r);
