@@ -1,5 +1,7 @@
 #include "core/LoginPanel.h"
 
+#include <future>
+
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
@@ -214,8 +216,12 @@ void LoginPanel::end() {
     ui::pump();
 }
 
+LoginPanel::~LoginPanel() = default;
+
 void LoginPanel::GoInClick() {
     if (running_) return;
+    prefetched_.clear();
+    havePrefetched_ = false;
     Session& s = w.session;
     // A. Before the layout.
     s.touch();
@@ -284,8 +290,14 @@ void LoginPanel::GoInClick() {
             return end();
         }
         const db::Row& u = found.first();
-        const QString stored = u.str(u"PassW");
-        if (!passwords::verify(stored, Password->text())) {
+        // The password check is tens of milliseconds of work: the login's
+        // reads travel meanwhile and wait for it to succeed.
+        auto verified = std::async(std::launch::async, [stored = u.str(u"PassW"), typed = Password->text()] {
+            return passwords::verify(stored, typed);
+        });
+        prefetched_ = c.queryBatch(loginReads(false));
+        havePrefetched_ = true;
+        if (!verified.get()) {
             refuse(QStringLiteral("Password Wrong"), QStringLiteral("Login error : Operator Password wrong. "));
             return end();
         }
@@ -465,6 +477,16 @@ void LoginPanel::FormCreate() {
     for (auto& f : w.targets.startup) f();
 }
 
+QStringList LoginPanel::loginReads(bool afterPasswordChange) const {
+    QStringList reads{QStringLiteral("select GenGroupID, GenericDescriptionENG, BranchDesc from generics "
+                                     "where GenGroupID in (32, 33, 12, 11, 10, 14, 3, 35) order by GenericID, tranid"),
+                      afterPasswordChange ? QStringLiteral("select branchname from branch")
+                                          : QStringLiteral("select branchname from branch order by branchname"),
+                      QStringLiteral("select * from install order by tranid limit 1")};
+    for (const auto& r : w.targets.reads) reads << r.sql;
+    return reads;
+}
+
 void LoginPanel::completeLogin(bool afterPasswordChange) {
     Session& s = w.session;
     db::Connection& c = w.db();
@@ -490,13 +512,10 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     // The code lists, the branches, the install row and what the subsystems
     // read at login, in one round trip (the connection answered just now).
     progress(7);
-    QStringList reads{QStringLiteral("select GenGroupID, GenericDescriptionENG, BranchDesc from generics "
-                                     "where GenGroupID in (32, 33, 12, 11, 10, 14, 3, 35) order by GenericID, tranid"),
-                      afterPasswordChange ? QStringLiteral("select branchname from branch")
-                                          : QStringLiteral("select branchname from branch order by branchname"),
-                      QStringLiteral("select * from install order by tranid limit 1")};
-    for (const auto& r : w.targets.reads) reads << r.sql;
-    std::vector<db::Result> answers = c.queryBatch(reads);
+    std::vector<db::Result> answers = havePrefetched_ && !afterPasswordChange ? std::move(prefetched_)
+                                                                              : c.queryBatch(loginReads(afterPasswordChange));
+    prefetched_.clear();
+    havePrefetched_ = false;
     const db::Result& codes = answers[0];
     const db::Result& branches = answers[1];
     const db::Result& inst = answers[2];

@@ -1,7 +1,11 @@
 #pragma once
 #include <QtWidgets/QFrame>
+#include <vector>
 
 class Shell;
+namespace db {
+class Result;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +17,7 @@ class QGroupBox;
 class LoginPanel : public QFrame {
 public:
     explicit LoginPanel(Shell& w);
+    ~LoginPanel() override;
 
     QLineEdit* UsersName1;
     QLineEdit* Password;
@@ -69,4 +74,8 @@ private:
     bool takeLogin(bool lastLog = false);
     void refuseLoggedOn();
     QString macAtCheck_;     // the workstation identifier the rule was checked with
+    // The code lists, branches, install row and the subsystems' reads of a login.
+    QStringList loginReads(bool afterPasswordChange) const;
+    std::vector<db::Result> prefetched_;   // read while the password was checked
+    bool havePrefetched_ = false;
 };

@@ -10,6 +10,7 @@
 #include "shell/Shell.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
+
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -24,14 +25,11 @@ bool isMemberNumber(const QString& t) { return t.size() == 8 || t.size() == 12; 
 
 // Everything an opening shows of the member number in one read: every policy
 // row of the number in key order, whether post waits at a branch, and the
-// first additional-policy row with each slot's current premium.
+// first additional-policy row. The slots' current premiums are read only for
+// the few members that have slots (ten subqueries would cost every opening).
 QString openingQuery(bool byKey) {
     QString slots;
-    for (int i = 1; i <= 10; ++i)
-        slots += QStringLiteral(", x.secpol%1 as hvx_secpol%1, x.secpol%1premie as hvx_secpol%1premie, "
-                                "(select c.initialpayment from lededata c where c.lidno = x.secpol%1 order by c.tranid limit 1) "
-                                "as hvx_now%1")
-                     .arg(i);
+    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", x.secpol%1 as hvx_secpol%1, x.secpol%1premie as hvx_secpol%1premie").arg(i);
     return QStringLiteral("select l.*, exists(select 1 from postsend p where p.lidno = l.lidno and p.recby = 'nobody') as hvx_post, "
                           "x.tranid as hvx_extra") +
            slots +
@@ -314,11 +312,26 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
         slotNumbers[i]->setVisible(slotNumbers[i]->text().size() > 7);
         slotPremiums[i]->setVisible(slotPremiums[i]->text().size() > 1);
     }
-    // Re-pricing from the additional policies' current premiums, read with the row.
+    // Re-pricing from the additional policies' current premiums: each
+    // number's first row.
+    QStringList marks;
+    db::Params numbers;
+    for (int i = 0; i < 10; ++i)
+        if (!slotPremiums[i]->isHidden() && !slotNumbers[i]->text().isEmpty()) {
+            marks << QStringLiteral("?");
+            numbers << slotNumbers[i]->text();
+        }
+    if (numbers.isEmpty()) return;
+    QHash<QString, qlonglong> now;
+    for (const db::Row& p : w.db().query(QStringLiteral("select c.lidno, c.initialpayment from lededata c where c.tranid in "
+                                                        "(select min(d.tranid) from lededata d where d.lidno in (") +
+                                             marks.join(QStringLiteral(", ")) + QStringLiteral(") group by d.lidno)"),
+                                         numbers))
+        if (!p.isNull(u"initialpayment")) now.insert(p.str(u"lidno").trimmed().toUpper(), p.toInt(u"initialpayment"));
     for (int i = 0; i < 10; ++i) {
-        const QString now = QStringLiteral("hvx_now%1").arg(i + 1);
-        if (slotPremiums[i]->isHidden() || slotNumbers[i]->text().isEmpty() || r.isNull(now)) continue;
-        const QString current = QString::number(r.toInt(now));
+        const QString number = slotNumbers[i]->text().trimmed().toUpper();
+        if (slotPremiums[i]->isHidden() || !now.contains(number)) continue;
+        const QString current = QString::number(now.value(number));
         if (current == slotPremiums[i]->text()) continue;
         w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1), {current, CurrentMem->text()});
         slotPremiums[i]->setText(current);

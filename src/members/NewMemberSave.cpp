@@ -129,7 +129,8 @@ private:
     static QString takenColumns(const QString& candidate) {
         QStringList taken;
         for (int i = 0; i < kWindow; ++i)
-            taken << QStringLiteral("exists(select 1 from lededata where lidno = %1) as t%2").arg(candidate.arg(i)).arg(i);
+            taken << QStringLiteral("exists(select 1 from lededata where lidno = %1) as t%2")
+                         .arg(candidate.contains(QLatin1String("%1")) ? candidate.arg(i) : candidate, QString::number(i));
         return taken.join(QStringLiteral(", "));
     }
 

@@ -33,23 +33,25 @@ Test branch(std::initializer_list<const char*> names) {
 
 void apply(Shell& w, Step step, bool afterPasswordChange) {
     Context c{w.session, w.session.UserCode.toUpper(), w.session.config};
-    for (const Gate& gate : w.gateRows) {
-        if (gate.step != step || (afterPasswordChange && !gate.afterPasswordChange)) continue;
-        bool t = gate.test(c);
-        for (const QString& name : gate.controls) {
-            switch (gate.effect) {
-            case Effect::VisibleIff: w.setShown(name, t); break;
-            case Effect::EnabledIff: w.setEnabled(name, t); break;
-            case Effect::Hide: if (t) w.setShown(name, false); break;
-            case Effect::Show: if (t) w.setShown(name, true); break;
-            case Effect::Disable: if (t) w.setEnabled(name, false); break;
-            case Effect::Enable: if (t) w.setEnabled(name, true); break;
-            case Effect::Clear:
-                if (auto* e = t && w.client ? w.client->window()->findChild<QLineEdit*>(name) : nullptr) e->clear();
-                break;
+    w.withNameIndex([&] {
+        for (const Gate& gate : w.gateRows) {
+            if (gate.step != step || (afterPasswordChange && !gate.afterPasswordChange)) continue;
+            bool t = gate.test(c);
+            for (const QString& name : gate.controls) {
+                switch (gate.effect) {
+                case Effect::VisibleIff: w.setShown(name, t); break;
+                case Effect::EnabledIff: w.setEnabled(name, t); break;
+                case Effect::Hide: if (t) w.setShown(name, false); break;
+                case Effect::Show: if (t) w.setShown(name, true); break;
+                case Effect::Disable: if (t) w.setEnabled(name, false); break;
+                case Effect::Enable: if (t) w.setEnabled(name, true); break;
+                case Effect::Clear:
+                    if (auto* e = t && w.client ? w.client->window()->findChild<QLineEdit*>(name) : nullptr) e->clear();
+                    break;
+                }
             }
         }
-    }
+    });
 }
 
 }  // namespace gates

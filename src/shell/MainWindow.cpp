@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -109,14 +110,45 @@ void MainWindow::markUnwired(QObject* o) {
 
 bool MainWindow::unwired(const QObject* o) { return o->property("hvxUnwired").toBool(); }
 
+// The first object of each name as findChild finds it: a parent's own
+// children before their children's, in order.
+struct MainWindow::NameIndex {
+    QHash<QString, QAction*> actions;
+    QHash<QString, QWidget*> widgets;
+    QHash<QString, QTabWidget*> tabs;
+
+    void add(const QObject* parent) {
+        const QObjectList& kids = parent->children();
+        for (QObject* o : kids) {
+            const QString n = o->objectName();
+            if (n.isEmpty()) continue;
+            if (auto* a = qobject_cast<QAction*>(o)) {
+                if (!actions.contains(n)) actions.insert(n, a);
+            } else if (o->isWidgetType()) {
+                if (!widgets.contains(n)) widgets.insert(n, static_cast<QWidget*>(o));
+                if (auto* t = qobject_cast<QTabWidget*>(o); t && !tabs.contains(n)) tabs.insert(n, t);
+            }
+        }
+        for (QObject* o : kids) add(o);
+    }
+};
+
 namespace {
 
+using NameIndex = MainWindow::NameIndex;
+
+template <class T>
+T* find(const QWidget& w, const NameIndex* ix, const QHash<QString, T*> NameIndex::*map, const QString& name) {
+    return ix ? (ix->*map).value(name) : w.findChild<T*>(name);
+}
+
 // A tab page given as "Tabs[n]": the tab control and the page's index.
-std::pair<QTabWidget*, int> tabPage(const QWidget& w, const QString& name) {
+std::pair<QTabWidget*, int> tabPage(const QWidget& w, const NameIndex* ix, const QString& name) {
+    if (!name.endsWith(QLatin1Char(']'))) return {nullptr, -1};
     static const QRegularExpression re(QStringLiteral("^(\\w+)\\[(\\d+)\\]$"));
     auto m = re.match(name);
     if (!m.hasMatch()) return {nullptr, -1};
-    auto* tabs = w.findChild<QTabWidget*>(m.captured(1));
+    auto* tabs = find(w, ix, &NameIndex::tabs, m.captured(1));
     int i = m.captured(2).toInt();
     if (!tabs || i >= tabs->count()) return {nullptr, -1};
     return {tabs, i};
@@ -130,10 +162,10 @@ std::pair<QTabWidget*, int> ownTab(QWidget* wd) {
 }
 
 template <class F>
-void forTarget(const QWidget& w, const QString& name, F&& fn) {
-    if (auto [tabs, i] = tabPage(w, name); tabs) return fn(static_cast<QObject*>(tabs), tabs, i);
-    if (auto* a = w.findChild<QAction*>(name)) return fn(static_cast<QObject*>(a), nullptr, -1);
-    if (auto* wd = w.findChild<QWidget*>(name)) {
+void forTarget(const QWidget& w, const NameIndex* ix, const QString& name, F&& fn) {
+    if (auto [tabs, i] = tabPage(w, ix, name); tabs) return fn(static_cast<QObject*>(tabs), tabs, i);
+    if (auto* a = find(w, ix, &NameIndex::actions, name)) return fn(static_cast<QObject*>(a), nullptr, -1);
+    if (auto* wd = find(w, ix, &NameIndex::widgets, name)) {
         auto [tabs, i] = ownTab(wd);
         return fn(static_cast<QObject*>(wd), i >= 0 ? tabs : nullptr, i);
     }
@@ -141,8 +173,19 @@ void forTarget(const QWidget& w, const QString& name, F&& fn) {
 
 }  // namespace
 
+void MainWindow::withNameIndex(const std::function<void()>& fn) {
+    if (names_) return fn();
+    names_ = std::make_unique<NameIndex>();
+    names_->add(this);
+    struct Drop {
+        std::unique_ptr<NameIndex>& n;
+        ~Drop() { n.reset(); }
+    } drop{names_};
+    fn();
+}
+
 void MainWindow::setShown(const QString& name, bool shown) {
-    forTarget(*this, name, [&](QObject* o, QTabWidget* tabs, int i) {
+    forTarget(*this, names_.get(), name, [&](QObject* o, QTabWidget* tabs, int i) {
         if (tabs) return tabs->setTabVisible(i, shown);
         if (auto* a = qobject_cast<QAction*>(o)) return a->setVisible(shown);
         static_cast<QWidget*>(o)->setVisible(shown);
@@ -150,7 +193,7 @@ void MainWindow::setShown(const QString& name, bool shown) {
 }
 
 void MainWindow::setEnabled(const QString& name, bool enabled) {
-    forTarget(*this, name, [&](QObject* o, QTabWidget* tabs, int i) {
+    forTarget(*this, names_.get(), name, [&](QObject* o, QTabWidget* tabs, int i) {
         if (tabs) return tabs->setTabEnabled(i, enabled);
         if (enabled && unwired(o)) return;
         if (auto* a = qobject_cast<QAction*>(o)) return a->setEnabled(enabled);

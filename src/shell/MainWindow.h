@@ -34,6 +34,7 @@ public:
     QAction* action(const QString& name) const override;
     void setShown(const QString& name, bool shown) override;
     void setEnabled(const QString& name, bool enabled) override;
+    void withNameIndex(const std::function<void()>& fn) override;
     void setMainMenuShown(bool shown) override;
     bool mainMenuShown() const override;
     QString caption() const override { return windowTitle(); }
@@ -62,8 +63,13 @@ public:
     QAction* GetF9number1 = nullptr;
     QAction* AlarmCodes1 = nullptr;
 
+    struct NameIndex;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    std::unique_ptr<NameIndex> names_;
 };
 
 // Builds the main menu (entries with the system's names and captions).

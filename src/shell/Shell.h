@@ -84,6 +84,9 @@ public:
     // as the gates do; an entry whose handler is not wired is never enabled.
     virtual void setShown(const QString& name, bool shown) = 0;
     virtual void setEnabled(const QString& name, bool enabled) = 0;
+    // Runs fn with names looked up in one index of the window taken first:
+    // the gates set hundreds of controls, each a search of the window otherwise.
+    virtual void withNameIndex(const std::function<void()>& fn) = 0;
     virtual void setMainMenuShown(bool shown) = 0;
     virtual bool mainMenuShown() const = 0;
 
