@@ -16,6 +16,7 @@ protected:
         db().exec(QStringLiteral("create table if not exists probe (tranid int auto_increment primary key, "
                                  "Txt text null, Num int null, Bin longblob null, At datetime null, key probe_num (Num))"));
         db().exec(QStringLiteral("truncate table probe"));
+        db().exec(QStringLiteral("delete from savekeys"));
     }
     db::Connection& db() { return database(); }
     static qlonglong connectionId(db::Connection& c) {
@@ -264,6 +265,31 @@ TEST_F(DbTest, ADroppedConnectionIsOpenedAgainByTheCheck) {
 }
 
 // A save whose COMMIT answer is lost finds out by its key what happened.
+TEST_F(DbTest, ATransactionBeginsWithItsOpeningStatementsInOneRoundTrip) {
+    auto c = newConnection();
+    const db::Connection::Stats start = c->stats();
+    {
+        db::Transaction tx(*c, {QStringLiteral("insert into probe (Num) values (7)"), QStringLiteral("select count(*) as n from probe")});
+        EXPECT_EQ(c->stats().roundTrips - start.roundTrips, 1u);
+        ASSERT_EQ(tx.opened().size(), 2u);
+        EXPECT_EQ(tx.opened()[1].first().toInt(u"n"), 1);
+    }
+    EXPECT_EQ(probes(), 0);   // left uncommitted: rolled back
+    // A failing opening statement leaves no transaction open behind it.
+    EXPECT_THROW(db::Transaction(*c, {QStringLiteral("insert into probe (Num) values (8)"), QStringLiteral("select * from no_such_table")}),
+                 db::Error);
+    EXPECT_EQ(c->transactionDepth(), 0);
+    c->exec(QStringLiteral("insert into probe (Num) values (9)"));
+    EXPECT_EQ(probes(), 1);   // the 9 committed on its own, the 8 is gone
+
+    // A save begins with its key: the insert and COMMIT are the only other trips.
+    const quint64 before = c->stats().roundTrips;
+    db::inSave(*c, [&] { c->exec(QStringLiteral("insert into probe (Num) values (?)"), {10}); });
+    EXPECT_EQ(c->stats().roundTrips - before, 3u);
+    EXPECT_EQ(probes(), 2);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from savekeys where char_length(savekey) = 32")).first().toInt(u"n"), 1);
+}
+
 TEST_F(DbTest, ASaveWhoseCommitAnswerIsLostFindsOutWhatHappened) {
     auto c = newConnection();
     auto save = [&](int n) {
