@@ -10,7 +10,6 @@
 #include "shell/Shell.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
-
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"

@@ -41,13 +41,18 @@ db::Params values(const Columns& cols) {
     return p;
 }
 
-// Whether the ID number is on a member row, or else on a dependant in force.
-void checkIdInUse(db::Connection& c, const QString& idno, Outcome& out) {
-    out.idOnMember = !c.query(QStringLiteral("select tranid from lededata where idno = ? limit 1"), {idno}).empty();
-    if (!out.idOnMember)
-        out.idOnDependant = !c.query(QStringLiteral("select tranid from afhank where idno = ? "
-                                                    "and status in ('ACTIVE', 'RE-JOINED') limit 1"),
-                                     {idno}).empty();
+// Whether the ID number is on a member row, or else on a dependant in force;
+// with it, in the same read, the plan's premium.
+members::Premium checkIdInUse(db::Connection& c, const Capture& in, Outcome& out) {
+    const db::Row r = c.query(QStringLiteral("select exists(select 1 from lededata where idno = ?) as hvx_member, "
+                                             "exists(select 1 from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED')) "
+                                             "as hvx_dependant, p.* from (select 1 as hvx_one) x left join (") +
+                                  members::premiumSelect(true) + QStringLiteral(") p on 1 = 1"),
+                              {in.idno, in.idno, in.plan, 0, in.company})
+                          .first();
+    out.idOnMember = r.toInt(u"hvx_member") == 1;
+    out.idOnDependant = !out.idOnMember && r.toInt(u"hvx_dependant") == 1;
+    return members::premiumFrom(r);
 }
 
 void removeFiles(QStringList& files) {
@@ -78,7 +83,7 @@ public:
             }
             signup = r.first();
         }
-        checkIdAndPremium();
+        prem = checkIdInUse(c, in, out);
         int premAll = 0;
         QString number;
         if (rejoin) {
@@ -179,19 +184,6 @@ private:
             for (int i = 0; i < kWindow; ++i)
                 if (row.toInt(QStringLiteral("t%1").arg(i)) == 0) return candidates[i];
         }
-    }
-
-    // Whether the ID number is in use, and the plan's premium, in one read.
-    void checkIdAndPremium() {
-        const db::Row r = c.query(QStringLiteral("select exists(select 1 from lededata where idno = ?) as hvx_member, "
-                                                 "exists(select 1 from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED')) "
-                                                 "as hvx_dependant, p.* from (select 1 as hvx_one) x left join (") +
-                                      members::premiumSelect(true) + QStringLiteral(") p on 1 = 1"),
-                                  {in.idno, in.idno, in.plan, 0, in.company})
-                              .first();
-        out.idOnMember = r.toInt(u"hvx_member") == 1;
-        out.idOnDependant = !out.idOnMember && r.toInt(u"hvx_dependant") == 1;
-        prem = members::premiumFrom(r);
     }
 
     // The member columns that a new member's row and a re-joined policy share.
@@ -372,7 +364,7 @@ Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
         if (lacking) out.missing << QString::fromLatin1(caption);
     if (!out.missing.isEmpty()) {
         // The ID number's warning still shows beside the fields to complete.
-        if (!in.idno.isEmpty()) checkIdInUse(c, in.idno, out);
+        if (!in.idno.isEmpty()) checkIdInUse(c, in, out);
         out.refusal = Refusal::Required;
         return out;
     }
