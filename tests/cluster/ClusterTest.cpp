@@ -134,7 +134,7 @@ TEST_F(ClusterTest, ANodeStoppedInARunAndStartedAgainLeavesEveryReceiptWhole) {
     for (int t = 0; t < 6; ++t) {
         SCOPED_TRACE(t);
         // Every cashier went through the whole run.
-        EXPECT_EQ(r.numbers[t].size() + r.errors[t].size(), k.each);
+        EXPECT_EQ(r.numbers[t].size() + r.errors[t].size(), k.each) << r.errors[t].join(QLatin1Char('\n')).toStdString();
         if (t % 3 != stopped) {
             EXPECT_TRUE(r.errors[t].isEmpty()) << r.errors[t].join(QLatin1Char('\n')).toStdString();
         } else {

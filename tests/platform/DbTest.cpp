@@ -282,12 +282,16 @@ TEST_F(DbTest, ATransactionBeginsWithItsOpeningStatementsInOneRoundTrip) {
     c->exec(QStringLiteral("insert into probe (Num) values (9)"));
     EXPECT_EQ(probes(), 1);   // the 9 committed on its own, the 8 is gone
 
-    // A save begins with its key: the insert and COMMIT are the only other trips.
+    // A save begins with its key: the insert and COMMIT are the only other
+    // trips (the first save of a connection also sweeps old keys).
+    auto save = [&](int n) { db::inSave(*c, [&] { c->exec(QStringLiteral("insert into probe (Num) values (?)"), {n}); }); };
+    save(10);
     const quint64 before = c->stats().roundTrips;
-    db::inSave(*c, [&] { c->exec(QStringLiteral("insert into probe (Num) values (?)"), {10}); });
+    save(11);
     EXPECT_EQ(c->stats().roundTrips - before, 3u);
-    EXPECT_EQ(probes(), 2);
-    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from savekeys where char_length(savekey) = 32")).first().toInt(u"n"), 1);
+    EXPECT_EQ(probes(), 3);
+    EXPECT_EQ(db().query(QStringLiteral("select count(distinct savekey) as n from savekeys where char_length(savekey) = 32"))
+                  .first().toInt(u"n"), 2);
 }
 
 TEST_F(DbTest, ASaveWhoseCommitAnswerIsLostFindsOutWhatHappened) {

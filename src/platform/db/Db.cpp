@@ -11,6 +11,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QUuid>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -452,7 +453,15 @@ MYSQL_STMT* Connection::Impl::run(const QString& sql, const Params& params, std:
         if (!params.isEmpty() && mysql_stmt_bind_param(s, binds.data())) failStmt(s, my);
         ++stats.statements;
         ++stats.roundTrips;
-        if (mysql_stmt_execute(s)) failStmt(s, my);
+        if (mysql_stmt_execute(s)) {
+            if (mysql_stmt_errno(s) == 1243) {
+                // The server no longer knows this session's statements: prepare them afresh.
+                const Error lost(1243, QString::fromUtf8(mysql_stmt_error(s)));
+                dropCache();
+                throw lost;
+            }
+            failStmt(s, my);
+        }
         return s;
     }
     requireOpen();
@@ -762,20 +771,36 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
 
 }  // namespace detail
 
-QStringList SaveKey::opening() {
-    QStringList out;
+SaveKey::SaveKey(Connection& c) : c_(c) {
     // Keys are needed only for the minutes after their save; sweep once a connection.
-    if (!c_.keysSwept_) out << QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day");
-    out << QStringLiteral("set @hvx_savekey = replace(uuid(), '-', '')")
-        << QStringLiteral("insert into savekeys (savekey, saved) values (@hvx_savekey, current_timestamp)")
-        << QStringLiteral("select @hvx_savekey as k");
-    return out;
+    if (!c.keysSwept_) {
+        c.keysSwept_ = true;
+        c.exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
+    }
+}
+
+QStringList SaveKey::opening() {
+    // On a cluster node, transactions aborted for conflicts in the middle of
+    // such a batch were seen to leave their key behind for a later attempt to
+    // meet: there the program makes the key and writes it last (closing).
+    if (c_.onCluster()) return {};
+    // uuid() repeats between servers that share a server_id; host, port and
+    // session make the key the server's own.
+    return {QStringLiteral("set @hvx_savekey = md5(concat_ws('/', uuid(), @@hostname, @@port, connection_id()))"),
+            QStringLiteral("insert into savekeys (savekey, saved) values (@hvx_savekey, current_timestamp)"),
+            QStringLiteral("select @hvx_savekey as k")};
 }
 
 void SaveKey::opened(const std::vector<Result>& answers) {
-    c_.keysSwept_ = true;
+    if (c_.onCluster()) return;
     if (answers.empty() || answers.back().empty()) throw Error(0, QStringLiteral("The save key was not made"));
     key_ = answers.back().first().str(u"k");
+}
+
+void SaveKey::closing() {
+    if (!c_.onCluster()) return;
+    key_ = QUuid::createUuid().toString(QUuid::Id128);
+    c_.exec(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key_});
 }
 
 bool SaveKey::committed(const Error& lost) {

@@ -26,7 +26,10 @@ public:
     QString message() const { return message_; }
     // A deadlock or lock-wait timeout (a write conflict between cluster nodes
     // arrives as a deadlock): the transaction may be run again from its start.
-    bool isRetryable() const { return code_ == 1213 || code_ == 1205; }
+    // A deadlock or lock-wait timeout; on a cluster node also a transaction the
+    // cluster could not replicate (1180) or a session whose prepared statements
+    // the node dropped with it (1243): nothing of the attempt stands.
+    bool isRetryable() const { return code_ == 1213 || code_ == 1205 || code_ == 1180 || code_ == 1243; }
     // The connection is gone (server restarted or down, network lost, killed).
     bool isConnectionLost() const;
     // A save whose COMMIT got no answer, and whose key could not be looked up:
@@ -224,17 +227,18 @@ auto inTransaction(Connection& c, F&& fn) -> decltype(fn()) {
 
 // A save that must know whether it happened. It runs as inTransaction does,
 // and writes a key of its own (table savekeys) in the round trip that begins
-// its transaction; the server makes the key, so nothing is sent but the
-// statements. When the answer to COMMIT is lost it reconnects and looks for
+// its transaction (the server makes the key, so no value is sent; on a
+// cluster node, as its own last statement before COMMIT). When the answer to COMMIT is lost it reconnects and looks for
 // the key: found, the save stands and its result is returned; not found, the
 // error is thrown as for any save that wrote nothing; when the server cannot
 // be asked in time, the error is thrown with outcomeUnknown() set.
 class SaveKey {
 public:
-    explicit SaveKey(Connection& c) : c_(c) {}
+    explicit SaveKey(Connection& c);
     // What the transaction sends as it begins, and taking the key from its answers.
     QStringList opening();
     void opened(const std::vector<Result>& answers);
+    void closing();   // after the save's statements, before COMMIT
     // After COMMIT failed with a lost connection: true when the save committed,
     // false when it did not; throws `lost` marked unknown when it cannot tell.
     bool committed(const Error& lost);
@@ -261,6 +265,7 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                 Transaction tx(c, key.opening());
                 key.opened(tx.opened());
                 r.emplace(fn());
+                key.closing();
                 key.committing = true;
                 tx.commit();
                 return std::move(*r);
