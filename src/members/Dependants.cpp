@@ -179,9 +179,16 @@ QString MembersPanel::depenPremiumQuery(int plan, int relationship) const {
 
 void MembersPanel::SaveDepenClick() {
     Session& s = w.session;
-    // 1. Gate: nothing at all happens below these lengths.
-    if (NewDIni->text().size() < 4 || NewDSur->text().size() < 3 || NewDRel->currentIndex() < 0) return;
     if (saving_) return;
+    // 1. Gate: below these lengths nothing is written, and the operator is told why.
+    QStringList short_;
+    if (NewDIni->text().size() < 4) short_ << QStringLiteral("The name needs at least 4 characters.");
+    if (NewDSur->text().size() < 3) short_ << QStringLiteral("The surname needs at least 3 characters.");
+    if (NewDRel->currentIndex() < 0) short_ << QStringLiteral("Choose the relationship.");
+    if (!short_.isEmpty()) {
+        dialogs::message(short_.join(QLatin1Char(' ')));
+        return;
+    }
     saving_ = true;
     SaveDepen->setEnabled(false);
     s.touch();

@@ -415,7 +415,13 @@ void ReceiptsPanel::finishSave() {
 
 void ReceiptsPanel::SaveRecClick() {
     const QString amount = Payment->text();
-    if (saving_ || receipts::isNothing(amount)) return;
+    if (saving_) return;
+    if (receipts::isNothing(amount)) {
+        // Nothing to receipt: say so rather than ignore the click.
+        dialogs::message(amount.isEmpty() ? QStringLiteral("Enter the amount received.")
+                                          : QStringLiteral("A receipt cannot be for 0. Enter the amount received."));
+        return;
+    }
     if (!receipts::amountAcceptable(amount, RecPrem->text().toInt())) {
         Label495->show();
         return;

@@ -128,14 +128,30 @@ TEST_F(DependantsTest, AddRefusals) {
     openMember();
     const int rowsBefore = count(QStringLiteral("select count(*) from afhank"));
 
-    // Too short a name: nothing at all.
+    // Too short a name or surname, or no relationship: told why, nothing written.
     m->AddDepenClick();
-    fillDialog("Tom", 2, 2);
     const size_t auditsBefore = audits().size();
-    m->SaveDepenClick();
+    struct Short { const char *name, *surname; int rel; const char* told; };
+    const Short shorts[] = {
+        {"Tom", "Mokoena", 2, "The name needs at least 4 characters."},
+        {"Thabo", "Mo", 2, "The surname needs at least 3 characters."},
+        {"Thabo", "Mokoena", -1, "Choose the relationship."},
+        {"Tom", "Mo", 2, "The name needs at least 4 characters. The surname needs at least 3 characters."},
+    };
+    for (const Short& c : shorts) {
+        SCOPED_TRACE(c.told);
+        dialogs.messages.clear();
+        fillDialog(c.name, c.rel, 2);
+        m->NewDSur->setText(QString::fromLatin1(c.surname));
+        m->SaveDepenClick();
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromLatin1(c.told)});
+        EXPECT_FALSE(m->NewDepen->isHidden());
+    }
     EXPECT_EQ(audits().size(), auditsBefore);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from afhank")), rowsBefore);
 
     // No status chosen: told why, nothing written, no "completed" row.
+    dialogs.messages.clear();
     fillDialog("Thabo", 2, -1);
     m->SaveDepenClick();
     EXPECT_EQ(dialogs.messages.size(), 1);

@@ -136,16 +136,21 @@ TEST_F(IssueTest, SlipsGoToTheSlipPrinterAndCopiesToThePrinterInUseAtLogin) {
 
 TEST_F(IssueTest, AmountsThatIssueNoReceipt) {
     cashier();
-    struct Case { const char* amount; bool authorise; bool notCorrect; };
-    // Anything but a positive whole number within range says "Amount not correct !".
-    const Case cases[] = {{"", false, false},       {"0", false, false},     {"00", false, false},
-                          {"000", false, false},    {"150", true, false},    {"1x0", false, true},
+    struct Case { const char* amount; bool authorise; bool notCorrect; const char* told = ""; };
+    // Anything but a positive whole number within range says "Amount not correct !";
+    // no amount, or 0, is told what to enter.
+    const char* zero = "A receipt cannot be for 0. Enter the amount received.";
+    const Case cases[] = {{"", false, false, "Enter the amount received."},
+                          {"0", false, false, zero},   {"00", false, false, zero},
+                          {"000", false, false, zero}, {"150", true, false},    {"1x0", false, true},
                           {"-100", false, true},    {"1e30", false, true},   {"12abc", false, true},
                           {" 100", false, true},    {"\uff11\uff10\uff10", false, true},
                           {"12345678901234567890", false, true},             {"1000000", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
+        dialogs.messages.clear();
         receipt(QString::fromUtf8(c.amount));
+        EXPECT_EQ(dialogs.messages, *c.told ? QStringList{QString::fromLatin1(c.told)} : QStringList{});
         EXPECT_TRUE(receiptRows().empty());
         EXPECT_EQ(nextRec(), 1);
         EXPECT_FALSE(r->isHidden());
