@@ -37,7 +37,9 @@ ChangePassPanel::ChangePassPanel(Shell& win) : QFrame(win.client), w(win) {
     Label2059 = ui::label(this, "Label2059", QStringLiteral("These passwords must be the same."), 16, 370);
     Label2060 = ui::label(this, "Label2060", QStringLiteral("Must contain 2 numbers and 2 letters."), 16, 390);
     CodeMissing = ui::label(this, "CodeMissing", QString(), 16, 410, 470, 18);
-    for (QLabel* l : {Label1917, Label1918, Label2059, Label2060, CodeMissing}) {
+    // Where "allmost matches" stands: the two never show together.
+    RuleBroken = ui::label(this, "RuleBroken", QString(), 16, 330, 470, 18);
+    for (QLabel* l : {Label1917, Label1918, Label2059, Label2060, CodeMissing, RuleBroken}) {
         ui::setRed(l);
         l->hide();
     }
@@ -52,6 +54,7 @@ void ChangePassPanel::showForExpiry() {
     Label2059->hide();
     Label2060->hide();
     CodeMissing->hide();
+    RuleBroken->hide();
 }
 
 void ChangePassPanel::ChangePassNowClick() {
@@ -90,6 +93,8 @@ void ChangePassPanel::ChangePassNowClick() {
             Label2060->setVisible(o.mustContain);
             Label1917->setVisible(o.almostMatch);
             Label1918->setVisible(o.almostMatch);
+            RuleBroken->setText(o.rule);
+            RuleBroken->setVisible(!o.rule.isEmpty());
             CodeMissing->setText(o.alarmMissing && o.safeMissing
                                      ? QStringLiteral("Enter the branch alarm code and both safe codes: 4 or more characters each.")
                                      : o.alarmMissing ? QStringLiteral("Enter the branch alarm code: 4 or more characters.")

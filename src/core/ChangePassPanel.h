@@ -24,6 +24,7 @@ public:
     QLabel* Label2059;
     QLabel* Label2060;
     QLabel* CodeMissing;    // which code is missing
+    QLabel* RuleBroken;     // which rule the new password broke
     QLabel* RuleLine1;      // the two-line rule
     QLabel* RuleLine2;
 

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <QtCore/QStringList>
+#include <algorithm>
 #include <stdexcept>
 
 namespace passwords {
@@ -48,7 +49,6 @@ Outcome checkPolicy(const Input& in) {
     Outcome o;
     const QString& n = in.newPass;
     bool refused = false;
-    bool ruleRefused = false;   // the password itself broke a rule of step 3
     int digits = 0, letters = 0;
     if (n != in.retyped) {
         o.mismatch = true;
@@ -61,17 +61,22 @@ Outcome checkPolicy(const Input& in) {
         static const QStringList months = {"jan", "feb", "mar", "apr", "may", "jun", "jul",
                                            "aug", "sep", "oct", "nov", "dec", "okt", "des"};
         static const QStringList numbers = {"13", "12", "14", "15"};
-        if (first3.contains(n.left(3).toUpper()) || n.left(4).toUpper() == QLatin1String("LOVE")) ruleRefused = true;
+        // Every rule is looked at; the first one broken, in this order, is the one named.
+        auto broke = [&](bool broken, const char* why) {
+            if (broken && o.rule.isEmpty()) o.rule = QString::fromLatin1(why);
+        };
+        broke(first3.contains(n.left(3).toUpper()) || n.left(4).toUpper() == QLatin1String("LOVE"),
+              "The password may not begin with a month's first three letters, GOD, SEX, HVX, VEL, TES or LOVE.");
         o.alarmMissing = in.alarmVisible && in.alarm.size() < 4;
         o.safeMissing = in.safeVisible && (in.safe1.size() < 4 || in.safe2.size() < 4);
-        if (n.startsWith(QLatin1String("01"))) ruleRefused = true;
-        for (const QString& m : months)
-            if (n.contains(m)) ruleRefused = true;
-        for (const QString& d : numbers)
-            if (n.contains(d)) ruleRefused = true;
-        if (!in.loginCode.isEmpty() && n.contains(in.loginCode)) ruleRefused = true;
-        if (n.right(2).toUpper() == QLatin1String("01")) ruleRefused = true;
-        refused = ruleRefused || o.alarmMissing || o.safeMissing;
+        broke(n.startsWith(QLatin1String("01")), "The password may not begin with 01.");
+        broke(std::any_of(months.begin(), months.end(), [&](const QString& m) { return n.contains(m); }),
+              "The password may not hold a month's first three letters in lower case (jan, feb ...).");
+        broke(std::any_of(numbers.begin(), numbers.end(), [&](const QString& d) { return n.contains(d); }),
+              "The password may not hold 12, 13, 14 or 15.");
+        broke(!in.loginCode.isEmpty() && n.contains(in.loginCode), "The password may not hold your login code.");
+        broke(n.right(2).toUpper() == QLatin1String("01"), "The password may not end with 01.");
+        refused = !o.rule.isEmpty() || o.alarmMissing || o.safeMissing;
         for (QChar ch : n) {
             if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ++digits;
             else ++letters;
@@ -81,12 +86,8 @@ Outcome checkPolicy(const Input& in) {
         if (o.ruleRed) refused = true;
     }
     o.accepted = !refused;
-    if (!o.accepted) {
-        bool equal = !o.mismatch;
-        o.mustContain = equal && (digits < 2 || letters < 2);
-        // A missing code is said as such, not as an almost matching password.
-        o.almostMatch = equal && n.size() >= 5 && digits >= 2 && letters >= 2 && ruleRefused;
-    }
+    // "Must contain 2 numbers and 2 letters." also for a password shorter than 5.
+    if (!o.accepted) o.mustContain = !o.mismatch && (digits < 2 || letters < 2);
     return o;
 }
 
@@ -104,6 +105,7 @@ void rejectAsAlmostMatching(Outcome& o) {
     o.accepted = false;
     o.almostMatch = true;
     o.mustContain = false;
+    o.rule.clear();
 }
 
 QString expiryText(const QDate& today) {

@@ -27,17 +27,18 @@ struct Outcome {
     bool accepted = false;
     bool mismatch = false;       // "These passwords must be the same."
     bool mustContain = false;    // "Must contain 2 numbers and 2 letters."
-    bool almostMatch = false;    // "This password allmost matches ..."
+    bool almostMatch = false;    // "This password allmost matches ..." (the history only)
+    QString rule;                // the first rule of the fixed policy the password broke, said as such
     bool alarmMissing = false;   // the alarm code is shown but shorter than 4 characters
     bool safeMissing = false;    // a safe code is shown but shorter than 4 characters
     bool counted = false;        // the digit and letter counts were taken
     bool ruleRed = false;        // the two-line rule in red (only when counted)
 };
 
-// The fixed policy (steps 1 to 4); history is checked by the caller with
+// The fixed policy; the history is checked by the caller with
 // `matchesHistory` only when this accepts.
 Outcome checkPolicy(const Input& in);
-// Step 5: the login password is compared by position; the previous passwords,
+// The history: the login password is compared by position; the previous passwords,
 // held as hashes, are checked for exact reuse (a clear old value by position).
 bool matchesHistory(const QString& n, const QString& loginPassword, const QString& prev1, const QString& prev2,
                     const QString& prev3);

@@ -13,22 +13,30 @@ using namespace testing_hvx;
 namespace {
 
 TEST(PasswordRules, PolicyMessages) {
-    enum Shown { Accepted, Mismatch, MustContain, AlmostMatch };
-    struct Case { const char* n; const char* retyped; Shown shown; };
+    enum Shown { Accepted, Mismatch, MustContain, Rule };
+    struct Case { const char* n; const char* retyped; Shown shown; const char* rule = ""; };
+    const char* word = "The password may not begin with a month's first three letters, GOD, SEX, HVX, VEL, TES or LOVE.";
+    const char* month = "The password may not hold a month's first three letters in lower case (jan, feb ...).";
+    const char* number = "The password may not hold 12, 13, 14 or 15.";
     const Case cases[] = {
         {"pw47xy", "pw47xy", Accepted},
         {"pw47xy", "pw47xz", Mismatch},
         {"ab4c", "ab4c", MustContain},          // shorter than 5
         {"abcdef9", "abcdef9", MustContain},    // one digit
         {"990077", "990077", MustContain},      // no letters
-        {"Jan47xy", "Jan47xy", AlmostMatch},    // a month at the start, any case
-        {"xyjan47", "xyjan47", AlmostMatch},    // a lower-case month anywhere
+        {"Jan47xy", "Jan47xy", Rule, word},     // a month at the start, any case
+        {"xyjan47", "xyjan47", Rule, month},    // a lower-case month anywhere
         {"xyJAN47", "xyJAN47", Accepted},       // upper-case month inside is allowed
-        {"love47x", "love47x", AlmostMatch},
-        {"01abc9x", "01abc9x", AlmostMatch},
-        {"ab47x01", "ab47x01", AlmostMatch},
-        {"ab14cde", "ab14cde", AlmostMatch},    // 12 to 15 anywhere
-        {"xJSMITH17", "xJSMITH17", AlmostMatch},// contains the login code
+        {"love47x", "love47x", Rule, word},
+        {"01abc9x", "01abc9x", Rule, "The password may not begin with 01."},
+        {"ab47x01", "ab47x01", Rule, "The password may not end with 01."},
+        {"ab14cde", "ab14cde", Rule, number},   // 12 to 15 anywhere
+        {"abc12", "abc12", Rule, number},       // not "almost matches a previous password"
+        {"xJSMITH17", "xJSMITH17", Rule, "The password may not hold your login code."},
+        // Several broken: the first in the order the rules are checked is named.
+        {"Jan12xy", "Jan12xy", Rule, word},
+        {"xyjan12", "xyjan12", Rule, month},
+        {"ab12x01", "ab12x01", Rule, number},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -40,7 +48,8 @@ TEST(PasswordRules, PolicyMessages) {
         EXPECT_EQ(o.accepted, c.shown == Accepted);
         EXPECT_EQ(o.mismatch, c.shown == Mismatch);
         EXPECT_EQ(o.mustContain, c.shown == MustContain);
-        EXPECT_EQ(o.almostMatch, c.shown == AlmostMatch);
+        EXPECT_FALSE(o.almostMatch);
+        EXPECT_EQ(o.rule, QString::fromLatin1(c.rule));
     }
 }
 
@@ -130,11 +139,12 @@ TEST_F(PasswordChangeTest, AcceptedPasswordCompletesTheLogin) {
 
 TEST_F(PasswordChangeTest, RefusedPasswordsShowWhyAndWriteNothing) {
     auto w = atChangePanel(QStringLiteral("100000"));
-    struct Case { const char* n; const char* n1; bool same, contain, almost; };
+    struct Case { const char* n; const char* n1; bool same, contain, almost; const char* rule = ""; };
     const Case cases[] = {
         {"pw47xy", "pw47xz", true, false, false},
         {"ab4c", "ab4c", false, true, false},
         {"ab37ce", "ab37ce", false, false, true},   // almost the login password
+        {"abc12", "abc12", false, false, false, "The password may not hold 12, 13, 14 or 15."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -143,6 +153,10 @@ TEST_F(PasswordChangeTest, RefusedPasswordsShowWhyAndWriteNothing) {
         EXPECT_EQ(!w->get<ChangePassPanel>()->Label2060->isHidden(), c.contain);
         EXPECT_EQ(!w->get<ChangePassPanel>()->Label1917->isHidden(), c.almost);
         EXPECT_EQ(!w->get<ChangePassPanel>()->Label1918->isHidden(), c.almost);
+        EXPECT_EQ(!w->get<ChangePassPanel>()->RuleBroken->isHidden(), *c.rule != 0);
+        if (*c.rule) {
+            EXPECT_EQ(w->get<ChangePassPanel>()->RuleBroken->text(), QString::fromLatin1(c.rule));
+        }
         EXPECT_EQ(w->frontPanel(), w->get<ChangePassPanel>());
     }
     EXPECT_TRUE(audits().empty());
