@@ -23,6 +23,13 @@ void adminTrace(Shell& w, const QString& statement, const QString* value) {
 }
 
 bool blank(const QString& t) { return t.isEmpty() || t == QLatin1String(" "); }
+
+// The dialog's edits take no more than their columns hold.
+void fitDialog(Shell& w, MembersPanel& m) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        ui::fitColumns(w.db().textLengths(QStringLiteral("afhank")), {{m.NewDIni, "ini"}, {m.NewDSur, "sur"}, {m.NewDId, "idno"}});
+    });
+}
 }  // namespace
 
 void MembersPanel::DepentClick() {
@@ -103,6 +110,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     Label98->setText(QStringLiteral("Edit Dependant"));
     NewDepen->show();
     NewDepen->raise();
+    fitDialog(w, *this);
     NewDIni->setText(Depen->cell(0, row));
     NewDSur->setText(Depen->cell(1, row));
     const QDate birth = QDate::fromString(Depen->cell(2, row), ui::kShortDate);
@@ -142,6 +150,7 @@ void MembersPanel::AddDepenClick() {
     for (QComboBox* c : {NewDGend, NewDRel, NewDStatus}) c->setCurrentIndex(-1);
     NewDStatus->setEditText(QString());
     for (QLineEdit* e : {NewDId, NewDIni, NewDSur}) e->clear();
+    fitDialog(w, *this);
     NewDJoin->setDate(sysinfo::today());
     NewDBirth->setDate(sysinfo::today());
     w.guard(__PRETTY_FUNCTION__, [&] {

@@ -2,6 +2,7 @@
 // the markers of an unsaved policy change.
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
@@ -36,6 +37,17 @@ QString openingQuery(bool byKey) {
                           "(select min(e.tranid) from extrapol e where e.mainpol = l.lidno) where l.lidno = ") +
            (byKey ? QStringLiteral("(select k.lidno from lededata k where k.tranid = ?)") : QStringLiteral("?")) +
            QStringLiteral(" order by l.tranid");
+}
+// The record's and the contacts' edits take no more than their columns hold,
+// as the new-member form's do; the lengths are read once per connection.
+void fitToColumns(db::Connection& c, MembersPanel& m) {
+    ui::fitColumns(c.textLengths(QStringLiteral("lededata")),
+                   {{m.Ini, "ini"}, {m.MTitle, "shortname"}, {m.Sur, "sur"}, {m.Id, "idno"}, {m.EMail, "email"},
+                    {m.Recruit->lineEdit(), "recruiter"}, {m.CanCode->lineEdit(), "cancode"}, {m.ComboBox76->lineEdit(), "grocery"},
+                    {m.PAdd1, "physline1"}, {m.PAdd2, "physline2"}, {m.PAdd3, "physline3"}, {m.PCode, "physcode"},
+                    {m.MAdd1, "pobox"}, {m.Madd2, "street"}, {m.madd3->lineEdit(), "city"}, {m.MCode, "zip"},
+                    {m.Cell, "opmaak"}, {m.TelW, "telw"}, {m.TelH, "telh"},
+                    {m.BenName, "benefname"}, {m.BenId, "benefid"}, {m.BenRel, "benefrelation"}});
 }
 void colour(QWidget* wd, const QColor& base, const QColor& text) {
     QPalette p = wd->palette();
@@ -200,6 +212,7 @@ void MembersPanel::fillMember(const db::Row& r, const db::Result& policies) {
     CurrStatus = int(r.toInt(u"status"));
     CurrStatusDate = shortDate(r.date(u"datadr"));
     w.setEnabled(QStringLiteral("BranchAlert1"), true);
+    fitToColumns(w.db(), *this);
     {
         // Filling the panel is not a change by the user.
         const QSignalBlocker b1(Comp), b2(PolType), b3(Status), b4(TypeDate), b5(StatusDay);

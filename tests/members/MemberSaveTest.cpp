@@ -55,6 +55,44 @@ TEST_F(MemberSaveTest, SavingWritesTheRecordAndRepricesThePolicy) {
     EXPECT_EQ(movements().size(), 1u);
 }
 
+// The record's, the contacts' and the dependant's edits hold no more than
+// their columns, so a long entry is cut at typing, not refused at Save.
+TEST_F(MemberSaveTest, EditsTakeNoMoreThanTheirColumnsHold) {
+    loginAs();
+    const QString tranid = givenMember({});
+    open(QStringLiteral("00001234"));
+    m->Pages->setCurrentWidget(m->Contacts);
+    struct Case { QLineEdit* edit; int length; const char* column; };
+    const Case cases[] = {
+        {m->Sur, 60, "sur"},        {m->Ini, 40, "ini"},          {m->Id, 20, "idno"},
+        {m->MCode, 10, "zip"},      {m->PCode, 10, "physcode"},   {m->Cell, 30, "opmaak"},
+        {m->TelH, 30, "telh"},      {m->TelW, 30, "telw"},        {m->ComboBox76->lineEdit(), 10, "grocery"},
+        {m->BenId, 20, "benefid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(c.edit->maxLength(), c.length);
+        c.edit->setText(QString(c.length + 5, QLatin1Char('7')));
+        EXPECT_EQ(c.edit->text().size(), c.length);
+    }
+    m->Id->setText(QStringLiteral("8001015009087"));
+    m->ComboBox76->setEditText(QString());
+    m->SaveContClick();
+    m->SaveMemClick();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    const db::Row r = memberRow(tranid);
+    EXPECT_EQ(r.str(u"sur"), QString(60, QLatin1Char('7')));
+    EXPECT_EQ(r.str(u"zip"), QString(10, QLatin1Char('7')));
+    EXPECT_EQ(r.str(u"opmaak"), QString(30, QLatin1Char('7')));
+
+    m->AddDepenClick();
+    for (auto [edit, length] : {std::pair{m->NewDIni, 60}, {m->NewDSur, 60}, {m->NewDId, 20}}) {
+        EXPECT_EQ(edit->maxLength(), length) << edit->objectName().toStdString();
+        edit->setText(QString(length + 1, QLatin1Char('8')));
+        EXPECT_EQ(edit->text().size(), length);
+    }
+}
+
 TEST_F(MemberSaveTest, CancellingCancelsTheDependantsInForce) {
     loginAs();
     const QString tranid = givenMember({});
