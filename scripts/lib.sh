@@ -106,6 +106,70 @@ hvx_db_stop() {
   kill -9 "$pid" 2>/dev/null
 }
 
+# --- printing for the demo ---------------------------------------------------------
+# hvx_cups_start OUT: a private CUPS scheduler (as the tests start theirs) whose
+# queues Receipt, Report and Card write every job as a PDF file into OUT
+# (cups-pdf); exports CUPS_SERVER for the program. Returns 1 with the reason in
+# HVX_CUPS_WHY when it cannot run here. hvx_cups_stop ends it.
+HVX_CUPS_PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+HVX_CUPS_PDFCONF=/etc/cups/cups-pdf-hvxdemo.conf
+hvx_cups_start() {
+  local out=$1 cupsd lpadmin root q err
+  HVX_CUPS_ROOT="" HVX_CUPS_PID=""
+  cupsd=$(PATH=$PATH:/usr/sbin:/sbin command -v cupsd || true)
+  lpadmin=$(PATH=$PATH:/usr/sbin:/sbin command -v lpadmin || true)
+  if [ -z "$cupsd" ] || [ -z "$lpadmin" ] || [ ! -f "$HVX_CUPS_PPD" ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
+    HVX_CUPS_WHY="CUPS with cups-pdf is not installed (packages cups and printer-driver-cups-pdf)"
+    return 1
+  fi
+  # cups-pdf writes only under a scheduler that root started.
+  if [ "$(id -u)" != 0 ] && ! sudo -n true 2>/dev/null; then
+    HVX_CUPS_WHY="the private CUPS scheduler needs root (run as root, or with sudo that asks no password)"
+    return 1
+  fi
+  root=$(mktemp -d /tmp/hvx-cups.XXXXXX)
+  chmod 755 "$root"
+  mkdir -p "$root"/spool "$root"/state "$root"/cache "$root"/tmp "$root"/log "$root"/ppd "$out"
+  chmod 1777 "$root/tmp"
+  HVX_CUPS_ROOT=$root
+  printf '%s\n' "ServerRoot $root" "RequestRoot $root/spool" "StateDir $root/state" "CacheDir $root/cache" \
+    "TempDir $root/tmp" "ErrorLog $root/log/error_log" "AccessLog $root/log/access_log" \
+    "PageLog $root/log/page_log" "ServerBin /usr/lib/cups" "DataDir /usr/share/cups" "FileDevice No" \
+    >"$root/cups-files.conf"
+  printf '%s\n' "Listen $root/cups.sock" "Browsing Off" "WebInterface No" "LogLevel warn" "DefaultAuthType None" \
+    "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
+    "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$root/cupsd.conf"
+  printf 'Out %s\nAnonDirName %s\nLabel 1\n' "$out" "$out" | hvx_sudo tee "$HVX_CUPS_PDFCONF" >/dev/null
+  hvx_sudo "$cupsd" -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" >/dev/null 2>&1 &
+  HVX_CUPS_PID=$!
+  for _ in $(seq 1 150); do
+    [ -S "$root/cups.sock" ] && CUPS_SERVER=$root/cups.sock lpstat -r >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! CUPS_SERVER=$root/cups.sock lpstat -r >/dev/null 2>&1; then
+    HVX_CUPS_WHY="the private CUPS scheduler did not start (see $root/log/error_log)"
+    return 1
+  fi
+  for q in Receipt Report Card; do
+    # lpadmin warns that printer drivers are deprecated; only a failure counts.
+    err=$(CUPS_SERVER=$root/cups.sock "$lpadmin" -p "$q" -E -v cups-pdf:/hvxdemo -P "$HVX_CUPS_PPD" \
+      -o pdftops-renderer-default=pdftocairo 2>&1 | grep -vi deprecated || true)
+    if [ -n "$err" ]; then HVX_CUPS_WHY="its queue $q could not be made: $err"; return 1; fi
+  done
+  export CUPS_SERVER=$root/cups.sock
+}
+
+hvx_cups_stop() {
+  if [ -n "${HVX_CUPS_PID:-}" ]; then
+    hvx_sudo kill "$HVX_CUPS_PID" 2>/dev/null || true
+    wait "$HVX_CUPS_PID" 2>/dev/null || true
+  fi
+  [ -n "${HVX_CUPS_ROOT:-}" ] || return 0
+  hvx_sudo rm -f "$HVX_CUPS_PDFCONF"
+  hvx_sudo rm -rf "$HVX_CUPS_ROOT"
+  HVX_CUPS_ROOT="" HVX_CUPS_PID=""
+}
+
 # --- a three-node Galera cluster on loopback -------------------------------------
 # Each node has its own data folder (DIR/nodeN), client port, group port, state
 # transfer (SST) receive address and incremental transfer (IST) address; DIR/ports

@@ -3,13 +3,14 @@
 #include <QtWidgets/QApplication>
 #include <cstdio>
 
+#include "app/Demo.h"
 #include "app/Subsystems.h"
 #include "core/Demo.h"
 #include "shell/MainWindow.h"
-#include "members/DemoMembers.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Config.h"
+#include "shared/Files.h"
 #include "shared/Schema.h"
 
 namespace {
@@ -39,14 +40,14 @@ int initDb(const QString& folder, const QCommandLineParser& p) {
         s.database = name;
         auto c = db::Connection::open(s);
         app::initDatabase(*c);
-        if (p.isSet(QStringLiteral("seed-demo"))) {
-            demo::seedDemo(*c);
-            members::seedDemoMembers(*c);
-        }
+        if (p.isSet(QStringLiteral("seed-demo"))) app::seedDemo(*c, name, folder);
         std::printf("Database %s is ready.\n", qPrintable(name));
         return 0;
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const files::FileError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message));
         return 1;
     }
 }
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
     p.addHelpOption();
     p.addOption({QStringLiteral("folder"), QStringLiteral("Program folder."), QStringLiteral("dir")});
     p.addOption({QStringLiteral("init-db"), QStringLiteral("Create or complete every table, then exit.")});
-    p.addOption({QStringLiteral("seed-demo"), QStringLiteral("With --init-db: add the demo rows.")});
+    p.addOption({QStringLiteral("seed-demo"),
+                 QStringLiteral("With --init-db: add the demo rows and payment files; with --prepare-folder: the demo's settings.")});
     p.addOption({QStringLiteral("prepare-folder"), QStringLiteral("Write the workstation files, then exit.")});
     p.addOption({QStringLiteral("db-name"), QStringLiteral("Database name."), QStringLiteral("name"), QStringLiteral("qlm")});
     p.addOption({QStringLiteral("db-host"), QStringLiteral("Database host."), QStringLiteral("host")});
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
         const QString adapter = sysinfo::adapterAddress();
         if (!adapter.isEmpty()) s.workstation = adapter;
         demo::prepareFolder(folder, s);
+        if (p.isSet(QStringLiteral("seed-demo"))) demo::prepareDemoFolder(folder);
         return 0;
     }
     if (p.isSet(QStringLiteral("init-db"))) return initDb(folder, p);

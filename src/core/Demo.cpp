@@ -1,6 +1,8 @@
 #include "core/Demo.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSize>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
@@ -34,7 +36,126 @@ void glyph(const QString& path, const QString& text, QColor color, QSize size = 
     img.save(path, "BMP");
 }
 
+// A help page: its title and lines drawn on one page of the help viewer.
+QByteArray helpPicture(const QString& title, const QStringList& lines) {
+    QImage img(760, 737, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    QFont f = p.font();
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(24, 20, 712, 32), Qt::AlignLeft | Qt::AlignVCenter, title);
+    f.setPixelSize(15);
+    f.setBold(false);
+    p.setFont(f);
+    int y = 70;
+    for (const QString& l : lines) {
+        const QRect r = p.boundingRect(QRect(24, y, 712, 600), Qt::TextWordWrap, l);
+        p.drawText(QRect(24, y, 712, r.height()), Qt::TextWordWrap, l);
+        y += std::max(r.height(), 12) + 6;
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+struct HelpPage {
+    const char* name;
+    const char* description;
+    QStringList lines;
+};
+
+QList<HelpPage> helpPages() {
+    QStringList who;
+    for (const Operator& o : operators())
+        who << QStringLiteral("%1, password %2: %3, %4.").arg(QLatin1String(o.code), QLatin1String(o.password), QLatin1String(o.name),
+                                                               QLatin1String(o.branch));
+    return {
+        {"Demo", "The demo's operators",
+         QStringList{QStringLiteral("Choose database demo on the login panel and log in as one of these operators:")} + who +
+             QStringList{
+                 QStringLiteral("The first login of each asks for a new password: at least 5 characters with two letters and two "
+                                "digits; not beginning with a month's first three letters, GOD, SEX, HVX, VEL, TES, LOVE or 01; "
+                                "no lower-case month (jan, feb ...) anywhere; nothing with 12, 13, 14 or 15 in it; not holding "
+                                "the login name; not ending with 01. It also asks for the branch alarm code and the two safe "
+                                "codes, any 4 or more characters each (73915, 4411 and 5522, for instance)."),
+                 QStringLiteral("Every operator has every right. ADMIN is the administrator (AdminName): he alone takes the "
+                                "arrears declaration, sees the alarm codes, edits help pages, and with the signing branch's "
+                                "operator signs branch applications on the pad."),
+                 QStringLiteral("Three votes accept a policy change, each by another operator: ADMIN, CLERK and BORELO, for "
+                                "example."),
+             }},
+        {"Members", "Members, receipts and banking",
+         {QStringLiteral("The members are numbered 00100001 to 00100012. Open one with the welcome panel's Members button."),
+          QStringLiteral("Paid up to date (so a policy amendment opens): 00100003, 00100006, 00100009 and 00100012."),
+          QStringLiteral("Paid to the end of last month: 00100001, 00100004, 00100007 and 00100010."),
+          QStringLiteral("Two months behind: 00100002, 00100005, 00100008 and 00100011. ADMIN is asked for the payer's "
+                         "signed declaration (Sign Declaration) before the receipt opens."),
+          QStringLiteral("Receipt numbers have six digits and start at each branch's first number, so Tasks > Banking "
+                         "banks them from the first receipt on."),
+          QStringLiteral("Head office's installation code (a wrong amount at head office) is 7391; the code that lets a "
+                         "receipt be issued on a cancelled or deceased policy is 4820."),
+          QStringLiteral("Tele-Sales: 0125559001 and 0825559002 were called before.")}},
+        {"Sign-ups", "Branch sign-ups",
+         {QStringLiteral("Members > Branch New takes a new member's application. At a signing branch (BORELO) and for "
+                         "ADMIN it goes through the compliance pages and is signed on the on-screen pad; elsewhere "
+                         "(HANLOW) it is saved plainly or with its first receipt."),
+          QStringLiteral("Close hands the application to head office: Import > New Members opens it in the new-member "
+                         "form, whose save makes the member with the signed documents on the scans share.")}},
+        {"Payment files", "Importing payment files",
+         {QStringLiteral("The folder \"Demo payment files\" in the program folder holds a debit-order file, a stop-order "
+                         "file and a pensioner file that pay demo members. Import them with Import > Payments, choosing "
+                         "the file's kind."),
+          QStringLiteral("The debit orders pay the Castry and Gorvik members on debit order (one comes back unpaid), "
+                         "the stop order a Borelo member and the pensioner file member 00100012. A file imported once "
+                         "is refused the second time.")}},
+    };
+}
+
 }  // namespace
+
+const std::vector<Operator>& operators() {
+    static const std::vector<Operator> list = {
+        {"ADMIN", "Administrator", "admin1", "Head Office"},
+        {"CLERK", "Head Office Clerk", "clerk1", "Head Office"},
+        {"BORELO", "Borelo Cashier", "borelo1", "Borelo"},
+        {"HANLOW", "Hanlow Cashier", "hanlow1", "Hanlow"},
+    };
+    return list;
+}
+
+void prepareDemoFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString share = QFileInfo(QDir(folder).filePath(QStringLiteral("../scans"))).absoluteFilePath();
+    QDir().mkpath(share);
+    const Config conf = Config::load(folder);
+    const QHash<QString, QString> wanted{
+        {QStringLiteral("AdminName"), QStringLiteral("Administrator")},
+        {QStringLiteral("AdminLogin"), QStringLiteral("ADMIN")},
+        {QStringLiteral("SpecialReportUsers"), QStringLiteral("ADMIN")},
+        {QStringLiteral("ImageDeleters"), QStringLiteral("ADMIN")},
+        {QStringLiteral("LogbookConfirmers"), QStringLiteral("ADMIN")},
+        {QStringLiteral("AlarmCodeViewers"), QStringLiteral("Administrator")},
+        {QStringLiteral("HelpEditors"), QStringLiteral("Administrator")},
+        {QStringLiteral("PensionerFileUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("TownPostalCodes"),
+         QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
+        {QStringLiteral("SignaturePad"), QStringLiteral("screen")},
+        {QStringLiteral("ScansShare"), share},
+    };
+    QHash<QString, QString> missing;
+    for (auto it = wanted.begin(); it != wanted.end(); ++it)
+        if (!conf.contains(it.key())) missing.insert(it.key(), it.value());
+    if (!missing.isEmpty()) Config::write(folder, missing);
+    // The letters' logos: plain pictures until the group's own are put there.
+    glyph(QDir(folder).filePath(QStringLiteral("test15.BMP")), QStringLiteral("HVX"), QColor(0x00796b), QSize(300, 120));
+    glyph(QDir(folder).filePath(QStringLiteral("velto1.bmp")), QStringLiteral("Velto"), QColor(0x303f9f), QSize(300, 120));
+}
 
 void prepareFolder(const QString& folder, const FolderSettings& s) {
     QDir().mkpath(folder);
@@ -80,6 +201,11 @@ void seedDemo(db::Connection& c) {
                 ++i;
             }
         }
+        // Banking takes receipt numbers of six digits or more: each branch's
+        // numbers start at its own hundred thousand, the first to bank is the
+        // first, and its book holds twenty deposit slips.
+        c.exec(QStringLiteral("update branch set nextrec = tranid * 100000 + 1, banklid = tranid * 100000 + 1, "
+                              "bankleft = greatest(bankleft, 20) where nextrec < 100000"));
         if (c.query(QStringLiteral("select tranid from generics limit 1")).empty()) {
             const std::pair<int, QStringList> lists[] = {
                 {3, {"Cash", "Direct deposit", "Debit Order", "Postal Payment", "External Payments", "Stop Order",
@@ -107,13 +233,22 @@ void seedDemo(db::Connection& c) {
                                   "values (?, ?, ?, ?, ?, ?, ?, ?)"),
                    {QStringLiteral("HVX Funeral Services"), QStringLiteral("Brenvale"), QString(), QStringLiteral("012 555 0000"),
                     QStringLiteral("012 555 0001"), QStringLiteral("7391"), QStringLiteral("4820"), QStringLiteral("4.50")});
-        if (c.query(QStringLiteral("select tranid from users where Code = 'ADMIN'")).empty())
-            c.exec(QStringLiteral("insert into users (Name, Code, PassW, Expire, LidNo, Branch, UserLock, LoggedOn, Logout) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
-                   {QStringLiteral("Administrator"), QStringLiteral("ADMIN"), passwords::hash(QStringLiteral("admin1")),
-                    QStringLiteral("2013/01/01"), QString(141, QLatin1Char('1')), QStringLiteral("Head Office"),
-                    QStringLiteral("1"), 30});
+        for (const Operator& o : operators())
+            if (c.query(QStringLiteral("select tranid from users where Code = ?"), {QString::fromLatin1(o.code)}).empty())
+                c.exec(QStringLiteral("insert into users (Name, Code, PassW, Expire, LidNo, Branch, UserLock, LoggedOn, Logout) "
+                                      "values (?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
+                       {QString::fromLatin1(o.name), QString::fromLatin1(o.code), passwords::hash(QString::fromLatin1(o.password)),
+                        QStringLiteral("2013/01/01"), QString(141, QLatin1Char('1')), QString::fromLatin1(o.branch),
+                        QStringLiteral("1"), 30});
     });
+}
+
+void seedHelpPages(db::Connection& c) {
+    for (const HelpPage& h : helpPages())
+        if (c.query(QStringLiteral("select tranid from systemhelp where helpname = ?"), {QString::fromLatin1(h.name)}).empty())
+            c.exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw, helptext) values (?, ?, 1, 760, ?)"),
+                   {QString::fromLatin1(h.name), QString::fromLatin1(h.description),
+                    helpPicture(QString::fromLatin1(h.description), h.lines)});
 }
 
 }  // namespace demo

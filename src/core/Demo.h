@@ -2,6 +2,7 @@
 // Preparing a program folder and a database: the workstation files, the
 // welcome glyphs and the demo seed.
 #include <QtCore/QString>
+#include <vector>
 
 namespace db { class Connection; }
 
@@ -17,7 +18,24 @@ struct FolderSettings {
 // Writes DataSet.Ini, Rec.Ini, hvx2.ini, hvx4.ini, lastlog.ini, hvx.conf and
 // the thirteen glyph bitmaps; existing files other than hvx.conf's database keys are kept.
 void prepareFolder(const QString& folder, const FolderSettings& s);
-// Branches, code lists, the install row and an administrator "ADMIN" with
-// password "admin1" whose first login asks for a new password.
+// The demo's settings beside the database ones: the administrator's name, the
+// named-user lists, the on-screen pad, the scans share (a folder "scans" beside
+// the program folder) and plain pictures for the letters' logos. A key or file
+// already there is kept.
+void prepareDemoFolder(const QString& folder);
+
+// The demo's operators; each first login asks for a new password.
+struct Operator {
+    const char* code;
+    const char* name;
+    const char* password;
+    const char* branch;
+};
+const std::vector<Operator>& operators();
+
+// Branches with six-digit receipt numbers, code lists, the install row and
+// the operators. Run again on a demo database, it adds what is missing.
 void seedDemo(db::Connection& c);
+// Help pages that walk a newcomer through the demo (drawn: needs a GUI application).
+void seedHelpPages(db::Connection& c);
 }

@@ -17,9 +17,24 @@ QString identityNumber(const QDate& born, int serial) {
     return first12 + QString::number(idCheckDigit(first12));
 }
 
+// How far each member has paid: a third up to date (the end of next month),
+// a third to the end of last month, a third two months behind.
+QDate paidUntilOf(int n, const QDate& today) {
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const int behind[] = {-1, 1, 2};   // months back from this month's start, by n % 3
+    const int b = behind[n % 3];
+    const QDate first = thisMonth.addMonths(-b + 1);
+    return first.addDays(-1);
+}
+
 }  // namespace
 
-void seedDemoMembers(db::Connection& c) {
+QString demoMemberNumber(int n, bool pelcora) {
+    const QString digits = QString::number(100000 + n);
+    return pelcora ? QStringLiteral("F") + digits.rightJustified(11, QLatin1Char('0')) : digits.rightJustified(8, QLatin1Char('0'));
+}
+
+void seedDemoMembers(db::Connection& c, bool pelcora) {
     if (!c.query(QStringLiteral("select tranid from lededata limit 1")).empty()) return;
     db::inTransaction(c, [&] {
         // Premiums by company, plan and member type (0 the main member, 1 to 8 the relationships).
@@ -43,23 +58,25 @@ void seedDemoMembers(db::Connection& c) {
             {"Smit", "E", "Mrs", 2, "Borelo"},     {"Zulu", "M", "Mr", 3, "Castry"},      {"Fourie", "CJ", "Mr", 1, "Davelo"},
         };
         const QDate today = sysinfo::today();
-        const QDate paidUntil = QDate(today.year(), today.month(), 1).addDays(-1);
         int n = 0;
         for (const Person& p : people) {
             ++n;
             const QDate born(1950 + 3 * n, 1 + n % 12, 1 + (7 * n) % 28);
-            const QString lidno = QStringLiteral("%1").arg(100000 + n, 8, 10, QLatin1Char('0'));
+            const QString lidno = demoMemberNumber(n, pelcora);
+            const QDate paidUntil = paidUntilOf(n, today);
             const int premium = mainPremium[p.plan - 1];
             const int dependants = n % 3;
+            // Two pay by debit order and one by stop order, for the payment files.
+            const int method = n == 4 || n == 7 ? 3 : n == 10 ? 6 : 1;
             c.exec(QStringLiteral("insert into lededata (lidno, sur, ini, shortname, idno, sex, gebdat, orgid, lidtipe, aanstdat, taal, "
                                   "status, datadr, premie, initialpayment, insurercontr, coveramount, aantafh, betmet, bettot, krediet, "
                                   "joindat, branch, pobox, city, zip, telh, opmaak, datemod) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, 3, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp)"),
+                                  "values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, 3, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp)"),
                    {lidno, QString::fromLatin1(p.sur), QString::fromLatin1(p.ini), QString::fromLatin1(p.title),
                     identityNumber(born, 5000 + n), p.title[1] == 'r' && p.title[2] == '\0' ? QStringLiteral("1") : QStringLiteral("2"),
                     born, p.plan, QDate(2019, 1 + n % 12, 1), QDate(2019, 1 + n % 12, 1), premium + dependants * (10 + 5 * p.plan),
                     premium + dependants * (10 + 5 * p.plan), premium * 2 / 5, QString::number(cover[p.plan - 1]), dependants,
-                    paidUntil, QDate(2019, 1 + n % 12, 1), QString::fromLatin1(p.branch), QStringLiteral("PO Box %1").arg(100 + n),
+                    method, paidUntil, QDate(2019, 1 + n % 12, 1), QString::fromLatin1(p.branch), QStringLiteral("PO Box %1").arg(100 + n),
                     QString::fromLatin1(p.branch), QStringLiteral("%1").arg(2000 + n), QStringLiteral("012 555 1%1").arg(n, 3, 10, QLatin1Char('0')),
                     QStringLiteral("082 555 1%1").arg(n, 3, 10, QLatin1Char('0'))});
             const char* names[] = {"Thabo", "Lerato", "Sipho"};
@@ -71,8 +88,19 @@ void seedDemoMembers(db::Connection& c) {
                         identityNumber(dborn, 6000 + 10 * n + d), 10 + 5 * p.plan, (10 + 5 * p.plan) * 2 / 5, QDate(2019, 1 + n % 12, 1),
                         QDate(2019, 1 + n % 12, 1)});
             }
+            if (method != 1)
+                c.exec(QStringLiteral("insert into tbldebitorder (lidno, Rek_Naam, Rek_No, Tipe_Rek, BankName, TakKode, Dat1, Kere, "
+                                      "PayerName, PayerID, datemod) values (?, ?, ?, 'Savings', 'Standard Bank', '051001', ?, '1', ?, ?, "
+                                      "current_timestamp)"),
+                       {lidno, QString::fromLatin1(p.ini) + QLatin1Char(' ') + QString::fromLatin1(p.sur).toUpper(),
+                        QStringLiteral("10%1").arg(7000000 + n), QDate(2019, 1 + n % 12, 1),
+                        QString::fromLatin1(p.ini).left(1) + QLatin1Char(' ') + QString::fromLatin1(p.sur).toUpper(),
+                        identityNumber(born, 5000 + n)});
         }
         c.exec(QStringLiteral("update branch set nextmember = greatest(nextmember, 100100)"));
+        // The F9 numbers come from head office's counter.
+        if (pelcora)
+            c.exec(QStringLiteral("update branch set nextmember = 90000000001 where branchname = 'Head Office' and nextmember < 90000000001"));
     });
 }
 

@@ -1,0 +1,26 @@
+#include "app/Demo.h"
+
+#include <QtCore/QDir>
+
+#include "core/Demo.h"
+#include "members/DemoMembers.h"
+#include "payments/DemoFiles.h"
+#include "platform/db/Db.h"
+
+namespace app {
+
+QString demoFilesFolder(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("Demo payment files")); }
+
+void seedDemo(db::Connection& c, const QString& name, const QString& programFolder) {
+    const bool pelcora = name.compare(QLatin1String("pelcora"), Qt::CaseInsensitive) == 0;
+    demo::seedDemo(c);
+    demo::seedHelpPages(c);
+    members::seedDemoMembers(c, pelcora);
+    // Numbers tele-sales called before, for its called-number check.
+    if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
+        c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "
+                              "('0125559001', '', '', current_timestamp), ('', '0825559002', '', current_timestamp)"));
+    if (!pelcora) imports::writeDemoFiles(c, demoFilesFolder(programFolder));
+}
+
+}  // namespace app

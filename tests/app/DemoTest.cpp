@@ -1,0 +1,261 @@
+// The demo that scripts/run sets up: every operator gets in, and the database
+// and the program folder hold what each road of the README needs.
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "app/Demo.h"
+#include "core/ChangePassPanel.h"
+#include "core/Demo.h"
+#include "core/HelpPanel.h"
+#include "members/DemoMembers.h"
+#include "members/MembersPanel.h"
+#include "members/NumberChange.h"
+#include "payments/Deposit.h"
+#include "payments/ImportFormats.h"
+#include "payments/ImportRun.h"
+#include "payments/ReceiptsPanel.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Config.h"
+#include "shared/Files.h"
+#include "shared/Session.h"
+#include "shell/WelcomePanel.h"
+#include "signature/PadConfig.h"
+#include "signup/AmendPanel.h"
+#include "signup/SignupRules.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+const demo::Operator& demoOperator(const char* code) {
+    for (const demo::Operator& o : demo::operators())
+        if (qstrcmp(o.code, code) == 0) return o;
+    throw std::logic_error("no such demo operator");
+}
+
+class DemoTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        demo::prepareDemoFolder(folder());
+        app::seedDemo(db(), QStringLiteral("qlm"), folder());
+        print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report")}, QStringLiteral("Receipt"));
+        print::forgetChosenPrinter();
+        rec = std::make_unique<print::Recorder>(QSize(576, 3000), 203);
+    }
+    void TearDown() override {
+        rec.reset();
+        print::forgetChosenPrinter();
+        print::setPrinterListForTests(std::nullopt);
+        AppTest::TearDown();
+    }
+    // The operator's first login: the password change with the branch codes.
+    std::unique_ptr<MainWindow> firstLogin(const demo::Operator& o) {
+        auto w = makeWindow();
+        login(*w, QString::fromLatin1(o.code), QString::fromLatin1(o.password));
+        auto* p = w->get<ChangePassPanel>();
+        EXPECT_EQ(w->frontPanel(), p) << o.code;
+        p->Edit436->setText(QStringLiteral("73915"));
+        p->Edit756->setText(QStringLiteral("4411"));
+        p->Edit757->setText(QStringLiteral("5522"));
+        p->Newpass->setText(QStringLiteral("pw47xy"));
+        p->NewPass1->setText(QStringLiteral("pw47xy"));
+        p->ChangePassNowClick();
+        EXPECT_TRUE(w->session.loggedIn) << o.code;
+        return w;
+    }
+    MembersPanel* openMember(MainWindow& w, int n) {
+        w.welcome->BitBtn1->click();
+        auto* m = w.get<MembersPanel>();
+        m->EditFind->setText(members::demoMemberNumber(n));
+        EXPECT_EQ(m->CurrentMem->text(), members::demoMemberNumber(n));
+        return m;
+    }
+    Config conf() const { return Config::load(folder()); }
+    int count(const QString& sql, const db::Params& p = {}) { return int(db().query(sql, p).first().value(0).toLongLong()); }
+
+    std::unique_ptr<print::Recorder> rec;
+};
+
+bool usable(MainWindow& w, const char* entry) {
+    QAction* a = w.action(QString::fromLatin1(entry));
+    return a && a->isEnabled() && a->isVisible();
+}
+
+TEST_F(DemoTest, EveryOperatorGetsInAndFindsTheBuiltRoadsOpen) {
+    // The entries the README lists as built, for every operator.
+    const char* everyone[] = {"Add1", "BranchNew1", "NewMembers1", "ReceiptLookup1", "Banking1", "BankFeesAuth2",
+                              "ImportDebitOrder1", "Additionals1", "PolicyInformation1", "PostLookup1", "DocumentRequests1",
+                              "PrintOfflineLists1", "Mem1", "eleSales1", "PolicyChanges1", "Reports1", "Users1",
+                              "CheckforUpdates1", "Printer1", "Print1", "Stopdebitorderdates1", "Reminders1", "Index1",
+                              "VersionInformation2", "Printmultiple1", "RecordAudio1"};
+    // The named-user lists of the demo folder give these to the administrator.
+    const char* administrator[] = {"PrintRepCard1", "SystemAdmin1", "AlarmCodes1"};
+    ASSERT_GE(demo::operators().size(), 4u);
+    for (const demo::Operator& o : demo::operators()) {
+        SCOPED_TRACE(o.code);
+        auto w = firstLogin(o);
+        ASSERT_TRUE(w->session.loggedIn);
+        for (QPushButton* b : {w->welcome->BitBtn1, w->welcome->BitBtn9, w->welcome->GoRepo, w->welcome->BitBtn20, w->welcome->BitBtn11})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        for (const char* e : everyone) EXPECT_TRUE(usable(*w, e)) << e;
+        const bool admin = qstrcmp(o.code, "ADMIN") == 0;
+        for (const char* e : administrator) EXPECT_EQ(usable(*w, e), admin) << e;
+        // Head office hands out the one-time numbers.
+        EXPECT_EQ(usable(*w, "WrongPayment1"), qstrcmp(o.branch, "Head Office") == 0);
+        // The Pelcora database alone changes numbers to F9.
+        EXPECT_FALSE(usable(*w, "GetF9number1"));
+        // The administrator and the signing branch sign on the pad; the others save plainly.
+        const Config& c = w->session.config;
+        EXPECT_EQ(signup::signsOnPad(c, QString::fromLatin1(o.name), QString::fromLatin1(o.branch)),
+                  admin || qstrcmp(o.branch, "Borelo") == 0);
+        EXPECT_EQ(c.value(QStringLiteral("AdminName")) == QString::fromLatin1(o.name), admin);
+    }
+}
+
+// What each road needs before a newcomer can walk it.
+TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
+    const Config c = conf();
+    const QDate today = sysinfo::today();
+    const QStringList signing = c.list(QStringLiteral("SigningBranches"));
+    int signingOperators = 0, otherOperators = 0;
+    for (const db::Row& u : db().query(QStringLiteral("select Code, Branch from users where Code <> 'ADMIN'")))
+        ++(signing.contains(u.str(u"Branch")) ? signingOperators : otherOperators);
+    struct Need { const char* road; bool met; };
+    const Need needs[] = {
+        {"the administrator is named", count(QStringLiteral("select count(*) from users where Name = ?"), {c.value(QStringLiteral("AdminName"))}) == 1},
+        {"an operator signs at a signing branch", signingOperators >= 1},
+        {"an operator saves sign-ups plainly", otherOperators >= 1},
+        {"three operators vote on a policy change", count(QStringLiteral("select count(distinct Name) from users")) >= 3},
+        {"receipt numbers of six digits, banked from the first",
+         count(QStringLiteral("select count(*) from branch where nextrec < 100000 or banklid <> nextrec")) == 0},
+        {"members paid up to date (amendments)", count(QStringLiteral("select count(*) from lededata where bettot >= ?"), {today}) >= 1},
+        {"members more than a month behind (the declaration)",
+         count(QStringLiteral("select count(*) from lededata where bettot < ?"), {today.addMonths(-1)}) >= 1},
+        {"members receipted in the ordinary way",
+         count(QStringLiteral("select count(*) from lededata where bettot < ? and bettot >= ?"), {today, today.addMonths(-1).addDays(-1)}) >= 1},
+        {"members with dependants", count(QStringLiteral("select count(distinct lidno) from afhank")) >= 1},
+        {"a premium for every plan and relationship", count(QStringLiteral("select count(*) from tblpremium")) >= 4 * 9},
+        {"plans with their branch prices (sign-ups)",
+         count(QStringLiteral("select count(*) from generics where GenGroupID = 33 and GenericDescriptionAFR regexp '^[0-9]+$'")) >= 1},
+        {"debit orders with their accounts",
+         count(QStringLiteral("select count(*) from lededata l join tbldebitorder d on d.lidno = l.lidno where l.betmet = 3")) >= 1},
+        {"the installation's codes", count(QStringLiteral("select count(*) from install where inst_id <> '' and canrecauth <> ''")) == 1},
+        {"numbers tele-sales called before", count(QStringLiteral("select count(*) from telesales")) >= 1},
+        {"help pages", count(QStringLiteral("select count(*) from systemhelp")) >= 1},
+        {"the on-screen pad", signature::screenPadSettings(c).has_value()},
+        {"the scans share", !c.value(QStringLiteral("ScansShare")).isEmpty() && QFileInfo(c.value(QStringLiteral("ScansShare"))).isWritable()},
+        {"the letters' logos", !QImage(QDir(folder()).filePath(QStringLiteral("test15.BMP"))).isNull() &&
+                                   !QImage(QDir(folder()).filePath(QStringLiteral("velto1.bmp"))).isNull()},
+        {"the alarm codes' viewer", c.list(QStringLiteral("AlarmCodeViewers")).contains(QStringLiteral("Administrator"))},
+    };
+    for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
+    for (const db::Row& h : db().query(QStringLiteral("select helpname, helptext from systemhelp")))
+        EXPECT_FALSE(QImage::fromData(h.bytes(u"helptext")).isNull()) << h.str(u"helpname").toStdString();
+}
+
+// Each payment file imports whole: every line pays a member on file, or comes
+// back unpaid from the bank, as the file says.
+TEST_F(DemoTest, ThePaymentFilesImport) {
+    Session s;
+    s.UserName = QStringLiteral("Head Office Clerk");
+    s.UserBranch = QStringLiteral("Head Office");
+    s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
+    s.SecureString = QString(145, QLatin1Char('1'));
+    struct File { const char* name; imports::Kind kind; int paid, unpaid; };
+    const File files[] = {
+        {"Debit orders.csv", imports::Kind::DebitOrders, 1, 1},
+        {"Stop orders.txt", imports::Kind::StopOrders, 1, 0},
+        {"Pensioners.txt", imports::Kind::Pensioners, 1, 0},
+    };
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        imports::Options o;
+        o.reportsFolder = QDir(tmp->path()).filePath(QStringLiteral("reports"));
+        const imports::Outcome out =
+            imports::importFile(db(), s, f.kind, QDir(app::demoFilesFolder(folder())).filePath(QString::fromLatin1(f.name)), o);
+        EXPECT_EQ(out.status, imports::Outcome::Status::Done) << out.message.toStdString();
+        EXPECT_EQ(out.counts.success, f.paid);
+        EXPECT_EQ(out.counts.unpaid, f.unpaid);
+        EXPECT_EQ(out.counts.total(), f.paid + f.unpaid);
+    }
+}
+
+// A cashier's receipt gets a six-digit number, so the branch can bank it.
+TEST_F(DemoTest, ABranchReceiptIsBanked) {
+    auto w = firstLogin(demoOperator("BORELO"));
+    MembersPanel* m = openMember(*w, 1);
+    m->Pages->setCurrentWidget(m->Receipts);
+    auto* r = w->get<ReceiptsPanel>();
+    r->NewRec->click();
+    r->Payment->setText(m->AllPremie->text());
+    r->SaveRecClick();
+    const auto rows = db().query(QStringLiteral("select KWITNO from lidkwit"));
+    ASSERT_EQ(rows.size(), 1);
+    const QString number = rows.first().str(u"KWITNO");
+    EXPECT_GE(number.size(), 6);
+
+    const QDateTime now = sysinfo::now();
+    const deposits::Gathered g = deposits::gather(db(), w->session.UserBranch, now);
+    ASSERT_TRUE(g.branchFound);
+    EXPECT_EQ(g.markers.banklid, number);
+    EXPECT_EQ(deposits::premiums(db(), g.markers.banklid, number, now.date()).check, deposits::Check::Ok);
+    const deposits::Saved saved = deposits::save(db(), w->session, {number, QStringLiteral("First National Bank"), g}, now);
+    EXPECT_EQ(saved.refused, deposits::Refusal::None);
+}
+
+// The administrator meets the arrears declaration; a paid-up member opens for amendment.
+TEST_F(DemoTest, ArrearsAndAmendmentsOpenOnTheirMembers) {
+    {
+        auto w = firstLogin(demoOperator("ADMIN"));
+        MembersPanel* m = openMember(*w, 2);
+        m->Pages->setCurrentWidget(m->Receipts);
+        w->get<ReceiptsPanel>()->NewRecClick();
+        EXPECT_FALSE(w->get<ReceiptsPanel>()->Panel191->isHidden());
+    }
+    auto w = firstLogin(demoOperator("BORELO"));
+    openMember(*w, 3);
+    auto* a = w->get<AmendPanel>();
+    a->Button529Click();
+    EXPECT_TRUE(a->Label2483->text().isEmpty()) << a->Label2483->text().toStdString();
+    EXPECT_GT(a->ComboBox233->count(), 0);
+}
+
+TEST_F(DemoTest, HelpPagesShow) {
+    auto w = firstLogin(demoOperator("HANLOW"));
+    auto* h = w->get<HelpPanel>();
+    h->Index1Click();
+    ASSERT_GT(h->sg78->rowCount(), 1);
+    EXPECT_FALSE(h->sg78->cell(0, 1).isEmpty());
+    h->sg78SelectCell(0, 1);
+    EXPECT_FALSE(h->Image4->pixmap().isNull());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+}
+
+// In the Pelcora database the demo's numbers take its form and head office
+// holds the F9 series.
+TEST_F(DemoTest, PelcoraNumbersChangeToF9) {
+    clearTables();
+    app::seedDemo(db(), QStringLiteral("pelcora"), folder());
+    Session s;
+    s.databasename = QStringLiteral("pelcora");
+    s.SecureString = QString(145, QLatin1Char('1'));
+    s.UserName = QStringLiteral("Administrator");
+    s.UserBranch = QStringLiteral("Head Office");
+    const QString old = members::demoMemberNumber(1, true);
+    EXPECT_EQ(old.size(), 12);
+    const f9::Changed changed = f9::change(db(), s, old);
+    EXPECT_EQ(changed.refused, f9::Refusal::None);
+    EXPECT_EQ(changed.number, QStringLiteral("F90000000001"));
+}
+
+}  // namespace
