@@ -563,6 +563,14 @@ void NewMemberPanel::AddMemClick() {
     case newmember::Refusal::SignupGone:
         dialogs::error(QStringLiteral("Sign-up %1 is no longer waiting: it was completed or removed.").arg(BranchMemid));
         return;
+    case newmember::Refusal::TakenOn:
+        dialogs::error(QStringLiteral("ID number %1 was taken on already: sign-up %2 became member %3. Sign-up %4 was not taken on; "
+                                      "reject it with the status override.")
+                           .arg(in.idno)
+                           .arg(out.takenOnSignup)
+                           .arg(out.takenOnMember)
+                           .arg(BranchMemid));
+        return;
     case newmember::Refusal::Required:
         dialogs::message(QStringLiteral("Please complete: ") + out.missing.join(QStringLiteral(", ")));
         return;

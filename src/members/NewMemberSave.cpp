@@ -42,16 +42,25 @@ db::Params values(const Columns& cols) {
 }
 
 // Whether the ID number is on a member row, or else on a dependant in force;
-// with it, in the same read, the plan's premium.
+// for a branch sign-up, another sign-up of the ID number taken on already
+// whose member is in force; with it, in the same read, the plan's premium.
 members::Premium checkIdInUse(db::Connection& c, const Capture& in, Outcome& out) {
     const db::Row r = c.query(QStringLiteral("select exists(select 1 from lededata where idno = ?) as hvx_member, "
                                              "exists(select 1 from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED')) "
-                                             "as hvx_dependant, p.* from (select 1 as hvx_one) x left join (") +
+                                             "as hvx_dependant, (select tranid from branchmember where ? <> 0 and IdNo = ? and "
+                                             "tranid <> ? and Status = 'Completed' order by tranid desc limit 1) as hvx_taken, "
+                                             "(select lidno from lededata where idno = ? and status in ") +
+                                  kInForce + QStringLiteral(" order by tranid limit 1) as hvx_in_force, "
+                                                            "p.* from (select 1 as hvx_one) x left join (") +
                                   members::premiumSelect(true) + QStringLiteral(") p on 1 = 1"),
-                              {in.idno, in.idno, in.plan, 0, in.company})
+                              {in.idno, in.idno, in.signup, in.idno, in.signup, in.idno, in.plan, 0, in.company})
                           .first();
     out.idOnMember = r.toInt(u"hvx_member") == 1;
     out.idOnDependant = !out.idOnMember && r.toInt(u"hvx_dependant") == 1;
+    if (!r.isNull(u"hvx_taken") && !r.str(u"hvx_in_force").isEmpty()) {
+        out.takenOnSignup = r.toInt(u"hvx_taken");
+        out.takenOnMember = r.str(u"hvx_in_force");
+    }
     return members::premiumFrom(r);
 }
 
@@ -84,6 +93,12 @@ public:
             signup = r.first();
         }
         prem = checkIdInUse(c, in, out);
+        // One take-on an ID number: a second sign-up of the person would make a
+        // second member with a second first receipt for the one premium.
+        if (in.signup && out.takenOnSignup) {
+            out.refusal = Refusal::TakenOn;
+            return;
+        }
         int premAll = 0;
         QString number;
         if (rejoin) {

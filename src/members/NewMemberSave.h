@@ -59,6 +59,7 @@ enum class Refusal {
     IdEmpty,         // no ID number
     NumberInUse,     // the typed number belongs to another ID number
     SignupGone,      // the sign-up row is not there or already completed
+    TakenOn,         // another sign-up of the ID number was taken on: takenOnSignup, takenOnMember
 };
 
 struct Outcome {
@@ -73,6 +74,8 @@ struct Outcome {
     int premAll = 0;              // the total premium under the member number
     QStringList filed;            // the share copies written
     QStringList missing;          // Required: the captions of the fields to complete
+    qlonglong takenOnSignup = 0;  // a sign-up of the ID number taken on already, whose member is in force
+    QString takenOnMember;        // ... that member's number
 };
 
 // Checks and, when they pass, writes everything in one transaction. A

@@ -2,15 +2,35 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/db/Db.h"
+#include "shared/Audit.h"
 #include "shared/Session.h"
 
 namespace authnumbers {
 
 namespace {
 QString table(Kind k) { return k == Kind::WrongPayment ? QStringLiteral("premauth") : QStringLiteral("bfauth"); }
+
+// Who typed a code: the operator by login code (display names need not be
+// unique), the workstation by its adapter address; none when unknown.
+QVariant operatorKey(const Session& s) {
+    const QString k = !s.UserCode.isEmpty() ? s.UserCode : s.UserName;
+    return k.isEmpty() ? QVariant() : QVariant(k);
+}
+QVariant workstationKey(const Session& s) { return s.mymac.isEmpty() ? QVariant() : QVariant(s.mymac); }
+
+// Codes are refused while the operator or the workstation has typed the
+// limit of wrong codes within the window (the values of triesValues).
+const QString kOpen = QStringLiteral(
+    "(select count(*) from authtries where operator = ? and tried > now() - interval ? minute) < ? and "
+    "(select count(*) from authtries where mac = ? and tried > now() - interval ? minute) < ?");
+
+QString description(Kind k) {
+    return k == Kind::WrongPayment ? QStringLiteral("Receipt wrong amount auth") : QStringLiteral("Bank fees auth");
+}
 
 void needSodium() {
     static const bool ok = sodium_init() >= 0;
@@ -72,10 +92,86 @@ bool isUnused(db::Connection& c, Kind kind, const QString& number) {
 bool consume(db::Connection& c, Kind kind, const QString& number, const Session& s, const QString& member,
              const QString& amount) {
     if (!wellFormed(number)) return false;
+    const QVariant op = operatorKey(s), mac = workstationKey(s);
     return c.exec(QStringLiteral("update ") + table(kind) +
                       QStringLiteral(" set `user` = ?, lidno = ?, dateused = current_timestamp, amount = ?, branch = ? "
-                                     "where authno = ? and `user` = 'None' order by tranid limit 1"),
-                  {s.UserName, member, amount, s.UserBranch, number}) == 1;
+                                     "where authno = ? and `user` = 'None' and ") +
+                      kOpen + QStringLiteral(" order by tranid limit 1"),
+                  {s.UserName, member, amount, s.UserBranch, number, op, kWrongCodeMinutes, kMaxWrongCodes, mac,
+                   kWrongCodeMinutes, kMaxWrongCodes}) == 1;
+}
+
+QString triesColumns() {
+    // The newest kMaxWrongCodes-th wrong code of each: codes are refused until it leaves the window.
+    const QString count = QStringLiteral("(select count(*) from authtries where %1 = ? and tried > now() - interval ? minute)");
+    const QString until = QStringLiteral("coalesce((select timestampdiff(second, now(), tried + interval ? minute) from authtries "
+                                         "where %1 = ? order by tried desc limit 1 offset ?), 0)");
+    return count.arg(QStringLiteral("operator")) + QStringLiteral(" as hvx_byop, ") + count.arg(QStringLiteral("mac")) +
+           QStringLiteral(" as hvx_bymac, greatest(") + until.arg(QStringLiteral("operator")) + QStringLiteral(", ") +
+           until.arg(QStringLiteral("mac")) + QStringLiteral(", 0) as hvx_locked");
+}
+
+QVector<QVariant> triesValues(const Session& s) {
+    const QVariant op = operatorKey(s), mac = workstationKey(s);
+    return {op, kWrongCodeMinutes, mac, kWrongCodeMinutes, kWrongCodeMinutes, op, kMaxWrongCodes - 1, kWrongCodeMinutes, mac,
+            kMaxWrongCodes - 1};
+}
+
+Tries triesFrom(const db::Row& r) {
+    Tries t;
+    t.byOperator = int(r.toInt(u"hvx_byop"));
+    t.byWorkstation = int(r.toInt(u"hvx_bymac"));
+    t.lockedSeconds = int(r.toInt(u"hvx_locked"));
+    return t;
+}
+
+Tries tries(db::Connection& c, const Session& s) {
+    return triesFrom(c.query(QStringLiteral("select ") + triesColumns(), triesValues(s)).first());
+}
+
+Check check(db::Connection& c, const Session& s, const QString& code, bool headOffice) {
+    Check out;
+    db::Params p = triesValues(s);
+    QString sql = QStringLiteral("select ") + triesColumns();
+    if (headOffice) {
+        sql += QStringLiteral(", (select inst_id from install order by tranid limit 1) as hvx_code");
+    } else {
+        sql += QStringLiteral(", exists(select 1 from premauth where authno = ? and `user` = 'None') as hvx_unused");
+        p << code;
+    }
+    const db::Row r = c.query(sql, p).first();
+    out.tries = triesFrom(r);
+    if (out.tries.locked() || code.isEmpty()) return out;
+    // The server compares without regard to case: the installation's code is compared here, exactly.
+    out.accepted = headOffice ? !r.isNull(u"hvx_code") && r.str(u"hvx_code") == code
+                              : wellFormed(code) && r.toInt(u"hvx_unused") == 1;
+    return out;
+}
+
+Tries wrongCode(db::Connection& c, const Session& s, Kind kind, const QString& member, const Tries& before) {
+    c.exec(QStringLiteral("insert into authtries (operator, mac, tried) values (?, ?, current_timestamp)"),
+           {operatorKey(s), workstationKey(s)});
+    audit::write(c, s, member, description(kind) + QStringLiteral(" : wrong code"));
+    Tries now = before;
+    ++now.byOperator;
+    ++now.byWorkstation;
+    // The one just typed may be the last allowed: the window then starts over from the oldest.
+    if (now.byOperator >= kMaxWrongCodes || now.byWorkstation >= kMaxWrongCodes) now = tries(c, s);
+    return now;
+}
+
+void refusedWhileLocked(db::Connection& c, const Session& s, Kind kind, const QString& member) {
+    audit::write(c, s, member, description(kind) + QStringLiteral(" : refused, too many wrong codes"));
+}
+
+QString lockedText(const Tries& t) {
+    const int minutes = std::max(1, (t.lockedSeconds + 59) / 60);
+    return QStringLiteral("%1 wrong codes were typed within %2 minutes by this operator or at this workstation, so no code is "
+                          "taken now. Try again in %3 minute%4.")
+        .arg(kMaxWrongCodes)
+        .arg(kWrongCodeMinutes)
+        .arg(minutes)
+        .arg(minutes == 1 ? QString() : QStringLiteral("s"));
 }
 
 }  // namespace authnumbers

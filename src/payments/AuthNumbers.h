@@ -4,8 +4,10 @@
 // (bfauth). A number is unused while its `user` is "None" and is used once.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
+#include <QtCore/QVariant>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Row; }
 struct Session;
 
 namespace authnumbers {
@@ -29,8 +31,47 @@ QStringList openPanel(db::Connection& c, Kind kind);
 
 bool isUnused(db::Connection& c, Kind kind, const QString& number);
 // Marks the number used by the operator for the member and amount, in one
-// statement that only takes an unused number; false when it was not unused.
+// statement that only takes an unused number; false when it was not unused,
+// or while wrong codes refuse every code (see below).
 bool consume(db::Connection& c, Kind kind, const QString& number, const Session& s, const QString& member,
              const QString& amount);
+
+// --- guessing ---
+// Wrong codes of either kind, counted by operator and by workstation in the
+// database (so that another workstation or a restart does not reset them):
+// after kMaxWrongCodes within kWrongCodeMinutes no code is taken, right or
+// wrong, until the oldest of them is that old.
+constexpr int kMaxWrongCodes = 5;
+constexpr int kWrongCodeMinutes = 10;
+
+struct Tries {
+    int byOperator = 0, byWorkstation = 0;   // wrong codes within the window
+    int lockedSeconds = 0;                   // how long codes are refused yet; 0: not refused
+    bool locked() const { return lockedSeconds > 0; }
+};
+// The columns (hvx_byop, hvx_bymac, hvx_locked) and their values, for a
+// caller's own read.
+QString triesColumns();
+QVector<QVariant> triesValues(const Session& s);
+Tries triesFrom(const db::Row& r);
+// The same in a read of its own.
+Tries tries(db::Connection& c, const Session& s);
+
+// The code typed on the authorisation panel of a receipt of a wrong amount,
+// checked in one read with the wrong tries: a branch's unused one-time
+// number, or for head office the installation's code (exact case).
+struct Check {
+    bool accepted = false;
+    Tries tries;
+};
+Check check(db::Connection& c, const Session& s, const QString& code, bool headOffice);
+
+// Records a wrong code with its audit row (which never holds the code) and
+// returns the tries with it counted.
+Tries wrongCode(db::Connection& c, const Session& s, Kind kind, const QString& member, const Tries& before);
+// A code refused because too many wrong ones were typed: its audit row.
+void refusedWhileLocked(db::Connection& c, const Session& s, Kind kind, const QString& member);
+// What the operator reads while codes are refused.
+QString lockedText(const Tries& t);
 
 }  // namespace authnumbers

@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "members/Api.h"
+#include "payments/AuthNumbers.h"
 #include "payments/BankFees.h"
 #include "payments/ReceiptsPanel.h"
 #include "platform/dialogs/Dialogs.h"
@@ -135,7 +136,18 @@ void BankFeesPanel::Button301Click() {
         const receipts::Issued is = bankfees::issueReceipt(
             w.db(), s, {pol.lidno, ComboBox146->currentText() == QLatin1String("Debit Order"), pol.companyCode, pol.planCode, number});
         if (is.refused == receipts::Refusal::NoReceipt) {
+            // The number is taken only while codes are not refused for wrong
+            // ones: a right code then costs no read more than before.
+            using authnumbers::Kind;
+            const authnumbers::Tries before = authnumbers::tries(w.db(), s);
+            if (before.locked()) {
+                authnumbers::refusedWhileLocked(w.db(), s, Kind::BankFee, pol.lidno);
+                dialogs::message(authnumbers::lockedText(before));
+                return;
+            }
             Label1880->show();
+            const authnumbers::Tries now = authnumbers::wrongCode(w.db(), s, Kind::BankFee, pol.lidno, before);
+            if (now.locked()) dialogs::message(authnumbers::lockedText(now));
             return;
         }
         if (is.refused != receipts::Refusal::None) {

@@ -147,10 +147,6 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
     });
 }
 
-bool authNumberUnused(db::Connection& c, const QString& number) {
-    return authnumbers::isUnused(c, authnumbers::Kind::WrongPayment, number);
-}
-
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
     if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     return refusable<Issued>(c, [&] {

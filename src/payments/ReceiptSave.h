@@ -74,9 +74,6 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r);
 // transaction (refused as NoReceipt when it is not, or no longer, unused).
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber);
 
-// Whether a one-time authorisation number is unused.
-bool authNumberUnused(db::Connection& c, const QString& number);
-
 struct Cancellation {
     QString member;            // lidno
     QString tranid;            // the member's lededata row

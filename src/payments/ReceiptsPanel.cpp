@@ -12,6 +12,7 @@
 #include "shell/Shell.h"
 #include "shell/SharedPanels.h"
 #include "members/Api.h"
+#include "payments/AuthNumbers.h"
 #include "payments/ReceiptRules.h"
 #include "payments/ReceiptSave.h"
 #include "platform/db/Db.h"
@@ -532,19 +533,23 @@ void ReceiptsPanel::OkAuthClick() {
     const bool headOffice = s.UserBranch == QLatin1String("Head Office");
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
-        bool accepted = false;
-        if (headOffice) {
-            auto r = c.query(QStringLiteral("select inst_id from install order by tranid limit 1"));
-            accepted = !r.empty() && !code.isEmpty() && r.first().str(u"inst_id") == code;
-        } else {
-            accepted = receipts::authNumberUnused(c, code);
-        }
-        // No code, used or not, goes into the trail.
-        audit::write(c, s, member, QStringLiteral("Receipt wrong amount auth #*#"));
-        if (!accepted) {
-            Label527->show();
+        using authnumbers::Kind;
+        // The code and the wrong codes typed lately, in one read.
+        const authnumbers::Check check = authnumbers::check(c, s, code, headOffice);
+        if (check.tries.locked()) {
+            authnumbers::refusedWhileLocked(c, s, Kind::WrongPayment, member);
+            dialogs::message(authnumbers::lockedText(check.tries));
             return;
         }
+        if (!check.accepted) {
+            Label527->show();
+            if (code.isEmpty()) return;   // nothing typed is no guess
+            const authnumbers::Tries now = authnumbers::wrongCode(c, s, Kind::WrongPayment, member, check.tries);
+            if (now.locked()) dialogs::message(authnumbers::lockedText(now));
+            return;
+        }
+        // No code goes into the trail.
+        audit::write(c, s, member, QStringLiteral("Receipt wrong amount auth #*#"));
         // The amount the panel was opened for, checked again.
         if (!receipts::amountAcceptable(QString::number(authAmount_), pol.allPremium)) {
             AuthRec->hide();
@@ -566,6 +571,9 @@ void ReceiptsPanel::OkAuthClick() {
         r.plan = pol.planCode;
         const receipts::Issued is = receipts::issueAuthorised(c, s, r, headOffice ? QString() : code);
         if (is.refused == receipts::Refusal::NoReceipt) {
+            // Used at another desk meanwhile, or refused since by wrong codes typed elsewhere.
+            const authnumbers::Tries now = authnumbers::tries(c, s);
+            if (now.locked()) dialogs::message(authnumbers::lockedText(now));
             Label527->show();
             return;
         }

@@ -179,6 +179,20 @@ CREATE TABLE IF NOT EXISTS bfauth (
   KEY bfauth_user (`user`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Wrong authorisation codes typed (one-time numbers and the head-office
+-- code), by operator and by workstation; never the code itself. Counted over
+-- the last minutes to refuse guessing, whichever workstation asks.
+CREATE TABLE IF NOT EXISTS authtries (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  operator VARCHAR(100) NULL,
+  mac VARCHAR(40) NULL,
+  tried DATETIME NOT NULL DEFAULT current_timestamp(),
+  PRIMARY KEY (tranid),
+  KEY authtries_operator (operator, tried),
+  KEY authtries_mac (mac, tried),
+  KEY authtries_tried (tried)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Debit-order runs (keyed by debitdate, e.g. 2016/3/15) and stop-order
 -- months (found by the month their date lies in), for the staff's reference.
 CREATE TABLE IF NOT EXISTS cutdate (

@@ -1,6 +1,7 @@
 #include "signature/Documents.h"
 
 #include <QtGui/QFontMetricsF>
+#include <algorithm>
 
 #include "platform/pdf/Pdf.h"
 #include "signature/Pages.h"
@@ -33,6 +34,27 @@ private:
     print::Canvas& c_;
     qreal ascent_ = 0;
 };
+
+// The signature as ink alone: each pixel split into its ink colour and how
+// much of it lies over the white pad, so that the white lets the page's text
+// show through and the ink looks over white paper as it did on the pad.
+QImage inkOnly(const QImage& signature) {
+    if (signature.isNull()) return signature;
+    const QImage in = signature.convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < in.height(); ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const int r = qRed(src[x]), g = qGreen(src[x]), b = qBlue(src[x]);
+            const int a = (255 - std::min({r, g, b})) * qAlpha(src[x]) / 255;
+            // c = a * ink + (1 - a) * white, solved for the ink.
+            auto ink = [a](int c) { return a == 0 ? 0 : std::clamp(255 - (255 - c) * 255 / a, 0, 255); };
+            dst[x] = qRgba(ink(r), ink(g), ink(b), a);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -74,7 +96,7 @@ QByteArray onePageDocument(const OnePage& d) {
         c.text(320, 28, lines[1]);
         c.text(320, 10, lines[2]);
     }
-    c.image(300, 60, 200, 140, d.signature);
+    c.image(300, 60, 200, 140, inkOnly(d.signature));
     if (!doc.finish()) throw std::runtime_error("The PDF document could not be written");
     return doc.bytes();
 }
@@ -115,7 +137,8 @@ QByteArray placedDocument(const QList<PlacedText>& texts, const QImage& picture,
         if (t.size != size) c.font(size = t.size);
         c.text(t.x, t.y, t.text);
     }
-    c.image(x, y, w, h, picture);
+    // The picture may lie over text (the signature block): only its ink is drawn.
+    c.image(x, y, w, h, inkOnly(picture));
     if (!doc.finish()) throw std::runtime_error("The PDF document could not be written");
     return doc.bytes();
 }

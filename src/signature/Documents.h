@@ -27,7 +27,7 @@ struct OnePage {
     struct Placed { int x, y; QString text; };
     std::vector<Placed> placed;    // further Arial 10 lines at their own places
     std::optional<SignatureBlock> block;
-    QImage signature;              // drawn at (300, 60), 200 × 140 points
+    QImage signature;              // its ink drawn at (300, 60), 200 × 140 points; its white shows what lies under it
     QDateTime now;                 // the day of the block and its stamp line
 };
 
@@ -50,7 +50,8 @@ QString declarationFileName(const QString& memberNo, const QDateTime& now);
 // "Client Declaration <year>-<month>-<day>"
 QString declarationDescription(const QDate& today);
 
-// A page of texts at their own places with one picture: the amendment documents.
+// A page of texts at their own places with one picture (its ink only, over
+// the texts): the amendment documents.
 struct PlacedText { int x = 0, y = 0; QString text; int size = 10; };
 QByteArray placedDocument(const QList<PlacedText>& texts, const QImage& picture, int x, int y, int w, int h);
 

@@ -1,5 +1,6 @@
 #include "signature/SignWindow.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
@@ -91,6 +92,11 @@ SignWindow::SignWindow(Session& session) : QWidget(nullptr, Qt::Window), session
 
     resize(kDesignWidth, kDesignHeight);
     relayout();
+
+    padWatch_ = new QTimer(this);
+    padWatch_->setObjectName(QStringLiteral("PadWatch"));
+    padWatch_->setInterval(1000);
+    connect(padWatch_, &QTimer::timeout, this, [this] { watchPad(); });
 }
 
 SignWindow::~SignWindow() = default;
@@ -162,6 +168,7 @@ bool SignWindow::sign_now(Signing s) {
     show();
     raise();
     activateWindow();
+    padWatch_->start();
     return true;
 }
 
@@ -221,15 +228,41 @@ void SignWindow::penDataReceived(const pad::PenData& p) {
     });
 }
 
-void SignWindow::PadReportException(const QString&) {
-    // The pad reported an error: the signing ends quietly; the pad stays connected.
-    pageUp_ = false;
+void SignWindow::PadReportException(const QString& message) {
+    const bool signing = isVisible() && state_ == QLatin1String("start");
     try {
         if (tablet_) tablet_->setClearScreen();
     } catch (const pad::Error&) {
-        // Nothing more to tell: the next signature reconnects a pad that has gone.
+        // The pad is opened afresh on the next signature.
     }
+    if (!signing) {
+        pageUp_ = false;
+        hide();
+        return;
+    }
+    padFailed(QStringLiteral("The signature pad reported an error (%1).").arg(message));
+}
+
+void SignWindow::watchPad() {
+    if (!isVisible() || state_ != QLatin1String("start")) {
+        padWatch_->stop();
+        return;
+    }
+    if (pad::driver().usbDevices().isEmpty()) padFailed(QStringLiteral("The signature pad was disconnected."));
+}
+
+bool SignWindow::watchingPad() const { return padWatch_->isActive(); }
+
+void SignWindow::padFailed(const QString& what) {
+    padWatch_->stop();
+    state_ = QStringLiteral("end");   // an OK still on its way files nothing
+    pageUp_ = false;
+    FreePenSamples();
+    // Opened afresh on the next signature; not dropped here, as this may run
+    // inside the tablet's own error report.
+    session_.writecon = false;
     hide();
+    dialogs::message(what + QStringLiteral(" Nothing was saved for this page: check the pad and press the sign button again."));
 }
 
 // --- the pad's buttons ---

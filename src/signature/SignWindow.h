@@ -12,6 +12,7 @@
 
 class QFrame;
 class QLabel;
+class QTimer;
 struct Session;
 
 namespace signature {
@@ -51,6 +52,10 @@ public:
     // The pad's events.
     void penDataReceived(const pad::PenData& p);
     void PadReportException(const QString& message);
+    // While a page waits for its signature the pad is looked for every second
+    // (a pad pulled out says nothing itself); gone, the signing ends.
+    void watchPad();
+    bool watchingPad() const;
     // Writes the current page to the pad and the window, dropping the ink and the samples.
     void ShowPadPage();
     void FreePenSamples();
@@ -78,8 +83,12 @@ private:
     bool pageUp_ = false;    // a page of this window is on the pad
     std::vector<QLabel*> labels_;
 
+    QTimer* padWatch_ = nullptr;
+
     void connectPad(const pad::UsbDevice& device, const Signing& s);
     void dropPad();
+    // Ends the signing after a pad failure: nothing is filed for the page, and the operator is told.
+    void padFailed(const QString& what);
     void clearPadScreen();
     void runOk();
     void relayout();

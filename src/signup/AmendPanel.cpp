@@ -914,6 +914,9 @@ void AmendPanel::signedAmendment(const Amendment& a, const QImage& signature) {
         Shape130->lower();
         Button530->hide();
     }
+    const bool mandate = code == 7 || code == 8 || code == 9 || code == 10;
+    dialogs::message(QStringLiteral("Amendment request %1 is saved; head office votes on it.").arg(filed.number) +
+                     (mandate ? QStringLiteral(" Next the member signs the mandate: press \"Sign Mandate\".") : QString()));
     if (!filed.document.slip.isEmpty()) printSlip(filed.document.slip, filed.number);
     if (code == 23 && w.session.PrinterOn == QLatin1String("Y")) {
         const Session& s = w.session;
@@ -960,6 +963,7 @@ void AmendPanel::signedMandate(signature::MandateKind kind, const QImage& signat
         f.signature = signature;
         const amend::Filed filed = amend::fileMandate(w.db(), kind, f, filing(), w.session);
         Label2569->setText(QStringLiteral("all done"));
+        dialogs::message(QStringLiteral("The mandate of amendment request %1 is saved.").arg(filed.number));
         printSlip(filed.document.slip, filed.number);
     }
     Label2569->setText(QStringLiteral("all done"));

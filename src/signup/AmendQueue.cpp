@@ -159,6 +159,9 @@ AmendDetailPanel::AmendDetailPanel(Shell& shell) : QFrame(shell.client), w(shell
         ui::label(this, "", QStringLiteral("Vote %1").arg(i + 1), 16, y + 3);
         voteResult[size_t(i)] = ui::label(this, QStringLiteral("Vote%1Result").arg(i + 1).toLatin1().constData(), QString(), 70, y + 3, 220, 18);
         voteDate[size_t(i)] = ui::label(this, QStringLiteral("Vote%1Date").arg(i + 1).toLatin1().constData(), QString(), 295, y + 3, 150, 18);
+        voteWhy[size_t(i)] = ui::label(this, QStringLiteral("Vote%1Why").arg(i + 1).toLatin1().constData(), QString(), 295, y + 3, 150, 18);
+        ui::setRed(voteWhy[size_t(i)]);
+        voteWhy[size_t(i)]->hide();
         voteRef[size_t(i)] = ui::edit(this, QStringLiteral("Vote%1Ref").arg(i + 1).toLatin1().constData(), 450, y, 60);
         voteRef[size_t(i)]->setEnabled(false);
         accept[size_t(i)] = ui::button(this, QStringLiteral("Button%1").arg(buttons[i][0]).toLatin1().constData(), QStringLiteral("Accept"), 520, y, 70, 23);
@@ -240,6 +243,7 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
     for (int n = 1; n <= 3; ++n) {
         const size_t i = size_t(n - 1);
         bool open = false;
+        QString why;
         if (cast(r, n)) {
             voteResult[i]->setText(r.str(QStringLiteral("vote%1res").arg(n)) + QLatin1Char(' ') + r.str(QStringLiteral("vote%1").arg(n)));
             voteDate[i]->setText(whenText(r.dateTime(QStringLiteral("vote%1date").arg(n))));
@@ -247,14 +251,22 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
         } else if (n == 1 || (cast(r, n - 1) && (n != 3 || r.str(u"vote2res") == QLatin1String("Accept")))) {
             voteResult[i]->setText(QStringLiteral("Accept / Reject Now ?"));
             voteDate[i]->clear();
-            open = waiting && s.granted(kRights[i]);
-            for (int k = 1; k < n; ++k) open = open && r.str(QStringLiteral("vote%1").arg(k)) != s.UserName;
+            bool earlier = false;
+            for (int k = 1; k < n; ++k) earlier = earlier || amend::castBy(r, k, s.UserCode, s.UserName);
+            why = !waiting                   ? QStringLiteral("The request is not waiting")
+                  : !s.granted(kRights[i]) ? QStringLiteral("You have no voting right")
+                  : earlier                  ? QStringLiteral("You voted already")
+                                             : QString();
+            open = why.isEmpty();
         } else {
             voteResult[i]->clear();
             voteDate[i]->clear();
         }
         accept[i]->setEnabled(open);
         reject[i]->setEnabled(open);
+        voteWhy[i]->setText(why);
+        voteWhy[i]->setVisible(!why.isEmpty());
+        voteDate[i]->setVisible(why.isEmpty());
     }
     const bool stepDone = !r.str(u"addup").isEmpty();
     ContactLine->setText(stepDone ? r.str(u"addup") + QLatin1Char(' ') + r.str(u"addupres") : QString());

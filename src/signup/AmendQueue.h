@@ -54,6 +54,7 @@ public:
     QLabel *CurrentPayment, *ExtraPolicies, *UserLine, *DetailMessage;
     QPlainTextEdit* Comments;
     std::array<QLabel*, 3> voteResult{}, voteDate{};
+    std::array<QLabel*, 3> voteWhy{};   // why an open vote is not this operator's to cast
     std::array<QLineEdit*, 3> voteRef{};
     std::array<QPushButton*, 3> accept{}, reject{};   // Button538/539, 540/541, 542/543
     QLabel* ContactLine;

@@ -67,6 +67,14 @@ QString detailHeading(int code) {
 
 bool olderForm(const db::Row& r) { return !r.str(u"MemberTranId").isEmpty() && r.str(u"branch").isEmpty(); }
 
+bool castBy(const db::Row& r, int k, const QString& loginCode, const QString& displayName) {
+    const QString code = r.str(QStringLiteral("vote%1code").arg(k));
+    // Login codes are matched as the login matches them, without regard to case.
+    if (!code.isEmpty()) return code.compare(loginCode, Qt::CaseInsensitive) == 0;
+    const QString name = r.str(QStringLiteral("vote%1").arg(k));
+    return !name.isEmpty() && name == displayName;
+}
+
 QString olderName(int code) {
     static const char* names[] = {"re-join",        "policy type change", "telephone numbers", "postal address",
                                   "add dependant",  "cancel dependant",   "activate dependant", "name and ID number"};

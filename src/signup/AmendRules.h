@@ -20,6 +20,11 @@ QString detailHeading(int code);
 bool olderForm(const db::Row& r);
 QString olderName(int code);
 
+// Whether vote k of the request was cast by this operator: by login code
+// (display names need not be unique), or by display name for a vote cast
+// before votes carried the code.
+bool castBy(const db::Row& r, int k, const QString& loginCode, const QString& displayName);
+
 // The amendment types offered, from the object names of the member's warnings that show.
 QStringList amendmentTypes(const QStringList& warnings);
 // The amendments of a type for the member's plan and payment method (as the member panel shows them).

@@ -476,7 +476,7 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
                 return res;
             }
             for (int k = 1; k < vote; ++k)
-                if (r->str(QStringLiteral("vote%1").arg(k)) == s.UserName) {
+                if (castBy(*r, k, s.UserCode, s.UserName)) {
                     res.refusal = Refusal::SameVoter;
                     return res;
                 }
@@ -489,10 +489,11 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
             const bool decides = vote == 3 || (vote == 2 && !accept);
             const QString status = !decides ? QStringLiteral("Waiting") : accept ? QStringLiteral("Accepted") : QStringLiteral("Rejected");
             const quint64 changed =
-                c.exec(QStringLiteral("update branchchanges set %1 = ?, %2 = ?, %3 = current_timestamp, %4 = ?, notes = ?, status = ? "
-                                      "where tranid = ? and status = 'Waiting' and %2 is null")
-                           .arg(col("ref"), QStringLiteral("vote") + n, col("date"), col("res")),
-                       {QString::number(*ref), s.UserName, accept ? QStringLiteral("Accept") : QStringLiteral("Reject"), comments, status, tranid});
+                c.exec(QStringLiteral("update branchchanges set %1 = ?, %2 = ?, %3 = current_timestamp, %4 = ?, notes = ?, status = ?, "
+                                      "%5 = ? where tranid = ? and status = 'Waiting' and %2 is null")
+                           .arg(col("ref"), QStringLiteral("vote") + n, col("date"), col("res"), col("code")),
+                       {QString::number(*ref), s.UserName, accept ? QStringLiteral("Accept") : QStringLiteral("Reject"), comments, status,
+                        s.UserCode.isEmpty() ? db::Value() : db::Value(s.UserCode), tranid});
             if (changed != 1) throw db::Error(0, refusalText(Refusal::NotOpen));
             if (decides) {
                 const Detail d = detail(*r);

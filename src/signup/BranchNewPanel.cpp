@@ -25,6 +25,7 @@ namespace {
 constexpr int kWidth = 797;
 constexpr int kHeight = 517;
 const QString kInUse = QStringLiteral("Id used !!!");
+const QString kHasPolicy = QStringLiteral("This member allready has a policy !!");
 const QStringList kYesNo{QStringLiteral("Yes"), QStringLiteral("No")};
 
 // A caption standing clear above the control at (x, y).
@@ -166,7 +167,7 @@ void BranchNewPanel::build() {
         if (i < 8) QObject::connect(r.surname, &QLineEdit::editingFinished, this, [this, i] { EditSurnameExit(i); });
     }
 
-    Label529 = ui::label(p, "Label529", QStringLiteral("This member allready has a policy !!"), 8, 392, 400, 18);
+    Label529 = ui::label(p, "Label529", kHasPolicy, 8, 392, 400, 18);
     ui::setRed(Label529, true);
     Label2811 = ui::label(p, "Label2811", QString(), 8, 414, 500, 18);
     ui::setRed(Label2811, true);
@@ -481,11 +482,14 @@ void BranchNewPanel::bridExit() {
     }
     if (id.size() > 6) {
         w.guard("bridExit", [&] {
-            const bool member = !w.db().query(QStringLiteral("select idno from lededata where idno = ? and status in (3, 4) limit 1"),
-                                              {id}).empty();
-            Label529->setVisible(member);
-            SaveBrNew->setEnabled(valid && !member);
-            DoNewRec->setEnabled(valid && !member);
+            const signup::Applicant a = signup::checkApplicant(w.db(), id, NewmemSaved ? newmemid : 0);
+            // A second application of the ID number is refused here, naming the first.
+            Label529->setText(a.member || !a.open.tranid ? kHasPolicy : signup::openApplicationText(a.open));
+            ui::fitLabel(Label529);
+            const bool free = !a.member && !a.open.tranid;
+            Label529->setVisible(!free);
+            SaveBrNew->setEnabled(valid && free);
+            DoNewRec->setEnabled(valid && free);
         });
     }
     if (id.size() > 5) {

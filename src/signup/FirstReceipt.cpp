@@ -129,8 +129,13 @@ void BranchNewPanel::OKNewMemRecClick() {
     x.insurer = insurer.empty() || insurer.first().str(u"InsurerContr").isEmpty() ? QStringLiteral("0")
                                                                                    : insurer.first().str(u"InsurerContr");
     x.joiningFee = JoinFee->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    signup::OpenApplication other;
     const qlonglong key =
-        signup::writeApplication(c, s, NewmemSaved ? newmemid : 0, signup::Writer::Receipt, application(), x);
+        signup::writeApplication(c, s, NewmemSaved ? newmemid : 0, signup::Writer::Receipt, application(), x, &other);
+    if (other.tranid) {
+        dialogs::message(signup::openApplicationText(other) + QStringLiteral(" No receipt was issued."));
+        return;
+    }
     if (!key) {
         Label491->setText(QStringLiteral("Application %1 was taken on at head office.").arg(newmemid));
         Label491->show();

@@ -158,6 +158,13 @@ void BranchNewPanel::NewMemGridSelectCell(int, int row) {
             Memo36->setPlainText(now.note);
             StatOverRide->show();
             StatOverRide->raise();
+        } else if (now.status == QLatin1String("Waiting") && now.takenOn) {
+            // The person is a member by an earlier sign-up: a second take-on would insure them twice.
+            dialogs::message(QStringLiteral("ID number %1 was taken on already: sign-up %2 became member %3. Sign-up %4 is not "
+                                            "taken on; reject it with the status override.")
+                                 .arg(NewMemGrid->cell(2, row))
+                                 .arg(now.takenOn)
+                                 .arg(now.member, id));
         } else if (now.status == QLatin1String("Waiting")) {
             if (MembersApi* m = w.get<MembersApi>()) {
                 w.setShown(QStringLiteral("Button529"), s.granted(119));

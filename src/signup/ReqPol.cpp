@@ -5,6 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
+#include "signup/SignupRules.h"
 
 namespace reqpol {
 
@@ -19,15 +20,6 @@ bool allDigits(const QString& s) {
 QDate firstOfMonth(const QDate& d, bool next) {
     const QDate first(d.year(), d.month(), 1);
     return next ? first.addMonths(1) : first;
-}
-
-// The last day of a month as the paid-until text has it.
-int lastDay(int month) {
-    switch (month) {
-    case 2: return 28;
-    case 4: case 6: case 9: case 11: return 30;
-    default: return 31;
-    }
 }
 
 // A whole number above 0, else 0.
@@ -80,7 +72,7 @@ QDate changeDate(const QDate& paidTo) { return firstOfMonth(paidTo, paidTo.day()
 
 QString paidUntil(const QDate& d, int months) {
     const QDate month = QDate(d.year(), d.month(), 1).addMonths(months - (d.day() == 1 ? 1 : 0));
-    return QStringLiteral("%1/%2/%3").arg(month.year()).arg(month.month()).arg(lastDay(month.month()));
+    return db::sqlDate(signup::paidMonthEnd(month.year(), month.month()));
 }
 
 QStringList plans(db::Connection& c) {

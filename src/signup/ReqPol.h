@@ -44,8 +44,8 @@ QDate rejoinDate(const QDate& today);
 // Plan change: from the paid-until date, the first of its month up to the
 // 14th, else of the next month.
 QDate changeDate(const QDate& paidTo);
-// The paid-until text after `months` months paid from d: year/month/last day,
-// February always the 28th.
+// The paid-until text after `months` months paid from d: year/month/last
+// day, the month's real last day as the branch's other receipts have it.
 QString paidUntil(const QDate& d, int months);
 
 // --- plans and prices ---

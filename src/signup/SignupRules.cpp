@@ -123,9 +123,12 @@ std::optional<int> monthsPaid(const ReceiptInput& r) {
 
 QDate firstPaidUntil(const QDate& join, int months) {
     const int month = join.month() + months - (join.day() < 15 ? 1 : 0);
-    const int year = join.year() + (month - 1) / 12;
-    const QDate first(year, (month - 1) % 12 + 1, 1);
-    return QDate(first.year(), first.month(), first.daysInMonth());
+    return paidMonthEnd(join.year() + (month - 1) / 12, (month - 1) % 12 + 1);
+}
+
+QDate paidMonthEnd(int year, int month) {
+    const QDate first(year, month, 1);
+    return QDate(year, month, first.daysInMonth());
 }
 
 QStringList receiptNumberCandidates(const QString& id) {

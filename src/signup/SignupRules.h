@@ -75,6 +75,9 @@ std::optional<int> monthsPaid(const ReceiptInput& r);
 // the policy joins before the 15th, carried into later years; the month's
 // real last day.
 QDate firstPaidUntil(const QDate& join, int months);
+// The paid-until date that a month paid into gives the branch's receipts:
+// the month's real last day (29 February in a leap year).
+QDate paidMonthEnd(int year, int month);
 // The receipt numbers tried in order: the identity number, then with "1", then with "12".
 QStringList receiptNumberCandidates(const QString& id);
 

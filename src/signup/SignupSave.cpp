@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "signup/SignupRules.h"
@@ -87,10 +88,46 @@ std::vector<QueueRow> queueRows(const db::Result& r) {
 const QString kQueueColumns = QStringLiteral("select tranid, SurName, FirstName, IdNo, PolTipe, JoinDate, datemod, Operator, Status, "
                                              "AmountPaid from branchmember ");
 
+// Applications not yet taken on.
+const QString kOpenStatuses = QStringLiteral("('Waiting', 'Busy')");
+
+OpenApplication openFrom(const db::Row& r) {
+    OpenApplication o;
+    o.tranid = r.isNull(u"hvx_open") ? 0 : r.toInt(u"hvx_open");
+    o.status = r.str(u"hvx_status");
+    o.branch = r.str(u"hvx_branch");
+    o.operatorName = r.str(u"hvx_operator");
+    o.changed = r.dateTime(u"hvx_changed");
+    return o;
+}
+
+// The first open application of the ID number other than `own`, as columns hvx_open … hvx_changed.
+const QString kOpenColumns = QStringLiteral(
+    "o.tranid as hvx_open, o.Status as hvx_status, o.branch as hvx_branch, o.Operator as hvx_operator, o.datemod as hvx_changed "
+    "from (select 1 as hvx_one) x left join (select tranid, Status, branch, Operator, datemod from branchmember "
+    "where IdNo = ? and IdNo <> '' and tranid <> ? and Status in ") + kOpenStatuses + QStringLiteral(" order by tranid limit 1) o on 1 = 1");
+
 }  // namespace
 
+QString openApplicationText(const OpenApplication& o) {
+    QStringList who;
+    for (const QString& part : {o.branch, o.operatorName})
+        if (!part.isEmpty()) who << part;
+    return QStringLiteral("Application %1 for this ID number is %2%3: a second one is not taken.")
+        .arg(o.tranid)
+        .arg(o.status.toLower(), who.isEmpty() ? QString() : QStringLiteral(" (") + who.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+Applicant checkApplicant(db::Connection& c, const QString& id, qlonglong own) {
+    const db::Row r = c.query(QStringLiteral("select exists(select 1 from lededata where idno = ? and status in (3, 4)) as hvx_member, ") +
+                                  kOpenColumns,
+                              {id, id, own})
+                          .first();
+    return {r.toInt(u"hvx_member") == 1, openFrom(r)};
+}
+
 qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid, Writer w, const Application& a,
-                           const Extras& x) {
+                           const Extras& x, OpenApplication* open) {
     const QString status = w == Writer::Signed ? QStringLiteral("Waiting")
                            : w == Writer::Receipt || tranid ? QStringLiteral("Busy")
                                                             : QStringLiteral("Waiting");
@@ -120,10 +157,21 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
                     return 0;
             } else {
                 cols.push_back({QStringLiteral("branch"), s.UserBranch});
-                c.exec(QStringLiteral("insert into branchmember (") + names(cols, QStringLiteral("%")) +
-                           QStringLiteral(", datemod) values (") + names(cols, QStringLiteral("?")) +
-                           QStringLiteral(", current_timestamp)"),
-                       values(cols));
+                // One open application an ID number: a second would be taken on
+                // at head office beside the first, with a second first receipt.
+                db::Params p = values(cols);
+                p << a.id;
+                if (c.exec(QStringLiteral("insert into branchmember (") + names(cols, QStringLiteral("%")) +
+                               QStringLiteral(", datemod) select ") + names(cols, QStringLiteral("?")) +
+                               QStringLiteral(", current_timestamp from dual where not exists (select 1 from branchmember "
+                                              "where IdNo = ? and IdNo <> '' and Status in ") +
+                               kOpenStatuses + QStringLiteral(")"),
+                           p) == 0) {
+                    const OpenApplication o =
+                        openFrom(c.query(QStringLiteral("select ") + kOpenColumns, {a.id, qlonglong(0)}).first());
+                    if (open) *open = o;
+                    return qlonglong(0);
+                }
                 key = qlonglong(c.lastInsertId());
             }
             if (w == Writer::Receipt)
@@ -198,9 +246,23 @@ std::vector<QueueRow> unfinishedApplications(db::Connection& c) {
 }
 
 StatusRow statusOf(db::Connection& c, qlonglong tranid) {
-    const auto r = c.query(QStringLiteral("select Status, rejectnote from branchmember where tranid = ?"), {tranid});
+    // Another application of the ID number taken on, whose member is still in force.
+    const auto r = c.query(
+        QStringLiteral("select m.Status, m.rejectnote, (select b.tranid from branchmember b where b.IdNo = m.IdNo and m.IdNo <> '' and "
+                       "b.tranid <> m.tranid and b.Status = ? order by b.tranid desc limit 1) as hvx_taken, "
+                       "(select l.lidno from lededata l where l.idno = m.IdNo and m.IdNo <> '' and l.status in (3, 8, 9) order by l.tranid limit 1) "
+                       "as hvx_member from branchmember m where m.tranid = ?"),
+        {kCompleted, tranid});
     if (r.empty()) return {};
-    return {r.first().str(u"Status"), r.first().str(u"rejectnote")};
+    const db::Row& row = r.first();
+    StatusRow out;
+    out.status = row.str(u"Status");
+    out.note = row.str(u"rejectnote");
+    if (!row.str(u"hvx_member").isEmpty() && !row.isNull(u"hvx_taken")) {
+        out.takenOn = row.toInt(u"hvx_taken");
+        out.member = row.str(u"hvx_member");
+    }
+    return out;
 }
 
 Override overrideStatus(db::Connection& c, const Session& s, qlonglong tranid, const QString& status, const QString& note) {

@@ -6,6 +6,7 @@
 // the key its insert returned.
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <array>
 #include <vector>
@@ -49,12 +50,30 @@ struct Extras {
     QByteArray document;        // the signed application (memsign)
 };
 
+// An application that head office has not taken on yet ("Waiting" or "Busy").
+struct OpenApplication {
+    qlonglong tranid = 0;    // 0: none
+    QString status, branch, operatorName;
+    QDateTime changed;
+};
+// Why a second application for the ID number is not taken, naming the first (one line).
+QString openApplicationText(const OpenApplication& o);
+
+// Whether the capture's ID number is a member's in force, and the open
+// application of that ID number other than `own` (the capture's own row), in one read.
+struct Applicant {
+    bool member = false;
+    OpenApplication open;
+};
+Applicant checkApplicant(db::Connection& c, const QString& id, qlonglong own);
+
 // Inserts the row (tranid 0) or updates the row written earlier in this
 // capture, with its audit row where the writer has one, in one transaction.
 // Returns the row's tranid; 0 when the row was already taken on at head
-// office and was left as it is.
+// office and was left as it is, or when a new row is refused because
+// another application of the ID number is open: `open` then names that one.
 qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid, Writer w, const Application& a,
-                           const Extras& x = {});
+                           const Extras& x = {}, OpenApplication* open = nullptr);
 
 // Close: the application written in this capture goes to head office.
 void handOver(db::Connection& c, qlonglong tranid);
@@ -90,8 +109,12 @@ std::vector<QueueRow> applicationsIn(db::Connection& c, const QString& status, c
 std::vector<QueueRow> unfinishedApplications(db::Connection& c);
 
 // The row's status and rejection note; empty status when there is none.
+// With it, another application of its ID number that was taken on already,
+// and the member in force it made.
 struct StatusRow {
     QString status, note;
+    qlonglong takenOn = 0;   // that application; 0: none
+    QString member;
 };
 StatusRow statusOf(db::Connection& c, qlonglong tranid);
 

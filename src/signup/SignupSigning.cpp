@@ -12,6 +12,7 @@
 
 #include "payments/Api.h"
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
@@ -55,7 +56,10 @@ void BranchNewPanel::buildMandatePage() {
 
 void BranchNewPanel::SaveBrNewClick() {
     w.session.touch();
-    if (idInUse()) return;
+    if (idInUse()) {
+        Label2811->setText(QStringLiteral("A dependant is insured already (\"Id used !!!\"): correct that row first."));
+        return;
+    }
     if (!signingUser()) {
         plainSave();
         return;
@@ -77,18 +81,31 @@ void BranchNewPanel::SaveBrNewClick() {
         openMandatePage();
         return;
     }
-    if (Brpol->currentIndex() < 0) return;
+    if (Brpol->currentIndex() < 0) {
+        Label2811->setText(QStringLiteral("Choose the policy type first."));
+        return;
+    }
     startSigning();
 }
 
 void BranchNewPanel::plainSave() {
-    const qlonglong key = signup::writeApplication(w.db(), w.session, NewmemSaved ? newmemid : 0, signup::Writer::Plain, application());
+    signup::OpenApplication other;
+    const qlonglong key =
+        signup::writeApplication(w.db(), w.session, NewmemSaved ? newmemid : 0, signup::Writer::Plain, application(), {}, &other);
+    if (other.tranid) {
+        Label2811->setText(signup::openApplicationText(other));
+        return;
+    }
     if (!key) {
         Label2811->setText(QStringLiteral("Application %1 was taken on at head office: it was not changed.").arg(newmemid));
         return;
     }
     NewmemSaved = true;
     newmemid = key;
+    // The button reads "Member sign page 1", but here nothing is signed: say what happened instead.
+    dialogs::message(QStringLiteral("Application %1 is saved. Your branch does not sign applications on the pad, so there are no "
+                                    "pages to sign; head office gets the application when you close the capture.")
+                         .arg(key));
 }
 
 void BranchNewPanel::openMandatePage() {
@@ -262,11 +279,19 @@ void BranchNewPanel::fileApplication(const QImage& signature) {
     signature::writeCopy(reports.path(), signature::applicationFileName(now), bytes);
     signup::Extras x;
     x.document = bytes;
-    const qlonglong key = signup::writeApplication(w.db(), s, NewmemSaved ? newmemid : 0, signup::Writer::Signed, app, x);
+    signup::OpenApplication other;
+    const qlonglong key = signup::writeApplication(w.db(), s, NewmemSaved ? newmemid : 0, signup::Writer::Signed, app, x, &other);
+    if (other.tranid) throw std::runtime_error(signup::openApplicationText(other).toStdString());
     if (!key)
         throw std::runtime_error(QStringLiteral("Application %1 was already taken on at head office.").arg(newmemid).toStdString());
     NewmemSaved = true;
     newmemid = key;
+    const QString next = app.payMethod == QLatin1String("Debit Order")
+                             ? QStringLiteral(" Next the applicant signs the debit order: press \"sign debit order\".")
+                         : app.payMethod == QLatin1String("Stop Order")
+                             ? QStringLiteral(" Next the applicant signs the stop order: press \"sign stop order\".")
+                             : QString();
+    dialogs::message(QStringLiteral("Application %1 is signed and saved.").arg(key) + next);
 
     if (s.PrinterOn != QLatin1String("Y")) return;
     signup::SlipInput slip = signup::slipOf(s);
@@ -306,4 +331,7 @@ void BranchNewPanel::fileMandate(const QString& state, const QImage& signature) 
     if (!signup::writeMandate(w.db(), newmemid, m, bytes))
         throw std::runtime_error(
             QStringLiteral("Application %1 was taken on at head office or is no longer on file.").arg(newmemid).toStdString());
+    dialogs::message(QStringLiteral("The %1 of application %2 is signed and saved.")
+                         .arg(stop ? QStringLiteral("stop order") : QStringLiteral("debit order"))
+                         .arg(newmemid));
 }

@@ -72,6 +72,7 @@ qlonglong AmendTest::lastRequest() {
 Session AmendTest::voter(int n) const {
     Session s;
     s.UserName = QStringLiteral("Head Voter %1").arg(n);
+    s.UserCode = QStringLiteral("HEADV%1").arg(n);
     s.UserBranch = QStringLiteral("Head Office");
     s.mymac = QStringLiteral("00-11-22-33-44-55");
     return s;

@@ -277,8 +277,10 @@ TEST_F(CaptureTest, PlanAndPaymentChanges) {
     const QString pol = tranid;
 
     // 5: the luxury plan from the day after the paid-until date, at the plan's price.
+    dialogs.messages.clear();
     qlonglong id = capture(QStringLiteral("Plan"), QStringLiteral("Change plan to luxury"), {}, &AmendPanel::Button554);
     ASSERT_NE(id, 0);
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Amendment request %1 is saved; head office votes on it.").arg(id)});
     EXPECT_EQ(request(id).date(u"changedate1"), QDate(2024, 8, 1));
     EXPECT_TRUE(lastSlip().contains(QStringLiteral("Plan type : Luxury")));
     applied(id);
@@ -299,6 +301,9 @@ TEST_F(CaptureTest, PlanAndPaymentChanges) {
         for (int i = 0; i < 7; ++i) a->pay[size_t(i)]->setText(v[i]);
     }, &AmendPanel::Button553);
     ASSERT_NE(id, 0);
+    EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), QStringLiteral("Amendment request %1 is saved; head office votes on it. Next the member signs the "
+                                                      "mandate: press \"Sign Mandate\".")
+                                           .arg(id));
     EXPECT_EQ(request(id).str(u"premium"), withExtras);
     EXPECT_EQ(request(id).date(u"changedate1"), QDate(2024, 8, 1));
     EXPECT_EQ(a->Label2569->text(), QStringLiteral("debit done"));
@@ -309,6 +314,7 @@ TEST_F(CaptureTest, PlanAndPaymentChanges) {
     signOnThePad();
     EXPECT_EQ(a->Label2569->text(), QStringLiteral("all done"));
     EXPECT_TRUE(a->Button555->isHidden());
+    EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1), QStringLiteral("The mandate of amendment request %1 is saved.").arg(id));
     EXPECT_EQ(documents(QStringLiteral("Debit Order %1 Borelo branch").arg(id)), 1);
     ASSERT_EQ(rec->jobs.size(), jobs + 1);
     EXPECT_TRUE(lastSlip().contains(QStringLiteral("Payment method to debit order")));

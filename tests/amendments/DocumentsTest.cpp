@@ -2,6 +2,10 @@
 // where each line stands, and the documents read back.
 #include <gtest/gtest.h>
 
+#include <QtCore/QBuffer>
+#include <QtGui/QPainter>
+#include <QtPdf/QPdfDocument>
+
 #include "AmendFixture.h"
 #include "signature/AmendDocuments.h"
 
@@ -253,6 +257,62 @@ TEST(AmendDocuments, ExpressReceiptIsPaidUntilTheRealMonthEnd) {
     EXPECT_EQ(r.value(15), QStringLiteral("        2024/2/29"));
     EXPECT_EQ(r.last(), QStringLiteral("F4"));
     EXPECT_EQ(r.size(), 23);
+}
+
+// A page of a PDF drawn at two pixels a point.
+QImage renderPage(const QByteArray& pdf) {
+    QByteArray data = pdf;
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    QPdfDocument doc;
+    doc.load(&buf);
+    return doc.pageCount() == 1 ? doc.render(0, QSize(595 * 2, 842 * 2)).convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+// Pixels of the rectangle (points from the page's top left) that the page shows dark, or blue.
+int pixels(const QImage& page, const QRectF& pt, bool blue) {
+    int n = 0;
+    for (int y = int(pt.top() * 2); y < int(pt.bottom() * 2); ++y)
+        for (int x = int(pt.left() * 2); x < int(pt.right() * 2); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.alpha() < 128) continue;   // the page itself renders transparent
+            if (blue ? c.blue() > 150 && c.red() < 100 : c.lightness() < 110) ++n;
+        }
+    return n;
+}
+
+// The signature picture lies over the first line of the signature block:
+// only its ink is drawn, so the line still reads, and still shows.
+TEST(AmendDocuments, TheSignatureLeavesTheBlockBeneathItReadable) {
+    AmendFiling f = filing(11, QStringLiteral("Change main member name"));
+    f.a.cv = {QStringLiteral("Change main member name"), QString(), QStringLiteral("Sipho"), QStringLiteral("Mokoena")};
+    f.a.date = QDate(2016, 4, 1);
+    f.schedule = family();
+    f.signature = QImage(400, 280, QImage::Format_RGB888);   // as the pad renders it: ink on white
+    f.signature.fill(Qt::white);
+    {
+        QPainter ink(&f.signature);
+        ink.setPen(QPen(QColor(0, 0, 255), 8));
+        ink.drawLine(40, 30, 360, 50);   // near the picture's top, clear of the block
+    }
+    const SignedDocument signedDoc = amendmentDocument(f);
+    f.signature = QImage();
+    const SignedDocument bare = amendmentDocument(f);
+    const QString line = QStringLiteral("Signed at Borelo on this 5 day of March 2016");
+    EXPECT_EQ(yOf(signedDoc, line), 46);
+    EXPECT_TRUE(pdfText(signedDoc.pdf).contains(line));
+
+    const QImage page = renderPage(signedDoc.pdf), without = renderPage(bare.pdf);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(without.isNull());
+    // The first block line (baseline 46 points up) lies under the picture (40 to 180 points up, 300 to 500 across).
+    const QRectF blockLine(318, 842 - 58, 182, 16);
+    const int dark = pixels(page, blockLine, false), darkWithout = pixels(without, blockLine, false);
+    EXPECT_GT(darkWithout, 100);
+    EXPECT_NEAR(dark, darkWithout, darkWithout / 10);
+    // The ink is there.
+    EXPECT_GT(pixels(page, QRectF(300, 842 - 180, 200, 30), true), 200);
+    EXPECT_EQ(pixels(without, QRectF(300, 842 - 180, 200, 30), true), 0);
 }
 
 TEST(AmendDocuments, PostReceivedDocument) {

@@ -8,6 +8,7 @@
 #include "AmendFixture.h"
 #include "signup/AmendQueue.h"
 #include "signup/AmendRules.h"
+#include "support/Screens.h"
 
 using namespace testing_hvx;
 
@@ -98,6 +99,43 @@ TEST_F(VotesTest, ThreeDifferentOperatorsAndAComment) {
     EXPECT_EQ(cast(2, id, 3, true).refusal, amend::Refusal::SameVoter);
     EXPECT_EQ(namend(), 72);   // refusals take no reference
     EXPECT_EQ(status(id), QStringLiteral("Waiting"));
+}
+
+// Voters are told apart by login code: two operators may share a display
+// name, and one operator keeps his vote when his name is written otherwise.
+// Votes cast before the code was kept go by the display name.
+TEST_F(VotesTest, AnEarlierVoterIsKnownByLoginCode) {
+    const QString pol = givenMember(paidUp());
+    struct Case {
+        const char* firstCode;   // nullptr: a vote cast before codes were kept
+        const char* firstName;
+        const char* code;
+        const char* name;
+        bool sameVoter;
+    };
+    const Case cases[] = {
+        {"MHEAD1", "Mary Head", "MHEAD2", "Mary Head", false},   // two Marys
+        {"MHEAD1", "Mary Head", "mhead1", "Mary H. Head", true},  // one Mary, renamed; codes as the login matches them
+        {nullptr, "Mary Head", "MHEAD2", "Mary Head", true},
+        {nullptr, "Mary Head", "PHEAD1", "Peter Head", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.name);
+        const qlonglong id = given(5, kLuxury, QDate(2024, 8, 1), pol);
+        db().exec(QStringLiteral("update branchchanges set vote1 = ?, vote1code = ?, vote1res = 'Accept', vote1date = now() where tranid = ?"),
+                  {QString::fromLatin1(c.firstName), c.firstCode ? db::Value(QString::fromLatin1(c.firstCode)) : db::Value(), id});
+        Session s = voter(2);
+        s.UserCode = QString::fromLatin1(c.code);
+        s.UserName = QString::fromLatin1(c.name);
+        const amend::VoteResult r = amend::castVote(db(), s, id, 2, true, QStringLiteral("Checked, documents in order"));
+        EXPECT_EQ(r.refusal, c.sameVoter ? amend::Refusal::SameVoter : amend::Refusal::None);
+        if (!c.sameVoter) {
+            EXPECT_EQ(row(QStringLiteral("select vote2code from branchchanges where tranid = ?"), {id}).str(u"vote2code"),
+                      QString::fromLatin1(c.code));
+        }
+        EXPECT_EQ(amend::castBy(row(QStringLiteral("select * from branchchanges where tranid = ?"), {id}), 1, s.UserCode, s.UserName),
+                  c.sameVoter);
+    }
 }
 
 TEST_F(VotesTest, TwoOperatorsApplyTheSameRequestAtOnce) {
@@ -206,13 +244,26 @@ TEST_F(VotesTest, QueueAndDetailAtHeadOffice) {
     EXPECT_EQ(d->voteResult[0]->text(), QStringLiteral("Accept Mary Head"));
     EXPECT_EQ(d->voteRef[0]->text(), QStringLiteral("70"));
     EXPECT_FALSE(d->accept[0]->isEnabled());
-    EXPECT_FALSE(d->accept[1]->isEnabled());   // Mary voted already
+    // A vote not open for this operator says why; one not open at all says nothing.
+    EXPECT_FALSE(d->accept[1]->isEnabled());
+    EXPECT_EQ(d->voteWhy[1]->text(), QStringLiteral("You voted already"));
+    EXPECT_FALSE(d->voteWhy[1]->isHidden());
+    EXPECT_TRUE(d->voteWhy[2]->isHidden());
+    EXPECT_WHOLE(d);
 
     win->session.UserName = QStringLiteral("Peter Head");
+    win->session.UserCode = QStringLiteral("PHEAD1");
+    win->session.SecureString[117] = QLatin1Char('0');   // "Pol Change Vote2"
+    d->showRequest(name);
+    EXPECT_FALSE(d->accept[1]->isEnabled());
+    EXPECT_EQ(d->voteWhy[1]->text(), QStringLiteral("You have no voting right"));
+    win->session.SecureString[117] = QLatin1Char('1');
     d->showRequest(name);
     ASSERT_TRUE(d->accept[1]->isEnabled());
+    EXPECT_TRUE(d->voteWhy[1]->isHidden());
     d->accept[1]->click();
     win->session.UserName = QStringLiteral("Sara Head");
+    win->session.UserCode = QStringLiteral("SHEAD1");
     d->showRequest(name);
     ASSERT_TRUE(d->accept[2]->isEnabled());
     d->accept[2]->click();

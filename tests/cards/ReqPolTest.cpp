@@ -17,7 +17,8 @@ TEST(ReqPolRules, DatesAndMonths) {
         const char* until;
     } paid[] = {
         {QDate(2024, 6, 1), 1, "2024/6/30"},   {QDate(2024, 6, 2), 1, "2024/7/31"},
-        {QDate(2015, 11, 15), 14, "2017/1/31"}, {QDate(2024, 1, 1), 2, "2024/2/28"},   // the 28th, also in a leap year
+        {QDate(2015, 11, 15), 14, "2017/1/31"}, {QDate(2024, 1, 1), 2, "2024/2/29"},   // a leap year's February ends on the 29th
+        {QDate(2023, 1, 1), 2, "2023/2/28"},    {QDate(2015, 12, 20), 2, "2016/2/29"},
         {QDate(2023, 12, 1), 13, "2024/12/31"}, {QDate(2024, 4, 1), 1, "2024/4/30"},
     };
     for (const Paid& p : paid) EXPECT_EQ(reqpol::paidUntil(p.from, p.months), QString::fromLatin1(p.until)) << p.until;

@@ -1,4 +1,5 @@
 #include <QtCore/QTemporaryDir>
+#include <functional>
 #include <QtGui/QAction>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -228,6 +229,86 @@ TEST_F(BankingPanelTest, ABranchCashierTakesABankFeeAgainstANumber) {
     EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral("      31/May/2024")));
     EXPECT_EQ(rec->raw.size(), 1u);   // the cash drawer
     EXPECT_EQ(lastAudit().description, QStringLiteral("Bank fees received."));
+}
+
+// Guessing one-time numbers: the receipt of a wrong amount and the bank fee
+// alike refuse every code, the right one too, after five wrong ones within
+// ten minutes, by operator and by workstation, held in the database.
+TEST_F(BankingPanelTest, FiveWrongCodesRefuseEveryCodeForTenMinutes) {
+    cashier();
+    auto* f = win->get<BankFeesPanel>();
+    struct CodePanel {
+        const char* table;
+        const char* wrongAudit;
+        std::function<void()> open;
+        std::function<bool(const QString&)> tryCode;   // true: "Code Not Correct !" shown
+    };
+    const CodePanel panels[] = {
+        {"premauth", "Receipt wrong amount auth : wrong code",
+         [&] {
+             receipt(QStringLiteral("250"));
+             ASSERT_FALSE(r->AuthRec->isHidden());
+         },
+         [&](const QString& code) {
+             r->Label527->hide();
+             r->RecAuthCode->setText(code);
+             r->OkAuth->click();
+             return !r->Label527->isHidden();
+         }},
+        {"bfauth", "Bank fees auth : wrong code",
+         [&] {
+             f->Button300->click();
+             ASSERT_FALSE(f->Panel124->isHidden());
+         },
+         [&](const QString& code) {
+             f->Label1880->hide();
+             f->Edit12->setText(code);
+             f->Button301->click();
+             return !f->Label1880->isHidden();
+         }},
+    };
+    Session& s = win->session;
+    const QString code = s.UserCode, mac = s.mymac;
+    for (const CodePanel& p : panels) {
+        SCOPED_TRACE(p.table);
+        db().exec(QStringLiteral("delete from authtries"));
+        db().exec(QStringLiteral("insert into %1 (authno, `user`) values ('424242', 'None')").arg(QLatin1String(p.table)));
+        const size_t receipts = receiptRows().size();
+        const size_t trail = audits().size();
+        p.open();
+        dialogs.messages.clear();
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(p.tryCode(QStringLiteral("10000%1").arg(i))) << i;
+        ASSERT_EQ(dialogs.messages.size(), 1);   // the fifth says that codes are refused now
+        EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Try again in 10 minutes."))) << dialogs.messages[0].toStdString();
+
+        // The right number is refused too: at this workstation, at another by
+        // the same operator, and here by another operator.
+        const std::pair<QString, QString> who[] = {{code, mac}, {code, QStringLiteral("AA-BB-CC-DD-EE-77")},
+                                                   {QStringLiteral("OTHER1"), mac}};
+        for (const auto& [user, workstation] : who) {
+            s.UserCode = user;
+            s.mymac = workstation;
+            dialogs.messages.clear();
+            EXPECT_FALSE(p.tryCode(QStringLiteral("424242"))) << user.toStdString() << workstation.toStdString();
+            ASSERT_EQ(dialogs.messages.size(), 1) << user.toStdString() << workstation.toStdString();
+            EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("5 wrong codes were typed"))) << dialogs.messages[0].toStdString();
+        }
+        s.UserCode = code;
+        s.mymac = mac;
+        EXPECT_EQ(receiptRows().size(), receipts);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where `user` = 'None'").arg(QLatin1String(p.table))), 1);
+        // The trail says what was tried, never the code.
+        const QStringList said = descriptionsSince(trail);
+        EXPECT_EQ(said.count(QString::fromLatin1(p.wrongAudit)), 5) << said.join(QLatin1Char('|')).toStdString();
+        for (const QString& d : said) EXPECT_FALSE(d.contains(QStringLiteral("10000")) || d.contains(QStringLiteral("424242"))) << d.toStdString();
+
+        // Ten minutes on, the right number is taken.
+        db().exec(QStringLiteral("update authtries set tried = tried - interval 10 minute"));
+        dialogs.messages.clear();
+        EXPECT_FALSE(p.tryCode(QStringLiteral("424242")));
+        EXPECT_EQ(receiptRows().size(), receipts + 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where `user` = 'None'").arg(QLatin1String(p.table))), 0);
+    }
 }
 
 TEST_F(BankingPanelTest, WithPrintingOffTheReceiptPanelStaysOpen) {

@@ -187,7 +187,7 @@ TEST_F(IssueTest, WrongAmountNeedsAOneTimeNumberAtABranch) {
         r->RecAuthCode->setText(QString::fromLatin1(wrong));
         r->OkAuth->click();
         EXPECT_FALSE(r->Label527->isHidden());
-        EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt wrong amount auth #*#"));
+        EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt wrong amount auth : wrong code"));
     }
     EXPECT_TRUE(receiptRows().empty());
     r->RecAuthCode->setText(QStringLiteral("123456"));

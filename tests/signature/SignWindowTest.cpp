@@ -1,4 +1,5 @@
 #include <QtCore/QTemporaryDir>
+#include <functional>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 
@@ -244,14 +245,57 @@ TEST_F(SignWindowTest, ButtonsAndColourByProduct) {
     EXPECT_EQ(pad.connects, 1);   // the same connection serves every later page
 }
 
-TEST_F(SignWindowTest, PadErrorReportHidesTheWindowQuietly) {
-    ASSERT_TRUE(window->sign_now(signing()));
-    signature();
-    pad.reportError(QStringLiteral("USB report lost"));
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    pad.press(0);
-    EXPECT_TRUE(filed.isEmpty());
+// A pad that fails while the page is signed, by its own error report or by
+// being pulled out: the signing ends, the operator is told it was the pad,
+// nothing is filed for the page, and the next signature opens the pad afresh.
+TEST_F(SignWindowTest, APadThatFailsMidStrokeEndsTheSigningAndSaysSo) {
+    struct Failure {
+        const char* name;
+        std::function<void()> fail;
+        const char* says;
+    };
+    const Failure failures[] = {
+        {"error report", [&] { pad.reportError(QStringLiteral("USB report lost")); },
+         "The signature pad reported an error (USB report lost)."},
+        {"pulled out",
+         [&] {
+             pad.attached = 0;
+             pad.unplugged = true;
+             window->watchPad();   // what its timer does every second
+         },
+         "The signature pad was disconnected."},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        dialogs.messages.clear();
+        ASSERT_TRUE(window->sign_now(signing()));
+        EXPECT_TRUE(window->watchingPad());
+        window->watchPad();   // the pad is there: nothing happens
+        EXPECT_TRUE(window->isVisible());
+        pad.sample(pad.at({100, 100}, true));   // the pen is down
+        pad.sample(pad.at({150, 120}, true));
+        f.fail();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->watchingPad());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0], QString::fromLatin1(f.says) +
+                                           QStringLiteral(" Nothing was saved for this page: check the pad and press the sign button again."));
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(window->PenSamples().empty());
+        window->PadOkClick();
+        EXPECT_TRUE(filed.isEmpty());
+
+        // Back in order, the page is signed anew on a pad opened afresh.
+        pad.attached = 1;
+        pad.unplugged = false;
+        const int tablets = pad.tabletsCreated;
+        ASSERT_TRUE(window->sign_now(signing()));
+        EXPECT_EQ(pad.tabletsCreated, tablets + 1);
+        signature();
+        pad.press(0);
+        EXPECT_EQ(filed, QStringList{QStringLiteral("test")});
+        filed.clear();
+    }
 }
 
 TEST_F(SignWindowTest, MandatePanelsKeepTheirVisibilityOnlyForTheMandate) {

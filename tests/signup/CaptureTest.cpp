@@ -5,6 +5,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include "SignupFixture.h"
+#include "support/Screens.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "signature/SignWindow.h"
 
@@ -73,20 +74,37 @@ TEST_F(CaptureTest, IdentityNumbersOfTheApplicantAndDependants) {
     Dependant covered;
     covered.idno = idNr(QStringLiteral("100303000908"));
     givenDependant(covered);
+    // Applications not yet taken on, and one taken on.
+    const QString applied = idNr(QStringLiteral("900909500908")), busy = idNr(QStringLiteral("910909500908")),
+                  done = idNr(QStringLiteral("920909500908"));
+    qlonglong open[2] = {};
+    for (const auto& [id, status] : {std::pair{applied, "Waiting"}, {busy, "Busy"}, {done, "Completed"}}) {
+        db().exec(QStringLiteral("insert into branchmember (SurName, IdNo, Status, branch, Operator) values ('Nkosi', ?, ?, 'Fenmar', "
+                                 "'Peter Clerk')"),
+                  {id, QString::fromLatin1(status)});
+        if (id != done) open[id == busy] = qlonglong(db().lastInsertId());
+    }
     operatorAt(QStringLiteral("Castry"));
     openCapture();
 
     const QString good = idNr(QStringLiteral("850615500908"));
     QString wrongDigit = good;
     wrongDigit[12] = QChar('0' + (good.at(12).digitValue() + 5) % 10);
-    struct C { QString id; bool error, policy, enabled; };
+    const QString policy = QStringLiteral("This member allready has a policy !!");
+    struct C { QString id; bool error, policy, enabled; QString says; };
     const C cases[] = {
-        {good, false, false, true},
-        {wrongDigit, true, false, false},
-        {good.left(10), true, false, false},                // also after a good number had enabled them
-        {QStringLiteral("8001015009087"), false, true, false},
-        {lapsed.idno, false, false, true},                  // a cancelled policy does not count
-        {QStringLiteral("85061550090A8"), true, false, false},
+        {good, false, false, true, {}},
+        {wrongDigit, true, false, false, {}},
+        {good.left(10), true, false, false, {}},                // also after a good number had enabled them
+        {QStringLiteral("8001015009087"), false, true, false, policy},
+        {lapsed.idno, false, false, true, {}},                  // a cancelled policy does not count
+        {QStringLiteral("85061550090A8"), true, false, false, {}},
+        // A second application of an ID number is refused while the first is open.
+        {applied, false, true, false,
+         QStringLiteral("Application %1 for this ID number is waiting (Fenmar, Peter Clerk): a second one is not taken.").arg(open[0])},
+        {busy, false, true, false,
+         QStringLiteral("Application %1 for this ID number is busy (Fenmar, Peter Clerk): a second one is not taken.").arg(open[1])},
+        {done, false, false, true, {}},
     };
     for (const C& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
@@ -97,8 +115,15 @@ TEST_F(CaptureTest, IdentityNumbersOfTheApplicantAndDependants) {
         EXPECT_EQ(!p->Label529->isHidden(), c.policy);
         EXPECT_EQ(p->SaveBrNew->isEnabled(), c.enabled);
         EXPECT_EQ(p->DoNewRec->isEnabled(), c.enabled);
+        if (!c.says.isEmpty()) {
+            EXPECT_EQ(p->Label529->text(), c.says);
+            // The capture itself, without the compliance page that a signing branch opens over it.
+            const bool compliance = !p->Panel185->isHidden();
+            p->Panel185->hide();
+            EXPECT_WHOLE(p);
+            p->Panel185->setVisible(compliance);
+        }
     }
-    EXPECT_EQ(p->Label529->text(), QStringLiteral("This member allready has a policy !!"));
     p->brid->setText(good);
     p->bridExit();
     EXPECT_EQ(p->Edit11->text(), QStringLiteral("39.00"));
@@ -112,8 +137,11 @@ TEST_F(CaptureTest, IdentityNumbersOfTheApplicantAndDependants) {
     EXPECT_EQ(p->rows[0].id->palette().color(QPalette::Text), QColor(Qt::red));
     p->SaveBrNew->click();
     p->DoNewRec->click();
-    EXPECT_TRUE(applications().empty());
+    EXPECT_EQ(applications().size(), 3u);   // the three given above
     EXPECT_TRUE(p->NewMemRec->isHidden());
+    p->SaveBrNewClick();   // the handler itself (the button is off for this applicant) says why it does nothing
+    EXPECT_EQ(applications().size(), 3u);
+    EXPECT_EQ(p->Label2811->text(), QStringLiteral("A dependant is insured already (\"Id used !!!\"): correct that row first."));
     // Typed again: black, with the age in the row's label.
     p->rows[0].id->setText(idNr(QStringLiteral("150505000908")));
     EXPECT_EQ(p->rows[0].id->palette().color(QPalette::Text), QColor(Qt::black));

@@ -3,6 +3,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include "SignupFixture.h"
+#include "members/Api.h"
 #include "members/NewMemberPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -156,6 +157,47 @@ TEST_F(QueueTest, StatusOverride) {
     EXPECT_TRUE(column(0).isEmpty());   // the Rejected list made again
     p->NewAppClose->click();
     EXPECT_TRUE(p->isHidden());
+}
+
+// Two applications of one ID number (captured twice before the capture
+// refused it): the first is taken on; the second is refused at the queue,
+// and by the take-on itself when the form holds it already.
+TEST_F(QueueTest, AnIdNumberIsTakenOnOnce) {
+    const qlonglong first = givenApplication(QStringLiteral("Dlamini"), QStringLiteral("Waiting"));
+    const qlonglong second = givenApplication(QStringLiteral("Dlamini"), QStringLiteral("Waiting"));
+    headOffice();
+    p->RefreshNewMem->click();
+    p->NewMemGridSelectCell(0, 1);
+    auto* form = win->get<NewMemberPanel>();
+    ASSERT_FALSE(form->isHidden());
+    form->AddMemClick();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    const auto member = db().query(QStringLiteral("select lidno from lededata where idno = ?"), {idNr(QStringLiteral("800101500908"))});
+    ASSERT_EQ(member.size(), 1u);
+    const QString number = member.first().str(u"lidno");
+    const int receipts = count(QStringLiteral("select count(*) from lidkwit"));
+
+    const QString says = QStringLiteral("ID number %1 was taken on already: sign-up %2 became member %3. Sign-up %4 ")
+                             .arg(idNr(QStringLiteral("800101500908")))
+                             .arg(first)
+                             .arg(number)
+                             .arg(second);
+    p->RefreshNewMem->click();
+    ASSERT_EQ(p->NewMemGrid->cell(8, 1), QString::number(second));
+    form->hide();
+    p->NewMemGridSelectCell(0, 1);
+    EXPECT_TRUE(form->isHidden());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(says)) << dialogs.messages[0].toStdString();
+
+    // Held in the form from before: the take-on refuses it in its transaction.
+    ASSERT_TRUE(win->get<MembersApi>()->loadSignup(second));
+    form->AddMemClick();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(says)) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), receipts);
+    EXPECT_EQ(applications()[1].str(u"Status"), QStringLiteral("Waiting"));
 }
 
 }  // namespace

@@ -61,7 +61,11 @@ TEST_F(ReceiptTest, PlainSaveThenCloseHandsTheApplicationToHeadOffice) {
     EXPECT_EQ(a.str(u"dep9gend"), QString());
     EXPECT_TRUE(a.isNull(u"memsign"));
     EXPECT_TRUE(a.str(u"accholder").isEmpty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The button reads "Member sign page 1": the operator is told why nothing is signed.
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Application %1 is saved. Your branch does not sign applications on the pad, "
+                                                           "so there are no pages to sign; head office gets the application when you "
+                                                           "close the capture.")
+                                                .arg(a.toInt(u"tranid"))});
 
     // A second press updates the same row and marks it "Busy"; Close sets it "Waiting" again.
     p->Edit786->setText(QStringLiteral("Thandi M Dlamini"));
@@ -205,6 +209,8 @@ TEST_F(ReceiptTest, JoiningFeeAndTheSecondCompanysBranch) {
     EXPECT_EQ(lastAudit().description, QStringLiteral("New Member Added "));
 
     // The second company: R100 beside the premiums, and its own company line.
+    // (Head office rejected the first application, so the ID number may apply again.)
+    db().exec(QStringLiteral("update branchmember set Status = 'Rejected'"));
     operatorAt(QStringLiteral("Hanlow"), QStringLiteral("HAN1"), QStringLiteral("Ann Hanlow"));
     openCapture();
     fillApplicant(QStringLiteral("Economy"));
@@ -223,6 +229,36 @@ TEST_F(ReceiptTest, JoiningFeeAndTheSecondCompanysBranch) {
 namespace {
 
 class SaveTest : public SignupTest {};
+
+// A new application of an ID number whose earlier one is open is refused in
+// its own transaction, whichever writer inserts it, naming the open one.
+TEST_F(SaveTest, ASecondOpenApplicationOfAnIdNumberIsRefused) {
+    Session s;
+    s.UserName = QStringLiteral("John Smith");
+    s.UserBranch = QStringLiteral("Borelo");
+    signup::Application a;
+    a.surname = QStringLiteral("Dlamini");
+    a.id = applicantId;
+    a.premium = QStringLiteral("80");
+    const qlonglong first = signup::writeApplication(db(), s, 0, signup::Writer::Plain, a);
+    ASSERT_GT(first, 0);
+    for (const char* status : {"Waiting", "Busy"}) {
+        db().exec(QStringLiteral("update branchmember set Status = ? where tranid = ?"), {QString::fromLatin1(status), first});
+        for (signup::Writer writer : {signup::Writer::Plain, signup::Writer::Receipt, signup::Writer::Signed}) {
+            SCOPED_TRACE(std::string(status) + " " + std::to_string(int(writer)));
+            signup::OpenApplication open;
+            EXPECT_EQ(signup::writeApplication(db(), s, 0, writer, a, {}, &open), 0);
+            EXPECT_EQ(open.tranid, first);
+            EXPECT_EQ(open.status, QString::fromLatin1(status));
+            EXPECT_EQ(open.branch, QStringLiteral("Borelo"));
+            EXPECT_EQ(applications().size(), 1u);
+        }
+    }
+    // The row of the capture itself is written on; once taken on, the ID number may apply again.
+    EXPECT_EQ(signup::writeApplication(db(), s, first, signup::Writer::Plain, a), first);
+    db().exec(QStringLiteral("update branchmember set Status = 'Completed' where tranid = ?"), {first});
+    EXPECT_GT(signup::writeApplication(db(), s, 0, signup::Writer::Plain, a), first);
+}
 
 TEST_F(SaveTest, LostConnectionSaysWhetherTheApplicationArrived) {
     Session s;

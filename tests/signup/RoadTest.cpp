@@ -90,6 +90,10 @@ TEST_F(RoadTest, SignedAtTheBranchAndTakenOnAtHeadOffice) {
     const qlonglong tranid = rows[0].toInt(u"tranid");
     EXPECT_EQ(p->newmemid, tranid);
     EXPECT_EQ(rows[0].str(u"Status"), QStringLiteral("Waiting"));
+    // The fifth signature says that the application is saved, and what comes next.
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Application %1 is signed and saved. Next the applicant signs the debit "
+                                                           "order: press \"sign debit order\".")
+                                                .arg(tranid)});
     EXPECT_EQ(rows[0].str(u"RecNr"), applicantId);
     EXPECT_EQ(rows[0].str(u"AmountPaid"), QStringLiteral("80"));
     EXPECT_EQ(rows[0].str(u"Operator"), QStringLiteral("John Smith"));
@@ -134,6 +138,7 @@ TEST_F(RoadTest, SignedAtTheBranchAndTakenOnAtHeadOffice) {
     signPage(QString(16, QLatin1Char(' ')) + p->longName);
     EXPECT_EQ(p->Label2796->text(), QStringLiteral("done"));
     EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(dialogs.messages.value(1), QStringLiteral("The debit order of application %1 is signed and saved.").arg(tranid));
     rows = applications();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].str(u"accholder"), QStringLiteral("S Dlamini"));
