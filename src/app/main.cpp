@@ -11,6 +11,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Config.h"
 #include "shared/Schema.h"
+#include "stock/DemoStock.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int initDb(const QString& folder, const QCommandLineParser& p) {
         if (p.isSet(QStringLiteral("seed-demo"))) {
             demo::seedDemo(*c);
             members::seedDemoMembers(*c);
+            stock::seedDemoStock(*c);
         }
         std::printf("Database %s is ready.\n", qPrintable(name));
         return 0;
