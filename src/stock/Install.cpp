@@ -26,7 +26,8 @@ void addGates(Shell& w) {
 void addLayout(Shell& w) {
     layout::Rows& r = w.layoutRows;
     r.fullPanels.push_back({QStringLiteral("StockMain"), false});
-    r.places.push_back(layout::both("StockGrid", {layout::K, layout::K, 620, 350}));
+    // The movement history lies over the list.
+    for (const char* grid : {"StockGrid", "StockGridAll"}) r.places.push_back(layout::both(grid, {layout::K, layout::K, 620, 350}));
     r.largerFont << QStringLiteral("StockMain");
 }
 

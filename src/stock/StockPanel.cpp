@@ -193,6 +193,7 @@ void StockMain::StockGridSelectCell(int, int row) {
     const QString code = StockGrid->cell(0, row), branch = StockGrid->cell(4, row);
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label324->setText(QStringLiteral("Stock Movement"));
+        ui::fitText(Label324);
         StockGridAll->setHeadings({QStringLiteral("Operator"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Description")});
         clearItemRows(*StockGridAll, 11);
         StockGridAll->setVisible(true);
