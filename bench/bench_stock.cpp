@@ -35,7 +35,7 @@ void generate(db::Connection& c) {
     demo::seedDemo(c);
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
     if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
-        c.query(QStringLiteral("select count(*) as n from stockmove")).first().toInt(u"n") == kBranches * kCodes * kMovesPerRow)
+        c.query(QStringLiteral("select count(*) as n from stockmove")).first().toInt(u"n") >= kBranches * kCodes * kMovesPerRow)
         return;
     std::printf("Generating %d stock rows and %d journal rows ...\n", kBranches * kCodes, kBranches * kCodes * kMovesPerRow);
     std::fflush(stdout);

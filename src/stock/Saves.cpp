@@ -97,15 +97,16 @@ std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QSt
     const QString json = QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact));
     const QString list = QStringLiteral("json_table(?, '$[*]' columns (n for ordinality, c varchar(255) path '$[0]', "
                                         "b varchar(255) path '$[1]')) j");
-    // One row of counts a list row, then one row a free item, in one statement.
+    // One row of counts a list row (the twelve months' movements read once
+    // from the code's index, the last six counted among them), then one row a
+    // free item, in one statement.
     const auto result = c.query(
-        QStringLiteral("select j.n, null as itemnr, 0 as k, "
-                       "(select count(*) from stockmove m where m.StockCode = j.c and m.Branch = j.b and m.MoveDate > ?) as six, "
-                       "(select count(*) from stockmove m where m.StockCode = j.c and m.Branch = j.b and m.MoveDate > ?) as twelve "
+        QStringLiteral("select j.n, null as itemnr, 0 as k, coalesce(sum(m.MoveDate > ?), 0) as six, count(m.MoveDate) as twelve "
                        "from ") + list +
-            QStringLiteral(" union all select j.n, i.itemnr, i.tranid, 0, 0 from ") + list +
+            QStringLiteral(" left join stockmove m on m.StockCode = j.c and m.Branch = j.b and m.MoveDate > ? group by j.n"
+                           " union all select j.n, i.itemnr, i.tranid, 0, 0 from ") + list +
             QStringLiteral(" join stockitem i on i.stockcode = j.c and i.branch = j.b and i.used is null order by 1, 3"),
-        {sixMonthsBefore(today), twelveMonthsBefore(today), json, json});
+        {sixMonthsBefore(today), json, twelveMonthsBefore(today), json});
     for (const db::Row& r : result) {
         const qlonglong n = r.toInt(u"n") - 1;
         if (n < 0 || n >= qlonglong(out.size())) continue;
