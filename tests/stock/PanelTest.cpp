@@ -3,6 +3,7 @@
 
 #include "StockFixture.h"
 #include "platform/db/Db.h"
+#include "core/ChangePassPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 
 using namespace testing_hvx;
@@ -283,6 +284,54 @@ TEST_F(PanelTest, ViewStockAloneChangesNothing) {
     none.code = QStringLiteral("NORIGHT");
     open(none);
     EXPECT_TRUE(s->isHidden());
+}
+
+// The login fills the panels' branch lists on both roads to the welcome
+// panel: in name order with "All" first in the filter, and after a forced
+// password change as the branch table holds them, without "All".
+TEST_F(PanelTest, TheLoginFillsTheBranchListsOnEveryRoad) {
+    auto names = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    };
+    const QStringList byName = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Finance"), QStringLiteral("Head Office"),
+                                QStringLiteral("Workshop")};
+    open();
+    for (QComboBox* c : {s->StockInBr, s->ComboBox6, s->StockOutBr, s->BuiltBranch}) {
+        EXPECT_EQ(names(c), byName) << c->objectName().toStdString();
+        EXPECT_EQ(c->currentIndex(), -1);
+    }
+    EXPECT_EQ(names(s->ComboBox23), QStringList{QStringLiteral("All")} + byName);
+    win.reset();
+
+    sysinfo::setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    Operator o;
+    o.code = QStringLiteral("EXPIRED");
+    o.expire = QStringLiteral("2013/01/01");
+    givenOperator(o);
+    win = makeWindow();
+    login(*win, o.code, o.password);
+    auto* change = win->get<ChangePassPanel>();
+    ASSERT_EQ(win->frontPanel(), change);
+    change->Edit436->setText(QStringLiteral("73915"));
+    change->Edit756->setText(QStringLiteral("4411"));
+    change->Edit757->setText(QStringLiteral("5522"));
+    change->Newpass->setText(QStringLiteral("pw47xy"));
+    change->NewPass1->setText(QStringLiteral("pw47xy"));
+    change->ChangePassNowClick();
+    ASSERT_TRUE(win->session.loggedIn);
+    s = win->get<StockMain>();
+    // In the server's order: compared as sets.
+    auto sorted = [&](QComboBox* c) {
+        QStringList l = names(c);
+        l.sort();
+        return l;
+    };
+    for (QComboBox* c : {s->StockInBr, s->ComboBox6, s->StockOutBr, s->BuiltBranch, s->ComboBox23}) {
+        EXPECT_EQ(sorted(c), byName) << c->objectName().toStdString();
+        EXPECT_EQ(c->currentIndex(), c == s->ComboBox23 ? 0 : -1);
+    }
 }
 
 }  // namespace

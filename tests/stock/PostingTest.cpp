@@ -3,6 +3,7 @@
 #include "StockFixture.h"
 #include "platform/db/Db.h"
 #include "shared/Session.h"
+#include "stock/DemoStock.h"
 #include "stock/Posting.h"
 
 using namespace testing_hvx;
@@ -176,6 +177,21 @@ TEST_F(PostingTest, TheApiFindsRowsItemsAndMakesSpecialOrders) {
     EXPECT_EQ(special->maxsell, QStringLiteral("5600"));
     EXPECT_EQ(special->built, QStringLiteral("N"));
     EXPECT_EQ(count(QStringLiteral("select specialord from branch where branchname = 'Borelo'")), 8);
+}
+
+// The demo's stock: every quantity is its opening movement, every coffin has
+// its numbered items, and seeding again adds nothing.
+TEST_F(PostingTest, TheDemoStockOpensWithItsMovements) {
+    stock::seedDemoStock(db());
+    stock::seedDemoStock(db());
+    EXPECT_GE(count(QStringLiteral("select count(distinct Branch) from stock")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock s where OnHand <> coalesce((select sum(MoveAmount) from stockmove m "
+                                   "where m.StockCode = s.StockCode and m.Branch = s.Branch), 0)")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock s where StockCode like 'CF%' and OnHand <> (select count(*) from stockitem i "
+                                   "where i.stockcode = s.StockCode and i.branch = s.Branch and i.used is null)")),
+              0);
+    EXPECT_GT(count(QStringLiteral("select count(*) from stockitem")), 0);
 }
 
 }  // namespace
