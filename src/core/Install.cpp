@@ -46,11 +46,9 @@ void addGates(Shell& w) {
         {A, {"WrongPayment1"}, branch({"Head Office"}), E::VisibleIff},
 
         // Rights.
-        {B, {"Sales1"}, refused(47), E::Hide},
         {B, {"BranchAlert1"}, refused(10), E::Hide},
         {B, {"PolicyInformation1"}, refused(44), E::Hide},
         {B, {"PolicyChanges1"}, refused(45), E::Hide},
-        {B, {"Stocktake1"}, refused(112), E::Hide},
         {B, {"Stopdebitorderdates1"}, refused(134), E::Hide},
         {B, {"ripAuth1"}, anyGranted({62, 63}), E::VisibleIff},
         {B, {"Vehicle1"}, granted(65), E::VisibleIff},

@@ -16,7 +16,6 @@ void addWaitingRows(Shell& w) {
     std::vector<Gate> gates = {
         {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
-        {A, {"Label873", "ComboBox23"}, branch({"Head Office", "Finance", "Workshop"}), E::VisibleIff},
         {B, {"RadioButton10"}, granted(57), E::VisibleIff},
         {B, {"Button125"}, granted(66), E::VisibleIff},
         {B, {"Button173"}, granted(74), E::EnabledIff},
@@ -50,7 +49,7 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
-                          "recfune", "SalesPan", "smsexport", "StockMain",
+                          "recfune", "SalesPan", "smsexport",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
@@ -69,7 +68,6 @@ void addWaitingRows(Shell& w) {
         both("NewVeh", {2, 40, 980, 608}),
         both("VehClose", {900, 610}),
         both("NewLower", {669, 471}),
-        both("StockGrid", {K, K, 620, 350}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),
         each("CheckBox318", {920}, {620}),
@@ -140,7 +138,7 @@ void addWaitingRows(Shell& w) {
     r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
-                 << QStringLiteral("complaint") << QStringLiteral("StockMain")
+                 << QStringLiteral("complaint")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {
         if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {

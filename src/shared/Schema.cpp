@@ -1,5 +1,6 @@
 #include "shared/Schema.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -14,6 +15,19 @@ struct Table {
     QString name;
     QString create;          // the whole statement
     QStringList definitions; // one column or key a line
+};
+
+// A stored procedure: replaced whenever its text changes, so the server runs
+// the one the program was built with.
+struct Routine {
+    QString name;
+    QString create;          // the whole statement, marked with its text's digest
+    QString mark;            // that digest, kept as the procedure's comment
+};
+
+struct Parsed {
+    std::vector<Table> tables;
+    std::vector<Routine> routines;
 };
 
 // A family of like tables is written once with a numbered name,
@@ -35,24 +49,55 @@ void expandFamily(Table t, std::vector<Table>& out) {
     }
 }
 
+Routine routine(const QString& name, const QStringList& lines) {
+    const QString text = lines.join(QLatin1Char('\n'));
+    const QString mark = QStringLiteral("hvx ") +
+                         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    QStringList marked = lines;
+    for (int i = 0; i < marked.size(); ++i)
+        if (marked[i].trimmed().compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0) {
+            marked.insert(i, QStringLiteral("COMMENT '") + mark + QLatin1Char('\''));
+            break;
+        }
+    QString create = marked.join(QLatin1Char('\n')).trimmed();
+    create.chop(1);   // the closing ";"
+    return {name.toLower(), create, mark};
+}
+
 // The schema files hold one CREATE TABLE statement after another, one column
-// or key a line, each statement ending with ";" at the end of a line.
-std::vector<Table> parse(const QString& sql) {
-    std::vector<Table> out;
+// or key a line, each statement ending with ";" at the end of a line. A
+// CREATE PROCEDURE runs from its BEGIN to a line "END;" that starts at the
+// line's beginning (its inner statements end with ";" too).
+Parsed parse(const QString& sql) {
+    Parsed out;
     static const QRegularExpression head(QStringLiteral(R"(^\s*create\s+table\s+(?:if\s+not\s+exists\s+)?`?(\w+(?:\{\d+\.\.\d+\})?)`?)"),
                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression proc(QStringLiteral(R"(^\s*create\s+procedure\s+`?(\w+)`?)"), QRegularExpression::CaseInsensitiveOption);
     QStringList current;
+    QString procName;
     for (const QString& raw : sql.split(QLatin1Char('\n'))) {
         QString line = raw;
         int comment = line.indexOf(QStringLiteral("-- "));
         if (comment >= 0) line = line.left(comment);
         if (line.trimmed().isEmpty()) continue;
+        if (current.isEmpty()) {
+            const auto pm = proc.match(line);
+            if (pm.hasMatch()) procName = pm.captured(1);
+        }
         current << line;
+        if (!procName.isEmpty()) {
+            if (line.trimmed().compare(QLatin1String("END;"), Qt::CaseInsensitive) == 0 && !line.at(0).isSpace()) {
+                out.routines.push_back(routine(procName, current));
+                current.clear();
+                procName.clear();
+            }
+            continue;
+        }
         if (line.trimmed().endsWith(QLatin1Char(';'))) {
             QString stmt = current.join(QLatin1Char('\n'));
             current.clear();
             auto m = head.match(stmt);
-            if (!m.hasMatch()) throw db::Error(0, QStringLiteral("Schema: not a CREATE TABLE: ") + stmt.left(80));
+            if (!m.hasMatch()) throw db::Error(0, QStringLiteral("Schema: not a CREATE TABLE or PROCEDURE: ") + stmt.left(80));
             Table t{m.captured(1).toLower(), stmt, {}};
             QStringList lines = stmt.split(QLatin1Char('\n'));
             for (int i = 1; i + 1 < lines.size(); ++i) {
@@ -60,9 +105,10 @@ std::vector<Table> parse(const QString& sql) {
                 if (d.endsWith(QLatin1Char(','))) d.chop(1);
                 if (!d.isEmpty()) t.definitions << d;
             }
-            expandFamily(std::move(t), out);
+            expandFamily(std::move(t), out.tables);
         }
     }
+    if (!current.isEmpty()) throw db::Error(0, QStringLiteral("Schema: unfinished statement: ") + current.join(QLatin1Char(' ')).left(80));
     return out;
 }
 
@@ -135,17 +181,17 @@ bool widens(const ColumnType& stored, const ColumnType& declared) {
 }  // namespace
 
 void apply(db::Connection& c, const std::vector<Part>& parts) {
-    std::vector<std::vector<Table>> parsed;
+    std::vector<Parsed> parsed;
     for (const Part& p : parts) {
         parsed.push_back(parse(QString::fromUtf8(p.sql)));
-        for (const Table& t : parsed.back())
+        for (const Table& t : parsed.back().tables)
             if (!hasPrimaryKey(t))
                 throw db::Error(0, QStringLiteral("Schema %1: table %2 has no primary key.").arg(QString::fromLatin1(p.file), t.name));
     }
     QSet<QString> tables;
     for (const QString& t : db::tableNames(c)) tables.insert(t);
     for (const auto& part : parsed) {
-        for (const Table& t : part) {
+        for (const Table& t : part.tables) {
             if (!tables.contains(t.name)) {
                 c.exec(t.create.trimmed().chopped(1));
                 tables.insert(t.name);
@@ -174,6 +220,17 @@ void apply(db::Connection& c, const std::vector<Part>& parts) {
             }
         }
     }
+    // Procedures after every table they work on.
+    QHash<QString, QString> marks;
+    for (const auto& r : c.query(QStringLiteral("select lower(routine_name) as n, routine_comment as m from information_schema.routines "
+                                                "where routine_schema = database() and routine_type = 'PROCEDURE'")))
+        marks.insert(r.str(u"n"), r.str(u"m"));
+    for (const auto& part : parsed)
+        for (const Routine& r : part.routines) {
+            if (marks.value(r.name) == r.mark) continue;
+            c.exec(QStringLiteral("drop procedure if exists `") + r.name + QLatin1Char('`'));
+            c.exec(r.create);
+        }
 }
 
 void createDatabase(db::Connection& c, const QString& name) {

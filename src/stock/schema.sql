@@ -18,3 +18,184 @@ CREATE TABLE IF NOT EXISTS otherkwit (
   KEY otherkwit_datemod (DateMod),
   KEY otherkwit_user (`User`, DateMod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The catalogue with the quantity on hand: one row per stock code and branch.
+-- Prices are digit texts of whole cents (a coffin's selling price, codes
+-- "CF...", is read as whole rands by the sales and the arrangements).
+CREATE TABLE IF NOT EXISTS stock (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  StockCode VARCHAR(30) NULL,
+  Branch VARCHAR(60) NULL,
+  Description VARCHAR(150) NULL,
+  OnHand INT NOT NULL DEFAULT 0,
+  BuyPrice VARCHAR(20) NULL,
+  SellPrice VARCHAR(20) NULL,
+  specsell VARCHAR(20) NULL,
+  Creator VARCHAR(100) NULL,
+  minstock INT NULL,
+  minfloor INT NULL,
+  minsell VARCHAR(20) NULL,
+  maxsell VARCHAR(20) NULL,
+  built VARCHAR(5) NULL,
+  canuse VARCHAR(10) NULL,
+  barcode VARCHAR(20) NULL,
+  stockmeas VARCHAR(30) NULL,
+  PRIMARY KEY (tranid),
+  KEY stock_code (StockCode, Branch),
+  KEY stock_branch (Branch, StockCode),
+  KEY stock_description (Description, Branch),
+  KEY stock_barcode (barcode, Branch)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Serialised items (coffins and other numbered items); used is NULL while the
+-- item is in stock at its branch.
+CREATE TABLE IF NOT EXISTS stockitem (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  stockcode VARCHAR(30) NULL,
+  description VARCHAR(150) NULL,
+  itemnr VARCHAR(60) NULL,
+  daterec DATETIME NULL,
+  branch VARCHAR(60) NULL,
+  used VARCHAR(255) NULL,
+  PRIMARY KEY (tranid),
+  KEY stockitem_code (stockcode, branch),
+  KEY stockitem_description (description, branch),
+  KEY stockitem_itemnr (itemnr, branch)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The movement journal: rows are only ever inserted. StockOnHand is the
+-- row's quantity after the movement.
+CREATE TABLE IF NOT EXISTS stockmove (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  StockCode VARCHAR(30) NULL,
+  MoveAmount VARCHAR(20) NULL,
+  Description TEXT NULL,
+  MoveDate DATETIME NULL,
+  Branch VARCHAR(60) NULL,
+  StockOnHand INT NULL,
+  `User` VARCHAR(100) NULL,
+  ReceiptNr VARCHAR(30) NULL,
+  ctnr VARCHAR(60) NULL,
+  purord VARCHAR(60) NULL,
+  pastnr VARCHAR(60) NULL,
+  vehreg VARCHAR(30) NULL,
+  stockbef INT NULL,
+  stockaft INT NULL,
+  vehkm VARCHAR(20) NULL,
+  PRIMARY KEY (tranid),
+  KEY stockmove_code (StockCode, Branch, MoveDate),
+  KEY stockmove_date (MoveDate),
+  KEY stockmove_vehicle (vehreg)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Bills of materials: one per built stock code, up to ten components.
+CREATE TABLE IF NOT EXISTS stockbuilt (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  stockcode VARCHAR(30) NULL,
+  item1 VARCHAR(30) NULL,
+  amount1 VARCHAR(5) NULL,
+  item2 VARCHAR(30) NULL,
+  amount2 VARCHAR(5) NULL,
+  item3 VARCHAR(30) NULL,
+  amount3 VARCHAR(5) NULL,
+  item4 VARCHAR(30) NULL,
+  amount4 VARCHAR(5) NULL,
+  item5 VARCHAR(30) NULL,
+  amount5 VARCHAR(5) NULL,
+  item6 VARCHAR(30) NULL,
+  amount6 VARCHAR(5) NULL,
+  item7 VARCHAR(30) NULL,
+  amount7 VARCHAR(5) NULL,
+  item8 VARCHAR(30) NULL,
+  amount8 VARCHAR(5) NULL,
+  item9 VARCHAR(30) NULL,
+  amount9 VARCHAR(5) NULL,
+  item10 VARCHAR(30) NULL,
+  amount10 VARCHAR(5) NULL,
+  branch VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY stockbuilt_code (stockcode, branch)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Every change of a quantity on hand: the lines of one posting (a JSON array,
+-- see stock/Posting.cpp) in one round trip. Each line finds its stock row (by
+-- code or description and branch, the first by key, or by key), changes
+-- OnHand relatively, writes its journal row with the quantity after it, and
+-- inserts, uses or moves its serial items; a line whose item is no longer in
+-- stock at the row's branch posts nothing. The answer is one JSON array, an
+-- entry a line: the row found (tranid NULL: none), the quantity after the
+-- line and whether its item moved.
+CREATE PROCEDURE stock_post(IN p_user VARCHAR(100), IN p_lines LONGTEXT)
+BEGIN
+  DECLARE i INT DEFAULT 0;
+  DECLARE n INT DEFAULT COALESCE(JSON_LENGTH(p_lines), 0);
+  DECLARE v_out LONGTEXT DEFAULT '[]';
+  DECLARE v_line LONGTEXT;
+  DECLARE v_by VARCHAR(1);
+  DECLARE v_key VARCHAR(255);
+  DECLARE v_branch VARCHAR(255);
+  DECLARE v_tranid BIGINT;
+  DECLARE v_code VARCHAR(255);
+  DECLARE v_rowbranch VARCHAR(255);
+  DECLARE v_change INT;
+  DECLARE v_onhand INT;
+  DECLARE v_item VARCHAR(255);
+  DECLARE v_itemok INT;
+  WHILE i < n DO
+    SET v_line = JSON_EXTRACT(p_lines, CONCAT('$[', i, ']'));
+    SET v_by = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.by'));
+    SET v_key = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.key'));
+    SET v_branch = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.branch'));
+    SET v_change = COALESCE(JSON_EXTRACT(v_line, '$.change'), 0);
+    SET v_item = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.item'));
+    SET v_tranid = NULL, v_code = NULL, v_rowbranch = NULL, v_onhand = NULL, v_itemok = NULL;
+    IF v_by = 'c' THEN
+      SET v_tranid = (SELECT tranid FROM stock WHERE StockCode = v_key AND Branch = v_branch ORDER BY tranid LIMIT 1);
+    ELSEIF v_by = 'd' THEN
+      SET v_tranid = (SELECT tranid FROM stock WHERE Description = v_key AND Branch = v_branch ORDER BY tranid LIMIT 1);
+    ELSE
+      SET v_tranid = (SELECT tranid FROM stock WHERE tranid = v_key);
+    END IF;
+    IF v_tranid IS NOT NULL THEN
+      SET v_code = (SELECT StockCode FROM stock WHERE tranid = v_tranid);
+      SET v_rowbranch = (SELECT Branch FROM stock WHERE tranid = v_tranid);
+      IF v_item IS NOT NULL THEN
+        UPDATE stockitem
+          SET used = IF(JSON_CONTAINS_PATH(v_line, 'one', '$.itemUsed'), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.itemUsed')), used),
+            branch = COALESCE(JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.itemTo')), branch)
+          WHERE itemnr = v_item AND branch = v_rowbranch AND stockcode = v_code AND used IS NULL ORDER BY tranid LIMIT 1;
+        SET v_itemok = ROW_COUNT();
+      END IF;
+      IF v_itemok IS NULL OR v_itemok = 1 THEN
+        UPDATE stock SET OnHand = OnHand + v_change,
+            canuse = IF(JSON_CONTAINS_PATH(v_line, 'one', '$.canuse'), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.canuse')), canuse)
+          WHERE tranid = v_tranid;
+        SET v_onhand = (SELECT OnHand FROM stock WHERE tranid = v_tranid);
+        IF JSON_CONTAINS_PATH(v_line, 'one', '$.newItems') THEN
+          INSERT INTO stockitem (stockcode, description, itemnr, daterec, branch)
+            SELECT s.StockCode, s.Description, j.nr, current_timestamp, s.Branch
+            FROM stock s JOIN JSON_TABLE(JSON_EXTRACT(v_line, '$.newItems'), '$[*]' COLUMNS (nr VARCHAR(255) PATH '$')) j
+            WHERE s.tranid = v_tranid;
+        END IF;
+        IF JSON_CONTAINS_PATH(v_line, 'one', '$.vehreg') THEN
+          INSERT INTO stockmove (StockCode, MoveAmount, Description, MoveDate, `User`, vehreg, stockbef, stockaft, vehkm)
+            VALUES (v_code, JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.amount')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.reason')),
+              COALESCE(JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.date')), current_timestamp), p_user,
+              JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.vehreg')), v_onhand - v_change, v_onhand,
+              JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.vehkm')));
+        ELSEIF JSON_CONTAINS_PATH(v_line, 'one', '$.reason') THEN
+          INSERT INTO stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, ReceiptNr, ctnr,
+              purord, pastnr)
+            VALUES (v_code, JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.amount')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.reason')),
+              COALESCE(JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.date')), current_timestamp), v_rowbranch, v_onhand, p_user,
+              JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.receipt')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.ctnr')),
+              JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.purord')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.pastnr')));
+        END IF;
+      END IF;
+    END IF;
+    SET v_out = JSON_ARRAY_APPEND(v_out, '$', JSON_OBJECT('tranid', v_tranid, 'code', v_code, 'branch', v_rowbranch,
+      'onhand', v_onhand, 'itemok', v_itemok));
+    SET i = i + 1;
+  END WHILE;
+  SELECT v_out AS posted;
+END;

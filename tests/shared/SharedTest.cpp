@@ -157,6 +157,38 @@ TEST_F(SharedTest, ATableWithoutAPrimaryKeyIsRefused) {
     EXPECT_TRUE(missing.empty()) << missing.first().str(u"t").toStdString();
 }
 
+// A stored procedure is made once and made again only when its text changes.
+TEST_F(SharedTest, AProcedureIsReplacedWhenItsTextChanges) {
+    auto part = [](const char* answer) {
+        static std::string sql;
+        sql = std::string("CREATE PROCEDURE probe_answer(IN p INT)\nBEGIN\n  IF p > 0 THEN\n    SELECT ") + answer +
+              " AS a;\n  END IF;\nEND;\n";
+        return schema::Part{"probe/schema.sql", sql.c_str()};
+    };
+    auto mark = [&] {
+        return db().query(QStringLiteral("select routine_comment as m from information_schema.routines "
+                                         "where routine_schema = database() and routine_name = 'probe_answer'")).first().str(u"m");
+    };
+    schema::apply(db(), {part("41")});
+    const QString first = mark();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("hvx ")));
+    EXPECT_EQ(db().query(QStringLiteral("call probe_answer(?)"), {1}).first().toInt(u"a"), 41);
+    schema::apply(db(), {part("41")});
+    EXPECT_EQ(mark(), first);
+    schema::apply(db(), {part("42")});
+    EXPECT_NE(mark(), first);
+    EXPECT_EQ(db().query(QStringLiteral("call probe_answer(?)"), {1}).first().toInt(u"a"), 42);
+    // The connection is free for the next statement after a call.
+    EXPECT_EQ(db().query(QStringLiteral("select ? as b"), {7}).first().toInt(u"b"), 7);
+    db().exec(QStringLiteral("drop procedure probe_answer"));
+    try {
+        schema::apply(db(), {{"probe/schema.sql", "CREATE PROCEDURE probe_open()\nBEGIN\n  SELECT 1;\n"}});
+        FAIL() << "applied";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Schema: unfinished statement: "))) << e.message().toStdString();
+    }
+}
+
 TEST_F(SharedTest, SchemaWidensAColumnToItsTypeWithoutLosingRows) {
     // An older database kept the receipt amount as a number; its rows stay.
     db().exec(QStringLiteral("alter table lidkwit modify column BEDRAG INT NULL"));

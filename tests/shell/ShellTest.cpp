@@ -112,7 +112,7 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"Keys1", "Claims1", "Arrangements1", "ShowAll1"}) {
+    for (const char* name : {"Keys1", "Claims1", "Arrangements1", "Stocktake1"}) {
         EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
     }
@@ -127,8 +127,8 @@ TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     EXPECT_TRUE(w->action(QStringLiteral("Claims1"))->isEnabled());
     w->action(QStringLiteral("Claims1"))->trigger();
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(w->wire(QStringLiteral("GoStock"), [&] { ++runs; }));
-    w->welcome->GoStock->click();
+    EXPECT_TRUE(w->wire(QStringLiteral("BitBtn2"), [&] { ++runs; }));
+    w->welcome->BitBtn2->click();
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(w->wire(QStringLiteral("NoSuchEntry1"), [] {}));
 }
@@ -143,7 +143,7 @@ TEST_F(ShellTest, TheWelcomePanel) {
         {p->GoRepo, "Reports", {220, 136, 90, 68}, true},      {p->BitBtn19, "Task Manager", {560, 136, 90, 68}, false},
         {p->BitBtn5, "Tombstones", {218, 248, 90, 68}, false}, {p->GoFun, "Funerals", {49, 248, 90, 68}, false},
         {p->BitBtn16, "Bodies", {390, 248, 90, 68}, false},    {p->BitBtn15, "Assets", {560, 248, 90, 68}, false},
-        {p->BitBtn2, "Sales", {50, 360, 90, 68}, false},       {p->GoStock, "Stock", {221, 360, 90, 68}, false},
+        {p->BitBtn2, "Sales", {50, 360, 90, 68}, false},       {p->GoStock, "Stock", {221, 360, 90, 68}, true},
         {p->BitBtn17, "Order Req", {390, 360, 90, 68}, false}, {p->BitBtn20, "Help", {560, 360, 89, 68}, true},
         {p->BitBtn11, "Exit", {705, 439, 73, 49}, true},
     };

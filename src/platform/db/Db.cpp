@@ -626,6 +626,18 @@ static Result fetchText(MYSQL_RES* res) {
     return r;
 }
 
+// A stored procedure's CALL ends with a status of its own after its result:
+// read it (and any further result), so the statement is free for the next run.
+static void drainResults(MYSQL_STMT* s, MYSQL* my) {
+    while (mysql_stmt_more_results(s)) {
+        const int rc = mysql_stmt_next_result(s);
+        if (rc > 0) failStmt(s, my);
+        if (rc < 0) break;
+        if (mysql_stmt_field_count(s) > 0) fetchAll(s, my);
+        mysql_stmt_free_result(s);
+    }
+}
+
 Result Connection::query(const QString& sql, const Params& params) {
     // Without values the plain protocol takes one round trip, prepared or not.
     if (params.isEmpty()) return std::move(queryBatch({sql}).front());
@@ -637,6 +649,7 @@ Result Connection::query(const QString& sql, const Params& params) {
         Result r = fetchAll(s, d->my);
         lastInsertId_ = mysql_stmt_insert_id(s);
         mysql_stmt_free_result(s);
+        drainResults(s, d->my);
         d->used.start();
         if (faults) injected(true, sql);
         return r;
@@ -669,6 +682,7 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
         quint64 affected = mysql_stmt_affected_rows(s);
         lastInsertId_ = mysql_stmt_insert_id(s);
         mysql_stmt_free_result(s);
+        drainResults(s, d->my);
         d->used.start();
         if (faults) injected(true, sql);
         return affected;

@@ -1,0 +1,250 @@
+// What the stock panel's actions cost over a branch's link: 20 branches of
+// 300 codes each, a million journal rows and three serial items a row. Each
+// action runs through a proxy that adds 0, 1 and 20 ms of round trip and
+// prints its median, statements and round trips beside the same statements
+// sent bare over a plain connection through the proxy, the samples of both
+// interleaved (program, bare, bare, program ...), and the rows the server
+// read by scanning whole tables (a full scan of the journal would show a
+// million). With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
+#include <mysql.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "core/Demo.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shell/MainWindow.h"
+#include "stock/StockPanel.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_stock");
+constexpr int kBranches = 20, kCodes = 300, kMovesPerRow = 167;
+
+// The stock of 20 branches; kept between runs once it holds this scale.
+void generate(db::Connection& c) {
+    demo::seedDemo(c);
+    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
+        c.query(QStringLiteral("select count(*) as n from stockmove")).first().toInt(u"n") >= kBranches * kCodes * kMovesPerRow)
+        return;
+    std::printf("Generating %d stock rows and %d journal rows ...\n", kBranches * kCodes, kBranches * kCodes * kMovesPerRow);
+    std::fflush(stdout);
+    for (const char* t : {"stock", "stockmove", "stockitem", "stockbuilt"})
+        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
+    for (int b = have + 1; b <= kBranches; ++b)
+        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, minstock, minfloor, Creator) "
+                          "select concat('CF', lpad(k.seq, 4, '0')), b.branchname, concat('Casket model ', k.seq), 1000, '180000', '4500', 1, 2, 'Bench' "
+                          "from seq_1_to_%1 k cross join (select branchname from branch order by tranid limit %2) b")
+               .arg(kCodes)
+               .arg(kBranches));
+    c.exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, daterec, branch) "
+                          "select s.StockCode, s.Description, concat(left(s.Branch, 3), '-', s.StockCode, '-', i.seq), now(), s.Branch "
+                          "from stock s cross join seq_1_to_3 i"));
+    c.exec(QStringLiteral("insert into stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`) "
+                          "select s.StockCode, '1', 'Opening', now() - interval ((s.tranid * 7 + m.seq * 13) % 900) day, s.Branch, 1000, 'Bench' "
+                          "from stock s cross join seq_1_to_%1 m")
+               .arg(kMovesPerRow));
+    c.exec(QStringLiteral("analyze table stock, stockmove, stockitem"));
+}
+
+struct Counters {
+    qlonglong questions = 0, prepares = 0, scanned = 0;
+};
+
+Counters counts(db::Connection& admin) {
+    Counters c;
+    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in "
+                                                       "('Questions', 'Com_stmt_prepare', 'Handler_read_rnd_next')"))) {
+        const QString name = r.str(u"Variable_name").toLower();
+        const qlonglong v = r.str(u"Value").toLongLong();
+        if (name == QLatin1String("questions")) c.questions = v;
+        else if (name == QLatin1String("com_stmt_prepare")) c.prepares = v;
+        else c.scanned = v;
+    }
+    return c;
+}
+
+struct Action {
+    const char* name;
+    int samples;
+    std::function<void()> setup, run;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The statements one run sends, as the general log records them (values filled in).
+QStringList capture(db::Connection& admin, const Action& a) {
+    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    admin.exec(QStringLiteral("truncate table mysql.general_log"));
+    a.setup();
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    a.run();
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    QStringList out;
+    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
+                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
+                                        {me})) {
+        const QString type = r.str(u"command_type");
+        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
+    }
+    return out;
+}
+
+// One bare run of the statements on a plain connection through the proxy; writes are rolled back.
+double bareRun(MYSQL* m, const QStringList& statements, bench::DelayProxy& proxy, long* trips) {
+    proxy.resetRoundTrips();
+    QElapsedTimer t;
+    t.start();
+    for (const QString& sql : statements) {
+        QByteArray q = sql.toUtf8();
+        if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
+        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;
+        do {
+            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
+        } while (mysql_next_result(m) == 0);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    *trips += proxy.roundTrips();
+    return ms;
+}
+
+void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    proxy.setRoundTrip(0);
+    const QStringList statements = capture(admin, a);
+    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
+        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
+        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
+    }
+    proxy.setRoundTrip(rtt);
+    const db::Settings s = bench::server();
+    MYSQL* m = mysql_init(nullptr);
+    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), kDatabase.toUtf8().constData(),
+                            proxy.port(), nullptr, CLIENT_MULTI_RESULTS))
+        std::abort();
+    const int samples = rtt >= 20 ? std::max(3, a.samples / 5) : a.samples;
+    std::vector<double> program, bare;
+    Counters total;
+    long trips = 0, bareTrips = 0;
+    // program, bare, bare, program, program, bare, bare, program ...
+    for (int i = 0; i < 2 * samples; ++i) {
+        const bool own = (i % 4 == 0) || (i % 4 == 3);
+        if (!own) {
+            bare.push_back(bareRun(m, statements, proxy, &bareTrips));
+            continue;
+        }
+        a.setup();
+        const Counters before = counts(admin);
+        proxy.resetRoundTrips();
+        QElapsedTimer t;
+        t.start();
+        a.run();
+        program.push_back(t.nsecsElapsed() / 1e6);
+        trips += proxy.roundTrips();
+        const Counters after = counts(admin);
+        total.questions += after.questions - before.questions - 1;
+        total.prepares += after.prepares - before.prepares;
+        total.scanned += after.scanned - before.scanned;
+    }
+    mysql_close(m);
+    const double n = double(program.size());
+    std::printf("%-26s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  statements %4.1f (+%3.1f prepares)  round trips %4.1f "
+                "(bare %4.1f)  rows scanned %.0f\n",
+                a.name, rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
+                bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    auto admin = bench::database(kDatabase, false);
+    generate(*admin);
+    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    admin->exec(QStringLiteral("set global general_log = 1"));
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    const QString folder = bench::folder(kDatabase, proxy.port());
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    auto window = bench::loggedIn(folder, kDatabase);
+    if (!window) return 1;
+    MainWindow& w = *window;
+    StockMain& s = *w.get<StockMain>();
+    auto pick = [](QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); };
+    auto code = [](int n) { return QStringLiteral("CF%1").arg(1 + n % kCodes, 4, 10, QLatin1Char('0')); };
+
+    Action list{"stock list (6000 rows)", 10, [] {}, [&] {
+                    w.action(QStringLiteral("ShowAll1"))->trigger();
+                    if (s.StockGrid->cell(0, 6000).isEmpty()) std::abort();
+                }};
+    Action filter{"branch filter (300 rows)", 20, [&] { pick(s.ComboBox23, QStringLiteral("Borelo")); }, [&] {
+                      s.combobox23Change();
+                      if (s.StockGrid->cell(0, 300).isEmpty()) std::abort();
+                  }};
+    Action stats{"load stats (6000 rows)", 5, [&] { w.action(QStringLiteral("ShowAll1"))->trigger(); }, [&] {
+                     s.Button569Click();
+                     if (s.StockGrid->cell(11, 1).isEmpty()) std::abort();
+                 }};
+    int next = 0, serial = 0;
+    Action in{"booking in (6 serials)", 60,
+              [&] {
+                  s.Button2Click();
+                  s.InCode->setText(code(next++));
+                  pick(s.StockInBr, QStringLiteral("Borelo"));
+                  s.AmIn->setText(QStringLiteral("6"));
+                  s.Descr->setText(QStringLiteral("Delivery"));
+                  for (QLineEdit* e : s.ItemNrs) e->setText(QStringLiteral("BENCH-%1").arg(++serial));
+              },
+              [&] {
+                  s.NewSaveClick();
+                  if (!s.StockIn->isHidden()) std::abort();
+              }};
+    Action out{"booking out", 60,
+               [&] {
+                   s.OutStockClick();
+                   s.OutCode->setText(code(next++));
+                   pick(s.StockOutBr, QStringLiteral("Borelo"));
+                   s.OutCodeExit();
+                   s.ComboBox270->setCurrentIndex(0);
+                   s.DescrOut->setText(QStringLiteral("Damaged"));
+               },
+               [&] {
+                   s.OutSaveClick();
+                   if (!s.StockOut->isHidden()) std::abort();
+               }};
+    Action transfer{"transfer", 60,
+                    [&] {
+                        s.TranStockClick();
+                        pick(s.ComboBox25, code(next++));
+                        pick(s.ComboBox26, QStringLiteral("Borelo"));
+                        s.ComboBox26Exit();
+                        pick(s.ComboBox27, QStringLiteral("Castry"));
+                        s.ComboBox269->setCurrentIndex(0);
+                    },
+                    [&] {
+                        s.TranNowClick();
+                        if (!s.Panel9->isHidden()) std::abort();
+                    }};
+    // Head office's list of every branch first: the statistics run over it.
+    w.action(QStringLiteral("ShowAll1"))->trigger();
+    for (double rtt : {0.0, 1.0, 20.0})
+        for (const Action* a : {&list, &filter, &stats, &in, &out, &transfer}) measure(*a, proxy, *admin, rtt);
+    return 0;
+}

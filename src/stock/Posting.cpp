@@ -1,0 +1,168 @@
+#include "stock/Posting.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include "platform/db/Db.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+
+namespace stock {
+
+namespace {
+
+QJsonObject lineJson(const Line& l) {
+    QJsonObject o;
+    o.insert(QStringLiteral("by"), l.by == By::Code ? QStringLiteral("c") : l.by == By::Description ? QStringLiteral("d") : QStringLiteral("t"));
+    o.insert(QStringLiteral("key"), l.key);
+    o.insert(QStringLiteral("branch"), l.branch);
+    o.insert(QStringLiteral("change"), l.change);
+    if (l.journal) {
+        const Journal& j = *l.journal;
+        o.insert(QStringLiteral("amount"), j.amount);
+        o.insert(QStringLiteral("reason"), j.reason);
+        if (j.date.isValid()) o.insert(QStringLiteral("date"), j.date.toString(QStringLiteral("yyyy-MM-dd")));
+        // Absent keys stay NULL in the row, as the writers that do not name them leave them.
+        auto optional = [&o](const char* key, const QString& v) {
+            if (!v.isEmpty()) o.insert(QString::fromLatin1(key), v);
+        };
+        optional("receipt", j.receipt);
+        optional("ctnr", j.ctnr);
+        optional("purord", j.purord);
+        optional("pastnr", j.pastnr);
+        if (!j.vehreg.isEmpty()) {
+            o.insert(QStringLiteral("vehreg"), j.vehreg);
+            o.insert(QStringLiteral("vehkm"), j.vehkm);
+        }
+    }
+    if (!l.newItems.isEmpty()) o.insert(QStringLiteral("newItems"), QJsonArray::fromStringList(l.newItems));
+    if (!l.item.isEmpty()) {
+        o.insert(QStringLiteral("item"), l.item);
+        if (l.itemUsed) o.insert(QStringLiteral("itemUsed"), *l.itemUsed);
+        if (!l.itemTo.isEmpty()) o.insert(QStringLiteral("itemTo"), l.itemTo);
+    }
+    if (l.canuse) o.insert(QStringLiteral("canuse"), l.canuse->isNull() ? QJsonValue() : QJsonValue(*l.canuse));
+    return o;
+}
+
+qlonglong number(const QJsonValue& v) { return v.toVariant().toLongLong(); }
+
+QString whereOf(const Find& f, db::Params& p) {
+    QString where;
+    switch (f.by) {
+    case By::Code: where = QStringLiteral("StockCode = ?"); break;
+    case By::Description: where = QStringLiteral("Description = ?"); break;
+    case By::Key: where = QStringLiteral("tranid = ?"); break;
+    }
+    p << f.key;
+    if (!f.branch.isEmpty() && f.by != By::Key) {
+        where += QStringLiteral(" and Branch = ?");
+        p << f.branch;
+    }
+    return where;
+}
+
+}  // namespace
+
+std::vector<Posted> post(db::Connection& c, const QString& user, const std::vector<Line>& lines) {
+    std::vector<Posted> out;
+    if (lines.empty()) return out;
+    QJsonArray all;
+    for (const Line& l : lines) all.append(lineJson(l));
+    const auto r = c.query(QStringLiteral("call stock_post(?, ?)"),
+                           {user, QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))});
+    const QJsonArray answers = r.empty() ? QJsonArray() : QJsonDocument::fromJson(r.first().str(u"posted").toUtf8()).array();
+    if (answers.size() != int(lines.size())) throw db::Error(0, QStringLiteral("The stock posting gave no answer"));
+    for (int i = 0; i < answers.size(); ++i) {
+        const QJsonObject a = answers[i].toObject();
+        Posted p;
+        p.found = !a.value(QStringLiteral("tranid")).isNull();
+        p.tranid = number(a.value(QStringLiteral("tranid")));
+        p.code = a.value(QStringLiteral("code")).toString();
+        p.branch = a.value(QStringLiteral("branch")).toString();
+        p.itemMoved = a.value(QStringLiteral("itemok")).isNull() || number(a.value(QStringLiteral("itemok"))) == 1;
+        p.onHand = int(number(a.value(QStringLiteral("onhand"))));
+        out.push_back(p);
+    }
+    return out;
+}
+
+QStringList freeItems(db::Connection& c, const Find& f) {
+    QStringList out;
+    const QString col = f.by == By::Description ? QStringLiteral("description") : QStringLiteral("stockcode");
+    for (const db::Row& r : c.query(QStringLiteral("select itemnr from stockitem where ") + col +
+                                        QStringLiteral(" = ? and branch = ? and used is null order by tranid"),
+                                    {f.key, f.branch}))
+        out << r.str(u"itemnr");
+    return out;
+}
+
+bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, const QString& used) {
+    return c.exec(QStringLiteral("update stockitem set used = ? where itemnr = ? and branch = ? and used is null "
+                                 "order by tranid limit 1"),
+                  {used, itemnr, branch}) == 1;
+}
+
+std::optional<Row> find(db::Connection& c, const Find& f) {
+    db::Params p;
+    const QString where = whereOf(f, p);
+    const auto rows = c.query(QStringLiteral("select tranid, StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, specsell, "
+                                             "minsell, maxsell, built, canuse, barcode from stock where ") +
+                                  where + QStringLiteral(" order by tranid limit 1"),
+                              p);
+    if (rows.empty()) return std::nullopt;
+    const db::Row& r = rows.first();
+    Row o;
+    o.tranid = r.toInt(u"tranid");
+    o.code = r.str(u"StockCode");
+    o.branch = r.str(u"Branch");
+    o.description = r.str(u"Description");
+    o.onHand = int(r.toInt(u"OnHand"));
+    o.buyPrice = r.str(u"BuyPrice");
+    o.sellPrice = r.str(u"SellPrice");
+    o.specsell = r.str(u"specsell");
+    o.minsell = r.str(u"minsell");
+    o.maxsell = r.str(u"maxsell");
+    o.built = r.str(u"built");
+    o.canuse = r.str(u"canuse");
+    o.canuseNull = r.isNull(u"canuse");
+    o.barcode = r.str(u"barcode");
+    return o;
+}
+
+QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price) {
+    return db::inTransaction(c, [&] {
+        const auto n = counters::takeSystemWide(c, QStringLiteral("specialord"));
+        if (!n) throw db::Error(0, QStringLiteral("There is no branch row to number special orders from"));
+        const QString code = QStringLiteral("CFSP") + QString::number(*n);
+        c.exec(QStringLiteral("insert into stock (OnHand, Creator, Branch, built, SellPrice, StockCode, minsell, maxsell, Description) "
+                              "values (1, ?, ?, 'N', ?, ?, ?, ?, ?)"),
+               {user, branch, price, code, price, price, QStringLiteral("Special Order ") + QString::number(*n)});
+        return code;
+    });
+}
+
+namespace {
+class Service : public StockApi {
+public:
+    std::vector<Posted> post(db::Connection& c, const Session& s, const std::vector<Line>& lines) override {
+        return stock::post(c, s.UserName, lines);
+    }
+    QStringList freeItems(db::Connection& c, const Find& f) override { return stock::freeItems(c, f); }
+    bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, const QString& used) override {
+        return stock::useItem(c, itemnr, branch, used);
+    }
+    std::optional<Row> find(db::Connection& c, const Find& f) override { return stock::find(c, f); }
+    QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, const QString& price) override {
+        return stock::addSpecialOrder(c, s.UserName, branch, price);
+    }
+};
+}  // namespace
+
+StockApi& api() {
+    static Service service;
+    return service;
+}
+
+}  // namespace stock

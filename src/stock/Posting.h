@@ -1,0 +1,17 @@
+#pragma once
+// The one posting of stock quantities and the look-ups of stock rows and
+// serial items, as StockApi offers them (stock/Api.h says what each does).
+#include "stock/Api.h"
+
+namespace stock {
+
+std::vector<Posted> post(db::Connection& c, const QString& user, const std::vector<Line>& lines);
+QStringList freeItems(db::Connection& c, const Find& f);
+bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, const QString& used);
+std::optional<Row> find(db::Connection& c, const Find& f);
+QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price);
+
+// The service other subsystems reach through the shell.
+StockApi& api();
+
+}  // namespace stock

@@ -1,0 +1,366 @@
+#include "stock/Saves.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shared/Session.h"
+#include "stock/Posting.h"
+
+namespace stock {
+
+QString text::itemGone(const QString& item, const QString& branch) {
+    return QStringLiteral("Item Nr %1 is no longer in stock at %2 !").arg(item, branch);
+}
+
+namespace {
+
+// Leaves a save's transaction with its refusal: nothing it wrote stays.
+struct Refused {
+    QString why;
+};
+
+template <class F>
+QString refusable(db::Connection& c, F&& fn) {
+    try {
+        db::inSave(c, std::forward<F>(fn));
+        return {};
+    } catch (const Refused& r) {
+        return r.why;
+    }
+}
+
+const QString kListColumns = QStringLiteral("select StockCode, Description, OnHand, minstock, Branch, BuyPrice, SellPrice, minfloor from stock ");
+
+std::vector<ListRow> listRows(const db::Result& rows, bool withFloor) {
+    std::vector<ListRow> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        const QString code = r.str(u"StockCode");
+        if (blank(code)) continue;
+        ListRow l;
+        l.code = code;
+        l.description = r.str(u"Description");
+        l.onHand = QString::number(r.toInt(u"OnHand"));
+        l.min = r.str(u"minstock");
+        l.branch = r.str(u"Branch");
+        l.buyPrice = showPrice(r.str(u"BuyPrice"));
+        l.sellPrice = showPrice(r.str(u"SellPrice"));
+        if (withFloor) {
+            l.floor = r.str(u"minfloor");
+            if (!r.isNull(u"minfloor") && r.toInt(u"OnHand") > r.toInt(u"minfloor"))
+                l.surplus = QString::number(r.toInt(u"OnHand") - r.toInt(u"minfloor"));
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+bool wholeNumber(const QString& t, int* n) {
+    bool ok = false;
+    *n = t.trimmed().toInt(&ok);
+    return ok;
+}
+
+}  // namespace
+
+// --- the list ---
+
+std::vector<ListRow> listForOperator(db::Connection& c, const Session& s) {
+    if (s.headOfficeLike()) return listRows(c.query(kListColumns + QStringLiteral("order by Branch, StockCode")), true);
+    return listRows(c.query(kListColumns + QStringLiteral("where Branch = ? order by StockCode"), {s.UserBranch}), true);
+}
+
+std::vector<ListRow> listForBranch(db::Connection& c, const QString& branch) {
+    if (branch.isEmpty() || branch == QLatin1String("All"))
+        return listRows(c.query(kListColumns + QStringLiteral("order by Description")), false);
+    return listRows(c.query(kListColumns + QStringLiteral("where Branch = ? order by Description"), {branch}), false);
+}
+
+std::vector<MoveRow> movements(db::Connection& c, const QString& code, const QString& branch) {
+    std::vector<MoveRow> out;
+    for (const db::Row& r : c.query(QStringLiteral("select `User`, MoveDate, MoveAmount, Description from stockmove "
+                                                   "where StockCode = ? and Branch = ? order by MoveDate desc, tranid desc"),
+                                    {code, branch}))
+        out.push_back({r.str(u"User"), ui::shortDate(r.date(u"MoveDate")), r.str(u"MoveAmount"), r.str(u"Description")});
+    return out;
+}
+
+std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QString, QString>>& rows, const QDate& today) {
+    std::vector<Stats> out(rows.size());
+    if (rows.empty()) return out;
+    QJsonArray pairs;
+    for (const auto& [code, branch] : rows) pairs.append(QJsonArray{code, branch});
+    const QString json = QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact));
+    const QString list = QStringLiteral("json_table(?, '$[*]' columns (n for ordinality, c varchar(255) path '$[0]', "
+                                        "b varchar(255) path '$[1]')) j");
+    // One row of counts a list row (the twelve months' movements read once
+    // from the code's index, the last six counted among them), then one row a
+    // free item, in one statement.
+    const auto result = c.query(
+        QStringLiteral("select j.n, null as itemnr, 0 as k, coalesce(sum(m.MoveDate > ?), 0) as six, count(m.MoveDate) as twelve "
+                       "from ") + list +
+            QStringLiteral(" left join stockmove m on m.StockCode = j.c and m.Branch = j.b and m.MoveDate > ? group by j.n"
+                           " union all select j.n, i.itemnr, i.tranid, 0, 0 from ") + list +
+            QStringLiteral(" join stockitem i on i.stockcode = j.c and i.branch = j.b and i.used is null order by 1, 3"),
+        {sixMonthsBefore(today), json, twelveMonthsBefore(today), json});
+    for (const db::Row& r : result) {
+        const qlonglong n = r.toInt(u"n") - 1;
+        if (n < 0 || n >= qlonglong(out.size())) continue;
+        Stats& st = out[size_t(n)];
+        if (r.isNull(u"itemnr")) {
+            st.sixMonths = int(r.toInt(u"six"));
+            st.twelveMonths = int(r.toInt(u"twelve"));
+        } else {
+            st.items += QLatin1Char(' ') + r.str(u"itemnr");
+        }
+    }
+    return out;
+}
+
+// --- adding and deleting rows ---
+
+Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
+    Added out;
+    if (!s.granted(kEditStock)) {
+        out.refusal = text::kNoEditRight;
+        return out;
+    }
+    if (n.code.size() < 3 || n.description.size() <= 5) {
+        out.refusal = text::kAddTooShort;
+        return out;
+    }
+    if (n.branch != s.UserBranch && s.UserBranch != QLatin1String("Finance") && s.UserBranch != QLatin1String("Head Office") &&
+        s.UserBranch != QLatin1String("WorkShop")) {
+        out.refusal = text::kAddNotThisBranch;
+        return out;
+    }
+    if (!isCents(n.buyPrice) || !isCents(n.sellPrice)) {
+        out.refusal = text::kPriceNotAmount;
+        return out;
+    }
+    QString digits;
+    for (QChar ch : n.onHand)
+        if (ch.isDigit()) digits += ch;
+    out.onHand = digits.isEmpty() ? QStringLiteral("0") : digits;
+    // A code is added by hand only while no branch holds it: looked for and
+    // written in one statement, so two workstations cannot both add it.
+    if (c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
+                              "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
+               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, n.buyPrice, n.sellPrice, n.code}) == 0)
+        out.refusal = text::kCodeExists;
+    return out;
+}
+
+QString deleteItem(db::Connection& c, const Session& s, const QString& code, const QString& branch, bool sure) {
+    if (!s.granted(kEditStock)) return text::kNoEditRight;
+    const auto held = c.query(QStringLiteral("select OnHand from stock where StockCode = ? and Branch = ? order by tranid limit 1"),
+                              {code, branch});
+    if (held.empty()) return text::kNotHeld;
+    if (held.first().toInt(u"OnHand") != 0) return text::kOnHandNotZero;
+    if (!sure) return text::kNotSure;
+    // Only while nothing is on hand, however the quantity moved since it was read.
+    if (c.exec(QStringLiteral("delete from stock where StockCode = ? and Branch = ? and OnHand = 0"), {code, branch}) == 0)
+        return text::kOnHandNotZero;
+    return {};
+}
+
+// --- booking in and out, transfers ---
+
+Booked bookIn(db::Connection& c, const Session& s, const Booking& b) {
+    Booked out;
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
+    if (!s.granted(kEditStock)) return refuse(text::kNoEditRight);
+    if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
+    if (blank(b.quantity)) return refuse(text::kNoAmount);
+    if (blank(b.description)) return refuse(text::kNoDescription);
+    int quantity = 0;
+    if (!wholeNumber(b.quantity, &quantity)) return refuse(text::kNotWhole);
+    Line l;
+    l.key = b.code;
+    l.branch = b.branch;
+    l.change = quantity;
+    l.journal = Journal{b.quantity, b.description, b.date, {}, {}, {}, {}, {}, {}};
+    for (const QString& item : b.items)
+        if (!item.isEmpty()) l.newItems << item;
+    out.refusal = refusable(c, [&] {
+        const Posted p = post(c, s.UserName, {l}).front();
+        if (!p.found) throw Refused{text::kStockNumberWrong};
+        out.onHand = p.onHand;
+    });
+    return out;
+}
+
+Booked bookOut(db::Connection& c, const Session& s, const Booking& b) {
+    Booked out;
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
+    if (!s.granted(kEditStock)) return refuse(text::kNoEditRight);
+    if (b.item.isEmpty()) return refuse(text::kNotThisBranch);
+    if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
+    if (blank(b.quantity)) return refuse(text::kNoAmount);
+    if (blank(b.description)) return refuse(text::kNoDescription);
+    int quantity = 0;
+    if (!wholeNumber(b.quantity, &quantity)) return refuse(text::kNotWhole);
+    Line l;
+    l.key = b.code;
+    l.branch = b.branch;
+    l.change = -quantity;
+    l.journal = Journal{QStringLiteral("-") + b.quantity, b.description, b.date, {}, {}, {}, {}, {}, {}};
+    l.item = b.item;
+    l.itemUsed = QStringLiteral("Stock out :") + b.description;
+    out.refusal = refusable(c, [&] {
+        const Posted p = post(c, s.UserName, {l}).front();
+        if (!p.found) throw Refused{text::kStockNumberWrong};
+        if (!p.itemMoved) throw Refused{text::itemGone(b.item, b.branch)};
+        out.onHand = p.onHand;
+    });
+    return out;
+}
+
+QString transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today) {
+    if (t.item.isEmpty() || t.code.isEmpty() || t.from.isEmpty() || t.to.isEmpty() || t.amount.isEmpty() ||
+        t.amount == QLatin1String("0"))
+        return text::kTransferIncomplete;
+    if (!s.granted(kTransferStock)) return text::kNoTransferRight;
+    if (t.from == t.to) return text::kSameBranch;
+    int amount = 0;
+    if (!wholeNumber(t.amount, &amount)) return text::kNotWhole;
+    Line from;
+    from.key = t.code;
+    from.branch = t.from;
+    from.change = -amount;
+    from.journal = Journal{QStringLiteral("-") + t.amount,
+                           QStringLiteral("Transferred to ") + t.to + QStringLiteral(" branch by ") + s.UserName,
+                           today, QStringLiteral("999"), t.ctnr, t.purord, t.pastnr, {}, {}};
+    from.item = t.item;
+    from.itemTo = t.to;
+    Line to = from;
+    to.branch = t.to;
+    to.change = amount;
+    to.journal->amount = t.amount;
+    to.journal->reason = QStringLiteral("Transferred from ") + t.from + QStringLiteral(" branch by ") + s.UserName;
+    to.item.clear();
+    to.itemTo.clear();
+    return refusable(c, [&] {
+        const auto p = post(c, s.UserName, {from, to});
+        if (!p[0].found || !p[1].found) throw Refused{text::kStockCodeError};
+        if (!p[0].itemMoved) throw Refused{text::itemGone(t.item, t.from)};
+    });
+}
+
+// --- built items ---
+
+std::vector<BillLine> loadBill(db::Connection& c, const QString& code, const QString& branch) {
+    std::vector<BillLine> out(10);
+    const auto rows = c.query(QStringLiteral("select * from stockbuilt where stockcode = ? and branch = ? order by tranid limit 1"),
+                              {code, branch});
+    if (rows.empty()) return out;
+    for (int n = 1; n <= 10; ++n)
+        out[size_t(n - 1)] = {rows.first().str(QStringLiteral("item%1").arg(n)), rows.first().str(QStringLiteral("amount%1").arg(n))};
+    return out;
+}
+
+QString saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines) {
+    if (!s.granted(kEditStock)) return text::kNoEditRight;
+    std::vector<BillLine> used;
+    for (const BillLine& l : lines)
+        if (!l.code.isEmpty()) used.push_back(l);
+    if (used.size() > 10) return text::kTooManyLines;
+    return refusable(c, [&] {
+        if (used.empty()) {
+            c.exec(QStringLiteral("delete from stockbuilt where stockcode = ?"), {code});
+            c.exec(QStringLiteral("update stock set built = 'N' where StockCode = ? and Branch = ?"), {code, branch});
+            return;
+        }
+        // Every slot is written: a line taken out leaves its slot empty.
+        QString set;
+        db::Params slots;
+        for (int n = 1; n <= 10; ++n) {
+            const BillLine l = size_t(n) <= used.size() ? used[size_t(n - 1)] : BillLine{};
+            set += QStringLiteral("%1item%2 = ?, amount%2 = ?").arg(n > 1 ? QStringLiteral(", ") : QString()).arg(n);
+            slots << l.code << l.amount;
+        }
+        // One bill a code, whichever branch saves it: looked for under a lock
+        // (a gap lock when there is none), so two first saves make one bill.
+        const bool exists = !c.query(QStringLiteral("select tranid from stockbuilt where stockcode = ? for update"), {code}).empty();
+        if (exists) {
+            c.exec(QStringLiteral("update stockbuilt set ") + set + QStringLiteral(" where stockcode = ?"), db::Params(slots) << code);
+        } else {
+            c.exec(QStringLiteral("insert into stockbuilt set stockcode = ?, branch = ?, ") + set, db::Params{code, branch} + slots);
+        }
+        c.exec(QStringLiteral("update stock set built = 'Y' where StockCode = ? and Branch = ?"), {code, branch});
+    });
+}
+
+// --- prices ---
+
+QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice) {
+    if (!s.granted(kEditStock)) return text::kNoEditRight;
+    if (!isCents(buyPrice) || !isCents(sellPrice)) return text::kPriceNotAmount;
+    return refusable(c, [&] {
+        if (c.exec(QStringLiteral("update stock set BuyPrice = ?, SellPrice = ? where StockCode = ?"), {buyPrice, sellPrice, code}) == 0)
+            throw Refused{text::kSelectItem};
+    });
+}
+
+// --- the inventory import ---
+
+Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file) {
+    Imported out;
+    if (!s.granted(kEditStock)) {
+        out.refusal = text::kNoEditRight;
+        return out;
+    }
+    if (blank(branch)) {
+        out.refusal = text::kNoImportBranch;
+        return out;
+    }
+    auto badLine = [&](int line, const QString& why) {
+        out.refusal = QStringLiteral("Line %1 of %2: %3. Nothing was imported.").arg(line).arg(file, why);
+        return out;
+    };
+    if (inv.badLine) return badLine(inv.badLine, inv.why);
+    const auto& lengths = c.textLengths(QStringLiteral("stock"));
+    // A code twice in the file: its last quantity stands, its first description names a new row.
+    QJsonArray records;
+    QHash<QString, int> at;
+    for (const InventoryRecord& r : inv.records) {
+        if (r.code.size() > lengths.value(QStringLiteral("stockcode"))) return badLine(r.line, QStringLiteral("its stock code is too long"));
+        if (r.description.size() > lengths.value(QStringLiteral("description")))
+            return badLine(r.line + 1, QStringLiteral("its description is too long"));
+        const QString key = r.code.toLower();
+        if (at.contains(key)) {
+            QJsonObject o = records[at.value(key)].toObject();
+            o.insert(QStringLiteral("q"), r.onHand);
+            records[at.value(key)] = o;
+            continue;
+        }
+        at.insert(key, int(records.size()));
+        records.append(QJsonObject{{QStringLiteral("c"), r.code}, {QStringLiteral("q"), r.onHand}, {QStringLiteral("d"), r.description}});
+    }
+    if (records.isEmpty()) return out;
+    const QString json = QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
+    const QString table = QStringLiteral("json_table(?, '$[*]' columns (c varchar(255) path '$.c', q int path '$.q', "
+                                         "d varchar(255) path '$.d')) j");
+    out.refusal = refusable(c, [&] {
+        out.updated = int(c.exec(QStringLiteral("update stock s join ") + table +
+                                     QStringLiteral(" on s.StockCode = j.c set s.OnHand = j.q where s.Branch = ?"),
+                                 {json, branch}));
+        out.added = int(c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, built, SellPrice, BuyPrice) "
+                                              "select j.c, j.d, j.q, ?, ?, 'N', '1', '1' from ") +
+                                   table + QStringLiteral(" where not exists (select 1 from stock s where s.StockCode = j.c and s.Branch = ?)"),
+                               {s.UserName, branch, json, branch}));
+    });
+    return out;
+}
+
+}  // namespace stock

@@ -1,0 +1,130 @@
+#pragma once
+// The database work of the stock maintenance panel, apart from its widgets:
+// the list, the movement history and statistics, adding and deleting rows,
+// booking in and out, transfers, built items, prices and the inventory
+// import. A save of several rows is one transaction with a save key; a
+// refusal (its text for the panel) leaves nothing written.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <utility>
+#include <vector>
+
+#include "stock/Rules.h"
+
+namespace db { class Connection; }
+struct Session;
+
+namespace stock {
+
+// The refusals' texts.
+namespace text {
+inline const QString kNoEditRight = QStringLiteral("You may not edit stock items.");
+inline const QString kNoTransferRight = QStringLiteral("You may not transfer stock.");
+inline const QString kNotThisBranch = QStringLiteral("Can not accept stock for this branch !");
+inline const QString kNoAmount = QStringLiteral("You must enter an amount !");
+inline const QString kNoDescription = QStringLiteral("You must enter a description !");
+inline const QString kNotWhole = QStringLiteral("The quantity must be a whole number !");
+inline const QString kStockNumberWrong = QStringLiteral("Stock number wrong !");
+inline const QString kStockCodeError = QStringLiteral("Stock Code Error !");
+inline const QString kSameBranch = QStringLiteral("Can not transfer stock to the same branch !");
+inline const QString kTransferIncomplete = QStringLiteral("Choose the stock code, both branches and the item nr !");
+inline const QString kCodeExists = QStringLiteral("Stock Code Allreay Exists");
+inline const QString kAddNotThisBranch = QStringLiteral("You may not add stock for this branch.");
+inline const QString kAddTooShort = QStringLiteral("The code needs 3 characters and the description 6 or more.");
+inline const QString kPriceNotAmount = QStringLiteral("A price must be an amount such as 12.50 !");
+inline const QString kOnHandNotZero = QStringLiteral("Stock On Hand must be 0 to erase");
+inline const QString kNotHeld = QStringLiteral("This branch does not hold that stock code.");
+inline const QString kNotSure = QStringLiteral("Tick \"I Am Sure\" to erase.");
+inline const QString kSelectItem = QStringLiteral("You must select an item first !");
+inline const QString kEnterPrices = QStringLiteral("You must enter the stock and sales price !");
+inline const QString kTooManyLines = QStringLiteral("A built item holds at most ten items !");
+inline const QString kNoImportBranch = QStringLiteral("Choose the branch to import into !");
+QString itemGone(const QString& item, const QString& branch);
+}  // namespace text
+
+// --- the list ---
+
+struct ListRow {
+    QString code, description, onHand, min, branch, buyPrice, sellPrice, floor, surplus;
+};
+// The panel's list: every branch for head-office users (by branch, then
+// code), the operator's own branch otherwise (by code).
+std::vector<ListRow> listForOperator(db::Connection& c, const Session& s);
+// The branch filter: one branch, or every branch when empty or "All"; by description.
+std::vector<ListRow> listForBranch(db::Connection& c, const QString& branch);
+
+struct MoveRow {
+    QString user, date, amount, description;   // date in the short date format
+};
+// The movements of a code at a branch, newest first.
+std::vector<MoveRow> movements(db::Connection& c, const QString& code, const QString& branch);
+
+struct Stats {
+    QString items;             // each free item number after a blank
+    int sixMonths = 0, twelveMonths = 0;   // movement rows after the cut-off days
+};
+// The statistics of list rows (code, branch), in their order, in one statement.
+std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QString, QString>>& rows, const QDate& today);
+
+// --- adding and deleting rows ---
+
+struct NewItem {
+    QString code, onHand, description;
+    QString branch;            // as chosen (the branch rule)
+    QString buyPrice, sellPrice;   // converted by the entry rule
+};
+struct Added {
+    QString refusal;
+    QString onHand;            // as stored
+};
+// The row goes to the operator's own branch; refused when any branch holds the code.
+Added addItem(db::Connection& c, const Session& s, const NewItem& n);
+// Deletes the code's row at the branch when its quantity is 0.
+QString deleteItem(db::Connection& c, const Session& s, const QString& code, const QString& branch, bool sure);
+
+// --- booking in and out, transfers ---
+
+struct Booking {
+    QString code, branch, quantity, description;
+    QDate date;
+    QStringList items;         // booked in (empty fields left out)
+    QString item;              // booked out: the item chosen from the list
+};
+struct Booked {
+    QString refusal;
+    int onHand = 0;
+};
+Booked bookIn(db::Connection& c, const Session& s, const Booking& b);
+Booked bookOut(db::Connection& c, const Session& s, const Booking& b);
+
+struct Transfer {
+    QString code, from, to, amount, item, ctnr, purord, pastnr;
+};
+QString transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today);
+
+// --- built items ---
+
+struct BillLine {
+    QString code, amount;
+};
+// Slots 1 to 10 of the code's bill saved at the branch (empty when none).
+std::vector<BillLine> loadBill(db::Connection& c, const QString& code, const QString& branch);
+// Saves every slot (lines in order, the rest empty); no lines deletes the bill.
+QString saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines);
+
+// --- prices ---
+
+// Both prices (converted) on every branch's row of the code.
+QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice);
+
+// --- the inventory import ---
+
+struct Imported {
+    QString refusal;
+    int updated = 0, added = 0;
+};
+// Sets the quantities of the branch's codes and adds the rows it lacks; `file` names the file in the refusals.
+Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file);
+
+}  // namespace stock

@@ -1,0 +1,315 @@
+// Built items, price adjustment and the inventory import, on the panels laid
+// over the stock list.
+#include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shared/Files.h"
+#include "shell/Shell.h"
+#include "stock/Posting.h"
+#include "stock/PanelParts.h"
+#include "stock/Saves.h"
+#include "stock/StockPanel.h"
+
+namespace {
+const QString kInventoryFile = QStringLiteral("borinv.txt");
+}  // namespace
+
+using namespace stock::parts;
+
+void StockMain::buildBuilt() {
+    BuiltIt = ui::hiddenPanel(this, "BuiltIt", 90, 20, 580, 410);
+    QWidget* p = BuiltIt;
+    ui::title(p, "BuiltItTitle", QStringLiteral("Built Stock Item"), 12, 8, 11);
+    BuiltBranch = ui::captionLeft(p, QStringLiteral("Branch"), list(p, "BuiltBranch", 100, 40));
+    BuiltItem = ui::captionLeft(p, QStringLiteral("Stock Code"), list(p, "BuiltItem", 100, 68));
+    BuiltItem->setEnabled(false);
+    BuildGrid = std::make_unique<ui::StringGrid>(p, "BuildGrid", 2, 5);
+    BuildGrid->setGeometry(16, 100, 210, 250);
+    BuildGrid->setColWidth(0, 105);
+    BuildGrid->setColWidth(1, 64);
+    AddStock = ui::captionLeft(p, QStringLiteral("Add Item :"), list(p, "AddStock", 340, 100, 140));
+    AddAm = ui::edit(p, "AddAm", 490, 100, 50);
+    AddAm->setInputMask(QStringLiteral("000;_"));
+    AddNow = ui::button(p, "AddNow", QStringLiteral("Add"), 340, 130);
+    DelStock = ui::captionLeft(p, QStringLiteral("Remove Item"), list(p, "DelStock", 340, 190, 140));
+    RemNow = ui::button(p, "RemNow", QStringLiteral("Remove"), 340, 220);
+    BuiltMsg = redLabel(p, "BuiltMsg", QString(), 16, 358);
+    BuiltSave = ui::button(p, "BuiltSave", QStringLiteral("Save"), 400, 376);
+    BuiltExit = ui::button(p, "BuiltExit", QStringLiteral("Close"), 485, 376);
+    onPick(BuiltBranch, [this] { BuiltBranchChange(); });
+    onPick(BuiltItem, [this] { BuiltItemChange(); });
+    ui::onClick(AddNow, [this] { AddNowClick(); });
+    ui::onClick(RemNow, [this] { RemNowClick(); });
+    ui::onClick(BuiltSave, [this] { BuiltSaveClick(); });
+    ui::onClick(BuiltExit, [this] { BuiltExitClick(); });
+}
+
+void StockMain::buildPrices() {
+    EditStockAmount = ui::hiddenPanel(this, "EditStockAmount", 160, 80, 440, 250);
+    QWidget* p = EditStockAmount;
+    ui::title(p, "EditStockAmountTitle", QStringLiteral("Edit Stock Amounts"), 12, 8, 11);
+    ComboBox16 = ui::captionLeft(p, QStringLiteral("Select Stock Item"), list(p, "ComboBox16", 130, 40, 150));
+    Label684 = ui::label(p, "Label684", QString(), 130, 68);
+    Edit63 = ui::captionLeft(p, QStringLiteral("Stock Price"), ui::edit(p, "Edit63", 130, 92, 90));
+    Edit64 = ui::captionLeft(p, QStringLiteral("Sales Price"), ui::edit(p, "Edit64", 130, 120, 90));
+    Label685 = redLabel(p, "Label685", stock::text::kSelectItem, 16, 154);
+    Label686 = redLabel(p, "Label686", stock::text::kEnterPrices, 16, 176);
+    OkStockAdj = ui::button(p, "OkStockAdj", QStringLiteral("OK"), 260, 212);
+    CanStockAdj = ui::button(p, "CanStockAdj", QStringLiteral("Cancel"), 345, 212);
+    onPick(ComboBox16, [this] { combobox16Change(); });
+    ui::onClick(OkStockAdj, [this] { OkStockAdjClick(); });
+    ui::onClick(CanStockAdj, [this] { CanStockAdjClick(); });
+}
+
+void StockMain::buildImport() {
+    Panel10 = ui::hiddenPanel(this, "Panel10", 180, 90, 420, 230);
+    QWidget* p = Panel10;
+    ui::title(p, "Panel10Title", QStringLiteral("Import Stock"), 12, 8, 11);
+    Edit170 = ui::captionLeft(p, QStringLiteral("FileName"), ui::edit(p, "Edit170", 100, 40, 290));
+    ComboBox28 = ui::captionLeft(p, QStringLiteral("Branch"), list(p, "ComboBox28", 100, 68));
+    ImpMsg = ui::label(p, "ImpMsg", QString(), 16, 100, 390, 80);
+    ImpMsg->setWordWrap(true);
+    ImpMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StartImp = ui::button(p, "StartImp", QStringLiteral("Start"), 240, 192);
+    CanStockImp = ui::button(p, "CanStockImp", QStringLiteral("Cancel"), 325, 192);
+    ui::onClick(StartImp, [this] { StartImpClick(); });
+    ui::onClick(CanStockImp, [this] { CanStockImpClick(); });
+}
+
+// --- built items ---
+
+void StockMain::BuilItClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        BuiltBranch->setCurrentIndex(-1);
+        BuiltItem->setEnabled(false);
+        BuiltItem->clear();
+        BuiltMsg->hide();
+        BuiltIt->show();
+        BuiltIt->raise();
+    });
+}
+
+void StockMain::BuiltBranchChange() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString branch = BuiltBranch->currentText();
+        if (!stock::blank(branch)) {
+            QStringList codes;
+            for (const db::Row& r : w.db().query(QStringLiteral("select StockCode from stock where Branch = ?"), {branch}))
+                codes << r.str(u"StockCode");
+            for (QComboBox* c : {BuiltItem, AddStock}) {
+                c->clear();
+                c->addItems(codes);
+                c->setCurrentIndex(-1);
+            }
+        }
+        BuiltItem->setEnabled(true);
+    });
+}
+
+int StockMain::billRows() const { return BuildGrid->rowCount() - 1; }
+
+void StockMain::BuiltItemChange() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        BuiltMsg->hide();
+        const auto bill = stock::loadBill(w.db(), BuiltItem->currentText(), BuiltBranch->currentText());
+        DelStock->clear();
+        // Every slot in use shows, in its own row: at least four rows.
+        int last = 0;
+        for (int n = 1; n <= 10; ++n)
+            if (!bill[size_t(n - 1)].code.isEmpty()) last = n;
+        BuildGrid->setRowCount(std::max(4, last) + 1);
+        for (int r = 1; r <= billRows(); ++r) {
+            const stock::BillLine l = r <= 10 ? bill[size_t(r - 1)] : stock::BillLine{};
+            BuildGrid->setCell(0, r, l.code);
+            BuildGrid->setCell(1, r, l.amount);
+            if (!l.code.isEmpty()) DelStock->addItem(l.code);
+        }
+        DelStock->setCurrentIndex(-1);
+    });
+}
+
+void StockMain::AddNowClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString code = AddStock->currentText(), amount = AddAm->text();
+        if (stock::blank(code) || stock::blank(amount)) return;
+        int row = -1;
+        if (billRows() <= 4)
+            for (int r = 1; r <= billRows(); ++r)
+                if (BuildGrid->cell(0, r).isEmpty()) {
+                    row = r;
+                    break;
+                }
+        if (row < 0) {
+            row = billRows() + 1;
+            BuildGrid->setRowCount(row + 1);
+        }
+        BuildGrid->setCell(0, row, code);
+        BuildGrid->setCell(1, row, amount);
+        DelStock->addItem(code);
+        DelStock->setCurrentIndex(-1);
+    });
+}
+
+void StockMain::RemNowClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString code = DelStock->currentText();
+        if (code.isEmpty()) return;
+        int row = -1;
+        for (int r = 1; r <= billRows(); ++r)
+            if (BuildGrid->cell(0, r) == code) {
+                row = r;
+                break;
+            }
+        if (row < 0) return;
+        for (int r = row; r < billRows(); ++r)
+            for (int c = 0; c < 2; ++c) BuildGrid->setCell(c, r, BuildGrid->cell(c, r + 1));
+        if (billRows() > 4) {
+            BuildGrid->setRowCount(BuildGrid->rowCount() - 1);
+        } else {
+            BuildGrid->setCell(0, billRows(), QString());
+            BuildGrid->setCell(1, billRows(), QString());
+        }
+        DelStock->removeItem(DelStock->currentIndex());
+        DelStock->setCurrentIndex(-1);
+    });
+}
+
+void StockMain::BuiltSaveClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString branch = BuiltBranch->currentText(), code = BuiltItem->currentText();
+        if (stock::blank(branch) || stock::blank(code)) return;
+        std::vector<stock::BillLine> lines;
+        for (int r = 1; r <= billRows(); ++r) lines.push_back({BuildGrid->cell(0, r), BuildGrid->cell(1, r)});
+        saving(QStringLiteral("The built item"), BuiltIt, [&] {
+            const QString refused = stock::saveBill(w.db(), w.session, code, branch, lines);
+            BuiltMsg->setText(refused.isEmpty() ? QStringLiteral("The bill of %1 is saved.").arg(code) : refused);
+            if (refused.isEmpty()) ui::setColor(BuiltMsg, "black");
+            else ui::setRed(BuiltMsg);
+            BuiltMsg->show();
+        });
+    });
+}
+
+void StockMain::BuiltExitClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        BuiltItem->setEnabled(false);
+        BuiltIt->hide();
+    });
+}
+
+// --- prices ---
+
+void StockMain::StockAdjustClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Label684->clear();
+        Label685->hide();
+        Label686->hide();
+        EditStockAmount->show();
+        EditStockAmount->raise();
+        Edit63->clear();
+        Edit64->clear();
+        ComboBox16->clear();
+        for (const db::Row& r : w.db().query(QStringLiteral("select StockCode from stock"))) ComboBox16->addItem(r.str(u"StockCode"));
+        ComboBox16->setCurrentIndex(-1);
+    });
+}
+
+void StockMain::combobox16Change() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const auto row = ComboBox16->currentIndex() < 0 ? std::nullopt
+                                                        : stock::find(w.db(), {stock::By::Code, ComboBox16->currentText(), {}});
+        Label684->setText(row ? row->description : QString());
+        Edit63->setText(row ? stock::showPrice(row->buyPrice) : QString());
+        Edit64->setText(row ? stock::showPrice(row->sellPrice) : QString());
+    });
+}
+
+void StockMain::OkStockAdjClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (ComboBox16->currentIndex() < 0) {
+            Label685->setText(stock::text::kSelectItem);
+            Label685->show();
+            Label686->hide();
+            return;
+        }
+        if (Edit63->text().size() < 2 || Edit64->text().size() < 2) {
+            Label686->setText(stock::text::kEnterPrices);
+            Label686->show();
+            Label685->hide();
+            return;
+        }
+        Edit63->setText(stock::enterPrice(Edit63->text()));
+        Edit64->setText(stock::enterPrice(Edit64->text()));
+        const QString code = ComboBox16->currentText();
+        saving(QStringLiteral("The prices"), EditStockAmount, [&] {
+            const QString refused = stock::setPrices(w.db(), w.session, code, Edit63->text(), Edit64->text());
+            if (!refused.isEmpty()) {
+                Label686->setText(refused);
+                Label686->show();
+                Label685->hide();
+                return;
+            }
+            EditStockAmount->hide();
+            for (int r = 1; r < StockGrid->rowCount(); ++r)
+                if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0) {
+                    StockGrid->setCell(5, r, stock::showPrice(Edit63->text()));
+                    StockGrid->setCell(6, r, stock::showPrice(Edit64->text()));
+                }
+        });
+    });
+}
+
+void StockMain::CanStockAdjClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] { EditStockAmount->hide(); });
+}
+
+// --- the inventory import ---
+
+QString StockMain::importFolder() const {
+    const QString folder = w.session.config.value(QStringLiteral("StockImportFolder"));
+    return folder.isEmpty() ? w.session.curdir : folder;
+}
+
+void StockMain::ImpStockClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Panel10->show();
+        Panel10->raise();
+        Edit170->clear();
+        ImpMsg->clear();
+        if (ComboBox28->count() < 2) {
+            ComboBox28->clear();
+            for (const db::Row& r : w.db().query(QStringLiteral("select branchname from branch")))
+                ComboBox28->addItem(r.str(u"branchname"));
+        }
+        ComboBox28->setCurrentIndex(-1);
+    });
+}
+
+void StockMain::CanStockImpClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] { Panel10->hide(); });
+}
+
+void StockMain::StartImpClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        ui::setRed(ImpMsg);
+        const QString branch = ComboBox28->currentText();
+        if (!w.session.granted(stock::kEditStock)) return ImpMsg->setText(stock::text::kNoEditRight);
+        if (stock::blank(branch)) return ImpMsg->setText(stock::text::kNoImportBranch);
+        const QString path = files::find(importFolder(), kInventoryFile);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return ImpMsg->setText(QStringLiteral("The inventory file %1 can not be read: %2. Nothing was imported.").arg(path, f.errorString()));
+        const stock::Inventory inv = stock::readInventory(f.readAll());
+        saving(QStringLiteral("The stock import"), Panel10, [&] {
+            const stock::Imported done = stock::importInventory(w.db(), w.session, branch, inv, path);
+            if (!done.refusal.isEmpty()) return ImpMsg->setText(done.refusal);
+            ui::setColor(ImpMsg, "black");
+            ImpMsg->setText(QStringLiteral("%1 stock codes of %2 set, %3 added.").arg(done.updated).arg(branch).arg(done.added));
+        });
+    });
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "stock/Rules.h"
+#include "support/Fixture.h"
+
+namespace {
+
+TEST(StockRulesTest, PricesShowWithTwoImpliedDecimals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5", "0.05"}, {"45", "0.45"}, {"7", "0.07"}, {"1250", "12.50"}, {"123456", "1234.56"}, {"1234567", "12345.67"},
+        {"12345678", ""}, {"", ""},
+    };
+    for (auto [stored, shown] : cases) EXPECT_EQ(stock::showPrice(QString::fromLatin1(stored)), QString::fromLatin1(shown)) << stored;
+}
+
+// The entry rule turns what is typed into digits of cents; what it cannot
+// read stays as typed and is then refused as an amount.
+TEST(StockRulesTest, TypedPricesBecomeCents) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"12,50", "1250", true}, {"12,5", "1250", true}, {"12", "1200", true},    {"12.50", "1250", true},
+        {"12.5", "1250", true},  {"99", "9900", true},   {"99,9", "9990", true},  {"", "00", true},
+        {"12.345", "12.345", false}, {"12,50.5", "12,50.5", false}, {"abc", "abc00", false}, {"0.05", "005", true},
+    };
+    for (auto [typed, stored, amount] : cases) {
+        EXPECT_EQ(stock::enterPrice(QString::fromLatin1(typed)), QString::fromLatin1(stored)) << typed;
+        EXPECT_EQ(stock::isCents(stock::enterPrice(QString::fromLatin1(typed))), amount) << typed;
+        // What the screens show comes back unchanged.
+        if (amount && std::strlen(stored) >= 3) {
+            EXPECT_EQ(stock::enterPrice(stock::showPrice(QString::fromLatin1(stored))), QString::fromLatin1(stored)) << typed;
+        }
+    }
+}
+
+// Cut-off days keep today's day number unless the month is shorter.
+TEST(StockRulesTest, CutOffsAreClampedToTheTargetMonth) {
+    const std::tuple<QDate, QDate, QDate> cases[] = {
+        {QDate(2023, 8, 31), QDate(2023, 2, 28), QDate(2022, 8, 31)},
+        {QDate(2024, 8, 31), QDate(2024, 2, 29), QDate(2023, 8, 31)},
+        {QDate(2024, 3, 31), QDate(2023, 9, 30), QDate(2023, 3, 31)},
+        {QDate(2024, 2, 29), QDate(2023, 8, 29), QDate(2023, 2, 28)},
+        {QDate(2024, 12, 31), QDate(2024, 6, 30), QDate(2023, 12, 31)},
+        {QDate(2024, 7, 15), QDate(2024, 1, 15), QDate(2023, 7, 15)},
+    };
+    for (auto [today, six, twelve] : cases) {
+        EXPECT_EQ(stock::sixMonthsBefore(today), six) << today.toString().toStdString();
+        EXPECT_EQ(stock::twelveMonthsBefore(today), twelve) << today.toString().toStdString();
+    }
+}
+
+TEST(StockRulesTest, HeadOfficeFinanceAndWorkShopBookForAnyBranch) {
+    EXPECT_TRUE(stock::mayBookFor(QStringLiteral("Borelo"), QStringLiteral("Borelo")));
+    EXPECT_FALSE(stock::mayBookFor(QStringLiteral("Borelo"), QStringLiteral("Castry")));
+    EXPECT_FALSE(stock::mayBookFor(QStringLiteral("Borelo"), QString()));
+    for (const char* ho : {"Head Office", "Finance", "WorkShop"})
+        EXPECT_TRUE(stock::mayBookFor(QString::fromLatin1(ho), QStringLiteral("Castry"))) << ho;
+    // The booking panels compare the workshop as they spell it.
+    EXPECT_FALSE(stock::mayBookFor(QStringLiteral("Workshop"), QStringLiteral("Castry")));
+}
+
+QByteArray inventory(const QList<QByteArray>& records) {
+    QByteArray f;
+    for (int i = 1; i <= 9; ++i) f += "Header line " + QByteArray::number(i) + "\r\n";
+    for (const QByteArray& r : records) f += r + "\r\n";
+    return f;
+}
+
+TEST(StockRulesTest, TheInventoryFileIsReadInTwoLineRecords) {
+    EXPECT_TRUE(stock::readInventory(inventory({})).records.empty());
+    EXPECT_EQ(stock::readInventory(inventory({})).badLine, 0);
+
+    // Windows-1252 text; the quantity between the fourth and fifth comma.
+    const auto inv = stock::readInventory(
+        inventory({"CF001,a,b,c,3,rest,more", "\"Pine Casket\"", "SH001,,,, 12 ,", "\"Shroud \xe9t\xe9\"", "WR001,x,y,z,0,"}));
+    ASSERT_EQ(inv.badLine, 0) << inv.why.toStdString();
+    ASSERT_EQ(inv.records.size(), 3u);
+    EXPECT_EQ(inv.records[0].code, QStringLiteral("CF001"));
+    EXPECT_EQ(inv.records[0].onHand, 3);
+    EXPECT_EQ(inv.records[0].description, QStringLiteral("Pine Casket"));
+    EXPECT_EQ(inv.records[0].line, 10);
+    EXPECT_EQ(inv.records[1].onHand, 12);
+    EXPECT_EQ(inv.records[1].description, QStringLiteral("Shroud \u00e9t\u00e9"));
+    EXPECT_EQ(inv.records[2].code, QStringLiteral("WR001"));
+    EXPECT_EQ(inv.records[2].description, QString());   // the last record lacks its second line
+
+    const std::tuple<QByteArray, int, const char*> bad[] = {
+        {inventory({"CF001,a,b,c,3,", "\"A\"", "CF002,a,b,3", "\"B\""}), 12, "it holds fewer than five commas"},
+        {inventory({"CF001,a,b,c,three,", "\"A\""}), 10, "its quantity \"three\" is not a whole number"},
+        {inventory({",a,b,c,3,", "\"A\""}), 10, "it has no stock code"},
+        {inventory({"CF001,a,b,c,3,", "\"A\"", "", "\"B\""}), 12, "it holds fewer than five commas"},
+    };
+    for (const auto& [file, line, why] : bad) {
+        const auto r = stock::readInventory(file);
+        EXPECT_EQ(r.badLine, line);
+        EXPECT_EQ(r.why, QString::fromLatin1(why));
+        EXPECT_TRUE(r.records.empty());
+    }
+}
+
+}  // namespace
