@@ -388,12 +388,12 @@ std::optional<Line> readLine(Kind k, const QString& text, int number) {
     return l;
 }
 
-QString paymentKey(Kind k, const QString& text) {
+QByteArray paymentKey(Kind k, const QString& text) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(kindText(k).toUtf8());
     h.addData(QByteArrayView("\n", 1));
     h.addData(withoutTrailingBlanks(text).toUtf8());
-    return QString::fromLatin1(h.result().toHex());
+    return h.result();
 }
 
 }  // namespace imports

@@ -41,7 +41,7 @@ struct Line {
     // A blank or cut-off line where the kind reads payments: nothing can be
     // read from it; it is counted apart (error holds why).
     bool unread = false;
-    QString key;             // a line read whole: the payment's identity (paymentKey)
+    QByteArray key;          // a line read whole: the payment's identity (paymentKey)
 };
 
 // Line `number` (from 1) of a file of kind `k`, or nothing when the kind
@@ -52,7 +52,7 @@ std::optional<Line> readLine(Kind k, const QString& text, int number);
 // it (its member, amount and whatever date or reference it carries), without
 // the blanks at its end. The same payment sent again, whatever the file's line
 // ends, headings or blank lines, has the same key.
-QString paymentKey(Kind k, const QString& text);
+QByteArray paymentKey(Kind k, const QString& text);   // 32 bytes
 
 // Longest line any kind reads; longer lines are refused.
 constexpr int kMaxLine = 4096;

@@ -151,26 +151,30 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
 // posted and sees them once committed. The lines this import posted in an
 // earlier run count however long ago.
 void Batch::readPosted(db::Connection& c, const std::vector<Line>& lines) {
-    QStringList keys;
+    QList<QByteArray> keys;
     for (const Line& l : lines)
         if (!l.key.isEmpty()) keys << l.key;
-    keys.removeDuplicates();
-    QHash<qlonglong, QList<std::pair<QString, int>>> byImport;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QHash<qlonglong, QList<QByteArray>> byImport;
     for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
-        const QStringList slice = keys.mid(from, kRowsPerStatement);
+        const QList<QByteArray> slice = keys.mid(from, kRowsPerStatement);
         db::Params p;
-        for (const QString& k : slice) p << k;
+        for (const QByteArray& k : slice) p << k;
         p << kRepeatDays << importId_;
-        const db::Result r = c.query(QStringLiteral("select linekey, importid, lineno from payimportline where linekey in (") +
+        // By the key's index whatever the table's statistics say: a scan would
+        // lock every line ever posted.
+        const db::Result r = c.query(QStringLiteral("select linekey, importid, lineno from payimportline force index (payimportline_key) "
+                                                    "where linekey in (") +
                                          placeholders(int(slice.size())) +
                                          QStringLiteral(") and (posted >= current_timestamp - interval ? day or importid = ?) "
-                                                        "order by tranid lock in share mode"),
+                                                        "lock in share mode"),
                                      p);
         for (const db::Row& row : r) {
-            const QString k = row.str(u"linekey");
+            const QByteArray k = row.bytes(u"linekey");
             if (!posted_.contains(k)) {
                 posted_.insert(k, {int(row.toInt(u"lineno")), QString()});
-                byImport[row.toInt(u"importid")].append({k, int(row.toInt(u"lineno"))});
+                byImport[row.toInt(u"importid")].append(k);
             }
         }
     }
@@ -183,7 +187,7 @@ void Batch::readPosted(db::Connection& c, const std::vector<Line>& lines) {
         const QString where = QStringLiteral("%1, imported on %2 by %3")
                                   .arg(r.str(u"filename"), r.dateTime(u"started").toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm")),
                                        r.str(u"user"));
-        for (const auto& [k, line] : byImport.value(id)) posted_[k].where = where;
+        for (const QByteArray& k : byImport.value(id)) posted_[k].where = where;
     });
 }
 

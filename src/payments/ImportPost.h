@@ -91,9 +91,9 @@ private:
         int line = 0;
         QString where;   // the earlier file with when and by whom; empty: this import
     };
-    QHash<QString, Posted> posted_;
+    QHash<QByteArray, Posted> posted_;
     struct Kept {
-        QString key;
+        QByteArray key;
         int line;
         QString member, amount;
     };

@@ -76,7 +76,7 @@ QString contentHash(Kind kind, const QStringList& lines) {
     for (int i = 0; i < lines.size(); ++i) {
         const auto l = readLine(kind, lines[i], i + 1);
         if (!l || l->key.isEmpty()) continue;
-        h.addData(l->key.toLatin1());
+        h.addData(l->key);
         any = true;
     }
     if (!any) {

@@ -121,20 +121,19 @@ CREATE TABLE IF NOT EXISTS payimport (
   UNIQUE KEY payimport_file (kind, filehash)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The payment lines an import posted, by the line's key (the kind and the
--- line as written), so that the same payment sent again in another file is
+-- The payment lines an import posted, by the line's key (the SHA-256 of the kind and
+-- the line as written), so that the same payment sent again in another file is
 -- refused line by line.
 CREATE TABLE IF NOT EXISTS payimportline (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
-  linekey CHAR(64) NOT NULL,
+  linekey BINARY(32) NOT NULL,
   importid BIGINT NOT NULL,
   lineno INT NOT NULL,
   lidno VARCHAR(20) NULL,
   amount VARCHAR(20) NULL,
   posted DATETIME NOT NULL,
   PRIMARY KEY (tranid),
-  KEY payimportline_key (linekey),
-  KEY payimportline_import (importid)
+  KEY payimportline_key (linekey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Branch bank deposits: what came in since the branch's previous deposit.

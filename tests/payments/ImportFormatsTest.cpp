@@ -262,8 +262,8 @@ TEST(ImportFormats, BlankAndCutOffLinesAreNotReadAndSaySo) {
 
 TEST(ImportFormats, APaymentsKeyIsItsKindAndItsLineWithoutTheBlanksAtTheEnd) {
     const QString line = debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "Successful");
-    const QString key = readLine(Kind::DebitOrders, line, 4)->key;
-    EXPECT_EQ(key.size(), 64);
+    const QByteArray key = readLine(Kind::DebitOrders, line, 4)->key;
+    EXPECT_EQ(key.size(), 32);
     EXPECT_EQ(readLine(Kind::DebitOrders, line + QStringLiteral("  \t"), 17)->key, key);
     EXPECT_EQ(paymentKey(Kind::DebitOrders, line), key);
     EXPECT_NE(paymentKey(Kind::StopOrders, line), key);
