@@ -263,9 +263,9 @@ bool Run::begin(const FileText& f, const QString& path) {
     }
     if (earlier) {
         id_ = earlier->id;
-        // This workstation runs one import at a time: its own run that stopped
-        // without recording it is not running.
-        if (earlier->earlier.runHost == host) earlier->earlier.running = false;
+        // An operator runs one import at a time on a workstation: their own
+        // run there that stopped without recording it is not running.
+        if (earlier->earlier.runHost == host && earlier->earlier.runUser == s_.UserName) earlier->earlier.running = false;
         if (earlier->earlier.finished || earlier->earlier.running || !o_.resume) {
             out_.earlier = earlier->earlier;
             out_.message = earlierText(earlier->earlier);
