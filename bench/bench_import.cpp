@@ -24,9 +24,11 @@ qlonglong status(db::Connection& c, const char* name) {
     return c.query(QStringLiteral("show session status like '%1'").arg(QString::fromLatin1(name))).first().value(1).toLongLong();
 }
 
-// The bank's file: three headings (the first makes every run's file new),
-// then one line per debit, every 25th returned unpaid.
-QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>& debits, const QString& run, size_t lines = kLines) {
+// The bank's file: three headings, then one line per debit dated the run's
+// own day (so that every run pays anew), every 25th returned unpaid.
+QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>& debits, const QString& run, int day,
+                  size_t lines = kLines) {
+    const QByteArray date = QDate(2024, 6, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toLatin1();
     const QString path = QDir(dir).filePath(QStringLiteral("debits_%1.csv").arg(run));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
@@ -34,7 +36,7 @@ QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>
     for (size_t i = 0; i < lines && i < debits.size(); ++i) {
         const bool unpaid = i % 25 == 24;
         out += debits[i].first.toLatin1() + ",Account holder,01,250655," + QByteArray::number(debits[i].second * 100) +
-               ",20240601,AB,1234567890,SAVINGS ACCOUNT OF THE MEMBER," + (unpaid ? "UNPAID,00, Insufficient funds" : "Successful,00,") +
+               "," + date + ",AB,1234567890,SAVINGS ACCOUNT OF THE MEMBER," + (unpaid ? "UNPAID,00, Insufficient funds" : "Successful,00,") +
                "\r\n";
     }
     f.write(out);
@@ -71,7 +73,7 @@ void report(const char* what, const Timed& t, int lines) {
                 double(t.statements) / lines);
     if (t.trips >= 0) std::printf("  %6.3f round trips/line", double(t.trips) / lines);
     std::printf("  (%lld prepares; %d receipted, %d unpaid, %d refused)\n", t.prepares, t.outcome.counts.success, t.outcome.counts.unpaid,
-                t.outcome.counts.notFound + t.outcome.counts.notCorrect + t.outcome.counts.notSaved);
+                t.outcome.counts.notFound + t.outcome.counts.notCorrect + t.outcome.counts.notSaved + t.outcome.counts.repeated);
     if (t.outcome.status != imports::Outcome::Status::Done) std::printf("   stopped: %s\n", qPrintable(t.outcome.message));
     std::fflush(stdout);
 }
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
 
     // An argument sets the lines per transaction (0: by the file's size).
     const int per = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 0;
-    const Timed grouped = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("a")), reports, per);
+    const Timed grouped = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("a"), 0), reports, per);
     if (grouped.outcome.status != imports::Outcome::Status::Done) {
         std::fprintf(stderr, "import: %s\n", qPrintable(grouped.outcome.message));
         return 1;
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
     c->exec(QStringLiteral("drop table if exists bench_import_scratch"));
 
     // Each line in a transaction of its own, for comparison, on the first 5,000 lines.
-    const Timed single = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("b"), 5000), reports, 1);
+    const Timed single = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("b"), 1, 5000), reports, 1);
     report("import: one transaction per line (5,000)", single, 5000);
 
     // Through a proxy that adds a round trip of 1 ms, as a branch's link does.
@@ -170,15 +172,16 @@ int main(int argc, char** argv) {
     far.database = name;
     auto remote = db::Connection::open(far);
     proxy.setRoundTrip(1.0);
-    const Timed farGrouped = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("c")), reports, per, &proxy);
+    const Timed farGrouped = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("c"), 2), reports, per, &proxy);
     report("import at 1 ms round trip", farGrouped, kLines);
-    const Timed farSingle = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("d"), 1000), reports, 1, &proxy);
+    const Timed farSingle = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("d"), 3, 1000), reports, 1, &proxy);
     report("import at 1 ms, one transaction per line (1,000)", farSingle, 1000);
     proxy.setRoundTrip(0);
     remote.reset();
 
     c->exec(QStringLiteral("delete from lidkwit where tranid > ?"), {firstReceipt});
     c->exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
+    c->exec(QStringLiteral("delete from payimportline where importid > ?"), {firstImport});
     c->exec(QStringLiteral("update lededata l join bench_import_saved b on b.tranid = l.tranid set l.bettot = b.bettot"));
     c->exec(QStringLiteral("drop table bench_import_saved"));
     return 0;

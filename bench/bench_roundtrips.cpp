@@ -410,6 +410,7 @@ int main(int argc, char** argv) {
     admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
     admin->exec(QStringLiteral("delete from lidkwit where tranid > ? and Operator = 'Bench importer'"), {firstReceipt});
     admin->exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
+    admin->exec(QStringLiteral("delete from payimportline where importid > ?"), {firstImport});
     admin->exec(QStringLiteral("update lededata l join bench_roundtrips_saved b on b.tranid = l.tranid set l.bettot = b.bettot"));
     admin->exec(QStringLiteral("drop table bench_roundtrips_saved"));
     admin->exec(QStringLiteral("set global general_log = 0"));

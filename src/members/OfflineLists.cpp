@@ -2,7 +2,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QSaveFile>
-#include <QtCore/QStringEncoder>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
+#include "shared/Windows1252.h"
 
 namespace offline {
 
@@ -145,7 +145,6 @@ std::array<int, kFileCount> write(db::Connection& c, const Session& s, const QSt
     }
 
     std::array<int, kFileCount> counts{};
-    QStringEncoder ansi(QStringConverter::Latin1);
     const QByteArray crlf("\r\n");
     for (int i = 0; i < kFileCount; ++i) {
         QSaveFile& f = *out[i];
@@ -153,10 +152,10 @@ std::array<int, kFileCount> write(db::Connection& c, const Session& s, const QSt
             std::stable_sort(lines[i].begin(), lines[i].end(), [](const Line& a, const Line& b) {
                 return a.lidno != b.lidno ? a.lidno < b.lidno : a.tranid < b.tranid;
             });
-            f.write(ansi.encode(kHeading));
+            f.write(win1252::encode(kHeading));
             f.write(crlf);
             for (const Line& l : lines[i]) {
-                f.write(ansi.encode(l.text));
+                f.write(win1252::encode(l.text));
                 f.write(crlf);
             }
             counts[i] = static_cast<int>(lines[i].size());

@@ -1,5 +1,7 @@
 #include "payments/ImportFormats.h"
 
+#include <QtCore/QCryptographicHash>
+
 namespace imports {
 
 namespace {
@@ -52,17 +54,62 @@ Line refused(int number, const QString& why) {
     return l;
 }
 
+bool blank(const QString& text) {
+    for (QChar c : text)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+// A line where the kind expects a payment, blank or too short to hold one.
+Line unread(int number, const QString& text) {
+    Line l = refused(number, blank(text) ? QStringLiteral("the line is blank.") : QStringLiteral("the line is too short."));
+    l.unread = true;
+    return l;
+}
+
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace()) --n;
+    return text.left(n);
+}
+
 const QString kShort = QStringLiteral("the line is too short.");
 const QString kFields = QStringLiteral("the line has too few fields.");
 const QString kAmount = QStringLiteral("the amount is not a number.");
+const QString kNegative = QStringLiteral("the amount is negative.");
 const QString kMember = QStringLiteral("the member number is not valid.");
 
 // Refusals that every kind makes of a line it takes.
 QString unreadable(const QString& text) {
     if (text.size() > kMaxLine) return QStringLiteral("the line is too long.");
+    // Below 0x20, and the bytes Windows-1252 leaves undefined.
     for (QChar c : text)
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return QStringLiteral("the line holds characters that are not text.");
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            return QStringLiteral("the line holds characters that are not text.");
     return {};
+}
+
+bool negative(const QString& field) { return field.contains(QLatin1Char('-')) || field.contains(QLatin1Char('(')); }
+
+// A debit's amount in cents: digits, blanks as separators, and at most a
+// point before the last two digits; nothing else may stand in it, so that a
+// sign or a letter never leaves a different amount behind.
+std::optional<QString> centsOf(const QString& field, QString* why) {
+    const QString f = field.trimmed();
+    if (negative(f)) {
+        *why = kNegative;
+        return std::nullopt;
+    }
+    *why = kAmount;
+    const qsizetype point = f.indexOf(QLatin1Char('.'));
+    if (point >= 0 && (point != f.size() - 3 || !digit(f.at(point + 1)) || !digit(f.at(point + 2)))) return std::nullopt;
+    QString digits;
+    for (QChar c : f) {
+        if (digit(c)) digits += c;
+        else if (c != QLatin1Char(' ') && c != QLatin1Char('.')) return std::nullopt;
+    }
+    if (digits.size() < 3) return std::nullopt;
+    return digits;
 }
 
 // A member number as the file gives it, checked and padded.
@@ -77,7 +124,8 @@ Line withMember(Line l, const QString& number) {
 
 std::optional<Line> debitOrder(const QString& text, int number) {
     if (number <= 3) return std::nullopt;   // headings
-    if (text.size() < 76 || text.startsWith(QLatin1Char('T')) || text.at(1) == QLatin1Char('O')) return std::nullopt;
+    if (text.startsWith(QLatin1Char('T')) || (text.size() > 1 && text.at(1) == QLatin1Char('O'))) return std::nullopt;
+    if (text.size() < 76) return unread(number, text);
     const QStringList f = text.split(QLatin1Char(','));
     QString reference = f.value(0), name;
     QStringList n;
@@ -95,17 +143,20 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     if (n.size() < 8) return refused(number, kFields);
     l.reference = debitReference(reference);
     l.name = name;
-    const QString cents = digitsOf(n[2]);
-    const auto amount = cents.size() >= 3 ? rands(cents.left(cents.size() - 2)) : std::nullopt;
+    QString why;
+    const auto cents = centsOf(n[2], &why);
+    if (!cents) return refused(number, why);
+    const auto amount = rands(cents->left(cents->size() - 2));
     if (!amount) return refused(number, kAmount);
-    l.amountText = cents.left(cents.size() - 2);
+    l.amountText = cents->left(cents->size() - 2);
     l.amount = *amount;
     l.status = n[7].trimmed();
     if (l.status == QLatin1String("Successful")) {
         l.paid = true;
     } else if (l.status.compare(QLatin1String("UNPAID"), Qt::CaseInsensitive) == 0) {
         l.paid = false;
-        l.reason = n.value(9).trimmed();
+        // The reason begins at the field's second character.
+        l.reason = withoutTrailingBlanks(n.value(9).mid(1));
     } else {
         return refused(number, QStringLiteral("the bank's status is neither Successful nor UNPAID."));
     }
@@ -119,7 +170,8 @@ std::optional<Line> debitOrder(const QString& text, int number) {
 
 std::optional<Line> rejection(const QString& text, int number) {
     if (number <= 4) return std::nullopt;   // headings
-    if (text.size() < 3 || text.at(1) == QLatin1Char(' ') || text.at(2) == QLatin1Char(' ')) return std::nullopt;
+    if (text.size() < 3) return unread(number, text);
+    if (text.at(1) == QLatin1Char(' ') || text.at(2) == QLatin1Char(' ')) return std::nullopt;
     Line l;
     l.number = number;
     const qsizetype blank = text.indexOf(QLatin1Char(' '), 1);
@@ -164,7 +216,7 @@ std::optional<Line> stopOrder(const QString& text, int number) {
 }
 
 std::optional<Line> pensioner(const QString& text, int number) {
-    if (text.size() <= 5) return std::nullopt;
+    if (text.size() <= 5) return unread(number, text);
     if (text.size() < 26) return refused(number, kShort);
     Line l;
     l.number = number;
@@ -176,7 +228,8 @@ std::optional<Line> pensioner(const QString& text, int number) {
 }
 
 std::optional<Line> grant(const QString& text, int number) {
-    if (text.size() <= 30 || !text.startsWith(QLatin1String("QR"))) return std::nullopt;
+    if (!text.startsWith(QLatin1String("QR"))) return std::nullopt;
+    if (text.size() <= 30) return unread(number, text);
     // Tokens are runs of characters between blanks; the fourth holds the
     // identity number followed by the member number.
     qsizetype i = 0;
@@ -218,6 +271,7 @@ std::optional<Line> conservation(const QString& text, int number) {
         }
     member = member.trimmed();
     QString whole = f[5];
+    if (negative(whole)) return refused(number, kNegative);
     const qsizetype point = whole.indexOf(QLatin1Char('.'));
     if (point >= 0) whole.truncate(point);
     Line l;
@@ -231,7 +285,7 @@ std::optional<Line> conservation(const QString& text, int number) {
 }
 
 std::optional<Line> staff(const QString& text, int number) {
-    if (text.size() <= 10) return std::nullopt;
+    if (text.size() <= 10) return unread(number, text);
     const QStringList f = text.split(QLatin1Char(','));
     if (f.size() < 5) return refused(number, kFields);
     Line l;
@@ -312,6 +366,9 @@ QString rejectionMemberNumber(const QString& reference) {
 }
 
 std::optional<Line> readLine(Kind k, const QString& text, int number) {
+    const int headings = k == Kind::DebitOrders ? 3 : k == Kind::DebitOrderRejections ? 4 : 0;
+    if (number <= headings) return std::nullopt;
+    if (blank(text)) return unread(number, text);
     std::optional<Line> l;
     switch (k) {
     case Kind::DebitOrders: l = debitOrder(text, number); break;
@@ -323,12 +380,20 @@ std::optional<Line> readLine(Kind k, const QString& text, int number) {
     case Kind::NatureConservation: l = conservation(text, number); break;
     case Kind::Sassa: l = grant(text, number); break;
     }
+    if (!l || l->unread) return l;
     // A line the kind takes is refused whole when it is not plain text.
-    if (l) {
-        const QString why = unreadable(text);
-        if (!why.isEmpty()) return refused(number, why);
-    }
+    const QString why = unreadable(text);
+    if (!why.isEmpty()) return refused(number, why);
+    if (l->error.isEmpty()) l->key = paymentKey(k, text);
     return l;
+}
+
+QByteArray paymentKey(Kind k, const QString& text) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(kindText(k).toUtf8());
+    h.addData(QByteArrayView("\n", 1));
+    h.addData(withoutTrailingBlanks(text).toUtf8());
+    return h.result();
 }
 
 }  // namespace imports

@@ -38,11 +38,21 @@ struct Line {
     bool paid = true;        // debit orders: the debit was collected
     QString reason;          // unpaid or rejection reason from the bank
     QStringList others;      // staff policies: further policies the amount pays
+    // A blank or cut-off line where the kind reads payments: nothing can be
+    // read from it; it is counted apart (error holds why).
+    bool unread = false;
+    QByteArray key;          // a line read whole: the payment's identity (paymentKey)
 };
 
 // Line `number` (from 1) of a file of kind `k`, or nothing when the kind
 // passes the line over (headings, trailers, other record types).
 std::optional<Line> readLine(Kind k, const QString& text, int number);
+
+// The identity of a payment line: the kind and the line as the party wrote
+// it (its member, amount and whatever date or reference it carries), without
+// the blanks at its end. The same payment sent again, whatever the file's line
+// ends, headings or blank lines, has the same key.
+QByteArray paymentKey(Kind k, const QString& text);   // 32 bytes
 
 // Longest line any kind reads; longer lines are refused.
 constexpr int kMaxLine = 4096;

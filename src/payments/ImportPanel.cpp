@@ -24,16 +24,19 @@ namespace {
 
 QString summaryText(const Outcome& o) {
     const imports::Counts& n = o.counts;
-    QString text = QStringLiteral("Receipted %1, unpaid %2, member not found %3, details not correct %4, not saved %5: %6 entries.")
+    QString text = QStringLiteral("Receipted %1, unpaid %2, member not found %3, details not correct %4, not saved %5, "
+                                  "already imported %6: %7 entries.")
                        .arg(n.success)
                        .arg(n.unpaid)
                        .arg(n.notFound)
                        .arg(n.notCorrect)
                        .arg(n.notSaved)
+                       .arg(n.repeated)
                        .arg(n.total());
     if (o.status == Outcome::Status::Cancelled)
         text += QStringLiteral(" Cancelled after line %1 of %2.").arg(o.linesDone).arg(o.lines);
-    return text + QStringLiteral("\nResult file: ") + QDir::toNativeSeparators(o.resultFile);
+    return text + QStringLiteral("\nLines not read : %1").arg(n.notRead) + QStringLiteral("\nResult file: ") +
+           QDir::toNativeSeparators(o.resultFile);
 }
 
 // The lines of a check run, for a workstation without the name-correction panel.
@@ -67,7 +70,7 @@ void imports::fillNameGrid(ui::StringGrid& grid, const std::vector<NameDifferenc
 }
 
 ImportPanel::ImportPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()), w(win) {
-    ui::initPanel(this, "Import", 130, 60, 520, 300);
+    ui::initPanel(this, "Import", 130, 60, 520, 330);
     ui::title(this, "", QStringLiteral("Import Payments"), 12, 10);
     ui::label(this, "", QStringLiteral("FileName"), 12, 51);
     ImportFile = ui::edit(this, "ImportFile", 110, 48, 360);
@@ -88,13 +91,13 @@ ImportPanel::ImportPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()), w
     Label367 = ui::label(this, "Label367", QStringLiteral("Import finished !"), 12, 172, 240, 18);
     ui::setGreen(Label367, true);
     Label367->hide();
-    ImportSummary = ui::label(this, "ImportSummary", QString(), 12, 194, 492, 60);
+    ImportSummary = ui::label(this, "ImportSummary", QString(), 12, 194, 492, 90);
     ImportSummary->setWordWrap(true);
     ImportSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StartImport = ui::button(this, "StartImport", QStringLiteral("Start"), 256, 262);
-    CancelImport = ui::button(this, "CancelImport", QStringLiteral("Cancel"), 342, 262);
+    StartImport = ui::button(this, "StartImport", QStringLiteral("Start"), 256, 292);
+    CancelImport = ui::button(this, "CancelImport", QStringLiteral("Cancel"), 342, 292);
     CancelImport->setEnabled(false);
-    ExitImport = ui::button(this, "ExitImport", QStringLiteral("Exit"), 428, 262);
+    ExitImport = ui::button(this, "ExitImport", QStringLiteral("Exit"), 428, 292);
     ui::onClick(lookFile, [this] { lookFileClick(); });
     ui::onClick(StartImport, [this] { StartImportClick(); });
     ui::onClick(CancelImport, [this] { CancelImportClick(); });
@@ -217,7 +220,7 @@ void ImportPanel::importRun() {
     Outcome out;
     try {
         out = imports::importFile(w.db(), w.session, *kind, path, o);
-        if (out.status == Outcome::Status::Refused && out.earlier && !out.earlier->finished) {
+        if (out.status == Outcome::Status::Refused && out.earlier && !out.earlier->finished && !out.earlier->running) {
             if (!dialogs::yes(out.message + QStringLiteral("\nContinue with the lines not yet imported?"))) {
                 setBusy(false);
                 return;

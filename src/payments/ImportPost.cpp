@@ -144,6 +144,66 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
                   codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
     if (takesNumbers(kind_)) next_ = counters::lock(c, QStringLiteral("nextrec"), counterBranch(kind_, s_));
+    readPosted(c, lines);
+}
+
+// A locking read, so that it waits for another import's lines that are being
+// posted and sees them once committed. The lines this import posted in an
+// earlier run count however long ago.
+void Batch::readPosted(db::Connection& c, const std::vector<Line>& lines) {
+    QList<QByteArray> keys;
+    for (const Line& l : lines)
+        if (!l.key.isEmpty()) keys << l.key;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QHash<qlonglong, QList<QByteArray>> byImport;
+    for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
+        const QList<QByteArray> slice = keys.mid(from, kRowsPerStatement);
+        db::Params p;
+        for (const QByteArray& k : slice) p << k;
+        p << kRepeatDays << importId_;
+        // By the key's index whatever the table's statistics say: a scan would
+        // lock every line ever posted.
+        const db::Result r = c.query(QStringLiteral("select linekey, importid, lineno from payimportline force index (payimportline_key) "
+                                                    "where linekey in (") +
+                                         placeholders(int(slice.size())) +
+                                         QStringLiteral(") and (posted >= current_timestamp - interval ? day or importid = ?) "
+                                                        "lock in share mode"),
+                                     p);
+        for (const db::Row& row : r) {
+            const QByteArray k = row.bytes(u"linekey");
+            if (!posted_.contains(k)) {
+                posted_.insert(k, {int(row.toInt(u"lineno")), QString()});
+                byImport[row.toInt(u"importid")].append(k);
+            }
+        }
+    }
+    if (byImport.isEmpty()) return;
+    QStringList ids;
+    for (auto it = byImport.cbegin(); it != byImport.cend(); ++it) ids << QString::number(it.key());
+    eachSlice(c, QStringLiteral("select tranid, filename, started, `user` from payimport where tranid in (%IN%)"), ids, [&](const db::Row& r) {
+        const qlonglong id = r.toInt(u"tranid");
+        if (id == importId_) return;
+        const QString where = QStringLiteral("%1, imported on %2 by %3")
+                                  .arg(r.str(u"filename"), r.dateTime(u"started").toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm")),
+                                       r.str(u"user"));
+        for (const QByteArray& k : byImport.value(id)) posted_[k].where = where;
+    });
+}
+
+bool Batch::repeated(const Line& l) {
+    if (l.key.isEmpty()) return false;
+    auto it = posted_.constFind(l.key);
+    if (it == posted_.constEnd()) return false;
+    verdicts << (it->where.isEmpty() ? QStringLiteral("Line %1 not imported : the same payment was posted already by this import, from line %2.")
+                                           .arg(l.number)
+                                           .arg(it->line)
+                                     : QStringLiteral("Line %1 not imported : the same payment was posted already, from line %2 of %3.")
+                                           .arg(l.number)
+                                           .arg(it->line)
+                                           .arg(it->where));
+    ++counts.repeated;
+    return true;
 }
 
 bool Batch::canNumber(const Line& l) {
@@ -174,9 +234,11 @@ receipts::ReceiptRow Batch::unpaid(const Policy& p, const QString& reason, int m
 void Batch::post(const Line& l) {
     if (!l.error.isEmpty()) {
         verdicts << QStringLiteral("Line %1 not read : %2").arg(l.number).arg(l.error);
-        ++counts.notCorrect;
+        ++(l.unread ? counts.notRead : counts.notCorrect);
         return;
     }
+    if (repeated(l)) return;
+    const size_t rows = rows_.size();
     switch (kind_) {
     case Kind::DebitOrders: l.group ? group(l) : debitOrder(l); break;
     case Kind::StopOrders: stopOrder(l); break;
@@ -186,6 +248,12 @@ void Batch::post(const Line& l) {
     case Kind::Sassa:
     case Kind::NatureConservation: grant(l); break;
     case Kind::StaffPolicies: staff(l); break;
+    }
+    // A line that wrote rows is a payment posted: the same line again, from
+    // this file or another, is refused.
+    if (rows_.size() > rows && !l.key.isEmpty()) {
+        kept_.push_back({l.key, l.number, l.member.left(20), l.amountText.left(20)});
+        posted_.insert(l.key, {l.number, QString()});
     }
 }
 
@@ -374,7 +442,7 @@ void Batch::stopOrder(const Line& l) {
         }
         if (!canNumber(l)) return;
         const QString nr = takeNumber();
-        paid(m, nr, l.amount, QStringLiteral("Imported Payment"), method, m->premium, 0, oneMonth(m->paidUntil, 15));
+        paid(m, nr, l.amountText, QStringLiteral("Imported Payment"), method, m->premium, 0, oneMonth(m->paidUntil, 15));
         verdict(QStringLiteral("Import Receipt Nr : ") + nr);
         ++counts.success;
         return;
@@ -571,6 +639,16 @@ void Batch::write(db::Connection& c) {
     if (!repriced_.isEmpty())
         update(QStringLiteral("orgid = 3, betmet = 10, premie = %CASE%, initialpayment = %CASE%"), repriced_, true);
     if (taken_ > 0) counters::raiseTo(c, QStringLiteral("nextrec"), counterBranch(kind_, s_), *next_ + taken_);
+    for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
+        const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
+        QString values;
+        db::Params p;
+        for (size_t i = from; i < end; ++i) {
+            values += (i > from ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, current_timestamp)");
+            p << kept_[i].key << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
+        }
+        c.exec(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values ") + values, p);
+    }
 }
 
 }  // namespace imports::detail

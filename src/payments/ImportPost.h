@@ -30,15 +30,22 @@ struct Policy {
 bool takesNumbers(Kind k);
 QString counterBranch(Kind k, const Session& s);
 
+// How long a payment line posted from one file refuses the same line from
+// another: longer than any party takes to send a file again, shorter than the
+// month after which a layout whose lines carry no date repeats them.
+constexpr int kRepeatDays = 20;
+
 class Batch {
 public:
-    Batch(Kind kind, const Session& s) : kind_(kind), s_(s) {}
+    // `importId`: the import's payimport row, under which its lines are kept.
+    Batch(Kind kind, const Session& s, qlonglong importId) : kind_(kind), s_(s), importId_(importId) {}
     // Reads what the lines need: their policies (locked), debit orders,
-    // additional policies, group members, then the receipt counter (locked).
+    // additional policies, group members, the receipt counter (locked), and
+    // the lines already posted with the same payments.
     void read(db::Connection& c, const std::vector<Line>& lines);
     // Posts one line in memory: its verdict lines, its count, its rows.
     void post(const Line& l);
-    // Writes the rows, the paid-until dates and the counter.
+    // Writes the rows, the paid-until dates, the counter and the lines posted.
     void write(db::Connection& c);
 
     QStringList verdicts;
@@ -64,8 +71,13 @@ private:
               const QVariant& premium, const QVariant& insurer, const QDate& paidUntil);
     receipts::ReceiptRow unpaid(const Policy& p, const QString& reason, int method) const;
 
+    void readPosted(db::Connection& c, const std::vector<Line>& lines);
+    // Refuses a line whose payment was posted already; true when it did.
+    bool repeated(const Line& l);
+
     Kind kind_;
     const Session& s_;
+    qlonglong importId_;
     std::vector<std::unique_ptr<Policy>> policies_;
     QHash<qlonglong, Policy*> byTranid_;
     QHash<QString, QList<Policy*>> byNumber_;
@@ -73,6 +85,19 @@ private:
     QHash<QString, db::Row> debitOrders_, extra_;
     std::optional<qlonglong> next_;
     qlonglong taken_ = 0;
+
+    // Where a payment was posted before: line and import, as the verdict names it.
+    struct Posted {
+        int line = 0;
+        QString where;   // the earlier file with when and by whom; empty: this import
+    };
+    QHash<QByteArray, Posted> posted_;
+    struct Kept {
+        QByteArray key;
+        int line;
+        QString member, amount;
+    };
+    std::vector<Kept> kept_;
 
     std::vector<receipts::ReceiptRow> rows_;
     QHash<qlonglong, QDate> moved_;

@@ -10,6 +10,7 @@
 #include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
+#include "shared/Windows1252.h"
 
 namespace imports {
 
@@ -19,19 +20,23 @@ Counts& Counts::operator+=(const Counts& o) {
     notFound += o.notFound;
     notCorrect += o.notCorrect;
     notSaved += o.notSaved;
+    repeated += o.repeated;
+    notRead += o.notRead;
     return *this;
 }
 
 namespace {
 
 constexpr qint64 kMaxFile = 256ll * 1024 * 1024;
+// A run that has saved no lines for this long is no longer running.
+constexpr int kAliveSeconds = 120;
 
 struct FileText {
-    QStringList lines;
-    QString hash;
+    QStringList lines;   // without the blank lines at the end
+    QString bytesHash;   // of the file as it is
 };
 
-// The parties deliver plain single-byte text.
+// The parties deliver Windows-1252 text, its lines ended by CR LF, LF or CR.
 std::optional<FileText> readFile(const QString& path, QString* why) {
     QFile f(path);
     if (path.isEmpty() || !f.exists()) {
@@ -48,17 +53,38 @@ std::optional<FileText> readFile(const QString& path, QString* why) {
     }
     const QByteArray bytes = f.readAll();
     FileText t;
-    t.hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    t.bytesHash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString text = win1252::decodeFile(bytes);
     qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', from);
-        if (end < 0) end = bytes.size();
-        qsizetype stop = end;
-        if (stop > from && bytes.at(stop - 1) == '\r') --stop;
-        t.lines << QString::fromLatin1(bytes.constData() + from, stop - from);
+    while (from < text.size()) {
+        qsizetype end = from;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')) ++end;
+        t.lines << text.mid(from, end - from);
+        if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n')) ++end;
         from = end + 1;
     }
+    while (!t.lines.isEmpty() && t.lines.back().trimmed().isEmpty()) t.lines.removeLast();
     return t;
+}
+
+// The file's payments: the keys of the lines the kind reads whole, in order,
+// so that line ends, headings and blank lines do not make another file. A
+// file without one such line is its lines that are not blank.
+QString contentHash(Kind kind, const QStringList& lines) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    bool any = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto l = readLine(kind, lines[i], i + 1);
+        if (!l || l->key.isEmpty()) continue;
+        h.addData(l->key);
+        any = true;
+    }
+    if (!any) {
+        h.addData(kindText(kind).toUtf8());
+        for (const QString& l : lines)
+            if (!l.trimmed().isEmpty()) h.addData((l.trimmed() + QLatin1Char('\n')).toUtf8());
+    }
+    return QString::fromLatin1(h.result().toHex());
 }
 
 // Client-side failures: the connection is gone, the server may or may not have
@@ -75,7 +101,7 @@ public:
     }
     void write(const QStringList& lines) {
         QByteArray out;
-        for (const QString& l : lines) out += l.toLatin1() + "\r\n";
+        for (const QString& l : lines) out += win1252::encode(l) + "\r\n";
         f_.write(out);
         f_.flush();
     }
@@ -91,19 +117,43 @@ QStringList summary(const Counts& n) {
             QStringLiteral("Failed, Member number not found : %1").arg(n.notFound),
             QStringLiteral("Failed, Member details not correct : %1").arg(n.notCorrect),
             QStringLiteral("Failed, Not saved : %1").arg(n.notSaved),
+            QStringLiteral("Failed, Already imported : %1").arg(n.repeated),
             QStringLiteral("Total Entries : %1").arg(total),
+            QStringLiteral("Lines not read : %1").arg(n.notRead),
             QStringLiteral("%1% Imported Correctly").arg(total ? n.success * 100 / total : 0)};
 }
 
-std::optional<Earlier> earlierImport(db::Connection& c, Kind kind, const QString& hash, qlonglong* id) {
-    auto r = c.query(QStringLiteral("select tranid, started, `user`, branch, filelines, linesdone, state from payimport "
-                                    "where kind = ? and filehash = ?"),
-                     {kindText(kind), hash});
+struct Found {
+    qlonglong id = 0;
+    QString bytesHash;   // of the copy it read
+    Earlier earlier;
+};
+
+// The import of the same payments; a row of a file imported before the
+// payments were compared is found by the file's bytes.
+std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& hash, const QString& bytesHash) {
+    auto r = c.query(QStringLiteral("select tranid, started, `user`, branch, filelines, linesdone, state, "
+                                    "coalesce(filebytes, filehash) as filebytes, runuser, runhost, "
+                                    "runsince, state = 'running' and beat >= current_timestamp - interval ? second as alive "
+                                    "from payimport where kind = ? and filehash in (?, ?) order by filehash = ? desc limit 1"),
+                     {kAliveSeconds, kindText(kind), hash, bytesHash, hash});
     if (r.empty()) return std::nullopt;
     const db::Row& row = r.first();
-    *id = row.toInt(u"tranid");
-    return Earlier{row.dateTime(u"started"), row.str(u"user"), row.str(u"branch"), int(row.toInt(u"filelines")),
-                   int(row.toInt(u"linesdone")), row.str(u"state") == QLatin1String("done")};
+    Found f;
+    f.id = row.toInt(u"tranid");
+    f.bytesHash = row.str(u"filebytes");
+    Earlier& e = f.earlier;
+    e.started = row.dateTime(u"started");
+    e.user = row.str(u"user");
+    e.branch = row.str(u"branch");
+    e.lines = int(row.toInt(u"filelines"));
+    e.linesDone = int(row.toInt(u"linesdone"));
+    e.finished = row.str(u"state") == QLatin1String("done");
+    e.running = row.toInt(u"alive") != 0;
+    e.runUser = row.str(u"runuser");
+    e.runHost = row.str(u"runhost");
+    e.runSince = row.dateTime(u"runsince");
+    return f;
 }
 
 class Run {
@@ -118,8 +168,17 @@ private:
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
     }
+    // What stands, and how to go on; the server's own text only as the detail.
     QString lostText(const db::Error& e) const {
-        return QStringLiteral("The connection to the database was lost after line %1: %2").arg(saved_).arg(e.message());
+        const QString what =
+            saved_ == 0 ? QStringLiteral("The connection to the database was lost before the first line was posted.")
+                        : QStringLiteral("The connection to the database was lost during the import. The first %1 of the file's %2 lines "
+                                         "were dealt with and stay posted (%3 receipted).")
+                              .arg(saved_)
+                              .arg(out_.lines)
+                              .arg(out_.counts.success);
+        return what + QStringLiteral(" The import can be continued: start it again with the same file once the database can be reached.") +
+               QStringLiteral("\nDetails: ") + e.message();
     }
     void claim(int to);
     void finish();
@@ -159,7 +218,8 @@ Outcome Run::go(const QString& path) {
         if (trace_) {
             QStringList t;
             for (const Line& l : lines)
-                t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
+                if (!l.unread)
+                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
             trace_->write(t);
         }
         if (!lines.empty()) postLines(lines, j);
@@ -176,6 +236,7 @@ Outcome Run::go(const QString& path) {
 }
 
 bool Run::begin(const FileText& f, const QString& path) {
+    const QString hash = contentHash(kind_, f.lines);
     if (detail::takesNumbers(kind_)) {
         const QString branch = detail::counterBranch(kind_, s_);
         if (!counters::peek(c_, QStringLiteral("nextrec"), branch)) {
@@ -184,27 +245,47 @@ bool Run::begin(const FileText& f, const QString& path) {
             return false;
         }
     }
-    auto earlier = earlierImport(c_, kind_, f.hash, &id_);
+    const QString host = sysinfo::hostName();
+    auto earlier = earlierImport(c_, kind_, hash, f.bytesHash);
     if (!earlier) {
         try {
-            c_.exec(QStringLiteral("insert into payimport (kind, filehash, filename, filelines, started, `user`, branch, mac) "
-                                   "values (?, ?, ?, ?, current_timestamp, ?, ?, ?)"),
-                    {kindText(kind_), f.hash, QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac});
+            c_.exec(QStringLiteral("insert into payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, "
+                                   "runuser, runhost, runsince, beat) "
+                                   "values (?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, current_timestamp, current_timestamp)"),
+                    {kindText(kind_), hash, f.bytesHash, QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac,
+                     s_.UserName, host});
             id_ = qlonglong(c_.lastInsertId());
         } catch (const db::Error& e) {
             if (e.code() != 1062) throw;
-            earlier = earlierImport(c_, kind_, f.hash, &id_);   // another workstation began it just now
+            earlier = earlierImport(c_, kind_, hash, f.bytesHash);   // another workstation began it just now
             if (!earlier) throw;
         }
     }
     if (earlier) {
-        if (earlier->finished || !o_.resume) {
-            out_.earlier = earlier;
-            out_.message = earlierText(*earlier);
+        id_ = earlier->id;
+        // An operator runs one import at a time on a workstation: their own
+        // run there that stopped without recording it is not running.
+        if (earlier->earlier.runHost == host && earlier->earlier.runUser == s_.UserName) earlier->earlier.running = false;
+        if (earlier->earlier.finished || earlier->earlier.running || !o_.resume) {
+            out_.earlier = earlier->earlier;
+            out_.message = earlierText(earlier->earlier);
             return false;
         }
-        saved_ = earlier->linesDone;
+        // Another copy of the same payments may have its lines elsewhere: it
+        // is read from its start, and the lines posted already are refused.
+        saved_ = earlier->bytesHash == f.bytesHash ? earlier->earlier.linesDone : 0;
         out_.linesDone = saved_;
+        if (c_.exec(QStringLiteral("update payimport set state = 'running', linesdone = ?, filebytes = ?, filelines = ?, runuser = ?, "
+                                   "runhost = ?, runsince = current_timestamp, beat = current_timestamp "
+                                   "where tranid = ? and state <> 'done' and linesdone = ?"),
+                    {saved_, f.bytesHash, out_.lines, s_.UserName, host, id_, earlier->earlier.linesDone}) != 1) {
+            // Another workstation finished or took it on since it was read.
+            earlier = earlierImport(c_, kind_, hash, f.bytesHash);
+            if (earlier) out_.earlier = earlier->earlier;
+            out_.message = earlier ? earlierText(earlier->earlier)
+                                   : QStringLiteral("Another workstation changed this import just now. Nothing was imported; start it again.");
+            return false;
+        }
     }
 
     const QDateTime now = sysinfo::now();
@@ -214,6 +295,7 @@ bool Run::begin(const FileText& f, const QString& path) {
                                      staff ? QStringLiteral(".csv") : QStringLiteral(".Txt"), now))) {
         out_.message = QStringLiteral("The result file could not be written in %1. Nothing was imported.")
                            .arg(QDir::toNativeSeparators(o_.reportsFolder));
+        c_.exec(QStringLiteral("update payimport set state = 'stopped' where tranid = ? and state = 'running'"), {id_});
         return false;
     }
     out_.resultFile = result_.path();
@@ -223,17 +305,16 @@ bool Run::begin(const FileText& f, const QString& path) {
         QFile::remove(QDir(o_.reportsFolder).filePath(QStringLiteral("test11.txt")));
         if (!trace_->open(QDir(o_.reportsFolder).filePath(QStringLiteral("test11.txt")))) trace_.reset();
     }
-    if (saved_ > 0) {
-        c_.exec(QStringLiteral("update payimport set state = 'running' where tranid = ?"), {id_});
-        result_.write({QStringLiteral("Import continued from line %1 of %2.").arg(saved_ + 1).arg(out_.lines)});
-    }
+    if (earlier) result_.write({QStringLiteral("Import continued from line %1 of %2.").arg(saved_ + 1).arg(out_.lines)});
     return true;
 }
 
 // Marks the lines up to `to` as dealt with, inside the lines' own
-// transaction; a run that finds another one ahead of it stops.
+// transaction, and that the run is alive; a run that finds another one ahead
+// of it stops.
 void Run::claim(int to) {
-    if (c_.exec(QStringLiteral("update payimport set linesdone = ? where tranid = ? and linesdone = ?"), {to, id_, saved_}) != 1)
+    if (c_.exec(QStringLiteral("update payimport set linesdone = ?, beat = current_timestamp where tranid = ? and linesdone = ?"),
+                {to, id_, saved_}) != 1)
         throw Busy{};
 }
 
@@ -245,7 +326,7 @@ void Run::postLines(const std::vector<Line>& lines, int to) {
         try {
             db::inTransaction(c_, [&] {
                 claim(to);
-                planned.emplace(kind_, s_);
+                planned.emplace(kind_, s_, id_);
                 planned->read(c_, lines);
                 for (const Line& l : lines) planned->post(l);
                 planned->write(c_);
@@ -310,7 +391,7 @@ void Run::finish() {
     QStringList tail;
     if (out_.status == Outcome::Status::Cancelled)
         tail << QStringLiteral("Import cancelled after line %1 of %2.").arg(saved_).arg(out_.lines);
-    if (out_.status == Outcome::Status::Stopped) tail << QStringLiteral("Import stopped : ") + out_.message;
+    if (out_.status == Outcome::Status::Stopped) tail << (QStringLiteral("Import stopped : ") + out_.message).split(QLatin1Char('\n'));
     tail << summary(out_.counts);
     result_.write(tail);
     out_.linesDone = saved_;
@@ -320,16 +401,19 @@ void Run::finish() {
         db::inTransaction(c_, [&] {
             c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
                                    "success = success + ?, unpaid = unpaid + ?, notfound = notfound + ?, notcorrect = notcorrect + ?, "
-                                   "notsaved = notsaved + ?, resultfile = ? where tranid = ?"),
+                                   "notsaved = notsaved + ?, repeated = repeated + ?, notread = notread + ?, resultfile = ? where tranid = ?"),
                     {done ? QStringLiteral("done") : QStringLiteral("stopped"), done ? QStringLiteral("done") : QStringLiteral("stopped"),
                      out_.counts.success, out_.counts.unpaid, out_.counts.notFound, out_.counts.notCorrect, out_.counts.notSaved,
-                     QDir::toNativeSeparators(out_.resultFile), id_});
+                     out_.counts.repeated, out_.counts.notRead, QDir::toNativeSeparators(out_.resultFile), id_});
             audit::write(c_, s_, o_.member, QStringLiteral("Payment import completed."));
         });
     } catch (const db::Error& e) {
-        if (out_.status == Outcome::Status::Done) out_.status = Outcome::Status::Stopped;
-        out_.message += (out_.message.isEmpty() ? QString() : QStringLiteral(" ")) +
-                        QStringLiteral("The end of the import could not be recorded: %1").arg(e.message());
+        // A run stopped by a lost connection has said so already.
+        if (out_.status != Outcome::Status::Stopped)
+            out_.message = QStringLiteral("The lines dealt with stay posted, but the end of the import could not be recorded in the "
+                                          "database.\nDetails: ") +
+                           e.message();
+        out_.status = Outcome::Status::Stopped;
     }
 }
 
@@ -338,6 +422,13 @@ void Run::finish() {
 QString earlierText(const Earlier& e) {
     const QString when = e.started.toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm"));
     if (e.finished) return QStringLiteral("This file was imported on %1 by %2. It is not imported again.").arg(when, e.user);
+    if (e.running)
+        return QStringLiteral("This file is being imported right now by %1 on workstation %2, since %3: %4 of its %5 lines are dealt with so "
+                              "far. Wait for that import to finish.")
+            .arg(e.runUser, e.runHost.isEmpty() ? QStringLiteral("(name not known)") : e.runHost,
+                 e.runSince.toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm")))
+            .arg(e.linesDone)
+            .arg(e.lines);
     return QStringLiteral("The import of this file on %1 by %2 did not finish: %3 of its %4 lines were dealt with.")
         .arg(when, e.user)
         .arg(e.linesDone)

@@ -23,17 +23,24 @@ struct Counts {
     int notFound = 0;     // member or policy not found
     int notCorrect = 0;   // amount, account details or line not right
     int notSaved = 0;     // the database refused the line's rows
-    int total() const { return success + unpaid + notFound + notCorrect + notSaved; }
+    int repeated = 0;     // the same payment was posted already, from an earlier file or line
+    int notRead = 0;      // blank or cut-off lines where payments stand: no entries, counted apart
+    int total() const { return success + unpaid + notFound + notCorrect + notSaved + repeated; }
     Counts& operator+=(const Counts& o);
 };
 
-// An earlier import of the same file (same kind, same content).
+// An earlier import of the same file (same kind, same payments).
 struct Earlier {
     QDateTime started;
     QString user, branch;
     int lines = 0;        // lines of the file
     int linesDone = 0;    // lines dealt with
     bool finished = false;
+    // Not finished, and a workstation is running it right now (it has saved
+    // lines lately): who, where and since when.
+    bool running = false;
+    QString runUser, runHost;
+    QDateTime runSince;
 };
 
 struct Options {
@@ -58,7 +65,10 @@ struct Outcome {
 };
 
 // Imports the file; a file already imported (or one whose earlier import
-// stopped, unless options.resume) is refused with the earlier import.
+// stopped, unless options.resume, or is running) is refused with the earlier
+// import. The same payments are the same file whatever its line ends,
+// headings and blank lines; a line whose payment was posted from another file
+// lately is refused on its own.
 Outcome importFile(db::Connection& c, const Session& s, Kind kind, const QString& path, const Options& o);
 
 // The text of a refusal for an earlier import.

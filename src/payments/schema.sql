@@ -87,11 +87,15 @@ CREATE TABLE IF NOT EXISTS oldkwit (
 
 -- Payment files imported, one row per file and kind, so that a file is posted
 -- once; linesdone moves with the lines' own transactions, so a run that
--- stopped can be continued where it stopped.
+-- stopped can be continued where it stopped. filehash is of the file's
+-- payments (the same whatever its line ends, headings and blank lines),
+-- filebytes of the copy last read; beat is the last time a run saved lines,
+-- so a run that stopped without saying so is told from one still running.
 CREATE TABLE IF NOT EXISTS payimport (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   kind VARCHAR(40) NOT NULL,
   filehash CHAR(64) NOT NULL,
+  filebytes CHAR(64) NULL,
   filename TEXT NULL,
   filelines INT NOT NULL DEFAULT 0,
   linesdone INT NOT NULL DEFAULT 0,
@@ -106,9 +110,30 @@ CREATE TABLE IF NOT EXISTS payimport (
   notfound INT NOT NULL DEFAULT 0,
   notcorrect INT NOT NULL DEFAULT 0,
   notsaved INT NOT NULL DEFAULT 0,
+  repeated INT NOT NULL DEFAULT 0,
+  notread INT NOT NULL DEFAULT 0,
   resultfile TEXT NULL,
+  runuser VARCHAR(100) NULL,
+  runhost VARCHAR(100) NULL,
+  runsince DATETIME NULL,
+  beat DATETIME NULL,
   PRIMARY KEY (tranid),
   UNIQUE KEY payimport_file (kind, filehash)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The payment lines an import posted, by the line's key (the SHA-256 of the kind and
+-- the line as written), so that the same payment sent again in another file is
+-- refused line by line.
+CREATE TABLE IF NOT EXISTS payimportline (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  linekey BINARY(32) NOT NULL,
+  importid BIGINT NOT NULL,
+  lineno INT NOT NULL,
+  lidno VARCHAR(20) NULL,
+  amount VARCHAR(20) NULL,
+  posted DATETIME NOT NULL,
+  PRIMARY KEY (tranid),
+  KEY payimportline_key (linekey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Branch bank deposits: what came in since the branch's previous deposit.

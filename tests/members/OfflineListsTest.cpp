@@ -86,6 +86,15 @@ TEST_F(OfflineListsTest, EachListGetsItsMembersInNumberOrder) {
     EXPECT_TRUE(lastAudit().member.isEmpty());
 }
 
+// The branches open the lists on Windows: Windows-1252, and a character it
+// cannot hold is a question mark rather than a broken line.
+TEST_F(OfflineListsTest, NamesAreWrittenAsWindows1252) {
+    member(QStringLiteral("00000005"), QStringLiteral("Castry"), 1, {}, 3, QStringLiteral("O\u2019Neil \u2013 M\u00FCller \u0141ukasz"));
+    offline::write(db(), s, out->path());
+    EXPECT_EQ(file("Cas_Offline.csv"), lines({kHead}) + QByteArray("00000005 , 8001015009087 , TJ , O\x92Neil \x96 M\xFCller ?ukasz Mr , Plan A , "
+                                                               "31/May/2024 , 100 , 0,\r\n"));
+}
+
 TEST_F(OfflineListsTest, NoPoliciesInForceLeavesTheHeadingsOnly) {
     member(QStringLiteral("00000001"), QStringLiteral("Borelo"), 1, {}, 6);
     offline::write(db(), s, out->path());

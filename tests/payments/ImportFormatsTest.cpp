@@ -65,7 +65,7 @@ TEST(ImportFormats, DebitOrderFieldsWithAndWithoutTheNameInTheReference) {
 TEST(ImportFormats, DebitOrderLinesPassedOver) {
     const QString good = debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "Successful");
     for (int n = 1; n <= 3; ++n) EXPECT_FALSE(readLine(Kind::DebitOrders, good, n)) << "heading " << n;
-    EXPECT_FALSE(readLine(Kind::DebitOrders, good.left(75), 4));
+    EXPECT_TRUE(readLine(Kind::DebitOrders, good.left(75), 4)->unread);   // cut off: counted as not read
     EXPECT_FALSE(readLine(Kind::DebitOrders, QLatin1Char('T') + good, 4));
     EXPECT_FALSE(readLine(Kind::DebitOrders, QStringLiteral("1O") + good, 4));
     EXPECT_TRUE(readLine(Kind::DebitOrders, good, 4));
@@ -129,14 +129,14 @@ TEST(ImportFormats, PensionerGrantConservationAndStaffLines) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->member, QStringLiteral("12345678"));
     EXPECT_EQ(p->amount, 60);
-    EXPECT_FALSE(readLine(Kind::Pensioners, QStringLiteral("HEAD"), 1));
+    EXPECT_TRUE(readLine(Kind::Pensioners, QStringLiteral("HEAD"), 1)->unread);
 
     auto g = readLine(Kind::Sassa, QStringLiteral("QR 0001 PAY ID800101500908712345   XX000120 REST OF LINE"), 1);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->error, QString());
     EXPECT_EQ(g->member, QStringLiteral("00012345"));
     EXPECT_EQ(g->amount, 120);
-    EXPECT_FALSE(readLine(Kind::Sassa, QStringLiteral("QR 0001 PAY ID8001015009087"), 1));   // 30 characters or fewer
+    EXPECT_TRUE(readLine(Kind::Sassa, QStringLiteral("QR 0001 PAY ID8001015009087"), 1)->unread);   // 30 characters or fewer
     EXPECT_FALSE(readLine(Kind::Sassa, QStringLiteral("XX 0001 PAY ID800101500908712345   XX000120"), 1));
 
     auto n = readLine(Kind::NatureConservation, QStringLiteral("NY,A,B,12345/67890,C,150.00"), 1);
@@ -151,7 +151,7 @@ TEST(ImportFormats, PensionerGrantConservationAndStaffLines) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->member, QStringLiteral("00001234"));
     EXPECT_EQ(s->others, (QStringList{"00000055", "00000077"}));
-    EXPECT_FALSE(readLine(Kind::StaffPolicies, QStringLiteral("A,B,C,300,"), 1));   // ten characters
+    EXPECT_TRUE(readLine(Kind::StaffPolicies, QStringLiteral("A,B,C,300,"), 1)->unread);   // ten characters
 }
 
 TEST(ImportFormats, RejectionReferences) {
@@ -170,4 +170,113 @@ TEST(ImportFormats, RejectionReferences) {
     auto empty = readLine(Kind::DebitOrderRejections, QStringLiteral(" ABC REST"), 5);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->error, QStringLiteral("the member number is not valid."));
+}
+
+// A debit's amount field holds cents; anything but digits, blanks and a point
+// before the last two digits would leave another amount behind.
+TEST(ImportFormats, DebitOrderAmountsThatAreNotPlainAmountsAreRefused) {
+    struct Case {
+        const char* field;
+        const char* why;      // empty: read
+        const char* amount;   // as the rows carry it
+    } cases[] = {
+        {"-10000", "the amount is negative.", ""},
+        {"(10000)", "the amount is negative.", ""},
+        {"10000-", "the amount is negative.", ""},
+        {"1O000", "the amount is not a number.", ""},
+        {"R100.00", "the amount is not a number.", ""},
+        {"100.0", "the amount is not a number.", ""},
+        {"1.000.00", "the amount is not a number.", ""},
+        {"+10000", "the amount is not a number.", ""},
+        {"99", "the amount is not a number.", ""},
+        {"150.00", "", "150"},
+        {"0015000", "", "00150"},
+        {" 1 500.00 ", "", "1500"},
+    };
+    for (const Case& c : cases) {
+        const auto l = readLine(Kind::DebitOrders,
+                                debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), QString::fromLatin1(c.field), "Successful"), 4);
+        ASSERT_TRUE(l) << c.field;
+        EXPECT_EQ(l->error, QString::fromLatin1(c.why)) << c.field;
+        if (!*c.why) {
+            EXPECT_EQ(l->amountText, QString::fromLatin1(c.amount)) << c.field;
+        }
+    }
+    // The conservation employer's amount allows other characters, but no sign.
+    const auto n = readLine(Kind::NatureConservation, QStringLiteral("NY,A,B,12345,C,-150.00"), 1);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->error, QStringLiteral("the amount is negative."));
+}
+
+TEST(ImportFormats, TheUnpaidReasonBeginsAtTheFieldsSecondCharacter) {
+    for (const char* field : {"XInsufficient funds", " Insufficient funds", "\"Insufficient funds  "}) {
+        const auto l = readLine(Kind::DebitOrders,
+                                debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "UNPAID", QString::fromLatin1(field)), 4);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->reason, QStringLiteral("Insufficient funds")) << field;
+    }
+}
+
+// Where a kind expects payments, a blank or cut-off line is counted as not
+// read; headings and other record types are passed over as before.
+TEST(ImportFormats, BlankAndCutOffLinesAreNotReadAndSaySo) {
+    const QString debit = debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "Successful");
+    struct Case {
+        Kind kind;
+        QString text;
+        int number;
+        const char* why;   // null: passed over
+    } cases[] = {
+        {Kind::DebitOrders, QString(), 5, "the line is blank."},
+        {Kind::DebitOrders, QStringLiteral("   \t"), 5, "the line is blank."},
+        {Kind::DebitOrders, debit.left(60), 5, "the line is too short."},
+        {Kind::DebitOrders, QString(), 2, nullptr},
+        {Kind::DebitOrders, QStringLiteral("T,TOTALS"), 9, nullptr},
+        {Kind::DebitOrderRejections, QStringLiteral(" X"), 5, "the line is too short."},
+        {Kind::DebitOrderRejections, QString(120, QLatin1Char(' ')), 5, "the line is blank."},
+        {Kind::DebitOrderRejections, QStringLiteral(" X 123"), 5, nullptr},
+        {Kind::StopOrders, QString(), 1, "the line is blank."},
+        {Kind::StopOrders, QStringLiteral("70 TRAILER"), 1, nullptr},
+        {Kind::Pensioners, QStringLiteral("X123"), 1, "the line is too short."},
+        {Kind::BrenvalePensioners, QString(30, QLatin1Char(' ')), 1, "the line is blank."},
+        {Kind::Sassa, QStringLiteral("QR 0001 PAY ID800101"), 1, "the line is too short."},
+        {Kind::Sassa, QStringLiteral("XX HEADER"), 1, nullptr},
+        {Kind::NatureConservation, QStringLiteral(" "), 1, "the line is blank."},
+        {Kind::StaffPolicies, QStringLiteral("A,B,C,300"), 1, "the line is too short."},
+    };
+    for (const Case& c : cases) {
+        const auto l = readLine(c.kind, c.text, c.number);
+        if (!c.why) {
+            EXPECT_FALSE(l) << kindText(c.kind).toStdString() << ": " << c.text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(l) << kindText(c.kind).toStdString() << ": " << c.text.toStdString();
+        EXPECT_TRUE(l->unread) << c.text.toStdString();
+        EXPECT_EQ(l->error, QString::fromLatin1(c.why)) << c.text.toStdString();
+        EXPECT_TRUE(l->key.isEmpty());
+    }
+    // A line read whole is not "not read"; a refused one is refused.
+    EXPECT_FALSE(readLine(Kind::DebitOrders, debit, 4)->unread);
+    EXPECT_FALSE(readLine(Kind::Pensioners, QStringLiteral(" 12345678 PENSION"), 1)->unread);
+}
+
+TEST(ImportFormats, APaymentsKeyIsItsKindAndItsLineWithoutTheBlanksAtTheEnd) {
+    const QString line = debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "Successful");
+    const QByteArray key = readLine(Kind::DebitOrders, line, 4)->key;
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(readLine(Kind::DebitOrders, line + QStringLiteral("  \t"), 17)->key, key);
+    EXPECT_EQ(paymentKey(Kind::DebitOrders, line), key);
+    EXPECT_NE(paymentKey(Kind::StopOrders, line), key);
+    EXPECT_NE(readLine(Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10100", "Successful"), 4)->key, key);
+    // Refused lines are no payment.
+    EXPECT_TRUE(readLine(Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "1O000", "Successful"), 4)->key.isEmpty());
+}
+
+TEST(ImportFormats, BytesWindows1252LeavesUndefinedAreNotText) {
+    const auto l = readLine(Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J\u0081DOE"), "10000", "Successful"), 4);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->error, QStringLiteral("the line holds characters that are not text."));
+    const auto ok = readLine(Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J O\u2019NEIL"), "10000", "Successful"), 4);
+    EXPECT_EQ(ok->error, QString());
+    EXPECT_EQ(ok->name, QStringLiteral("J O\u2019NEIL"));
 }

@@ -107,7 +107,8 @@ TEST_F(ImportPanelTest, StartImportsTheFileAndShowsTheCounts) {
     EXPECT_TRUE(p->StartImport->isEnabled());
     EXPECT_FALSE(p->CancelImport->isEnabled());
     EXPECT_TRUE(p->ImportSummary->text().startsWith(
-        QStringLiteral("Receipted 3, unpaid 0, member not found 0, details not correct 0, not saved 0: 3 entries.\nResult file: ")));
+        QStringLiteral("Receipted 3, unpaid 0, member not found 0, details not correct 0, not saved 0, already imported 0: 3 entries.\n"
+                       "Lines not read : 0\nResult file: ")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3 and Operator = 'John Smith'")), 3);
     EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
     EXPECT_EQ(QDir(reports).entryList({QStringLiteral("ImportResult*")}).size(), 1);
@@ -149,6 +150,21 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 300);
     EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 300);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where bettot = '2024-04-30'")), 300);
+}
+
+TEST_F(ImportPanelTest, AnImportRunningOnAnotherWorkstationIsNotOfferedToContinue) {
+    open();
+    const QString path = debitFile(3);
+    start(path, QStringLiteral("Debit Orders"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 3);
+    // As another workstation leaves it while it saves its lines.
+    db().exec(QStringLiteral("update payimport set state = 'running', linesdone = 3, runhost = 'BRANCH-PC-7', beat = current_timestamp"));
+    p->StartImport->click();
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("This file is being imported right now by John Smith on workstation BRANCH-PC-7")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 3);
 }
 
 // The name-correction panel as its owner provides it.
@@ -213,7 +229,8 @@ TEST_F(ImportPanelTest, ThePanelIsWholeOnEveryScreen) {
         open(o);
         ASSERT_TRUE(!p->isHidden());
         p->ImportSummary->setText(QStringLiteral("Receipted 44000, unpaid 1000, member not found 3000, details not correct 2000, "
-                                                 "not saved 0: 50000 entries.\nResult file: ") +
+                                                 "not saved 0, already imported 1000: 51000 entries. Cancelled after line 51003 of 60000.\n"
+                                                 "Lines not read : 8997\nResult file: ") +
                                   QDir::toNativeSeparators(QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_0.Txt"))));
         p->Label367->show();
         EXPECT_TRUE(m->rect().contains(p->geometry())) << p->geometry().x() << "," << p->geometry().y();

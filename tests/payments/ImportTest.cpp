@@ -10,6 +10,7 @@
 #include "payments/ImportRun.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
+#include "shared/Windows1252.h"
 
 using namespace testing_hvx;
 using imports::Kind;
@@ -67,10 +68,15 @@ protected:
         db().exec(QStringLiteral("insert into extrapol (%1) values (%2)").arg(cols, marks), p);
     }
     QString file(const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& l : lines) bytes += win1252::encode(l) + "\r\n";
+        return rawFile(bytes);
+    }
+    QString rawFile(const QByteArray& bytes) {
         const QString path = QDir(tmp->path()).filePath(QStringLiteral("in%1.txt").arg(++files));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        for (const QString& l : lines) f.write(l.toLatin1() + "\r\n");
+        f.write(bytes);
         return path;
     }
     Outcome run(Kind k, const QString& path, imports::Options o = {}) {
@@ -82,16 +88,17 @@ protected:
     static QStringList lines(const QString& path) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(no file %1)").arg(path)};
-        QStringList out = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        QStringList out = win1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
         if (!out.isEmpty() && out.back().isEmpty()) out.removeLast();
         return out;
     }
-    static QStringList summary(int success, int unpaid, int notFound, int notCorrect, int notSaved = 0) {
-        const int total = success + unpaid + notFound + notCorrect + notSaved;
+    static QStringList summary(int success, int unpaid, int notFound, int notCorrect, int notSaved = 0, int repeated = 0, int notRead = 0) {
+        const int total = success + unpaid + notFound + notCorrect + notSaved + repeated;
         return {QStringLiteral("Success : %1").arg(success), QStringLiteral("Unpaid : %1").arg(unpaid),
                 QStringLiteral("Failed, Member number not found : %1").arg(notFound),
                 QStringLiteral("Failed, Member details not correct : %1").arg(notCorrect), QStringLiteral("Failed, Not saved : %1").arg(notSaved),
-                QStringLiteral("Total Entries : %1").arg(total), QStringLiteral("%1% Imported Correctly").arg(total ? success * 100 / total : 0)};
+                QStringLiteral("Failed, Already imported : %1").arg(repeated), QStringLiteral("Total Entries : %1").arg(total),
+                QStringLiteral("Lines not read : %1").arg(notRead), QStringLiteral("%1% Imported Correctly").arg(total ? success * 100 / total : 0)};
     }
     // The receipt rows: member, number, amount, description, method, premium,
     // company, plan, insurer's part, paid-until.
@@ -222,7 +229,7 @@ TEST_P(ImportTest, DebitOrdersForMainPoliciesWithAdditionalPoliciesAndForGroups)
         QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
         debitLine(QStringLiteral("00002000"), QStringLiteral("A MAIN"), QStringLiteral("22000"), QStringLiteral("Successful")),
         debitLine(QStringLiteral("00002100"), QStringLiteral("B MAIN"), QStringLiteral("15000"), QStringLiteral("Successful")),
-        debitLine(QStringLiteral("00002200"), QStringLiteral("C MAIN"), QStringLiteral("15000"), QStringLiteral("Unpaid"), QStringLiteral("Account closed")),
+        debitLine(QStringLiteral("00002200"), QStringLiteral("C MAIN"), QStringLiteral("15000"), QStringLiteral("Unpaid"), QStringLiteral(" Account closed")),
         debitLine(QStringLiteral("SGS01E"), QStringLiteral("GROUP"), QStringLiteral("30000"), QStringLiteral("Successful")),
         debitLine(QStringLiteral("GS01"), QStringLiteral("GROUP"), QStringLiteral("29000"), QStringLiteral("Successful")),
         debitLine(QStringLiteral("GS09"), QStringLiteral("GROUP"), QStringLiteral("10000"), QStringLiteral("Successful")),
@@ -300,8 +307,8 @@ TEST_P(ImportTest, StopOrders) {
                                        "Line 10 not read : the line is too short.",
                                    }) + summary(3, 0, 2, 4));
     EXPECT_EQ(receipts(), QStringList({
-                              "00004001 | 70 | 120 | Imported Payment | 6 | 120 | 1 | 1 | 0 | 2015-04-30",
-                              "00004002 | 71 | 100 | Imported Payment | 6 | 100 | 1 | 1 | 0 | 2016-01-31",
+                              "00004001 | 70 | 0120 | Imported Payment | 6 | 120 | 1 | 1 | 0 | 2015-04-30",
+                              "00004002 | 71 | 0100 | Imported Payment | 6 | 100 | 1 | 1 | 0 | 2016-01-31",
                               "00004010 | 72 | 100 | Imported Payment Main Policy | 6 | 100 | 1 | 1 | 0 | 2015-03-31",
                               "00004011 | 72 | 50 | Imported Payment : Additional Policy | 6 | 45 | 2 | 2 | 4 | 2015-04-30",
                           }));
@@ -335,7 +342,8 @@ TEST_P(ImportTest, PensionersReceiptAsHeadOfficeWithoutMovingTheOperator) {
                                        "00005003  60  More then one policy with this id !",
                                        "00005004  60  Pay amount wrong !",
                                        "00005005  70  Success !",
-                                   }) + summary(2, 0, 2, 2));
+                                       "Line 7 not read : the line is too short.",
+                                   }) + summary(2, 0, 2, 2, 0, 0, 1));
     EXPECT_EQ(receipts(), QStringList({
                               "00005001 | 500 | 60 | Imported Payment | 10 | 60 | 1 | 2 | 0 | 2015-04-30",
                               "00005005 | 501 | 70 | Imported Payment | 10 | 70 | 1 | 1 | 0 | 2015-05-31",
@@ -442,7 +450,7 @@ TEST_P(ImportTest, AFileIsImportedOnceAndTheResultFilesAreNeverOverwritten) {
     const Outcome other = run(Kind::StopOrders, path);
     EXPECT_EQ(other.status, Outcome::Status::Done);
     EXPECT_EQ(other.resultFile, QDir(reports).filePath(QStringLiteral("ImportResult2024_6_15_10_0_0_2.Txt")));
-    EXPECT_EQ(lines(first.resultFile).size(), 9);
+    EXPECT_EQ(lines(first.resultFile).size(), 11);
 
     // A missing file is refused and leaves nothing.
     const Outcome missing = run(Kind::DebitOrders, QDir(tmp->path()).filePath(QStringLiteral("nofile.txt")));
@@ -562,6 +570,214 @@ TEST_P(ImportTest, TheCheckRunListsDifferingNamesAndWritesNothing) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0) << t;
     EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70);
     EXPECT_FALSE(QDir(reports).exists());
+}
+
+// The same payments sent again are the same file, whatever their line ends,
+// headings, blank lines and blanks at the ends of lines.
+TEST_P(ImportTest, TheSamePaymentsSentAgainAreTheSameFileWhateverItsBytes) {
+    const QStringList text = paidDebits(2);
+    ASSERT_EQ(run(Kind::DebitOrders, file(text)).status, Outcome::Status::Done);
+    const QStringList payments = text.mid(3);
+    auto joined = [](const QStringList& l, const char* end) {
+        QByteArray b;
+        for (const QString& s : l) b += win1252::encode(s) + end;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"LF line ends", joined(text, "\n")},
+        {"CR line ends", joined(text, "\r")},
+        {"other headings", joined(QStringList{"RESENT", "RUN 2024/06/03", "REFERENCE"} + payments, "\r\n")},
+        {"a heading more", joined(QStringList{"H0", "H1", "H2", "H3"} + payments, "\r\n")},
+        {"blanks at the ends", joined(text, "   \r\n") + "\r\n\r\n  \r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + joined(text, "\r\n")},
+    };
+    for (const Case& c : cases) {
+        const Outcome again = run(Kind::DebitOrders, rawFile(c.bytes));
+        EXPECT_EQ(again.status, Outcome::Status::Refused) << c.what;
+        EXPECT_TRUE(again.message.startsWith(QStringLiteral("This file was imported on "))) << c.what << ": " << again.message.toStdString();
+    }
+    EXPECT_EQ(receipts().size(), 2);
+    EXPECT_EQ(paidUntil(QStringLiteral("00001001")), QDate(2024, 4, 30));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
+}
+
+// A file that is not the same file but holds a payment posted from another
+// lately, or one payment twice, posts the rest and names where each was posted.
+TEST_P(ImportTest, APaymentPostedAlreadyIsRefusedLineByLine) {
+    const QStringList text = paidDebits(3);
+    const QString first = file({text[0], text[1], text[2], text[3]});
+    ASSERT_EQ(run(Kind::DebitOrders, first).status, Outcome::Status::Done);
+    const QString started = db().query(QStringLiteral("select started from payimport")).first().dateTime(u"started").toString(
+        QStringLiteral("dd/MMM/yyyy 'at' hh:mm"));
+
+    const Outcome o = run(Kind::DebitOrders, file({QStringLiteral("OTHER RUN"), text[1], text[2], text[3], text[4], text[4], text[5]}));
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(lines(o.resultFile),
+              QStringList({"Debit Orders",
+                           QStringLiteral("Line 4 not imported : the same payment was posted already, from line 4 of %1, imported on %2 by John Smith.")
+                               .arg(QDir::toNativeSeparators(first), started),
+                           "00001002 100 J DOE Import Receipt Nr : 71",
+                           "Line 6 not imported : the same payment was posted already by this import, from line 5.",
+                           "00001003 100 J DOE Import Receipt Nr : 72"}) +
+                  summary(2, 0, 0, 0, 0, 2));
+    EXPECT_EQ(o.counts.repeated, 2);
+    for (const char* no : {"00001001", "00001002", "00001003"}) EXPECT_EQ(paidUntil(QString::fromLatin1(no)), QDate(2024, 4, 30)) << no;
+    EXPECT_EQ(receipts().size(), 3);
+
+    // Weeks later the same line is another month's payment (a layout may
+    // carry no date); a line posted lately is still refused.
+    db().exec(QStringLiteral("update payimportline set posted = posted - interval 21 day where lidno = '00001001'"));
+    const Outcome later = run(Kind::DebitOrders, file({QStringLiteral("H1"), text[1], text[2], text[3], text[5]}));
+    EXPECT_EQ(later.counts.success, 1);
+    EXPECT_EQ(later.counts.repeated, 1);
+    EXPECT_EQ(paidUntil(QStringLiteral("00001001")), QDate(2024, 5, 31));
+    EXPECT_EQ(paidUntil(QStringLiteral("00001003")), QDate(2024, 4, 30));
+}
+
+// An import that stopped, continued from another copy of the same payments
+// whose lines stand elsewhere: read from its start, nothing posted twice.
+TEST_P(ImportTest, ACopyWithItsLinesElsewhereContinuesWithoutPostingALineTwice) {
+    QStringList payments;
+    for (int i = 1; i <= 4; ++i) {
+        const QString no = QStringLiteral("0000400%1").arg(i);
+        policy({no, 100, QStringLiteral("2024/3/31")});
+        debitOrder(no, QStringLiteral("DOE J"));
+        payments << stopLine(QString::number(4000 + i), QStringLiteral("0100"), QStringLiteral("DOE J"));
+    }
+    imports::Options o;
+    o.linesPerTransaction = 1;
+    o.progress = [](int done, int) { return done < 4; };
+    const Outcome cut = run(Kind::StopOrders, file(QStringList{"HEADER ONE", "HEADER TWO"} + payments), o);
+    ASSERT_EQ(cut.status, Outcome::Status::Cancelled);
+    ASSERT_EQ(cut.counts.success, 2);
+
+    o.progress = nullptr;
+    o.resume = true;
+    const Outcome rest = run(Kind::StopOrders, file(QStringList{"HEADER"} + payments), o);
+    EXPECT_EQ(rest.status, Outcome::Status::Done) << rest.message.toStdString();
+    EXPECT_EQ(lines(rest.resultFile), QStringList({"Import continued from line 1 of 5.",
+                                                   "Line 2 not imported : the same payment was posted already by this import, from line 3.",
+                                                   "Line 3 not imported : the same payment was posted already by this import, from line 4.",
+                                                   "00004003 0100 DOE J Import Receipt Nr : 72", "00004004 0100 DOE J Import Receipt Nr : 73"}) +
+                                          summary(2, 0, 0, 0, 0, 2));
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(paidUntil(QStringLiteral("0000400%1").arg(i)), QDate(2024, 4, 30)) << i;
+    EXPECT_EQ(receipts().size(), 4);
+}
+
+// The files of the parties are Windows-1252, and so are the result files.
+TEST_P(ImportTest, FilesAreReadAndWrittenAsWindows1252) {
+    policy({QStringLiteral("00001001"), 100, QStringLiteral("2024/3/31")});
+    debitOrder(QStringLiteral("00001001"), QStringLiteral("J O\u2019BRIEN \u2013 \u201CJO\u201D"));
+    const QByteArray line = win1252::encode(debitLine(QStringLiteral("00001001"), QStringLiteral("J O\u2019BRIEN \u2013 \u201CJO\u201D"),
+                                                      QStringLiteral("10000"), QStringLiteral("Successful")));
+    ASSERT_TRUE(line.contains("J O\x92" "BRIEN \x96 \x93JO\x94"));
+    const QString path = rawFile("H1\r\nH2\r\nH3\r\n" + line + "\r\n");
+    const Outcome o = run(Kind::DebitOrders, path);
+    EXPECT_EQ(o.counts.success, 1) << lines(o.resultFile).join(QLatin1Char('|')).toStdString();
+    QFile result(o.resultFile);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(result.readAll().contains("00001001 100 J O\x92" "BRIEN \x96 \x93JO\x94 Import Receipt Nr : 70"));
+
+    // The check run hands on the name as the file means it.
+    db().exec(QStringLiteral("update tbldebitorder set Rek_Naam = 'J O''BRIEN'"));
+    const auto rows = imports::checkNames(db(), Kind::DebitOrders, path);
+    ASSERT_TRUE(rows && rows->size() == 1u);
+    EXPECT_EQ(rows->front().nameInFile, QStringLiteral("J O\u2019BRIEN \u2013 \u201CJO\u201D"));
+}
+
+// Blank and cut-off lines where payments stand are counted and named; the
+// blank lines after the last line are no lines of the file.
+TEST_P(ImportTest, LinesNotReadAreCountedWithTheOthers) {
+    const QStringList text = paidDebits(2);
+    const Outcome o = run(Kind::DebitOrders, file({text[0], text[1], text[2], text[3], QString(), text[4].left(50), QStringLiteral("   "), text[4],
+                                                   QString(), QString()}));
+    EXPECT_EQ(o.status, Outcome::Status::Done);
+    EXPECT_EQ(o.lines, 8);
+    EXPECT_EQ(lines(o.resultFile), QStringList({"Debit Orders", "00001001 100 J DOE Import Receipt Nr : 70", "Line 5 not read : the line is blank.",
+                                                "Line 6 not read : the line is too short.", "Line 7 not read : the line is blank.",
+                                                "00001002 100 J DOE Import Receipt Nr : 71"}) +
+                                       summary(2, 0, 0, 0, 0, 0, 3));
+    EXPECT_EQ(o.counts.notRead, 3);
+    EXPECT_EQ(lines(QDir(reports).filePath(QStringLiteral("test11.txt"))).size(), 2);
+}
+
+// A connection that stays lost: what stands and how to go on, in plain words,
+// the server's own text only as the detail; then the import is continued.
+TEST_P(ImportTest, ALostConnectionSaysWhatWasPostedAndThatTheImportCanBeContinued) {
+    const QStringList text = paidDebits(4);
+    const QString path = file(text);
+    bool lost = false;
+    imports::Options o;
+    o.linesPerTransaction = 2;
+    o.progress = [&](int done, int) {
+        lost = done == 5;
+        return true;
+    };
+    db().faults = [&](bool after, const QString&) { return lost && !after; };
+    const Outcome out = run(Kind::DebitOrders, path, o);
+    db().faults = nullptr;
+    EXPECT_EQ(out.status, Outcome::Status::Stopped);
+    const QStringList said = out.message.split(QLatin1Char('\n'));
+    ASSERT_EQ(said.size(), 2) << out.message.toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("The connection to the database was lost during the import. The first 5 of the file's 7 lines were dealt "
+                                      "with and stay posted (2 receipted). The import can be continued: start it again with the same file "
+                                      "once the database can be reached."));
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("Details: "))) << said[1].toStdString();
+    EXPECT_EQ(lines(out.resultFile).mid(3, 2), QStringList({QStringLiteral("Import stopped : ") + said[0], said[1]}));
+
+    // This workstation's own run is no longer running: it is offered to continue.
+    db().ensureConnected();
+    o.progress = nullptr;
+    const Outcome refused = run(Kind::DebitOrders, path, o);
+    EXPECT_TRUE(refused.message.endsWith(QStringLiteral("did not finish: 5 of its 7 lines were dealt with."))) << refused.message.toStdString();
+    o.resume = true;
+    EXPECT_EQ(run(Kind::DebitOrders, path, o).status, Outcome::Status::Done);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(paidUntil(QStringLiteral("0000100%1").arg(i)), QDate(2024, 4, 30)) << i;
+    EXPECT_EQ(receipts().size(), 4);
+}
+
+// Another workstation is told who is running the import right now, and is
+// not offered to run it as well; an import whose run ended without saying
+// so is one that did not finish.
+TEST_P(ImportTest, AnImportRunningElsewhereIsToldApartFromOneThatStopped) {
+    const QStringList text = paidDebits(4);
+    const QString path = file(text);
+    auto other = newConnection();
+    Session mary = s;
+    mary.UserName = QStringLiteral("Mary Jones");
+    imports::Options theirs;
+    theirs.reportsFolder = reports;
+    theirs.resume = true;
+    Outcome seen;
+    imports::Options o;
+    o.linesPerTransaction = 2;
+    o.progress = [&](int done, int) {
+        if (done == 5) {
+            other->exec(QStringLiteral("update payimport set runhost = 'BRANCH-PC-7'"));
+            seen = imports::importFile(*other, mary, Kind::DebitOrders, path, theirs);
+        }
+        return true;
+    };
+    EXPECT_EQ(run(Kind::DebitOrders, path, o).status, Outcome::Status::Done);
+    EXPECT_EQ(seen.status, Outcome::Status::Refused);
+    ASSERT_TRUE(seen.earlier);
+    EXPECT_TRUE(seen.earlier->running);
+    EXPECT_TRUE(seen.message.startsWith(QStringLiteral("This file is being imported right now by John Smith on workstation BRANCH-PC-7, since ")))
+        << seen.message.toStdString();
+    EXPECT_TRUE(seen.message.endsWith(QStringLiteral(": 5 of its 7 lines are dealt with so far. Wait for that import to finish.")))
+        << seen.message.toStdString();
+    EXPECT_EQ(receipts().size(), 4);
+
+    // A run that ended without a word, minutes ago.
+    db().exec(QStringLiteral("update payimport set state = 'running', linesdone = 5, beat = current_timestamp - interval 10 minute"));
+    theirs.resume = false;
+    const Outcome stale = imports::importFile(*other, mary, Kind::DebitOrders, path, theirs);
+    ASSERT_TRUE(stale.earlier);
+    EXPECT_FALSE(stale.earlier->running);
+    EXPECT_TRUE(stale.message.endsWith(QStringLiteral("did not finish: 5 of its 7 lines were dealt with."))) << stale.message.toStdString();
 }
 
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
