@@ -67,8 +67,7 @@ void MemberHistory::CloseHistClick() {
 
 void MemberHistory::PrintHistClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        printing::useReportPrinter(w.session);
-        auto job = print::startJob(QStringLiteral("Member policy history"));
+        auto job = printing::startJob(w.session, printing::Report, QStringLiteral("Member policy history"));
         if (!job) return;
         std::vector<history::Line> lines;
         for (int r = 1; r < HistGrid->rowCount(); ++r)

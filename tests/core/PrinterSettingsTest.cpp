@@ -72,7 +72,7 @@ TEST_F(PrinterSettingsTest, PrintPathsSwitchOnlyWhenTheRecordedPrinterDiffers) {
     printing::useReceiptPrinter(s);          // no "Receipt": the switch fails, the name is still recorded
     EXPECT_EQ(s.PrinterSetTo, QStringLiteral("Receipt"));
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Report"));
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Printer Receipt not found")});
+    EXPECT_TRUE(dialogs.messages.isEmpty());  // the job that follows says what did not print
 
     givenPrinters({QStringLiteral("Receipt"), QStringLiteral("Report")});
     printing::useReceiptPrinter(s);          // already recorded: no switch
@@ -87,7 +87,7 @@ TEST_F(PrinterSettingsTest, PrintPathsSwitchOnlyWhenTheRecordedPrinterDiffers) {
     auto slip = print::startJob(QStringLiteral("slip"));
     ASSERT_TRUE(slip);
     EXPECT_EQ(rec.jobs.at(0)->printer, QStringLiteral("Receipt"));
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(PrinterSettingsTest, PrintersMenuShowsThePitches) {

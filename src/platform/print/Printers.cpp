@@ -15,9 +15,16 @@ QString chosen;
 RawSender rawSender;
 Recorder* recorder = nullptr;
 
-void notFound(const QString& name) {
-    dialogs::message(name.trimmed().isEmpty() ? QStringLiteral("No printer found")
-                                              : QStringLiteral("Printer %1 not found").arg(name));
+QString notFoundText(const QString& name) {
+    return name.trimmed().isEmpty() ? QStringLiteral("No printer found") : QStringLiteral("Printer %1 not found").arg(name);
+}
+
+void notFound(const QString& name) { dialogs::message(notFoundText(name)); }
+
+// Shown, or handed to the caller who says it with what was not printed.
+void tell(const QString& text, QString* why) {
+    if (why) *why = text;
+    else dialogs::message(text);
 }
 
 QString lpSend(const QString& printer, const QByteArray& data) {
@@ -108,11 +115,11 @@ QString currentPrinter() { return chosen.isEmpty() ? systemDefaultPrinter() : ch
 
 void forgetChosenPrinter() { chosen.clear(); }
 
-std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer) {
+std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer, QString* why) {
     const QString wanted = printer.isEmpty() ? currentPrinter() : printer;
     const QString name = findPrinter(wanted);
     if (name.isEmpty()) {
-        notFound(wanted);
+        tell(notFoundText(wanted), why);
         return nullptr;
     }
     if (recorder) {
@@ -126,7 +133,7 @@ std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer) {
     auto c = std::make_unique<PrinterCanvas>(QPrinterInfo::printerInfo(name), title);
     c->setUnitsPerInch(kUnitsPerInch);
     if (!c->start()) {
-        dialogs::message(QStringLiteral("Printer %1 could not start the print").arg(name));
+        tell(QStringLiteral("Printer %1 could not start the print").arg(name), why);
         return nullptr;
     }
     return c;

@@ -36,9 +36,9 @@ QString currentPrinter();
 void forgetChosenPrinter();
 
 // Opens a job on the printer (the current one when empty). A missing printer
-// is reported to the operator and gives nullptr, so the caller keeps what it
-// has and prints nothing.
-std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer = {});
+// or one that cannot start gives nullptr, so the caller keeps what it has and
+// prints nothing: it is reported to the operator, or put into *why instead.
+std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer = {}, QString* why = nullptr);
 
 // Bytes sent to the printer as they are, past its driver. Returns the error
 // text, empty when the printer took them.
