@@ -51,10 +51,11 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(r->RecNr->text(), QStringLiteral("1"));
     EXPECT_TRUE(m->EditFind->isEnabled());
     EXPECT_TRUE(r->SaveRec->isEnabled());
-    const QStringList cells = {"1", "15/Jun/2024", "200", "Cash", "June and July", "John Smith", "2024/7/31", ""};
+    // The paid-until date in one form on the tab: the new row, the label, and the row as read back.
+    const QStringList cells = {"1", "15/Jun/2024", "200", "Cash", "June and July", "John Smith", "31/Jul/2024", ""};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(r->Recs->cell(c, 1), cells[c]) << c;
     EXPECT_EQ(m->PaidTo->date(), QDate(2024, 7, 31));
-    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/7/2024"));
+    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/Jul/2024"));
 
     // The slip on the current printer, then the drawer of that printer.
     ASSERT_EQ(rec->jobs.size(), 1u);
@@ -79,6 +80,15 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 8, 31));
     EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("2"));
     EXPECT_EQ(r->Recs->cell(0, 2), QStringLiteral("1"));
+    const QString added = r->Recs->cell(6, 1);
+    // Read back from the table, the rows show their dates as they did when added.
+    open(QStringLiteral("00001234"));
+    m->Pages->setCurrentWidget(m->Home);
+    m->Pages->setCurrentWidget(m->Receipts);
+    EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(r->Recs->cell(6, 1), added);
+    EXPECT_EQ(added, QStringLiteral("31/Aug/2024"));
+    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/Aug/2024"));
 }
 
 TEST_F(IssueTest, AReceiptPaysEveryPolicyOfTheNumberAnAuthorisedOneOnlyTheOpenPolicy) {

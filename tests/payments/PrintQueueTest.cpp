@@ -1,6 +1,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
+#include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfSelection>
 
 #include "PaymentsFixture.h"
 #include "support/Cups.h"
@@ -136,16 +138,22 @@ TEST_F(PrintQueueTest, ALongCompanyNameStandsTwiceApartOnTheCopy) {
     r->RecsSelectCell(0, 1);
     ASSERT_FALSE(r->RePrint->isHidden());
     r->Button32->click();
-    const PdfRead copy = nextPdf();
-    ASSERT_TRUE(copy.loaded);
-    EXPECT_TRUE(copy.find(QStringLiteral("Receipt Copy")));
+    const QString file = CupsPdf::get().waitForPdf();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(readPdf(file).find(QStringLiteral("Receipt Copy")));
+    // Where each copy of the name stands on the page, as the reader finds its letters.
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(file), QPdfDocument::Error::None);
+    const QString all = doc.getAllText(0).text();
     std::vector<QRectF> names;
-    for (const PdfLine& l : copy.lines)
-        if (l.text.simplified() == name) names.push_back(l.box);
-    ASSERT_EQ(names.size(), 2u) << copy.texts().join(QLatin1Char('|')).toStdString();
+    for (qsizetype at = all.indexOf(name); at >= 0; at = all.indexOf(name, at + name.size()))
+        names.push_back(doc.getSelectionAtIndex(0, int(at), int(name.size())).boundingRectangle());
+    ASSERT_EQ(names.size(), 2u) << all.toStdString();
     const QRectF both = names[0].intersected(names[1]);
-    EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5);
-    expectApart(copy);
+    EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+        << names[0].top() << "-" << names[0].bottom() << " and " << names[1].top() << "-" << names[1].bottom();
+    // The name runs down the slip, longer than it is wide.
+    EXPECT_GT(names[0].height(), names[0].width());
 }
 
 }  // namespace

@@ -130,7 +130,13 @@ std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer, Q
         recorder->jobs.push_back(c->shared());
         return c;
     }
-    auto c = std::make_unique<PrinterCanvas>(QPrinterInfo::printerInfo(name), title);
+    // A queue gone from the print system since it was listed: Qt would print on the default one instead.
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
+        tell(QStringLiteral("Printer %1 is not known to the print system").arg(name), why);
+        return nullptr;
+    }
+    auto c = std::make_unique<PrinterCanvas>(info, title);
     c->setUnitsPerInch(kUnitsPerInch);
     if (!c->start()) {
         tell(QStringLiteral("Printer %1 could not start the print").arg(name), why);
