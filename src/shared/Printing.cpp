@@ -46,6 +46,8 @@ void useReportLike(Session& s) {
     if (!last.isEmpty()) useNamed(s, last);
 }
 
+void reset(Session& s) { s.PrinterSetTo.clear(); }
+
 Choice chosen(const Session& s) { return {print::currentPrinter(), s.PrinterSetTo}; }
 
 void restore(Session& s, const Choice& c) {

@@ -36,6 +36,9 @@ bool useNamed(Session& s, const QString& printer);
 // "Report", the last of the first seven printers whose name holds it.
 void useReportLike(Session& s);
 
+// The logical printers' queues changed: the next print path switches again.
+void reset(Session& s);
+
 // What was chosen, to go back to it (the card screen gives the printer back).
 struct Choice {
     QString printer, setTo;

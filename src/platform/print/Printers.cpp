@@ -1,5 +1,6 @@
 #include "platform/print/Printers.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
@@ -12,6 +13,7 @@ namespace {
 std::optional<QStringList> testPrinters;
 QString testDefault;
 QString chosen;
+QHash<QString, QString> queues;   // logical printer, lower case -> the queue set for it
 RawSender rawSender;
 Recorder* recorder = nullptr;
 
@@ -80,9 +82,17 @@ void setPrinterListForTests(std::optional<QStringList> names, const QString& def
     testDefault = defaultName;
 }
 
+void setQueueFor(const QString& logical, const QString& queue) {
+    if (queue.trimmed().isEmpty()) queues.remove(logical.trimmed().toLower());
+    else queues.insert(logical.trimmed().toLower(), queue.trimmed());
+}
+
+QString queueFor(const QString& logical) { return queues.value(logical.trimmed().toLower()); }
+
 QString findPrinter(const QString& name) {
-    const QString n = name.trimmed();
+    QString n = name.trimmed();
     if (n.isEmpty()) return {};
+    n = queues.value(n.toLower(), n);
     for (const QString& p : systemPrinters())
         if (p.compare(n, Qt::CaseInsensitive) == 0) return p;
     return {};
