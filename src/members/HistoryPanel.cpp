@@ -74,7 +74,7 @@ void MemberHistory::PrintHistClick() {
             lines.push_back({HistGrid->cell(0, r), HistGrid->cell(1, r), HistGrid->cell(2, r), HistGrid->cell(3, r),
                              HistGrid->cell(4, r), HistGrid->cell(kHistKey, r)});
         history::print(*job, m.CurrentMem->text(), lines, w.session.PrintSpaceRec);
-        if (!job->finish()) dialogs::error(QStringLiteral("The policy history could not be printed."));
+        if (!job->finish()) dialogs::message(QStringLiteral("The policy history was not printed: the printer \"%1\" did not take it.").arg(print::currentPrinter()));
     });
 }
 

@@ -210,7 +210,7 @@ void CardPrintPanel::PrintOneClick() {
 
         if (front) {
             if (!standard) audit::write(c, s, number, QStringLiteral("Card print started hanlow."));
-            auto job = print::startJob(QStringLiteral("Membership card ") + number, printer);
+            auto job = printing::startJob(s, printer, QStringLiteral("Membership card ") + number);
             if (!job) return;
             job->setUnitsPerInch(cards::kCardDpi);
             cards::drawFront(*job, m, art, longNameOf(w));
@@ -233,7 +233,7 @@ void CardPrintPanel::PrintOneClick() {
             dialogs::message(why);
             return;
         }
-        auto job = print::startJob(QStringLiteral("Membership card back ") + number, printer);
+        auto job = printing::startJob(s, printer, QStringLiteral("Membership card back ") + number);
         if (!job) return;
         job->setUnitsPerInch(cards::kCardDpi);
         const int needed = signup::barcodeWidth(cards::barcodeCaption(number), job->resolution());
