@@ -15,6 +15,7 @@
 #include "core/ChangePassPanel.h"
 #include "shell/Gates.h"
 #include "shell/Layout.h"
+#include "shared/Printing.h"
 #include "shared/Tenant.h"
 #include "platform/db/Db.h"
 #include "platform/print/Printers.h"
@@ -539,7 +540,7 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     QString* lines[] = {&s.RecTline1, &s.RecTLine2, &s.RecTLine3, &s.recTLine4,
                         &s.RecBLine1, &s.RecBLine2, &s.RecBLine3, &s.RecBLine4};
     for (int i = 0; i < 8; ++i) *lines[i] = rec.value(i);
-    s.PrinterSetTo.clear();
+    printing::reset(s);
 
     for (const auto& bl : w.targets.branchLists) {
         // The password change adds no "All" or "IT" entries; an empty first entry is always there.

@@ -1,6 +1,7 @@
 #include "core/PrinterSettings.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 
 #include <QtWidgets/QLabel>
@@ -32,10 +33,19 @@ PrinterSettingsPanel::PrinterSettingsPanel(Shell& win) : QFrame(win.client), w(w
     ClosePrintSetup = ui::button(PrinterSetup, "ClosePrintSetup", QStringLiteral("Close"), 110, 140);
 
     PrinterQueues = ui::make<QGroupBox>(this, "PrinterQueues", QStringLiteral("Printers"));
-    PrinterQueues->setGeometry(16, 240, 600, 110);
-    QueueReceipt = ui::label(PrinterQueues, "QueueReceipt", QString(), 16, 26, 570, 18);
-    QueueReport = ui::label(PrinterQueues, "QueueReport", QString(), 16, 50, 570, 18);
-    QueueCard = ui::label(PrinterQueues, "QueueCard", QString(), 16, 74, 570, 18);
+    PrinterQueues->setGeometry(16, 240, 740, 140);
+    QueueReceipt = ui::label(PrinterQueues, "QueueReceipt", QString(), 16, 26, 710, 18);
+    QueueReport = ui::label(PrinterQueues, "QueueReport", QString(), 16, 50, 710, 18);
+    QueueCard = ui::label(PrinterQueues, "QueueCard", QString(), 16, 74, 710, 18);
+    ReceiptQueue = ui::captionLeft(PrinterQueues, QStringLiteral("Receipt printer"), ui::combo(PrinterQueues, "ReceiptQueue", 110, 104, 200, 21, false));
+    ReportQueue = ui::captionLeft(PrinterQueues, QStringLiteral("Report printer"), ui::combo(PrinterQueues, "ReportQueue", 420, 104, 200, 21, false));
+    SaveQueues = ui::button(PrinterQueues, "SaveQueues", QStringLiteral("Use"), 640, 102, 80);
+    ui::onClick(SaveQueues, [this] { SaveQueuesClick(); });
+    // The queues this workstation's settings give the logical printers.
+    w.onStart.push_back([this] {
+        for (const QString& logical : {printing::Receipt, printing::Report})
+            print::setQueueFor(logical, w.session.config.value(logical + QStringLiteral("Printer")));
+    });
     CloseSett = ui::button(this, "CloseSett", QStringLiteral("Close"), 700, 470);
     ui::onClick(CloseSett, [this] { CloseSettClick(); });
 
@@ -80,7 +90,34 @@ void PrinterSettingsPanel::Printer1Click() {
     Edit343->setText(QStringLiteral("110"));
 }
 
+void PrinterSettingsPanel::SaveQueuesClick() {
+    Session& s = w.session;
+    s.touch();
+    QHash<QString, QString> values;
+    for (auto [logical, box] : {std::pair{printing::Receipt, ReceiptQueue}, {printing::Report, ReportQueue}}) {
+        // The queue of the printer's own name needs no setting.
+        const QString queue = box->currentText().compare(logical, Qt::CaseInsensitive) == 0 ? QString() : box->currentText();
+        values.insert(logical + QStringLiteral("Printer"), queue);
+    }
+    if (!Config::write(s.curdir, values)) {
+        w.report(QStringLiteral("The printers could not be kept: hvx.conf in %1 cannot be written.").arg(s.curdir));
+        return;
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        s.config.set(it.key(), it.value());
+        print::setQueueFor(it.key().chopped(7), it.value());
+    }
+    printing::reset(s);
+    showQueues();
+}
+
 void PrinterSettingsPanel::showQueues() {
+    const QStringList all = print::systemPrinters();
+    for (auto [logical, box] : {std::pair{printing::Receipt, ReceiptQueue}, {printing::Report, ReportQueue}}) {
+        box->clear();
+        box->addItems(all);
+        box->setCurrentIndex(int(all.indexOf(print::findPrinter(logical))));
+    }
     auto line = [this](QLabel* l, const QString& logical, const QString& queue, const QString& missing) {
         l->setText(queue.isEmpty() ? logical + QStringLiteral(" : missing - ") + missing
                                    : logical + QStringLiteral(" : printer queue \"") + queue + QLatin1Char('"'));

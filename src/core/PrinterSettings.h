@@ -1,11 +1,13 @@
 #pragma once
-// Settings > "Printers": the line pitches of receipts and reports, and the
-// menu switch that turns receipt printing on and off.
+// Settings > "Printers": the line pitches of receipts and reports, the queue
+// each logical printer goes to, and the menu switch that turns receipt
+// printing on and off.
 #include <QtWidgets/QFrame>
 #include <optional>
 
 class Shell;
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,9 @@ public:
     // Which printer queue each logical printer goes to, or that it is missing.
     QGroupBox* PrinterQueues;
     QLabel *QueueReceipt, *QueueReport, *QueueCard;
+    // The queue of this workstation that "Receipt" and "Report" go to (kept in hvx.conf).
+    QComboBox *ReceiptQueue, *ReportQueue;
+    QPushButton* SaveQueues;   // "Use"
     QPushButton* CloseSett;    // closes the panel, also once "Update" has put the settings away
     QAction* Print1 = nullptr; // Settings > "Print Receipts On", a check item
 
@@ -39,6 +44,7 @@ public:
     void Print1Click();
     void CloseSettClick();
     void showQueues();
+    void SaveQueuesClick();
 
 private:
     // The field as a whole number; reports a conversion error and gives nullopt otherwise.

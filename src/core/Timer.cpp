@@ -127,7 +127,8 @@ void CoreTimer::tick() {
     // No box opens inside a tick: the reason of a failed tick stands on the
     // ticker until the database answers again.
     if (!reached) {
-        w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError, true);
+        // One line: the ticker is one line high.
+        w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError.simplified(), true);
     } else if (!earlierFailure.isEmpty()) {
         pendingTickError.clear();
         if (s.UserName.isEmpty()) w.setTicker(QString(), false);

@@ -67,15 +67,14 @@ void MemberHistory::CloseHistClick() {
 
 void MemberHistory::PrintHistClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        printing::useReportPrinter(w.session);
-        auto job = print::startJob(QStringLiteral("Member policy history"));
+        auto job = printing::startJob(w.session, printing::Report, QStringLiteral("Member policy history"));
         if (!job) return;
         std::vector<history::Line> lines;
         for (int r = 1; r < HistGrid->rowCount(); ++r)
             lines.push_back({HistGrid->cell(0, r), HistGrid->cell(1, r), HistGrid->cell(2, r), HistGrid->cell(3, r),
                              HistGrid->cell(4, r), HistGrid->cell(kHistKey, r)});
         history::print(*job, m.CurrentMem->text(), lines, w.session.PrintSpaceRec);
-        if (!job->finish()) dialogs::error(QStringLiteral("The policy history could not be printed."));
+        if (!job->finish()) dialogs::message(QStringLiteral("The policy history was not printed: the printer \"%1\" did not take it.").arg(print::currentPrinter()));
     });
 }
 

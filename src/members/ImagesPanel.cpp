@@ -188,8 +188,7 @@ void ImagesPanel::PrintImageClick() {
         const QString type = v->Label687->text().toUpper();
         if (type != QLatin1String("BMP") && type != QLatin1String("JPG")) return;
         const QImage img(v->Label671->text());
-        printing::useReportPrinter(w.session);
-        auto job = print::startJob(v->Label688->text());
+        auto job = printing::startJob(w.session, printing::Report, v->Label688->text());
         if (!job) return;
         if (type == QLatin1String("BMP")) job->image(5, 5, 5 + img.width(), 5 + img.height(), img);
         else job->image(0, 0, job->pageWidth() - 30, job->pageHeight() - 10, img);

@@ -48,15 +48,16 @@ void addLayout(Shell& w) {
         both("LookHist", {5, 40, 974, 260}),
         both("AccessDenied", {2, 2, 984, 610}),
         both("Button9", {915}),
-        both("MemPrint", {850}),
-        both("Button529", {785}),
+        // Side by side at the row's end, "Amend" ending before "Print" starts.
+        both("MemPrint", {850, K, 60}),
+        both("Button529", {785, K, 60}),
         both("PanNewMem", {5, 42, 974, 610}),
         both("Label426", {130, 8}),
     };
     r.places.insert(r.places.end(), std::begin(places), std::end(places));
     const std::pair<const char*, std::vector<std::pair<int, int>>> widths[] = {
         {"ClaimGrid", {{1, 90}}},
-        {"Depen", {{0, 140}, {1, 140}, {2, 90}, {5, 60}, {7, 110}, {8, 90}}},
+        {"Depen", {{0, 140}, {1, 140}, {2, 90}, {5, 60}, {6, 50}, {7, 110}, {8, 90}}},
         {"ImageGrid", {{1, 160}}},
         {"NoteList", {{1, 140}, {2, 250}}},
     };

@@ -85,7 +85,7 @@ void MembersPanel::buildLookHist() {
     LookHist = ui::panel(this, "LookHist", 4, 34, 781, 160);
     QWidget* p = LookHist;
     MTitle = field(p, "MTitle", "Title", 60, 6, 60);
-    Ini = field(p, "Ini", "Initials", 180, 6, 90);
+    Ini = field(p, "Ini", "Initials", 180, 6, 104);   // wide enough for "No such member !"
     Sur = field(p, "Sur", "Surname", 340, 6, 150);
     Id = field(p, "Id", "ID Number", 580, 6, 120);
     Gender = list(p, "Gender", "Gender", 60, 32, false, 80);
@@ -494,7 +494,7 @@ void MembersPanel::BitBtn1Click() {
 
 void MembersPanel::Button9Click() {
     w.session.touch();
-    hide();
+    w.closePanel(this);
     w.home()->show();
     w.home()->raise();
     ui::pump();

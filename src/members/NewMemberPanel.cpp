@@ -73,6 +73,7 @@ NewMemberPanel::NewMemberPanel(Shell& win) : QFrame(win.get<MembersPanel>()), w(
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
     setGeometry(4, 30, 779, 460);
+    setProperty("hvxOverlay", true);   // laid over the member screen, and closed with it
     build();
     buildPayment();
     buildMessages();

@@ -34,15 +34,6 @@ QImage logo(const Shell& w, const QString& name) {
     return QImage(path.isEmpty() ? QDir(w.session.curdir).filePath(name) : path);
 }
 
-// Letters go to the report printer: the last printer among the first seven
-// whose name holds "Report", unless the current one does already.
-void chooseReportPrinter() {
-    if (print::currentPrinter().contains(QLatin1String("Report"))) return;
-    const QStringList all = print::systemPrinters();
-    for (int i = 0; i < all.size() && i < 7; ++i)
-        if (all[i].contains(QLatin1String("Report"))) print::choosePrinter(all[i]);
-}
-
 }  // namespace
 
 printout::Record screenRecord(MembersPanel& m, const PaymentShownApi* shown) {
@@ -103,7 +94,6 @@ bool PrintRangePanel::printMember() {
     if (!m.changesaved) return true;
     if (!m.CContact) m.ContClick();
     if (!m.accountloaded) m.AccountClick();
-    printing::useReportPrinter(s);
     if (!m.CDepen) {
         m.loadDependantRows();
         m.CDepen = true;
@@ -116,7 +106,7 @@ bool PrintRangePanel::printMember() {
         dialogs::message(lines.error);
         return false;
     }
-    auto job = print::startJob(QStringLiteral("Membership Details ") + r.member);
+    auto job = printing::startJob(s, printing::Report, QStringLiteral("Membership Details ") + r.member);
     if (!job) return false;
     print::PageUnits page(*job);
     printout::draw(page, printout::wrap(lines.lines), s.PrintSpaceRec, s.PrintSpaceRep);
@@ -204,7 +194,8 @@ void LettersTab::PrintMembClick() {
             return;
         }
         if (!m.accountloaded) m.AccountClick();
-        chooseReportPrinter();
+        // Letters go to a printer whose name holds "Report", else to the current one.
+        printing::useReportLike(w.session);
         if (!m.CContact) m.ContClick();
         if (!m.CDepen) m.DepentClick();
         const printout::Record r = screenRecord(m, w.get<PaymentShownApi>());

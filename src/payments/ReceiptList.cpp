@@ -328,8 +328,7 @@ void ReceiptsPanel::Button29Click() {
 void ReceiptsPanel::PrintRecClick() {
     Session& s = w.session;
     s.touch();
-    printing::useReportPrinter(s);
-    auto job = print::startJob(QStringLiteral("Member Payment History"));
+    auto job = printing::startJob(s, printing::Report, QStringLiteral("Member Payment History"));
     if (!job) return;
     // Lines never stand closer than the history's own font needs.
     print::Font body;
@@ -369,8 +368,13 @@ void ReceiptsPanel::PrintRecClick() {
         }
     }
     job->text(10, line * pitch, QStringLiteral("End ..."));
-    job->finish();
+    const QString printer = print::currentPrinter();
+    if (!job->finish()) {
+        dialogs::message(QStringLiteral("The payment history was not printed: the printer \"%1\" did not take it.").arg(printer));
+        return;
+    }
     w.guard(__PRETTY_FUNCTION__, [&] {
         audit::write(w.db(), s, m.currentMember(), QStringLiteral("Receipt History Printed"));
     });
+    dialogs::message(QStringLiteral("The payment history of member %1 was printed on \"%2\".").arg(m.currentMember(), printer));
 }

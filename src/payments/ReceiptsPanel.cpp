@@ -333,7 +333,7 @@ void ReceiptsPanel::declarationSigned() {
 
 void ReceiptsPanel::setPaidTo(const QDate& d) {
     m.showPaidTo(d);
-    Label530->setText(QStringLiteral("This Policy Paid Until : ") + receipts::displayForm(d));
+    Label530->setText(QStringLiteral("This Policy Paid Until : ") + ui::shortDate(d));
 }
 
 void ReceiptsPanel::fillRow(int row, const QStringList& cells) {
@@ -389,18 +389,21 @@ receipts::SlipInfo ReceiptsPanel::slipInfo(const QString& number, const QString&
 
 bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout, const QString& number) {
     // A slip goes to the slip printer; a reprinted copy to the printer in use at login.
-    QString printer;
-    if (layout == receipts::Layout::Copy) printer = print::printerAt(w.session.iniprint);
-    else printing::useReceiptPrinter(w.session);
-    auto job = print::startJob(QStringLiteral("Receipt"), printer);
+    QString printer = printing::Receipt;
+    if (layout == receipts::Layout::Copy) {
+        printer = print::printerAt(w.session.iniprint);
+        if (printer.isEmpty()) printer = print::currentPrinter();
+    }
+    QString why;
+    auto job = printing::startJob(w.session, printer, QStringLiteral("Receipt"), &why);
     if (!job) {
-        dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed. Reprint it from the Receipts tab "
-                                        "when the printer is ready.").arg(number));
+        dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed: %2 Reprint it from the Receipts tab "
+                                        "when the printer is ready.").arg(number, why));
         return false;
     }
     receipts::draw(*job, lines, layout, w.session.PrintSpaceRec, m.openPolicy().longName);
     if (!job->finish()) {
-        dialogs::message(QStringLiteral("Receipt %1 is saved but the printer did not take the slip.").arg(number));
+        dialogs::message(QStringLiteral("Receipt %1 is saved but the printer \"%2\" did not take the slip.").arg(number, printer));
         return false;
     }
     if (receipts::opensDrawer(layout)) print::openCashDrawer();
@@ -489,7 +492,7 @@ void ReceiptsPanel::SaveRecClick() {
         const QString until = db::sqlDate(is.paidUntil);
         RecNr->setText(is.number);
         Recs->setCell(0, 1, is.number);
-        Recs->setCell(6, 1, until);
+        Recs->setCell(6, 1, ui::shortDate(is.paidUntil));   // as the rows read from the table show it
         setPaidTo(is.paidUntil);
         receipts::SlipInfo info = slipInfo(is.number, amount, until);
         if (s.UserBranch != QLatin1String("Hanlow")) info.over21 = over21();

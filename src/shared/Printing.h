@@ -1,9 +1,14 @@
 #pragma once
 // The two logical printers of a workstation, "Receipt" (the slip printer with
 // the cash drawer) and "Report" (the page printer), and the switch between them.
+// Every choice of printer goes through here, so that PrinterSetTo always says
+// what was chosen last and the next slip or report switches back to its own.
 #include <QtCore/QString>
+#include <memory>
 
 #include "shared/Session.h"
+
+namespace print { class Canvas; }
 
 namespace printing {
 
@@ -17,9 +22,36 @@ bool SetPrinter(Session& s, const QString& PrinterName);
 bool SetPrinter2(Session& s, const QString& PrinterName = Report);
 
 // What a print path does before it prints: switch when PrinterSetTo is another
-// printer, and record the name whatever the switch gave.
+// printer, and record the name whatever the switch gave. Quiet: the job that
+// follows says what was not printed and why.
 void use(Session& s, const QString& logical);
 inline void useReceiptPrinter(Session& s) { use(s, Receipt); }
 inline void useReportPrinter(Session& s) { use(s, Report); }
+
+// A printer found by its own name (the card printer, the printer of the
+// login) becomes current and is recorded as chosen. False, changing nothing,
+// when the system has no such printer.
+bool useNamed(Session& s, const QString& printer);
+// The letters' report printer: unless the current printer's name holds
+// "Report", the last of the first seven printers whose name holds it.
+void useReportLike(Session& s);
+
+// The logical printers' queues changed: the next print path switches again.
+void reset(Session& s);
+
+// What was chosen, to go back to it (the card screen gives the printer back).
+struct Choice {
+    QString printer, setTo;
+};
+Choice chosen(const Session& s);
+void restore(Session& s, const Choice& c);
+
+// A job on the logical printer ("Receipt", "Report") or on a printer named by
+// its own name: chosen first as above, then the job goes to that printer and
+// to no other. nullptr when it cannot: with `why`, *why says so (naming the
+// printer and where it is set) and nothing was shown; without, it is shown.
+std::unique_ptr<print::Canvas> startJob(Session& s, const QString& printer, const QString& title, QString* why = nullptr);
+// Why a job for the printer could not start when the workstation has none of that name.
+QString missing(const QString& printer);
 
 }  // namespace printing

@@ -78,7 +78,9 @@ void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, 
             c.text(column(25), 25, longName);
         } else {
             c.text(column(5), 5, longName);
-            c.text(column(200), 200, longName);
+            // The second copy starts below the first, however long the name.
+            const int second = std::max(200, 5 + length + thick);
+            c.text(column(second), second, longName);
         }
         c.setFont(f);
     }
@@ -94,15 +96,15 @@ void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, 
 }
 
 bool print(Session& s, const QStringList& lines, Layout layout, const QString& longName, const QString& what) {
-    printing::useReceiptPrinter(s);
-    auto job = print::startJob(QStringLiteral("Receipt"));
+    QString why;
+    auto job = printing::startJob(s, printing::Receipt, QStringLiteral("Receipt"), &why);
     if (!job) {
-        dialogs::message(QStringLiteral("%1 is saved but was not printed.").arg(what));
+        dialogs::message(QStringLiteral("%1 is saved but was not printed: %2").arg(what, why));
         return false;
     }
     draw(*job, lines, layout, s.PrintSpaceRec, longName);
     if (!job->finish()) {
-        dialogs::message(QStringLiteral("%1 is saved but the printer did not take the slip.").arg(what));
+        dialogs::message(QStringLiteral("%1 is saved but the printer \"Receipt\" did not take the slip.").arg(what));
         return false;
     }
     if (opensDrawer(layout)) print::openCashDrawer();

@@ -1,6 +1,7 @@
 #include "shell/Layout.h"
 #include "shell/LayoutDetail.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractSpinBox>
@@ -9,6 +10,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
@@ -70,21 +73,67 @@ void setText(QWidget* wd, const QString& text) {
     else if (auto* b = qobject_cast<QAbstractButton*>(wd)) b->setText(text);
 }
 
+// The full-size panels (and what follows them) for the client area's size:
+// the layouts' margins around them, however large the window.
+void follow(Shell& w, bool wide) {
+    QWidget* top = w.client->window();
+    const QSize c = w.client->size();
+    for (const FullPanel& p : w.layoutRows.fullPanels)
+        if (QWidget* wd = find(top, p.name)) {
+            if (wide) wd->setGeometry(2, 2, c.width() - 4, c.height() - 36);
+            else if (p.atTwo) wd->setGeometry(2, 2, c.width() - 20, c.height() - 40);
+            else wd->setGeometry(10, 10, c.width() - 20, c.height() - 40);
+            // Its frame goes round it; a panel laid over all of it stays over all of it.
+            if (auto* f = wd->findChild<QFrame*>(p.name + QStringLiteral("Shape"), Qt::FindDirectChildrenOnly))
+                f->setGeometry(2, 2, wd->width() - 4, wd->height() - 4);
+            for (QObject* o : wd->children())
+                if (auto* over = qobject_cast<QWidget*>(o); over && over->property("hvxCovers").toBool()) over->setGeometry(wd->rect());
+        }
+    for (const auto& step : w.layoutRows.follow) step(c, wide);
+}
+
+// Follows the client area as the window is maximised, restored or resized.
+class Follower : public QObject {
+public:
+    Follower(Shell& w, bool wide) : QObject(w.client), w_(w), wide_(wide) { setObjectName(QStringLiteral("hvxFollower")); }
+    void setWide(bool wide) { wide_ = wide; }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w_.client && e->type() == QEvent::Resize) follow(w_, wide_);
+        return false;
+    }
+
+private:
+    Shell& w_;
+    bool wide_;
+};
+
+// The window takes the screen it stands on.
+void fitWindow(Shell& w, bool wide) {
+    QWidget* top = w.client->window();
+    const QRect room = sysinfo::availableGeometry();
+    const QSize client = clientArea(w);
+    // The layout's own size where the screen has room for it; never more than the screen.
+    w.client->setMinimumSize(client.boundedTo(wide ? QSize(1344, 690) : QSize(1004, 690)));
+    w.client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w.client->resize(client);
+    top->resize(room.size() - (top->frameGeometry().size() - top->size()));
+    top->move(room.topLeft());
+    if (top->isVisible()) top->setWindowState(top->windowState() | Qt::WindowMaximized);
+    auto* follower = w.client->findChild<Follower*>(QStringLiteral("hvxFollower"), Qt::FindDirectChildrenOnly);
+    if (!follower) {
+        follower = new Follower(w, wide);
+        w.client->installEventFilter(follower);
+    }
+    follower->setWide(wide);
+}
+
 void large(Shell& w, bool wide) {
     QWidget* top = w.client->window();
     const Rows& rows = w.layoutRows;
     detail::rememberDesign(top, rows);
     // The window and its client area.
-    w.client->setFixedSize(wide ? QSize(1344, 690) : QSize(1004, 690));
-    top->adjustSize();
-    top->move(wide ? QPoint(2, 2) : QPoint(5, 5));
-
-    for (const FullPanel& p : rows.fullPanels)
-        if (QWidget* wd = find(top, p.name)) {
-            if (wide) wd->setGeometry(2, 2, 1340, 654);
-            else if (p.atTwo) wd->setGeometry(2, 2, 984, 650);
-            else wd->setGeometry(10, 10, 984, 650);
-        }
+    fitWindow(w, wide);
+    follow(w, wide);
     for (const auto& [control, text] : rows.captions)
         if (QWidget* wd = find(top, control)) setText(wd, text);
     for (const QString& name : rows.largerFont)
@@ -112,6 +161,7 @@ void large(Shell& w, bool wide) {
     detail::frames(top, rows);
     for (const QString& name : rows.broughtToFront)
         if (QWidget* wd = find(top, name)) wd->raise();
+    follow(w, wide);
 }
 
 void screen600(Shell& w) {
@@ -136,6 +186,15 @@ void apply(Shell& w) {
     if (c == ScreenClass::Wide || c == ScreenClass::Medium) large(w, c == ScreenClass::Wide);
     for (const Column& col : w.layoutRows.hiddenAlways) setColumn(w.client->window(), col, true);
     if (c == ScreenClass::High600) screen600(w);
+}
+
+QSize clientArea(Shell& w) {
+    QWidget* top = w.client->window();
+    // What the window system and the menu bar take of the screen's room.
+    const QSize frame = top->frameGeometry().size() - top->size();
+    int menu = 0;
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->menuWidget()) menu = mw->menuWidget()->sizeHint().height();
+    return (sysinfo::availableGeometry().size() - frame - QSize(0, menu)).expandedTo(QSize(0, 0));
 }
 
 void centre(QWidget& window) {

@@ -46,11 +46,18 @@ struct Rows {
     QStringList high600;                                // member details made 16 high on 600-high screens
     QString high600Parent;                              // the frame that holds them
     std::vector<std::function<void(bool wide)>> large;  // steps no table row expresses
+    // Steps that follow the client area whenever its size changes in a large layout.
+    std::vector<std::function<void(QSize client, bool wide)>> follow;
 };
 
 // Applied at every press of Enter on the login panel; every assignment is
-// absolute, so applying it twice gives the same result.
+// absolute, so applying it twice gives the same result. A large layout
+// sizes the window to the screen it stands on (maximised once shown); the
+// full-size panels then follow the window's client area.
 void apply(Shell& w);
+// The client area of a large layout: what the window system and the menu
+// bar leave of the screen the window stands on.
+QSize clientArea(Shell& w);
 // The design size, centred on the screen (at start-up).
 void centre(QWidget& window);
 

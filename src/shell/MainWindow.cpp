@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -12,6 +13,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ticker.h"
 #include "platform/ui/Ui.h"
 #include "shared/Tenant.h"
@@ -45,6 +47,8 @@ MainWindow::MainWindow(const QString& programFolder) {
     Timer1->setInterval(120000);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // The layout is for the screen this window stands on.
+    sysinfo::setScreenSource([self = QPointer<QWidget>(this)]() -> QScreen* { return self ? self->screen() : nullptr; });
 }
 
 MainWindow::~MainWindow() = default;
@@ -72,12 +76,21 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::openPanel(QWidget* p) {
+    // A panel that stands for a whole screen covers all of it: nothing of the screen shows beside it.
+    if (p->property("hvxCovers").toBool() && p->parentWidget()) p->setGeometry(p->parentWidget()->rect());
     p->show();
     p->raise();
+    // A panel laid over part of a screen comes to the front with its screen.
+    QWidget* screen = p;
+    while (screen->parentWidget() && screen->parentWidget() != client) screen = screen->parentWidget();
+    if (screen != p && screen->parentWidget() == client && !screen->isHidden()) screen->raise();
 }
 
 void MainWindow::closePanel(QWidget* p) {
     p->hide();
+    // What lay over the screen closes with it: it opens again as itself.
+    for (QWidget* over : p->findChildren<QWidget*>())
+        if (over->property("hvxOverlay").toBool() && !over->isHidden()) over->hide();
     ui::pump();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QPixmap>
 #include <QtPdf/QPdfDocument>
@@ -12,6 +13,7 @@
 
 #include "shell/MainWindow.h"
 #include "shared/Files.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ticker.h"
 #include "platform/ui/Ui.h"
@@ -70,16 +72,43 @@ bool PdfPanel::showDocument(const QByteArray& bytes, const QString& file, bool m
     w.pleaseWait->hide();
     ui::pump();
     if (measure && QFileInfo(path).size() <= 100) return false;
-    showFile(path);
-    return true;
+    return showFile(path);
 }
 
-void PdfPanel::showFile(const QString& path) {
+QString PdfPanel::refusal(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("it is not there");
+    if (info.size() == 0) return QStringLiteral("it is empty");
+    if (info.size() > kMaxBytes)
+        return QStringLiteral("it holds %1 MB, more than the viewer takes (%2 MB)").arg((info.size() + (1 << 20) - 1) >> 20).arg(kMaxBytes >> 20);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("it cannot be read: ") + f.errorString();
+    // A PDF file announces itself within its first kilobyte.
+    if (!f.read(1024).contains("%PDF-")) return QStringLiteral("it is not a PDF document");
+    return {};
+}
+
+bool PdfPanel::showFile(const QString& path) {
+    QString why = refusal(path);
+    if (why.isEmpty()) {
+        doc_->close();
+        switch (doc_->load(path)) {
+        case QPdfDocument::Error::None: break;
+        case QPdfDocument::Error::IncorrectPassword:
+        case QPdfDocument::Error::UnsupportedSecurityScheme: why = QStringLiteral("it is locked with a password"); break;
+        default: why = QStringLiteral("it is a damaged PDF document");
+        }
+    }
+    if (!why.isEmpty()) {
+        w.pleaseWait->hide();
+        dialogs::message(QStringLiteral("The document \"%1\" cannot be shown: %2.").arg(QDir::toNativeSeparators(path), why));
+        return false;
+    }
     src = path;
-    doc_->load(path);
     w.openPanel(this);
     // On a large screen the viewer gets its full size even where the panel keeps its own.
     if (sysinfo::screenSize().height() >= 768) AcroPDF1->resize(964, 610);
+    return true;
 }
 
 PleaseWaitPanel::PleaseWaitPanel(MainWindow& win) : QFrame(win.client), w(win) {
@@ -204,8 +233,7 @@ void createSharedPanels(MainWindow& w) {
                                    // the picture's name and type stand under the larger picture
                                    both("Label671", {16, 590}), both("Label687", {140, 590}), both("Label903", {184, 590})})
         r.places.push_back(p);
-    r.large.push_back([&w](bool wide) {
-        w.ALScrollingText1->move(56, wide ? 650 : 654);
-        w.ALScrollingText1->raise();
-    });
+    r.large.push_back([&w](bool) { w.ALScrollingText1->raise(); });
+    // Along the bottom of the working area, however high the window.
+    r.follow.push_back([&w](QSize client, bool wide) { w.ALScrollingText1->move(56, client.height() - (wide ? 40 : 36)); });
 }

@@ -21,10 +21,14 @@ public:
     // Shows a stored document: writes it to `file` (a new "tmp" file in the
     // temporary folder when empty), hides the please-wait notice and shows the
     // viewer in front. With `measure`, a file of 100 bytes or less shows
-    // nothing. Returns whether the viewer was shown.
+    // nothing. Returns whether the viewer was shown (see showFile).
     bool showDocument(const QByteArray& bytes, const QString& file = {}, bool measure = false);
-    // Shows a file already written.
-    void showFile(const QString& path);
+    // Shows a file already written. An empty, too large or damaged file, or
+    // one that is no PDF, is refused with a message naming it and why.
+    bool showFile(const QString& path);
+    // Why the file cannot be shown, or empty.
+    static QString refusal(const QString& path);
+    static constexpr qint64 kMaxBytes = 200ll * 1024 * 1024;
 
 private:
     MainWindow& w;

@@ -71,8 +71,10 @@ public:
     // Shows a platform or database error report.
     virtual void report(const QString& text) = 0;
 
-    virtual void openPanel(QWidget* p) = 0;     // show and bring to the front
-    virtual void closePanel(QWidget* p) = 0;    // hide
+    // Show and bring to the front, with the screen it lies on; a panel marked
+    // "hvxCovers" (one that stands for its whole screen) takes all of that screen.
+    virtual void openPanel(QWidget* p) = 0;
+    virtual void closePanel(QWidget* p) = 0;    // hide, with the panels laid over it
     virtual QWidget* frontPanel() const = 0;    // the front-most visible panel
     virtual QWidget* home() = 0;                // the welcome panel
 

@@ -921,8 +921,7 @@ void AmendPanel::signedAmendment(const Amendment& a, const QImage& signature) {
     if (code == 23 && w.session.PrinterOn == QLatin1String("Y")) {
         const Session& s = w.session;
         const QStringList receipt = signature::expressReceipt(filed.filing, {s.RecBLine1, s.RecBLine2, s.RecBLine3, s.RecBLine4}, s.BrTel);
-        printing::useReceiptPrinter(w.session);
-        if (auto job = print::startJob(QStringLiteral("Receipt"))) {
+        if (auto job = printing::startJob(w.session, printing::Receipt, QStringLiteral("Receipt"))) {
             signature::drawReceipt(*job, receipt, s.PrintSpaceRec);
             if (job->finish()) print::openCashDrawer();
         }

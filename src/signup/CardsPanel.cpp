@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
+#include "shared/Printing.h"
 #include "shell/Shell.h"
 #include "signup/Api.h"
 #include "signup/Cards.h"
@@ -58,6 +59,11 @@ CardPrintPanel::CardPrintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     Label788 = ui::label(GroupBox21, "Label788", QStringLiteral("Status not active !"), 12, 134, 250, 18);
     ui::setRed(Label788, true);
     Label788->hide();
+    // What the last Print did, in Label788's place.
+    CardPrinted = ui::label(GroupBox21, "CardPrinted", QString(), 12, 124, 252, 40);
+    CardPrinted->setWordWrap(true);
+    ui::setGreen(CardPrinted);
+    CardPrinted->hide();
 
     // Shown as the card screen always had it, without a function.
     GroupBox22 = ui::make<QGroupBox>(this, "GroupBox22", QStringLiteral("Print Multiple Cards"));
@@ -86,7 +92,7 @@ CardPrintPanel::CardPrintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
 CardPrintPanel::~CardPrintPanel() = default;
 
 void CardPrintPanel::loginCompleted() {
-    previous_.clear();
+    previous_ = {};
     chosen_.clear();
 }
 
@@ -119,15 +125,13 @@ void CardPrintPanel::Mem1Click() {
             return;
         }
         // The card printer stays current until the panel is closed.
-        const QString current = print::currentPrinter();
+        const printing::Choice before = printing::chosen(s);
         const QString card = signup::cardPrinter();
         if (card.isEmpty()) {
             dialogs::message(kNoCardPrinter);
-        } else if (card != current && print::choosePrinter(card)) {
-            previous_ = current;
-            previousSetTo_ = s.PrinterSetTo;
+        } else if (card != before.printer && printing::useNamed(s, card)) {
+            previous_ = before;
             chosen_ = card;
-            s.PrinterSetTo = card;   // the next slip switches back to its own printer
             s.defaultprinter = 0;
         }
         w.openPanel(this);
@@ -165,6 +169,7 @@ void CardPrintPanel::PrintOneClick() {
         PrintOne->setEnabled(false);
         Reenable again{PrintOne};
         Label788->hide();
+        CardPrinted->hide();
         const QString number = cards::padded(Onecard->text());
         Onecard->setText(number);
 
@@ -195,11 +200,17 @@ void CardPrintPanel::PrintOneClick() {
             return;
         }
         const bool standard = !m.hanlow();
-        const QString notPrinted = QStringLiteral("The card of member %1 was not printed.").arg(number);
+        const QString notPrinted =
+            QStringLiteral("The card of member %1 was not printed: the printer \"%2\" did not take it.").arg(number, printer);
+        auto printed = [&](const char* side) {
+            CardPrinted->setText(QStringLiteral("The %1 of member %2's card was printed on \"%3\".")
+                                     .arg(QLatin1String(side), number, printer));
+            CardPrinted->show();
+        };
 
         if (front) {
             if (!standard) audit::write(c, s, number, QStringLiteral("Card print started hanlow."));
-            auto job = print::startJob(QStringLiteral("Membership card ") + number, printer);
+            auto job = printing::startJob(s, printer, QStringLiteral("Membership card ") + number);
             if (!job) return;
             job->setUnitsPerInch(cards::kCardDpi);
             cards::drawFront(*job, m, art, longNameOf(w));
@@ -208,6 +219,7 @@ void CardPrintPanel::PrintOneClick() {
                 dialogs::message(notPrinted);
                 return;
             }
+            printed("front");
             if (standard) audit::write(c, s, number, QStringLiteral("Card print done."));
             cards::recordFront(c, s, m);
             fillGrid();
@@ -221,7 +233,7 @@ void CardPrintPanel::PrintOneClick() {
             dialogs::message(why);
             return;
         }
-        auto job = print::startJob(QStringLiteral("Membership card back ") + number, printer);
+        auto job = printing::startJob(s, printer, QStringLiteral("Membership card back ") + number);
         if (!job) return;
         job->setUnitsPerInch(cards::kCardDpi);
         const int needed = signup::barcodeWidth(cards::barcodeCaption(number), job->resolution());
@@ -238,6 +250,7 @@ void CardPrintPanel::PrintOneClick() {
             dialogs::message(notPrinted);
             return;
         }
+        printed("back");
         audit::write(c, s, number, standard ? QStringLiteral("Card print done, back1.") : QStringLiteral("Card print done, back."));
     });
 }
@@ -246,9 +259,10 @@ void CardPrintPanel::CardCloseClick() {
     Session& s = w.session;
     s.touch();
     // Back to the printer of before, unless a login came between.
-    if (s.defaultprinter < 100 && !chosen_.isEmpty() && print::currentPrinter() == chosen_ && !previous_.isEmpty()) {
-        print::choosePrinter(previous_);
-        if (s.PrinterSetTo == chosen_) s.PrinterSetTo = previousSetTo_;
+    if (s.defaultprinter < 100 && !chosen_.isEmpty() && print::currentPrinter() == chosen_ && !previous_.printer.isEmpty()) {
+        // The slips take the printer of before for what they took it for, unless another print chose since.
+        if (s.PrinterSetTo == chosen_) printing::restore(s, previous_);
+        else printing::useNamed(s, previous_.printer);
     }
     chosen_.clear();
     w.closePanel(this);

@@ -5,6 +5,8 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "shared/Printing.h"
+
 class Shell;
 class QCheckBox;
 class QGroupBox;
@@ -26,6 +28,7 @@ public:
     QCheckBox *PrintFront, *PrintBack;
     QPushButton* PrintOne;
     QLabel* Label788;                  // "Status not active !"
+    QLabel* CardPrinted;               // which side of whose card was printed where
     QGroupBox* GroupBox22;             // "Print Multiple Cards": shown, not in use
     QLineEdit *CardFrom, *CardTo;
     QCheckBox *PaperCards, *PlasticCards, *RangeFront, *RangeBack;
@@ -44,8 +47,7 @@ public:
 
 private:
     Shell& w;
-    QString previous_;                 // the printer current before the panel chose the card printer
-    QString previousSetTo_;            // and the logical printer the slips took it for
+    printing::Choice previous_;        // the printer current before the panel chose the card printer
     QString chosen_;                   // the card printer the panel made current
     void fillGrid();
 };

@@ -30,7 +30,6 @@ void addLayout(Shell& w, BranchNewPanel* panel) {
     layout::Rows& r = w.layoutRows;
     r.large.push_back([panel](bool) { panel->fitText(); });
     r.fullPanels.push_back({QStringLiteral("BranchNew"), false});
-    r.places.push_back(layout::both("AccNewMem", {4, 2, 976, 606}));
     r.columns.push_back({QStringLiteral("NewMemGrid"), 1, 120, 120});
     r.largerFont << QStringLiteral("BranchNew");
 }

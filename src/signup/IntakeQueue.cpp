@@ -33,6 +33,7 @@ const QString kHeadOffice = QStringLiteral("Head Office");
 
 void BranchNewPanel::buildQueue() {
     AccNewMem = ui::panel(this, "AccNewMem", 4, 2, 789, 513);
+    AccNewMem->setProperty("hvxCovers", true);   // the queue is a screen of its own: nothing of the capture shows beside it
     auto* box = new QVBoxLayout(AccNewMem);
     box->addWidget(ui::title(AccNewMem, "", QStringLiteral("Completed Applications"), 0, 0, 10));
     NewMemGrid = new ui::StringGrid(AccNewMem, "NewMemGrid", 10);
@@ -122,8 +123,7 @@ void BranchNewPanel::NewMembers1Click() {
             Panel185->hide();
             Panel187->hide();
             w.openPanel(this);
-            AccNewMem->show();
-            AccNewMem->raise();
+            w.openPanel(AccNewMem);
             ComboBox334->setCurrentIndex(-1);
             listQueue(signup::openApplications(w.db()), true);
         }

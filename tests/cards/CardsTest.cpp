@@ -392,6 +392,9 @@ TEST_F(CardPanelTest, ACardThroughARealCardQueueReadsBackFromItsPdf) {
 
     printSide(QStringLiteral("1234"), true);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    // The panel says what was printed where.
+    EXPECT_TRUE(panel->CardPrinted->isVisibleTo(panel));
+    EXPECT_EQ(panel->CardPrinted->text(), QStringLiteral("The front of member 00001234's card was printed on \"Card\"."));
     const QString front = CupsPdf::get().waitForPdf();
     ASSERT_FALSE(front.isEmpty());
     const PdfRead f = readPdf(front);
@@ -422,6 +425,19 @@ TEST_F(CardPanelTest, ACardThroughARealCardQueueReadsBackFromItsPdf) {
     }
     EXPECT_EQ(read, QStringLiteral("*P00001234*"));
     EXPECT_EQ(printed(), QStringLiteral("1"));
+    EXPECT_EQ(panel->CardPrinted->text(), QStringLiteral("The back of member 00001234's card was printed on \"Card\"."));
+
+    // A card printer the system cannot print on: the message names it, and no database error is told.
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report"), QStringLiteral("Ghost Card")},
+                                  QStringLiteral("Receipt"));
+    dialogs.messages.clear();
+    printSide(QStringLiteral("1234"), true);
+    EXPECT_FALSE(panel->CardPrinted->isVisibleTo(panel));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Ghost Card"))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printed(), QStringLiteral("1"));
+    print::setPrinterListForTests(std::nullopt);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include "core/PrinterSettings.h"
+#include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
 #include "shared/Files.h"
 #include "shared/Printing.h"
@@ -72,7 +74,7 @@ TEST_F(PrinterSettingsTest, PrintPathsSwitchOnlyWhenTheRecordedPrinterDiffers) {
     printing::useReceiptPrinter(s);          // no "Receipt": the switch fails, the name is still recorded
     EXPECT_EQ(s.PrinterSetTo, QStringLiteral("Receipt"));
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Report"));
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Printer Receipt not found")});
+    EXPECT_TRUE(dialogs.messages.isEmpty());  // the job that follows says what did not print
 
     givenPrinters({QStringLiteral("Receipt"), QStringLiteral("Report")});
     printing::useReceiptPrinter(s);          // already recorded: no switch
@@ -87,7 +89,7 @@ TEST_F(PrinterSettingsTest, PrintPathsSwitchOnlyWhenTheRecordedPrinterDiffers) {
     auto slip = print::startJob(QStringLiteral("slip"));
     ASSERT_TRUE(slip);
     EXPECT_EQ(rec.jobs.at(0)->printer, QStringLiteral("Receipt"));
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(PrinterSettingsTest, PrintersMenuShowsThePitches) {
@@ -193,6 +195,58 @@ TEST_F(PrinterSettingsTest, ThePanelNamesTheQueueOfEachPrinterOrSaysItIsMissing)
     p->Printer1Click();
     EXPECT_EQ(p->QueueReport->text(), QStringLiteral("Report : printer queue \"Report\""));
     EXPECT_EQ(p->QueueCard->text(), QStringLiteral("Card : printer queue \"ZebraCard1\""));
+}
+
+// A workstation whose queues have other names sets the Receipt and Report
+// printers here; slips, the drawer and reports go there, this run and the next.
+TEST_F(PrinterSettingsTest, TheReceiptAndReportPrintersAreSetHere) {
+    givenPrinters({QStringLiteral("Epson TM-T20"), QStringLiteral("Office A4")});
+    QString why;
+    EXPECT_FALSE(printing::startJob(w->session, printing::Receipt, QStringLiteral("slip"), &why));
+    EXPECT_EQ(why, QStringLiteral("this workstation has no \"Receipt\" printer. The Receipt printer can be set in Settings > Printers."));
+
+    p->Printer1Click();
+    EXPECT_EQ(p->ReceiptQueue->count(), 2);
+    EXPECT_EQ(p->ReceiptQueue->currentIndex(), -1);
+    p->ReceiptQueue->setCurrentText(QStringLiteral("Epson TM-T20"));
+    p->ReportQueue->setCurrentText(QStringLiteral("Office A4"));
+    p->SaveQueues->click();
+    EXPECT_EQ(p->QueueReceipt->text(), QStringLiteral("Receipt : printer queue \"Epson TM-T20\""));
+    EXPECT_EQ(p->QueueReport->text(), QStringLiteral("Report : printer queue \"Office A4\""));
+    EXPECT_EQ(Config::load(folder()).value(QStringLiteral("ReceiptPrinter")), QStringLiteral("Epson TM-T20"));
+
+    print::Recorder rec;
+    for (int run = 0; run < 2; ++run) {   // this run, then the next start of the program
+        SCOPED_TRACE(run);
+        rec.jobs.clear();
+        rec.raw.clear();
+        {
+            auto slip = printing::startJob(w->session, printing::Receipt, QStringLiteral("slip"));
+            ASSERT_TRUE(slip);
+            slip->finish();
+        }
+        EXPECT_TRUE(print::openCashDrawer());
+        auto report = printing::startJob(w->session, printing::Report, QStringLiteral("report"));
+        ASSERT_TRUE(report);
+        ASSERT_EQ(rec.jobs.size(), 2u);
+        EXPECT_EQ(rec.jobs[0]->printer, QStringLiteral("Epson TM-T20"));
+        EXPECT_EQ(rec.jobs[1]->printer, QStringLiteral("Office A4"));
+        ASSERT_EQ(rec.raw.size(), 1u);
+        EXPECT_EQ(rec.raw[0].printer, QStringLiteral("Epson TM-T20"));
+        report.reset();
+        w = makeWindow();
+        p = w->get<PrinterSettingsPanel>();
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+
+    // The queue of the printer's own name needs no setting: it is taken out again.
+    givenPrinters({QStringLiteral("Receipt"), QStringLiteral("Report")});
+    p->Printer1Click();
+    p->ReceiptQueue->setCurrentText(QStringLiteral("Receipt"));
+    p->ReportQueue->setCurrentText(QStringLiteral("Report"));
+    p->SaveQueues->click();
+    EXPECT_EQ(Config::load(folder()).value(QStringLiteral("ReceiptPrinter")), QString());
+    EXPECT_EQ(print::findPrinter(printing::Receipt), QStringLiteral("Receipt"));
 }
 
 TEST_F(PrinterSettingsTest, PrintReceiptsOnTogglesAndTheCheckMarkFollows) {

@@ -8,6 +8,7 @@
 #include "core/LoginPanel.h"
 #include "admin/SysadminPanel.h"
 #include "core/Timer.h"
+#include "platform/ui/Ticker.h"
 #include "shared/CashRegister.h"
 #include "tasks/Ticker.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -341,6 +342,12 @@ TEST_F(TimerTest, AnOutageIsReportedOnTheTickerAndTheTicksGoOn) {
     w->Timer1Timer();
     EXPECT_TRUE(w->tickerShown);
     EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : "))) << w->tickerText.toStdString();
+    // One line, as the ticker is one line high: nothing of it is cut off above or below.
+    EXPECT_FALSE(w->tickerText.contains(QLatin1Char('\n'))) << w->tickerText.toStdString();
+    const ui::Ticker* t = w->ALScrollingText1;
+    EXPECT_EQ(t->text(), w->tickerText);
+    EXPECT_LE(t->fontMetrics().boundingRect(QRect(0, 0, 100000, 1000), Qt::AlignLeft, t->text()).height(), t->height());
+    EXPECT_TRUE(w->tickerText.contains(QStringLiteral("Details: "))) << w->tickerText.toStdString();
 
     // The database answers again: no box opens inside the tick, the ticker
     // goes back to its tasks and the later ticks log the idle operator off.

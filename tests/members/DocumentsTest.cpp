@@ -1,6 +1,9 @@
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTabWidget>
 
@@ -128,7 +131,15 @@ TEST_F(DocumentsTest, ImagesAreUploadedListedAndViewed) {
     EXPECT_EQ(lastAudit().description, QStringLiteral("Image viewed : Passport"));
     viewer->CloseImage->click();
 
-    uploadImage(file(QStringLiteral("policy.PDF"), QByteArray()), QStringLiteral("Policy schedule"));
+    QByteArray schedule;
+    {
+        QBuffer buf(&schedule);
+        buf.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buf);
+        QPainter painter(&pdf);
+        painter.drawText(100, 100, QStringLiteral("Policy schedule"));
+    }
+    uploadImage(file(QStringLiteral("policy.PDF"), schedule), QStringLiteral("Policy schedule"));
     EXPECT_EQ(m->ImageGrid->cell(4, 2), QStringLiteral("PDF"));
     images->ImageGridSelectCell(3, 2);
     EXPECT_FALSE(win->get<PdfPanel>()->isHidden());

@@ -51,10 +51,11 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(r->RecNr->text(), QStringLiteral("1"));
     EXPECT_TRUE(m->EditFind->isEnabled());
     EXPECT_TRUE(r->SaveRec->isEnabled());
-    const QStringList cells = {"1", "15/Jun/2024", "200", "Cash", "June and July", "John Smith", "2024/7/31", ""};
+    // The paid-until date in one form on the tab: the new row, the label, and the row as read back.
+    const QStringList cells = {"1", "15/Jun/2024", "200", "Cash", "June and July", "John Smith", "31/Jul/2024", ""};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(r->Recs->cell(c, 1), cells[c]) << c;
     EXPECT_EQ(m->PaidTo->date(), QDate(2024, 7, 31));
-    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/7/2024"));
+    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/Jul/2024"));
 
     // The slip on the current printer, then the drawer of that printer.
     ASSERT_EQ(rec->jobs.size(), 1u);
@@ -79,6 +80,15 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 8, 31));
     EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("2"));
     EXPECT_EQ(r->Recs->cell(0, 2), QStringLiteral("1"));
+    const QString added = r->Recs->cell(6, 1);
+    // Read back from the table, the rows show their dates as they did when added.
+    open(QStringLiteral("00001234"));
+    m->Pages->setCurrentWidget(m->Home);
+    m->Pages->setCurrentWidget(m->Receipts);
+    EXPECT_EQ(r->Recs->cell(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(r->Recs->cell(6, 1), added);
+    EXPECT_EQ(added, QStringLiteral("31/Aug/2024"));
+    EXPECT_EQ(r->Label530->text(), QStringLiteral("This Policy Paid Until : 31/Aug/2024"));
 }
 
 TEST_F(IssueTest, AReceiptPaysEveryPolicyOfTheNumberAnAuthorisedOneOnlyTheOpenPolicy) {
@@ -259,18 +269,31 @@ TEST_F(IssueTest, HeadOfficeTypesTheInstallationCodeWhichNeverReachesTheTrail) {
 
 TEST_F(IssueTest, AMissingPrinterKeepsTheReceiptForAReprint) {
     cashier();
-    print::setPrinterListForTests(QStringList{}, QString());
-    receipt(QStringLiteral("100"));
-    EXPECT_EQ(receiptRows().size(), 1u);
-    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
-    EXPECT_TRUE(rec->jobs.empty());
-    EXPECT_TRUE(rec->raw.empty());
-    EXPECT_EQ(dialogs.messages,
-              (QStringList{"Printer Receipt not found", "No printer found",
-                           "Receipt 1 is saved but was not printed. Reprint it from the Receipts tab when the printer is ready."}));
-    EXPECT_FALSE(descriptionsSince(0).contains(QStringLiteral("Receipt Print Completed.")));
-    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
-    EXPECT_TRUE(r->isHidden());
+    // No printer at all, or only the report printer: the slip goes nowhere else, and one message says so.
+    struct Case { QStringList printers; QString defaultPrinter; };
+    const Case cases[] = {{{}, {}}, {{QStringLiteral("Report")}, QStringLiteral("Report")}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printers.join(QLatin1Char(',')).toStdString());
+        print::setPrinterListForTests(c.printers, c.defaultPrinter);
+        print::forgetChosenPrinter();
+        win->session.PrinterSetTo.clear();
+        dialogs.messages.clear();
+        const size_t audited = audits().size();
+        receipt(QStringLiteral("100"));
+        ++number;
+        EXPECT_EQ(receiptRows().size(), size_t(number));
+        EXPECT_TRUE(rec->jobs.empty());
+        EXPECT_TRUE(rec->raw.empty());
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{QStringLiteral("Receipt %1 is saved but was not printed: this workstation has no \"Receipt\" printer. "
+                                             "The Receipt printer can be set in Settings > Printers. Reprint it from the Receipts tab "
+                                             "when the printer is ready.").arg(number)});
+        EXPECT_FALSE(descriptionsSince(audited).contains(QStringLiteral("Receipt Print Completed.")));
+        EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
+        EXPECT_TRUE(r->isHidden());
+    }
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 7, 31));
 
     // The printer is back: the copy prints, without opening the drawer.
     print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
@@ -279,15 +302,15 @@ TEST_F(IssueTest, AMissingPrinterKeepsTheReceiptForAReprint) {
     r->Button32->click();
     ASSERT_EQ(rec->jobs.size(), 1u);
     EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" *****    Receipt Copy    *****")));
-    EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Receipt Nr : 1")));
+    EXPECT_TRUE(rec->jobs[0]->findText(QStringLiteral(" Receipt Nr : 2")));
     EXPECT_TRUE(rec->raw.empty());
     EXPECT_TRUE(r->RePrint->isHidden());
-    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt Re-Printed : 1"));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt Re-Printed : 2"));
 
     // Slips switched off: the receipt as usual, nothing printed.
     win->session.PrinterOn = QStringLiteral("N");
     receipt(QStringLiteral("100"));
-    EXPECT_EQ(receiptRows().size(), 2u);
+    EXPECT_EQ(receiptRows().size(), 3u);
     EXPECT_EQ(rec->jobs.size(), 1u);
     EXPECT_TRUE(rec->raw.empty());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));

@@ -1,4 +1,8 @@
+#include <QtCore/QDir>
 #include <QtCore/QRectF>
+#include <QtGui/QImage>
+#include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfSelection>
 
 #include "PaymentsFixture.h"
 #include "support/Cups.h"
@@ -23,9 +27,10 @@ protected:
         print::setRawSender({});
         PaymentsTest::TearDown();
     }
-    PdfRead nextPdf() {
+    PdfRead nextPdf(QString* queue = nullptr) {
         const QString file = CupsPdf::get().waitForPdf();
         EXPECT_FALSE(file.isEmpty()) << "no PDF came out of the queue";
+        if (queue) *queue = file.isEmpty() ? QString() : CupsPdf::queueOf(file);
         return file.isEmpty() ? PdfRead{} : readPdf(file);
     }
     QStringList kicks;
@@ -72,6 +77,8 @@ TEST_F(PrintQueueTest, ASlipAndThePaymentHistoryReadBackFromTheirQueues) {
     EXPECT_EQ(kicks, QStringList{QStringLiteral("Receipt")});
 
     r->PrintRecClick();
+    // The operator is told it was printed, and where.
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The payment history of member 00001234 was printed on \"Report\".")});
     const PdfRead history = nextPdf();
     ASSERT_TRUE(history.loaded);
     const QStringList lines = texts(history);
@@ -82,6 +89,71 @@ TEST_F(PrintQueueTest, ASlipAndThePaymentHistoryReadBackFromTheirQueues) {
     EXPECT_TRUE(lines[3].startsWith(QLatin1String("1 15/Jun/2024 200 Cash"))) << lines[3].toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("End ..."));
     expectApart(history);
+}
+
+// Whatever printed last, a slip goes to the slip printer and its drawer opens there.
+TEST_F(PrintQueueTest, AfterALetterTheNextSlipLandsInTheReceiptQueue) {
+    HVX_NEEDS_CUPS();
+    cashier();
+    realQueues();
+    win->session.PrintSpaceRec = win->session.PrintSpaceRep = 30;
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    ASSERT_TRUE(logo.save(QDir(folder()).filePath(QStringLiteral("test15.BMP"))));
+
+    receipt(QStringLiteral("100"));
+    QString queue;
+    EXPECT_TRUE(nextPdf(&queue).find(QStringLiteral("Receipt Nr : 1")));
+    EXPECT_EQ(queue, QStringLiteral("Receipt"));
+
+    // A group amendment letter goes to the report printer.
+    m->CheckBox59->setChecked(true);
+    m->Edit237->setText(QStringLiteral("Change of address"));
+    m->PrintMemb->click();
+    EXPECT_TRUE(nextPdf(&queue).find(QStringLiteral("AMENDMENT: Change of address")));
+    EXPECT_EQ(queue, QStringLiteral("Report"));
+
+    kicks.clear();
+    receipt(QStringLiteral("100"));
+    EXPECT_TRUE(nextPdf(&queue).find(QStringLiteral("Receipt Nr : 2")));
+    EXPECT_EQ(queue, QStringLiteral("Receipt"));
+    EXPECT_EQ(kicks, QStringList{QStringLiteral("Receipt")});
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The reprinted copy carries the company's name twice along the slip, the
+// second below the first however long the name.
+TEST_F(PrintQueueTest, ALongCompanyNameStandsTwiceApartOnTheCopy) {
+    HVX_NEEDS_CUPS();
+    cashier();
+    win->session.PrinterOn = QStringLiteral("N");
+    receipt(QStringLiteral("100"));
+    win->session.PrinterOn = QStringLiteral("Y");
+    realQueues();
+    win->session.PrintSpaceRec = win->session.PrintSpaceRep = 30;
+    win->session.iniprint = print::printerIndex(QStringLiteral("Receipt"));
+    const QString name = QStringLiteral("Tamberlyn Funeral Services and Family Burial Society");
+    m->Label46->setText(name);
+
+    r->RecsSelectCell(0, 1);
+    ASSERT_FALSE(r->RePrint->isHidden());
+    r->Button32->click();
+    const QString file = CupsPdf::get().waitForPdf();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(readPdf(file).find(QStringLiteral("Receipt Copy")));
+    // Where each copy of the name stands on the page, as the reader finds its letters.
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(file), QPdfDocument::Error::None);
+    const QString all = doc.getAllText(0).text();
+    std::vector<QRectF> names;
+    for (qsizetype at = all.indexOf(name); at >= 0; at = all.indexOf(name, at + name.size()))
+        names.push_back(doc.getSelectionAtIndex(0, int(at), int(name.size())).boundingRectangle());
+    ASSERT_EQ(names.size(), 2u) << all.toStdString();
+    const QRectF both = names[0].intersected(names[1]);
+    EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+        << names[0].top() << "-" << names[0].bottom() << " and " << names[1].top() << "-" << names[1].bottom();
+    // The name runs down the slip, longer than it is wide.
+    EXPECT_GT(names[0].height(), names[0].width());
 }
 
 }  // namespace

@@ -100,10 +100,16 @@ TEST(Slip, LayoutsOnTheCanvas) {
     lines[20] = QStringLiteral("     Important Notice");
     // A pitch the fonts fit in: every line at its place by the pitch.
     struct Case { Layout layout; std::vector<std::pair<int, int>> rotated; int y2; int y5; int size5; int size20; int size24; };
+    // The name runs down the slip for its length: a second copy at 200 would
+    // stand on the first, so it starts a line's height below the first's end.
+    const print::Font arial;
+    const int below = 5 + print::textWidth(arial, print::kUnitsPerInch, QStringLiteral("HVX Funeral Services")) +
+                      print::lineHeight(arial, print::kUnitsPerInch);
+    ASSERT_GT(below, 200);
     const Case cases[] = {
         {Layout::Standard, {{400, 25}}, 2 * 64 + 10, 5 * 64, 8, 13, 8},
-        {Layout::Copy, {{400, 5}, {400, 200}}, 2 * 64, 5 * 64, 8, 8, 8},
-        {Layout::Authorised, {{400, 5}, {400, 200}}, 2 * 64 + 10, 5 * 64, 8, 8, 12},
+        {Layout::Copy, {{400, 5}, {400, below}}, 2 * 64, 5 * 64, 8, 8, 8},
+        {Layout::Authorised, {{400, 5}, {400, below}}, 2 * 64 + 10, 5 * 64, 8, 8, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.layout));

@@ -1,8 +1,10 @@
 #include <QtPdfWidgets/QPdfView>
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -66,20 +68,23 @@ protected:
 TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
     struct Case {
         QSize screen;
-        QSize client;
+        QSize client;             // (-1, -1): the screen, less the menu bar
         QPoint window;            // (-1, -1): centred as at start-up
+        // Of a large layout: the margins the full-size panels keep from the client area's sides
         QRect welcome, members, banking, pdf, viewer;
         QPoint exit, closeBanking;
-        int tickerTop;
+        int tickerTop;            // of a large layout: its distance from the client area's bottom, negative
         int taskCol3;             // -1: design width
         int fontPoints, detailHeight;
     };
     const QRect designPanel(4, 8, 787, 495);
+    const QSize whole(-1, -1);
+    // A large layout's window takes the whole screen; its full-size panels the client area, as margins (left, top, right, bottom).
     const Case cases[] = {
-        {{1920, 1080}, {1344, 690}, {2, 2}, {2, 2, 1340, 654}, {2, 2, 1340, 654}, {2, 2, 1340, 654},
-         {2, 2, 1340, 654}, {4, 4, 964, 600}, {894, 590}, {1000, 600}, 650, 160, 9, 21},
-        {{1024, 768}, {1004, 690}, {5, 5}, {10, 10, 984, 650}, {10, 10, 984, 650}, {2, 2, 984, 650},
-         {10, 10, 984, 650}, {4, 4, 964, 600}, {894, 590}, {800, 550}, 654, 110, 9, 21},
+        {{1920, 1080}, whole, {0, 0}, {2, 2, 2, 34}, {2, 2, 2, 34}, {2, 2, 2, 34},
+         {2, 2, 2, 34}, {4, 4, 964, 600}, {894, 590}, {1000, 600}, -40, 160, 9, 21},
+        {{1024, 768}, whole, {0, 0}, {10, 10, 10, 30}, {10, 10, 10, 30}, {2, 2, 18, 38},
+         {10, 10, 10, 30}, {4, 4, 964, 600}, {894, 590}, {800, 550}, -36, 110, 9, 21},
         {{1280, 1024}, {797, 517}, {-1, -1}, designPanel, designPanel, designPanel, {4, 8, 787, 495},
          {4, 9, 777, 457}, {705, 439}, {700, 470}, 496, -1, 8, 21},
         {{800, 600}, {797, 517}, {-1, -1}, designPanel, designPanel, designPanel, {4, 8, 787, 495},
@@ -92,19 +97,24 @@ TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
         const QPoint centred = w->pos();
         const int designCol3 = grid(*w, "sg55")->columnWidth(3);
         const int idHeight = find(*w, "Id")->height();
+        const bool large = c.client == whole;
         for (int press = 0; press < 2; ++press) {   // a second press gives the same layout
             login(*w, QStringLiteral("NOBODY"), QStringLiteral("x"));
             EXPECT_EQ(w->get<LoginPanel>()->Label1900->text(), QStringLiteral("User Not Found."));
-            EXPECT_EQ(w->client->size(), c.client);
+            const QSize client = w->client->size();
+            EXPECT_EQ(client, large ? c.screen - QSize(0, w->MainMenu1->sizeHint().height()) : c.client);
             EXPECT_EQ(w->pos(), c.window.x() < 0 ? centred : c.window);
-            EXPECT_EQ(w->welcome->geometry(), c.welcome);
-            EXPECT_EQ(find(*w, "Members")->geometry(), c.members);
-            EXPECT_EQ(find(*w, "Banking")->geometry(), c.banking);
-            EXPECT_EQ(w->pdfPan->geometry(), c.pdf);
+            auto full = [&](QRect r) {
+                return large ? QRect(r.x(), r.y(), client.width() - r.x() - r.width(), client.height() - r.y() - r.height()) : r;
+            };
+            EXPECT_EQ(w->welcome->geometry(), full(c.welcome));
+            EXPECT_EQ(find(*w, "Members")->geometry(), full(c.members));
+            EXPECT_EQ(find(*w, "Banking")->geometry(), full(c.banking));
+            EXPECT_EQ(w->pdfPan->geometry(), full(c.pdf));
             EXPECT_EQ(w->pdfPan->AcroPDF1->geometry(), c.viewer);
             EXPECT_EQ(w->welcome->BitBtn11->pos(), c.exit);
             EXPECT_EQ(find(*w, "Button625")->pos(), c.closeBanking);
-            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, c.tickerTop, 681, 25));
+            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, large ? client.height() + c.tickerTop : c.tickerTop, 681, 25));
             // the dialogs and the login panel keep their design bounds
             EXPECT_EQ(w->panel98->geometry(), QRect(480, 289, 273, 177));
             EXPECT_EQ(w->pleaseWait->geometry(), QRect(176, 120, 417, 257));
@@ -160,6 +170,28 @@ TEST_F(LayoutTest, TheLargeLayoutsFrameScaleAndMoveTheClose) {
         // The Close of a full-size panel at the bottom right of the working area.
         EXPECT_EQ(find(*w, "CloseSett")->pos(), QPoint(984 - 16 - 75, 650 - 16 - 25));
     }
+}
+
+// A large screen's window is not held at the layout's size: it takes the
+// screen, and its panels follow it when it is resized.
+TEST_F(LayoutTest, TheWindowTakesTheScreenAndItsPanelsFollowIt) {
+    sysinfo::setScreenSize(QSize(1920, 1080));
+    auto w = window();
+    login(*w, QStringLiteral("NOBODY"), QStringLiteral("x"));
+    EXPECT_EQ(w->size(), QSize(1920, 1080));
+    EXPECT_EQ(w->client->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(w->client->minimumSize(), QSize(1344, 690));
+    w->show();
+    for (const QSize size : {QSize(1600, 900), QSize(1920, 1040)}) {
+        w->resize(size);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        const QSize client = w->client->size();
+        EXPECT_EQ(client.width(), size.width());
+        EXPECT_EQ(w->welcome->geometry(), QRect(2, 2, client.width() - 4, client.height() - 36));
+        EXPECT_EQ(find(*w, "Members")->geometry(), QRect(2, 2, client.width() - 4, client.height() - 36));
+        EXPECT_EQ(w->ALScrollingText1->y(), client.height() - 40);
+    }
+    w->hide();
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <functional>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
-#include "members/Api.h"
+#include "core/Demo.h"
+#include "members/DemoMembers.h"
+#include "members/MembersPanel.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shell/WelcomePanel.h"
 #include "support/Fixture.h"
 #include "support/Screens.h"
 
@@ -11,24 +17,49 @@ using namespace testing_hvx;
 
 namespace {
 
-class ScreensTest : public AppTest {};
+// The demo member with dependants, and receipts on its account.
+const QString kMember = QStringLiteral("00100002");
 
-// Every panel of the window as it opens, on each screen the program runs on.
+class ScreensTest : public AppTest {
+protected:
+    // The demo database, an operator with every right at head office, and
+    // receipts (one cancelled) on the demo member.
+    Operator givenDemo() {
+        demo::seedDemo(db());
+        members::seedDemoMembers(db());
+        for (const auto& [number, amount, what] : {std::tuple{"1", "150", "Premium"}, {"2", "300", "Premium"},
+                                                   {"2", "-300", "Cancelled Receipt"}})
+            db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, Operator, Premium, Bettot) "
+                                     "values (?, ?, current_timestamp, ?, ?, 1, 'John Smith', 150, '2026/12/31')"),
+                      {kMember, QString::fromLatin1(number), QString::fromLatin1(amount), QString::fromLatin1(what)});
+        Operator o;
+        o.branch = QStringLiteral("Head Office");
+        givenOperator(o);
+        return o;
+    }
+    // Logged in, the demo member opened as the operator opens it: the
+    // welcome panel's Members button, then the number typed.
+    std::unique_ptr<MainWindow> withMemberOpen(const Operator& o) {
+        auto w = makeWindow();
+        login(*w, o.code, o.password);
+        EXPECT_TRUE(w->session.loggedIn);
+        w->welcome->BitBtn1->click();
+        w->get<MembersPanel>()->EditFind->setText(kMember);
+        return w;
+    }
+};
+
+// Every panel of the window, on each screen the program runs on, as an
+// operator with every right sees it with a member open.
 TEST_F(ScreensTest, EveryPanelLooksWholeOnEachScreen) {
-    givenBranches({QStringLiteral("Borelo"), QStringLiteral("Head Office")});
-    givenCodes(10, {QStringLiteral("New"), QStringLiteral("Pending"), QStringLiteral("Active")});
-    db().exec(QStringLiteral("insert into lededata (lidno, sur, ini, idno, status, branch, initialpayment, premie, bettot) "
-                             "values ('00001234', 'Mokoena', 'TJ', '8001015009087', 3, 'Borelo', 100, 100, '2024/5/31')"));
-    Operator o;
-    o.branch = QStringLiteral("Head Office");
-    givenOperator(o);
+    const Operator o = givenDemo();
     for (const QSize& screen : checkedScreens()) {
         sysinfo::setScreenSize(screen);
         SCOPED_TRACE(describeScreen());
-        auto w = makeWindow();
-        login(*w, o.code, o.password);
-        ASSERT_TRUE(w->session.loggedIn);
-        w->get<MembersApi>()->openMember(QStringLiteral("00001234"));
+        auto w = withMemberOpen(o);
+        MembersPanel* m = w->get<MembersPanel>();
+        ASSERT_EQ(m->CurrentMem->text(), kMember);
+        ASSERT_FALSE(m->Button529->isHidden());   // "Amend", for an operator with that right
         std::vector<QPointer<QFrame>> panels;
         for (QObject* child : w->client->children())
             if (auto* panel = qobject_cast<QFrame*>(child); panel && !panel->objectName().isEmpty()) panels.emplace_back(panel);
@@ -49,6 +80,61 @@ TEST_F(ScreensTest, EveryPanelLooksWholeOnEachScreen) {
                 sub->hide();
             }
             w->closePanel(panel);
+        }
+        // A number nobody has.
+        w->openPanel(m);
+        m->EditFind->setText(QStringLiteral("00999999"));
+        screenshot(m, QStringLiteral("Members-nobody-%1").arg(screen.width()));
+        EXPECT_WHOLE(m) << ", no such member";
+    }
+}
+
+// After each road through the panels only the panel meant to be in front
+// has buttons an operator can see and click.
+TEST_F(ScreensTest, AfterEachRoadOnlyTheFrontPanelsButtonsAreWithinReach) {
+    const Operator o = givenDemo();
+    for (const QSize& screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        SCOPED_TRACE(describeScreen());
+        auto w = withMemberOpen(o);
+        MembersPanel* m = w->get<MembersPanel>();
+        auto menu = [&](const char* entry) { w->action(QString::fromLatin1(entry))->trigger(); };
+        struct Road {
+            const char* what;
+            std::function<void()> go;
+            const char* front;    // the buttons within reach are this one's
+            const char* notOf;    // and none of this one inside it
+        };
+        const Road roads[] = {
+            {"Branch New, then the New Members queue", [&] { menu("BranchNew1"); menu("NewMembers1"); }, "BranchNew/AccNewMem/", nullptr},
+            {"the queue, then Branch New", [&] { menu("NewMembers1"); menu("BranchNew1"); }, "BranchNew/", "BranchNew/AccNewMem/"},
+            {"a new member's form, Members closed and opened again",
+             [&] {
+                 w->welcome->BitBtn1->click();
+                 menu("Add1");
+                 m->Button9->click();
+                 w->welcome->BitBtn1->click();
+             },
+             "Members/", "Members/PanNewMem/"},
+            {"the search again after the form's Cancel",
+             [&] {
+                 menu("Add1");
+                 w->findChild<QPushButton*>(QStringLiteral("NewMemCancel"))->click();
+             },
+             "Members/", "Members/PanNewMem/"},
+        };
+        for (const Road& r : roads) {
+            SCOPED_TRACE(r.what);
+            r.go();
+            const QStringList reach = reachableButtons(w->client);
+            EXPECT_FALSE(reach.isEmpty());
+            for (const QString& b : reach) {
+                EXPECT_TRUE(b.startsWith(QLatin1String(r.front))) << b.toStdString();
+                if (r.notOf) {
+                    EXPECT_FALSE(b.startsWith(QLatin1String(r.notOf))) << b.toStdString();
+                }
+            }
+            screenshot(w->client, QStringLiteral("road-%1-%2").arg(&r - roads).arg(screen.width()));
         }
     }
 }

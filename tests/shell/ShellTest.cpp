@@ -2,7 +2,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QTabBar>
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QImage>
@@ -207,16 +209,53 @@ TEST_F(ShellTest, StoredPdfDocumentsShowInTheViewer) {
     EXPECT_TRUE(w->pdfPan->isHidden());
     EXPECT_TRUE(QFileInfo::exists(file.filePath()));   // the file stays
 
-    // Measuring openers show nothing for a file of 100 bytes or less.
+    // Measuring openers show nothing for a file of 100 bytes or less, and say nothing.
     QTemporaryDir dir;
     struct Case { int size; bool shown; };
-    for (Case c : {Case{100, false}, Case{101, true}, Case{0, false}}) {
+    for (Case c : {Case{100, false}, Case{0, false}}) {
         SCOPED_TRACE(c.size);
         w->pdfPan->hide();
         const QString path = dir.filePath(QStringLiteral("doc%1.pdf").arg(c.size));
         EXPECT_EQ(w->pdfPan->showDocument(QByteArray(c.size, 'x'), path, true), c.shown);
         EXPECT_EQ(w->pdfPan->isHidden(), !c.shown);
     }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// A file the viewer cannot show opens no blank viewer: the operator is told which file and why.
+TEST_F(ShellTest, AFileThatIsNoShowablePdfIsRefusedByName) {
+    auto w = loggedIn();
+    QTemporaryDir dir;
+    QByteArray damaged = pdfBytes();
+    damaged.truncate(damaged.size() / 3);
+    struct Case { const char* name; QByteArray bytes; qint64 size; const char* why; };
+    const Case cases[] = {
+        {"empty.pdf", {}, 0, "it is empty"},
+        {"letter.pdf", "Dear member,\r\nthis is no PDF.", 0, "it is not a PDF document"},
+        {"scan.pdf", damaged, 0, "it is a damaged PDF document"},
+        {"huge.pdf", "%PDF-1.4\n", PdfPanel::kMaxBytes + 1, "it holds 201 MB, more than the viewer takes (200 MB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        if (c.size) f.resize(c.size);
+        f.close();
+        dialogs.messages.clear();
+        w->pdfPan->hide();
+        EXPECT_FALSE(w->pdfPan->showFile(path));
+        EXPECT_TRUE(w->pdfPan->isHidden());
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The document \"%1\" cannot be shown: %2.")
+                                                    .arg(QDir::toNativeSeparators(path), QString::fromLatin1(c.why))});
+    }
+    // Written from stored bytes that are no PDF: the same.
+    dialogs.messages.clear();
+    EXPECT_FALSE(w->pdfPan->showDocument(QByteArray(101, 'x'), dir.filePath(QStringLiteral("doc101.pdf")), true));
+    EXPECT_TRUE(w->pdfPan->isHidden());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith(QStringLiteral("it is not a PDF document."))) << dialogs.messages[0].toStdString();
 }
 
 TEST_F(ShellTest, ThePdfViewerKeepsItsDesignSizeOnASmallScreen) {

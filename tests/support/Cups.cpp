@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -67,8 +70,11 @@ pid_t spawn(const QString& program, const QStringList& args) {
 void removeStaleSettings() {
     const QDir dir{QLatin1String(kPdfConfFolder)};
     for (const QString& f : dir.entryList({QStringLiteral("cups-pdf-hvxtest*.conf")}, QDir::Files)) {
-        const QString pid = f.mid(16).chopped(5);
-        if (!QFileInfo::exists(QStringLiteral("/proc/") + pid)) QFile::remove(dir.filePath(f));
+        QString pid = f.mid(16);   // the process number, then the queue's name
+        int digits = 0;
+        while (digits < pid.size() && pid.at(digits).isDigit()) ++digits;
+        pid.truncate(digits);
+        if (!pid.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/") + pid)) QFile::remove(dir.filePath(f));
     }
 }
 
@@ -95,7 +101,6 @@ void CupsPdf::start() {
     }
     removeStaleSettings();
     instance_ = QStringLiteral("hvxtest%1").arg(QCoreApplication::applicationPid());
-    instanceConf_ = QStringLiteral("%1/cups-pdf-%2.conf").arg(QLatin1String(kPdfConfFolder), instance_);
     QByteArray tmpl = QDir::temp().filePath(QStringLiteral("hvx-cups.XXXXXX")).toLocal8Bit();
     if (!mkdtemp(tmpl.data())) {
         why_ = QStringLiteral("No temporary folder for the CUPS scheduler.");
@@ -120,8 +125,7 @@ void CupsPdf::start() {
                   QStringLiteral("Listen %1\nBrowsing Off\nWebInterface No\nLogLevel warn\nDefaultAuthType None\n"
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                      .arg(socket)) &&
-        writeFile(instanceConf_, QStringLiteral("Out %1\nAnonDirName %1\nLabel 1\n").arg(out_));
+                      .arg(socket));
     if (!written) {
         why_ = QStringLiteral("The CUPS settings could not be written (%1 must be writable).").arg(QLatin1String(kPdfConfFolder));
         return;
@@ -157,8 +161,15 @@ void CupsPdf::start() {
 
 QString CupsPdf::addQueue(const QString& name) {
     if (lpadmin_.isEmpty()) return why_;
+    // Each queue writes into its own folder, so a test sees where a job went.
+    const QString instance = instance_ + name;
+    const QString conf = QStringLiteral("%1/cups-pdf-%2.conf").arg(QLatin1String(kPdfConfFolder), instance);
+    const QString folder = out_ + QLatin1Char('/') + name;
+    if (!QDir().mkpath(folder) || !writeFile(conf, QStringLiteral("Out %1\nAnonDirName %1\nLabel 1\n").arg(folder)))
+        return QStringLiteral("The settings of queue %1 could not be written (%2 must be writable).").arg(name, QLatin1String(kPdfConfFolder));
+    confs_ << conf;
     const QString err = run(lpadmin_, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                       QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), QLatin1String(kPpd),
+                                       QStringLiteral("cups-pdf:/") + instance, QStringLiteral("-P"), QLatin1String(kPpd),
                                        // Poppler's cairo renderer keeps the text readable in the PDF.
                                        QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
                             socket_);
@@ -172,7 +183,7 @@ CupsPdf::~CupsPdf() {
         int status = 0;
         for (int i = 0; i < 50 && waitpid(pid_t(pid_), &status, WNOHANG) == 0; ++i) QThread::msleep(100);
     }
-    if (!instanceConf_.isEmpty()) QFile::remove(instanceConf_);
+    for (const QString& conf : confs_) QFile::remove(conf);
     if (!root_.isEmpty()) QDir(root_).removeRecursively();
 }
 
@@ -183,18 +194,23 @@ QString CupsPdf::waitForPdf(int timeoutMs) {
     QString candidate;
     qint64 lastSize = -1;
     while (t.elapsed() < timeoutMs) {
-        const QFileInfoList files = QDir(out_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+        QFileInfoList files;
+        for (QDirIterator it(out_, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            it.next();
+            files << it.fileInfo();
+        }
+        std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
         for (const QFileInfo& f : files) {
-            if (seen_.contains(f.fileName())) continue;
+            if (seen_.contains(f.filePath())) continue;
             // Done when its size holds still and Qt PDF can open it.
-            if (f.fileName() == candidate && f.size() == lastSize && f.size() > 0) {
+            if (f.filePath() == candidate && f.size() == lastSize && f.size() > 0) {
                 QPdfDocument doc;
                 if (doc.load(f.filePath()) == QPdfDocument::Error::None) {
-                    seen_ << f.fileName();
+                    seen_ << f.filePath();
                     return f.filePath();
                 }
             }
-            if (f.fileName() != candidate) candidate = f.fileName();
+            if (f.filePath() != candidate) candidate = f.filePath();
             lastSize = f.size();
             break;
         }
@@ -202,6 +218,8 @@ QString CupsPdf::waitForPdf(int timeoutMs) {
     }
     return {};
 }
+
+QString CupsPdf::queueOf(const QString& pdf) { return QFileInfo(pdf).dir().dirName(); }
 
 QStringList PdfRead::texts(int page) const {
     QStringList out;

@@ -20,6 +20,8 @@ public:
     QString outputFolder() const { return out_; }
     // The next PDF file the queues write; empty when none comes within the time.
     QString waitForPdf(int timeoutMs = 90000);
+    // The queue that wrote a PDF file waitForPdf gave (each queue writes into a folder of its own).
+    static QString queueOf(const QString& pdf);
     // One more PDF-writing queue; the error text, empty when it stands.
     QString addQueue(const QString& name);
 
@@ -30,7 +32,8 @@ public:
 private:
     CupsPdf();
     void start();
-    QString why_, root_, out_, instance_, instanceConf_, lpadmin_, socket_;
+    QString why_, root_, out_, instance_, lpadmin_, socket_;
+    QStringList confs_;   // the cups-pdf settings of each queue
     qint64 pid_ = 0;
     QStringList seen_;
 };

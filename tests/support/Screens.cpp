@@ -5,7 +5,10 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
@@ -84,6 +87,36 @@ QString cut(const QWidget* w) {
                 .arg(b->text()).arg(size.width()).arg(size.height()).arg(needW).arg(needH);
         return {};
     }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        // A field shows the whole of what it holds (a message put into it, a member's data).
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return {};
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QRect room = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+        const int need = QFontMetrics(e->font()).horizontalAdvance(e->text()) + 4;   // the edit's own side margins
+        if (need > room.width()) return QStringLiteral("shows \"%1\" in %2 where it needs %3").arg(e->text()).arg(room.width()).arg(need);
+        return {};
+    }
+    if (auto* t = qobject_cast<const QTableWidget*>(w)) {
+        // Every shown column's heading whole.
+        const QHeaderView* h = t->horizontalHeader();
+        QStringList cutHeads;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const QTableWidgetItem* item = t->horizontalHeaderItem(c);
+            if (t->isColumnHidden(c) || !item || item->text().isEmpty()) continue;
+            QStyleOptionHeader opt;
+            opt.initFrom(h);
+            opt.section = c;
+            opt.text = item->text();
+            opt.fontMetrics = QFontMetrics(h->font());
+            const int need = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
+            if (need > t->columnWidth(c)) cutHeads << QStringLiteral("\"%1\" (%2 where it needs %3)").arg(item->text()).arg(t->columnWidth(c)).arg(need);
+        }
+        if (!cutHeads.isEmpty()) return QStringLiteral("cuts its headings ") + cutHeads.join(QStringLiteral(", "));
+        return {};
+    }
     if (auto* g = qobject_cast<const QGroupBox*>(w)) {
         const int need = QFontMetrics(g->font()).horizontalAdvance(plain(g->title())) + 20;
         if (!g->title().isEmpty() && need > size.width()) return QStringLiteral("its title \"%1\" is cut").arg(g->title());
@@ -156,6 +189,20 @@ QStringList screenFaults(QWidget* panel) {
     if (auto* tabs = qobject_cast<QTabWidget*>(panel)) walkTabs(tabs, faults);
     else walk(panel, faults);
     return faults;
+}
+
+QStringList reachableButtons(QWidget* top) {
+    QStringList out;
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(top) || b->objectName().isEmpty()) continue;
+        QWidget* hit = top->childAt(b->mapTo(top, b->rect().center()));
+        if (hit != b && !b->isAncestorOf(hit)) continue;
+        QString path = b->objectName();
+        for (QWidget* p = b->parentWidget(); p && p != top; p = p->parentWidget())
+            if (!p->objectName().isEmpty()) path = p->objectName() + QLatin1Char('/') + path;
+        out << path;
+    }
+    return out;
 }
 
 void screenshot(QWidget* widget, const QString& name) {

@@ -26,6 +26,11 @@ const std::vector<QSize>& checkedScreens();
 // a tab control is looked at in turn and left as it was.
 QStringList screenFaults(QWidget* panel);
 
+// The buttons an operator can see and click now: shown, and the widget the
+// pointer finds at their centre is their own (nothing lies over them). Each
+// as the path of named widgets from `top` down, as "BranchNew/AccNewMem/RefreshNewMem".
+QStringList reachableButtons(QWidget* top);
+
 // Writes a picture of the widget as <name>.png into the folder named by
 // HVX_SCREENSHOTS, when that is set, for a person to look at.
 void screenshot(QWidget* widget, const QString& name);

@@ -1,5 +1,6 @@
 #include "platform/print/Printers.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
@@ -12,12 +13,20 @@ namespace {
 std::optional<QStringList> testPrinters;
 QString testDefault;
 QString chosen;
+QHash<QString, QString> queues;   // logical printer, lower case -> the queue set for it
 RawSender rawSender;
 Recorder* recorder = nullptr;
 
-void notFound(const QString& name) {
-    dialogs::message(name.trimmed().isEmpty() ? QStringLiteral("No printer found")
-                                              : QStringLiteral("Printer %1 not found").arg(name));
+QString notFoundText(const QString& name) {
+    return name.trimmed().isEmpty() ? QStringLiteral("No printer found") : QStringLiteral("Printer %1 not found").arg(name);
+}
+
+void notFound(const QString& name) { dialogs::message(notFoundText(name)); }
+
+// Shown, or handed to the caller who says it with what was not printed.
+void tell(const QString& text, QString* why) {
+    if (why) *why = text;
+    else dialogs::message(text);
 }
 
 QString lpSend(const QString& printer, const QByteArray& data) {
@@ -73,9 +82,17 @@ void setPrinterListForTests(std::optional<QStringList> names, const QString& def
     testDefault = defaultName;
 }
 
+void setQueueFor(const QString& logical, const QString& queue) {
+    if (queue.trimmed().isEmpty()) queues.remove(logical.trimmed().toLower());
+    else queues.insert(logical.trimmed().toLower(), queue.trimmed());
+}
+
+QString queueFor(const QString& logical) { return queues.value(logical.trimmed().toLower()); }
+
 QString findPrinter(const QString& name) {
-    const QString n = name.trimmed();
+    QString n = name.trimmed();
     if (n.isEmpty()) return {};
+    n = queues.value(n.toLower(), n);
     for (const QString& p : systemPrinters())
         if (p.compare(n, Qt::CaseInsensitive) == 0) return p;
     return {};
@@ -108,11 +125,11 @@ QString currentPrinter() { return chosen.isEmpty() ? systemDefaultPrinter() : ch
 
 void forgetChosenPrinter() { chosen.clear(); }
 
-std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer) {
+std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer, QString* why) {
     const QString wanted = printer.isEmpty() ? currentPrinter() : printer;
     const QString name = findPrinter(wanted);
     if (name.isEmpty()) {
-        notFound(wanted);
+        tell(notFoundText(wanted), why);
         return nullptr;
     }
     if (recorder) {
@@ -123,10 +140,16 @@ std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer) {
         recorder->jobs.push_back(c->shared());
         return c;
     }
-    auto c = std::make_unique<PrinterCanvas>(QPrinterInfo::printerInfo(name), title);
+    // A queue gone from the print system since it was listed: Qt would print on the default one instead.
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) {
+        tell(QStringLiteral("Printer %1 is not known to the print system").arg(name), why);
+        return nullptr;
+    }
+    auto c = std::make_unique<PrinterCanvas>(info, title);
     c->setUnitsPerInch(kUnitsPerInch);
     if (!c->start()) {
-        dialogs::message(QStringLiteral("Printer %1 could not start the print").arg(name));
+        tell(QStringLiteral("Printer %1 could not start the print").arg(name), why);
         return nullptr;
     }
     return c;

@@ -20,8 +20,12 @@ QString systemDefaultPrinter();
 void setPrinterListForTests(std::optional<QStringList> names, const QString& defaultName = {});
 
 // The system's printer of that name, compared without regard to case; empty
-// when there is none (a blank name finds none).
+// when there is none (a blank name finds none). A logical printer that the
+// workstation's settings give a queue of its own finds that queue.
 QString findPrinter(const QString& name);
+// The queue a logical printer ("Receipt", "Report") goes to; empty: the queue of its own name.
+void setQueueFor(const QString& logical, const QString& queue);
+QString queueFor(const QString& logical);
 // The first printer with "Card" in its name.
 QString cardPrinter();
 // A printer's position in the system's list (-1 when it is not there), and the printer at a position.
@@ -36,9 +40,9 @@ QString currentPrinter();
 void forgetChosenPrinter();
 
 // Opens a job on the printer (the current one when empty). A missing printer
-// is reported to the operator and gives nullptr, so the caller keeps what it
-// has and prints nothing.
-std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer = {});
+// or one that cannot start gives nullptr, so the caller keeps what it has and
+// prints nothing: it is reported to the operator, or put into *why instead.
+std::unique_ptr<Canvas> startJob(const QString& title, const QString& printer = {}, QString* why = nullptr);
 
 // Bytes sent to the printer as they are, past its driver. Returns the error
 // text, empty when the printer took them.

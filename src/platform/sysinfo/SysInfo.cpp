@@ -12,6 +12,7 @@ namespace sysinfo {
 namespace {
 QDateTime fixedNow;
 QSize fixedScreen;
+std::function<QScreen*()> screenSource;
 std::optional<QString> fixedAdapter;
 std::function<void()> quitHandler;
 }  // namespace
@@ -20,12 +21,26 @@ QDateTime now() { return fixedNow.isValid() ? fixedNow : QDateTime::currentDateT
 QDate today() { return now().date(); }
 void setNow(const QDateTime& fixed) { fixedNow = fixed; }
 
+QScreen* screen() {
+    if (screenSource)
+        if (QScreen* s = screenSource()) return s;
+    return QGuiApplication::primaryScreen();
+}
+
 QSize screenSize() {
     if (!fixedScreen.isEmpty()) return fixedScreen;
-    if (auto* s = QGuiApplication::primaryScreen()) return s->size();
+    if (QScreen* s = screen()) return s->size();
     return {1024, 768};
 }
+
+QRect availableGeometry() {
+    if (!fixedScreen.isEmpty()) return QRect(QPoint(0, 0), fixedScreen);
+    if (QScreen* s = screen()) return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
 void setScreenSize(const QSize& s) { fixedScreen = s; }
+void setScreenSource(std::function<QScreen*()> source) { screenSource = std::move(source); }
 
 QString adapterAddress() {
     if (fixedAdapter) return *fixedAdapter;

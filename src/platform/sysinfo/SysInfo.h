@@ -2,11 +2,14 @@
 // What the program asks of the workstation: clock, screen, adapter address,
 // host name, the end of the program. Each can be overridden by tests.
 #include <QtCore/QDateTime>
+#include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <functional>
 #include <optional>
 #include <QtCore/QStringList>
+
+class QScreen;
 
 namespace sysinfo {
 
@@ -14,9 +17,14 @@ QDateTime now();
 QDate today();
 void setNow(const QDateTime& fixed);   // an invalid value restores the real clock
 
-// The screen the main window lays itself out for.
+// The screen the main window lays itself out for: the one it stands on (see
+// setScreenSource), else the primary one.
 QSize screenSize();
-void setScreenSize(const QSize& s);    // an empty size restores the real screen
+// The part of that screen a window may take (without task bars and docks).
+QRect availableGeometry();
+void setScreenSize(const QSize& s);    // tests: a screen of that size, all of it available; empty restores the real one
+// Where the main window stands.
+void setScreenSource(std::function<QScreen*()> source);
 
 // The first non-loopback adapter's address as six upper-case hexadecimal pairs
 // joined by "-", or empty when there is none.

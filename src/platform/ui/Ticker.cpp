@@ -20,7 +20,11 @@ Ticker::Ticker(QWidget* parent, const char* name) : QWidget(parent), timer_(new 
 }
 
 void Ticker::setText(const QString& text) {
+    // One line high: a line break would draw two lines, both cut.
     text_ = text;
+    text_.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text_.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text_.replace(QLatin1Char('\r'), QLatin1Char(' '));
     offset_ = width();
     updateTimer();
     update();
