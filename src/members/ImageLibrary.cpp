@@ -8,6 +8,8 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
+#include "shared/FileSave.h"
+#include "shared/Files.h"
 #include "shared/Session.h"
 
 namespace images {
@@ -81,7 +83,7 @@ std::optional<QString> tableSuffix(const QString& member) {
 QString table(const QString& member) {
     const auto suffix = tableSuffix(member);
     if (!suffix)
-        throw db::Error(0, QStringLiteral("The member number \"%1\" has no image library: its documents cannot be stored or read.").arg(member));
+        throw files::FileError(QStringLiteral("The member number \"%1\" has no image library: its documents cannot be stored or read.").arg(member));
     return db::quoteIdent(QStringLiteral("imagelibrary") + *suffix, tableNames());
 }
 
@@ -178,6 +180,8 @@ Uploaded upload(db::Connection& c, const Session& s, const Upload& u) {
         out.message = why;
         return out;
     };
+    if (const QString big = files::uploadRefusal(u.file, s.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty())
+        return fail(big);
     QFile in(u.file);
     if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("The file %1 cannot be read: %2").arg(u.file, in.errorString()));
     const QByteArray bytes = in.readAll();
@@ -191,13 +195,17 @@ Uploaded upload(db::Connection& c, const Session& s, const Upload& u) {
         out.description = freeDescription(out.description, descriptionsOf(c, t, u.member, u.kind), share, u.member, out.type);
     const QString path = sharePath(share, u.member, out.description, out.type);
     if (path.isEmpty()) return fail(noShareCopy(share, out.description));
-    const QString err = writeNew(path, bytes);
-    if (!err.isEmpty()) return fail(err);
 
     // The QRT installation keeps the documents in the database as well.
     const bool keepBytes = u.kind == Kind::Document && s.tenant == Tenant::Qrt;
+    // The share copy goes with the row: removed again only when the row is
+    // known not to have been written.
+    files::Journal copies;
     try {
-        out.id = db::inTransaction(c, [&] {
+        out.id = files::inSave(c, copies, [&] {
+            const QString err = writeNew(path, bytes);
+            if (!err.isEmpty()) throw files::FileError(err, path);
+            copies.created(path);
             c.exec(QStringLiteral("insert into ") + t +
                        QStringLiteral(" (LidNo, Description, ImageType, `user`, Datemod, ImageBlob) values (?, ?, ?, ?, current_timestamp, ?)"),
                    {u.member, out.description, out.type, s.UserName, keepBytes ? db::Value(bytes) : db::Value()});
@@ -207,9 +215,8 @@ Uploaded upload(db::Connection& c, const Session& s, const Upload& u) {
                              out.description);
             return id;
         });
-    } catch (...) {
-        QFile::remove(path);
-        throw;
+    } catch (const files::FileError& e) {
+        return fail(e.message);
     }
     return out;
 }
@@ -318,7 +325,8 @@ QString remove(db::Connection& c, const Session& s, const QString& member, qint6
             return QStringLiteral("The share copy %1 cannot be deleted (is the scans share read-only?); the item is kept.").arg(path);
     }
     try {
-        db::inTransaction(c, [&] {
+        // Its key tells a delete whose answer was lost from one that was not done.
+        db::inSave(c, [&] {
             c.exec(QStringLiteral("delete from ") + t + QStringLiteral(" where tranid = ? and LidNo = ?"), {id, member});
             audit::write(c, s, QStringLiteral("Image deleted : ") + member + QStringLiteral(" Transaction : ") + QString::number(id));
         });
@@ -341,6 +349,8 @@ Uploaded publish(db::Connection& c, const Session& s, const QString& file, const
         out.message = why;
         return out;
     };
+    if (const QString big = files::uploadRefusal(file, s.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty())
+        return fail(big);
     QFile key(keyFile);
     if (keyFile.isEmpty() || !key.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Program files are stored signed: choose head office's update key file."));
@@ -356,7 +366,7 @@ Uploaded publish(db::Connection& c, const Session& s, const QString& file, const
         return fail(QStringLiteral("A program update is described \"Ver\" and its version, such as \"Ver 1.6.0.3\"."));
     if (!program && !update::isPlainFileName(out.description))
         return fail(QStringLiteral("A system file is described by its plain file name in the program folder."));
-    out.id = db::inTransaction(c, [&] {
+    out.id = db::inSave(c, [&] {
         const qint64 id = update::publish(c, *secret, program ? update::kSystemUpdate : update::kSystemFile, out.description, bytes, out.type);
         audit::write(c, s, kUpdateMember, QStringLiteral("Image Uploaded : ") + out.description);
         return id;

@@ -23,7 +23,7 @@ inline const QString kUpdateMember = QStringLiteral("00getnew");
 // "00getnew"; nothing when no rule holds.
 std::optional<QString> tableSuffix(const QString& member);
 // The member's table, quoted ("imagelibrary" + suffix). A number that no
-// rule gives a table is refused with a db::Error the operator can read.
+// rule gives a table is refused with a files::FileError the operator can read.
 QString table(const QString& member);
 
 // --- files ------------------------------------------------------------------------
@@ -77,7 +77,9 @@ struct Uploaded {
 };
 // Copies the file to the share and writes its row (with the file's bytes for
 // "00getnew" and in the QRT installation; recordings never keep them), and
-// the audit row. Nothing is recorded when the share copy fails.
+// the audit row. Nothing is recorded when the share copy fails; the copy is
+// removed again only when the row is known not to have been written. A file
+// over MaxUploadMB is refused before it is read.
 Uploaded upload(db::Connection& c, const Session& s, const Upload& u);
 
 struct Filed {

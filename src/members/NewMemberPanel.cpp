@@ -18,6 +18,7 @@
 #include "members/NewMemberSave.h"
 #include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
+#include "shared/Files.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -546,6 +547,10 @@ void NewMemberPanel::AddMemClick() {
         saving_ = false;
         dialogs::error(db::explainSave(e, QStringLiteral("The new member")));
         return;
+    } catch (const files::FileError& e) {
+        saving_ = false;
+        dialogs::error(QStringLiteral("The new member was not saved: ") + e.message);
+        return;
     }
     saving_ = false;
     if (out.idOnMember || out.idOnDependant) {
@@ -575,11 +580,17 @@ void NewMemberPanel::AddMemClick() {
     case newmember::Refusal::Required:
         dialogs::message(QStringLiteral("Please complete: ") + out.missing.join(QStringLiteral(", ")));
         return;
+    case newmember::Refusal::NoMemberCounter:
+    case newmember::Refusal::NoReceiptCounter:
+    case newmember::Refusal::RejoinGone:
+        dialogs::error(newmember::refusalText(out.refusal, s.UserBranch));
+        return;
     case newmember::Refusal::None:
         break;
     }
     PremAll = out.premAll;
     hide();
+    if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Member ") + out.number));
     if (!addingfrombranch && !out.additional) {
         m.PanAskDepen->show();
         m.PanAskDepen->raise();

@@ -1,11 +1,11 @@
 // The new member's rows: member row (or the re-joined policy), movements,
 // debit or stop order, and for a branch sign-up its documents, dependants,
-// first receipt and completion. One transaction; the share copies written
-// by a failed attempt are removed again, unless the attempt may have
-// committed after all (its answer lost and its key not to be looked up).
+// first receipt and completion. One transaction with a save key; the share
+// copies written by a failed attempt are removed again, unless the attempt
+// may have committed after all (its answer lost and its key not to be
+// looked up).
 #include "members/NewMemberSave.h"
 
-#include <QtCore/QFile>
 #include <utility>
 #include <vector>
 
@@ -16,6 +16,8 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Counters.h"
+#include "shared/FileSave.h"
+#include "shared/Files.h"
 
 namespace newmember {
 
@@ -64,25 +66,25 @@ members::Premium checkIdInUse(db::Connection& c, const Capture& in, Outcome& out
     return members::premiumFrom(r);
 }
 
-void removeFiles(QStringList& files) {
-    for (const QString& f : files) QFile::remove(f);
-    files.clear();
-}
+// Leaves the transaction with nothing written.
+struct Refused {
+    Refusal why;
+};
 
 class Saver {
 public:
-    Saver(db::Connection& c, const Capture& in, const Context& ctx, Outcome& out, QStringList& created)
-        : c(c), in(in), ctx(ctx), out(out), created(created) {}
+    Saver(db::Connection& c, const Capture& in, const Context& ctx, Outcome& out, files::Journal& copies)
+        : c(c), in(in), ctx(ctx), out(out), copies(copies) {}
 
     void run() {
         const bool rejoin = !in.rejoinNumber.isEmpty();
         // An empty number box counts as "Auto Allocate", never as number 00000000.
         const bool automatic = !rejoin && (in.memberNumber == kAutoAllocate || in.memberNumber.trimmed().isEmpty());
         // The counter's row lock comes first: it serialises the numbering of
-        // the branch, and every read after it sees the saves before it.
-        std::optional<qlonglong> counter;
-        db::Row firstWindow;
-        if (automatic) counter = lockCounter(firstWindow);
+        // the branch, and every read after it sees the saves before it. The
+        // free number comes with it, or from one query after it.
+        qlonglong free = 0;
+        if (automatic) free = lockCounter();
         db::Row signup;
         if (in.signup) {
             auto r = c.query(QStringLiteral("select * from branchmember where tranid = ? for update"), {in.signup});
@@ -117,7 +119,7 @@ public:
                                       {number}).first().toInt(u"s"));
             }
         } else {
-            number = freeNumber(*counter, firstWindow);
+            number = numberText(free, {pelcora(), in.funeral});
         }
         out.number = number;
         out.premium = prem.premium;
@@ -126,7 +128,9 @@ public:
 
         if (rejoin) rejoinPolicy(premAll);
         else insertMember(premAll);
-        if (automatic) raiseCounter(numberValue(number) + 1);
+        // The counter moves to the number after the one given, lower than
+        // before when a number below it was free.
+        if (automatic) setCounter(free + 1);
         debitOrder();
         if (in.signup) takeOnSignup(signup, rejoin);
         out.saved = true;
@@ -137,7 +141,7 @@ private:
     const Capture& in;
     const Context& ctx;
     Outcome& out;
-    QStringList& created;
+    files::Journal& copies;
     members::Premium prem;
 
     bool pelcora() const { return ctx.database == QLatin1String("pelcora"); }
@@ -149,56 +153,68 @@ private:
     static QString takenColumns(const QString& candidate) {
         QStringList taken;
         for (int i = 0; i < kWindow; ++i)
-            taken << QStringLiteral("exists(select 1 from lededata where lidno = %1) as t%2")
-                         .arg(candidate.contains(QLatin1String("%1")) ? candidate.arg(i) : candidate, QString::number(i));
+            taken << QStringLiteral("exists(select 1 from lededata where lidno = %1) as t%2").arg(candidate.arg(i), QString::number(i));
         return taken.join(QStringLiteral(", "));
     }
 
+    // The first number from `from` on that no member row holds, by one query:
+    // `from` itself, else the number after the first row of the run of taken
+    // numbers from there whose next number is free, read in the index's order
+    // within the width of `from`. None when the numbers of that width are
+    // taken up to the last.
+    std::optional<qlonglong> freeFrom(qlonglong from) {
+        const Numbering how{pelcora(), in.funeral};
+        const QString first = numberText(from, how);
+        const int digitsFrom = how.funeral ? 2 : 1;
+        const QString value = QStringLiteral("cast(substring(rtrim(l.lidno), %1) as unsigned)").arg(digitsFrom);
+        const QString next = QStringLiteral("cast(%1 + 1 as char)").arg(value);
+        const QString shapedNext = how.pelcora ? QStringLiteral("concat('%1', if(char_length(%2) >= 11, %2, lpad(%2, 11, '0')))")
+                                                     .arg(how.funeral ? QStringLiteral("F") : QString(), next)
+                                               : QStringLiteral("if(char_length(%1) >= 8, %1, lpad(%1, 8, '0'))").arg(next);
+        const db::Row r =
+            c.query(QStringLiteral("select if(not exists(select 1 from lededata where lidno = ?), ?, "
+                                   "(select %1 + 1 from lededata l where l.lidno >= ? and char_length(rtrim(l.lidno)) = ? "
+                                   "and rtrim(l.lidno) regexp '%2' and not exists(select 1 from lededata x where x.lidno = %3) "
+                                   "order by l.lidno limit 1)) as hvx_free")
+                        .arg(value, how.funeral ? QStringLiteral("^[Ff][0-9]+$") : QStringLiteral("^[0-9]+$"), shapedNext),
+                    {first, from, first, int(first.size())})
+                .first();
+        if (r.isNull(u"hvx_free")) return std::nullopt;
+        return r.toInt(u"hvx_free");
+    }
+
     // The counter's row locked, and in the same statement the first window
-    // of the search asked about (numberText written in SQL).
-    std::optional<qlonglong> lockCounter(db::Row& firstWindow) {
-        // In the Pelcora database every branch row holds the one counter.
-        if (pelcora())
-            for (const auto& r : c.query(QStringLiteral("select distinct branchname from branch where branchname <> ? "
-                                                        "order by branchname"),
-                                         {ctx.userBranch}))
-                counters::lock(c, kMemberCounter, r.str(u"branchname"));
+    // of numbers from seven below it asked about; when all of them are
+    // taken, the free number is found by one query more, never by walking.
+    qlonglong lockCounter() {
+        // In the Pelcora database every branch row holds the one counter:
+        // all of them are locked, in one statement and one order.
+        if (pelcora()) c.query(QStringLiteral("select tranid from branch order by tranid for update"));
         const QString n = QStringLiteral("cast(greatest(1, coalesce(nextmember, 0) - 7) + %1 as char)");
         const QString text = pelcora()
             ? QStringLiteral("concat('%1', if(char_length(%2) >= 11, %2, lpad(%2, 11, '0')))")
                   .arg(in.funeral ? QStringLiteral("F") : QString(), n)
             : QStringLiteral("if(char_length(%1) >= 8, %1, lpad(%1, 8, '0'))").arg(n);
         auto r = counters::lockReading(c, kMemberCounter, ctx.userBranch, takenColumns(text));
-        if (!r) throw db::Error(0, QStringLiteral("There is no member counter for the branch \"%1\".").arg(ctx.userBranch));
-        firstWindow = *r;
-        return firstWindow.toInt(u"n");
+        if (!r) throw Refused{Refusal::NoMemberCounter};
+        const qlonglong first = firstCandidate(r->toInt(u"n"));
+        for (int i = 0; i < kWindow; ++i)
+            if (r->toInt(QStringLiteral("t%1").arg(i)) == 0) return first + i;
+        qlonglong from = first + kWindow;
+        for (;;) {
+            if (const auto free = freeFrom(from)) return *free;
+            // Every number of that width from there on is taken: the next width's first.
+            const int width = std::max<int>(pelcora() ? 11 : 8, int(QString::number(from).size()));
+            if (width >= 18) throw Refused{Refusal::NoMemberCounter};   // no number left to give
+            from = 1;
+            for (int i = 0; i < width; ++i) from *= 10;
+        }
     }
 
-    void raiseCounter(qlonglong next) {
-        if (!pelcora()) {
-            counters::raiseTo(c, kMemberCounter, ctx.userBranch, next);
-            return;
-        }
-        for (const auto& r : c.query(QStringLiteral("select distinct branchname from branch")))
-            counters::raiseTo(c, kMemberCounter, r.str(u"branchname"), next);
-    }
-
-    // The first number from the counter on that no row holds, asking about
-    // a window of numbers in each read; the first window came with the lock.
-    QString freeNumber(qlonglong counter, const db::Row& firstWindow) {
-        static const QString probe = QStringLiteral("select ") + takenColumns(QStringLiteral("?"));
-        const Numbering how{pelcora(), in.funeral};
-        for (qlonglong n = firstCandidate(counter);; n += kWindow) {
-            QStringList candidates;
-            db::Params p;
-            for (int i = 0; i < kWindow; ++i) {
-                candidates << numberText(n + i, how);
-                p << candidates.back();
-            }
-            const db::Row row = n == firstCandidate(counter) ? firstWindow : c.query(probe, p).first();
-            for (int i = 0; i < kWindow; ++i)
-                if (row.toInt(QStringLiteral("t%1").arg(i)) == 0) return candidates[i];
-        }
+    void setCounter(qlonglong next) {
+        // Pelcora's one counter is in every branch row, set by one statement.
+        if (pelcora()) c.exec(QStringLiteral("update branch set nextmember = ?"), {next});
+        else counters::set(c, kMemberCounter, ctx.userBranch, next);
     }
 
     // The member columns that a new member's row and a re-joined policy share.
@@ -245,7 +261,7 @@ private:
                       {in.rejoinTranid, out.number})
             : c.query(QStringLiteral("select tranid, status, lidtipe from lededata where lidno = ? order by tranid limit 1"),
                       {out.number});
-        if (r.empty()) throw db::Error(0, QStringLiteral("Member %1 to re-join was not found.").arg(out.number));
+        if (r.empty()) throw Refused{Refusal::RejoinGone};
         const db::Row old = r.first();
         out.tranid = old.toInt(u"tranid");
         Columns cols = memberColumns(premAll, true);
@@ -303,8 +319,9 @@ private:
         if (pdf.isEmpty()) return;
         const images::Filed f = images::file(c, {ctx.scansShare, ctx.database}, ctx.userName, out.number, pdf, description,
                                              QStringLiteral("pdf"), false);
-        if (!f.error.isEmpty()) throw db::Error(0, QStringLiteral("The signed documents cannot be filed: ") + f.error);
-        created << f.path;
+        if (!f.error.isEmpty()) throw files::FileError(QStringLiteral("The signed documents cannot be filed: ") + f.error, f.path);
+        copies.created(f.path);
+        out.filed << f.path;
     }
 
     void takeOnDependant(const db::Row& signup, int i, const QDate& join, bool rejoin) {
@@ -347,7 +364,7 @@ private:
 
     void firstReceipt(const db::Row& signup) {
         const auto receipt = counters::take(c, QStringLiteral("nextrec"), ctx.userBranch);
-        if (!receipt) throw db::Error(0, QStringLiteral("There is no receipt counter for the branch \"%1\".").arg(ctx.userBranch));
+        if (!receipt) throw Refused{Refusal::NoReceiptCounter};
         const QDate join = signup.date(u"JoinDate");
         const db::Value paidUntil = join.isValid() ? db::Value(monthEnd(join)) : db::Value();
         c.exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, BETMET, InitialPayment, Operator, Premium, OrgID, "
@@ -370,6 +387,17 @@ QString members::imageTable(db::Connection& c, const QString& lidno) { return ne
 
 namespace newmember {
 
+QString refusalText(Refusal r, const QString& branch) {
+    switch (r) {
+    case Refusal::NoMemberCounter:
+        return QStringLiteral("There is no member counter for the branch \"%1\". The new member was not saved.").arg(branch);
+    case Refusal::NoReceiptCounter:
+        return QStringLiteral("There is no receipt counter for the branch \"%1\". The new member was not saved.").arg(branch);
+    case Refusal::RejoinGone: return QStringLiteral("The member to re-join is not on file any more. The new member was not saved.");
+    default: return {};
+    }
+}
+
 Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
     Outcome out;
     const std::pair<bool, const char*> required[] = {{blank(in.initials), "Initials"}, {blank(in.surname), "Surname"},
@@ -387,22 +415,18 @@ Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
         out.refusal = Refusal::IdEmpty;
         return out;
     }
-    QStringList created;
+    // A retried attempt starts afresh, its copies removed; the copies stay
+    // when the library rows may have been written.
+    files::Journal copies;
     try {
-        db::inSave(c, [&] {
-            removeFiles(created);   // a retried attempt starts afresh
+        files::inSave(c, copies, [&] {
             out = Outcome{};
-            Saver(c, in, ctx, out, created).run();
+            Saver(c, in, ctx, out, copies).run();
         });
-    } catch (const db::Error& e) {
-        // The library rows may have been written: their files stay.
-        if (!e.outcomeUnknown()) removeFiles(created);
-        throw;
-    } catch (...) {
-        removeFiles(created);
-        throw;
+    } catch (const Refused& r) {
+        out = Outcome{};
+        out.refusal = r.why;
     }
-    out.filed = created;
     return out;
 }
 

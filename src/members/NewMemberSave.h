@@ -60,7 +60,12 @@ enum class Refusal {
     NumberInUse,     // the typed number belongs to another ID number
     SignupGone,      // the sign-up row is not there or already completed
     TakenOn,         // another sign-up of the ID number was taken on: takenOnSignup, takenOnMember
+    NoMemberCounter, // the operator's branch has no member counter
+    NoReceiptCounter,// ... no receipt counter, for a sign-up's first receipt
+    RejoinGone,      // the member to re-join is not on file any more
 };
+// The operator's message for the refusals that have no panel of their own.
+QString refusalText(Refusal r, const QString& branch);
 
 struct Outcome {
     Refusal refusal = Refusal::None;
@@ -78,9 +83,12 @@ struct Outcome {
     QString takenOnMember;        // ... that member's number
 };
 
-// Checks and, when they pass, writes everything in one transaction. A
-// database or share failure throws db::Error with nothing left behind, unless
-// the error says the outcome is unknown (the share copies then stay).
+// Checks and, when they pass, writes everything in one transaction with a
+// save key, the counter set to the number after an allocated one. A database
+// failure throws db::Error, a share failure files::FileError, with nothing
+// left behind, unless the error says the outcome is unknown (the share copies
+// then stay). A lost answer to COMMIT is looked up: a save that stands returns
+// as saved (Connection::savedAfterLostAnswer tells it).
 Outcome save(db::Connection& c, const Capture& in, const Context& ctx);
 
 // The image library table of a member number, checked against the tables that exist.

@@ -3,10 +3,15 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <QtCore/QFileInfo>
+
+#include "members/ImageLibrary.h"
 #include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
+#include "shared/FileSave.h"
+#include "shared/Files.h"
 #include "shared/Session.h"
 
 namespace f9 {
@@ -44,11 +49,30 @@ QSet<QString> existing(db::Connection& c) {
 
 QString quoted(const QString& name) { return db::quoteIdent(name, {name}); }
 
-void moveImages(db::Connection& c, const QString& from, const QString& to, Changed& out) {
+// The share copies of the member's documents and recordings, renamed (and
+// moved into the new number's folder) with their rows.
+void moveCopies(db::Connection& c, const QString& table, const QString& from, const QString& to, const images::Share& share,
+                files::Journal& moved) {
+    if (share.root.trimmed().isEmpty()) return;
+    for (const db::Row& r : c.query(QStringLiteral("select Description, ImageType from ") + quoted(table) + QStringLiteral(" where LidNo = ?"),
+                                    {from})) {
+        const QString description = r.str(u"Description"), type = r.str(u"ImageType");
+        const QString old = images::sharePath(share, from, description, type);
+        if (old.isEmpty() || !QFileInfo(old).isFile()) continue;   // no copy on the share (or moved with a twin row)
+        const QString now = images::sharePath(share, to, description, type);
+        if (now.isEmpty())
+            throw files::FileError(QStringLiteral("%1 has no place on the scans share under the number %2.").arg(old, to), old);
+        moved.move(old, now);
+    }
+}
+
+void moveImages(db::Connection& c, const QString& from, const QString& to, Changed& out, const images::Share& share,
+                files::Journal& moved) {
     const QStringList tables = db::tableNames(c);
     const QString a = QStringLiteral("imagelibrary") + newmember::imageSuffix(from);
     const QString b = QStringLiteral("imagelibrary") + newmember::imageSuffix(to);
     if (!tables.contains(a)) return;   // a number no table was ever made for holds no documents
+    moveCopies(c, a, from, to, share, moved);
     if (a == b) {
         out.rows.emplace_back(a, c.exec(QStringLiteral("update ") + quoted(a) + QStringLiteral(" set LidNo = ? where LidNo = ?"), {to, from}));
         return;
@@ -90,8 +114,12 @@ Changed change(db::Connection& c, const Session& s, const QString& oldNumber) {
     if (!offered(s)) out.refused = Refusal::NotOffered;
     else if (oldNumber.size() != 12) out.refused = Refusal::NotValid;
     if (out.refused != Refusal::None) return out;
+    const images::Share share = images::shareOf(s);
+    files::Journal moved;
     try {
-        out = db::inTransaction(c, [&] {
+        // The share copies move with their rows, and back when the change is
+        // known not to have been made.
+        out = files::inSave(c, moved, [&] {
             Changed r;
             if (c.query(QStringLiteral("select tranid from lededata where lidno = ? for update"), {oldNumber}).empty())
                 throw Refused{Refusal::NoMember};
@@ -123,7 +151,7 @@ Changed change(db::Connection& c, const Session& s, const QString& oldNumber) {
                                                QStringLiteral(" = ? where ") + quoted(col) + QStringLiteral(" = ?"),
                                            {r.number, oldNumber}));
             }
-            moveImages(c, oldNumber, r.number, r);
+            moveImages(c, oldNumber, r.number, r, share, moved);
             audit::write(c, s, r.number, QStringLiteral("Member number changed from %1 to %2.").arg(oldNumber, r.number));
             return r;
         });

@@ -29,7 +29,10 @@ struct Changed {
 };
 // Gives the member the next free F9 number: looks the member up, takes the
 // number from head office's counter, renumbers every table filed by member
-// number and writes the audit row, all in one transaction.
+// number and writes the audit row, all in one transaction with a save key.
+// The share copies of the member's documents move with their rows (and back
+// when the change is known not to have been made); one that cannot move
+// refuses the change with a files::FileError.
 Changed change(db::Connection& c, const Session& s, const QString& oldNumber);
 
 }  // namespace f9

@@ -259,7 +259,9 @@ Saved save(db::Connection& c, const Session& s, const NewDeposit& d, const QDate
         return out;
     }
     try {
-        return db::inTransaction(c, [&] {
+        // A lost answer to its COMMIT is looked up by its key: a deposit that
+        // stands returns as saved instead of being refused as moved when saved again.
+        return db::inSave(c, [&] {
             Saved o;
             qlonglong branchRow = 0;
             const auto m = readMarkers(c, s.UserBranch, true, &branchRow);
@@ -314,7 +316,7 @@ std::vector<ListRow> list(db::Connection& c, const QString& operatorBranch, bool
 
 Refusal setStatus(db::Connection& c, const Session& s, qlonglong ref, const QString& status) {
     if (!s.granted(kAcceptBanking)) return Refusal::NoRight;
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         if (c.exec(QStringLiteral("update banki set status = ? where tranid = ?"), {status, ref}) == 0) return Refusal::NotFound;
         if (status == QLatin1String("Done"))
             c.exec(QStringLiteral("update banki set donewho = ?, donedate = current_timestamp "
@@ -357,7 +359,7 @@ namespace {
 Refusal book(db::Connection& c, const Session& s, const QString& branch, const QString& sql, const db::Value& v,
              const QString& description, const QString& member) {
     if (s.UserBranch != QLatin1String("Head Office")) return Refusal::NoRight;
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         db::Params p;
         if (!v.isNull()) p << v;
         p << branch;

@@ -94,8 +94,9 @@ struct Saved {
     int bankleft = 0;
 };
 // Stores the deposit and moves the branch's markers past what it holds, in one
-// transaction under the branch row's lock. Refused with Moved when another
-// deposit of the branch was saved since `seen` was gathered.
+// transaction under the branch row's lock, with a save key (a lost answer to
+// COMMIT is looked up). Refused with Moved when another deposit of the branch
+// was saved since `seen` was gathered.
 Saved save(db::Connection& c, const Session& s, const NewDeposit& d, const QDateTime& now);
 
 struct ListRow {

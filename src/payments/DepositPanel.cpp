@@ -15,6 +15,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Files.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
 
@@ -307,8 +308,10 @@ void DepositPanel::Button628Click() {
             return;
         }
         Panel181->hide();
+        if (w.db().savedAfterLostAnswer())
+            dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Deposit %1 (banking total %2)").arg(saved.ref).arg(deposits::rands(saved.total))));
         // Rows that reached the database late within what was shown are banked too: say so.
-        if (deposits::rands(saved.total) != Label2726->text())
+        else if (deposits::rands(saved.total) != Label2726->text())
             dialogs::message(QStringLiteral("Deposit %1 was saved with a banking total of %2.").arg(saved.ref).arg(deposits::rands(saved.total)));
     });
 }
@@ -420,6 +423,10 @@ void DepositPanel::Button633Click() {
         QFile f(path);
         if (!deposits::acceptedSlip(path) || !f.open(QIODevice::ReadOnly)) {
             Edit783->setText(QStringLiteral("Only pdf files"));
+            return;
+        }
+        if (const QString big = files::uploadRefusal(path, w.session.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty()) {
+            dialogs::message(big);
             return;
         }
         deposits::attachSlip(w.db(), w.session, ref(), f.readAll());

@@ -417,6 +417,16 @@ void ReceiptsPanel::finishSave() {
     saving_ = false;
 }
 
+void ReceiptsPanel::auditSaved(const QString& number, const QString& member, const QStringList& lines) {
+    try {
+        audit::write(w.db(), w.session, member, lines);
+    } catch (const db::Error& e) {
+        w.report(db::explain(e, QStringLiteral("Receipt %1 is saved, but its audit entry was not written").arg(number)));
+        // What follows (the member read again) needs the connection back.
+        if (e.isConnectionLost()) w.connectionReady();
+    }
+}
+
 void ReceiptsPanel::SaveRecClick() {
     const QString amount = Payment->text();
     if (saving_) return;
@@ -510,7 +520,7 @@ void ReceiptsPanel::SaveRecClick() {
         }
         hide();
         trail << QStringLiteral("Receipt issued done.");
-        audit::write(c, s, member, trail);
+        auditSaved(is.number, member, trail);
     } catch (const db::Error& e) {
         if (rowAdded && Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
         w.report(db::explainSave(e, QStringLiteral("The receipt")));
@@ -590,7 +600,7 @@ void ReceiptsPanel::OkAuthClick() {
             if (s.UserBranch != QLatin1String("Hanlow") && info.checkDependants) info.over21 = over21();
             RichEdit1 = receipts::authorisedSlip(info);
             if (s.PrinterOn == QLatin1String("Y") && printSlip(RichEdit1, receipts::Layout::Authorised, is.number))
-                audit::write(c, s, member, QStringLiteral("Receipt Print Completed."));
+                auditSaved(is.number, member, {QStringLiteral("Receipt Print Completed.")});
         }
         AuthRec->hide();
         freezeAmount(false);

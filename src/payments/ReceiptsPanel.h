@@ -131,6 +131,9 @@ private:
     void showNewReceipt(bool focusPayment);
     void linkedPolicyCheck();
     void finishSave();
+    // Audit rows written once receipt `number` is saved: a failure says the
+    // receipt is saved and the entry is missing, never that it was not saved.
+    void auditSaved(const QString& number, const QString& member, const QStringList& lines);
     void addGridRow(const QString& number, const QString& amount, const QString& paidUntil);
     void fillRow(int row, const QStringList& cells);
     QStringList over21();

@@ -24,6 +24,7 @@ const Default defaults[] = {
     {"ImageDeleters", ""},
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
+    {"MaxUploadMB", "50"},
     {"AdminName", ""},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"IdleExemptPhrase", "KL VOTA"},

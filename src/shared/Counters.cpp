@@ -81,4 +81,9 @@ void raiseTo(db::Connection& c, const QString& counter, const QString& branch, q
            {next, branch});
 }
 
+void set(db::Connection& c, const QString& counter, const QString& branch, qlonglong next) {
+    const QString col = db::quoteIdent(counter, names);
+    c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = ? where branchname = ?"), {next, branch});
+}
+
 }  // namespace counters

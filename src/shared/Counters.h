@@ -37,4 +37,6 @@ std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const Q
 std::optional<db::Row> lockReading(db::Connection& c, const QString& counter, const QString& branch, const QString& also);
 // Sets the counter (the member counter moves to the number found plus one); never moves it back.
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next);
+// Sets the counter to the value given, lower than before or not.
+void set(db::Connection& c, const QString& counter, const QString& branch, qlonglong next);
 }

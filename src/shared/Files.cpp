@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace files {
 
@@ -44,6 +45,15 @@ QString reportsFolder() {
     if (dir.isEmpty()) dir = QDir::home().filePath(QStringLiteral("reports"));
     QDir().mkpath(dir);
     return dir;
+}
+
+QString uploadRefusal(const QString& path, int maxMB) {
+    if (maxMB <= 0) maxMB = 50;
+    const qint64 size = QFileInfo(path).size();
+    if (size <= qint64(maxMB) * 1024 * 1024) return {};
+    return QStringLiteral("%1 is %2 MB: uploads are limited to %3 MB (MaxUploadMB in hvx.conf). Nothing was uploaded.")
+        .arg(QDir::toNativeSeparators(path), QString::number(double(size) / (1024 * 1024), 'f', 1))
+        .arg(maxMB);
 }
 
 }  // namespace files

@@ -8,9 +8,12 @@
 
 namespace files {
 
+// A file, folder or share that cannot be read or written: its message names
+// it, and it is never reported as the database's doing.
 struct FileError : std::runtime_error {
-    explicit FileError(const QString& m) : std::runtime_error(m.toStdString()), message(m) {}
+    explicit FileError(const QString& m, const QString& p = {}) : std::runtime_error(m.toStdString()), message(m), path(p) {}
     QString message;
+    QString path;   // the file or folder it is about, when there is one
 };
 
 // A file of the folder, its name compared without regard to case.
@@ -20,6 +23,11 @@ QStringList readLines(const QString& folder, const QString& name);
 // Line n (from 1), empty when the file is shorter; throws when the file is missing.
 QString line(const QString& folder, const QString& name, int n);
 void writeLines(const QString& folder, const QString& name, const QStringList& lines);
+
+// Uploads are read whole: a file larger than maxMB megabytes (MaxUploadMB in
+// hvx.conf; 50 when not a positive number) is refused before it is read. The
+// refusal names the file and the limit; empty when the file may be read.
+QString uploadRefusal(const QString& path, int maxMB);
 
 // Where reports, exports and viewed documents are written (HVX_REPORTS, by
 // default reports/ in the home folder); created when missing.

@@ -997,6 +997,9 @@ void AmendPanel::Button583Click() {
             UploadStatus->setText(QStringLiteral("Choose a JPG, BMP or PDF file and give it a description of more than 3 characters."));
             break;
         case amend::Upload::Unreadable: UploadStatus->setText(QStringLiteral("The file %1 cannot be read.").arg(Edit761->text())); break;
+        case amend::Upload::TooLarge:
+            UploadStatus->setText(files::uploadRefusal(Edit761->text(), w.session.config.integer(QStringLiteral("MaxUploadMB"))));
+            break;
         }
     });
 }

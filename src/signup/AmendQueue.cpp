@@ -292,6 +292,12 @@ void AmendDetailPanel::vote(int n, bool accepted) {
             DetailMessage->setText((QStringList{amend::refusalText(res.refusal)} + res.notes).join(QLatin1Char(' ')));
             return;
         }
+        if (w.db().savedAfterLostAnswer())
+            dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Vote %1 (%2) on request %3%4")
+                                                          .arg(n)
+                                                          .arg(accepted ? QStringLiteral("Accept") : QStringLiteral("Reject"))
+                                                          .arg(id)
+                                                          .arg(res.applied ? QStringLiteral(", with the change it applies,") : QString())));
         if (res.applied && !older_ && code_ != 14 && code_ != 17 && code_ != 18 && code_ != 23) prepareLetter(lidno);
         if (!res.notes.isEmpty()) dialogs::message(res.notes.join(QLatin1Char('\n')));
     });

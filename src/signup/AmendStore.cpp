@@ -9,6 +9,7 @@
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
+#include "shared/Files.h"
 #include "shared/Session.h"
 #include "signature/Api.h"
 #include "signup/AmendRules.h"
@@ -54,6 +55,9 @@ struct NotApplied : std::runtime_error {
     explicit NotApplied(const QString& m) : std::runtime_error(m.toStdString()), message(m) {}
     QString message;
 };
+
+// Thrown to undo a vote that another operator's vote overtook.
+struct Overtaken {};
 
 class Apply {
 public:
@@ -368,7 +372,7 @@ std::vector<signature::ScheduleRow> dependants(db::Connection& c, const QString&
 }
 
 Filed fileAmendment(db::Connection& c, const Session& s, signature::AmendFiling f, qlonglong poltranid, const Filing& where) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         const signature::Amendment& a = f.a;
         const QString lidno = f.member.lidno;
         db::Params p{lidno, poltranid ? db::Value(poltranid) : db::Value(), QString::number(a.code)};
@@ -464,7 +468,9 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
     const QString n = QString::number(vote);
     auto col = [&](const char* suffix) { return QStringLiteral("vote") + n + QLatin1String(suffix); };
     try {
-        return db::inTransaction(c, [&] {
+        // The vote (and the change it applies) carries a save key: a lost
+        // answer to its COMMIT is looked up instead of refusing it as overtaken.
+        return db::inSave(c, [&] {
             VoteResult res;
             auto rows = c.query(QStringLiteral("select * from branchchanges where tranid = ? for update"), {tranid});
             const db::Row* r = rows.empty() ? nullptr : &rows.first();
@@ -494,7 +500,7 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
                            .arg(col("ref"), QStringLiteral("vote") + n, col("date"), col("res"), col("code")),
                        {QString::number(*ref), s.UserName, accept ? QStringLiteral("Accept") : QStringLiteral("Reject"), comments, status,
                         s.UserCode.isEmpty() ? db::Value() : db::Value(s.UserCode), tranid});
-            if (changed != 1) throw db::Error(0, refusalText(Refusal::NotOpen));
+            if (changed != 1) throw Overtaken{};
             if (decides) {
                 const Detail d = detail(*r);
                 note(c, r->str(u"lidno"),
@@ -524,11 +530,14 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
         out.refusal = Refusal::CannotApply;
         out.notes << e.message;
         return out;
+    } catch (const Overtaken&) {
+        out.refusal = Refusal::NotOpen;
+        return out;
     }
 }
 
 bool contactStep(db::Connection& c, const Session& s, qlonglong tranid, bool update, const std::array<QString, 7>& current) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         const quint64 n = c.exec(QStringLiteral("update branchchanges set addup = ?, addupdate = current_timestamp, addupres = ? "
                                                 "where tranid = ? and status = 'Accepted' and vote3res = 'Accept' and coalesce(addup, '') = ''"),
                                  {s.UserName, update ? QStringLiteral("Accept") : QStringLiteral("Reject"), tranid});
@@ -568,6 +577,7 @@ Upload uploadDocument(db::Connection& c, const Session& s, const Filing& where, 
     const QString type = file.right(3).toUpper();
     if (file.size() <= 3 || description.size() <= 3 || (type != QLatin1String("JPG") && type != QLatin1String("BMP") && type != QLatin1String("PDF")))
         return Upload::Refused;
+    if (!files::uploadRefusal(file, s.config.integer(QStringLiteral("MaxUploadMB"))).isEmpty()) return Upload::TooLarge;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return Upload::Unreadable;
     const QByteArray bytes = f.readAll();

@@ -77,7 +77,7 @@ void saveNotes(db::Connection& c, qlonglong tranid, const QString& notes);
 
 // A description not yet used among the member's documents ("<text> 01", "02" …) without \ / and ?.
 QString uniqueDescription(const QStringList& existing, const QString& wanted);
-enum class Upload { Done, Refused, Unreadable };
+enum class Upload { Done, Refused, Unreadable, TooLarge };   // TooLarge: over MaxUploadMB, not read
 Upload uploadDocument(db::Connection& c, const Session& s, const Filing& where, const QString& lidno, const QString& description,
                       const QString& file);
 

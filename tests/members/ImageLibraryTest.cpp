@@ -7,6 +7,7 @@
 #include "shared/Update.h"
 #include "members/ImageLibrary.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Files.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
 
@@ -76,8 +77,8 @@ TEST(ImageLibraryRules, TheSuffixRuleNamesTheTable) {
             try {
                 images::table(QString::fromUtf8(c.member));
                 ADD_FAILURE() << c.member << " was given a table";
-            } catch (const db::Error& e) {
-                EXPECT_TRUE(e.message().contains(QLatin1String("has no image library"))) << c.member;
+            } catch (const files::FileError& e) {
+                EXPECT_TRUE(e.message.contains(QLatin1String("has no image library"))) << c.member;
             }
             continue;
         }
@@ -179,10 +180,48 @@ TEST_F(ImageLibraryTest, RefusedUploadsWriteNothing) {
         EXPECT_EQ(up.refused, c.refused) << c.description.toStdString();
         EXPECT_TRUE(up.message.contains(QLatin1String(c.message))) << up.message.toStdString();
     }
-    EXPECT_THROW(upload(QStringLiteral("ABCDEFGH"), scan, QStringLiteral("Passport")), db::Error);
+    EXPECT_THROW(upload(QStringLiteral("ABCDEFGH"), scan, QStringLiteral("Passport")), files::FileError);
     EXPECT_EQ(rows(QStringLiteral("imagelibrary78")), 0);
     EXPECT_TRUE(audits().empty());
     EXPECT_FALSE(QDir(share).exists());
+}
+
+// A file over the limit (MaxUploadMB, 50 unless set) is refused before it is
+// read: the 300 MB file here is never read into memory.
+TEST_F(ImageLibraryTest, UploadsOverTheLimitAreRefusedBeforeTheyAreRead) {
+    auto sized = [&](const QString& name, qint64 bytes) {
+        const QString p = localFile(name, "");
+        QFile f(p);
+        f.resize(bytes);   // sparse: nothing to write
+        return p;
+    };
+    const QString big = sized(QStringLiteral("scan big.jpg"), 300LL * 1024 * 1024);
+    const QString mb = sized(QStringLiteral("scan 1mb.pdf"), 1024 * 1024);
+    const QString over = sized(QStringLiteral("call.wav"), 1024 * 1024 + 1);
+    struct Case { const char* limit; QString file; Kind kind; const char* refusal; };
+    const Case cases[] = {
+        {nullptr, big, Kind::Document, "scan big.jpg is 300.0 MB: uploads are limited to 50 MB (MaxUploadMB in hvx.conf)."},
+        {"1", mb, Kind::Document, nullptr},
+        {"1", over, Kind::Recording, "call.wav is 1.0 MB: uploads are limited to 1 MB (MaxUploadMB in hvx.conf)."},
+        {"0", big, Kind::Document, "is 300.0 MB: uploads are limited to 50 MB"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (c.limit) s.config.set(QStringLiteral("MaxUploadMB"), QString::fromLatin1(c.limit));
+        const auto up = upload(QStringLiteral("00001278"), c.file, QStringLiteral("Document %1").arg(++n), c.kind);
+        if (!c.refusal) {
+            EXPECT_EQ(up.refused, Refusal::None);
+            continue;
+        }
+        EXPECT_EQ(up.refused, Refusal::Failed);
+        EXPECT_TRUE(up.message.contains(QLatin1String(c.refusal))) << up.message.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("imagelibrary78")), 1);
+    // A program file for "00getnew" too, before its key file is read.
+    s.config.set(QStringLiteral("MaxUploadMB"), QString());
+    const auto program = images::publish(db(), s, big, QStringLiteral("Ver 1.6.0.3"), QString());
+    EXPECT_TRUE(program.message.contains(QLatin1String("uploads are limited to 50 MB"))) << program.message.toStdString();
 }
 
 TEST_F(ImageLibraryTest, AShareThatIsMissingOrReadOnlyRecordsNothing) {

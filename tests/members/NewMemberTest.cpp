@@ -192,7 +192,7 @@ TEST_F(NewMemberTest, ANewMemberByHandIsSavedNumberedAndOpened) {
         EXPECT_EQ(r.str(c.name), c.value) << QString::fromUtf16(c.name).toStdString();
     for (const char16_t* d : {u"aanstdat", u"eisdat", u"bettot", u"joindat", u"datadr"}) EXPECT_EQ(r.date(d), QDate(2024, 6, 1));
     EXPECT_EQ(r.date(u"gebdat"), QDate(1975, 3, 12));
-    EXPECT_EQ(counter(), 1000);   // 993 was free: the counter stays
+    EXPECT_EQ(counter(), 994);   // 993 was free: the counter moves to the number after it, lower than before
 
     auto debit = rows(QStringLiteral("select * from tbldebitorder"));
     ASSERT_EQ(debit.size(), 1u);
@@ -233,21 +233,28 @@ TEST_F(NewMemberTest, PaymentMethodsAreStoredAsTheirCodes) {
     }
 }
 
-TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichNeverMovesBack) {
+// The counter moves to the number after the one given, lower than before
+// when a number below it was free; the next search starts seven below that.
+TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichMovesToTheNumberAfter) {
     struct Case { qlonglong counter; std::vector<int> taken; QString database; bool funeral; QStringList numbers; qlonglong after; };
     const std::vector<Case> cases = {
         {1000, {993, 994, 995, 996, 997, 998, 999}, {}, false, {"00001000", "00001001"}, 1002},
-        {1000, {}, {}, false, {"00000993", "00000994"}, 1000},
-        {1000, {993, 995}, {}, false, {"00000994", "00000996"}, 1000},
-        // More taken numbers in a row than one read asks about.
+        {1000, {}, {}, false, {"00000993", "00000987"}, 988},
+        {1000, {993, 995}, {}, false, {"00000994", "00000988"}, 989},
+        // A long run of taken numbers, and rows that are not numbers of this width.
         {1000, {993, 994, 995, 996, 997, 998, 999, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1012},
          {}, false, {"00001011", "00001013"}, 1014},
-        {12350, {}, "pelcora", true, {"F00000012343"}, 12350},
-        {12350, {}, "pelcora", false, {"00000012343"}, 12350},
-        {12350, {12343, 12345}, "pelcora", true, {"F00000012344", "F00000012346"}, 12350},
-        {5, {}, {}, false, {"00000001", "00000002"}, 5},
+        {12350, {}, "pelcora", true, {"F00000012343"}, 12344},
+        {12350, {}, "pelcora", false, {"00000012343"}, 12344},
+        {12350, {12343, 12345}, "pelcora", true, {"F00000012344", "F00000012338"}, 12339},
+        {5, {}, {}, false, {"00000001", "00000002"}, 3},
         // Numbers past eight digits keep all of them.
-        {100000005, {99999998, 100000000}, {}, false, {"99999999", "100000001"}, 100000005},
+        {100000005, {99999998, 100000000}, {}, false, {"99999999", "99999993"}, 99999994},
+        // Every eight-digit number from the search on is taken: the nine-digit ones follow.
+        {100000002, {99999995, 99999996, 99999997, 99999998, 99999999, 100000000}, {}, false, {"100000001"}, 100000002},
+        {99999990, {99999983, 99999984, 99999985, 99999986, 99999987, 99999988, 99999989, 99999990, 99999991, 99999992,
+                     99999993, 99999994, 99999995, 99999996, 99999997, 99999998, 99999999, 100000000, 100000001},
+         {}, false, {"100000002"}, 100000003},
     };
     for (const Case& c : cases) {
         clearTables();
@@ -256,6 +263,8 @@ TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichNeverMovesB
         db().exec(QStringLiteral("update branch set nextmember = ?"), {c.counter});
         for (int t : c.taken)
             givenMember(policy(newmember::numberText(t, {c.database == QLatin1String("pelcora"), c.funeral}), QStringLiteral("x%1").arg(t)));
+        // Rows the search passes over: another shape, a number with a trailing blank, a funeral number.
+        for (const char* other : {"0000100A", "F00000001000", "00000999 "}) givenMember(policy(QString::fromLatin1(other), QStringLiteral("o")));
         newmember::Capture in;
         in.initials = QStringLiteral("A");
         in.surname = QStringLiteral("B");
@@ -276,6 +285,49 @@ TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichNeverMovesB
             EXPECT_EQ(counter("nextmember", QStringLiteral("Castry")), c.after);
         }
     }
+}
+
+// The free number comes with the counter's lock when it is among the first
+// numbers asked about, else from one query more, however long the run of
+// taken numbers: the numbers are never walked while the counter is held.
+TEST_F(NewMemberTest, TheFreeNumberIsFoundWithoutWalkingWhileTheCounterIsHeld) {
+    auto trips = [&](int taken) {
+        clearTables();
+        givenBranches({QStringLiteral("Borelo")});
+        db().exec(QStringLiteral("update branch set nextmember = 1000"));
+        if (taken) {
+            QStringList values;
+            for (int t = 993; t < 993 + taken; ++t) values << QStringLiteral("('%1', 'x')").arg(newmember::numberText(t, {}));
+            db().exec(QStringLiteral("insert into lededata (lidno, idno) values ") + values.join(QStringLiteral(", ")));
+        }
+        newmember::Capture in;
+        in.initials = QStringLiteral("A");
+        in.surname = QStringLiteral("B");
+        in.idno = QStringLiteral("id");
+        in.company = in.plan = in.payCode = 1;
+        in.joinDate = QDate(2024, 6, 1);
+        auto c = newConnection();
+        const quint64 before = c->stats().roundTrips;
+        const auto out = newmember::save(*c, in, {QStringLiteral("W"), QStringLiteral("Borelo"), QString(), QString(), QString()});
+        EXPECT_EQ(out.number, newmember::numberText(993 + taken, {})) << taken;
+        EXPECT_EQ(counter(), 993 + taken + 1) << taken;
+        return c->stats().roundTrips - before;
+    };
+    const quint64 none = trips(0);
+    EXPECT_EQ(trips(10), none);
+    EXPECT_EQ(trips(60), none + 1);
+    EXPECT_EQ(trips(2000), none + 1);
+}
+
+TEST_F(NewMemberTest, ABranchWithoutAMemberCounterIsRefusedInWords) {
+    loginAs();
+    openForm();
+    fill(idNr(QStringLiteral("900101500908")));
+    db().exec(QStringLiteral("delete from branch where branchname = 'Borelo'"));
+    form()->AddMemClick();
+    EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("There is no member counter for the branch \"Borelo\". The new member was not saved.")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 0);
+    EXPECT_TRUE(!form()->isHidden());
 }
 
 TEST_F(NewMemberTest, ChecksRefuseOrWarnAndLeaveTheCounterAlone) {
@@ -303,8 +355,9 @@ TEST_F(NewMemberTest, ChecksRefuseOrWarnAndLeaveTheCounterAlone) {
         c.change(*form());
         form()->AddMemClick();
         EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), c.saved ? 3 : 2) << c.what;
-        EXPECT_EQ(counter(), 1000) << c.what;
+        EXPECT_EQ(counter(), c.saved ? 994 : 1000) << c.what;   // the number after 993, the one given
         db().exec(QStringLiteral("delete from lededata where lidno <> '00004521'"));
+        db().exec(QStringLiteral("update branch set nextmember = 1000"));
     }
     // What each refusal showed.
     openForm();
@@ -660,11 +713,12 @@ TEST_F(NewMemberTest, TwoWorkstationsOfOneBranchNeverShareANumber) {
     EXPECT_EQ(all.size(), 2 * each);
     EXPECT_EQ(count(QStringLiteral("select count(distinct lidno) from lededata")), 2 + 2 * each);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2 + 2 * each);
-    // The gaps 994 and 996 to 999 are filled first, then the counter moves on.
+    // The gap 994 first; from there each search starts seven below the
+    // number after the last one given, which is free.
     all.sort();
-    EXPECT_EQ(all.first(), QStringLiteral("00000994"));
-    EXPECT_EQ(all.last(), QStringLiteral("00001006"));
-    EXPECT_EQ(counter(), 1007);
+    EXPECT_EQ(all.first(), QStringLiteral("00000928"));
+    EXPECT_EQ(all.last(), QStringLiteral("00000994"));
+    EXPECT_EQ(counter(), 929);
 }
 
 TEST_F(NewMemberTest, ASaveThatFailsHalfWayLeavesNothingBehind) {
@@ -746,6 +800,9 @@ TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOu
     EXPECT_EQ(files("93"), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from branchmember where Status = 'Completed'")), 1);
     EXPECT_TRUE(form()->isHidden());
+    EXPECT_TRUE(dialogs.messages.contains(QStringLiteral("Member 00000993 was saved. The connection to the database was lost as it "
+                                                         "was confirmed; it was looked up and found on file.")))
+        << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 
     // Not committed: said plainly, nothing written, no copies left.
     s.idno = idNr(QStringLiteral("910101500908"));
@@ -757,7 +814,7 @@ TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOu
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The new member was not saved: the connection to the database was lost.\n")))
         << dialogs.errors[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
-    EXPECT_EQ(files("94"), 0);
+    EXPECT_EQ(files("87"), 0);   // seven below the counter of 994 the first save left
 
     // Unknown: the copies stay, since their library rows may stand.
     c.settings().outcomeWaitMs = 200;
@@ -767,8 +824,8 @@ TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOu
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The new member may have been saved: "))) << dialogs.errors[1].toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary94")), 2);
-    EXPECT_EQ(files("94"), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary87")), 2);
+    EXPECT_EQ(files("87"), 2);
 }
 
 }  // namespace

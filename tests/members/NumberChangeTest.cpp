@@ -1,5 +1,10 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
 #include "RecordsFixture.h"
 #include "members/NumberChange.h"
+#include "shared/Files.h"
 
 using namespace testing_hvx;
 using f9::Refusal;
@@ -111,6 +116,66 @@ TEST_F(NumberChangeTest, AChangeThatFailsHalfWayLeavesEverythingAsItWas) {
     EXPECT_EQ(filedUnder(kOld), before);
     EXPECT_EQ(counter(), QStringLiteral("90000000123"));
     EXPECT_TRUE(audits().empty());
+}
+
+// The share copies of the member's documents and recordings are renamed
+// into the new number's folder with their rows, and stay where they were
+// when the change fails; a copy that cannot move refuses the change.
+TEST_F(NumberChangeTest, TheShareCopiesMoveWithTheirRows) {
+    const QString share = tmp->filePath(QStringLiteral("scans"));
+    s.config.set(QStringLiteral("ScansShare"), share);
+    const QString oldDir = share + QStringLiteral("/pelcora/34/"), newDir = share + QStringLiteral("/pelcora/00/");
+    auto put = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("DATA");
+    };
+    const QStringList names = {QStringLiteral(" Id copy.jpg"), QStringLiteral(" Call.wav")};
+    auto at = [&](const QString& dir, const QString& number) {
+        QStringList out;
+        for (const QString& n : names) out << (QFileInfo::exists(dir + number + n) ? QStringLiteral("yes") : QStringLiteral("no"));
+        return out.join(QLatin1Char(' '));
+    };
+    struct Case { const char* what; std::function<void()> fault; bool changed; const char* error; };
+    const Case cases[] = {
+        {"the change is made", [] {}, true, nullptr},
+        {"a table refuses its update",
+         [&] {
+             db().exec(QStringLiteral("create trigger postsend_refuse before update on postsend for each row "
+                                      "signal sqlstate '45000' set message_text = 'refused'"));
+         },
+         false, "refused"},
+        {"a file of the new name is on the share already", [&] { put(newDir + QStringLiteral("F90000000123 Call.wav")); }, false,
+         "F90000000123 Call.wav: a file of that name is already there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearTables();
+        db().exec(QStringLiteral("insert into branch (branchname, nextmember) values ('Head Office', 90000000123)"));
+        QDir(share).removeRecursively();
+        fileEverything(kOld);
+        db().exec(QStringLiteral("insert into imagelibrary34 (LidNo, Description, ImageType) values (?, 'Call', 'wav')"), {kOld});
+        for (const QString& n : names) put(oldDir + kOld + n);
+        c.fault();
+        QString error;
+        try {
+            EXPECT_EQ(f9::change(db(), s, kOld).number, QStringLiteral("F90000000123"));
+        } catch (const db::Error& e) {
+            error = e.message();
+        } catch (const files::FileError& e) {
+            error = e.message;
+        }
+        db().exec(QStringLiteral("drop trigger if exists postsend_refuse"));
+        EXPECT_EQ(at(oldDir, kOld), c.changed ? QStringLiteral("no no") : QStringLiteral("yes yes"));
+        EXPECT_EQ(at(newDir, QStringLiteral("F90000000123")).startsWith(QLatin1String("yes")), c.changed);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where lidno = ?"), {kOld}), c.changed ? 0 : 2);
+        if (c.error) {
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        } else {
+            EXPECT_EQ(error, QString());
+        }
+    }
 }
 
 TEST_F(NumberChangeTest, RefusalsChangeNothing) {

@@ -111,6 +111,30 @@ TEST_F(BankingPanelTest, ABranchRecordsADepositAndHeadOfficeConfirmsIt) {
     EXPECT_EQ(b->StringGrid16->cell(0, 1), QString());
 }
 
+// The answer to the deposit's COMMIT is lost: the deposit is looked up by its
+// key and the operator told it is saved, not that the connection was lost.
+TEST_F(BankingPanelTest, ADepositWhoseCommitAnswerIsLostIsSaidToBeSaved) {
+    cashier();
+    db().exec(QStringLiteral("update branch set banklid = 100100, bankleft = 12 where branchname = 'Borelo'"));
+    receiptRow(QStringLiteral("100100"), 200);
+    menu("Banking1");
+    auto* b = win->get<DepositPanel>();
+    b->Button626->click();
+    b->Edit778->setText(QStringLiteral("100100"));
+    b->Button629->click();
+    b->ComboBox311->setCurrentIndex(0);
+    injectCommitFault(win->db(), CommitFault::Lost);
+    b->Button628->click();
+    win->db().faults = nullptr;
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(b->Panel181->isHidden());
+    const QString ref = db().query(QStringLiteral("select tranid from banki")).first().str(u"tranid");
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Deposit %1 (banking total 200.00) was saved. The connection to the database "
+                                                           "was lost as it was confirmed; it was looked up and found on file.")
+                                                .arg(ref)});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from banki")), 1);
+}
+
 TEST_F(BankingPanelTest, ScannedSlipsAreUploadedAndShown) {
     cashier();
     db().exec(QStringLiteral("insert into banki (branch, `user`, banktot) values ('Borelo', 'Ann', '10.00')"));

@@ -462,6 +462,40 @@ TEST_F(IssueTest, TheAuthorisedAmountIsTheOneTheAuthorisationWasAskedFor) {
     EXPECT_FALSE(r->Payment->isReadOnly());
 }
 
+// The receipt is committed and the audit row written after it fails: the
+// cashier is told the receipt is saved, the panel closes, nothing is doubled.
+TEST_F(IssueTest, AnAuditRowAfterTheCommitThatFailsNeverSaysNotSaved) {
+    cashier();
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None')"));
+    db::Connection& c = win->db();
+    struct Case { const char* amount; const char* auth; const char* number; };
+    for (const Case& k : {Case{"100", nullptr, "1"}, Case{"250", "123456", "2"}}) {
+        SCOPED_TRACE(k.amount);
+        dialogs.errors.clear();
+        const size_t before = receiptRows().size();
+        bool committed = false;
+        c.faults = [&committed](bool after, const QString& sql) {
+            if (after && sql == QLatin1String("COMMIT")) committed = true;
+            return committed && !after && sql.startsWith(QLatin1String("insert into accesslog"));
+        };
+        receipt(QString::fromLatin1(k.amount));
+        if (k.auth) {
+            ASSERT_FALSE(r->AuthRec->isHidden());
+            r->RecAuthCode->setText(QString::fromLatin1(k.auth));
+            r->OkAuth->click();
+        }
+        c.faults = nullptr;
+        EXPECT_EQ(receiptRows().size(), before + 1);
+        ASSERT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Receipt %1 is saved, but its audit entry was not written: the connection "
+                                                                "to the database was lost.").arg(QString::fromLatin1(k.number))))
+            << dialogs.errors[0].toStdString();
+        for (const QString& e : dialogs.errors) EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
+        EXPECT_TRUE(r->isHidden());
+        EXPECT_TRUE(r->AuthRec->isHidden());
+    }
+}
+
 // The answer to a receipt's COMMIT is lost: the receipt is looked up by its
 // key, so the cashier is not asked to save it again and no second one appears.
 TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {

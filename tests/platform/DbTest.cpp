@@ -371,6 +371,11 @@ TEST_F(DbTest, ServerRefusalsReadAsPlainSentences) {
     EXPECT_EQ(db::explain(db::Error(2013, QStringLiteral("Lost connection to server during query")), QStringLiteral("The new member was not saved")),
               QStringLiteral("The new member was not saved: the connection to the database was lost.\n"
                              "Details: Lost connection to server during query"));
+    // The program's own refusal (code 0) is its sentence, never the database's doing.
+    const db::Error own(0, QStringLiteral("The member is no longer on file."));
+    EXPECT_EQ(db::explain(own), QStringLiteral("The member is no longer on file."));
+    EXPECT_EQ(db::explainSave(own, QStringLiteral("The dependant")),
+              QStringLiteral("The dependant was not saved. The member is no longer on file."));
     db().exec(QStringLiteral("drop table probe2"));
 }
 

@@ -79,6 +79,15 @@ void clearTables() {
         if (!skip.contains(t)) c.exec(QStringLiteral("truncate table `") + t + QLatin1Char('`'));
 }
 
+void injectCommitFault(db::Connection& c, CommitFault f) {
+    if (f == CommitFault::Unknown) c.settings().outcomeWaitMs = 300;
+    c.faults = [f](bool after, const QString& sql) {
+        if (sql == QLatin1String("COMMIT")) return after == (f != CommitFault::NotSent);
+        // The save's look-up of its key, not the sweep of old keys.
+        return f == CommitFault::Unknown && !after && sql.startsWith(QLatin1String("select savekey from savekeys"));
+    };
+}
+
 void AppTest::SetUp() {
     clearTables();
     dialogs::install(&dialogs);

@@ -26,6 +26,13 @@ std::unique_ptr<db::Connection> newConnection();   // a second workstation
 // Empties every table.
 void clearTables();
 
+// A fault at a save's COMMIT: Lost, the server committed and the answer was
+// lost on the way; NotSent, the connection went before COMMIT reached the
+// server; Unknown, the answer was lost and the server cannot be asked in time.
+enum class CommitFault { Lost, NotSent, Unknown };
+// Drops the connection at the fault (every COMMIT until c.faults is cleared).
+void injectCommitFault(db::Connection& c, CommitFault f);
+
 class ScriptedDialogs : public dialogs::Dialogs {
 public:
     QStringList messages, errors, questions;

@@ -54,6 +54,8 @@ QString columnIn(const QString& message) {
 }  // namespace
 
 QString explain(const Error& e, const QString& action) {
+    // Code 0 is the program's own refusal, already a sentence: the database did nothing.
+    if (e.code() == 0 && !e.outcomeUnknown()) return action.isEmpty() ? e.message() : action + QStringLiteral(". ") + e.message();
     const QString col = columnIn(e.message());
     const QString field = col.isEmpty() ? QString() : QStringLiteral("\u201c") + col + QStringLiteral("\u201d");
     QString reason;
@@ -115,6 +117,11 @@ QString explainSave(const Error& e, const QString& what) {
     if (!e.outcomeUnknown()) return explain(e, what + QStringLiteral(" was not saved"));
     return what + QStringLiteral(" may have been saved: the database did not confirm it and cannot be asked yet; "
                                  "look before entering it again.\nDetails: ") + e.message();
+}
+
+QString savedAfterLostAnswer(const QString& what) {
+    return what + QStringLiteral(" was saved. The connection to the database was lost as it was confirmed; "
+                                 "it was looked up and found on file.");
 }
 
 int Columns::find(QStringView name) const {
@@ -786,6 +793,7 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
 }  // namespace detail
 
 SaveKey::SaveKey(Connection& c) : c_(c) {
+    c.savedAfterLoss_ = false;
     // Keys are needed only for the minutes after their save; sweep once a connection.
     if (!c.keysSwept_) {
         c.keysSwept_ = true;
@@ -826,7 +834,10 @@ bool SaveKey::committed(const Error& lost) {
             c_.connectNow();
             // A locking read waits for the old session's COMMIT if the server
             // is still finishing it.
-            return !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+            const bool found =
+                !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+            c_.savedAfterLoss_ = found;
+            return found;
         } catch (const Error& e) {
             if (!e.isConnectionLost() && !e.isRetryable()) break;
         }

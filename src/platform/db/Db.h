@@ -49,6 +49,9 @@ QString explain(const Error& e, const QString& action = {});
 // The same for a save (`what`: "The receipt"): "... was not saved: ...", or
 // that it may have been saved when its outcome is unknown.
 QString explainSave(const Error& e, const QString& what);
+// What the operator reads when a save's COMMIT answer was lost and its key
+// was found (`what`: "Deposit 12"): it is saved.
+QString savedAfterLostAnswer(const QString& what);
 
 struct Columns {
     QVector<QString> names;
@@ -135,6 +138,9 @@ public:
     QString serverInfo() const;
 
     int transactionDepth() const { return txDepth_; }
+    // The last save lost the answer to its COMMIT and found its key: it
+    // stands, and the operator is told so.
+    bool savedAfterLostAnswer() const { return savedAfterLoss_; }
 
     // Text columns of a table and how many characters each holds, read once
     // per connection.
@@ -172,6 +178,7 @@ private:
     QHash<QString, QHash<QString, int>> lengths_;
     bool keysSwept_ = false;
     bool cluster_ = false;
+    bool savedAfterLoss_ = false;
     Stats stats_;
     friend class Transaction;
     friend class SaveKey;

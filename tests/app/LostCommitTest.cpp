@@ -1,0 +1,199 @@
+// Every save that writes several rows, with its COMMIT under each fault: an
+// answer lost after the server committed, a connection lost before COMMIT
+// reached it, and an answer lost with the server out of reach. The save
+// finds out by its key what happened; nothing is doubled, and the share
+// copies that go with its rows are where the rows are.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <array>
+#include <functional>
+
+#include "members/ImageLibrary.h"
+#include "members/NewMemberSave.h"
+#include "members/NumberChange.h"
+#include "payments/Deposit.h"
+#include "shared/Session.h"
+#include "signup/AmendStore.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class LostCommitTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        share = tmp->filePath(QStringLiteral("scans"));
+        s.UserName = QStringLiteral("Anna Cashier");
+        s.UserBranch = QStringLiteral("Borelo");
+        s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
+        s.SecureString = QString(145, QLatin1Char('1'));
+        s.databasename = QStringLiteral("pelcora");   // where the F9 change is offered
+        s.config.set(QStringLiteral("ScansShare"), share);
+    }
+    int count(const QString& sql) { return int(db().query(sql).first().value(0).toLongLong()); }
+    void file(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("JPEGDATA");
+    }
+    // Where a file is: at its old path, its new one, both or neither.
+    static QString where(const QString& old, const QString& now) {
+        const bool a = QFileInfo::exists(old), b = QFileInfo::exists(now);
+        return a && b ? QStringLiteral("both") : a ? QStringLiteral("old") : b ? QStringLiteral("new") : QStringLiteral("none");
+    }
+
+    Session s;
+    QString share;
+};
+
+TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
+    const QDateTime now(QDate::currentDate(), QTime(13, 0));
+    const QString oldCopy = share + QStringLiteral("/pelcora/34/F00000345678 Id copy.jpg");
+    const QString newCopy = share + QStringLiteral("/pelcora/00/F90000000123 Id copy.jpg");
+    const QString upload = share + QStringLiteral("/pelcora/78/00001278 Passport copy.jpg");
+    const QString scan = tmp->filePath(QStringLiteral("passport.jpg"));
+    file(scan);
+    qlonglong request = 0;
+
+    struct Save {
+        const char* name;
+        std::function<void()> given;
+        std::function<bool(db::Connection&)> run;   // saved as asked, nothing refused
+        const char* onFile;                         // counts the save's rows: 1 once saved
+        std::function<QString()> files;             // where its share copies are
+        std::array<const char*, 3> placed;          // ... after Lost, NotSent, Unknown
+    };
+    const Save saves[] = {
+        {"deposit",
+         [&] {
+             givenBranches({QStringLiteral("Borelo"), QStringLiteral("Head Office")});
+             db().exec(QStringLiteral("update branch set banklid = 100100, bankleft = 10 where branchname = 'Borelo'"));
+             for (const char* n : {"100100", "100101"})
+                 db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG) values ('00001234', ?, ?, 150)"),
+                           {QString::fromLatin1(n), now.addDays(-1)});
+         },
+         [&](db::Connection& c) {
+             const deposits::Saved d =
+                 deposits::save(c, s, {QStringLiteral("100101"), QStringLiteral("Standard Bank"), deposits::gather(c, s.UserBranch, now)}, now);
+             return d.refused == deposits::Refusal::None && d.total == 30000;
+         },
+         "select count(*) from banki", {}, {}},
+        {"F9 number change",
+         [&] {
+             givenBranches({QStringLiteral("Head Office")});
+             db().exec(QStringLiteral("update branch set nextmember = 90000000123"));
+             db().exec(QStringLiteral("insert into lededata (lidno, idno) values ('F00000345678', '7001015009087')"));
+             db().exec(QStringLiteral("insert into imagelibrary34 (LidNo, Description, ImageType) values ('F00000345678', 'Id copy', 'jpg')"));
+             file(oldCopy);
+         },
+         [&](db::Connection& c) {
+             const f9::Changed r = f9::change(c, s, QStringLiteral("F00000345678"));
+             return r.refused == f9::Refusal::None && r.number == QLatin1String("F90000000123");
+         },
+         "select count(*) from lededata where lidno = 'F90000000123'", [&] { return where(oldCopy, newCopy); }, {"new", "old", "both"}},
+        {"third vote applying the change",
+         [&] {
+             givenBranches({QStringLiteral("Borelo"), QStringLiteral("Head Office")});
+             db().exec(QStringLiteral("update branch set namend = 70 where branchname = 'Head Office'"));
+             db().exec(QStringLiteral("insert into lededata (lidno, status, initialpayment) values ('00001234', 3, 100)"));
+             const qlonglong policy = qlonglong(db().lastInsertId());
+             db().exec(QStringLiteral("insert into branchchanges (lidno, poltranid, changetype, changedate1, branch, operator, status, "
+                                      "vote1, vote1res, vote1date, vote2, vote2res, vote2date) values ('00001234', ?, '13', '2024-08-01', "
+                                      "'Borelo', 'John Smith', 'Waiting', 'Voter A', 'Accept', current_timestamp, 'Voter B', 'Accept', "
+                                      "current_timestamp)"),
+                       {policy});
+             request = qlonglong(db().lastInsertId());
+         },
+         [&](db::Connection& c) {
+             Session voter = s;
+             voter.UserName = QStringLiteral("Voter C");
+             const amend::VoteResult r = amend::castVote(c, voter, request, 3, true, QStringLiteral("Checked, documents in order"));
+             return r.refusal == amend::Refusal::None && r.applied;
+         },
+         "select count(*) from lidbeweeg where `Now` = '7'", {}, {}},
+        {"new member",
+         [&] {
+             givenBranches({QStringLiteral("Borelo")});
+             db().exec(QStringLiteral("update branch set nextmember = 1000"));
+         },
+         [&](db::Connection& c) {
+             newmember::Capture in;
+             in.initials = QStringLiteral("A");
+             in.surname = QStringLiteral("Khumalo");
+             in.idno = QStringLiteral("8001015009087");
+             in.company = in.plan = in.payCode = 1;
+             in.joinDate = QDate(2024, 6, 1);
+             const newmember::Outcome out = newmember::save(c, in, {s.UserName, s.UserBranch, s.mymac, QStringLiteral("hvxlive"), share});
+             return out.saved && out.number == QLatin1String("00000993");
+         },
+         "select count(*) from lededata where idno = '8001015009087'", {}, {}},
+        {"upload",
+         [] {},
+         [&](db::Connection& c) {
+             return images::upload(c, s, {QStringLiteral("00001278"), scan, QStringLiteral("Passport copy"), images::Kind::Document}).refused ==
+                    images::Refusal::None;
+         },
+         "select count(*) from imagelibrary78", [&] { return where(QString(), upload); }, {"new", "none", "new"}},
+    };
+
+    const CommitFault faults[] = {CommitFault::Lost, CommitFault::NotSent, CommitFault::Unknown};
+    for (const Save& k : saves) {
+        for (size_t f = 0; f < 3; ++f) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(f));
+            clearTables();
+            QDir(share).removeRecursively();
+            k.given();
+            auto c = newConnection();
+            injectCommitFault(*c, faults[f]);
+            bool saved = false;
+            std::optional<db::Error> error;
+            try {
+                saved = k.run(*c);
+            } catch (const db::Error& e) {
+                error = e;
+            }
+            c->faults = nullptr;
+            switch (faults[f]) {
+            case CommitFault::Lost:
+                // Committed: it stands, once, and the operator is told so.
+                EXPECT_FALSE(error) << error->message().toStdString();
+                EXPECT_TRUE(saved);
+                EXPECT_TRUE(c->savedAfterLostAnswer());
+                EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 1);
+                break;
+            case CommitFault::NotSent:
+                // Nothing written, said plainly; the next press saves it once.
+                ASSERT_TRUE(error);
+                EXPECT_TRUE(error->isConnectionLost());
+                EXPECT_FALSE(error->outcomeUnknown());
+                EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 0);
+                break;
+            case CommitFault::Unknown:
+                // The operator is told to look first; it had committed.
+                ASSERT_TRUE(error);
+                EXPECT_TRUE(error->outcomeUnknown());
+                EXPECT_TRUE(db::explainSave(*error, QStringLiteral("It")).startsWith(QStringLiteral("It may have been saved: ")));
+                EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 1);
+                break;
+            }
+            if (k.files) {
+                EXPECT_EQ(k.files(), QString::fromLatin1(k.placed[f]));
+            }
+            if (faults[f] == CommitFault::NotSent) {
+                c->ensureConnected();
+                EXPECT_TRUE(k.run(*c));
+                EXPECT_FALSE(c->savedAfterLostAnswer());
+                EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 1);
+                if (k.files) {
+                    EXPECT_EQ(k.files(), QString::fromLatin1(k.placed[0]));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
