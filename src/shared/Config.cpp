@@ -26,6 +26,8 @@ const Default defaults[] = {
     {"ScansShare", ""},
     {"AdminName", ""},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
+    {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},
+    {"TransferBranches", "Borelo,Castry,Gorvik,Davelo,Fenmar"},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
     {"UpdatePublicKey", ""},
