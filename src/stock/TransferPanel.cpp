@@ -7,6 +7,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTimeEdit>
 
 #include "platform/db/Db.h"
@@ -225,7 +226,8 @@ void StockTransPanel::ComboBox248Change() {
         const QString branch = ComboBox248->currentText(), status = ComboBox249->currentText();
         if (branch.isEmpty() || status.isEmpty()) return;
         const auto rows = tr::list(w.db(), branch, status);
-        sg60->setRowCount(std::max<int>(2, int(rows.size()) + 1));
+        QTableWidget* t = sg60->widget();
+        t->setUpdatesEnabled(false);
         sg60->clearRows();
         sg60->setRowCount(std::max<int>(2, int(rows.size()) + 1));
         int r = 1;
@@ -237,6 +239,7 @@ void StockTransPanel::ComboBox248Change() {
             sg60->setCell(4, r, QString::number(l.ref));
             ++r;
         }
+        t->setUpdatesEnabled(true);
     });
 }
 

@@ -308,10 +308,11 @@ BEGIN
             COALESCE((SELECT s.StockCode FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), '')
           FROM JSON_TABLE(p_counts, '$[*]' COLUMNS (n FOR ORDINALITY, d VARCHAR(255) PATH '$.d', t INT PATH '$.t')) j ORDER BY j.n;
       END IF;
-      SET @hvx_stocktake = CONCAT('UPDATE stock SET `', v_col, '` = ''Yes'' WHERE Branch = ? AND Description IN ',
-        '(SELECT j.d FROM JSON_TABLE(?, ''$[*]'' COLUMNS (d VARCHAR(255) PATH ''$.d'')) j)');
+      -- Joined, so each counted description finds its rows by the description's index.
+      SET @hvx_stocktake = CONCAT('UPDATE JSON_TABLE(?, ''$[*]'' COLUMNS (d VARCHAR(255) PATH ''$.d'')) j ',
+        'JOIN stock s ON s.Description = j.d AND s.Branch = ? SET s.`', v_col, '` = ''Yes''');
       PREPARE hvx_stocktake_mark FROM @hvx_stocktake;
-      EXECUTE hvx_stocktake_mark USING p_branch, p_counts;
+      EXECUTE hvx_stocktake_mark USING p_counts, p_branch;
       DEALLOCATE PREPARE hvx_stocktake_mark;
     END IF;
     IF p_after IS NOT NULL AND NOT EXISTS (SELECT 1 FROM stocktake WHERE branch = p_branch AND datedone > p_after) THEN
