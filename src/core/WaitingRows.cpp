@@ -43,7 +43,7 @@ void addWaitingRows(Shell& w) {
     using layout::K;
     layout::Rows& r = w.layoutRows;
     for (const char* p : {"accidentrep", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
-                          "Keys", "stocktake", "stocktrans", "Training", "traman",
+                          "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",

@@ -27,6 +27,8 @@ const Default defaults[] = {
     {"MaxUploadMB", "50"},
     {"AdminName", ""},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
+    {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},
+    {"TransferBranches", "Borelo,Castry,Gorvik,Davelo,Fenmar"},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
     {"UpdatePublicKey", ""},

@@ -9,6 +9,8 @@
 
 namespace stock {
 
+void installStocktakes(Shell& w);
+
 namespace {
 
 void addGates(Shell& w) {
@@ -52,6 +54,7 @@ void install(Shell& w) {
     addGates(w);
     addLayout(w);
     addLoginTargets(w, main);
+    installStocktakes(w);
 }
 
 }  // namespace stock

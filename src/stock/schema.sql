@@ -199,3 +199,130 @@ BEGIN
   END WHILE;
   SELECT v_out AS posted;
 END;
+
+-- ---------------------------------------------------------------------------
+-- Stocktakes and transfer requests.
+
+-- Counts of a branch's coffins beside the quantity the system held when each
+-- was recorded (stocktakedemo: the trial counts). The per-branch markers of
+-- the counting cycle are columns of stock named after the branch's first
+-- three characters (and those followed by "demo"): hvx --init-db adds them
+-- for every branch present.
+CREATE TABLE IF NOT EXISTS stocktake (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  datedone DATETIME NULL,
+  desc1 VARCHAR(150) NULL,
+  tot1 INT NULL,
+  actonhand INT NULL,
+  code1 VARCHAR(30) NULL,
+  PRIMARY KEY (tranid),
+  KEY stocktake_branch (branch, datedone)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS stocktakedemo (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  datedone DATETIME NULL,
+  desc1 VARCHAR(150) NULL,
+  tot1 INT NULL,
+  actonhand INT NULL,
+  code1 VARCHAR(30) NULL,
+  PRIMARY KEY (tranid),
+  KEY stocktakedemo_branch (branch, datedone)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Requests to move a coffin between branches, with the serial item, driver
+-- and vehicle assigned to them and the two coffin inspections (a step's
+-- string holds Y or N for each of its seven boxes).
+CREATE TABLE IF NOT EXISTS stockman (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  datedone DATETIME NULL,
+  tranwhat VARCHAR(150) NULL,
+  tranquan VARCHAR(20) NULL,
+  frombranch VARCHAR(60) NULL,
+  tobranch VARCHAR(60) NULL,
+  status1 VARCHAR(20) NULL,
+  comment TEXT NULL,
+  trandate DATETIME NULL,
+  trantype VARCHAR(60) NULL,
+  stockitem VARCHAR(60) NULL,
+  itemwho VARCHAR(100) NULL,
+  itemwhen DATETIME NULL,
+  stdriver VARCHAR(100) NULL,
+  stveh VARCHAR(30) NULL,
+  workwho VARCHAR(100) NULL,
+  workwhen DATETIME NULL,
+  depart DATETIME NULL,
+  senduser VARCHAR(100) NULL,
+  senddate DATETIME NULL,
+  sendstr VARCHAR(10) NULL,
+  sendir VARCHAR(60) NULL,
+  recuser VARCHAR(100) NULL,
+  recdate DATETIME NULL,
+  recstr VARCHAR(10) NULL,
+  recir VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY stockman_from (frombranch, status1),
+  KEY stockman_to (tobranch, status1),
+  KEY stockman_status (status1)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A stocktake's list, and its counts recorded first, in one round trip. The
+-- branch's marker (its stem, followed by "demo" in a trial) is looked up
+-- among the columns stock has and quoted; when there is none the answer is
+-- one row with state 'markers' and nothing is written. Counts (a JSON array
+-- of {"d": description, "t": count}) are recorded in their order with the
+-- OnHand and StockCode of the branch's first row of the description (0 and
+-- empty when it has none), and every row of the branch with a counted
+-- description is marked 'Yes'. With p_after (a trial on a Monday) the answer
+-- is one row with state 'monday' unless a real count of the branch was
+-- recorded after it. Otherwise: the coffins still to count, by code (a real
+-- count passes over rows whose canuse is set), at most p_limit.
+CREATE PROCEDURE stocktake_count(IN p_user VARCHAR(100), IN p_branch VARCHAR(60), IN p_trial INT, IN p_counts LONGTEXT,
+    IN p_after DATETIME, IN p_limit INT)
+BEGIN
+  DECLARE v_stem VARCHAR(64);
+  DECLARE v_col VARCHAR(64);
+  SET v_stem = CONCAT(LEFT(p_branch, 3), IF(p_trial, 'demo', ''));
+  SET v_col = (SELECT column_name FROM information_schema.columns
+    WHERE table_schema = database() AND table_name = 'stock' AND column_name = v_stem
+      AND CHAR_LENGTH(column_name) = CHAR_LENGTH(v_stem) LIMIT 1);
+  IF v_col IS NULL OR LOCATE('`', v_col) > 0 OR LEFT(p_branch, 3) = '' THEN
+    SELECT 'markers' AS state, NULL AS Description;
+  ELSE
+    IF COALESCE(JSON_LENGTH(p_counts), 0) > 0 THEN
+      IF p_trial THEN
+        INSERT INTO stocktakedemo (`user`, branch, datedone, desc1, tot1, actonhand, code1)
+          SELECT p_user, p_branch, current_timestamp, j.d, j.t,
+            COALESCE((SELECT s.OnHand FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), 0),
+            COALESCE((SELECT s.StockCode FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), '')
+          FROM JSON_TABLE(p_counts, '$[*]' COLUMNS (n FOR ORDINALITY, d VARCHAR(255) PATH '$.d', t INT PATH '$.t')) j ORDER BY j.n;
+      ELSE
+        INSERT INTO stocktake (`user`, branch, datedone, desc1, tot1, actonhand, code1)
+          SELECT p_user, p_branch, current_timestamp, j.d, j.t,
+            COALESCE((SELECT s.OnHand FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), 0),
+            COALESCE((SELECT s.StockCode FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), '')
+          FROM JSON_TABLE(p_counts, '$[*]' COLUMNS (n FOR ORDINALITY, d VARCHAR(255) PATH '$.d', t INT PATH '$.t')) j ORDER BY j.n;
+      END IF;
+      -- Joined, so each counted description finds its rows by the description's index.
+      SET @hvx_stocktake = CONCAT('UPDATE JSON_TABLE(?, ''$[*]'' COLUMNS (d VARCHAR(255) PATH ''$.d'')) j ',
+        'JOIN stock s ON s.Description = j.d AND s.Branch = ? SET s.`', v_col, '` = ''Yes''');
+      PREPARE hvx_stocktake_mark FROM @hvx_stocktake;
+      EXECUTE hvx_stocktake_mark USING p_counts, p_branch;
+      DEALLOCATE PREPARE hvx_stocktake_mark;
+    END IF;
+    IF p_after IS NOT NULL AND NOT EXISTS (SELECT 1 FROM stocktake WHERE branch = p_branch AND datedone > p_after) THEN
+      SELECT 'monday' AS state, NULL AS Description;
+    ELSE
+      SET @hvx_stocktake = CONCAT('SELECT NULL AS state, Description FROM stock WHERE Branch = ? AND StockCode LIKE ''CF%'' AND (`',
+        v_col, '` IS NULL OR `', v_col, '` = ''N'')', IF(p_trial, '', ' AND canuse IS NULL'), ' ORDER BY StockCode, tranid LIMIT ?');
+      PREPARE hvx_stocktake_list FROM @hvx_stocktake;
+      EXECUTE hvx_stocktake_list USING p_branch, p_limit;
+      DEALLOCATE PREPARE hvx_stocktake_list;
+    END IF;
+  END IF;
+END;
