@@ -24,7 +24,7 @@ const Default defaults[] = {
     {"ImageDeleters", ""},
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
-    {"AdminName", ""},
+    {"AdminName", "Orin Halvest"},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
