@@ -41,7 +41,7 @@ QString barcodeOf(int n) { return QStringLiteral("600%1").arg(n, 10, 10, QLatin1
 // A picture of about 100 KB, as a phone's photograph scaled down.
 QByteArray photo(int n) {
     QImage img(620, 362, QImage::Format_RGB32);
-    QRandomGenerator g(quint32(n));
+    QRandomGenerator g{quint32(n)};
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x + n * 7) % 256, (y * 3) % 256, int(g.bounded(64))));
     QByteArray bytes;
