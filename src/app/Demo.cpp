@@ -6,6 +6,7 @@
 #include "members/DemoMembers.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
 #include "stock/DemoStocktake.h"
 
@@ -20,6 +21,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     members::seedDemoMembers(c, pelcora);
     if (!pelcora) stock::seedDemoStock(c);
     stock::seedDemoStocktakes(c, !pelcora);
+    if (!pelcora) stock::seedDemoSales(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

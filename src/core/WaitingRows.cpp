@@ -42,14 +42,14 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
+    for (const char* p : {"accidentrep", "carwash", "coffininsp", "contact", "cvreg", "driverinf",
                           "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
-                          "recfune", "SalesPan", "smsexport",
+                          "recfune", "smsexport",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
@@ -137,7 +137,7 @@ void addWaitingRows(Shell& w) {
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
+                 << QStringLiteral("morttemp")
                  << QStringLiteral("complaint")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {

@@ -326,3 +326,15 @@ BEGIN
     END IF;
   END IF;
 END;
+-- The coffin catalogue's pictures: stockcode holds the Description of the
+-- stock rows the picture shows (one picture serves every branch's row of it);
+-- the newest row of a description is the one shown. filname is the name the
+-- uploader gave, whose extension says how the bytes decode.
+CREATE TABLE IF NOT EXISTS stockpic (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  stockcode VARCHAR(150) NULL,
+  filname VARCHAR(255) NULL,
+  stpic LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY stockpic_stockcode (stockcode, tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
