@@ -31,6 +31,7 @@ const Default defaults[] = {
     {"UpdatePublicKey", ""},
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
+    {"AdministratorUser", "Orin Halvest"},
 };
 }  // namespace
 
