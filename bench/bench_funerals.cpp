@@ -187,10 +187,10 @@ int main(int argc, char** argv) {
     if (!window) return 1;
     MainWindow& w = *window;
     ViewArrange& v = *w.get<ViewArrange>();
-    // A body's arrangement of ten days ago (refused), and one of two years ago (passes).
-    const QString recent = admin->query(QStringLiteral("select bodytag from funeral where DateRec = date(now()) - interval 10 day "
+    // A body's arrangement of today (refused), and one of two years ago (passes).
+    const QString recent = admin->query(QStringLiteral("select bodytag from funeral where DateRec = date(now()) "
                                                        "and tranid % 100 = 0 limit 1")).first().str(u"bodytag");
-    const QString old = admin->query(QStringLiteral("select bodytag from funeral where DateRec = date(now()) - interval 730 day "
+    const QString old = admin->query(QStringLiteral("select bodytag from funeral where DateRec = date(now()) - interval 700 day "
                                                     "and tranid % 100 = 0 limit 1")).first().str(u"bodytag");
     auto pageOne = [&](const QString& tag) {
         v.Arrangements1Click();
