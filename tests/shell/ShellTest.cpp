@@ -112,7 +112,7 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"Keys1", "Claims1", "Arrangements1", "Stocktake1"}) {
+    for (const char* name : {"Keys1", "Claims1", "TombSt", "Stocktake1"}) {
         EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
     }
