@@ -50,7 +50,7 @@ void addWaitingRows(Shell& w) {
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
                           "recfune", "smsexport",
-                          "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
+                          "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
@@ -61,10 +61,6 @@ void addWaitingRows(Shell& w) {
         both("Panel68", {2, 32, 980, 616}),
         both("Panel73", {10, 10, 964, 630}),
         both("StringGrid3", {K, K, 840, 420}),
-        both("FunArr", {2, 32, 980, 616}),
-        both("FunArrP2", {2, 32, 980, 616}),
-        both("FunArrP3", {2, 32, 980, 616}),
-        both("CloseArr", {900, 600}),
         both("NewVeh", {2, 40, 980, 608}),
         both("VehClose", {900, 610}),
         both("NewLower", {669, 471}),

@@ -34,6 +34,7 @@ const Default defaults[] = {
     {"UpdatePublicKey", ""},
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
+    {"AdministratorUser", "Orin Halvest"},
 };
 }  // namespace
 

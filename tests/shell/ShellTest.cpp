@@ -114,7 +114,7 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"Keys1", "Claims1", "Arrangements1"}) {
+    for (const char* name : {"Keys1", "Claims1", "TombSt"}) {
         EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
     }
