@@ -6,6 +6,7 @@
 #include "members/DemoMembers.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "stock/DemoOrders.h"
 #include "stock/DemoStock.h"
 
 namespace app {
@@ -18,6 +19,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     demo::seedHelpPages(c);
     members::seedDemoMembers(c, pelcora);
     if (!pelcora) stock::seedDemoStock(c);
+    if (!pelcora) stock::seedDemoOrders(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -9,6 +9,8 @@
 
 namespace stock {
 
+void installOrders(Shell& w);
+
 namespace {
 
 void addGates(Shell& w) {
@@ -52,6 +54,7 @@ void install(Shell& w) {
     addGates(w);
     addLayout(w);
     addLoginTargets(w, main);
+    installOrders(w);
 }
 
 }  // namespace stock
