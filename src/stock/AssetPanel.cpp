@@ -79,6 +79,7 @@ void AssetMan::buildForm() {
     ComboBox21 = ui::captionLeft(p, QStringLiteral("Branch :"), ui::combo(p, "ComboBox21", 130, 40, 160));
     Edit160 = ui::captionLeft(p, QStringLiteral("Asset Number :"), ui::edit(p, "Edit160", 130, 68, 160));
     Edit160->setMaxLength(60);
+    ComboBox21->lineEdit()->setMaxLength(60);
     Edit161 = ui::captionLeft(p, QStringLiteral("Description :"), ui::edit(p, "Edit161", 130, 96, 400));
     Edit162 = ui::captionLeft(p, QStringLiteral("Serial Nr :"), ui::edit(p, "Edit162", 130, 124, 200));
     CheckBox29 = ui::check(p, "CheckBox29", QStringLiteral("This asset has Multiple Parts"), 130, 152, 240, 20);

@@ -92,6 +92,12 @@ void OrderPan::buildCapture() {
     OkOrd = ui::button(p, "OkOrd", QStringLiteral("&OK"), 610, 455);
     CanOrd = ui::button(p, "CanOrd", QStringLiteral("&Cancel"), 695, 455);
 
+    // What the order's columns hold.
+    Edit207->setMaxLength(10);
+    Edit242->setMaxLength(17);
+    ComboBox42->lineEdit()->setMaxLength(20);
+    for (QComboBox* c : {ComboBox180, ComboBox181, ComboBox182}) c->lineEdit()->setMaxLength(10);
+
     onUserEdit(ComboBox41, [this] { combobox41Change(); });
     onUserEdit(ComboBox37, [this] { combobox37Change(); });
     QObject::connect(ComboBox42->lineEdit(), &QLineEdit::editingFinished, ComboBox42, [this] { ComboBox42Exit(); });

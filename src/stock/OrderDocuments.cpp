@@ -58,6 +58,7 @@ void OrderPan::buildDocuments() {
     Edit240 = ui::captionLeft(p, QStringLiteral("Image"), ui::edit(p, "Edit240", 95, 98, 250));
     Upname = ui::button(p, "Upname", QStringLiteral("?"), 355, 96, 35);
     Edit241 = ui::captionLeft(p, QStringLiteral("Description"), ui::edit(p, "Edit241", 95, 126, 250));
+    Edit241->setMaxLength(255);
     UploadOrdImag = ui::button(p, "UploadOrdImag", QStringLiteral("UpLoad"), 95, 156);
     OrdDocMsg = opart::messageLabel(p, "OrdDocMsg", 10, 190, 390, 34);
     CloseOrdImag = ui::button(p, "CloseOrdImag", QStringLiteral("Close"), 320, 235);

@@ -136,8 +136,10 @@ void OrderPan::buildReceive() {
             (*col.labels)[size_t(k)] = opart::dataLabel(p, (QByteArray(col.stem) + QByteArray::number(k + 1)).constData(), col.x, 63 + k * 24, col.w);
     }
     ui::label(p, "RecReceivedHeading", QStringLiteral("Received"), 510, 40);
-    for (int k = 0; k < oreq::kSlots; ++k)
+    for (int k = 0; k < oreq::kSlots; ++k) {
         recBoxes[size_t(k)] = ui::edit(p, ("Edit" + QByteArray::number(222 + k)).constData(), 510, 60 + k * 24, 70);
+        recBoxes[size_t(k)]->setMaxLength(10);
+    }
     RecOrdMsg = opart::messageLabel(p, "RecOrdMsg", 10, 310, 560, 30);
     iMAG3 = ui::button(p, "iMAG3", QStringLiteral("Images"), 10, 455);
     OkRecOrd = ui::button(p, "OkRecOrd", QStringLiteral("OK"), 610, 455);
@@ -211,8 +213,10 @@ void OrderPan::buildAssignment() {
             (*col.labels)[size_t(k)] = opart::dataLabel(p, (QByteArray(col.stem) + QByteArray::number(k + 1)).constData(), col.x, 59 + k * 28, col.w);
     }
     ui::label(p, "IssIssueHeading", QStringLiteral("Issue"), 310, 36);
-    for (int k = 0; k < oreq::kSlots; ++k)
+    for (int k = 0; k < oreq::kSlots; ++k) {
         issBoxes[size_t(k)] = ui::edit(p, ("Edit" + QByteArray::number(212 + k)).constData(), 310, 56 + k * 28, 70);
+        issBoxes[size_t(k)]->setMaxLength(10);
+    }
     IssueMsg = opart::messageLabel(p, "IssueMsg", 10, 340, 460, 30);
     OkIssue = ui::button(p, "OkIssue", QStringLiteral("Issue"), 310, 390);
     CanIssue = ui::button(p, "CanIssue", QStringLiteral("Cancel"), 395, 390);
