@@ -295,7 +295,7 @@ void AssetMan::Button77Click() {
                     a.tranid = StringGrid3->cell(0, row_).toLongLong();
                     saved = oasset::edit(w.db(), w.session, a, Label2159->text());
                 }
-            }))
+            }, Panel7))
             return;
         if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
         Panel7->hide();

@@ -84,6 +84,7 @@ void OrderPan::buildCapture() {
     const int widths[] = {110, 50, 100, 60, 45, 50};
     for (int c = 0; c < 6; ++c) StringGrid5->setColWidth(c, widths[c]);
     sg8 = std::make_unique<ui::StringGrid>(p, "sg8", 3, 2);
+    sg8->setGeometry(10, 244, 420, 166);
     sg8->setVisible(false);
     ui::label(p, "Panel25Comments", QStringLiteral("Comments"), 440, 290);
     RichEdit2 = ui::make<QPlainTextEdit>(p, "RichEdit2");
@@ -299,7 +300,7 @@ void OrderPan::OkOrdClick() {
                                StringGrid5->cell(4, r), StringGrid5->cell(5, r), {}, {}});
     w.guard(__PRETTY_FUNCTION__, [&] {
         oreq::Created made;
-        if (!opart::saving(w, QStringLiteral("The order request"), [&] { made = oreq::create(w.db(), w.session, n); })) return;
+        if (!opart::saving(w, QStringLiteral("The order request"), [&] { made = oreq::create(w.db(), w.session, n); }, Panel25)) return;
         if (!made.refusal.isEmpty()) {
             say(OrdCapMsg, made.refusal);
             return;

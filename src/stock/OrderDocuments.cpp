@@ -70,12 +70,12 @@ void OrderPan::buildDocuments() {
     Panel36 = ui::hiddenPanel(this, "Panel36", 150, 4, 480, 487);
     p = Panel36;
     ui::title(p, "Panel36Title", QStringLiteral("View Image"), 10, 8, 11);
-    ScrollBox3 = ui::make<QScrollArea>(p, "ScrollBox3");
-    ScrollBox3->setGeometry(10, 32, 460, 405);
-    Image3 = ui::make<QLabel>(ScrollBox3, "Image3");
+    ScrollBox36 = ui::make<QScrollArea>(p, "ScrollBox36");
+    ScrollBox36->setGeometry(10, 32, 460, 405);
+    Image3 = ui::make<QLabel>(ScrollBox36, "Image3");
     Image3->resize(722, 802);
     Image3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox3->setWidget(Image3);
+    ScrollBox36->setWidget(Image3);
     Label1201 = ui::label(p, "Label1201", QString(), 10, 459, 40, 16);
     Label1202 = ui::label(p, "Label1202", QString(), 60, 459, 40, 16);
     Label1202->hide();

@@ -2,6 +2,7 @@
 // steps taken from them.
 #include "stock/OrderPanel.h"
 
+#include <QtCore/QFile>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -34,7 +35,10 @@ OrderPan::OrderPan(Shell& shell) : QFrame(shell.client), w(shell) {
     buildDocuments();
 }
 
-OrderPan::~OrderPan() { dropViewFile(); }
+OrderPan::~OrderPan() {
+    dropViewFile();
+    if (!pdfFile_.isEmpty()) QFile::remove(pdfFile_);
+}
 
 void OrderPan::buildList() {
     ui::title(this, "OrderPanTitle", QStringLiteral("Order Requests"), 16, 8, 12);
@@ -96,7 +100,7 @@ void OrderPan::buildDetail() {
             (*col.labels)[size_t(k)] = opart::dataLabel(p, ("Label" + QByteArray::number(col.first + k)).constData(), col.x, 60 + k * 20, col.w);
     }
     const struct { const char* caption; const char* name; QLabel** label; } fields[] = {
-        {"Authorized By :", "Label1221", &Label1221}, {"Date :", "Label1222", &Label1222},     {"Status :", "Label1124", &Label1124},
+        {"Authorized By :", "Label1221", &Label1221}, {"Date :", "Label1222", &Label1222},     {"Status :", "Label1124Ord", &Label1124},
         {"Send By :", "Label1129", &Label1129},       {"Send Date :", "Label1130", &Label1130}, {"Received :", "Label1131", &Label1131},
         {"Rec Date :", "Label1132", &Label1132}};
     int y = 40;
@@ -527,7 +531,7 @@ void OrderPan::OkIssueClick() {
 void OrderPan::AuthOrdNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         oreq::Authorised a;
-        if (!opart::saving(w, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); })) return;
+        if (!opart::saving(w, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); }, Panel26)) return;
         if (!a.refusal.isEmpty()) {
             say(AssMsg, a.refusal);
             return;

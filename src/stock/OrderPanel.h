@@ -44,6 +44,7 @@ public:
     QFrame* Panel30;
     QLabel* Label2158;                             // the order's key
     Labels detItem, detOrder, detSend, detRec, detVeh, detKm, detPrice;   // Label1079..., Label1089..., ...
+    // Label1124 is the member panel's name too: this one's control is named Label1124Ord.
     QLabel *Label1221, *Label1222, *Label1124, *Label1129, *Label1130, *Label1131, *Label1132, *Label2157;
     QPlainTextEdit* RichEdit3;
     QCheckBox* CheckBox487;                        // "Invoice received"
@@ -99,7 +100,7 @@ public:
     QLabel* OrdDocMsg;
     QPushButton *ViewOrdImag, *Upname, *UploadOrdImag, *CloseOrdImag;
     QFrame* Panel36;
-    QScrollArea* ScrollBox3;
+    QScrollArea* ScrollBox36;
     QLabel* Image3;
     QLabel *Label1201, *Label1202, *ViewMsg;       // type, file (hidden), why nothing shows
     QPushButton *PrOrdImag, *ClOrdImag;

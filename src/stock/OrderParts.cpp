@@ -51,12 +51,13 @@ QString invoiceText(const QString& who, const QDateTime& when) {
     return who + QLatin1Char(' ') + ui::shortDate(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-bool saving(Shell& w, const QString& what, const std::function<void()>& fn) {
+bool saving(Shell& w, const QString& what, const std::function<void()>& fn, QWidget* panel) {
     try {
         fn();
         return true;
     } catch (const db::Error& e) {
         w.report(db::explainSave(e, what));
+        if (panel && e.outcomeUnknown()) panel->hide();
         return false;
     }
 }

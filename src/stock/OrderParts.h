@@ -23,7 +23,8 @@ QString plainTime(const QDateTime& t);
 // Who marked an invoice received and when: "<who> <short date> <time>".
 QString invoiceText(const QString& who, const QDateTime& when);
 // Runs a save: a database error is told as that save's ("The order was not
-// saved: ..." or that it may have been saved). False when it did not complete.
-bool saving(Shell& w, const QString& what, const std::function<void()>& fn);
+// saved: ..." or that it may have been saved, when `panel` closes so that it
+// is not saved twice). False when it did not complete.
+bool saving(Shell& w, const QString& what, const std::function<void()>& fn, QWidget* panel = nullptr);
 
 }  // namespace stock::orderparts

@@ -340,6 +340,59 @@ TEST_F(OrderPanelTest, TheVehicleScreenRaisesAnOrderForADamageRecord) {
     EXPECT_EQ(db().query(QStringLiteral("select ordnr from vehhist where tranid = ?"), {damage}).first().str(u"ordnr"), QString::number(key));
 }
 
+// The answer to a save's COMMIT is lost: the save looks up its key and says what was saved.
+TEST_F(OrderPanelTest, ALostAnswerToTheCommitIsLookedUp) {
+    openOrders(clerk());
+    db::Connection& c = win->db();
+    auto dropCommit = [&](bool after, bool lookups) {
+        c.faults = [=](bool a, const QString& sql) {
+            return (a == after && sql == QLatin1String("COMMIT")) || (lookups && !a && sql.contains(QLatin1String("from savekeys")));
+        };
+    };
+    auto capture = [&] {
+        p->But76->click();
+        pick(p->ComboBox36, QStringLiteral("Head Office"));
+        addLine(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Toner"));
+    };
+    c.settings().outcomeWaitMs = 1500;
+
+    capture();
+    dropCommit(true, false);
+    p->OkOrdClick();
+    c.faults = nullptr;
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    const qlonglong key = db().query(QStringLiteral("select max(tranid) as k from orders")).first().toInt(u"k");
+    EXPECT_EQ(p->OrderMsg->text(), QStringLiteral("Order request %1 was saved.").arg(key));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 1);
+
+    capture();
+    dropCommit(false, false);
+    p->OkOrdClick();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The order request was not saved: "))) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 1);
+    EXPECT_FALSE(p->Panel25->isHidden());
+
+    // When the server cannot be asked, the capture closes so the order is not saved twice.
+    dropCommit(true, true);
+    p->OkOrdClick();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The order request may have been saved"))) << dialogs.errors[1].toStdString();
+    EXPECT_TRUE(p->Panel25->isHidden());
+
+    // The authorisation that committed says its number, and the counter moved once.
+    openOrders(manager());
+    choose(key);
+    db::Connection& m = win->db();
+    m.faults = [](bool a, const QString& sql) { return a && sql == QLatin1String("COMMIT"); };
+    p->AuthOrdNowClick();
+    m.faults = nullptr;
+    EXPECT_EQ(p->AssMsg->text(), QStringLiteral("Order request %1 was authorised as order 41.").arg(key));
+    EXPECT_EQ(nextord(), 42);
+}
+
 class OrderDocumentsTest : public OrderPanelTest {
 protected:
     QString file(const QString& name, const QByteArray& bytes) {
