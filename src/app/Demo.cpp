@@ -7,6 +7,7 @@
 #include "members/DemoMembers.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "stock/DemoOrders.h"
 #include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
 #include "stock/DemoStocktake.h"
@@ -23,6 +24,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) stock::seedDemoStock(c);
     stock::seedDemoStocktakes(c, !pelcora);
     if (!pelcora) stock::seedDemoSales(c);
+    if (!pelcora) stock::seedDemoOrders(c);
     if (!pelcora) funerals::seedDemoFunerals(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())

@@ -16,7 +16,6 @@ void addWaitingRows(Shell& w) {
     std::vector<Gate> gates = {
         {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
-        {B, {"RadioButton10"}, granted(57), E::VisibleIff},
         {B, {"Button125"}, granted(66), E::VisibleIff},
         {B, {"Button173"}, granted(74), E::EnabledIff},
         {B, {"Button133"}, granted(81), E::VisibleIff},
@@ -46,9 +45,9 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",
+    for (const char* p : {"bodyman", "branchinsp", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
-                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
+                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "recfune", "smsexport",
                           "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
@@ -60,7 +59,6 @@ void addWaitingRows(Shell& w) {
         both("CloseStone", {900, 600}),
         both("Panel68", {2, 32, 980, 616}),
         both("Panel73", {10, 10, 964, 630}),
-        both("StringGrid3", {K, K, 840, 420}),
         both("NewVeh", {2, 40, 980, 608}),
         both("VehClose", {900, 610}),
         both("NewLower", {669, 471}),
@@ -105,9 +103,6 @@ void addWaitingRows(Shell& w) {
         {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
         {QStringLiteral("SG11"), 0, 120, 120},
-        {QStringLiteral("StringGrid3"), 1, 120, 120}, {QStringLiteral("StringGrid3"), 2, 120, 120},
-        {QStringLiteral("StringGrid3"), 4, 100, 100}, {QStringLiteral("StringGrid3"), 5, 100, 100},
-        {QStringLiteral("StringGrid3"), 6, 100, 100}, {QStringLiteral("StringGrid3"), 7, 100, 100},
     };
     r.columns.insert(r.columns.end(), std::begin(columns), std::end(columns));
     const std::pair<const char*, const char*> captions[] = {

@@ -1,5 +1,5 @@
-// Fleet: vehicles, trips and inspections. Its panels are not built yet; its
-// tables are the least that other subsystems read.
+// Fleet: vehicles, trips and inspections. For now only its tables, which the
+// stock side reads and writes.
 #include "shell/Shell.h"
 
 namespace fleet {

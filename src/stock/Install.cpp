@@ -11,6 +11,7 @@
 namespace stock {
 
 void installStocktakes(Shell& w);
+void installOrders(Shell& w);
 
 namespace {
 
@@ -56,6 +57,7 @@ void install(Shell& w) {
     addLoginTargets(w, main);
     installStocktakes(w);
     installSales(w);
+    installOrders(w);
 }
 
 }  // namespace stock
