@@ -136,7 +136,6 @@ void prepareDemoFolder(const QString& folder) {
     const Config conf = Config::load(folder);
     const QHash<QString, QString> wanted{
         {QStringLiteral("AdminName"), QStringLiteral("Administrator")},
-        {QStringLiteral("AdministratorUser"), QStringLiteral("Administrator")},
         {QStringLiteral("AdminLogin"), QStringLiteral("ADMIN")},
         {QStringLiteral("SpecialReportUsers"), QStringLiteral("ADMIN")},
         {QStringLiteral("ImageDeleters"), QStringLiteral("ADMIN")},

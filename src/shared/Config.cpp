@@ -34,7 +34,6 @@ const Default defaults[] = {
     {"UpdatePublicKey", ""},
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
-    {"AdministratorUser", "Orin Halvest"},
 };
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/print/Canvas.h"
 #include "shared/Session.h"
+#include "shared/Windows1252.h"
 
 namespace stock::assets {
 
@@ -51,11 +52,6 @@ std::vector<std::pair<QString, db::Value>> columns(const Asset& a) {
 struct Refused {
     QString why;
 };
-
-// Windows-1252's characters at 0x80 to 0x9F (0: none there).
-constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -203,20 +199,8 @@ QString reportName(const QTime& now) { return QStringLiteral("asset_%1_%2.txt").
 
 QByteArray windows1252(const QStringList& lines) {
     QByteArray out;
-    for (const QString& line : lines) {
-        for (QChar ch : line) {
-            const char16_t u = ch.unicode();
-            char b = '?';
-            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-                b = char(u);
-            } else {
-                for (int i = 0; i < 32; ++i)
-                    if (kHigh[i] == u) b = char(0x80 + i);
-            }
-            out += b;
-        }
-        out += "\r\n";
-    }
+    for (const QString& line : lines) out += win1252::encode(line) + "
+";
     return out;
 }
 

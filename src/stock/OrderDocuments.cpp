@@ -113,6 +113,10 @@ void OrderPan::UploadOrdImagClick() {
         say(OrdDocMsg, QStringLiteral("Choose the file and type its description."));
         return;
     }
+    if (const QString big = files::uploadRefusal(path, w.session.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty()) {
+        say(OrdDocMsg, big);
+        return;
+    }
     // The file first: one that cannot be read leaves nothing behind.
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

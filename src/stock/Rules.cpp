@@ -1,7 +1,8 @@
 #include "stock/Rules.h"
 
-#include <QtCore/QStringDecoder>
 #include <QtCore/QStringList>
+
+#include "shared/Windows1252.h"
 
 namespace stock {
 
@@ -53,8 +54,7 @@ QString loadingText(int n) { return QStringLiteral("Please wait ! Loading : %1 %
 
 Inventory readInventory(const QByteArray& file) {
     Inventory out;
-    auto decode = QStringDecoder(QStringDecoder::encodingForName("windows-1252").value_or(QStringDecoder::Latin1));
-    QString text = decode(file);
+    QString text = win1252::decode(file);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     // The file's last line end leaves no record line behind it.
