@@ -199,8 +199,7 @@ QString reportName(const QTime& now) { return QStringLiteral("asset_%1_%2.txt").
 
 QByteArray windows1252(const QStringList& lines) {
     QByteArray out;
-    for (const QString& line : lines) out += win1252::encode(line) + "
-";
+    for (const QString& line : lines) out += win1252::encode(line) + "\r\n";
     return out;
 }
 
