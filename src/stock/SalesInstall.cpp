@@ -25,7 +25,7 @@ void installSales(Shell& w) {
     r.largerFont << QStringLiteral("SalesPan");
     // The grid grows with the panel: room for descriptions and large totals.
     const QString grid = QStringLiteral("SalesGrid");
-    r.columns.insert(r.columns.end(), {{grid, 1, 170, 170}, {grid, 2, 80, 80}, {grid, 4, 90, 90}});
+    r.columns.insert(r.columns.end(), {{grid, 1, 170, 170}, {grid, 2, 80, 80}, {grid, 3, 60, 60}, {grid, 4, 90, 90}});
 }
 
 }  // namespace stock

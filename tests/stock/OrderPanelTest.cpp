@@ -1,9 +1,12 @@
 // The order request panel as users work it: lists, views, the capture (also
 // from the vehicle screen), documents and the printed form.
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtWidgets/QScrollArea>
 
 #include "OrdersFixture.h"
@@ -499,12 +502,25 @@ TEST_F(OrderDocumentsTest, DocumentsAreStoredListedViewedPrintedAndTheirFilesGo)
     EXPECT_EQ(p->ViewMsg->text(), QStringLiteral("Order request %1 has no document \"Quote\".").arg(other));
 }
 
+// A real one-page PDF: the viewer refuses files that are not whole.
+QByteArray onePagePdf() {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buf);
+        QPainter p(&pdf);
+        p.drawText(100, 100, QStringLiteral("Invoice"));
+    }
+    return out;
+}
+
 TEST_F(OrderDocumentsTest, APdfShowsInTheSharedViewerAndItsFileGoesWhenItCloses) {
     const qlonglong key = givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))});
     openOrders(clerk());
     p->currord = QString::number(key);
     p->OrderImagsClick();
-    upload(file(QStringLiteral("invoice.pdf"), QByteArray("%PDF-1.4\n%%EOF\n")), QStringLiteral("Invoice"));
+    upload(file(QStringLiteral("invoice.pdf"), onePagePdf()), QStringLiteral("Invoice"));
     view(QStringLiteral("Invoice"));
     auto* pdf = win->get<PdfPanel>();
     ASSERT_FALSE(pdf->isHidden());
