@@ -18,6 +18,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/UserLists.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
 
@@ -275,9 +276,23 @@ void ViewArrange::combobox105Change() {
     });
 }
 
+// The upgrade coffin's amount stays within the coffin's price limits (whole
+// rands, as its selling price); the administrator user and the senior
+// managers (the transfer-request users) are not held to them.
 void ViewArrange::Edit406Exit() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!Edit406->text().isEmpty() && !Edit406->text().contains(QLatin1Char('.'))) Edit406->setText(Edit406->text() + QStringLiteral(".00"));
+        StockApi* stock = w.get<StockApi>();
+        const bool held = !userlists::nameListed(w.session.config, "TransferRequestUsers", w.session.UserName) && !administrator();
+        if (stock && held && chosen(ComboBox105) && !Edit406->text().isEmpty()) {
+            const auto row = stock->find(w.db(), {stock::By::Description, ComboBox105->currentText(), FunBranch->currentText()});
+            const pricing::Amount typed = pricing::read(Edit406->text());
+            if (row && typed.kind == pricing::Amount::Value) {
+                const pricing::Amount low = pricing::read(row->minsell), high = pricing::read(row->maxsell);
+                if (low.kind == pricing::Amount::Value && typed.cents < low.cents) Edit406->setText(pricing::rands(low.cents));
+                else if (high.kind == pricing::Amount::Value && typed.cents > high.cents) Edit406->setText(pricing::rands(high.cents));
+            }
+        }
         NextP2Click();
     });
 }

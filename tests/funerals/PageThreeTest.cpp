@@ -62,6 +62,29 @@ TEST_F(PageThreeTest, TheStepPricesThePageShowsTheNumbersAndWritesItsAuditRow) {
     EXPECT_EQ(v->Label1927->text(), QStringLiteral("920.00"));
 }
 
+TEST_F(PageThreeTest, TheUpgradeCoffinTakesItsPriceWithinItsLimits) {
+    db().exec(QStringLiteral("update stock set SellPrice = '4200', minsell = '3000', maxsell = '5000' where StockCode = 'CF002'"));
+    policyFuneral();
+    v->NextP2Click();
+    v->ComboBox105->setCurrentIndex(v->ComboBox105->findText(QStringLiteral("Oak Casket Deluxe")));
+    v->combobox105Change();
+    EXPECT_EQ(v->Edit406->text(), QStringLiteral("4200"));
+    EXPECT_EQ(v->Label1927->text(), QStringLiteral("3420.00"));
+    struct Case { const char* typed; const char* held; };
+    for (const Case& c : {Case{"2500", "3000.00"}, Case{"9000.00", "5000.00"}, Case{"4100", "4100.00"}}) {
+        v->Edit406->setText(QString::fromLatin1(c.typed));
+        v->Edit406Exit();
+        EXPECT_EQ(v->Edit406->text(), QString::fromLatin1(c.held)) << c.typed;
+    }
+    // The administrator user is not held to them.
+    win->session.UserName = QStringLiteral("Orin Halvest");
+    v->Edit406->setText(QStringLiteral("2500"));
+    v->Edit406Exit();
+    EXPECT_EQ(v->Edit406->text(), QStringLiteral("2500.00"));
+    EXPECT_FALSE(v->Total->toolTip().isEmpty());   // the administrator's trace, outside the comments
+    EXPECT_TRUE(v->FunCom->toPlainText().isEmpty());
+}
+
 TEST_F(PageThreeTest, ButtonsFollowRightsStateAndTheClock) {
     struct Case {
         int right;              // the position (from 0) refused; -1 none
