@@ -20,6 +20,12 @@ struct Refused {
 
 QString quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
 
+// The financial authorisation number is Finance's and the administrator's to write.
+bool writesFinauth(const Session& s, const QString& column) {
+    if (column.compare(QLatin1String("finauth"), Qt::CaseInsensitive) != 0) return true;
+    return s.UserBranch == QLatin1String("Finance") || userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName);
+}
+
 // The goods as stock lines, in the order they leave stock; the names of the
 // lines, for telling which found no stock row.
 std::vector<stock::Line> lines(const Input& in, QStringList* names) {
@@ -95,12 +101,13 @@ Outcome first(db::Connection& c, const Session& s, const Input& in) {
     const auto mort = counters::take(c, QStringLiteral("mortno"), in.funBranch);
     const auto invoice = counters::take(c, QStringLiteral("funinv"), in.funBranch);
     out.mortNo = mort ? QString::number(*mort) : QStringLiteral("0");
-    out.invoice = invoice ? QString::number(*invoice) : in.shownInvoice;
+    // A branch without a counter row numbers nothing: "0", as its mortuary number.
+    out.invoice = invoice ? QString::number(*invoice) : QStringLiteral("0");
 
     // The numbers are the ones taken here, whatever page 3 previewed.
     Columns cols;
     for (const auto& col : in.columns)
-        if (!QStringList{QStringLiteral("mortno"), QStringLiteral("invoice"), QStringLiteral("user"), QStringLiteral("lowerfin")}.contains(
+        if (writesFinauth(s, col.first) && !QStringList{QStringLiteral("mortno"), QStringLiteral("invoice"), QStringLiteral("user"), QStringLiteral("lowerfin")}.contains(
                 col.first.toLower()))
             cols << col;
     cols << qMakePair(QStringLiteral("MortNo"), QVariant(out.mortNo)) << qMakePair(QStringLiteral("Invoice"), QVariant(out.invoice))
@@ -144,13 +151,10 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
             const bool newAuthorisation = in.authNo != in.loadedAuthNo;
             if (newAuthorisation && !s.granted(kAuthorise)) throw Refused{Refusal::AuthoriseRight};
 
-            // The financial authorisation number is Finance's and the administrator's to write.
-            const bool finance = s.UserBranch == QLatin1String("Finance") ||
-                                 userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName);
             QStringList sets;
             db::Params values;
             for (const auto& [column, value] : in.columns) {
-                if (!finance && column.compare(QLatin1String("finauth"), Qt::CaseInsensitive) == 0) continue;
+                if (!writesFinauth(s, column)) continue;
                 sets << quoted(column) + QStringLiteral(" = ?");
                 values << value;
             }

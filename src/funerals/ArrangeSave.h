@@ -42,7 +42,6 @@ struct Input {
     bool mainTenant = true;         // the first save writes lowerfin only there
     Columns columns;                // the pages' values for this save's path
     QString funBranch;
-    QString shownInvoice;           // the page's preview, kept when the branch has no counter row
     // The booking of the funeral vehicle (first save).
     QString vehReg, decName, decId;
     QDateTime departure;            // church to grave

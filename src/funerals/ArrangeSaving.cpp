@@ -72,7 +72,6 @@ void ViewArrange::SaveFunArrClick() {
         in.mainTenant = mainTenant;
         in.postOnly = warning;
         in.funBranch = FunBranch->currentText();
-        in.shownInvoice = InvNo->text();
         const record::Controls& c = controls();
         for (const record::Field& f : record::fields()) {
             const bool take = f.saved == record::Saved::Always ||

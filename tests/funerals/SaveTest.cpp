@@ -74,7 +74,7 @@ TEST_F(SaveTest, NoVehicleNoBookingAndABranchWithoutCounters) {
     v->FunBranch->setEditText(QStringLiteral("Nowhere"));
     saveFromPageTwo();
     const qlonglong id = onlyFuneral();
-    EXPECT_EQ(value(QStringLiteral("select concat(MortNo, '/', Invoice) as v from funeral where tranid = ?"), {id}), QStringLiteral("0/815"));
+    EXPECT_EQ(value(QStringLiteral("select concat(MortNo, '/', Invoice) as v from funeral where tranid = ?"), {id}), QStringLiteral("0/0"));
     EXPECT_TRUE(db().query(QStringLiteral("select * from bookings")).empty());
     EXPECT_EQ(value(QStringLiteral("select concat(mortno, '/', funinv) as v from branch where branchname = 'Borelo'")), QStringLiteral("120/815"));
 }
@@ -314,6 +314,16 @@ TEST_F(SaveTest, RightsGuardAuthorisedArrangementsAndNewAuthorisations) {
     v->CoffinAm->setText(QStringLiteral("1"));
     v->SaveFunArrClick();
     EXPECT_EQ(value(QStringLiteral("select concat(finauth, '/', CofCost) as v from funeral")), QStringLiteral("F-77/1850"));
+    win.reset();
+    db().exec(QStringLiteral("update users set LoggedOn = 'N'"));
+    Operator other;
+    other.code = QStringLiteral("OTHER1");
+    other.name = QStringLiteral("Other One");
+    open(other);
+    ASSERT_TRUE(v->FunGridSelectCell(id));
+    v->Edit206->setText(QStringLiteral("X-1"));
+    v->SaveFunArrClick();
+    EXPECT_EQ(value(QStringLiteral("select concat(finauth, '/', mailagain) as v from funeral")), QStringLiteral("F-77/Y"));
 }
 
 TEST_F(SaveTest, TheLoweringDeviceWarningHoldsTheSaveUntilAccepted) {
@@ -341,6 +351,33 @@ TEST_F(SaveTest, TheLoweringDeviceWarningHoldsTheSaveUntilAccepted) {
     saveFromPageTwo();
     EXPECT_TRUE(v->DevProb->isHidden());
     onlyFuneral();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveTest, TheSecondTenantSavesWithoutTheWarningAndWritesTheLoweringEndLater) {
+    db().exec(QStringLiteral("update lowerdev set lastserv = 40"));
+    arrange({}, makeFolder(QStringLiteral("QRT")));
+    saveFromPageTwo();
+    EXPECT_TRUE(v->DevProb->isHidden());
+    const qlonglong id = onlyFuneral();
+    EXPECT_EQ(value(QStringLiteral("select coalesce(lowerfin, '-') as v from funeral")), QStringLiteral("-"));
+    ASSERT_TRUE(v->FunGridSelectCell(id));
+    v->SaveFunArrClick();
+    EXPECT_EQ(db().query(QStringLiteral("select lowerfin from funeral")).first().dateTime(u"lowerfin"),
+              QDateTime(QDate(2024, 7, 6), QTime(15, 55)));
+
+    // Under any other program folder Save does nothing.
+    win.reset();
+    db().exec(QStringLiteral("update users set LoggedOn = 'N'"));
+    db().exec(QStringLiteral("delete from funeral"));
+    Operator o;
+    o.code = QStringLiteral("JSMITH3");
+    arrange(o, makeFolder(QStringLiteral("MYCOMP")));
+    v->SaveFunArrClick();
+    EXPECT_TRUE(db().query(QStringLiteral("select * from funeral")).empty());
 }
 
 }  // namespace
