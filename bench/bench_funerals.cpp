@@ -1,5 +1,6 @@
-// What opening a new arrangement and page 1's "Next >>" cost over a branch's
-// link: a million arrangements of 20 branches. Each action runs through a
+// What opening a new arrangement, page 1's "Next >>", the page-2 step that
+// prices page 3, and the first and later saves cost over a branch's link: a
+// million arrangements and the stock of 20 branches. Each action runs through a
 // proxy that adds 0, 1 and 20 ms of round trip and prints its median,
 // statements and round trips beside the same statements sent bare over a
 // plain connection through the proxy, the samples of both interleaved
@@ -56,6 +57,28 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("insert into body (bodytag, name, branch, inmort) "
                           "select bodytag, DecName, Branch, 'Y' from funeral where tranid % 100 = 0"));
     c.exec(QStringLiteral("analyze table funeral, body"));
+}
+
+// The stock of 20 branches: 300 rows each, the goods an arrangement posts,
+// and serial coffins enough for every sample of the later save.
+void generateStock(db::Connection& c) {
+    if (!c.query(QStringLiteral("select 1 from stock where StockCode = 'CF900' limit 1")).empty()) return;
+    std::printf("Generating the stock of %d branches ...\n", kBranches);
+    std::fflush(stdout);
+    const QString branches = QStringLiteral("(select branchname from branch order by tranid limit %1) b").arg(kBranches);
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
+                          "select concat('ST', lpad(k.seq, 4, '0')), b.branchname, concat('Stock model ', k.seq), 1000, '4500', 'Bench' "
+                          "from seq_1_to_300 k cross join ") + branches);
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
+                          "select g.code, b.branchname, g.d, 1000000, '4500', 'Bench' from (select 'CF900' as code, 'Bench Casket' as d "
+                          "union all select 'PR900', 'Programmes 100' union all select 'W20079', 'Wooden Cross' "
+                          "union all select 'FR900', 'Roses' union all select 'SH900', 'Shroud White' union all select 'BL900', 'BLANKETS') g "
+                          "cross join ") + branches);
+    c.exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, daterec, branch) "
+                          "select s.StockCode, s.Description, concat(left(s.Branch, 3), '-BC-', i.seq), now(), s.Branch "
+                          "from stock s cross join seq_1_to_2000 i where s.StockCode = 'CF900'"));
+    c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) values ('LD-BENCH', 'Bench', 0)"));
+    c.exec(QStringLiteral("analyze table stock, stockitem"));
 }
 
 struct Counters {
@@ -177,6 +200,7 @@ int main(int argc, char** argv) {
     bench::unattended();
     auto admin = bench::database(kDatabase, false);
     generate(*admin);
+    generateStock(*admin);
     admin->exec(QStringLiteral("set global log_output = 'NONE'"));
     admin->exec(QStringLiteral("set global general_log = 1"));
     const db::Settings server = bench::server();
@@ -217,7 +241,66 @@ int main(int argc, char** argv) {
                          v.NextP1Click();
                          if (v.Label2003->isHidden()) std::abort();
                      }};
+    // An arrangement of the fifth branch filled in up to page 2, with the goods it posts.
+    const QString branch = admin->query(QStringLiteral("select branchname from branch order by tranid limit 4, 1")).first().str(u"branchname");
+    int serial = 0;
+    auto pageTwo = [&] {
+        v.Arrangements1Click();
+        v.FunBranch->setEditText(branch);
+        v.FunName->setText(QStringLiteral("Bench Deceased %1").arg(++serial));
+        v.FunId->setText(QStringLiteral("8001015009087"));
+        v.FunLidno->setText(QStringLiteral("00000001"));
+        v.FunTipe->setEditText(QStringLiteral("HVX Policy"));
+        v.PolTipe->setEditText(QStringLiteral("Economy"));
+        v.FunValue->setText(QStringLiteral("12000"));
+        v.ComboBox34->setEditText(QStringLiteral("Funeral"));
+        v.CheckBox2->setChecked(true);
+        v.VehReg->setEditText(QStringLiteral("BEN123GP"));
+        v.VehCost->setText(QStringLiteral("1500"));
+        v.Coffin->setEditText(QStringLiteral("Bench Casket"));
+        v.CoffinAm->setText(QStringLiteral("1850"));
+        v.MortAm->setText(QStringLiteral("350.00"));
+        v.LowerDev->setEditText(QStringLiteral("LD-BENCH"));
+        v.Edit188->setText(QStringLiteral("25"));
+        v.ProgTipe->setEditText(QString());
+        v.ProgQuan->setText(QStringLiteral("50"));
+        v.Flower->setEditText(QStringLiteral("Roses"));
+        v.Shroud->setEditText(QStringLiteral("Shroud White"));
+        v.Blanket->setText(QStringLiteral("1"));
+        v.CrossAm->setText(QStringLiteral("250"));
+        v.Edit406->setText(QStringLiteral("2500.00"));
+        v.FunArr->hide();
+        v.FunArrP2->show();
+        admin->exec(QStringLiteral("update lowerdev set lastserv = 0 where devid = 'LD-BENCH'"));
+    };
+    Action step{"page 2 Next (page 3 step)", 30, pageTwo, [&] {
+                    v.NextP2Click();
+                    if (v.FunArrP3->isHidden() || v.ComboBox236->count() == 0) std::abort();
+                }};
+    Action first{"first save", 30, [&] {
+                     pageTwo();
+                     v.NextP2Click();
+                 },
+                 [&] {
+                     v.SaveFunArrClick();
+                     if (v.state.NewFun) std::abort();
+                 }};
+    Action later{"later save (authorised, posted)", 30, [&] {
+                     pageTwo();
+                     v.NextP2Click();
+                     v.SaveFunArrClick();
+                     if (v.state.NewFun) std::abort();
+                     v.FunGridSelectCell(v.state.FunSel);
+                     v.ProgTipe->setEditText(QString());
+                     v.NextP2Click();
+                     v.ComboBox236->setCurrentIndex(0);
+                     v.AuthNo->setText(QStringLiteral("A%1").arg(serial));
+                 },
+                 [&] {
+                     v.SaveFunArrClick();
+                     if (v.Label1650->text() != v.AuthNo->text()) std::abort();
+                 }};
     for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&opening, &next, &duplicate}) measure(*a, proxy, *admin, rtt);
+        for (const Action* a : {&opening, &next, &duplicate, &step, &first, &later}) measure(*a, proxy, *admin, rtt);
     return 0;
 }

@@ -79,9 +79,7 @@ void ViewArrange::wireHandlers() {
     ui::onClick(NextP2, [this] { NextP2Click(); });
     ui::onClick(Button382, [this] { Button382Click(); });
     ui::onClick(Button383, [this] { Button383Click(); });
-    // Saving an arrangement arrives with its own step; until then the button says so.
-    SaveFunArr->setEnabled(false);
-    SaveFunArr->setToolTip(QStringLiteral("Saving arrangements is not available yet."));
+    wirePricing();
 }
 
 void ViewArrange::Arrangements1Click() {
@@ -410,16 +408,6 @@ void ViewArrange::nextpag2Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         FunArrP2->show();
         FunArrP2->raise();
-    });
-}
-
-// Page 2's Next: the move to page 3 (its totals and numbers come with the
-// pricing step).
-void ViewArrange::NextP2Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        FunArrP3->show();
-        FunArrP3->raise();
-        state.page2done = true;
     });
 }
 

@@ -117,6 +117,19 @@ public:
     void PrevPagClick();
     void nextpag2Click();
     void NextP2Click();
+    // Page 3: the fields that change an amount run the page-2 step again.
+    void CheckBox441Click();
+    void CheckBox449Click();
+    void combobox105Change();
+    void Edit406Exit();
+    void AmountExit();                       // Edit407, Edit409, Edit410, Edit437
+    void Edit411Exit();
+    void CheckBox541Click();                 // the package options price the package again
+    void CheckBox542Click();
+    // The save, and the lowering-device warning's answers.
+    void SaveFunArrClick();
+    void LowDevOkClick();
+    void LowDevCanClick();
     void CloseArrClick();
     void Button382Click();
     void Button383Click();
@@ -146,5 +159,11 @@ private:
     void emptyFields();
     void fillLists();
     void applyWrites(const std::vector<std::pair<QString, QString>>& writes);
+    // Pricing and saving (ArrangeTotals.cpp, ArrangeSaving.cpp).
+    void wirePricing();
+    bool priced(bool package);
+    void packagePath();
+    void fillInvoiceAndItems(bool invoice, const QString* coffin);
+    QString upgradeCoffin() const;
     void audit(const QString& description);
 };

@@ -33,6 +33,8 @@ struct Arrangement {
     void loaded(qlonglong tranid) {
         NewFun = false;
         FunSel = tranid;
+        // An accepted lowering-device warning holds for one arrangement only.
+        oklowerdev = false;
     }
 };
 

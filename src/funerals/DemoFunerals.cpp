@@ -7,7 +7,25 @@
 
 namespace funerals {
 
+namespace {
+
+// The goods an arrangement of Borelo takes out of stock once it is
+// authorised, besides the coffins and shrouds the stock demo holds.
+void seedArrangementGoods(db::Connection& c) {
+    struct Goods { const char* code; const char* description; int onHand; };
+    const Goods goods[] = {{"FR001", "Roses", 8}, {"W20079", "Wooden Cross", 5}, {"BL001", "BLANKETS", 12}};
+    for (const Goods& g : goods) {
+        if (!c.query(QStringLiteral("select tranid from stock where StockCode = ? and Branch = 'Borelo'"), {QString::fromLatin1(g.code)}).empty())
+            continue;
+        c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, Creator) values (?, 'Borelo', ?, ?, 'Administrator')"),
+               {QString::fromLatin1(g.code), QString::fromLatin1(g.description), g.onHand});
+    }
+}
+
+}  // namespace
+
 void seedDemoFunerals(db::Connection& c) {
+    seedArrangementGoods(c);
     if (!c.query(QStringLiteral("select tranid from body limit 1")).empty()) return;
     db::inTransaction(c, [&] {
         if (c.query(QStringLiteral("select tranid from generics where GenGroupID = 37 limit 1")).empty()) {

@@ -1,0 +1,239 @@
+#include "funerals/ArrangeSave.h"
+
+#include "platform/db/Db.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+#include "shared/UserLists.h"
+#include "stock/Api.h"
+
+namespace funerals::saving {
+
+namespace {
+
+// Rights, counted from 0: authorise an arrangement; change it once authorised.
+constexpr int kAuthorise = 24, kChangeAuthorised = 25;
+
+// Leaves the save's transaction without writing anything.
+struct Refused {
+    Refusal why;
+};
+
+QString quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
+
+// The financial authorisation number is Finance's and the administrator's to write.
+bool writesFinauth(const Session& s, const QString& column) {
+    if (column.compare(QLatin1String("finauth"), Qt::CaseInsensitive) != 0) return true;
+    return s.UserBranch == QLatin1String("Finance") || userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName);
+}
+
+// The goods as stock lines, in the order they leave stock; the names of the
+// lines, for telling which found no stock row.
+std::vector<stock::Line> lines(const Input& in, QStringList* names) {
+    const Goods& g = in.goods;
+    const QString branch = in.funBranch;
+    const QString reason = QStringLiteral("Funeral : ") + g.decName + QLatin1Char(' ') + g.lidno;
+    std::vector<stock::Line> out;
+    auto add = [&](stock::By by, const QString& key, int quantity, const QString& amount) -> stock::Line& {
+        stock::Line l;
+        l.by = by;
+        l.key = key;
+        l.branch = branch;
+        l.change = -quantity;
+        l.journal = stock::Journal{};
+        l.journal->amount = amount;
+        l.journal->reason = reason;
+        out.push_back(l);
+        *names << key;
+        return out.back();
+    };
+    if (!g.specialCoffin.isEmpty()) {
+        stock::Line l;
+        l.by = stock::By::Description;
+        l.key = g.specialCoffin;
+        l.branch = branch;
+        l.canuse = QStringLiteral("NO");
+        out.push_back(l);
+        *names << QString();   // the special coffin is posted by the coffin's own line
+    }
+    if (!g.coffin.isEmpty()) {
+        stock::Line& l = add(stock::By::Description, g.coffin, 1, QStringLiteral("1"));
+        if (!g.coffinItem.isEmpty()) {
+            l.item = g.coffinItem;
+            l.itemUsed = QStringLiteral("funeral : ") + g.decName;
+        }
+    }
+    if (!g.programmeQuantity.isEmpty() && !g.programmes.isEmpty()) {
+        bool whole = false;
+        const int quantity = g.programmeQuantity.trimmed().toInt(&whole);
+        if (!whole) throw Refused{Refusal::ProgrammeQuantity};
+        add(stock::By::Description, g.programmes, quantity, g.programmeQuantity);
+    }
+    if (g.cross) add(stock::By::Code, QStringLiteral("W20079"), 1, QStringLiteral("1"));
+    for (const QString& d : {g.flowers, g.shroud})
+        if (!d.isEmpty()) add(stock::By::Description, d, 1, QStringLiteral("1"));
+    if (g.blanket) add(stock::By::Description, QStringLiteral("BLANKETS"), 1, QStringLiteral("1"));
+    return out;
+}
+
+// The goods leave stock, the device counts a use, and the arrangement is
+// marked posted, in the save's transaction.
+void post(db::Connection& c, const Session& s, StockApi& stock, const Input& in, Outcome& out) {
+    QStringList names;
+    const std::vector<stock::Line> ls = lines(in, &names);
+    if (!ls.empty()) {
+        const std::vector<stock::Posted> done = stock.post(c, s, ls);
+        for (size_t i = 0; i < done.size() && i < ls.size(); ++i) {
+            if (names[qsizetype(i)].isEmpty()) continue;
+            if (!done[i].found) out.unposted << names[qsizetype(i)];
+            else if (!done[i].itemMoved) throw Refused{Refusal::CoffinItemGone};
+        }
+    }
+    const QString device = in.goods.lowerDev.size() > 2 ? in.goods.lowerDev : QString();
+    c.exec(QStringLiteral("update funeral f left join lowerdev d on d.devid = ? "
+                          "set f.stockdone = 'Y', d.lastserv = coalesce(d.lastserv, 0) + 1 where f.tranid = ?"),
+           {device.isEmpty() ? QVariant() : QVariant(device), in.funSel});
+    out.posted = true;
+}
+
+Outcome first(db::Connection& c, const Session& s, const Input& in) {
+    Outcome out;
+    // The counters' rows are written first and read in the same statement.
+    const auto mort = counters::take(c, QStringLiteral("mortno"), in.funBranch);
+    const auto invoice = counters::take(c, QStringLiteral("funinv"), in.funBranch);
+    out.mortNo = mort ? QString::number(*mort) : QStringLiteral("0");
+    // A branch without a counter row numbers nothing: "0", as its mortuary number.
+    out.invoice = invoice ? QString::number(*invoice) : QStringLiteral("0");
+
+    // The numbers are the ones taken here, whatever page 3 previewed.
+    Columns cols;
+    for (const auto& col : in.columns)
+        if (writesFinauth(s, col.first) && !QStringList{QStringLiteral("mortno"), QStringLiteral("invoice"), QStringLiteral("user"), QStringLiteral("lowerfin")}.contains(
+                col.first.toLower()))
+            cols << col;
+    cols << qMakePair(QStringLiteral("MortNo"), QVariant(out.mortNo)) << qMakePair(QStringLiteral("Invoice"), QVariant(out.invoice))
+         << qMakePair(QStringLiteral("user"), QVariant(s.UserName));
+    if (in.mainTenant && in.lowerfin) cols << qMakePair(QStringLiteral("lowerfin"), QVariant(*in.lowerfin));
+    QStringList names, marks;
+    db::Params values;
+    for (const auto& [column, value] : cols) {
+        names << quoted(column);
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    c.exec(QStringLiteral("insert into funeral (") + names.join(QStringLiteral(", ")) + QStringLiteral(", datedone) values (") +
+               marks.join(QStringLiteral(", ")) + QStringLiteral(", current_timestamp)"),
+           values);
+    out.tranid = qlonglong(c.lastInsertId());
+
+    if (!in.vehReg.isEmpty())
+        c.exec(QStringLiteral("insert into bookings (bookwhat, branch, bookwho, bookwhere, starttime, endtime, bookdate, whatnr, decname, "
+                              "decid, bookref) values ('1', ?, ?, 'Funeral', ?, ?, current_timestamp, ?, ?, ?, ?)"),
+               {s.UserBranch, s.UserName, in.departure, in.departure, in.vehReg, in.decName, in.decId, out.mortNo});
+    return out;
+}
+
+Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input& in) {
+    Outcome out;
+    out.tranid = in.funSel;
+    const db::Result r =
+        c.query(QStringLiteral("select authno, stockdone, bnveh from funeral where tranid = ? for update"), {in.funSel});
+    if (r.empty()) throw Refused{Refusal::Gone};
+    QString stored = r.first().str(u"authno");
+    const bool done = r.first().str(u"stockdone") == QLatin1String("Y");
+
+    if (!in.postOnly) {
+        out.financeOnly = s.UserBranch == QLatin1String("Finance") && !in.finauth.isEmpty();
+        if (out.financeOnly) {
+            c.exec(QStringLiteral("update funeral set finauth = ? where tranid = ?"), {in.finauth, in.funSel});
+        } else {
+            if ((stored.size() > 3 || r.first().str(u"bnveh").size() > 2) && !s.granted(kChangeAuthorised))
+                throw Refused{Refusal::ChangeRight};
+            const bool newAuthorisation = in.authNo != in.loadedAuthNo;
+            if (newAuthorisation && !s.granted(kAuthorise)) throw Refused{Refusal::AuthoriseRight};
+
+            QStringList sets;
+            db::Params values;
+            for (const auto& [column, value] : in.columns) {
+                if (!writesFinauth(s, column)) continue;
+                sets << quoted(column) + QStringLiteral(" = ?");
+                values << value;
+            }
+            sets << QStringLiteral("mailagain = 'Y'");
+            if (in.lowerfin) {
+                sets << QStringLiteral("lowerfin = ?");
+                values << *in.lowerfin;
+            }
+            values << in.funSel;
+            c.exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
+
+            if (newAuthorisation) {
+                // Accepted while the coffin stock number names an item of the
+                // branch, or when no coffin is named at all.
+                const bool noCoffin = in.goods.coffinItem.isEmpty() && in.coffinPage2.isEmpty();
+                const quint64 n = c.exec(QStringLiteral("update funeral set authby = ?, authdate = current_timestamp, authno = ? "
+                                                        "where tranid = ? and (? or exists(select 1 from stockitem "
+                                                        "where branch = ? and itemnr = ?))"),
+                                         {s.UserName, in.authNo, in.funSel, noCoffin ? 1 : 0, in.funBranch, in.goods.coffinItem});
+                if (n > 0) stored = in.authNo;
+                else out.authorisationRefused = true;
+            }
+        }
+    }
+    // The goods leave stock once, and only for a stored authorisation.
+    if (!stored.isEmpty() && !in.authNo.isEmpty() && !done) post(c, s, stock, in, out);
+    return out;
+}
+
+}  // namespace
+
+QString refusalText(Refusal r, const Input& in) {
+    switch (r) {
+    case Refusal::None:
+        return {};
+    case Refusal::Gone:
+        return QStringLiteral("This arrangement is no longer on file: nothing was saved.");
+    case Refusal::ChangeRight:
+        return QStringLiteral("This arrangement is authorised or its vehicle is booked: changing it needs the right to change an "
+                              "arrangement after authorisation. Nothing was saved.");
+    case Refusal::AuthoriseRight:
+        return QStringLiteral("Auth No %1 needs the right to authorise an arrangement. Nothing was saved.").arg(in.authNo);
+    case Refusal::ProgrammeQuantity:
+        return QStringLiteral("The programme quantity \"%1\" is not a whole number. Nothing was saved.").arg(in.goods.programmeQuantity);
+    case Refusal::CoffinItemGone:
+        return QStringLiteral("Coffin Stock Nr %1 is no longer in stock at %2: choose another. Nothing was saved.")
+            .arg(in.goods.coffinItem, in.funBranch);
+    }
+    return {};
+}
+
+Outcome save(db::Connection& c, const Session& s, StockApi& stock, const Input& in) {
+    try {
+        return db::inSave(c, [&] { return in.newArrangement ? first(c, s, in) : later(c, s, stock, in); });
+    } catch (const Refused& r) {
+        Outcome out;
+        out.refusal = r.why;
+        return out;
+    }
+}
+
+bool deviceProblem(bool known, int usesSinceService, bool cremation, const QString& policyType, bool smallChild) {
+    bool exempt = known || cremation;
+    const int uses = known ? usesSinceService : 0;
+    static const QStringList plans = {QStringLiteral("Golden"), QStringLiteral("Luxury"), QStringLiteral("Economy"), QStringLiteral("Executive")};
+    if (plans.contains(policyType) && smallChild) exempt = true;
+    return !cremation && (uses > 29 || !exempt);
+}
+
+std::optional<QDateTime> lowerfin(const QDate& lowerDate, const QTime& lowerTime, const QStringList& estimates) {
+    for (const QString& e : estimates) {
+        if (e.isEmpty() || e == QLatin1String("0")) continue;
+        bool ok = false;
+        const int minutes = e.trimmed().toInt(&ok);
+        if (!ok) continue;
+        const QTime end = QTime(lowerTime.hour(), lowerTime.minute()).addSecs((minutes + 60) * 60);
+        return QDateTime(lowerDate, QTime(end.hour(), end.minute()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace funerals::saving

@@ -1,0 +1,90 @@
+#pragma once
+// Saving an arrangement, without widgets. The first save takes the
+// mortuary and invoice numbers from the arrangement branch's counters,
+// inserts the whole row and books the funeral vehicle; a later save rewrites
+// the row, records a new authorisation and, once the authorisation is
+// stored, takes the arrangement's goods out of stock once. Each save is one
+// transaction with its save key: a failure leaves no row, number, booking
+// or posting behind.
+#include <QtCore/QDateTime>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTime>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
+#include <optional>
+
+namespace db { class Connection; }
+struct Session;
+class StockApi;
+
+namespace funerals::saving {
+
+using Columns = QVector<QPair<QString, QVariant>>;   // funeral column, value
+
+// The goods the arrangement uses, as the pages name them.
+struct Goods {
+    QString coffin;           // the description posted (upgrade, package or page-2 coffin)
+    QString coffinItem;       // "Coffin Stock Nr"
+    QString specialCoffin;    // the page-2 coffin when it is a special order ("Spe..."), else empty
+    QString programmes, programmeQuantity;
+    bool cross = false;
+    QString flowers, shroud;
+    bool blanket = false;
+    QString lowerDev;
+    QString decName, lidno;   // for the movement rows and the serial coffin
+};
+
+struct Input {
+    bool newArrangement = true;
+    qlonglong funSel = 0;
+    bool mainTenant = true;         // the first save writes lowerfin only there
+    Columns columns;                // the pages' values for this save's path
+    QString funBranch;
+    // The booking of the funeral vehicle (first save).
+    QString vehReg, decName, decId;
+    QDateTime departure;            // church to grave
+    std::optional<QDateTime> lowerfin;
+    // A later save.
+    QString finauth;                // "Financial Auth No"
+    QString authNo, loadedAuthNo;   // as typed; as loaded with the row
+    QString coffinPage2;            // the page-2 coffin (an authorisation without any coffin passes)
+    Goods goods;
+    bool postOnly = false;          // the lowering warning stands: only the postings may run
+};
+
+enum class Refusal {
+    None,
+    Gone,             // the reopened row is no longer on file
+    ChangeRight,      // authorised or booked, and no right to change it
+    AuthoriseRight,   // a new authorisation number, and no right to authorise
+    ProgrammeQuantity,
+    CoffinItemGone,   // the coffin's stock number left stock meanwhile
+};
+
+struct Outcome {
+    Refusal refusal = Refusal::None;
+    qlonglong tranid = 0;
+    QString mortNo, invoice;         // first save
+    bool financeOnly = false;        // only finauth was written
+    bool authorisationRefused = false;   // the coffin stock number names no item of the branch
+    bool posted = false;
+    QStringList unposted;            // goods without a stock row at the branch
+};
+
+// The text the operator reads for a refusal.
+QString refusalText(Refusal r, const Input& in);
+
+Outcome save(db::Connection& c, const Session& s, StockApi& stock, const Input& in);
+
+// The lowering device needs a warning: not a cremation, and the device has
+// 30 uses or more since its service, or it is unknown while neither a
+// cremation nor a small child of the plans that waive it.
+bool deviceProblem(bool known, int usesSinceService, bool cremation, const QString& policyType, bool smallChild);
+// The end of the lowering: the first travel estimate (minutes) that is
+// neither empty nor "0", plus an hour, after the lowering time, on the
+// lowering date (the time wraps at midnight); none without an estimate.
+std::optional<QDateTime> lowerfin(const QDate& lowerDate, const QTime& lowerTime, const QStringList& estimates);
+
+}  // namespace funerals::saving
