@@ -38,22 +38,23 @@ void MembersPanel::DepentClick() {
     audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants Viewed."));
 }
 
-void MembersPanel::showDependants() {
+void MembersPanel::showDependants(const std::vector<db::Row>* given) {
     Depen->hideColumn(10);
     Depen->setHeadings({QStringLiteral("Initials"), QStringLiteral("Surname"), QStringLiteral("BirthDay"), QStringLiteral("Gender"),
                         QStringLiteral("Relationship"), QStringLiteral("Age"), QStringLiteral("Premie"), QStringLiteral("Status"),
                         QStringLiteral("Status Date"), QStringLiteral("?")});
     ui::BusyCursor busy;
     if (!CDepen) {
-        loadDependantRows();
+        loadDependantRows(given);
         CDepen = true;
     }
 }
 
-void MembersPanel::loadDependantRows() {
+void MembersPanel::loadDependantRows(const std::vector<db::Row>* given) {
     const QString member = CurrentMem->text();
     // A fixed order: other screens address dependants by their grid row.
-    const auto rows = w.db().query(QStringLiteral("select * from afhank where lidno = ? order by tranid"), {member});
+    const std::vector<db::Row> rows =
+        given ? *given : w.db().query(QStringLiteral("select * from afhank where lidno = ? order by tranid"), {member}).rows;
     PanDebit->hide();
     Depen->setRowCount(7);
     NrDepen->setText(QStringLiteral("0"));

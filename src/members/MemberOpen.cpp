@@ -1,12 +1,17 @@
 // Opening a member (EditFindChange), the Contacts tab, the member's save and
 // the markers of an unsaved policy change.
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <optional>
 
 #include "shell/Shell.h"
 #include "members/MemberRules.h"
@@ -23,16 +28,33 @@ QString shortDate(const QDate& d) { return (d.isValid() ? d : members::dayZero()
 void setDate(QDateEdit* e, const QDate& d) { e->setDate(d.isValid() ? d : members::dayZero()); }
 bool isMemberNumber(const QString& t) { return t.size() == 8 || t.size() == 12; }
 
+// The dependants' columns the grid shows, as the opening reads them.
+const QStringList kDependantColumns = {QStringLiteral("tranid"), QStringLiteral("lidno"), QStringLiteral("ini"),
+                                       QStringLiteral("sur"), QStringLiteral("gebdat"), QStringLiteral("verwskap"),
+                                       QStringLiteral("sex"), QStringLiteral("premie"), QStringLiteral("status"),
+                                       QStringLiteral("statusdate"), QStringLiteral("idno")};
+
 // Everything an opening shows of the member number in one read: every policy
-// row of the number in key order, whether post waits at a branch, and the
-// first additional-policy row. The slots' current premiums are read only for
-// the few members that have slots (ten subqueries would cost every opening).
+// row of the number in key order, whether post waits at a branch, the first
+// additional-policy row with the current premiums of its slots' numbers (read
+// only when there is one), and the dependants in key order. Over a branch's
+// link each read is a round trip; the audit rows are the opening's only other.
 QString openingQuery(bool byKey) {
-    QString slots;
-    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", x.secpol%1 as hvx_secpol%1, x.secpol%1premie as hvx_secpol%1premie").arg(i);
+    QString slots, prices, deps;
+    for (int i = 1; i <= 10; ++i) {
+        slots += QStringLiteral(", x.secpol%1 as hvx_secpol%1, x.secpol%1premie as hvx_secpol%1premie").arg(i);
+        prices += QStringLiteral("%1(select cast(c.initialpayment as char) from lededata c where c.lidno = x.secpol%2 "
+                                 "order by c.tranid limit 1)")
+                      .arg(i > 1 ? QStringLiteral(", ") : QString())
+                      .arg(i);
+    }
+    for (const QString& col : kDependantColumns)
+        deps += QStringLiteral("%1'%2', cast(d.%2 as char)").arg(deps.isEmpty() ? QString() : QStringLiteral(", "), col);
     return QStringLiteral("select l.*, exists(select 1 from postsend p where p.lidno = l.lidno and p.recby = 'nobody') as hvx_post, "
                           "x.tranid as hvx_extra") +
-           slots +
+           slots + QStringLiteral(", if(x.tranid is null, null, json_array(") + prices +
+           QStringLiteral(")) as hvx_prices, (select json_arrayagg(json_object(") + deps +
+           QStringLiteral(") order by d.tranid) from afhank d where d.lidno = l.lidno) as hvx_deps") +
            QStringLiteral(" from lededata l left join extrapol x on x.tranid = "
                           "(select min(e.tranid) from extrapol e where e.mainpol = l.lidno) where l.lidno = ") +
            (byKey ? QStringLiteral("(select k.lidno from lededata k where k.tranid = ?)") : QStringLiteral("?")) +
@@ -48,6 +70,31 @@ void fitToColumns(db::Connection& c, MembersPanel& m) {
                     {m.MAdd1, "pobox"}, {m.Madd2, "street"}, {m.madd3->lineEdit(), "city"}, {m.MCode, "zip"},
                     {m.Cell, "opmaak"}, {m.TelW, "telw"}, {m.TelH, "telh"},
                     {m.BenName, "benefname"}, {m.BenId, "benefid"}, {m.BenRel, "benefrelation"}});
+}
+// Rows read as a JSON array of objects (the opening's dependants); nothing
+// when the text is not such an array (cut short at the server's limit).
+std::optional<std::vector<db::Row>> rowsFromJson(const QByteArray& text, const QStringList& names) {
+    std::vector<db::Row> rows;
+    if (text.isEmpty()) return rows;   // none
+    QJsonParseError e;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &e);
+    if (e.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
+    auto cols = std::make_shared<db::Columns>();
+    for (const QString& n : names) {
+        cols->index.insert(n.toLower(), int(cols->names.size()));
+        cols->names << n;
+    }
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isObject()) return std::nullopt;
+        const QJsonObject o = v.toObject();
+        QVector<db::Value> values;
+        for (const QString& n : names) {
+            const QJsonValue x = o.value(n);
+            values << (x.isString() ? db::Value(x.toString()) : db::Value());
+        }
+        rows.emplace_back(cols, std::move(values));
+    }
+    return rows;
 }
 void colour(QWidget* wd, const QColor& base, const QColor& text) {
     QPalette p = wd->palette();
@@ -211,7 +258,7 @@ void MembersPanel::fillMember(const db::Row& r, const db::Result& policies) {
     CurrPolDate = shortDate(r.date(u"aanstdat"));
     CurrStatus = int(r.toInt(u"status"));
     CurrStatusDate = shortDate(r.date(u"datadr"));
-    w.setEnabled(QStringLiteral("BranchAlert1"), true);
+    enableBranchAlert(true);
     fitToColumns(w.db(), *this);
     {
         // Filling the panel is not a change by the user.
@@ -292,8 +339,9 @@ void MembersPanel::fillMember(const db::Row& r, const db::Result& policies) {
     Panel135->hide();
 
     // 15. Dependants and their checks (the grid as the tab shows it; its
-    // audit row goes with the opening's).
-    showDependants();
+    // audit row goes with the opening's), from the opening's read.
+    const auto deps = rowsFromJson(r.bytes(u"hvx_deps"), kDependantColumns);
+    showDependants(deps ? &*deps : nullptr);
     std::vector<members::DependantLine> lines;
     for (int row = 1; row < Depen->rowCount(); ++row)
         lines.push_back({Depen->cell(0, row), Depen->cell(1, row), Depen->cell(4, row), Depen->cell(5, row),
@@ -325,25 +373,15 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
         slotPremiums[i]->setVisible(slotPremiums[i]->text().size() > 1);
     }
     // Re-pricing from the additional policies' current premiums: each
-    // number's first row.
-    QStringList marks;
-    db::Params numbers;
-    for (int i = 0; i < 10; ++i)
-        if (!slotPremiums[i]->isHidden() && !slotNumbers[i]->text().isEmpty()) {
-            marks << QStringLiteral("?");
-            numbers << slotNumbers[i]->text();
-        }
-    if (numbers.isEmpty()) return;
-    QHash<QString, qlonglong> now;
-    for (const db::Row& p : w.db().query(QStringLiteral("select c.lidno, c.initialpayment from lededata c where c.tranid in "
-                                                        "(select min(d.tranid) from lededata d where d.lidno in (") +
-                                             marks.join(QStringLiteral(", ")) + QStringLiteral(") group by d.lidno)"),
-                                         numbers))
-        if (!p.isNull(u"initialpayment")) now.insert(p.str(u"lidno").trimmed().toUpper(), p.toInt(u"initialpayment"));
+    // number's first row, read with the opening (slot by slot; null when the
+    // number has no row or no premium).
+    const QJsonArray now = QJsonDocument::fromJson(r.bytes(u"hvx_prices")).array();
     for (int i = 0; i < 10; ++i) {
-        const QString number = slotNumbers[i]->text().trimmed().toUpper();
-        if (slotPremiums[i]->isHidden() || !now.contains(number)) continue;
-        const QString current = QString::number(now.value(number));
+        if (slotPremiums[i]->isHidden() || slotNumbers[i]->text().isEmpty() || !now.at(i).isString()) continue;
+        const QString text = now.at(i).toString().trimmed();
+        bool whole = false;
+        const qlonglong premium = text.toLongLong(&whole);
+        const QString current = QString::number(whole ? premium : qlonglong(text.toDouble()));
         if (current == slotPremiums[i]->text()) continue;
         w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1), {current, CurrentMem->text()});
         slotPremiums[i]->setText(current);
@@ -377,7 +415,19 @@ void MembersPanel::showNoMember() {
         for (QComboBox* c : {PolType, Marry, Gender, Langu, Status, Comp}) c->setCurrentIndex(-1);
     }
     for (int i : {0, 1, 2, 3, 7, 8}) alertLabels[i]->hide();
-    w.setEnabled(QStringLiteral("BranchAlert1"), false);
+    enableBranchAlert(false);
+}
+
+void MembersPanel::enableBranchAlert(bool enabled) {
+    // Looked up once in the menu, not in the whole window at every opening.
+    if (!branchAlertLooked_) {
+        branchAlert_ = w.action(QStringLiteral("BranchAlert1"));
+        branchAlertLooked_ = true;
+    }
+    if (!branchAlert_) return;
+    // An entry whose handler is not wired stays disabled, as the shell keeps it.
+    if (enabled && branchAlert_->property("hvxUnwired").toBool()) return;
+    branchAlert_->setEnabled(enabled);
 }
 
 void MembersPanel::applyStatusRules() {

@@ -3,10 +3,12 @@
 // tabs Home, Contacts, Dependants, Accounts, Receipts, Notes, Claims, Images,
 // Letters and Voice, with the panels that lie over them.
 #include <QtCore/QDate>
+#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "members/Api.h"
 
@@ -18,6 +20,7 @@ class QComboBox;
 class QCheckBox;
 class QDateEdit;
 class QTabWidget;
+class QAction;
 class QPlainTextEdit;
 namespace ui { class StringGrid; }
 namespace db { class Row; class Result; }
@@ -184,10 +187,11 @@ public:
     void IdErrCanClick();
 
     void DepentClick();
-    // Fills the dependants grid without the audit row (the printout's own load).
-    void loadDependantRows();
+    // Fills the dependants grid without the audit row (the printout's own
+    // load); from `given` when the rows were read already (the opening's).
+    void loadDependantRows(const std::vector<db::Row>* given = nullptr);
     // The dependants grid filled (read once per opening), without the audit row.
-    void showDependants();
+    void showDependants(const std::vector<db::Row>* given = nullptr);
     void DepenSelectCell(int col, int row);
     // The stamp file drawn over a cell of the dependants grid, empty when none.
     QString DepenStamp(int col, int row) const;
@@ -222,6 +226,10 @@ private:
     std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
     std::vector<std::function<void()>> opening_;
     std::vector<std::function<void(const OpenPolicy&)>> opened_;
+    // The menu's Branch Alert entry, looked up once: an opening enables it.
+    QPointer<QAction> branchAlert_;
+    bool branchAlertLooked_ = false;
+    void enableBranchAlert(bool enabled);
 
     void buildTop();
     void buildLookHist();

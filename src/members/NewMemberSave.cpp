@@ -43,20 +43,33 @@ db::Params values(const Columns& cols) {
     return p;
 }
 
+// A further column of a read, with the values its marks take.
+struct Column {
+    QString sql;
+    db::Params values;
+};
+
 // Whether the ID number is on a member row, or else on a dependant in force;
 // for a branch sign-up, another sign-up of the ID number taken on already
-// whose member is in force; with it, in the same read, the plan's premium.
-members::Premium checkIdInUse(db::Connection& c, const Capture& in, Outcome& out) {
+// whose member is in force; with it, in the same read, the plan's premium
+// and `also` (the free member number) when given.
+members::Premium checkIdInUse(db::Connection& c, const Capture& in, Outcome& out, const Column* also = nullptr,
+                              db::Row* read = nullptr) {
+    db::Params values{in.idno, in.idno, in.signup, in.idno, in.signup, in.idno};
+    if (also) values += also->values;
+    values += db::Params{in.plan, 0, in.company};
     const db::Row r = c.query(QStringLiteral("select exists(select 1 from lededata where idno = ?) as hvx_member, "
                                              "exists(select 1 from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED')) "
                                              "as hvx_dependant, (select tranid from branchmember where ? <> 0 and IdNo = ? and "
                                              "tranid <> ? and Status = 'Completed' order by tranid desc limit 1) as hvx_taken, "
                                              "(select lidno from lededata where idno = ? and status in ") +
-                                  kInForce + QStringLiteral(" order by tranid limit 1) as hvx_in_force, "
-                                                            "p.* from (select 1 as hvx_one) x left join (") +
+                                  kInForce + QStringLiteral(" order by tranid limit 1) as hvx_in_force, ") +
+                                  (also ? also->sql + QStringLiteral(", ") : QString()) +
+                                  QStringLiteral("p.* from (select 1 as hvx_one) x left join (") +
                                   members::premiumSelect(true) + QStringLiteral(") p on 1 = 1"),
-                              {in.idno, in.idno, in.signup, in.idno, in.signup, in.idno, in.plan, 0, in.company})
+                              values)
                           .first();
+    if (read) *read = r;
     out.idOnMember = r.toInt(u"hvx_member") == 1;
     out.idOnDependant = !out.idOnMember && r.toInt(u"hvx_dependant") == 1;
     if (!r.isNull(u"hvx_taken") && !r.str(u"hvx_in_force").isEmpty()) {
@@ -81,10 +94,9 @@ public:
         // An empty number box counts as "Auto Allocate", never as number 00000000.
         const bool automatic = !rejoin && (in.memberNumber == kAutoAllocate || in.memberNumber.trimmed().isEmpty());
         // The counter's row lock comes first: it serialises the numbering of
-        // the branch, and every read after it sees the saves before it. The
-        // free number comes with it, or from one query after it.
-        qlonglong free = 0;
-        if (automatic) free = lockCounter();
+        // the branch, and every read after it sees the saves before it.
+        qlonglong from = 0;
+        if (automatic) from = lockCounter();
         db::Row signup;
         if (in.signup) {
             auto r = c.query(QStringLiteral("select * from branchmember where tranid = ? for update"), {in.signup});
@@ -94,7 +106,17 @@ public:
             }
             signup = r.first();
         }
-        prem = checkIdInUse(c, in, out);
+        // The free number comes with the ID number's checks: one read after
+        // the lock, however long the run of taken numbers.
+        qlonglong free = 0;
+        if (automatic) {
+            const Column search = freeColumn(from);
+            db::Row read;
+            prem = checkIdInUse(c, in, out, &search, &read);
+            free = read.isNull(u"hvx_free") ? nextWidth(from) : read.toInt(u"hvx_free");
+        } else {
+            prem = checkIdInUse(c, in, out);
+        }
         // One take-on an ID number: a second sign-up of the person would make a
         // second member with a second first receipt for the one premium.
         if (in.signup && out.takenOnSignup) {
@@ -146,23 +168,13 @@ private:
 
     bool pelcora() const { return ctx.database == QLatin1String("pelcora"); }
 
-    static constexpr int kWindow = 16;
-
-    // Columns t0.. telling whether each of kWindow numbers is taken; the
-    // candidates are `candidate` with %1 the offset from the first.
-    static QString takenColumns(const QString& candidate) {
-        QStringList taken;
-        for (int i = 0; i < kWindow; ++i)
-            taken << QStringLiteral("exists(select 1 from lededata where lidno = %1) as t%2").arg(candidate.arg(i), QString::number(i));
-        return taken.join(QStringLiteral(", "));
-    }
-
-    // The first number from `from` on that no member row holds, by one query:
-    // `from` itself, else the number after the first row of the run of taken
-    // numbers from there whose next number is free, read in the index's order
-    // within the width of `from`. None when the numbers of that width are
-    // taken up to the last.
-    std::optional<qlonglong> freeFrom(qlonglong from) {
+    // The first number from `from` on that no member row holds, as a column
+    // of one read: `from` itself, else the number after the first row of the
+    // run of taken numbers from there whose next number is free, read in the
+    // index's order within the width of `from`. NULL when the numbers of that
+    // width are taken up to the last. The bounds are values, so the run is
+    // read from the index where it starts, never from the index's first row.
+    Column freeColumn(qlonglong from) const {
         const Numbering how{pelcora(), in.funeral};
         const QString first = numberText(from, how);
         const int digitsFrom = how.funeral ? 2 : 1;
@@ -171,44 +183,39 @@ private:
         const QString shapedNext = how.pelcora ? QStringLiteral("concat('%1', if(char_length(%2) >= 11, %2, lpad(%2, 11, '0')))")
                                                      .arg(how.funeral ? QStringLiteral("F") : QString(), next)
                                                : QStringLiteral("if(char_length(%1) >= 8, %1, lpad(%1, 8, '0'))").arg(next);
-        const db::Row r =
-            c.query(QStringLiteral("select if(not exists(select 1 from lededata where lidno = ?), ?, "
-                                   "(select %1 + 1 from lededata l where l.lidno >= ? and char_length(rtrim(l.lidno)) = ? "
-                                   "and rtrim(l.lidno) regexp '%2' and not exists(select 1 from lededata x where x.lidno = %3) "
-                                   "order by l.lidno limit 1)) as hvx_free")
-                        .arg(value, how.funeral ? QStringLiteral("^[Ff][0-9]+$") : QStringLiteral("^[0-9]+$"), shapedNext),
-                    {first, from, first, int(first.size())})
-                .first();
-        if (r.isNull(u"hvx_free")) return std::nullopt;
-        return r.toInt(u"hvx_free");
+        return {QStringLiteral("if(not exists(select 1 from lededata where lidno = ?), ?, "
+                               "(select %1 + 1 from lededata l where l.lidno >= ? and char_length(rtrim(l.lidno)) = ? "
+                               "and rtrim(l.lidno) regexp '%2' and not exists(select 1 from lededata x where x.lidno = %3) "
+                               "order by l.lidno limit 1)) as hvx_free")
+                    .arg(value, how.funeral ? QStringLiteral("^[Ff][0-9]+$") : QStringLiteral("^[0-9]+$"), shapedNext),
+                {first, from, first, int(first.size())}};
     }
 
-    // The counter's row locked, and in the same statement the first window
-    // of numbers from seven below it asked about; when all of them are
-    // taken, the free number is found by one query more, never by walking.
-    qlonglong lockCounter() {
-        // In the Pelcora database every branch row holds the one counter:
-        // all of them are locked, in one statement and one order.
-        if (pelcora()) c.query(QStringLiteral("select tranid from branch order by tranid for update"));
-        const QString n = QStringLiteral("cast(greatest(1, coalesce(nextmember, 0) - 7) + %1 as char)");
-        const QString text = pelcora()
-            ? QStringLiteral("concat('%1', if(char_length(%2) >= 11, %2, lpad(%2, 11, '0')))")
-                  .arg(in.funeral ? QStringLiteral("F") : QString(), n)
-            : QStringLiteral("if(char_length(%1) >= 8, %1, lpad(%1, 8, '0'))").arg(n);
-        auto r = counters::lockReading(c, kMemberCounter, ctx.userBranch, takenColumns(text));
-        if (!r) throw Refused{Refusal::NoMemberCounter};
-        const qlonglong first = firstCandidate(r->toInt(u"n"));
-        for (int i = 0; i < kWindow; ++i)
-            if (r->toInt(QStringLiteral("t%1").arg(i)) == 0) return first + i;
-        qlonglong from = first + kWindow;
+    // When every number of the width of `from` from there on is taken: the
+    // first free number of the next widths, by one read each.
+    qlonglong nextWidth(qlonglong from) {
         for (;;) {
-            if (const auto free = freeFrom(from)) return *free;
-            // Every number of that width from there on is taken: the next width's first.
             const int width = std::max<int>(pelcora() ? 11 : 8, int(QString::number(from).size()));
             if (width >= 18) throw Refused{Refusal::NoMemberCounter};   // no number left to give
             from = 1;
             for (int i = 0; i < width; ++i) from *= 10;
+            const Column search = freeColumn(from);
+            const db::Row r = c.query(QStringLiteral("select ") + search.sql, search.values).first();
+            if (!r.isNull(u"hvx_free")) return r.toInt(u"hvx_free");
         }
+    }
+
+    // The counter's row locked (written first on a cluster); the number to
+    // search from, seven below it. The search itself is no part of the
+    // locking statement: bound from the branch row, its bounds would leave
+    // the index unused.
+    qlonglong lockCounter() {
+        // In the Pelcora database every branch row holds the one counter:
+        // all of them are locked, in one statement and one order.
+        if (pelcora()) c.query(QStringLiteral("select tranid from branch order by tranid for update"));
+        const auto n = counters::lock(c, kMemberCounter, ctx.userBranch);
+        if (!n) throw Refused{Refusal::NoMemberCounter};
+        return firstCandidate(*n);
     }
 
     void setCounter(qlonglong next) {

@@ -287,10 +287,11 @@ TEST_F(NewMemberTest, NumbersAreSearchedFromSevenBelowTheCounterWhichMovesToTheN
     }
 }
 
-// The free number comes with the counter's lock when it is among the first
-// numbers asked about, else from one query more, however long the run of
+// The free number comes with the counter's lock, however long the run of
 // taken numbers: the numbers are never walked while the counter is held.
 TEST_F(NewMemberTest, TheFreeNumberIsFoundWithoutWalkingWhileTheCounterIsHeld) {
+    // One workstation's connection, its statements known from a first save.
+    auto c = newConnection();
     auto trips = [&](int taken) {
         clearTables();
         givenBranches({QStringLiteral("Borelo")});
@@ -306,17 +307,16 @@ TEST_F(NewMemberTest, TheFreeNumberIsFoundWithoutWalkingWhileTheCounterIsHeld) {
         in.idno = QStringLiteral("id");
         in.company = in.plan = in.payCode = 1;
         in.joinDate = QDate(2024, 6, 1);
-        auto c = newConnection();
         const quint64 before = c->stats().roundTrips;
         const auto out = newmember::save(*c, in, {QStringLiteral("W"), QStringLiteral("Borelo"), QString(), QString(), QString()});
         EXPECT_EQ(out.number, newmember::numberText(993 + taken, {})) << taken;
         EXPECT_EQ(counter(), 993 + taken + 1) << taken;
         return c->stats().roundTrips - before;
     };
+    trips(0);
     const quint64 none = trips(0);
-    EXPECT_EQ(trips(10), none);
-    EXPECT_EQ(trips(60), none + 1);
-    EXPECT_EQ(trips(2000), none + 1);
+    EXPECT_LE(none, 6u);
+    for (int taken : {10, 60, 2000, 16000}) EXPECT_EQ(trips(taken), none) << taken;
 }
 
 TEST_F(NewMemberTest, ABranchWithoutAMemberCounterIsRefusedInWords) {
