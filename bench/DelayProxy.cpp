@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <algorithm>
 #include <stdexcept>
 
 namespace bench {
@@ -47,6 +48,7 @@ struct DelayProxy::Link {
         std::mutex m;
         std::condition_variable cv;
         std::deque<std::pair<Clock::time_point, std::string>> queue;
+        Clock::time_point lineFree{};   // when the line has sent what it holds (reader only)
         bool ended = false;
         std::thread reader, writer;
     };
@@ -98,7 +100,12 @@ struct DelayProxy::Link {
             } else {
                 serverSpokeLast = true;
             }
-            const auto due = Clock::now() + std::chrono::microseconds(proxy.halfMicros_.load());
+            auto sent = Clock::now();
+            if (const long perByte = proxy.nanosPerByte_.load()) {
+                sent = std::max(sent, d.lineFree) + std::chrono::nanoseconds(perByte * n);
+                d.lineFree = sent;
+            }
+            const auto due = sent + std::chrono::microseconds(proxy.halfMicros_.load());
             {
                 std::lock_guard<std::mutex> l(d.m);
                 d.queue.emplace_back(due, std::string(buf, size_t(n)));

@@ -1,6 +1,8 @@
 #pragma once
 // A TCP proxy on loopback that holds every chunk for half a chosen round trip
-// in each direction, standing in for a branch's link to the central database.
+// in each direction, standing in for a branch's link to the central database;
+// with a bandwidth set, each direction also sends one chunk after another at
+// that rate, as a slow line does.
 // It also counts round trips: each time a client speaks after the server has
 // answered.
 #include <atomic>
@@ -23,6 +25,8 @@ public:
     std::uint16_t port() const { return port_; }
     // The round trip added to every request and its answer, in milliseconds.
     void setRoundTrip(double ms) { halfMicros_ = static_cast<long>(ms * 500.0); }
+    // Bits a second in each direction; 0: as fast as loopback.
+    void setBandwidth(double bitsPerSecond) { nanosPerByte_ = bitsPerSecond > 0 ? static_cast<long>(8e9 / bitsPerSecond) : 0; }
     long roundTrips() const { return roundTrips_.load(); }
     void resetRoundTrips() { roundTrips_ = 0; }
 
@@ -35,6 +39,7 @@ private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<long> halfMicros_{0};
+    std::atomic<long> nanosPerByte_{0};
     std::atomic<long> roundTrips_{0};
     std::atomic<bool> stop_{false};
     std::thread acceptor_;

@@ -35,6 +35,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/WelcomePanel.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -101,56 +102,59 @@ QStringList capture(db::Connection& admin, const Action& a) {
     return out;
 }
 
-// Sends statements bare over a new plain connection through the proxy, once
-// per sample; writes are rolled back. The time of the statements alone, and
-// of the connection too for an action that connects.
-double bare(const QStringList& statements, std::uint16_t port, int samples, bool connects, bench::DelayProxy& proxy,
-            double* roundTrips) {
+// Sends statements bare over a new plain connection through the proxy;
+// writes are rolled back. Returns the time of the statements alone, and of
+// the connection too for an action that connects; adds its round trips.
+double bareOnce(const QStringList& statements, std::uint16_t port, bool connects, bench::DelayProxy& proxy, long* roundTrips) {
     const db::Settings s = bench::server();
-    std::vector<double> ms;
-    long trips = 0;
-    for (int i = 0; i < samples; ++i) {
-        MYSQL* m = mysql_init(nullptr);
-        unsigned int timeout = 10;
-        mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        QElapsedTimer t;
-        auto connect = [&] {
-            return mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(),
-                                      kDatabase.toUtf8().constData(), port, nullptr, 0) != nullptr;
-        };
-        if (connects) {
-            proxy.resetRoundTrips();
-            t.start();
-            if (!connect()) std::abort();
-        } else {
-            if (!connect()) std::abort();
-            proxy.resetRoundTrips();
-            t.start();
-        }
-        for (const QString& sql : statements) {
-            QByteArray q = sql.toUtf8();
-            if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
-            if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;   // a duplicate key of a replayed insert
-            do {
-                if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
-            } while (mysql_next_result(m) == 0);
-        }
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        trips += proxy.roundTrips();
-        mysql_close(m);
+    MYSQL* m = mysql_init(nullptr);
+    unsigned int timeout = 10;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    QElapsedTimer t;
+    auto connect = [&] {
+        return mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(),
+                                  kDatabase.toUtf8().constData(), port, nullptr, 0) != nullptr;
+    };
+    if (connects) {
+        proxy.resetRoundTrips();
+        t.start();
+        if (!connect()) std::abort();
+    } else {
+        if (!connect()) std::abort();
+        proxy.resetRoundTrips();
+        t.start();
     }
-    *roundTrips = double(trips) / samples;
-    return median(ms);
+    for (const QString& sql : statements) {
+        QByteArray q = sql.toUtf8();
+        if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
+        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;   // a duplicate key of a replayed insert
+        do {
+            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
+        } while (mysql_next_result(m) == 0);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    *roundTrips += proxy.roundTrips();
+    mysql_close(m);
+    return ms;
 }
 
+// The program's samples and the bare ones interleaved (program, bare, bare,
+// program ...), so that a busy machine weighs on both alike. The statements
+// sent bare are those one run of the action sends, captured first.
 Result measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    proxy.setRoundTrip(0);
+    const QStringList statements = capture(admin, a);
+    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
+        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
+        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
+    }
     proxy.setRoundTrip(rtt);
     const int samples = rtt >= 20 ? std::max(5, a.samples / 10) : a.samples;
     Result out;
-    std::vector<double> ms;
+    std::vector<double> ms, bareMs;
     ServerCounts total;
-    long trips = 0;
-    for (int i = 0; i < samples; ++i) {
+    long trips = 0, bareTrips = 0;
+    auto program = [&] {
         a.setup();
         const ServerCounts before = counts(admin);
         proxy.resetRoundTrips();
@@ -162,18 +166,23 @@ Result measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin,
         const ServerCounts after = counts(admin);
         total.questions += after.questions - before.questions - 1;
         total.prepares += after.prepares - before.prepares;
+    };
+    auto bare = [&] { bareMs.push_back(bareOnce(statements, proxy.port(), a.connects, proxy, &bareTrips)); };
+    for (int i = 0; i < samples; ++i) {
+        if (i % 2 == 0) {
+            program();
+            bare();
+        } else {
+            bare();
+            program();
+        }
     }
     out.median = median(ms) / a.per;
     out.statements = double(total.questions) / samples / a.per;
     out.prepares = double(total.prepares) / samples / a.per;
     out.roundTrips = double(trips) / samples / a.per;
-    const QStringList statements = capture(admin, a);
-    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
-        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
-        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
-    }
-    out.bare = bare(statements, proxy.port(), samples, a.connects, proxy, &out.bareRoundTrips) / a.per;
-    out.bareRoundTrips /= a.per;
+    out.bare = median(bareMs) / a.per;
+    out.bareRoundTrips = double(bareTrips) / samples / a.per;
     return out;
 }
 
@@ -250,7 +259,6 @@ int main(int argc, char** argv) {
     MainWindow& w = *window;
     w.welcome->BitBtn1->click();
     MembersPanel& m = *w.get<MembersPanel>();
-    ReceiptsPanel& r = *w.get<ReceiptsPanel>();
     w.session.PrinterOn = QStringLiteral("Y");
 
     QString number;
@@ -266,10 +274,14 @@ int main(int argc, char** argv) {
 
     // Each kind of search, with what it is given.
     const int debitOrders = admin->query(QStringLiteral("select count(*) as n from tbldebitorder")).first().toInt(u"n");
+    // Each row sets up the search it names: the search panel keeps the bank
+    // and salary fields, and the last filled field decides, so every field
+    // is cleared before the one searched by is filled.
     auto search = [&](const char* name, QLineEdit* field, std::function<QString()> value) {
         return Action{name, 100,
                       [&m, field, value] {
                           m.SearchMemClick();
+                          for (QLineEdit* e : {m.SearchSur, m.SearchIni, m.SearchId, m.SearchMemno, m.SearchBank, m.SearchSal}) e->clear();
                           field->setText(value());
                       },
                       [&m] { m.SearchNowClick(); }};
@@ -289,20 +301,28 @@ int main(int argc, char** argv) {
     };
 
     int next = 0;
-    Action receipt{"receipt save", 150,
-                   [&] {
-                       m.EditFind->setText(QStringLiteral("0"));
-                       m.EditFind->setText(inForce[next++ % inForce.size()]);
-                       m.Pages->setCurrentWidget(m.Receipts);
-                       r.NewRecClick();
-                       r.Payment->setText(m.AllPremie->text());
-                       recorder.jobs.clear();
-                       recorder.raw.clear();
-                   },
-                   [&] {
-                       r.SaveRecClick();
-                       if (recorder.jobs.empty() || recorder.raw.empty()) std::abort();
-                   }};
+    // A receipt from the members panel of a window: the member opened and
+    // the amount typed untimed, then Save to the slip.
+    auto receiptOn = [&](MainWindow& win, const char* name, int samples, std::function<void()> before) {
+        MembersPanel& wm = *win.get<MembersPanel>();
+        ReceiptsPanel& wr = *win.get<ReceiptsPanel>();
+        return Action{name, samples,
+                      [&, before] {
+                          if (before) before();
+                          wm.EditFind->setText(QStringLiteral("0"));
+                          wm.EditFind->setText(inForce[next++ % inForce.size()]);
+                          wm.Pages->setCurrentWidget(wm.Receipts);
+                          wr.NewRecClick();
+                          wr.Payment->setText(wm.AllPremie->text());
+                          recorder.jobs.clear();
+                          recorder.raw.clear();
+                      },
+                      [&] {
+                          wr.SaveRecClick();
+                          if (recorder.jobs.empty() || recorder.raw.empty()) std::abort();
+                      }};
+    };
+    Action receipt = receiptOn(w, "receipt save", 150, {});
 
     int serial = 0;
     db::Settings viaProxy = server;
@@ -404,6 +424,59 @@ int main(int argc, char** argv) {
     for (double rtt : rtts)
         if (rtt < 20 && (only.isEmpty() || QStringLiteral("8 cashiers").contains(only)))
             for (bool one : {true, false}) cashiers(proxy, rtt, one, inForce);
+    // Over a slow line (20 ms, 1 Mbit/s each way): the login and a receipt
+    // with the connection compressed and not, samples interleaved. A first
+    // receipt on a new connection prepares its statements; later ones do not.
+    if (only.isEmpty() || QStringLiteral("compression").contains(only)) {
+        auto compress = [&](bool on) {
+            Config::write(folder, {{QStringLiteral("DbCompress"), on ? QStringLiteral("Y") : QStringLiteral("N")}});
+        };
+        compress(false);
+        admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+        auto plainWindow = bench::loggedIn(folder, kDatabase);
+        compress(true);
+        if (!plainWindow) return 1;
+        plainWindow->welcome->BitBtn1->click();
+        plainWindow->session.PrinterOn = QStringLiteral("Y");
+        MainWindow* windows[2] = {plainWindow.get(), &w};   // plain, compressed
+        if (windows[0]->db().settings().compress || !windows[1]->db().settings().compress) std::abort();
+        proxy.setRoundTrip(20);
+        proxy.setBandwidth(1e6);
+        auto reconnect = [](MainWindow* win) {
+            return [win] {
+                win->db().close();
+                win->db().ensureConnected();
+            };
+        };
+        for (int kind = 0; kind < 3; ++kind) {
+            const char* names[3] = {"login", "receipt, first on a connection", "receipt"};
+            Action one[2] = {login, login};
+            if (kind > 0)
+                for (int c = 0; c < 2; ++c)
+                    one[c] = receiptOn(*windows[c], names[kind], 0, kind == 1 ? reconnect(windows[c]) : std::function<void()>());
+            std::vector<double> ms[2];
+            long trips[2] = {0, 0};
+            constexpr int samples = 10;
+            for (int i = 0; i < samples; ++i)
+                for (int k = 0; k < 2; ++k) {
+                    const int c = i % 2 == 0 ? k : 1 - k;
+                    if (kind == 0) compress(c == 1);
+                    one[c].setup();
+                    proxy.resetRoundTrips();
+                    QElapsedTimer t;
+                    t.start();
+                    one[c].run();
+                    ms[c].push_back(t.nsecsElapsed() / 1e6);
+                    trips[c] += proxy.roundTrips();
+                }
+            for (int c = 0; c < 2; ++c)
+                std::printf("%-28s  20 ms rtt, 1 Mbit/s, %-10s  median %8.2f ms  round trips %5.1f\n", names[kind],
+                            c ? "compressed" : "plain", median(ms[c]), double(trips[c]) / samples);
+            std::fflush(stdout);
+        }
+        compress(true);
+        proxy.setBandwidth(0);
+    }
     proxy.setRoundTrip(0);
     fresh.reset();
     importing.reset();

@@ -137,9 +137,11 @@ CREATE TABLE IF NOT EXISTS systemhelp (
 
 -- One row per save that must know whether it happened: written by the save's
 -- transaction just before COMMIT, looked for when the answer to COMMIT is lost.
+-- made: what a save that commits in its own statement made (a receipt's number).
 CREATE TABLE IF NOT EXISTS savekeys (
   savekey CHAR(32) NOT NULL,
   saved DATETIME NOT NULL,
+  made VARCHAR(40) NULL,
   PRIMARY KEY (savekey),
   KEY savekeys_saved (saved)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -7,6 +7,9 @@
 #include "shared/Counters.h"
 #include "shared/Session.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+
 namespace receipts {
 
 namespace {
@@ -108,9 +111,11 @@ QString refusalText(Refusal r, const QString& branch) {
     return {};
 }
 
-Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
-    if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
-    if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
+namespace {
+// The receipt as statements of the caller's transaction (or one of its own):
+// inside an enclosing save, and where the open row's date cannot be matched
+// as read.
+Issued issueByStatements(db::Connection& c, const Session& s, const NewReceipt& r) {
     return refusable<Issued>(c, [&] {
         Issued o;
         audit::write(c, s, r.member,
@@ -145,6 +150,78 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
         insertRow(c, s, r, o.number, QString::number(r.amount), r.insurerPerMonth * pu.months, pu.date, QString(), true);
         return o;
     });
+}
+
+
+QString auditJson(const QStringList& rows) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(rows)).toJson(QJsonDocument::Compact));
+}
+}  // namespace
+
+// One round trip when the caller saw the open row's paid-until date (two
+// otherwise: it is read first, without a lock): receipt_issue in schema.sql
+// checks the date is unchanged, writes everything, takes the number and
+// commits; the branch's counter is never held while a round trip waits.
+Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
+    if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
+    if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
+    if (c.transactionDepth() > 0) return issueByStatements(c, s, r);   // part of an enclosing save
+    const QString audit = auditJson(QStringList{QStringLiteral("Receipt Inserted. ") + QString::number(r.cardcount),
+                                                QStringLiteral("Receipt Inserted, member updated.")} +
+                                    r.audit);
+    const bool card = r.cardcount >= 8 && r.cardcount <= 10;
+    QString tranid = r.tranid;
+    QDate seen = r.knownPaidUntil;
+    bool known = r.known && !tranid.isEmpty();
+    int moved = 0;
+    for (int attempt = 1;; ++attempt) {
+        if (!known) {
+            const auto rows = tranid.isEmpty()
+                ? c.query(QStringLiteral("select tranid, bettot from lededata where lidno = ? order by tranid limit 1"), {r.member})
+                : c.query(QStringLiteral("select tranid, bettot from lededata where tranid = ? and lidno = ?"), {tranid, r.member});
+            if (rows.empty()) return refusal<Issued>(Refusal::NoMember);
+            tranid = rows.first().str(u"tranid");
+            seen = rows.first().date(u"bettot");
+            known = true;
+        }
+        const PaidUntil pu = paidUntil(paidUntilOnFile(seen), r.amount, r.premium);
+        db::SaveKey key(c);
+        const QString made = key.made();
+        Issued o;
+        o.paidUntil = pu.date;
+        o.months = pu.months;
+        try {
+            const auto a = c.query(QStringLiteral("call receipt_issue(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   {made, s.UserBranch, s.UserName, s.mymac, r.member, tranid.toLongLong(),
+                                    seen.isValid() ? QVariant(db::sqlDate(seen)) : QVariant(), db::sqlDate(pu.date), audit,
+                                    QString::number(r.amount), r.description, r.method, r.premium, r.company, r.plan,
+                                    r.insurerPerMonth * pu.months, r.payerName, r.payerRel,
+                                    card ? QStringLiteral("Y") : QStringLiteral("N")});
+            if (a.empty()) throw db::Error(0, QStringLiteral("The receipt gave no answer"));
+            const QString outcome = a.first().str(u"outcome");
+            if (outcome == QLatin1String("issued")) {
+                o.number = a.first().str(u"n");
+                return o;
+            }
+            if (outcome == QLatin1String("nocounter")) return refusal<Issued>(Refusal::NoCounter);
+            if (outcome == QLatin1String("gone")) return refusal<Issued>(Refusal::NoMember);
+            // Another receipt moved the date since it was read: once more from
+            // the date now on file; a date that cannot be matched as read (or
+            // one that keeps moving) goes by the row locks instead.
+            const QDate now = a.first().date(u"bettot");
+            if (++moved > 2 || now == seen) return issueByStatements(c, s, r);
+            seen = now;
+        } catch (const db::Error& e) {
+            if (e.isConnectionLost()) {
+                // Sent or not, committed or not: the key says.
+                if (!key.committed(e)) throw;
+                const auto k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
+                o.number = k.empty() ? QString() : k.first().str(u"made");
+                return o;
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) throw;
+        }
+    }
 }
 
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {

@@ -232,3 +232,51 @@ CREATE TABLE IF NOT EXISTS cutdate (
   KEY cutdate_date (whatcut, cutdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+
+-- A standard premium receipt in one round trip and one transaction of its
+-- own: while the open policy row (p_tranid) still holds the paid-until date
+-- the program read (p_seen), every row of the number takes the new date,
+-- the audit rows are written (p_audit: a JSON array of descriptions), the
+-- branch's receipt counter is moved on and then read, the receipt row and the
+-- save key (with the number it made) are written, and it commits: the counter
+-- row is held only while the server runs the rest. The answer is one row:
+-- outcome 'issued' with the number n; or nothing written and why: 'moved'
+-- (the open row now holds bettot), 'gone' (no such row of the number) or
+-- 'nocounter' (the branch has no counter row).
+CREATE PROCEDURE receipt_issue(IN p_key CHAR(32), IN p_branch VARCHAR(60), IN p_user TEXT, IN p_mac TEXT,
+    IN p_member VARCHAR(20), IN p_tranid BIGINT, IN p_seen DATE, IN p_until DATE, IN p_audit LONGTEXT, IN p_amount TEXT,
+    IN p_descr TEXT, IN p_method INT, IN p_premium INT, IN p_company INT, IN p_plan INT, IN p_insurer INT,
+    IN p_payer_name TEXT, IN p_payer_rel TEXT, IN p_cardused TEXT)
+BEGIN
+  DECLARE v_n BIGINT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  IF NOT EXISTS (SELECT 1 FROM branch WHERE branchname = p_branch) THEN
+    SELECT 'nocounter' AS outcome, CAST(NULL AS SIGNED) AS n, CAST(NULL AS DATE) AS bettot;
+  ELSE
+    START TRANSACTION;
+    UPDATE lededata l JOIN lededata o ON o.lidno = l.lidno SET l.bettot = p_until
+      WHERE l.lidno = p_member AND o.tranid = p_tranid AND o.bettot <=> p_seen;
+    IF ROW_COUNT() = 0 THEN
+      ROLLBACK;
+      SELECT IF(COUNT(*) = 0, 'gone', 'moved') AS outcome, CAST(NULL AS SIGNED) AS n, MAX(bettot) AS bettot
+        FROM lededata WHERE tranid = p_tranid AND lidno = p_member;
+    ELSE
+      INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+        SELECT p_user, current_timestamp, p_member, j.d, p_mac
+        FROM JSON_TABLE(p_audit, '$[*]' COLUMNS (i FOR ORDINALITY, d TEXT PATH '$')) j ORDER BY j.i;
+      UPDATE branch SET nextrec = LAST_INSERT_ID(nextrec) + 1 WHERE branchname = p_branch;
+      SET v_n = LAST_INSERT_ID();
+      INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID,
+          InsurerContr, Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused)
+        VALUES (p_member, v_n, current_timestamp, p_amount, p_descr, p_method, 0, p_user, p_premium, p_company, p_plan,
+          p_insurer, p_until, '', p_mac, current_timestamp, p_payer_name, p_payer_rel, p_cardused);
+      INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_n);
+      COMMIT;
+      SELECT 'issued' AS outcome, v_n AS n, p_until AS bettot;
+    END IF;
+  END IF;
+END;

@@ -16,7 +16,8 @@ db::Settings Shell::connectionSettings(const QString& host, const QString& datab
     s.user = session.config.value(QStringLiteral("DbUser"));
     s.password = session.config.value(QStringLiteral("DbPassword"));
     s.port = unsigned(session.config.integer(QStringLiteral("DbPort")));
-    s.compress = true;
+    // Compressed unless hvx.conf says DbCompress=N.
+    s.compress = session.config.value(QStringLiteral("DbCompress")).compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include <QtWidgets/QLabel>
 
 #include "PaymentsFixture.h"
+#include "payments/ReceiptSave.h"
 #include "shell/SharedPanels.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -9,6 +10,10 @@ using namespace testing_hvx;
 namespace {
 
 class IssueTest : public PaymentsTest {};
+
+// The statement that commits: a standard receipt's call of its procedure,
+// which commits inside; COMMIT for the other receipts.
+bool commits(const QString& sql) { return sql == QLatin1String("COMMIT") || sql.startsWith(QLatin1String("call receipt_issue")); }
 
 TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTheDrawer) {
     cashier();
@@ -341,17 +346,37 @@ TEST_F(IssueTest, APaidUntilDateChangedElsewhereIsReadAgainBeforeTheReceipt) {
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 9, 30));
     EXPECT_EQ(m->PaidTo->date(), QDate(2024, 9, 30));
 
-    // Now the panel knows what is on file: the same save without the refused
-    // change and the read.
+    // Now the panel knows what is on file: the same save without the call
+    // that found the date moved.
     const quint64 second = sent();
     receipt(QStringLiteral("100"));
-    EXPECT_EQ(sent() - second, stale - 2);
+    EXPECT_EQ(sent() - second, stale - 1);
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 10, 31));
     auto rows = receiptRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].date(u"Bettot"), QDate(2024, 9, 30));
     EXPECT_EQ(rows[2].date(u"Bettot"), QDate(2024, 10, 31));
     EXPECT_EQ(nextRec(), 4);
+}
+
+// A zero paid-until date (old data) reads back as no date, so it can never
+// be matched as read: the receipt still goes through, once, from the date
+// the rule gives a row without one.
+TEST_F(IssueTest, AZeroPaidUntilDateStillTakesItsReceiptOnce) {
+    cashier();
+    db().exec(QStringLiteral("update lededata set bettot = '0000-00-00' where tranid = ?"), {tranid});
+    receipts::NewReceipt k;
+    k.member = QStringLiteral("00001234");
+    k.tranid = tranid;
+    k.amount = k.premium = 100;
+    k.known = true;   // as the panel read it: no date
+    const receipts::Issued is = receipts::issue(db(), win->session, k);
+    EXPECT_EQ(is.refused, receipts::Refusal::None);
+    EXPECT_EQ(is.number, QStringLiteral("1"));
+    EXPECT_EQ(is.paidUntil, QDate(1900, 1, 31));
+    EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(1900, 1, 31));
+    EXPECT_EQ(receiptRows().size(), 1u);
+    EXPECT_EQ(nextRec(), 2);
 }
 
 TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
@@ -475,7 +500,7 @@ TEST_F(IssueTest, AnAuditRowAfterTheCommitThatFailsNeverSaysNotSaved) {
         const size_t before = receiptRows().size();
         bool committed = false;
         c.faults = [&committed](bool after, const QString& sql) {
-            if (after && sql == QLatin1String("COMMIT")) committed = true;
+            if (after && commits(sql)) committed = true;
             return committed && !after && sql.startsWith(QLatin1String("insert into accesslog"));
         };
         receipt(QString::fromLatin1(k.amount));
@@ -501,7 +526,7 @@ TEST_F(IssueTest, AnAuditRowAfterTheCommitThatFailsNeverSaysNotSaved) {
 TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     cashier();
     db::Connection& c = win->db();
-    c.faults = [](bool after, const QString& sql) { return after && sql == QLatin1String("COMMIT"); };
+    c.faults = [](bool after, const QString& sql) { return after && commits(sql); };
     receipt(QStringLiteral("100"));
     c.faults = nullptr;
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
@@ -513,7 +538,7 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
 
     // Lost before COMMIT: nothing written, said plainly; Save again writes it once.
-    c.faults = [](bool after, const QString& sql) { return !after && sql == QLatin1String("COMMIT"); };
+    c.faults = [](bool after, const QString& sql) { return !after && commits(sql); };
     receipt(QStringLiteral("100"));
     c.faults = nullptr;
     ASSERT_EQ(dialogs.errors.size(), 1);
@@ -531,7 +556,7 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     // panel closes so that Save cannot write it a second time.
     c.settings().outcomeWaitMs = 200;
     c.faults = [](bool after, const QString& sql) {
-        return (after && sql == QLatin1String("COMMIT")) || (!after && sql.contains(QLatin1String("from savekeys")));
+        return (after && commits(sql)) || (!after && sql.contains(QLatin1String("from savekeys")));
     };
     receipt(QStringLiteral("100"));
     c.faults = nullptr;

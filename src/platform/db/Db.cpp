@@ -825,6 +825,11 @@ void SaveKey::closing() {
     c_.exec(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key_});
 }
 
+QString SaveKey::made() {
+    key_ = QUuid::createUuid().toString(QUuid::Id128);
+    return key_;
+}
+
 bool SaveKey::committed(const Error& lost) {
     QElapsedTimer waited;
     waited.start();

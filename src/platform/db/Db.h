@@ -246,6 +246,9 @@ public:
     QStringList opening();
     void opened(const std::vector<Result>& answers);
     void closing();   // after the save's statements, before COMMIT
+    // A key the program makes, for a save whose own statement writes it and
+    // commits (a stored procedure): committed() then looks for this one.
+    QString made();
     // After COMMIT failed with a lost connection: true when the save committed,
     // false when it did not; throws `lost` marked unknown when it cannot tell.
     bool committed(const Error& lost);
