@@ -1,7 +1,6 @@
 #include "payments/ImportPost.h"
 
 #include "payments/ReceiptRules.h"
-#include "shared/Counters.h"
 #include "shared/Session.h"
 
 namespace imports::detail {
@@ -10,6 +9,27 @@ namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office");
 constexpr int kRowsPerStatement = 500;
+// Stands for a receipt number until the numbers are taken: no text read from
+// a file holds it (Windows-1252 never decodes to it).
+constexpr QChar kMark(0xFFFF);
+
+// `s` with every marked offset made the receipt number `first` + offset.
+QString numberedText(const QString& s, qlonglong first) {
+    qsizetype at = s.indexOf(kMark);
+    if (at < 0) return s;
+    QString out;
+    out.reserve(s.size() + 8);
+    qsizetype from = 0;
+    while (at >= 0) {
+        const qsizetype end = s.indexOf(kMark, at + 1);
+        out += QStringView(s).mid(from, at - from);
+        out += QString::number(first + QStringView(s).mid(at + 1, end - at - 1).toLongLong());
+        from = end + 1;
+        at = s.indexOf(kMark, from);
+    }
+    out += QStringView(s).mid(from);
+    return out;
+}
 
 bool active(int status) { return status == 3 || status == 8 || status == 9; }
 bool activeOrFour(int status) { return active(status) || status == 4; }
@@ -143,7 +163,6 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
                                            "order by tranid for update"),
                   codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
-    if (takesNumbers(kind_)) next_ = counters::lock(c, QStringLiteral("nextrec"), counterBranch(kind_, s_));
     readPosted(c, lines);
 }
 
@@ -207,7 +226,7 @@ bool Batch::repeated(const Line& l) {
 }
 
 bool Batch::canNumber(const Line& l) {
-    if (next_) return true;
+    if (!noNumbers_) return true;
     verdicts << QStringLiteral("Line %1 not imported : %2")
                     .arg(l.number)
                     .arg(receipts::refusalText(receipts::Refusal::NoCounter, counterBranch(kind_, s_)));
@@ -215,7 +234,12 @@ bool Batch::canNumber(const Line& l) {
     return false;
 }
 
-QString Batch::takeNumber() { return QString::number(*next_ + taken_++); }
+QString Batch::takeNumber() { return kMark + QString::number(taken_++) + kMark; }
+
+void Batch::numbered(qlonglong first) {
+    for (QString& v : verdicts) v = numberedText(v, first);
+    for (receipts::ReceiptRow& r : rows_) r.number = numberedText(r.number, first);
+}
 
 void Batch::paid(Policy* p, const QString& number, const QVariant& amount, const QVariant& description, int method,
                  const QVariant& premium, const QVariant& insurer, const QDate& paidUntil) {
@@ -611,10 +635,6 @@ void Batch::staff(const Line& l) {
 }
 
 void Batch::write(db::Connection& c) {
-    for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
-        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
-        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
-    }
     // One statement sets every moved paid-until date (and every new premium).
     auto update = [&](const QString& set, const auto& values, bool twice) {
         const QList<qlonglong> ids = values.keys();
@@ -638,7 +658,6 @@ void Batch::write(db::Connection& c) {
     if (!moved_.isEmpty()) update(QStringLiteral("bettot = %CASE%"), moved_, false);
     if (!repriced_.isEmpty())
         update(QStringLiteral("orgid = 3, betmet = 10, premie = %CASE%, initialpayment = %CASE%"), repriced_, true);
-    if (taken_ > 0) counters::raiseTo(c, QStringLiteral("nextrec"), counterBranch(kind_, s_), *next_ + taken_);
     for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
         const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
         QString values;
@@ -648,6 +667,17 @@ void Batch::write(db::Connection& c) {
             p << kept_[i].key << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
         }
         c.exec(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values ") + values, p);
+    }
+    // The numbers last: the counter row stays locked for the receipt rows and the COMMIT only.
+    if (taken_ > 0) {
+        if (c.exec(QStringLiteral("update branch set nextrec = last_insert_id(coalesce(nextrec, 0)) + ? where branchname = ?"),
+                   {taken_, counterBranch(kind_, s_)}) == 0)
+            throw NoCounter{};
+        numbered(qlonglong(c.lastInsertId()));
+    }
+    for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
+        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
+        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <future>
 
 #include "payments/ImportPost.h"
 #include "platform/db/Db.h"
@@ -163,7 +164,8 @@ public:
 
 private:
     bool begin(const FileText& f, const QString& path);
-    void postLines(const std::vector<Line>& lines, int to);
+    // `numbers`: false once the branch's counter row was found gone.
+    void postLines(const std::vector<Line>& lines, int to, bool numbers = true);
     void notSaved(const Line& l, int to, const db::Error& e);
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
@@ -205,16 +207,29 @@ Outcome Run::go(const QString& path) {
     if (!begin(*file, path)) return out_;
 
     const int n = out_.lines;
-    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : std::clamp(n / 100, 1, 200);
+    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : kLinesPerGroup;
+    struct Group {
+        std::vector<Line> lines;
+        int to = 0;   // the file's lines up to here
+    };
+    // The next group is read while the server works on the current one.
+    auto cut = [&, per](int from) {
+        Group g;
+        g.to = from;
+        while (g.to < n && int(g.lines.size()) < per) {
+            if (auto l = readLine(kind_, file->lines[g.to], g.to + 1)) g.lines.push_back(std::move(*l));
+            ++g.to;
+        }
+        return g;
+    };
     int i = saved_;
     out_.status = Outcome::Status::Done;
+    std::future<Group> ahead = std::async(std::launch::deferred, cut, i);
     while (i < n) {
-        std::vector<Line> lines;
-        int j = i;
-        while (j < n && int(lines.size()) < per) {
-            if (auto l = readLine(kind_, file->lines[j], j + 1)) lines.push_back(std::move(*l));
-            ++j;
-        }
+        Group g = ahead.get();
+        if (g.to < n) ahead = std::async(std::launch::async, cut, g.to);
+        std::vector<Line>& lines = g.lines;
+        const int j = g.to;
         if (trace_) {
             QStringList t;
             for (const Line& l : lines)
@@ -319,14 +334,16 @@ void Run::claim(int to) {
 }
 
 // Posts the lines together in one transaction; when the database refuses
-// them, one at a time, so that only the line at fault is left out.
-void Run::postLines(const std::vector<Line>& lines, int to) {
+// them, each half on its own, and so on down to the line at fault, which
+// alone is left out.
+void Run::postLines(const std::vector<Line>& lines, int to, bool numbers) {
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
         try {
             db::inTransaction(c_, [&] {
                 claim(to);
                 planned.emplace(kind_, s_, id_);
+                if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines);
                 for (const Line& l : lines) planned->post(l);
                 planned->write(c_);
@@ -335,13 +352,18 @@ void Run::postLines(const std::vector<Line>& lines, int to) {
             out_.status = Outcome::Status::Stopped;
             out_.message = busyText();
             return;
+        } catch (const detail::NoCounter&) {
+            // The branch's counter row went since the import began: the lines
+            // are refused as the receipts are, nothing of the group stands.
+            if (numbers) postLines(lines, to, false);
+            return;
         } catch (const db::Error& e) {
             if (!connectionLost(e)) {
                 if (lines.size() > 1) {
-                    for (const Line& l : lines) {
-                        postLines({l}, l.number);
-                        if (out_.status == Outcome::Status::Stopped) return;
-                    }
+                    const auto half = lines.begin() + qsizetype(lines.size() / 2);
+                    postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers);
+                    if (out_.status == Outcome::Status::Stopped) return;
+                    postLines(std::vector<Line>(half, lines.end()), to, numbers);
                 } else {
                     notSaved(lines.front(), to, e);
                 }
