@@ -635,29 +635,28 @@ void Batch::staff(const Line& l) {
 }
 
 void Batch::write(db::Connection& c) {
-    // One statement sets every moved paid-until date (and every new premium).
-    auto update = [&](const QString& set, const auto& values, bool twice) {
-        const QList<qlonglong> ids = values.keys();
-        for (qsizetype from = 0; from < ids.size(); from += kRowsPerStatement) {
-            const QList<qlonglong> slice = ids.mid(from, kRowsPerStatement);
-            QString cases;
-            db::Params p;
-            for (qlonglong id : slice) {
-                cases += QStringLiteral(" when ? then ?");
-                p << id << values.value(id);
-            }
-            db::Params all = p;
-            if (twice) all << p;
-            for (qlonglong id : slice) all << id;
-            QString sql = QStringLiteral("update lededata set ") + set + QStringLiteral(" where tranid in (") +
-                          placeholders(int(slice.size())) + QLatin1Char(')');
-            sql.replace(QStringLiteral("%CASE%"), QStringLiteral("case tranid") + cases + QStringLiteral(" end"));
-            c.exec(sql, all);
-        }
+    // One statement sets every moved paid-until date, one every new premium:
+    // the policies' keys with their values go as one JSON list (program
+    // numbers and dates only), joined to the rows by key.
+    auto update = [&](const QString& column, const QString& set, const QByteArray& pairs) {
+        c.exec(QStringLiteral("update lededata l join json_table(?, '$[*]' columns (id bigint path '$[0]', ") + column +
+                   QStringLiteral(" path '$[1]')) j on j.id = l.tranid set ") + set,
+               {QString::fromLatin1("[" + pairs + "]")});
     };
-    if (!moved_.isEmpty()) update(QStringLiteral("bettot = %CASE%"), moved_, false);
-    if (!repriced_.isEmpty())
-        update(QStringLiteral("orgid = 3, betmet = 10, premie = %CASE%, initialpayment = %CASE%"), repriced_, true);
+    if (!moved_.isEmpty()) {
+        QByteArray pairs;
+        pairs.reserve(moved_.size() * 28);
+        for (auto it = moved_.cbegin(); it != moved_.cend(); ++it)
+            pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) +
+                     (it.value().isValid() ? ",\"" + it.value().toString(Qt::ISODate).toLatin1() + "\"]" : QByteArray(",null]"));
+        update(QStringLiteral("d date"), QStringLiteral("l.bettot = j.d"), pairs);
+    }
+    if (!repriced_.isEmpty()) {
+        QByteArray pairs;
+        for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it)
+            pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) + ',' + QByteArray::number(it.value()) + ']';
+        update(QStringLiteral("p int"), QStringLiteral("l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p"), pairs);
+    }
     for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
         const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
         QString values;

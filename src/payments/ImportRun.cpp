@@ -3,7 +3,9 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <algorithm>
 #include <future>
+#include <thread>
 
 #include "payments/ImportPost.h"
 #include "platform/db/Db.h"
@@ -54,16 +56,27 @@ std::optional<FileText> readFile(const QString& path, QString* why) {
     }
     const QByteArray bytes = f.readAll();
     FileText t;
-    t.bytesHash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    const QString text = win1252::decodeFile(bytes);
+    auto bytesHash = std::async(std::launch::async, [&bytes] {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    });
+    // Cut into lines before decoding: CR and LF are the same bytes in
+    // Windows-1252 and in UTF-8 (a file that starts with its mark), and the
+    // text of the whole file is not held twice.
+    const bool utf8 = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF");
+    const QByteArrayView text = QByteArrayView(bytes).sliced(utf8 ? 3 : 0);
+    const char* d = text.data();
+    const qsizetype n = text.size();
+    t.lines.reserve(qsizetype(std::count(d, d + n, '\n')) + 1);
     qsizetype from = 0;
-    while (from < text.size()) {
+    while (from < n) {
         qsizetype end = from;
-        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')) ++end;
-        t.lines << text.mid(from, end - from);
-        if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n')) ++end;
+        while (end < n && d[end] != '\n' && d[end] != '\r') ++end;
+        const QByteArrayView line = text.sliced(from, end - from);
+        t.lines << (utf8 ? QString::fromUtf8(line) : win1252::decode(line));
+        if (end < n && d[end] == '\r' && end + 1 < n && d[end + 1] == '\n') ++end;
         from = end + 1;
     }
+    t.bytesHash = bytesHash.get();
     while (!t.lines.isEmpty() && t.lines.back().trimmed().isEmpty()) t.lines.removeLast();
     return t;
 }
@@ -72,14 +85,29 @@ std::optional<FileText> readFile(const QString& path, QString* why) {
 // so that line ends, headings and blank lines do not make another file. A
 // file without one such line is its lines that are not blank.
 QString contentHash(Kind kind, const QStringList& lines) {
+    // A large file's lines are read on a few threads, a slice each, and
+    // their keys hashed in order.
+    const int n = int(lines.size());
+    const int parts = n < 4000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::future<QList<QByteArray>>> slices;
+    for (int part = 0; part < parts; ++part) {
+        const int from = int(qint64(n) * part / parts), to = int(qint64(n) * (part + 1) / parts);
+        slices.push_back(std::async(part == 0 ? std::launch::deferred : std::launch::async, [&lines, kind, from, to] {
+            QList<QByteArray> keys;
+            for (int i = from; i < to; ++i) {
+                const auto l = readLine(kind, lines[i], i + 1);
+                if (l && !l->key.isEmpty()) keys << l->key;
+            }
+            return keys;
+        }));
+    }
     QCryptographicHash h(QCryptographicHash::Sha256);
     bool any = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const auto l = readLine(kind, lines[i], i + 1);
-        if (!l || l->key.isEmpty()) continue;
-        h.addData(l->key);
-        any = true;
-    }
+    for (auto& slice : slices)
+        for (const QByteArray& k : slice.get()) {
+            h.addData(k);
+            any = true;
+        }
     if (!any) {
         h.addData(kindText(kind).toUtf8());
         for (const QString& l : lines)
