@@ -1,14 +1,27 @@
-// Importing a bank's debit-order result file of 50,000 lines into the
-// generated database, against LOAD DATA of the same receipt rows into a
-// scratch table in the same run. Prints the time per line, the statements per
-// line (the server's own count) and the ratio to the bulk path.
+// Importing a bank's debit-order result file into the generated database,
+// against the same work done in bulk in the same run: LOAD DATA of the same
+// receipt rows into the receipts table, then one UPDATE ... JOIN of the
+// paid-until dates. Program and bulk samples are interleaved (program, bulk,
+// bulk, program, ...) so that a busy machine weighs on both alike; between
+// samples everything they wrote is taken back, untimed.
+//
+// Files of 50,000 and of 150 lines, directly and through a proxy adding a
+// round trip of 1 and of 20 ms. Prints the medians, the round trips (the
+// program's own count directly, the proxy's through it), the statements and
+// the ratio of the medians to the bulk path.
+//
+// Arguments: samples per figure at 0 ms (default 3), then the lines per
+// transaction (default 0: the program's own choice). HVX_BENCH_IMPORT_DIRECT=1:
+// the figures at 0 ms only.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "BenchSupport.h"
 #include "DelayProxy.h"
@@ -19,62 +32,146 @@
 namespace {
 
 constexpr int kLines = 50000;
+constexpr int kSmall = 150;
 
-qlonglong status(db::Connection& c, const char* name) {
-    return c.query(QStringLiteral("show session status like '%1'").arg(QString::fromLatin1(name))).first().value(1).toLongLong();
-}
-
-// The bank's file: three headings, then one line per debit dated the run's
-// own day (so that every run pays anew), every 25th returned unpaid.
-QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>& debits, const QString& run, int day,
-                  size_t lines = kLines) {
+// The bank's file: three headings, then one line per debit dated the given
+// day (so that every sample pays anew), every 25th returned unpaid.
+QString writeFile(const QString& dir, const std::vector<std::pair<QString, int>>& debits, int day, size_t lines) {
     const QByteArray date = QDate(2024, 6, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    const QString path = QDir(dir).filePath(QStringLiteral("debits_%1.csv").arg(run));
+    const QString path = QDir(dir).filePath(QStringLiteral("debits_%1_%2.csv").arg(lines).arg(day));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    QByteArray out = "BANK DEBIT ORDER RESULTS " + run.toLatin1() + "\r\nRUN DATE\r\nREFERENCE,NAME,...\r\n";
+    QByteArray out = "BANK DEBIT ORDER RESULTS " + date + "\r\nRUN DATE\r\nREFERENCE,NAME,...\r\n";
     for (size_t i = 0; i < lines && i < debits.size(); ++i) {
         const bool unpaid = i % 25 == 24;
-        out += debits[i].first.toLatin1() + ",Account holder,01,250655," + QByteArray::number(debits[i].second * 100) +
-               "," + date + ",AB,1234567890,SAVINGS ACCOUNT OF THE MEMBER," + (unpaid ? "UNPAID,00, Insufficient funds" : "Successful,00,") +
-               "\r\n";
+        out += debits[i].first.toLatin1() + ",Account holder,01,250655," + QByteArray::number(debits[i].second * 100) + "," + date +
+               ",AB,1234567890,SAVINGS ACCOUNT OF THE MEMBER," + (unpaid ? "UNPAID,00, Insufficient funds" : "Successful,00,") + "\r\n";
     }
     f.write(out);
     return path;
 }
 
-struct Timed {
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Sample {
     double seconds = 0;
-    qlonglong statements = 0, prepares = 0;
-    long trips = -1;   // through the proxy
+    double cpu = 0;   // the program's own (client) CPU time
+    long trips = 0;
+    qlonglong statements = 0;
     imports::Outcome outcome;
 };
 
-Timed importOnce(db::Connection& c, const Session& s, const QString& path, const QString& reports, int perTransaction,
-                 bench::DelayProxy* proxy = nullptr) {
-    imports::Options o;
-    o.reportsFolder = reports;
-    o.linesPerTransaction = perTransaction;
-    Timed t;
-    const qlonglong q0 = status(c, "Questions"), p0 = status(c, "Com_stmt_prepare");
-    if (proxy) proxy->resetRoundTrips();
-    QElapsedTimer clock;
-    clock.start();
-    t.outcome = imports::importFile(c, s, imports::Kind::DebitOrders, path, o);
-    t.seconds = clock.elapsed() / 1000.0;
-    if (proxy) t.trips = proxy->roundTrips();
-    t.statements = status(c, "Questions") - q0 - 1;   // less the status query itself
-    t.prepares = status(c, "Com_stmt_prepare") - p0;
-    return t;
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void report(const char* what, const Timed& t, int lines) {
-    std::printf("%-46s %8.2f s  %8.1f us/line  %6.3f statements/line", what, t.seconds, t.seconds * 1e6 / lines,
-                double(t.statements) / lines);
-    if (t.trips >= 0) std::printf("  %6.3f round trips/line", double(t.trips) / lines);
-    std::printf("  (%lld prepares; %d receipted, %d unpaid, %d refused)\n", t.prepares, t.outcome.counts.success, t.outcome.counts.unpaid,
-                t.outcome.counts.notFound + t.outcome.counts.notCorrect + t.outcome.counts.notSaved + t.outcome.counts.repeated);
-    if (t.outcome.status != imports::Outcome::Status::Done) std::printf("   stopped: %s\n", qPrintable(t.outcome.message));
+struct Bench {
+    db::Connection& local;   // direct, for setting up and taking back
+    Session s;
+    QString tmp, reports;
+    std::vector<std::pair<QString, int>> debits;
+    qlonglong firstReceipt = 0, firstImport = 0;
+    int day = 0;
+    int per = 0;
+    QString rowsFile;   // the receipt rows of the program's first run of each size, for the bulk path
+
+    // Takes back what a sample wrote: receipts, imports and their lines, the paid-until dates.
+    void takeBack() {
+        local.exec(QStringLiteral("delete from lidkwit where tranid > ?"), {firstReceipt});
+        local.exec(QStringLiteral("delete from payimportline where importid > ?"), {firstImport});
+        local.exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
+        local.exec(QStringLiteral("update lededata l join bench_import_saved b on b.tranid = l.tranid set l.bettot = b.bettot "
+                                  "where not (l.bettot <=> b.bettot)"));
+    }
+
+    Sample program(db::Connection& c, size_t lines, bench::DelayProxy* proxy) {
+        const QString path = writeFile(tmp, debits, ++day, lines);
+        imports::Options o;
+        o.reportsFolder = reports;
+        o.linesPerTransaction = per;
+        Sample t;
+        const quint64 r0 = c.stats().roundTrips, q0 = c.stats().statements;
+        if (proxy) proxy->resetRoundTrips();
+        QElapsedTimer clock;
+        const double cpu0 = cpuSeconds();
+        clock.start();
+        t.outcome = imports::importFile(c, s, imports::Kind::DebitOrders, path, o);
+        t.seconds = clock.elapsed() / 1000.0;
+        t.cpu = cpuSeconds() - cpu0;
+        t.trips = proxy ? proxy->roundTrips() : long(c.stats().roundTrips - r0);
+        t.statements = qlonglong(c.stats().statements - q0);
+        if (t.outcome.status != imports::Outcome::Status::Done)
+            std::fprintf(stderr, "import stopped: %s\n", qPrintable(t.outcome.message));
+        if (rowsFile.isEmpty()) keepRows();
+        takeBack();
+        QFile::remove(path);
+        return t;
+    }
+
+    // The rows the program wrote, as LOAD DATA reads them.
+    void keepRows() {
+        rowsFile = QDir(tmp).filePath(QStringLiteral("rows.tsv"));
+        QFile f(rowsFile);
+        f.open(QIODevice::WriteOnly);
+        QByteArray out;
+        for (const db::Row& r :
+             local.query(QStringLiteral("select LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
+                                        "InsurerContr, Bettot, II, mac, datemod from lidkwit where tranid > ? order by tranid"),
+                         {firstReceipt})) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i) {
+                const QVariant v = r.value(i);
+                cells << (v.isNull()                             ? QStringLiteral("\\N")
+                          : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                          : v.typeId() == QMetaType::QDate     ? v.toDate().toString(Qt::ISODate)
+                                                               : v.toString());
+            }
+            out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
+        }
+        f.write(out);
+        f.setPermissions(f.permissions() | QFileDevice::ReadOther);
+    }
+
+    // The same receipt rows into the receipts table, then the paid-until dates
+    // of their policies in one UPDATE ... JOIN, in one transaction.
+    Sample bulk(db::Connection& c, bench::DelayProxy* proxy) {
+        Sample t;
+        const qlonglong last = local.query(QStringLiteral("select coalesce(max(tranid), 0) as m from lidkwit")).first().toInt(u"m");
+        const quint64 r0 = c.stats().roundTrips;
+        if (proxy) proxy->resetRoundTrips();
+        QElapsedTimer clock;
+        clock.start();
+        c.exec(QStringLiteral("start transaction"));
+        c.exec(QStringLiteral("load data infile '%1' into table lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, "
+                              "Operator, Premium, OrgID, GroupID, InsurerContr, Bettot, II, mac, datemod)")
+                   .arg(rowsFile));
+        c.exec(QStringLiteral("update lededata l join lidkwit k on k.LIDNO = l.lidno set l.bettot = k.Bettot where k.tranid > ?"), {last});
+        c.exec(QStringLiteral("commit"));
+        t.seconds = clock.elapsed() / 1000.0;
+        t.trips = proxy ? proxy->roundTrips() : long(c.stats().roundTrips - r0);
+        takeBack();
+        return t;
+    }
+};
+
+void line(const char* what, const std::vector<Sample>& prog, const std::vector<Sample>& bulk, int lines) {
+    std::vector<double> p, b, cpu;
+    for (const Sample& s : prog) p.push_back(s.seconds), cpu.push_back(s.cpu);
+    for (const Sample& s : bulk) b.push_back(s.seconds);
+    const double mp = median(p), mb = median(b);
+    const Sample& one = prog.front();
+    std::printf("%-20s import %8.3f s (%zu, client CPU %6.3f s)  %7.1f us/line  %6ld round trips  %6.3f statements/line  |  bulk %7.3f s (%zu) %3ld round trips"
+                "  |  import / bulk %5.2f x  (%d receipted, %d unpaid, %d refused)\n",
+                what, mp, p.size(), median(cpu), mp * 1e6 / lines, one.trips, double(one.statements) / lines, mb, b.size(),
+                bulk.empty() ? 0L : bulk.front().trips, mb > 0 ? mp / mb : 0.0, one.outcome.counts.success, one.outcome.counts.unpaid,
+                one.outcome.counts.notFound + one.outcome.counts.notCorrect + one.outcome.counts.notSaved + one.outcome.counts.repeated);
     std::fflush(stdout);
 }
 
@@ -87,102 +184,63 @@ int main(int argc, char** argv) {
     bench::generateMembers(*c, bench::Scale{});
     if (c->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
         c->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
-    Session s;
-    s.UserName = QStringLiteral("Bench importer");
-    s.UserBranch = QStringLiteral("Head Office");
-    s.mymac = QStringLiteral("AA-BB-CC-DD-EE-09");
+    const int samples = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 3;
 
-    std::vector<std::pair<QString, int>> debits;
+    QTemporaryDir tmp;
+    Bench b{*c, {}, tmp.path(), QDir(tmp.path()).filePath(QStringLiteral("reports")), {}, 0, 0, 0, 0, {}};
+    b.per = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;
+    b.s.UserName = QStringLiteral("Bench importer");
+    b.s.UserBranch = QStringLiteral("Head Office");
+    b.s.mymac = QStringLiteral("AA-BB-CC-DD-EE-09");
     for (const db::Row& r : c->query(QStringLiteral("select d.lidno, l.initialpayment from tbldebitorder d join lededata l on l.lidno = d.lidno "
                                                     "where l.initialpayment > 0 order by d.tranid limit ?"),
                                      {kLines}))
-        debits.emplace_back(r.str(u"lidno"), int(r.toInt(u"initialpayment")));
-    if (int(debits.size()) < kLines) {
-        std::fprintf(stderr, "the generated database holds only %zu debit orders\n", debits.size());
+        b.debits.emplace_back(r.str(u"lidno"), int(r.toInt(u"initialpayment")));
+    if (int(b.debits.size()) < kLines) {
+        std::fprintf(stderr, "the generated database holds only %zu debit orders\n", b.debits.size());
         return 1;
     }
-    QTemporaryDir tmp;
-    const QString reports = QDir(tmp.path()).filePath(QStringLiteral("reports"));
-    const QString run = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    const qlonglong firstReceipt = c->query(QStringLiteral("select coalesce(max(tranid), 0) as m from lidkwit")).first().toInt(u"m");
-    const qlonglong firstImport = c->query(QStringLiteral("select coalesce(max(tranid), 0) as m from payimport")).first().toInt(u"m");
-    // The paid-until dates go back as they were after the runs.
+    QFile::setPermissions(tmp.path(), QFile::permissions(tmp.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    b.firstReceipt = c->query(QStringLiteral("select coalesce(max(tranid), 0) as m from lidkwit")).first().toInt(u"m");
+    b.firstImport = c->query(QStringLiteral("select coalesce(max(tranid), 0) as m from payimport")).first().toInt(u"m");
     c->exec(QStringLiteral("drop table if exists bench_import_saved"));
     c->exec(QStringLiteral("create table bench_import_saved (primary key (tranid)) select tranid, bettot from lededata"));
 
-    // An argument sets the lines per transaction (0: by the file's size).
-    const int per = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 0;
-    const Timed grouped = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("a"), 0), reports, per);
-    if (grouped.outcome.status != imports::Outcome::Status::Done) {
-        std::fprintf(stderr, "import: %s\n", qPrintable(grouped.outcome.message));
-        return 1;
-    }
-    report("import: 50,000 debit-order lines", grouped, kLines);
-
-    // The same rows by the bulk path, into a scratch table like lidkwit.
-    const QString rows = QDir(tmp.path()).filePath(QStringLiteral("rows.tsv"));
-    {
-        QFile f(rows);
-        f.open(QIODevice::WriteOnly);
-        QByteArray out;
-        for (const db::Row& r : c->query(QStringLiteral("select LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, "
-                                                        "OrgID, GroupID, InsurerContr, Bettot, mac, datemod from lidkwit where tranid > ?"),
-                                         {firstReceipt})) {
-            QStringList cells;
-            for (int i = 0; i < r.size(); ++i) {
-                const QVariant v = r.value(i);
-                cells << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                          : v.typeId() == QMetaType::QDate   ? v.toDate().toString(Qt::ISODate)
-                                                             : v.toString());
-            }
-            out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
-        }
-        f.write(out);
-        f.setPermissions(f.permissions() | QFileDevice::ReadOther);
-    }
-    QFile::setPermissions(tmp.path(), QFile::permissions(tmp.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
-    c->exec(QStringLiteral("drop table if exists bench_import_scratch"));
-    c->exec(QStringLiteral("create table bench_import_scratch like lidkwit"));
-    double bulk = 0;
-    try {
-        QElapsedTimer clock;
-        clock.start();
-        const quint64 loaded = c->exec(QStringLiteral("load data infile '%1' into table bench_import_scratch "
-                                                      "(LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, "
-                                                      "GroupID, InsurerContr, Bettot, mac, datemod)")
-                                           .arg(rows));
-        bulk = clock.elapsed() / 1000.0;
-        std::printf("%-44s %8.2f s  %8.1f us/line  (%llu rows)\n", "LOAD DATA of the same rows", bulk, bulk * 1e6 / kLines,
-                    static_cast<unsigned long long>(loaded));
-        std::printf("%-44s %8.2f x\n", "import / LOAD DATA", grouped.seconds / bulk);
-    } catch (const db::Error& e) {
-        std::printf("LOAD DATA refused by the server: %s\n", qPrintable(e.message()));
-    }
-    c->exec(QStringLiteral("drop table if exists bench_import_scratch"));
-
-    // Each line in a transaction of its own, for comparison, on the first 5,000 lines.
-    const Timed single = importOnce(*c, s, writeFile(tmp.path(), debits, run + QStringLiteral("b"), 1, 5000), reports, 1);
-    report("import: one transaction per line (5,000)", single, 5000);
-
-    // Through a proxy that adds a round trip of 1 ms, as a branch's link does.
     const db::Settings server = bench::server();
     bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
     db::Settings far = server;
     far.port = proxy.port();
     far.database = name;
     auto remote = db::Connection::open(far);
-    proxy.setRoundTrip(1.0);
-    const Timed farGrouped = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("c"), 2), reports, per, &proxy);
-    report("import at 1 ms round trip", farGrouped, kLines);
-    const Timed farSingle = importOnce(*remote, s, writeFile(tmp.path(), debits, run + QStringLiteral("d"), 3, 1000), reports, 1, &proxy);
-    report("import at 1 ms, one transaction per line (1,000)", farSingle, 1000);
-    proxy.setRoundTrip(0);
+
+    // program, bulk, bulk, program, program, bulk, ...
+    auto interleaved = [&](const char* what, size_t lines, int n, double ms) {
+        db::Connection& conn = ms > 0 ? *remote : *c;
+        bench::DelayProxy* p = ms > 0 ? &proxy : nullptr;
+        proxy.setRoundTrip(ms);
+        b.rowsFile.clear();
+        std::vector<Sample> prog, bulk;
+        prog.push_back(b.program(conn, lines, p));   // the first one also writes the rows the bulk path loads
+        for (int i = 0; int(prog.size()) < n || int(bulk.size()) < n; ++i) {
+            if ((i / 2) % 2 == 1) {
+                if (int(prog.size()) < n) prog.push_back(b.program(conn, lines, p));
+            } else if (int(bulk.size()) < n) {
+                bulk.push_back(b.bulk(conn, p));
+            }
+        }
+        line(what, prog, bulk, int(lines));
+        proxy.setRoundTrip(0);
+    };
+    interleaved("50,000 lines, 0 ms", kLines, samples, 0);
+    interleaved("150 lines, 0 ms", kSmall, std::max(5, samples), 0);
+    if (!qEnvironmentVariableIntValue("HVX_BENCH_IMPORT_DIRECT")) {   // else the figures without the proxy only
+        interleaved("50,000 lines, 1 ms", kLines, 1, 1);
+        interleaved("150 lines, 1 ms", kSmall, 3, 1);
+        interleaved("150 lines, 20 ms", kSmall, 1, 20);
+        interleaved("50,000 lines, 20 ms", kLines, 1, 20);
+    }
     remote.reset();
 
-    c->exec(QStringLiteral("delete from lidkwit where tranid > ?"), {firstReceipt});
-    c->exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
-    c->exec(QStringLiteral("delete from payimportline where importid > ?"), {firstImport});
-    c->exec(QStringLiteral("update lededata l join bench_import_saved b on b.tranid = l.tranid set l.bettot = b.bettot"));
     c->exec(QStringLiteral("drop table bench_import_saved"));
     return 0;
 }

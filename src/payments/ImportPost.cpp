@@ -1,7 +1,6 @@
 #include "payments/ImportPost.h"
 
 #include "payments/ReceiptRules.h"
-#include "shared/Counters.h"
 #include "shared/Session.h"
 
 namespace imports::detail {
@@ -10,6 +9,27 @@ namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office");
 constexpr int kRowsPerStatement = 500;
+// Stands for a receipt number until the numbers are taken: no text read from
+// a file holds it (Windows-1252 never decodes to it).
+constexpr QChar kMark(0xFFFF);
+
+// `s` with every marked offset made the receipt number `first` + offset.
+QString numberedText(const QString& s, qlonglong first) {
+    qsizetype at = s.indexOf(kMark);
+    if (at < 0) return s;
+    QString out;
+    out.reserve(s.size() + 8);
+    qsizetype from = 0;
+    while (at >= 0) {
+        const qsizetype end = s.indexOf(kMark, at + 1);
+        out += QStringView(s).mid(from, at - from);
+        out += QString::number(first + QStringView(s).mid(at + 1, end - at - 1).toLongLong());
+        from = end + 1;
+        at = s.indexOf(kMark, from);
+    }
+    out += QStringView(s).mid(from);
+    return out;
+}
 
 bool active(int status) { return status == 3 || status == 8 || status == 9; }
 bool activeOrFour(int status) { return active(status) || status == 4; }
@@ -143,7 +163,6 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
                                            "order by tranid for update"),
                   codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
-    if (takesNumbers(kind_)) next_ = counters::lock(c, QStringLiteral("nextrec"), counterBranch(kind_, s_));
     readPosted(c, lines);
 }
 
@@ -207,7 +226,7 @@ bool Batch::repeated(const Line& l) {
 }
 
 bool Batch::canNumber(const Line& l) {
-    if (next_) return true;
+    if (!noNumbers_) return true;
     verdicts << QStringLiteral("Line %1 not imported : %2")
                     .arg(l.number)
                     .arg(receipts::refusalText(receipts::Refusal::NoCounter, counterBranch(kind_, s_)));
@@ -215,7 +234,12 @@ bool Batch::canNumber(const Line& l) {
     return false;
 }
 
-QString Batch::takeNumber() { return QString::number(*next_ + taken_++); }
+QString Batch::takeNumber() { return kMark + QString::number(taken_++) + kMark; }
+
+void Batch::numbered(qlonglong first) {
+    for (QString& v : verdicts) v = numberedText(v, first);
+    for (receipts::ReceiptRow& r : rows_) r.number = numberedText(r.number, first);
+}
 
 void Batch::paid(Policy* p, const QString& number, const QVariant& amount, const QVariant& description, int method,
                  const QVariant& premium, const QVariant& insurer, const QDate& paidUntil) {
@@ -611,34 +635,28 @@ void Batch::staff(const Line& l) {
 }
 
 void Batch::write(db::Connection& c) {
-    for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
-        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
-        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
-    }
-    // One statement sets every moved paid-until date (and every new premium).
-    auto update = [&](const QString& set, const auto& values, bool twice) {
-        const QList<qlonglong> ids = values.keys();
-        for (qsizetype from = 0; from < ids.size(); from += kRowsPerStatement) {
-            const QList<qlonglong> slice = ids.mid(from, kRowsPerStatement);
-            QString cases;
-            db::Params p;
-            for (qlonglong id : slice) {
-                cases += QStringLiteral(" when ? then ?");
-                p << id << values.value(id);
-            }
-            db::Params all = p;
-            if (twice) all << p;
-            for (qlonglong id : slice) all << id;
-            QString sql = QStringLiteral("update lededata set ") + set + QStringLiteral(" where tranid in (") +
-                          placeholders(int(slice.size())) + QLatin1Char(')');
-            sql.replace(QStringLiteral("%CASE%"), QStringLiteral("case tranid") + cases + QStringLiteral(" end"));
-            c.exec(sql, all);
-        }
+    // One statement sets every moved paid-until date, one every new premium:
+    // the policies' keys with their values go as one JSON list (program
+    // numbers and dates only), joined to the rows by key.
+    auto update = [&](const QString& column, const QString& set, const QByteArray& pairs) {
+        c.exec(QStringLiteral("update lededata l join json_table(?, '$[*]' columns (id bigint path '$[0]', ") + column +
+                   QStringLiteral(" path '$[1]')) j on j.id = l.tranid set ") + set,
+               {QString::fromLatin1("[" + pairs + "]")});
     };
-    if (!moved_.isEmpty()) update(QStringLiteral("bettot = %CASE%"), moved_, false);
-    if (!repriced_.isEmpty())
-        update(QStringLiteral("orgid = 3, betmet = 10, premie = %CASE%, initialpayment = %CASE%"), repriced_, true);
-    if (taken_ > 0) counters::raiseTo(c, QStringLiteral("nextrec"), counterBranch(kind_, s_), *next_ + taken_);
+    if (!moved_.isEmpty()) {
+        QByteArray pairs;
+        pairs.reserve(moved_.size() * 28);
+        for (auto it = moved_.cbegin(); it != moved_.cend(); ++it)
+            pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) +
+                     (it.value().isValid() ? ",\"" + it.value().toString(Qt::ISODate).toLatin1() + "\"]" : QByteArray(",null]"));
+        update(QStringLiteral("d date"), QStringLiteral("l.bettot = j.d"), pairs);
+    }
+    if (!repriced_.isEmpty()) {
+        QByteArray pairs;
+        for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it)
+            pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) + ',' + QByteArray::number(it.value()) + ']';
+        update(QStringLiteral("p int"), QStringLiteral("l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p"), pairs);
+    }
     for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
         const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
         QString values;
@@ -648,6 +666,17 @@ void Batch::write(db::Connection& c) {
             p << kept_[i].key << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
         }
         c.exec(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values ") + values, p);
+    }
+    // The numbers last: the counter row stays locked for the receipt rows and the COMMIT only.
+    if (taken_ > 0) {
+        if (c.exec(QStringLiteral("update branch set nextrec = last_insert_id(coalesce(nextrec, 0)) + ? where branchname = ?"),
+                   {taken_, counterBranch(kind_, s_)}) == 0)
+            throw NoCounter{};
+        numbered(qlonglong(c.lastInsertId()));
+    }
+    for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
+        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
+        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
     }
 }
 

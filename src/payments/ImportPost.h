@@ -1,7 +1,9 @@
 #pragma once
 // Inside an import run: a group of lines of one kind, with what they need read
 // (and locked) from the database, posted in memory line by line and written
-// with a few statements inside the caller's transaction.
+// with a few statements inside the caller's transaction. The receipt numbers
+// are taken last, in one statement, so the branch's counter stays locked only
+// for the receipt rows and the COMMIT.
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -35,18 +37,24 @@ QString counterBranch(Kind k, const Session& s);
 // month after which a layout whose lines carry no date repeats them.
 constexpr int kRepeatDays = 20;
 
+struct NoCounter {};
+
 class Batch {
 public:
     // `importId`: the import's payimport row, under which its lines are kept.
     Batch(Kind kind, const Session& s, qlonglong importId) : kind_(kind), s_(s), importId_(importId) {}
     // Reads what the lines need: their policies (locked), debit orders,
-    // additional policies, group members, the receipt counter (locked), and
-    // the lines already posted with the same payments.
+    // additional policies, group members, and the lines already posted with
+    // the same payments.
     void read(db::Connection& c, const std::vector<Line>& lines);
     // Posts one line in memory: its verdict lines, its count, its rows.
     void post(const Line& l);
-    // Writes the rows, the paid-until dates, the counter and the lines posted.
+    // Writes the paid-until dates, the lines posted, then takes the receipt
+    // numbers and writes the receipt rows. Throws NoCounter when the branch
+    // has no counter row any more (nothing of the group is to stand).
     void write(db::Connection& c);
+    // The lines are posted as the branch has no receipt numbers.
+    void withoutNumbers() { noNumbers_ = true; }
 
     QStringList verdicts;
     Counts counts;
@@ -66,7 +74,9 @@ private:
     const db::Row* extraRow(const QString& lidno) const;
     // Writes the line's refusal when no receipt number can be taken.
     bool canNumber(const Line& l);
+    // A mark for the next receipt number, made the number once it is taken.
     QString takeNumber();
+    void numbered(qlonglong first);
     void paid(Policy* p, const QString& number, const QVariant& amount, const QVariant& description, int method,
               const QVariant& premium, const QVariant& insurer, const QDate& paidUntil);
     receipts::ReceiptRow unpaid(const Policy& p, const QString& reason, int method) const;
@@ -83,7 +93,7 @@ private:
     QHash<QString, QList<Policy*>> byNumber_;
     QHash<QString, QList<Policy*>> groups_;
     QHash<QString, db::Row> debitOrders_, extra_;
-    std::optional<qlonglong> next_;
+    bool noNumbers_ = false;
     qlonglong taken_ = 0;
 
     // Where a payment was posted before: line and import, as the verdict names it.

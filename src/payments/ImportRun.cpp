@@ -3,6 +3,9 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <algorithm>
+#include <future>
+#include <thread>
 
 #include "payments/ImportPost.h"
 #include "platform/db/Db.h"
@@ -53,16 +56,27 @@ std::optional<FileText> readFile(const QString& path, QString* why) {
     }
     const QByteArray bytes = f.readAll();
     FileText t;
-    t.bytesHash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    const QString text = win1252::decodeFile(bytes);
+    auto bytesHash = std::async(std::launch::async, [&bytes] {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    });
+    // Cut into lines before decoding: CR and LF are the same bytes in
+    // Windows-1252 and in UTF-8 (a file that starts with its mark), and the
+    // text of the whole file is not held twice.
+    const bool utf8 = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF");
+    const QByteArrayView text = QByteArrayView(bytes).sliced(utf8 ? 3 : 0);
+    const char* d = text.data();
+    const qsizetype n = text.size();
+    t.lines.reserve(qsizetype(std::count(d, d + n, '\n')) + 1);
     qsizetype from = 0;
-    while (from < text.size()) {
+    while (from < n) {
         qsizetype end = from;
-        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')) ++end;
-        t.lines << text.mid(from, end - from);
-        if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n')) ++end;
+        while (end < n && d[end] != '\n' && d[end] != '\r') ++end;
+        const QByteArrayView line = text.sliced(from, end - from);
+        t.lines << (utf8 ? QString::fromUtf8(line) : win1252::decode(line));
+        if (end < n && d[end] == '\r' && end + 1 < n && d[end + 1] == '\n') ++end;
         from = end + 1;
     }
+    t.bytesHash = bytesHash.get();
     while (!t.lines.isEmpty() && t.lines.back().trimmed().isEmpty()) t.lines.removeLast();
     return t;
 }
@@ -71,14 +85,29 @@ std::optional<FileText> readFile(const QString& path, QString* why) {
 // so that line ends, headings and blank lines do not make another file. A
 // file without one such line is its lines that are not blank.
 QString contentHash(Kind kind, const QStringList& lines) {
+    // A large file's lines are read on a few threads, a slice each, and
+    // their keys hashed in order.
+    const int n = int(lines.size());
+    const int parts = n < 4000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::future<QList<QByteArray>>> slices;
+    for (int part = 0; part < parts; ++part) {
+        const int from = int(qint64(n) * part / parts), to = int(qint64(n) * (part + 1) / parts);
+        slices.push_back(std::async(part == 0 ? std::launch::deferred : std::launch::async, [&lines, kind, from, to] {
+            QList<QByteArray> keys;
+            for (int i = from; i < to; ++i) {
+                const auto l = readLine(kind, lines[i], i + 1);
+                if (l && !l->key.isEmpty()) keys << l->key;
+            }
+            return keys;
+        }));
+    }
     QCryptographicHash h(QCryptographicHash::Sha256);
     bool any = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const auto l = readLine(kind, lines[i], i + 1);
-        if (!l || l->key.isEmpty()) continue;
-        h.addData(l->key);
-        any = true;
-    }
+    for (auto& slice : slices)
+        for (const QByteArray& k : slice.get()) {
+            h.addData(k);
+            any = true;
+        }
     if (!any) {
         h.addData(kindText(kind).toUtf8());
         for (const QString& l : lines)
@@ -163,7 +192,8 @@ public:
 
 private:
     bool begin(const FileText& f, const QString& path);
-    void postLines(const std::vector<Line>& lines, int to);
+    // `numbers`: false once the branch's counter row was found gone.
+    void postLines(const std::vector<Line>& lines, int to, bool numbers = true);
     void notSaved(const Line& l, int to, const db::Error& e);
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
@@ -205,16 +235,29 @@ Outcome Run::go(const QString& path) {
     if (!begin(*file, path)) return out_;
 
     const int n = out_.lines;
-    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : std::clamp(n / 100, 1, 200);
+    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : kLinesPerGroup;
+    struct Group {
+        std::vector<Line> lines;
+        int to = 0;   // the file's lines up to here
+    };
+    // The next group is read while the server works on the current one.
+    auto cut = [&, per](int from) {
+        Group g;
+        g.to = from;
+        while (g.to < n && int(g.lines.size()) < per) {
+            if (auto l = readLine(kind_, file->lines[g.to], g.to + 1)) g.lines.push_back(std::move(*l));
+            ++g.to;
+        }
+        return g;
+    };
     int i = saved_;
     out_.status = Outcome::Status::Done;
+    std::future<Group> ahead = std::async(std::launch::deferred, cut, i);
     while (i < n) {
-        std::vector<Line> lines;
-        int j = i;
-        while (j < n && int(lines.size()) < per) {
-            if (auto l = readLine(kind_, file->lines[j], j + 1)) lines.push_back(std::move(*l));
-            ++j;
-        }
+        Group g = ahead.get();
+        if (g.to < n) ahead = std::async(std::launch::async, cut, g.to);
+        std::vector<Line>& lines = g.lines;
+        const int j = g.to;
         if (trace_) {
             QStringList t;
             for (const Line& l : lines)
@@ -319,14 +362,16 @@ void Run::claim(int to) {
 }
 
 // Posts the lines together in one transaction; when the database refuses
-// them, one at a time, so that only the line at fault is left out.
-void Run::postLines(const std::vector<Line>& lines, int to) {
+// them, each half on its own, and so on down to the line at fault, which
+// alone is left out.
+void Run::postLines(const std::vector<Line>& lines, int to, bool numbers) {
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
         try {
             db::inTransaction(c_, [&] {
                 claim(to);
                 planned.emplace(kind_, s_, id_);
+                if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines);
                 for (const Line& l : lines) planned->post(l);
                 planned->write(c_);
@@ -335,13 +380,18 @@ void Run::postLines(const std::vector<Line>& lines, int to) {
             out_.status = Outcome::Status::Stopped;
             out_.message = busyText();
             return;
+        } catch (const detail::NoCounter&) {
+            // The branch's counter row went since the import began: the lines
+            // are refused as the receipts are, nothing of the group stands.
+            if (numbers) postLines(lines, to, false);
+            return;
         } catch (const db::Error& e) {
             if (!connectionLost(e)) {
                 if (lines.size() > 1) {
-                    for (const Line& l : lines) {
-                        postLines({l}, l.number);
-                        if (out_.status == Outcome::Status::Stopped) return;
-                    }
+                    const auto half = lines.begin() + qsizetype(lines.size() / 2);
+                    postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers);
+                    if (out_.status == Outcome::Status::Stopped) return;
+                    postLines(std::vector<Line>(half, lines.end()), to, numbers);
                 } else {
                     notSaved(lines.front(), to, e);
                 }

@@ -43,11 +43,16 @@ struct Earlier {
     QDateTime runSince;
 };
 
+// Lines posted in one transaction unless the options say otherwise: a small
+// file goes in one, a large one in steps short enough for Cancel and the
+// progress bar.
+constexpr int kLinesPerGroup = 1000;
+
 struct Options {
     QString reportsFolder;
     QString member;             // the member shown on the member panel, for the audit row
     bool resume = false;        // continue an earlier import of this file that stopped
-    int linesPerTransaction = 0;   // 0: by the size of the file
+    int linesPerTransaction = 0;   // 0: kLinesPerGroup
     // Called after each group of lines is saved, with the lines of the file
     // dealt with so far; false stops the run there (Cancel).
     std::function<bool(int done, int lines)> progress;

@@ -44,6 +44,7 @@ protected:
     // A debit-order file paying `n` members of R100, each on file.
     QString debitFile(int n, const QString& name = QStringLiteral("debits.csv")) {
         QStringList lines = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        db::Transaction tx(db());
         for (int i = 1; i <= n; ++i) {
             const QString no = QStringLiteral("%1").arg(5000 + i, 8, 10, QLatin1Char('0'));
             Member x;
@@ -53,6 +54,7 @@ protected:
             db().exec(QStringLiteral("insert into tbldebitorder (lidno, Rek_Naam, Dat1) values (?, 'J DOE', '2020/1/1')"), {no});
             lines << debitLine(no, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
         }
+        tx.commit();
         const QString path = QDir(tmp->path()).filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -127,7 +129,9 @@ TEST_F(ImportPanelTest, StartImportsTheFileAndShowsTheCounts) {
 
 TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) {
     open();
-    const QString path = debitFile(300);
+    // Longer than one group of lines, which goes in one transaction.
+    const int n = imports::kLinesPerGroup + 300;
+    const QString path = debitFile(n);
     // Cancel as soon as the first lines are saved.
     QTimer::singleShot(0, p, [this] {
         EXPECT_TRUE(!p->Label368->isHidden());
@@ -139,7 +143,7 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     start(path, QStringLiteral("Debit Orders"));
     const int saved = count(QStringLiteral("select count(*) from lidkwit"));
     EXPECT_GT(saved, 0);
-    EXPECT_LT(saved, 300);
+    EXPECT_LT(saved, n);
     EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line "))) << p->ImportSummary->text().toStdString();
     EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
 
@@ -147,9 +151,9 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     p->StartImport->click();
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].endsWith(QStringLiteral("\nContinue with the lines not yet imported?")));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 300);
-    EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 300);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where bettot = '2024-04-30'")), 300);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), n);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), n);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where bettot = '2024-04-30'")), n);
 }
 
 TEST_F(ImportPanelTest, AnImportRunningOnAnotherWorkstationIsNotOfferedToContinue) {

@@ -137,7 +137,8 @@ protected:
     int files = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(PerLineAndGrouped, ImportTest, ::testing::Values(1, 50));
+// 0: the program's own grouping, a small file in one transaction.
+INSTANTIATE_TEST_SUITE_P(PerLineAndGrouped, ImportTest, ::testing::Values(1, 50, 0));
 
 TEST_P(ImportTest, DebitOrdersPaidUnpaidUnknownAndMalformedLines) {
     policy({QStringLiteral("00001001"), 100, QStringLiteral("2024/3/14")});
@@ -513,6 +514,27 @@ TEST_P(ImportTest, ALineTheDatabaseRefusesHalfWayIsReportedAndLeavesNothing) {
     EXPECT_EQ(receipts(), QStringList({"00001001 | 70 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-04-30",
                                        "00001003 | 71 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-04-30"}));
     EXPECT_EQ(paidUntil(QStringLiteral("00001002")), QDate(2024, 3, 31));
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
+}
+
+TEST_P(ImportTest, ACounterGoneDuringTheImportRefusesTheLinesStillToComeAndLeavesThemUntouched) {
+    const QStringList text = paidDebits(4);
+    imports::Options o;
+    o.linesPerTransaction = 2;
+    o.progress = [&](int done, int) {
+        if (done == 5) db().exec(QStringLiteral("update branch set branchname = 'Borelo (closed)' where branchname = 'Borelo'"));
+        return true;
+    };
+    const Outcome out = run(Kind::DebitOrders, file(text), o);
+    db().exec(QStringLiteral("update branch set branchname = 'Borelo' where branchname = 'Borelo (closed)'"));
+    EXPECT_EQ(out.status, Outcome::Status::Done) << out.message.toStdString();
+    EXPECT_EQ(lines(out.resultFile),
+              QStringList({"Debit Orders", "00001001 100 J DOE Import Receipt Nr : 70", "00001002 100 J DOE Import Receipt Nr : 71",
+                           "Line 6 not imported : Branch Borelo has no receipt numbers. No receipt was issued.",
+                           "Line 7 not imported : Branch Borelo has no receipt numbers. No receipt was issued."}) +
+                  summary(2, 0, 0, 0, 2));
+    EXPECT_EQ(receipts().size(), 2);
+    EXPECT_EQ(paidUntil(QStringLiteral("00001003")), QDate(2024, 3, 31));
     EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
 }
 
