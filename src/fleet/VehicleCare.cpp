@@ -174,7 +174,7 @@ void VehiclePan::buildCareTabs() {
     sg41 = careGrid(y, "sg41",
                     {QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Result"), QStringLiteral("What"), QStringLiteral("Km"),
                      QStringLiteral("Wheel"), QStringLiteral("Price"), QString()},
-                    {75, 65, 80, 58, 55, 80, 50}, 265, 8, 495, 275, 7);
+                    {75, 65, 80, 58, 55, 80, 50}, 295, 8, 465, 275, 7);
     ui::onClick(Button497, [this] { Button497Click(); });
     ui::onClick(Button246, [this] { Button246Click(); });
     ui::onClick(Button74, [this] { Button74Click(); });
@@ -746,11 +746,10 @@ void VehiclePan::CheckBox383Click() {
         showLists(sg22->widget());
         CheckBox383->setChecked(true);
         if (tyreListFilled_) return;
-        // The newest five checks of every listed vehicle, in one statement.
+        // The checks of every listed vehicle, newest first, in one statement.
         const db::Result rows = w.db().query(QStringLiteral(
-            "select v.regnr, v.nextbat, v.nexttyr, (select group_concat(t.vehres order by t.vehwhen desc, t.tranid desc separator '\\n') from "
-            "(select e.vehres, e.vehwhen, e.tranid from vehevent e where e.vehreg = v.regnr and e.vehwhat = '4' "
-            "order by e.vehwhen desc, e.tranid desc limit 5) t) as treads from vehicle v where v.chtyr = 'Y' order by v.nexttyr desc"));
+            "select v.regnr, v.nexttyr, (select group_concat(e.vehres order by e.vehwhen desc, e.tranid desc separator '\\n') "
+            "from vehevent e where e.vehreg = v.regnr and e.vehwhat = '4') as treads from vehicle v where v.chtyr = 'Y' order by v.nexttyr desc"));
         sg22->setRowCount(std::max<int>(2, int(rows.size()) + 1));
         int n = 1;
         for (const db::Row& r : rows) {
