@@ -527,7 +527,7 @@ void VehiclePan::CheckBox382Click() {
         }
         showLists(sg21->widget());
         CheckBox382->setChecked(true);
-        if (batteryListFilled_) return;
+        if (batteryListFilled) return;
         // Each vehicle's newest test with it, in one statement.
         const db::Result rows = w.db().query(QStringLiteral(
             "select v.regnr, v.nextbat, (select concat_ws(' ', coalesce(e.vehres, ''), coalesce(e.vehres2, ''), coalesce(e.vehres3, '')) "
@@ -541,7 +541,7 @@ void VehiclePan::CheckBox382Click() {
             sg21->setCell(2, n, r.isNull(u"lastres") ? QStringLiteral("  ") : r.str(u"lastres"));
             ++n;
         }
-        batteryListFilled_ = rows.size() > 1;
+        batteryListFilled = rows.size() > 1;
     });
 }
 
@@ -745,7 +745,7 @@ void VehiclePan::CheckBox383Click() {
         }
         showLists(sg22->widget());
         CheckBox383->setChecked(true);
-        if (tyreListFilled_) return;
+        if (tyreListFilled) return;
         // The checks of every listed vehicle, newest first, in one statement.
         const db::Result rows = w.db().query(QStringLiteral(
             "select v.regnr, v.nexttyr, (select group_concat(e.vehres order by e.vehwhen desc, e.tranid desc separator '\\n') "
@@ -758,7 +758,7 @@ void VehiclePan::CheckBox383Click() {
             sg22->setCell(2, n, frules::lastTreads(r.isNull(u"treads") ? QStringList() : r.str(u"treads").split(QLatin1Char('\n'))));
             ++n;
         }
-        tyreListFilled_ = rows.size() > 1;
+        tyreListFilled = rows.size() > 1;
     });
 }
 

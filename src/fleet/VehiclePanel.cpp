@@ -551,7 +551,7 @@ void VehiclePan::CheckBox403Click() {
         }
         showLists(sg25->widget());
         CheckBox403->setChecked(true);
-        if (serviceListFilled_) return;
+        if (serviceListFilled) return;
         std::vector<frules::ServiceDue> rows;
         for (const db::Row& r : w.db().query(QStringLiteral("select regnr, odometer, nextserv from vehicle where chser = 'Y'"))) {
             // A reading that is not a whole number counts as none.
@@ -567,7 +567,7 @@ void VehiclePan::CheckBox403Click() {
             sg25->setCell(2, n, QString::number(d.toNext));
             ++n;
         }
-        serviceListFilled_ = !rows.empty();
+        serviceListFilled = !rows.empty();
     });
 }
 

@@ -132,12 +132,13 @@ public:
     bool NewVehicle = false;
     QString loadedBranch, loadedOdometer, loadedNextserv, loadedReg;
     bool fuelloaded = false, washloaded = false;
+    // The service, battery-check and tyre-check lists are read once a run.
+    bool serviceListFilled = false, batteryListFilled = false, tyreListFilled = false;
 
 private:
     Shell& w;
     fleet::Loaded loaded_;
     QString storedLrec, storedRegdone, storedPlonveh;
-    bool serviceListFilled_ = false;
 
     void buildList();
     void buildRecord();
@@ -328,7 +329,7 @@ public:
     void Button215Click();
 
 private:
-    bool batteryListFilled_ = false, tyreListFilled_ = false, receiveListFilled_ = false;
+    bool receiveListFilled_ = false;
     QStringList tempFiles_;                                   // documents written out for viewing, removed on Close
     void buildCareTabs();
     void buildFleetTest();
