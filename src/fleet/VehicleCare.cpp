@@ -746,16 +746,24 @@ void VehiclePan::CheckBox383Click() {
         showLists(sg22->widget());
         CheckBox383->setChecked(true);
         if (tyreListFilled) return;
-        // The checks of every listed vehicle, newest first, in one statement.
-        const db::Result rows = w.db().query(QStringLiteral(
-            "select v.regnr, v.nexttyr, (select group_concat(e.vehres order by e.vehwhen desc, e.tranid desc separator '\\n') "
-            "from vehevent e where e.vehreg = v.regnr and e.vehwhat = '4') as treads from vehicle v where v.chtyr = 'Y' order by v.nexttyr desc"));
+        // The newest five checks of every listed vehicle, in one statement:
+        // each a step back along the vehicle's own journal index.
+        QString treads;
+        for (int k = 0; k < 5; ++k)
+            treads += QStringLiteral(", (select e.vehres from vehevent e where e.vehreg = v.regnr and e.vehwhat = '4' "
+                                     "order by e.vehwhen desc, e.tranid desc limit 1 offset %1) as t%1")
+                          .arg(k);
+        const db::Result rows = w.db().query(QStringLiteral("select v.regnr, v.nexttyr") + treads +
+                                             QStringLiteral(" from vehicle v where v.chtyr = 'Y' order by v.nexttyr desc"));
         sg22->setRowCount(std::max<int>(2, int(rows.size()) + 1));
         int n = 1;
         for (const db::Row& r : rows) {
+            QStringList newest;
+            for (int k = 0; k < 5; ++k)
+                if (!r.isNull(QStringLiteral("t%1").arg(k))) newest << r.str(QStringLiteral("t%1").arg(k));
             sg22->setCell(0, n, r.str(u"regnr"));
             sg22->setCell(1, n, r.date(u"nexttyr").isValid() ? ui::shortDate(r.date(u"nexttyr")) : QString());
-            sg22->setCell(2, n, frules::lastTreads(r.isNull(u"treads") ? QStringList() : r.str(u"treads").split(QLatin1Char('\n'))));
+            sg22->setCell(2, n, frules::lastTreads(newest));
             ++n;
         }
         tyreListFilled = rows.size() > 1;

@@ -119,9 +119,9 @@ CREATE TABLE IF NOT EXISTS vehicle (
   KEY vehicle_available (available, regnr),
   KEY vehicle_branch (branch, regnr),
   KEY vehicle_sold (vehsold, branch, regnr),
-  KEY vehicle_battery (chbat, nextbat),
-  KEY vehicle_tyres (chtyr, nexttyr),
-  KEY vehicle_service (chser),
+  KEY vehicle_battery (chbat, nextbat, regnr),
+  KEY vehicle_tyres (chtyr, nexttyr, regnr),
+  KEY vehicle_service (chser, regnr, odometer, nextserv),
   KEY vehicle_fleettest (chnet)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
