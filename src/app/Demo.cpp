@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 
 #include "core/Demo.h"
+#include "fleet/DemoFleet.h"
 #include "funerals/DemoFunerals.h"
 #include "members/DemoMembers.h"
 #include "payments/DemoFiles.h"
@@ -26,6 +27,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) stock::seedDemoSales(c);
     if (!pelcora) stock::seedDemoOrders(c);
     if (!pelcora) funerals::seedDemoFunerals(c);
+    if (!pelcora) fleet::seedDemoFleet(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -19,21 +19,7 @@ void addWaitingRows(Shell& w) {
         {B, {"Button125"}, granted(66), E::VisibleIff},
         {B, {"Button173"}, granted(74), E::EnabledIff},
         {B, {"Button133"}, granted(81), E::VisibleIff},
-        {B, {"Button252", "Button73"}, granted(84), E::EnabledIff},
-        {B, {"Button246", "Button74"}, granted(85), E::EnabledIff},
-        {B, {"Button271"}, granted(86), E::EnabledIff},
         {B, {"Button122"}, granted(87), E::EnabledIff},
-        {B, {"Button232", "Button245"}, granted(88), E::EnabledIff},
-        {B, {"Button233"}, granted(89), E::EnabledIff},
-        {B, {"Button256", "Button234", "Button254"}, granted(90), E::EnabledIff},
-        {B, {"Button235"}, granted(91), E::EnabledIff},
-        {B, {"Button261"}, granted(92), E::EnabledIff},
-        {B, {"Button266"}, granted(93), E::EnabledIff},
-        {B, {"Button260", "Button258", "Button70"}, granted(94), E::EnabledIff},
-        {B, {"Button237"}, granted(95), E::EnabledIff},
-        {B, {"Button241"}, granted(96), E::EnabledIff},
-        {B, {"Button75"}, granted(97), E::EnabledIff},
-        {B, {"Button236"}, granted(98), E::EnabledIff},
     };
     w.gateRows.insert(w.gateRows.end(), gates.begin(), gates.end());
 
@@ -49,7 +35,7 @@ void addWaitingRows(Shell& w) {
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "recfune", "smsexport",
-                          "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp"})
+                          "TombPan", "tripauth", "vehbook", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
@@ -59,8 +45,6 @@ void addWaitingRows(Shell& w) {
         both("CloseStone", {900, 600}),
         both("Panel68", {2, 32, 980, 616}),
         both("Panel73", {10, 10, 964, 630}),
-        both("NewVeh", {2, 40, 980, 608}),
-        both("VehClose", {900, 610}),
         both("NewLower", {669, 471}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),

@@ -1,37 +1,245 @@
 -- Fleet: vehicles, trips and inspections.
 
 -- ---------------------------------------------------------------------------
--- The vehicle register, as far as the stock transfer requests read it: the
--- registration and whether the vehicle may be assigned ("Y").
+-- The vehicle register: one row a vehicle. The registration, branch, type and
+-- the two flags are read by other subsystems (transfer requests list the
+-- available registrations). Dates are dates; readings, intervals and counts
+-- stay text as the screens type them and are checked where they are used.
 CREATE TABLE IF NOT EXISTS vehicle (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   regnr VARCHAR(30) NULL,
   available VARCHAR(5) NULL,
+  branch VARCHAR(60) NULL,
+  funeral VARCHAR(5) NULL,
+  description TEXT NULL,
+  type VARCHAR(30) NULL,
+  vehmake TEXT NULL,
+  vehmodel TEXT NULL,
+  regdate DATE NULL,
+  odometer VARCHAR(20) NULL,
+  `2radio` TEXT NULL,
+  lpoli DATE NULL,
+  chbat VARCHAR(5) NULL,
+  chtyr VARCHAR(5) NULL,
+  chnet VARCHAR(5) NULL,
+  chser VARCHAR(5) NULL,
+  vehsold VARCHAR(5) NULL,
+  netsys TEXT NULL,
+  conttype TEXT NULL,
+  contend DATE NULL,
+  netexp DATE NULL,
+  netcontuser TEXT NULL,
+  netcontdate DATETIME NULL,
+  nettest DATETIME NULL,
+  nettestnotice VARCHAR(5) NULL,
+  netbat DATE NULL,
+  netbatord TEXT NULL,
+  netbatcomp VARCHAR(5) NULL,
+  netbatdone TEXT NULL,
+  netbatwhen DATETIME NULL,
+  batnr TEXT NULL,
+  batwarex DATE NULL,
+  batord TEXT NULL,
+  nextbat DATE NULL,
+  battcomm TEXT NULL,
+  batchargedate DATETIME NULL,
+  batchargeuser TEXT NULL,
+  batex0 TEXT NULL,
+  batex1 TEXT NULL,
+  batex3 TEXT NULL,
+  tyrsize TEXT NULL,
+  tyrpres TEXT NULL,
+  nexttyr DATE NULL,
+  tyreord TEXT NULL,
+  tyreordam VARCHAR(20) NULL,
+  tyreorddone VARCHAR(20) NULL,
+  nextserv VARCHAR(20) NULL,
+  servint VARCHAR(20) NULL,
+  servmon VARCHAR(20) NULL,
+  servtype TEXT NULL,
+  brakerep TEXT NULL,
+  servord TEXT NULL,
+  servplan DATE NULL,
+  servtyp TEXT NULL,
+  servcom TEXT NULL,
+  mechread VARCHAR(5) NULL,
+  nextdate DATE NULL,
+  brline VARCHAR(20) NULL,
+  brpad VARCHAR(20) NULL,
+  `5kkm` TEXT NULL,
+  brakemail TEXT NULL,
+  finhouse TEXT NULL,
+  accnr TEXT NULL,
+  bank TEXT NULL,
+  finalpay DATE NULL,
+  ownera TEXT NULL,
+  warrkm TEXT NULL,
+  logreq DATE NULL,
+  logrec DATE NULL,
+  regcom TEXT NULL,
+  logscanwho TEXT NULL,
+  logscanwhen DATETIME NULL,
+  logbookorig TEXT NULL,
+  logbookcop TEXT NULL,
+  logbookinfo TEXT NULL,
+  regch VARCHAR(5) NULL,
+  regchord TEXT NULL,
+  lrec VARCHAR(5) NULL,
+  newlogrec DATETIME NULL,
+  lrecm VARCHAR(5) NULL,
+  preb TEXT NULL,
+  cor TEXT NULL,
+  compl TEXT NULL,
+  loghr TEXT NULL,
+  insig TEXT NULL,
+  tranname TEXT NULL,
+  reregwho TEXT NULL,
+  reregwhen DATETIME NULL,
+  cortest DATE NULL,
+  corcom TEXT NULL,
+  regpurord TEXT NULL,
+  regdone VARCHAR(5) NULL,
+  plonveh VARCHAR(5) NULL,
+  plonvehwho TEXT NULL,
+  plonvehwhen DATETIME NULL,
+  insure TEXT NULL,
+  inspol TEXT NULL,
+  insprem TEXT NULL,
+  insam TEXT NULL,
+  vehwei TEXT NULL,
+  vehload TEXT NULL,
+  warexkm TEXT NULL,
+  warexpdate DATE NULL,
+  assetnr TEXT NULL,
+  vehyear TEXT NULL,
+  fuelcomm TEXT NULL,
+  nextref VARCHAR(20) NULL,
   PRIMARY KEY (tranid),
   KEY vehicle_regnr (regnr),
-  KEY vehicle_available (available, regnr)
+  KEY vehicle_available (available, regnr),
+  KEY vehicle_branch (branch, regnr),
+  KEY vehicle_sold (vehsold, branch, regnr),
+  KEY vehicle_battery (chbat, nextbat, regnr),
+  KEY vehicle_tyres (chtyr, nexttyr, regnr),
+  KEY vehicle_service (chser, regnr, odometer, nextserv),
+  KEY vehicle_fleettest (chnet)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The parts ordered and received for each vehicle (newest by tranid), read
--- by the order request capture.
+-- The parts ordered directly for a vehicle and whether they arrived (newest
+-- by tranid); the order request capture shows the last one of a part.
 CREATE TABLE IF NOT EXISTS vehpart (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
-  vehreg VARCHAR(20) NULL,
+  vehreg VARCHAR(30) NULL,
   part VARCHAR(150) NULL,
   partrecwhen DATETIME NULL,
   partkm VARCHAR(20) NULL,
   price VARCHAR(20) NULL,
+  quan VARCHAR(20) NULL,
+  pord TEXT NULL,
+  partwho VARCHAR(100) NULL,
+  partwhen DATETIME NULL,
+  partrec VARCHAR(5) NULL,
+  partrecwho VARCHAR(100) NULL,
   PRIMARY KEY (tranid),
-  KEY vehpart_part (vehreg, part)
+  KEY vehpart_part (vehreg, part),
+  KEY vehpart_open (partrec)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- A vehicle's damage and repair history; an order request raised from a
 -- damage record writes its key, amount (rands with two decimals) and the
--- supplier that repairs it.
+-- supplier that repairs it. The vehicle record lists a vehicle's rows.
 CREATE TABLE IF NOT EXISTS vehhist (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   ordnr VARCHAR(30) NULL,
   amount VARCHAR(20) NULL,
   repaired TEXT NULL,
-  PRIMARY KEY (tranid)
+  vehreg VARCHAR(30) NULL,
+  reqdate DATE NULL,
+  kmread VARCHAR(20) NULL,
+  detail TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY vehhist_vehicle (vehreg)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The vehicle event journal: battery, tyre, service, tracking-unit, branch,
+-- odometer, fleet-test and roadworthiness events by code (vehwhat). Rows are
+-- only corrected, never deleted.
+CREATE TABLE IF NOT EXISTS vehevent (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  vehwhat VARCHAR(5) NULL,
+  vehwhen DATETIME NULL,
+  vehwhen2 DATETIME NULL,
+  vehuser VARCHAR(100) NULL,
+  nowdate DATETIME NULL,
+  vehres TEXT NULL,
+  vehres2 TEXT NULL,
+  vehres3 TEXT NULL,
+  vehres4 TEXT NULL,
+  veham TEXT NULL,
+  vehkm VARCHAR(20) NULL,
+  vehwheel TEXT NULL,
+  battpass TEXT NULL,
+  irnr TEXT NULL,
+  ordnr TEXT NULL,
+  servcom TEXT NULL,
+  servtyp TEXT NULL,
+  mechrep TEXT NULL,
+  servddate DATETIME NULL,
+  servby TEXT NULL,
+  servlrep VARCHAR(5) NULL,
+  linbra TEXT NULL,
+  brlin TEXT NULL,
+  brpad TEXT NULL,
+  tyrcode TEXT NULL,
+  tyrmm TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY vehevent_vehicle (vehreg, vehwhat, vehwhen),
+  KEY vehevent_day (vehwhat, vehwhen)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Warranty repairs of a vehicle.
+CREATE TABLE IF NOT EXISTS vehwar (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  regnr VARCHAR(30) NULL,
+  vehkm TEXT NULL,
+  vehdate DATE NULL,
+  vehpart TEXT NULL,
+  vehwho VARCHAR(100) NULL,
+  vehwhen DATETIME NULL,
+  irnr TEXT NULL,
+  repby TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY vehwar_vehicle (regnr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Trips, as far as the vehicle record reads them (test drives, km driven).
+CREATE TABLE IF NOT EXISTS trip (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  reason VARCHAR(60) NULL,
+  timestart DATETIME NULL,
+  `user` VARCHAR(100) NULL,
+  startkm VARCHAR(20) NULL,
+  endkm VARCHAR(20) NULL,
+  branch VARCHAR(60) NULL,
+  tripcan VARCHAR(10) NULL,
+  PRIMARY KEY (tranid),
+  KEY trip_vehicle (vehreg, timestart)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Stored documents and pictures of the vehicles. Rows are spread over tables
+-- of this shape: vehimage<number> per registration number (made from this
+-- one when first needed) and this one.
+CREATE TABLE IF NOT EXISTS vehimage (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  `user` VARCHAR(100) NULL,
+  description TEXT NULL,
+  datemod DATETIME NULL,
+  imagetype VARCHAR(10) NULL,
+  itype VARCHAR(30) NULL,
+  image1 LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY vehimage_vehicle (vehreg, itype)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -466,7 +466,15 @@ CREATE TABLE IF NOT EXISTS orders (
   KEY orders_from (OrdFrom, Completed, Received),
   KEY orders_to (OrdTo, Completed, Received),
   KEY orders_auth (authby, Completed),
-  KEY orders_parts (ordcat, veh1)
+  KEY orders_parts (ordcat, veh1),
+  KEY orders_parts2 (ordcat, veh2),
+  KEY orders_parts3 (ordcat, veh3),
+  KEY orders_parts4 (ordcat, veh4),
+  KEY orders_parts5 (ordcat, veh5),
+  KEY orders_parts6 (ordcat, veh6),
+  KEY orders_parts7 (ordcat, veh7),
+  KEY orders_parts8 (ordcat, veh8),
+  KEY orders_parts9 (ordcat, veh9)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Scanned documents of an order request (lidno: the order's tranid).

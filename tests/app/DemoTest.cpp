@@ -157,6 +157,9 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         {"the letters' logos", !QImage(QDir(folder()).filePath(QStringLiteral("test15.BMP"))).isNull() &&
                                    !QImage(QDir(folder()).filePath(QStringLiteral("velto1.bmp"))).isNull()},
         {"the alarm codes' viewer", c.list(QStringLiteral("AlarmCodeViewers")).contains(QStringLiteral("Administrator"))},
+        {"vehicles with their histories and consumables",
+         count(QStringLiteral("select count(*) from vehicle where branch is not null")) >= 5 &&
+             count(QStringLiteral("select count(*) from vehevent")) >= 1 && count(QStringLiteral("select count(*) from stock where StockCode like 've%'")) >= 1},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     for (const db::Row& h : db().query(QStringLiteral("select helpname, helptext from systemhelp")))

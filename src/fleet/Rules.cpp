@@ -1,0 +1,108 @@
+#include "fleet/Rules.h"
+
+#include <QtCore/QHash>
+#include <algorithm>
+
+namespace fleet::rules {
+
+QStringList netstarCodes() { return {code::UnitReplaced, code::UnitTested}; }
+QStringList batteryCodes() { return {code::BatteryTest, code::BatteryReplaced, code::BatteryWater, code::BatteryCharged}; }
+QStringList tyreCodes() { return {code::TyreCheck, code::TyreReplaced, code::TyreRepair, code::WheelAlign, code::WheelBalance}; }
+
+QString tyreWhat(const QString& c) {
+    if (c == code::TyreCheck) return QStringLiteral("Test");
+    if (c == code::TyreReplaced) return QStringLiteral("Replace");
+    if (c == code::TyreRepair) return QStringLiteral("Repair");
+    if (c == code::WheelAlign) return QStringLiteral("Allign");
+    if (c == code::WheelBalance) return QStringLiteral("Balance");
+    return {};
+}
+
+std::optional<qlonglong> whole(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 15) return std::nullopt;
+    for (QChar ch : t)
+        if (!ch.isDigit() || ch.unicode() > 127) return std::nullopt;
+    return t.toLongLong();
+}
+
+QDate nextCheck(const QDate& done) {
+    QDate d = done.addMonths(1);
+    while (d.dayOfWeek() >= 6) d = d.addDays(1);
+    return d;
+}
+
+bool odometerCorrection(const QString& loaded, const QString& typed) {
+    if (typed.trimmed().size() < 2) return false;
+    const auto next = whole(typed);
+    if (!next) return false;
+    const qlonglong was = loaded.trimmed().isEmpty() ? 1 : whole(loaded).value_or(-1);
+    if (was < 0) return false;
+    return *next > was && *next - was < 500000;
+}
+
+ServiceFigures serviceFigures(const ServiceInput& in) {
+    ServiceFigures f;
+    auto need = [&](const QString& text, const QString& caption) -> std::optional<qlonglong> {
+        const auto v = whole(text);
+        if (!v && f.refusal.isEmpty()) f.refusal = QStringLiteral("%1 must be a whole number.").arg(caption);
+        return v;
+    };
+    // Every number is checked before anything is written.
+    need(in.serviceOdometer, QStringLiteral("\"OdoMeter\""));
+    const auto lining = need(in.lining, QStringLiteral("\"Estimate brake lining mm :\""));
+    const auto pads = need(in.pads, QStringLiteral("\"Estimate brake pads km :\""));
+    std::optional<qlonglong> interval, next, odo, months;
+    if (!in.interval.trimmed().isEmpty()) interval = need(in.interval, QStringLiteral("The service interval \"KM\""));
+    if (!in.nextService.trimmed().isEmpty()) next = need(in.nextService, QStringLiteral("\"Next Service :\""));
+    if (!in.odometer.trimmed().isEmpty()) odo = need(in.odometer, QStringLiteral("The odometer"));
+    const QString m = in.months.trimmed();
+    if (!m.isEmpty() && m != QLatin1String("0") && m != QLatin1String("Edit532")) months = need(m, QStringLiteral("\"Months\""));
+    if (!f.refusal.isEmpty()) return f;
+    f.nextService = interval && next ? *interval + *next : 0;
+    f.liningDue = odo ? QString::number(*odo + *lining) : QStringLiteral("0");
+    f.padsDue = odo ? QString::number(*odo + *pads) : QStringLiteral("0");
+    f.nextDate = months ? in.planned.addMonths(int(*months)) : QDate(1970, 1, 1);
+    return f;
+}
+
+void sortServiceList(std::vector<ServiceDue>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const ServiceDue& a, const ServiceDue& b) { return a.toNext < b.toNext; });
+}
+
+QString imageTable(const QString& regnr) {
+    static const QHash<QString, QString> fixed = {
+        {QStringLiteral("rox zn"), QStringLiteral("10000")},   {QStringLiteral("hvx zn"), QStringLiteral("10001")},
+        {QStringLiteral("jt47 zn"), QStringLiteral("10002")},  {QStringLiteral("velto zn"), QStringLiteral("10003")},
+        {QStringLiteral("velto1 zn"), QStringLiteral("10004")},
+    };
+    const QString base = QStringLiteral("vehimage");
+    if (regnr == QLatin1String("All")) return base;
+    if (fixed.contains(regnr)) return base + fixed.value(regnr);
+    QString digits;
+    for (QChar ch : regnr)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits += ch;
+    // A table name holds at most 64 characters.
+    return base + digits.left(40);
+}
+
+QString extension(const QString& fileName) {
+    const QString name = fileName.mid(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QStringList imageTypes() {
+    return {QStringLiteral("General"),     QStringLiteral("Hire"),      QStringLiteral("Inspection"),      QStringLiteral("Licence-Disk"),
+            QStringLiteral("Log-Book"),    QStringLiteral("Netstar"),   QStringLiteral("Reports"),         QStringLiteral("Service-History"),
+            QStringLiteral("Tripsheet"),   QStringLiteral("Vehicle-Info")};
+}
+
+QString lastTreads(const QStringList& newestFirst) {
+    if (newestFirst.isEmpty()) return {};
+    QStringList out;
+    for (int i = 0; i < 5; ++i) out << newestFirst.value(std::min<int>(i, int(newestFirst.size()) - 1));
+    return out.join(QLatin1Char(' '));
+}
+
+}  // namespace fleet::rules
