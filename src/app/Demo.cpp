@@ -3,10 +3,14 @@
 #include <QtCore/QDir>
 
 #include "core/Demo.h"
+#include "funerals/DemoFunerals.h"
 #include "members/DemoMembers.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "stock/DemoOrders.h"
+#include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
+#include "stock/DemoStocktake.h"
 
 namespace app {
 
@@ -18,6 +22,10 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     demo::seedHelpPages(c);
     members::seedDemoMembers(c, pelcora);
     if (!pelcora) stock::seedDemoStock(c);
+    stock::seedDemoStocktakes(c, !pelcora);
+    if (!pelcora) stock::seedDemoSales(c);
+    if (!pelcora) stock::seedDemoOrders(c);
+    if (!pelcora) funerals::seedDemoFunerals(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

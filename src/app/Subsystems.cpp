@@ -1,10 +1,11 @@
 #include "app/Subsystems.h"
 
 #include "shell/MainWindow.h"
+#include "stock/Stocktakes.h"
 
 // Every subsystem, in building order. Adding one is a folder with its
 // CMakeLists.txt, Install.cpp (install(Shell&)) and schema.sql, and its name here.
-#define HVX_SUBSYSTEMS(X) X(core) X(members) X(payments) X(signup) X(signature) X(stock) X(funerals) X(tasks) X(reports) X(admin)
+#define HVX_SUBSYSTEMS(X) X(core) X(members) X(payments) X(signup) X(signature) X(stock) X(funerals) X(mortuary) X(fleet) X(tasks) X(reports) X(admin)
 
 #define HVX_DECLARE(ns) \
     namespace ns { \
@@ -21,7 +22,11 @@ const std::vector<schema::Part>& schemaParts() {
     return parts;
 }
 
-void initDatabase(db::Connection& c) { schema::apply(c, schemaParts()); }
+void initDatabase(db::Connection& c) {
+    schema::apply(c, schemaParts());
+    // The stocktake markers are columns of stock named after the branches present.
+    stock::stocktake::addCountMarkers(c);
+}
 
 void installAll(Shell& w) {
 #define HVX_INSTALL(ns) ns::install(w);

@@ -24,7 +24,7 @@ ChangePassPanel::ChangePassPanel(Shell& win) : QFrame(win.client), w(win) {
     ui::label(this, "Label1915", QStringLiteral("Your new password must be at least 5 characters long !"), 16, 124);
     ui::label(this, "Label1916", QStringLiteral("New password :"), 16, 160);
     Newpass = ui::passwordEdit(this, "Newpass", 180, 156, 150, 22);
-    ui::label(this, "Label1920", QStringLiteral("Retype new password :"), 16, 190);
+    ui::label(this, "Label1921", QStringLiteral("Retype new password :"), 16, 190);
     NewPass1 = ui::passwordEdit(this, "NewPass1", 180, 186, 150, 22);
     Label1919 = ui::label(this, "Label1919", QStringLiteral("Branch alarm code"), 16, 224);
     Edit436 = ui::passwordEdit(this, "Edit436", 180, 220, 150, 22);

@@ -136,6 +136,7 @@ void prepareDemoFolder(const QString& folder) {
     const Config conf = Config::load(folder);
     const QHash<QString, QString> wanted{
         {QStringLiteral("AdminName"), QStringLiteral("Administrator")},
+        {QStringLiteral("AdministratorUser"), QStringLiteral("Administrator")},
         {QStringLiteral("AdminLogin"), QStringLiteral("ADMIN")},
         {QStringLiteral("SpecialReportUsers"), QStringLiteral("ADMIN")},
         {QStringLiteral("ImageDeleters"), QStringLiteral("ADMIN")},
@@ -143,6 +144,7 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("AlarmCodeViewers"), QStringLiteral("Administrator")},
         {QStringLiteral("HelpEditors"), QStringLiteral("Administrator")},
         {QStringLiteral("PensionerFileUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("TransferRequestUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},

@@ -16,7 +16,6 @@ void addWaitingRows(Shell& w) {
     std::vector<Gate> gates = {
         {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
-        {B, {"RadioButton10"}, granted(57), E::VisibleIff},
         {B, {"Button125"}, granted(66), E::VisibleIff},
         {B, {"Button173"}, granted(74), E::EnabledIff},
         {B, {"Button133"}, granted(81), E::VisibleIff},
@@ -42,15 +41,15 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "carwash", "cofcat", "coffininsp", "contact", "cvreg", "driverinf",
-                          "Keys", "stocktake", "stocktrans", "Training", "traman",
+    for (const char* p : {"accidentrep", "carwash", "coffininsp", "contact", "cvreg", "driverinf",
+                          "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"assetman", "bodyman", "branchinsp", "ClaimNot",
+    for (const char* p : {"bodyman", "branchinsp", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
-                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel", "OrderPan",
-                          "recfune", "SalesPan", "smsexport",
-                          "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp", "ViewArrange"})
+                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
+                          "recfune", "smsexport",
+                          "TombPan", "tripauth", "vehbook", "Vehicle", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
@@ -60,11 +59,6 @@ void addWaitingRows(Shell& w) {
         both("CloseStone", {900, 600}),
         both("Panel68", {2, 32, 980, 616}),
         both("Panel73", {10, 10, 964, 630}),
-        both("StringGrid3", {K, K, 840, 420}),
-        both("FunArr", {2, 32, 980, 616}),
-        both("FunArrP2", {2, 32, 980, 616}),
-        both("FunArrP3", {2, 32, 980, 616}),
-        both("CloseArr", {900, 600}),
         both("NewVeh", {2, 40, 980, 608}),
         both("VehClose", {900, 610}),
         both("NewLower", {669, 471}),
@@ -109,9 +103,6 @@ void addWaitingRows(Shell& w) {
         {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
         {QStringLiteral("SG11"), 0, 120, 120},
-        {QStringLiteral("StringGrid3"), 1, 120, 120}, {QStringLiteral("StringGrid3"), 2, 120, 120},
-        {QStringLiteral("StringGrid3"), 4, 100, 100}, {QStringLiteral("StringGrid3"), 5, 100, 100},
-        {QStringLiteral("StringGrid3"), 6, 100, 100}, {QStringLiteral("StringGrid3"), 7, 100, 100},
     };
     r.columns.insert(r.columns.end(), std::begin(columns), std::end(columns));
     const std::pair<const char*, const char*> captions[] = {
@@ -137,7 +128,7 @@ void addWaitingRows(Shell& w) {
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("SalesPan") << QStringLiteral("morttemp")
+                 << QStringLiteral("morttemp")
                  << QStringLiteral("complaint")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {

@@ -1,9 +1,11 @@
-// Funerals: the arrangement register, funeral receipts and claims. For now
-// only its tables, which the branch deposits read.
+// Funerals: the arrangement wizard, and the tables the register, the funeral
+// receipts and the claims keep (the branch deposits read the receipts).
 #include "shell/Shell.h"
 
 namespace funerals {
 
-void install(Shell&) {}
+void installArrangements(Shell& w);
+
+void install(Shell& w) { installArrangements(w); }
 
 }  // namespace funerals

@@ -25,13 +25,16 @@ const Default defaults[] = {
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
     {"MaxUploadMB", "50"},
-    {"AdminName", ""},
+    {"AdminName", "Orin Halvest"},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
+    {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},
+    {"TransferBranches", "Borelo,Castry,Gorvik,Davelo,Fenmar"},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
     {"UpdatePublicKey", ""},
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
+    {"AdministratorUser", "Orin Halvest"},
 };
 }  // namespace
 

@@ -13,6 +13,9 @@ inline const char* const LogbookConfirmers = "LogbookConfirmers";
 inline const char* const SpecialReportUsers = "SpecialReportUsers";
 inline const char* const ImageDeleters = "ImageDeleters";
 inline const char* const AlarmCodeViewers = "AlarmCodeViewers";
+// Display names: the stock and funeral side's administrator user (financial
+// authorisation numbers, price limits, the arrangement totals' trace).
+inline const char* const AdministratorUser = "AdministratorUser";
 
 bool codeListed(const Config& conf, const char* listKey, const QString& loginCode);
 bool nameListed(const Config& conf, const char* listKey, const QString& userName);

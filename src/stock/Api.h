@@ -9,10 +9,12 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace db { class Connection; }
+class Shell;
 struct Session;
 
 namespace stock {
@@ -97,4 +99,19 @@ public:
     // counter) at the branch with one on hand, the price as its selling price
     // and both limits, not built; returns its code. Inside the caller's transaction.
     virtual QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, const QString& price) = 0;
+
+    // What the order raised for a vehicle's damage record hands back.
+    struct VehicleOrder {
+        qlonglong key = 0;         // the order request's key (its order number field)
+        QString amount;            // the lines' total: rands, a point and two digits of cents
+        QString supplier;          // the company it goes to (where the vehicle is repaired)
+    };
+    // The vehicle screen's "Order Nr :" of a damage record (vehhist row
+    // `damage`): opens the order request capture for the registration, with
+    // the category "Vehicle" and the vehicle parts of every branch (codes
+    // beginning "Veh") as its items. Saving the order writes its key, amount
+    // and supplier into that vehhist row in the order's own save, then
+    // `saved` gets them; a cancelled capture calls nothing. False, with the
+    // reason shown, when the operator may not raise orders.
+    virtual bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const VehicleOrder&)> saved) = 0;
 };

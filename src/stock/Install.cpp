@@ -5,9 +5,13 @@
 
 #include "shell/Shell.h"
 #include "stock/Posting.h"
+#include "stock/SalesPanel.h"
 #include "stock/StockPanel.h"
 
 namespace stock {
+
+void installStocktakes(Shell& w);
+void installOrders(Shell& w);
 
 namespace {
 
@@ -17,7 +21,6 @@ void addGates(Shell& w) {
     const Step A = Step::A, B = Step::B;
     std::vector<Gate> rows = {
         {A, {"Label873", "ComboBox23"}, branch({"Head Office", "Finance", "Workshop"}), E::VisibleIff},
-        {B, {"Sales1"}, refused(47), E::Hide},
         {B, {"Stocktake1"}, refused(112), E::Hide},
     };
     w.gateRows.insert(w.gateRows.end(), rows.begin(), rows.end());
@@ -52,6 +55,9 @@ void install(Shell& w) {
     addGates(w);
     addLayout(w);
     addLoginTargets(w, main);
+    installStocktakes(w);
+    installSales(w);
+    installOrders(w);
 }
 
 }  // namespace stock

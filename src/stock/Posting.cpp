@@ -157,6 +157,9 @@ public:
     QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, const QString& price) override {
         return stock::addSpecialOrder(c, s.UserName, branch, price);
     }
+    bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const VehicleOrder&)> saved) override {
+        return stock::orderForVehicle(w, regnr, damage, std::move(saved));
+    }
 };
 }  // namespace
 

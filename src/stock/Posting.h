@@ -11,6 +11,9 @@ bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, co
 std::optional<Row> find(db::Connection& c, const Find& f);
 QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price);
 
+// The order request capture for a vehicle's damage record (OrderPanel.cpp).
+bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const StockApi::VehicleOrder&)> saved);
+
 // The service other subsystems reach through the shell.
 StockApi& api();
 

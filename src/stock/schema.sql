@@ -199,3 +199,322 @@ BEGIN
   END WHILE;
   SELECT v_out AS posted;
 END;
+
+-- ---------------------------------------------------------------------------
+-- Stocktakes and transfer requests.
+
+-- Counts of a branch's coffins beside the quantity the system held when each
+-- was recorded (stocktakedemo: the trial counts). The per-branch markers of
+-- the counting cycle are columns of stock named after the branch's first
+-- three characters (and those followed by "demo"): hvx --init-db adds them
+-- for every branch present.
+CREATE TABLE IF NOT EXISTS stocktake (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  datedone DATETIME NULL,
+  desc1 VARCHAR(150) NULL,
+  tot1 INT NULL,
+  actonhand INT NULL,
+  code1 VARCHAR(30) NULL,
+  PRIMARY KEY (tranid),
+  KEY stocktake_branch (branch, datedone)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS stocktakedemo (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  datedone DATETIME NULL,
+  desc1 VARCHAR(150) NULL,
+  tot1 INT NULL,
+  actonhand INT NULL,
+  code1 VARCHAR(30) NULL,
+  PRIMARY KEY (tranid),
+  KEY stocktakedemo_branch (branch, datedone)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Requests to move a coffin between branches, with the serial item, driver
+-- and vehicle assigned to them and the two coffin inspections (a step's
+-- string holds Y or N for each of its seven boxes).
+CREATE TABLE IF NOT EXISTS stockman (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  datedone DATETIME NULL,
+  tranwhat VARCHAR(150) NULL,
+  tranquan VARCHAR(20) NULL,
+  frombranch VARCHAR(60) NULL,
+  tobranch VARCHAR(60) NULL,
+  status1 VARCHAR(20) NULL,
+  comment TEXT NULL,
+  trandate DATETIME NULL,
+  trantype VARCHAR(60) NULL,
+  stockitem VARCHAR(60) NULL,
+  itemwho VARCHAR(100) NULL,
+  itemwhen DATETIME NULL,
+  stdriver VARCHAR(100) NULL,
+  stveh VARCHAR(30) NULL,
+  workwho VARCHAR(100) NULL,
+  workwhen DATETIME NULL,
+  depart DATETIME NULL,
+  senduser VARCHAR(100) NULL,
+  senddate DATETIME NULL,
+  sendstr VARCHAR(10) NULL,
+  sendir VARCHAR(60) NULL,
+  recuser VARCHAR(100) NULL,
+  recdate DATETIME NULL,
+  recstr VARCHAR(10) NULL,
+  recir VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY stockman_from (frombranch, status1),
+  KEY stockman_to (tobranch, status1),
+  KEY stockman_status (status1)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A stocktake's list, and its counts recorded first, in one round trip. The
+-- branch's marker (its stem, followed by "demo" in a trial) is looked up
+-- among the columns stock has and quoted; when there is none the answer is
+-- one row with state 'markers' and nothing is written. Counts (a JSON array
+-- of {"d": description, "t": count}) are recorded in their order with the
+-- OnHand and StockCode of the branch's first row of the description (0 and
+-- empty when it has none), and every row of the branch with a counted
+-- description is marked 'Yes'. With p_after (a trial on a Monday) the answer
+-- is one row with state 'monday' unless a real count of the branch was
+-- recorded after it. Otherwise: the coffins still to count, by code (a real
+-- count passes over rows whose canuse is set), at most p_limit.
+CREATE PROCEDURE stocktake_count(IN p_user VARCHAR(100), IN p_branch VARCHAR(60), IN p_trial INT, IN p_counts LONGTEXT,
+    IN p_after DATETIME, IN p_limit INT)
+BEGIN
+  DECLARE v_stem VARCHAR(64);
+  DECLARE v_col VARCHAR(64);
+  SET v_stem = CONCAT(LEFT(p_branch, 3), IF(p_trial, 'demo', ''));
+  SET v_col = (SELECT column_name FROM information_schema.columns
+    WHERE table_schema = database() AND table_name = 'stock' AND column_name = v_stem
+      AND CHAR_LENGTH(column_name) = CHAR_LENGTH(v_stem) LIMIT 1);
+  IF v_col IS NULL OR LOCATE('`', v_col) > 0 OR LEFT(p_branch, 3) = '' THEN
+    SELECT 'markers' AS state, NULL AS Description;
+  ELSE
+    IF COALESCE(JSON_LENGTH(p_counts), 0) > 0 THEN
+      IF p_trial THEN
+        INSERT INTO stocktakedemo (`user`, branch, datedone, desc1, tot1, actonhand, code1)
+          SELECT p_user, p_branch, current_timestamp, j.d, j.t,
+            COALESCE((SELECT s.OnHand FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), 0),
+            COALESCE((SELECT s.StockCode FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), '')
+          FROM JSON_TABLE(p_counts, '$[*]' COLUMNS (n FOR ORDINALITY, d VARCHAR(255) PATH '$.d', t INT PATH '$.t')) j ORDER BY j.n;
+      ELSE
+        INSERT INTO stocktake (`user`, branch, datedone, desc1, tot1, actonhand, code1)
+          SELECT p_user, p_branch, current_timestamp, j.d, j.t,
+            COALESCE((SELECT s.OnHand FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), 0),
+            COALESCE((SELECT s.StockCode FROM stock s WHERE s.Branch = p_branch AND s.Description = j.d ORDER BY s.tranid LIMIT 1), '')
+          FROM JSON_TABLE(p_counts, '$[*]' COLUMNS (n FOR ORDINALITY, d VARCHAR(255) PATH '$.d', t INT PATH '$.t')) j ORDER BY j.n;
+      END IF;
+      -- Joined, so each counted description finds its rows by the description's index.
+      SET @hvx_stocktake = CONCAT('UPDATE JSON_TABLE(?, ''$[*]'' COLUMNS (d VARCHAR(255) PATH ''$.d'')) j ',
+        'JOIN stock s ON s.Description = j.d AND s.Branch = ? SET s.`', v_col, '` = ''Yes''');
+      PREPARE hvx_stocktake_mark FROM @hvx_stocktake;
+      EXECUTE hvx_stocktake_mark USING p_counts, p_branch;
+      DEALLOCATE PREPARE hvx_stocktake_mark;
+    END IF;
+    IF p_after IS NOT NULL AND NOT EXISTS (SELECT 1 FROM stocktake WHERE branch = p_branch AND datedone > p_after) THEN
+      SELECT 'monday' AS state, NULL AS Description;
+    ELSE
+      SET @hvx_stocktake = CONCAT('SELECT NULL AS state, Description FROM stock WHERE Branch = ? AND StockCode LIKE ''CF%'' AND (`',
+        v_col, '` IS NULL OR `', v_col, '` = ''N'')', IF(p_trial, '', ' AND canuse IS NULL'), ' ORDER BY StockCode, tranid LIMIT ?');
+      PREPARE hvx_stocktake_list FROM @hvx_stocktake;
+      EXECUTE hvx_stocktake_list USING p_branch, p_limit;
+      DEALLOCATE PREPARE hvx_stocktake_list;
+    END IF;
+  END IF;
+END;
+-- The coffin catalogue's pictures: stockcode holds the Description of the
+-- stock rows the picture shows (one picture serves every branch's row of it);
+-- the newest row of a description is the one shown. filname is the name the
+-- uploader gave, whose extension says how the bytes decode.
+CREATE TABLE IF NOT EXISTS stockpic (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  stockcode VARCHAR(150) NULL,
+  filname VARCHAR(255) NULL,
+  stpic LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY stockpic_stockcode (stockcode, tranid)
+-- Order requests: one row per request, ten line slots (a slot without a line
+-- holds item and quantity "0"). "2005/01/01", "NoBody" and "None" mark a step
+-- not taken yet; the order number (ordernr) comes from Head Office's nextord
+-- at authorisation.
+CREATE TABLE IF NOT EXISTS orders (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  OrdFrom VARCHAR(100) NULL,
+  OrdTo VARCHAR(100) NULL,
+  OrdDate DATE NULL,
+  Status VARCHAR(20) NULL,
+  Completed VARCHAR(2) NULL,
+  CompDate DATE NULL,
+  compby VARCHAR(100) NULL,
+  Received VARCHAR(2) NULL,
+  RecDate DATE NULL,
+  RecBy VARCHAR(100) NULL,
+  authby VARCHAR(100) NULL,
+  authtime DATETIME NULL,
+  ordernr BIGINT NULL,
+  toco TEXT NULL,
+  Comment TEXT NULL,
+  ordcat VARCHAR(60) NULL,
+  isasset VARCHAR(10) NULL,
+  repasset VARCHAR(10) NULL,
+  repassir TEXT NULL,
+  oldassnr TEXT NULL,
+  newassnr TEXT NULL,
+  havestock VARCHAR(10) NULL,
+  stockwait TEXT NULL,
+  qvalid DATE NULL,
+  invrecwho VARCHAR(100) NULL,
+  invrecwhen DATETIME NULL,
+  Item1 TEXT NULL,
+  Item1Quan VARCHAR(10) NULL,
+  Item1Code VARCHAR(30) NULL,
+  otherdesc1 TEXT NULL,
+  veh1 VARCHAR(20) NULL,
+  vehkm1 TEXT NULL,
+  pr1 VARCHAR(20) NULL,
+  item1send VARCHAR(10) NULL,
+  item1rec VARCHAR(10) NULL,
+  Item2 TEXT NULL,
+  Item2Quan VARCHAR(10) NULL,
+  Item2Code VARCHAR(30) NULL,
+  otherdesc2 TEXT NULL,
+  veh2 VARCHAR(20) NULL,
+  vehkm2 TEXT NULL,
+  pr2 VARCHAR(20) NULL,
+  item2send VARCHAR(10) NULL,
+  item2rec VARCHAR(10) NULL,
+  Item3 TEXT NULL,
+  Item3Quan VARCHAR(10) NULL,
+  Item3Code VARCHAR(30) NULL,
+  otherdesc3 TEXT NULL,
+  veh3 VARCHAR(20) NULL,
+  vehkm3 TEXT NULL,
+  pr3 VARCHAR(20) NULL,
+  item3send VARCHAR(10) NULL,
+  item3rec VARCHAR(10) NULL,
+  Item4 TEXT NULL,
+  Item4Quan VARCHAR(10) NULL,
+  Item4Code VARCHAR(30) NULL,
+  otherdesc4 TEXT NULL,
+  veh4 VARCHAR(20) NULL,
+  vehkm4 TEXT NULL,
+  pr4 VARCHAR(20) NULL,
+  item4send VARCHAR(10) NULL,
+  item4rec VARCHAR(10) NULL,
+  Item5 TEXT NULL,
+  Item5Quan VARCHAR(10) NULL,
+  Item5Code VARCHAR(30) NULL,
+  otherdesc5 TEXT NULL,
+  veh5 VARCHAR(20) NULL,
+  vehkm5 TEXT NULL,
+  pr5 VARCHAR(20) NULL,
+  item5send VARCHAR(10) NULL,
+  item5rec VARCHAR(10) NULL,
+  Item6 TEXT NULL,
+  Item6Quan VARCHAR(10) NULL,
+  Item6Code VARCHAR(30) NULL,
+  otherdesc6 TEXT NULL,
+  veh6 VARCHAR(20) NULL,
+  vehkm6 TEXT NULL,
+  pr6 VARCHAR(20) NULL,
+  item6send VARCHAR(10) NULL,
+  item6rec VARCHAR(10) NULL,
+  Item7 TEXT NULL,
+  Item7Quan VARCHAR(10) NULL,
+  Item7Code VARCHAR(30) NULL,
+  otherdesc7 TEXT NULL,
+  veh7 VARCHAR(20) NULL,
+  vehkm7 TEXT NULL,
+  pr7 VARCHAR(20) NULL,
+  item7send VARCHAR(10) NULL,
+  item7rec VARCHAR(10) NULL,
+  Item8 TEXT NULL,
+  Item8Quan VARCHAR(10) NULL,
+  Item8Code VARCHAR(30) NULL,
+  otherdesc8 TEXT NULL,
+  veh8 VARCHAR(20) NULL,
+  vehkm8 TEXT NULL,
+  pr8 VARCHAR(20) NULL,
+  item8send VARCHAR(10) NULL,
+  item8rec VARCHAR(10) NULL,
+  Item9 TEXT NULL,
+  Item9Quan VARCHAR(10) NULL,
+  Item9Code VARCHAR(30) NULL,
+  otherdesc9 TEXT NULL,
+  veh9 VARCHAR(20) NULL,
+  vehkm9 TEXT NULL,
+  pr9 VARCHAR(20) NULL,
+  item9send VARCHAR(10) NULL,
+  item9rec VARCHAR(10) NULL,
+  Item10 TEXT NULL,
+  Item10Quan VARCHAR(10) NULL,
+  Item10Code VARCHAR(30) NULL,
+  otherdesc10 TEXT NULL,
+  veh10 VARCHAR(20) NULL,
+  vehkm10 TEXT NULL,
+  pr10 VARCHAR(20) NULL,
+  item10send VARCHAR(10) NULL,
+  item10rec VARCHAR(10) NULL,
+  PRIMARY KEY (tranid),
+  KEY orders_from (OrdFrom, Completed, Received),
+  KEY orders_to (OrdTo, Completed, Received),
+  KEY orders_auth (authby, Completed),
+  KEY orders_parts (ordcat, veh1)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Scanned documents of an order request (lidno: the order's tranid).
+CREATE TABLE IF NOT EXISTS orderimage (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  lidno VARCHAR(30) NULL,
+  description VARCHAR(255) NULL,
+  imagetype VARCHAR(10) NULL,
+  imageblob LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY orderimage_order (lidno, description)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The asset register, and the journal of its moves between branches.
+CREATE TABLE IF NOT EXISTS asset (
+  TranId BIGINT NOT NULL AUTO_INCREMENT,
+  AssetNr VARCHAR(60) NULL,
+  Branch VARCHAR(60) NULL,
+  AssetDesc TEXT NULL,
+  SerialNr TEXT NULL,
+  Part1 TEXT NULL,
+  Part2 TEXT NULL,
+  Part3 TEXT NULL,
+  Part4 TEXT NULL,
+  Part5 TEXT NULL,
+  Part6 TEXT NULL,
+  Part7 TEXT NULL,
+  Part1Serial TEXT NULL,
+  Part2Serial TEXT NULL,
+  Part3Serial TEXT NULL,
+  Part4Serial TEXT NULL,
+  Part5Serial TEXT NULL,
+  Part6Serial TEXT NULL,
+  Part7Serial TEXT NULL,
+  AssetComm TEXT NULL,
+  asscond VARCHAR(30) NULL,
+  asserv VARCHAR(2) NULL,
+  asservdate DATE NULL,
+  asservcomm TEXT NULL,
+  PRIMARY KEY (TranId),
+  KEY asset_nr (AssetNr),
+  KEY asset_branch (Branch, AssetNr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS assetmove (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  assetnr VARCHAR(60) NULL,
+  branchnew VARCHAR(60) NULL,
+  branchold VARCHAR(60) NULL,
+  movedate DATETIME NULL,
+  `user` VARCHAR(100) NULL,
+  PRIMARY KEY (tranid),
+  KEY assetmove_nr (assetnr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

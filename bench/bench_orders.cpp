@@ -1,0 +1,268 @@
+// What the order requests and the asset register cost over a branch's link:
+// 200,000 orders among 20 branches and 5,000 assets. Each action runs through
+// a proxy that adds 0, 1 and 20 ms of round trip and prints its median,
+// statements and round trips beside the same statements sent bare over a
+// plain connection through the proxy, the samples of both interleaved
+// (program, bare, bare, program ...), and the rows the server read by
+// scanning whole tables (a list that scanned the orders would show 200,000).
+// With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
+#include <mysql.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "core/Demo.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shell/MainWindow.h"
+#include "stock/AssetPanel.h"
+#include "stock/OrderPanel.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_orders");
+constexpr int kOrders = 200000, kBranches = 20, kAssets = 5000;
+
+// Orders from 400 clerks and the administrator to the branches, head office
+// and the administrator, 4 % of them waiting (half of those unauthorised);
+// kept between runs once it holds this scale.
+void generate(db::Connection& c) {
+    demo::seedDemo(c);
+    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    if (c.query(QStringLiteral("select count(*) as n from orders")).first().toInt(u"n") >= kOrders &&
+        c.query(QStringLiteral("select count(*) as n from asset")).first().toInt(u"n") >= kAssets)
+        return;
+    std::printf("Generating %d orders and %d assets ...\n", kOrders, kAssets);
+    std::fflush(stdout);
+    for (const char* t : {"orders", "asset", "assetmove"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
+    for (int b = have + 1; b <= kBranches; ++b)
+        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    QStringList slots, zeros;
+    for (int k = 2; k <= 10; ++k) {
+        slots << QStringLiteral("Item%1, Item%1Quan, Item%1Code, pr%1").arg(k);
+        zeros << QStringLiteral("'0', '0', '', ''");
+    }
+    c.exec(QStringLiteral(
+               "insert into orders (OrdFrom, OrdTo, OrdDate, Status, Completed, CompDate, compby, Received, RecDate, RecBy, authby, "
+               "authtime, ordernr, toco, Comment, ordcat, isasset, havestock, qvalid, Item1, Item1Quan, Item1Code, pr1, %1) "
+               "select if(s.seq % 101 = 0, 'Administrator', concat('Clerk ', lpad(s.seq % 400, 3, '0'))), "
+               "case when s.seq % 97 = 0 then 'Administrator' when s.seq % 20 = 1 then 'Head Office' "
+               "else concat('Branch ', lpad(1 + s.seq % 20, 2, '0')) end, "
+               "current_date - interval (s.seq % 2000) day, if(s.seq % 50 < 2, 'Waiting', 'Completed'), if(s.seq % 50 < 2, 'N', 'Y'), "
+               "if(s.seq % 50 < 2, '2005/01/01', current_date), if(s.seq % 50 < 2, 'NoBody', 'Head Office Clerk'), "
+               "if(s.seq % 50 < 4, 'N', 'Y'), if(s.seq % 50 < 4, '2005/01/01', current_date), if(s.seq % 50 < 4, 'NoBody', 'Clerk'), "
+               "if(s.seq % 50 = 0, 'None', 'Administrator'), if(s.seq % 50 = 0, null, now()), if(s.seq % 50 = 0, null, s.seq), "
+               "'Acme Supplies', 'Bench order', 'Stationary', 'No', 'Yes', current_date, 'Printer Paper', '3', 'STA001', '245.00', %2 "
+               "from seq_1_to_%3 s")
+               .arg(slots.join(QStringLiteral(", ")), zeros.join(QStringLiteral(", ")))
+               .arg(kOrders));
+    c.exec(QStringLiteral("update branch set nextord = 1000000 where branchname = 'Head Office'"));
+    c.exec(QStringLiteral("insert into asset (AssetNr, Branch, AssetDesc, SerialNr, Part1, Part2, asscond, asserv, asservdate) "
+                          "select concat('A', lpad(s.seq, 6, '0')), concat('Branch ', lpad(1 + s.seq % 20, 2, '0')), 'Desktop computer', "
+                          "concat('SN', s.seq), 'Monitor', 'Keyboard', 'Good', 'N', current_date from seq_1_to_%1 s")
+               .arg(kAssets));
+    c.exec(QStringLiteral("analyze table orders, asset"));
+}
+
+struct Counters {
+    qlonglong questions = 0, prepares = 0, scanned = 0;
+};
+
+Counters counts(db::Connection& admin) {
+    Counters c;
+    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in "
+                                                       "('Questions', 'Com_stmt_prepare', 'Handler_read_rnd_next')"))) {
+        const QString name = r.str(u"Variable_name").toLower();
+        const qlonglong v = r.str(u"Value").toLongLong();
+        if (name == QLatin1String("questions")) c.questions = v;
+        else if (name == QLatin1String("com_stmt_prepare")) c.prepares = v;
+        else c.scanned = v;
+    }
+    return c;
+}
+
+struct Action {
+    std::string name;
+    int samples;
+    std::function<void()> setup, run;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The statements one run sends, as the general log records them (values filled in).
+QStringList capture(db::Connection& admin, const Action& a) {
+    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    admin.exec(QStringLiteral("truncate table mysql.general_log"));
+    a.setup();
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    a.run();
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    QStringList out;
+    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
+                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
+                                        {me})) {
+        const QString type = r.str(u"command_type");
+        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
+    }
+    return out;
+}
+
+// One bare run of the statements on a plain connection through the proxy; writes are rolled back.
+double bareRun(MYSQL* m, const QStringList& statements, bench::DelayProxy& proxy, long* trips) {
+    proxy.resetRoundTrips();
+    QElapsedTimer t;
+    t.start();
+    for (const QString& sql : statements) {
+        QByteArray q = sql.toUtf8();
+        if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
+        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;
+        do {
+            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
+        } while (mysql_next_result(m) == 0);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    *trips += proxy.roundTrips();
+    return ms;
+}
+
+void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    proxy.setRoundTrip(0);
+    const QStringList statements = capture(admin, a);
+    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
+        std::printf("--- %s: %lld statements\n", a.name.c_str(), static_cast<long long>(statements.size()));
+        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
+    }
+    proxy.setRoundTrip(rtt);
+    const db::Settings s = bench::server();
+    MYSQL* m = mysql_init(nullptr);
+    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), kDatabase.toUtf8().constData(),
+                            proxy.port(), nullptr, CLIENT_MULTI_RESULTS))
+        std::abort();
+    const int samples = rtt >= 20 ? std::max(3, a.samples / 5) : a.samples;
+    std::vector<double> program, bare;
+    Counters total;
+    long trips = 0, bareTrips = 0;
+    // program, bare, bare, program, program, bare, bare, program ...
+    for (int i = 0; i < 2 * samples; ++i) {
+        const bool own = (i % 4 == 0) || (i % 4 == 3);
+        if (!own) {
+            bare.push_back(bareRun(m, statements, proxy, &bareTrips));
+            continue;
+        }
+        a.setup();
+        const Counters before = counts(admin);
+        proxy.resetRoundTrips();
+        QElapsedTimer t;
+        t.start();
+        a.run();
+        program.push_back(t.nsecsElapsed() / 1e6);
+        trips += proxy.roundTrips();
+        const Counters after = counts(admin);
+        total.questions += after.questions - before.questions - 1;
+        total.prepares += after.prepares - before.prepares;
+        total.scanned += after.scanned - before.scanned;
+    }
+    mysql_close(m);
+    const double n = double(program.size());
+    std::printf("%-32s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  statements %4.1f (+%3.1f prepares)  round trips %4.1f "
+                "(bare %4.1f)  rows scanned %.0f\n",
+                a.name.c_str(), rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
+                bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    auto admin = bench::database(kDatabase, false);
+    generate(*admin);
+    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    admin->exec(QStringLiteral("set global general_log = 1"));
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    const QString folder = bench::folder(kDatabase, proxy.port());
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    auto window = bench::loggedIn(folder, kDatabase);
+    if (!window) return 1;
+    MainWindow& w = *window;
+    OrderPan& p = *w.get<OrderPan>();
+    AssetMan& a = *w.get<AssetMan>();
+    p.BitBtn17Click();
+
+    std::vector<Action> actions;
+    const std::pair<QRadioButton*, void (OrderPan::*)()> filters[] = {
+        {p.RadioButton4, &OrderPan::RadioButton4Click}, {p.RadioButton5, &OrderPan::RadioButton5Click},
+        {p.RadioButton8, &OrderPan::RadioButton8Click}, {p.RadioButton6, &OrderPan::RadioButton6Click},
+        {p.RadioButton7, &OrderPan::RadioButton7Click}, {p.RadioButton9, &OrderPan::RadioButton9Click},
+        {p.RadioButton10, &OrderPan::RadioButton10Click}};
+    for (auto [button, handler] : filters) {
+        QString caption = button->text().trimmed();
+        actions.push_back({"list \"" + caption.toStdString() + "\"", 10, [button = button] { button->setChecked(true); },
+                           [&p, handler = handler] {
+                               (p.*handler)();
+                               if (p.SG5->cell(7, 1).isEmpty()) std::abort();
+                           }});
+    }
+
+    // Each authorisation takes an unauthorised order of its own.
+    std::vector<qlonglong> waiting;
+    for (const db::Row& r : admin->query(QStringLiteral("select tranid from orders where authby = 'None' and Completed = 'N' "
+                                                         "order by tranid desc limit 400")))
+        waiting.push_back(r.toInt(u"tranid"));
+    actions.push_back({"authorise", 60,
+                       [&] {
+                           if (waiting.empty()) std::abort();
+                           p.currord = QString::number(waiting.back());
+                           waiting.pop_back();
+                       },
+                       [&] {
+                           p.AuthOrdNowClick();
+                           if (!p.AssMsg->text().contains(QLatin1String("was authorised"))) std::abort();
+                       }});
+    actions.push_back({"capture save (2 lines)", 60,
+                       [&] {
+                           p.But76Click();
+                           p.ComboBox36->setCurrentIndex(p.ComboBox36->findText(QStringLiteral("Head Office")));
+                           const QString rows[2][6] = {{QStringLiteral("Printer Paper"), QStringLiteral("3"), QString(), QString(), QString(), QStringLiteral("245.00")},
+                                                       {QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("Toner"), QString(), QString(), QStringLiteral("89.90")}};
+                           for (int r = 0; r < 2; ++r)
+                               for (int c = 0; c < 6; ++c) p.StringGrid5->setCell(c, r + 1, rows[r][c]);
+                       },
+                       [&] {
+                           p.OkOrdClick();
+                           if (!p.Panel25->isHidden()) std::abort();
+                       }});
+    int nextAsset = 0;
+    actions.push_back({"asset save with its move", 60,
+                       [&] {
+                           p.hide();
+                           a.BitBtn15Click();
+                           a.ComboBox22->setEditText(QStringLiteral("Branch 02"));
+                           a.combobox22Change();
+                           a.StringGrid3SelectCell(1, 1 + nextAsset++ % 200);
+                           a.ComboBox21->setEditText(QStringLiteral("Branch 02"));
+                           a.Label2159->setText(QStringLiteral("Branch 01"));
+                       },
+                       [&] {
+                           a.Button77Click();
+                           if (!a.Panel7->isHidden()) std::abort();
+                       }});
+
+    for (double rtt : {0.0, 1.0, 20.0})
+        for (const Action& act : actions) measure(act, proxy, *admin, rtt);
+    return 0;
+}

@@ -1,0 +1,283 @@
+// What selling at the branch costs over a branch's link: 20 branches of 300
+// codes each with barcodes, a million journal rows and catalogue pictures.
+// A sale of ten lines, a barcode and a list look-up, and a catalogue picture
+// (cached and not) each run through a proxy that adds 0, 1 and 20 ms of round
+// trip; each prints its median, statements and round trips beside the same
+// statements sent bare through the proxy, samples interleaved (program, bare,
+// bare, program ...), and the rows the server read by scanning whole tables.
+// With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
+#include <mysql.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "core/Demo.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shell/MainWindow.h"
+#include "stock/Catalogue.h"
+#include "stock/CataloguePanel.h"
+#include "stock/SalesPanel.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_sales");
+constexpr int kBranches = 20, kCodes = 300, kMovesPerRow = 167, kPictures = 20;
+
+QString barcodeOf(int n) { return QStringLiteral("600%1").arg(n, 10, 10, QLatin1Char('0')); }
+
+// A picture of about 100 KB, as a phone's photograph scaled down.
+QByteArray photo(int n) {
+    QImage img(620, 362, QImage::Format_RGB32);
+    QRandomGenerator g{quint32(n)};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x + n * 7) % 256, (y * 3) % 256, int(g.bounded(64))));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG", 90);
+    return bytes;
+}
+
+// The stock of 20 branches; kept between runs once it holds this scale.
+void generate(db::Connection& c) {
+    demo::seedDemo(c);
+    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
+        c.query(QStringLiteral("select count(*) as n from stockmove")).first().toInt(u"n") >= kBranches * kCodes * kMovesPerRow &&
+        c.query(QStringLiteral("select count(*) as n from stockpic")).first().toInt(u"n") >= kPictures)
+        return;
+    std::printf("Generating %d stock rows, %d journal rows and %d pictures ...\n", kBranches * kCodes, kBranches * kCodes * kMovesPerRow,
+                kPictures);
+    std::fflush(stdout);
+    for (const char* t : {"stock", "stockmove", "stockitem", "stockbuilt", "stockpic", "otherkwit"})
+        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
+    for (int b = have + 1; b <= kBranches; ++b)
+        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, minstock, minfloor, Creator, barcode) "
+                          "select concat('CF', lpad(k.seq, 4, '0')), b.branchname, concat('Casket model ', k.seq), 100000, '180000', '4500', "
+                          "1, 2, 'Bench', concat('600', lpad(k.seq, 10, '0')) "
+                          "from seq_1_to_%1 k cross join (select branchname from branch order by tranid limit %2) b")
+               .arg(kCodes)
+               .arg(kBranches));
+    c.exec(QStringLiteral("insert into stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`) "
+                          "select s.StockCode, '1', 'Opening', now() - interval ((s.tranid * 7 + m.seq * 13) % 900) day, s.Branch, 1000, 'Bench' "
+                          "from stock s cross join seq_1_to_%1 m")
+               .arg(kMovesPerRow));
+    for (int n = 1; n <= kPictures; ++n)
+        c.exec(QStringLiteral("insert into stockpic (stockcode, filname, stpic) values (?, ?, ?)"),
+               {QStringLiteral("Casket model %1").arg(n), QStringLiteral("model%1.jpg").arg(n), photo(n)});
+    c.exec(QStringLiteral("analyze table stock, stockmove, stockpic"));
+}
+
+struct Counters {
+    qlonglong questions = 0, prepares = 0, scanned = 0;
+};
+
+Counters counts(db::Connection& admin) {
+    Counters c;
+    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in "
+                                                       "('Questions', 'Com_stmt_prepare', 'Handler_read_rnd_next')"))) {
+        const QString name = r.str(u"Variable_name").toLower();
+        const qlonglong v = r.str(u"Value").toLongLong();
+        if (name == QLatin1String("questions")) c.questions = v;
+        else if (name == QLatin1String("com_stmt_prepare")) c.prepares = v;
+        else c.scanned = v;
+    }
+    return c;
+}
+
+struct Action {
+    const char* name;
+    int samples;
+    std::function<void()> setup, run;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The statements one run sends, as the general log records them (values filled in).
+QStringList capture(db::Connection& admin, const Action& a) {
+    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    admin.exec(QStringLiteral("truncate table mysql.general_log"));
+    a.setup();
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    a.run();
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    QStringList out;
+    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
+                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
+                                        {me})) {
+        const QString type = r.str(u"command_type");
+        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
+    }
+    return out;
+}
+
+// One bare run of the statements on a plain connection through the proxy; writes are rolled back.
+double bareRun(MYSQL* m, const QStringList& statements, bench::DelayProxy& proxy, long* trips) {
+    proxy.resetRoundTrips();
+    QElapsedTimer t;
+    t.start();
+    for (const QString& sql : statements) {
+        QByteArray q = sql.toUtf8();
+        if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
+        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;
+        do {
+            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
+        } while (mysql_next_result(m) == 0);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    *trips += proxy.roundTrips();
+    return ms;
+}
+
+void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    proxy.setRoundTrip(0);
+    const QStringList statements = capture(admin, a);
+    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
+        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
+        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
+    }
+    proxy.setRoundTrip(rtt);
+    const db::Settings s = bench::server();
+    MYSQL* m = mysql_init(nullptr);
+    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), kDatabase.toUtf8().constData(),
+                            proxy.port(), nullptr, CLIENT_MULTI_RESULTS))
+        std::abort();
+    const int samples = rtt >= 20 ? std::max(3, a.samples / 5) : a.samples;
+    std::vector<double> program, bare;
+    Counters total;
+    long trips = 0, bareTrips = 0;
+    // program, bare, bare, program, program, bare, bare, program ...
+    for (int i = 0; i < 2 * samples; ++i) {
+        const bool own = (i % 4 == 0) || (i % 4 == 3);
+        if (!own) {
+            bare.push_back(bareRun(m, statements, proxy, &bareTrips));
+            continue;
+        }
+        a.setup();
+        const Counters before = counts(admin);
+        proxy.resetRoundTrips();
+        QElapsedTimer t;
+        t.start();
+        a.run();
+        program.push_back(t.nsecsElapsed() / 1e6);
+        trips += proxy.roundTrips();
+        const Counters after = counts(admin);
+        total.questions += after.questions - before.questions - 1;
+        total.prepares += after.prepares - before.prepares;
+        total.scanned += after.scanned - before.scanned;
+    }
+    mysql_close(m);
+    const double n = double(program.size());
+    std::printf("%-30s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  statements %4.1f (+%3.1f prepares)  round trips %4.1f "
+                "(bare %4.1f)  rows scanned %.0f\n",
+                a.name, rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
+                bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    auto admin = bench::database(kDatabase, false);
+    generate(*admin);
+    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    admin->exec(QStringLiteral("set global general_log = 1"));
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    const QString folder = bench::folder(kDatabase, proxy.port());
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    // Slips are drawn as on a slip printer, and kept.
+    print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
+    print::Recorder printed;
+    auto window = bench::loggedIn(folder, kDatabase);
+    if (!window) return 1;
+    MainWindow& w = *window;
+    SalesPan& p = *w.get<SalesPan>();
+    CofCat& cat = *w.get<CofCat>();
+    w.session.PrintSpaceRec = 30;
+
+    int next = 0;
+    auto code = [](int n) { return QStringLiteral("CF%1").arg(1 + n % kCodes, 4, 10, QLatin1Char('0')); };
+    auto choose = [&](const QString& c) { p.ComboBox15->setCurrentIndex(p.ComboBox15->findText(c)); };
+    Action sale{"sale of ten lines", 40,
+                [&] {
+                    p.Sales1Click();
+                    for (int i = 0; i < 10; ++i) {
+                        choose(code(next++));
+                        p.MaskEdit2->setText(QStringLiteral("1"));
+                        p.AddSalesItemClick();
+                    }
+                    p.Edit60->setText(p.Label693->text());
+                },
+                [&] {
+                    p.OkSaleClick();
+                    if (!p.lines().empty()) std::abort();
+                }};
+    Action barcode{"barcode look-up", 100,
+                   [&] {
+                       p.ComboBox15->setCurrentIndex(-1);
+                       p.ComboBox15->setEditText(QString());
+                   },
+                   [&] {
+                       p.ComboBox15->setEditText(barcodeOf(1 + next++ % kCodes));
+                       if (!p.stockScan) std::abort();
+                   }};
+    Action listed{"list look-up", 100, [&] { p.ComboBox15->setCurrentIndex(-1); },
+                  [&] {
+                      choose(code(next++));
+                      if (p.Label677->text().isEmpty()) std::abort();
+                  }};
+    int pic = 0;
+    auto pictureName = [](int n) { return QStringLiteral("Casket model %1").arg(1 + n % kPictures); };
+    auto showPicture = [&] {
+        cat.ComboBox172->setCurrentIndex(cat.ComboBox172->findText(pictureName(pic++)));
+        if (cat.Image7->pixmap().isNull()) std::abort();
+    };
+    Action cached{"catalogue picture, cached", 60,
+                  [&] {
+                      // Seen once on this workstation, then another item chosen.
+                      cat.ComboBox172->setCurrentIndex(cat.ComboBox172->findText(pictureName(pic)));
+                      cat.ComboBox172->setCurrentIndex(-1);
+                  },
+                  showPicture};
+    Action fetched{"catalogue picture, fetched", 60,
+                   [&] {
+                       QDir(stock::catalogue::cacheFolder(w.session.curdir)).removeRecursively();
+                       cat.ComboBox172->setCurrentIndex(-1);
+                   },
+                   showPicture};
+
+    w.action(QStringLiteral("Sales1"))->trigger();
+    // The first save of a connection sweeps old save keys once; not part of a sale.
+    sale.setup();
+    sale.run();
+    w.action(QStringLiteral("CoffinCatalogue1"))->trigger();
+    cat.ComboBox171->setCurrentIndex(0);
+    cat.ComboBox171Select();
+    for (double rtt : {0.0, 1.0, 20.0}) {
+        for (const Action* a : {&sale, &barcode, &listed}) measure(*a, proxy, *admin, rtt);
+        for (const Action* a : {&cached, &fetched}) measure(*a, proxy, *admin, rtt);
+    }
+    return 0;
+}

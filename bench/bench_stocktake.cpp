@@ -1,0 +1,290 @@
+// What the stocktakes and the stock transfer requests cost over a branch's
+// link: 20 branches of 300 coffin codes each (three serial items a row) and
+// 5,000 transfer requests. Each action runs through a proxy that adds 0, 1
+// and 20 ms of round trip and prints its median, statements and round trips
+// beside the same statements sent bare over a plain connection through the
+// proxy, the samples of both interleaved (program, bare, bare, program ...),
+// and the rows the server read by scanning whole tables. With
+// HVX_BENCH_STATEMENTS set, each action's statements are printed once.
+#include <mysql.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "core/Demo.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Config.h"
+#include "shell/MainWindow.h"
+#include "stock/StocktakePanel.h"
+#include "stock/Stocktakes.h"
+#include "stock/TransferPanel.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_stocktake");
+constexpr int kBranches = 20, kCodes = 300, kRequests = 5000;
+
+// Kept between runs once it holds this scale.
+void generate(db::Connection& c) {
+    demo::seedDemo(c);
+    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
+        c.query(QStringLiteral("select count(*) as n from stockman")).first().toInt(u"n") >= kRequests) {
+        stock::stocktake::addCountMarkers(c);
+        return;
+    }
+    std::printf("Generating %d stock rows and %d transfer requests ...\n", kBranches * kCodes, kRequests);
+    std::fflush(stdout);
+    for (const char* t : {"stock", "stockmove", "stockitem", "stocktake", "stocktakedemo", "stockman", "vehicle"})
+        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+    // Branches whose names begin differently, so each has markers of its own.
+    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
+    for (int b = have + 1; b <= kBranches; ++b)
+        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("X%1 Branch").arg(b, 2, 10, QLatin1Char('0'))});
+    stock::stocktake::addCountMarkers(c);
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, minstock, minfloor, Creator) "
+                          "select concat('CF', lpad(k.seq, 4, '0')), b.branchname, concat('Casket model ', k.seq), 1000, '180000', '4500', 1, 2, 'Bench' "
+                          "from seq_1_to_%1 k cross join (select branchname from branch order by tranid limit %2) b")
+               .arg(kCodes)
+               .arg(kBranches));
+    c.exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, daterec, branch) "
+                          "select s.StockCode, s.Description, concat(left(s.Branch, 3), '-', s.StockCode, '-', i.seq), now(), s.Branch "
+                          "from stock s cross join seq_1_to_3 i"));
+    c.exec(QStringLiteral("insert into vehicle (regnr, available) select concat('HVX ', seq, ' GP'), if(seq % 5 = 0, 'N', 'Y') from seq_1_to_40"));
+    c.exec(QStringLiteral("update users set driver = 'Y', driverex = '2099-12-31'"));
+    c.exec(QStringLiteral(
+        "insert into stockman (`user`, datedone, tranwhat, tranquan, frombranch, tobranch, status1, comment, trandate, trantype) "
+        "select 'Bench', now() - interval s.seq minute, concat('Casket model ', 1 + s.seq % %1), '1', f.branchname, t.branchname, "
+        "elt(1 + s.seq % 4, 'Waiting', 'Completed', 'Cancelled', 'Damaged'), 'Asked for by the bench.', now() + interval 3 day, 'Permanent' "
+        "from seq_1_to_%2 s "
+        "join (select branchname, row_number() over (order by tranid) - 1 as n from branch) f on f.n = s.seq % %3 "
+        "join (select branchname, row_number() over (order by tranid) - 1 as n from branch) t on t.n = (s.seq * 7 + 3) % %3")
+               .arg(kCodes)
+               .arg(kRequests)
+               .arg(kBranches));
+    c.exec(QStringLiteral("analyze table stock, stockitem, stockman"));
+}
+
+struct Counters {
+    qlonglong questions = 0, prepares = 0, scanned = 0;
+};
+
+Counters counts(db::Connection& admin) {
+    Counters c;
+    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in "
+                                                       "('Questions', 'Com_stmt_prepare', 'Handler_read_rnd_next')"))) {
+        const QString name = r.str(u"Variable_name").toLower();
+        const qlonglong v = r.str(u"Value").toLongLong();
+        if (name == QLatin1String("questions")) c.questions = v;
+        else if (name == QLatin1String("com_stmt_prepare")) c.prepares = v;
+        else c.scanned = v;
+    }
+    return c;
+}
+
+struct Action {
+    const char* name;
+    int samples;
+    std::function<void()> setup, run;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The statements one run sends, as the general log records them (values filled in).
+QStringList capture(db::Connection& admin, const Action& a) {
+    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    admin.exec(QStringLiteral("truncate table mysql.general_log"));
+    a.setup();
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    a.run();
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    QStringList out;
+    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
+                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
+                                        {me})) {
+        const QString type = r.str(u"command_type");
+        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
+    }
+    return out;
+}
+
+// One bare run of the statements on a plain connection through the proxy; writes are rolled back.
+double bareRun(MYSQL* m, const QStringList& statements, bench::DelayProxy& proxy, long* trips) {
+    proxy.resetRoundTrips();
+    QElapsedTimer t;
+    t.start();
+    for (const QString& sql : statements) {
+        QByteArray q = sql.toUtf8();
+        if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
+        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;
+        do {
+            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
+        } while (mysql_next_result(m) == 0);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    *trips += proxy.roundTrips();
+    return ms;
+}
+
+void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    proxy.setRoundTrip(0);
+    const QStringList statements = capture(admin, a);
+    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
+        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
+        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
+    }
+    proxy.setRoundTrip(rtt);
+    const db::Settings s = bench::server();
+    MYSQL* m = mysql_init(nullptr);
+    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), kDatabase.toUtf8().constData(),
+                            proxy.port(), nullptr, CLIENT_MULTI_RESULTS))
+        std::abort();
+    const int samples = rtt >= 20 ? std::max(3, a.samples / 5) : a.samples;
+    std::vector<double> program, bare;
+    Counters total;
+    long trips = 0, bareTrips = 0;
+    // program, bare, bare, program, program, bare, bare, program ...
+    for (int i = 0; i < 2 * samples; ++i) {
+        const bool own = (i % 4 == 0) || (i % 4 == 3);
+        if (!own) {
+            bare.push_back(bareRun(m, statements, proxy, &bareTrips));
+            continue;
+        }
+        a.setup();
+        const Counters before = counts(admin);
+        proxy.resetRoundTrips();
+        QElapsedTimer t;
+        t.start();
+        a.run();
+        program.push_back(t.nsecsElapsed() / 1e6);
+        trips += proxy.roundTrips();
+        const Counters after = counts(admin);
+        total.questions += after.questions - before.questions - 1;
+        total.prepares += after.prepares - before.prepares;
+        total.scanned += after.scanned - before.scanned;
+    }
+    mysql_close(m);
+    const double n = double(program.size());
+    std::printf("%-30s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  statements %4.1f (+%3.1f prepares)  round trips %4.1f "
+                "(bare %4.1f)  rows scanned %.0f\n",
+                a.name, rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
+                bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    auto admin = bench::database(kDatabase, false);
+    generate(*admin);
+    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    admin->exec(QStringLiteral("set global general_log = 1"));
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    const QString folder = bench::folder(kDatabase, proxy.port());
+    Config::write(folder, {{QStringLiteral("TransferRequestUsers"), QStringLiteral("Administrator")}});
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    auto window = bench::loggedIn(folder, kDatabase);
+    if (!window) return 1;
+    MainWindow& w = *window;
+    StocktakePanel& take = *w.get<StocktakePanel>();
+    StockTransPanel& trans = *w.get<StockTransPanel>();
+    auto pick = [](QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); };
+
+    // The administrator counts at head office: every sample starts a fresh cycle.
+    Action open{"stocktake open", 30, [&] { admin->exec(QStringLiteral("update stock set Hea = null where Branch = 'Head Office'")); },
+                [&] {
+                    take.Stocktake1Click();
+                    if (take.Descriptions[18]->text().isEmpty()) std::abort();
+                }};
+    Action update{"stocktake update (19 rows)", 30,
+                  [&] {
+                      admin->exec(QStringLiteral("update stock set Hea = null where Branch = 'Head Office'"));
+                      take.Stocktake1Click();
+                      for (QLineEdit* e : take.Counts) e->setText(QStringLiteral("7"));
+                  },
+                  [&] {
+                      take.Button419Click();
+                      if (take.Descriptions[0]->text() != QLatin1String("Casket model 20")) std::abort();
+                  }};
+    Action branchList{"request list (branch, waiting)", 30,
+                      [&] {
+                          pick(trans.ComboBox248, QStringLiteral("Borelo"));
+                          pick(trans.ComboBox249, QStringLiteral("Waiting"));
+                      },
+                      [&] {
+                          trans.ComboBox248Change();
+                          if (trans.sg60->cell(4, 1).isEmpty()) std::abort();
+                      }};
+    Action statusList{"request list (all, damaged)", 20,
+                      [&] {
+                          pick(trans.ComboBox248, QStringLiteral("All"));
+                          pick(trans.ComboBox249, QStringLiteral("Damaged"));
+                      },
+                      [&] {
+                          trans.ComboBox248Change();
+                          if (trans.sg60->cell(4, 1000).isEmpty()) std::abort();
+                      }};
+    Action create{"new request (Save)", 30,
+                  [&] {
+                      trans.Button558Click();
+                      pick(trans.ComboBox251, QStringLiteral("Borelo"));
+                      trans.ComboBox251Exit();
+                      pick(trans.TransTo, QStringLiteral("Castry"));
+                      pick(trans.ComboBox250, QStringLiteral("Casket model 12"));
+                      trans.TransQuantity->setText(QStringLiteral("1"));
+                  },
+                  [&] {
+                      trans.Button560Click();
+                      if (trans.reference() == 0) std::abort();
+                  }};
+    // A request ready for its inspections, opened in the detail, the step's boxes ticked.
+    int next = 0;
+    auto ready = [&](bool receipt) {
+        const int n = 1 + (next++ % kCodes);
+        const QString what = QStringLiteral("Casket model %1").arg(n);
+        const auto item = admin->query(QStringLiteral("select itemnr from stockitem where branch = 'Head Office' and description = ? "
+                                                      "and used is null order by tranid limit 1"),
+                                       {what});
+        admin->exec(QStringLiteral("insert into stockman (`user`, datedone, tranwhat, tranquan, frombranch, tobranch, status1, comment, "
+                                   "trandate, trantype, stockitem, itemwho, itemwhen, stdriver, stveh, workwho, workwhen, depart) "
+                                   "values ('Bench', now(), ?, '1', 'Head Office', 'Borelo', 'Waiting', '', now(), 'Permanent', ?, "
+                                   "'Administrator', now(), 'Administrator', 'HVX 1 GP', 'Administrator', now(), now())"),
+                    {what, item.empty() ? QString() : item.first().str(u"itemnr")});
+        trans.sg60->setCell(4, 1, QString::number(admin->lastInsertId()));
+        trans.sg60SelectCell(0, 1);
+        if (receipt) trans.Button563Click();
+        else trans.Button562Click();
+        for (QCheckBox* c : trans.Checks) c->setChecked(true);
+        trans.Checks[6]->setChecked(false);
+    };
+    Action dispatch{"dispatch sign-off", 30, [&] { ready(false); }, [&] {
+                        trans.Button565Click();
+                        if (!trans.Panel167->isHidden()) std::abort();
+                    }};
+    Action complete{"receipt and completion", 30, [&] { ready(true); }, [&] {
+                        trans.Button565Click();
+                        if (!trans.TransDetail->isHidden()) std::abort();
+                    }};
+    trans.StockTransfer1Click();
+    for (double rtt : {0.0, 1.0, 20.0})
+        for (const Action* a : {&open, &update, &branchList, &statusList, &create, &dispatch, &complete}) measure(*a, proxy, *admin, rtt);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The arrangement wizard's part of the funerals install: the arrangements
+// panel with its pages, its menu entry, the login's funeral types and
+// branches, its places on the larger screens, and its calls for the body
+// register.
+#include <QtWidgets/QComboBox>
+
+#include "funerals/Api.h"
+#include "funerals/ArrangePanel.h"
+#include "funerals/ClaimNotPanel.h"
+#include "platform/db/Db.h"
+#include "shell/Shell.h"
+
+namespace funerals {
+
+namespace {
+
+class Service : public FuneralsApi {
+public:
+    explicit Service(ViewArrange* v) : v_(v) {}
+    void newArrangement() override { v_->Arrangements1Click(); }
+    bool openArrangement(qlonglong tranid) override { return v_->FunGridSelectCell(tranid); }
+    const Arrangement& arrangement() const override { return v_->state; }
+private:
+    ViewArrange* v_;
+};
+
+void addLayout(Shell& w) {
+    layout::Rows& r = w.layoutRows;
+    r.fullPanels.push_back({QStringLiteral("ViewArrange"), false});
+    for (const char* page : {"FunArr", "Panel23", "Panel19", "FunArrP2", "FunArrP3"}) r.places.push_back(layout::both(page, {2, 32, 980, 616}));
+    r.places.push_back(layout::both("CloseArr", {900, 600}));
+}
+
+}  // namespace
+
+void installArrangements(Shell& w) {
+    auto* claims = new ClaimNot(w);
+    w.provide(claims);
+    auto* view = new ViewArrange(w, claims->DecName);
+    w.provide(view);
+    auto* service = new Service(view);
+    w.provide<FuneralsApi>(service);
+    QObject::connect(view, &QObject::destroyed, [service] { delete service; });
+
+    w.wire(QStringLiteral("Arrangements1"), [view] { view->Arrangements1Click(); });
+
+    // The funeral types: a cash funeral, and the installation's own policy.
+    w.targets.install.push_back([view](const db::Row* r) {
+        view->FunTipe->clear();
+        view->FunTipe->addItem(QStringLiteral("Cash Funeral"));
+        view->FunTipe->addItem((r ? r->str(u"inst_naam") : QString()) + QStringLiteral(" Policy"));
+        view->FunTipe->setCurrentIndex(-1);
+    });
+    w.targets.eachAttempt.push_back([view] { view->FunBranch->clear(); });
+    w.targets.branchLists.push_back({view->FunBranch, {}});
+    addLayout(w);
+}
+
+}  // namespace funerals

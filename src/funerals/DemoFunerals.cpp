@@ -1,0 +1,41 @@
+#include "funerals/DemoFunerals.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
+
+#include "platform/db/Db.h"
+
+namespace funerals {
+
+void seedDemoFunerals(db::Connection& c) {
+    if (!c.query(QStringLiteral("select tranid from body limit 1")).empty()) return;
+    db::inTransaction(c, [&] {
+        if (c.query(QStringLiteral("select tranid from generics where GenGroupID = 37 limit 1")).empty()) {
+            const QStringList places = {QStringLiteral("Avalon Cemetery"), QStringLiteral("Borelo Community Hall"),
+                                        QStringLiteral("Castry Crematorium"), QStringLiteral("St Mary's Church"),
+                                        QStringLiteral("Westpark Cemetery")};
+            for (int i = 0; i < places.size(); ++i)
+                c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (37, ?, ?)"),
+                       {i + 1, places[i]});
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        struct Body { const char* tag; const char* name; const char* idno; };
+        const Body bodies[] = {{"Bo0001234", "Thandi Mokoena", "5003120123081"},
+                               {"Bo0001235", "Pieter van Wyk", "4711035012087"},
+                               {"Bo0001236", "Grace Dlamini", "6208230456083"}};
+        for (const Body& b : bodies)
+            c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, havefun, ismember) "
+                                  "values (?, ?, ?, 'Borelo', 'Y', ?, 'N', 'N')"),
+                   {QString::fromLatin1(b.tag), QString::fromLatin1(b.name), QString::fromLatin1(b.idno), now.addDays(-2)});
+        c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) values ('LD-BO-01', 'Borelo', 12, ?)"),
+               {now.date().addMonths(-2)});
+        // The third body already has an arrangement: a new one for its tag is refused.
+        c.exec(QStringLiteral("insert into funeral (MortNo, Branch, DateRec, DecName, DecId, bodytag, FunType, MemType, ReportName, "
+                              "ReportPhone, `user`, datedone, ChurchToGrave, LowerDate) "
+                              "values ('1', 'Borelo', ?, 'Grace Dlamini', '6208230456083', 'Bo0001236', 'Cash Funeral', '', "
+                              "'Sipho Dlamini', '0825550199', 'Borelo Cashier', ?, ?, ?)"),
+               {QDateTime(now.date().addDays(-1), QTime(0, 0)), now.addDays(-1), now.addDays(3), now.addDays(3)});
+    });
+}
+
+}  // namespace funerals

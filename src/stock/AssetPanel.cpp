@@ -1,0 +1,346 @@
+#include "stock/AssetPanel.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Files.h"
+#include "shell/Shell.h"
+#include "stock/Assets.h"
+#include "stock/OrderParts.h"
+
+namespace oasset = stock::assets;
+using stock::orderparts::messageLabel;
+
+namespace {
+
+const QString kAssetSelectBranch = QStringLiteral("Select Branch");
+constexpr int kAssetListRows = 15;
+
+// Runs fn when the focus leaves the control.
+class AssetFocusOut : public QObject {
+public:
+    AssetFocusOut(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) { w->installEventFilter(this); }
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) fn_();
+        return false;
+    }
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+AssetMan::AssetMan(Shell& shell) : QFrame(shell.client), w(shell) {
+    ui::initPanel(this, "assetman", 4, 8, 787, 495);
+    hide();
+    ui::title(this, "AssetManTitle", QStringLiteral("Asset Management"), 16, 8, 12);
+    ComboBox22 = ui::combo(this, "ComboBox22", 16, 40, 180);
+    ComboBox22->setEditText(kAssetSelectBranch);
+    StringGrid3 = std::make_unique<ui::StringGrid>(this, "StringGrid3", 8, kAssetListRows);
+    StringGrid3->setGeometry(16, 70, 640, 380);
+    const int widths[] = {37, 97, 109, 141, 64, 64, 64, 64};
+    for (int c = 0; c < 8; ++c) StringGrid3->setColWidth(c, widths[c]);
+    StringGrid3->widget()->verticalHeader()->setDefaultSectionSize(16);
+    StringGrid3->onSelectCell([this](int col, int row) { StringGrid3SelectCell(col, row); });
+    Butt76 = ui::button(this, "Butt76", QStringLiteral("Add New"), 675, 70, 95);
+    PrintAss = ui::button(this, "PrintAss", QStringLiteral("Print"), 675, 102, 95);
+    Button71 = ui::button(this, "Button71", QStringLiteral("Close"), 700, 460);
+    AssetRepMsg = messageLabel(this, "AssetRepMsg", 16, 455, 600, 34);
+    // Every change of the filter's text, typed or picked; filling it from code reloads nothing.
+    QObject::connect(ComboBox22, &QComboBox::activated, this, [this](int) { combobox22Change(); });
+    QObject::connect(ComboBox22->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { combobox22Change(); });
+    ui::onClick(Butt76, [this] { Butt76Click(); });
+    ui::onClick(PrintAss, [this] { PrintAssClick(); });
+    ui::onClick(Button71, [this] { Button71Click(); });
+    buildForm();
+}
+
+AssetMan::~AssetMan() = default;
+
+void AssetMan::buildForm() {
+    Panel7 = ui::hiddenPanel(this, "Panel7", 60, 10, 680, 475);
+    QWidget* p = Panel7;
+    Label850 = ui::title(p, "Label850", QStringLiteral("Add Asset"), 10, 8, 11);
+    ComboBox21 = ui::captionLeft(p, QStringLiteral("Branch :"), ui::combo(p, "ComboBox21", 130, 40, 160));
+    Edit160 = ui::captionLeft(p, QStringLiteral("Asset Number :"), ui::edit(p, "Edit160", 130, 68, 160));
+    Edit160->setMaxLength(60);
+    ComboBox21->lineEdit()->setMaxLength(60);
+    Edit161 = ui::captionLeft(p, QStringLiteral("Description :"), ui::edit(p, "Edit161", 130, 96, 400));
+    Edit162 = ui::captionLeft(p, QStringLiteral("Serial Nr :"), ui::edit(p, "Edit162", 130, 124, 200));
+    CheckBox29 = ui::check(p, "CheckBox29", QStringLiteral("This asset has Multiple Parts"), 130, 152, 240, 20);
+    for (int k = 0; k < 7; ++k) {
+        const int y = 180 + k * 26;
+        parts[size_t(k)] = ui::edit(p, ("Edit" + QByteArray::number(146 + 2 * k)).constData(), 130, y, 200);
+        partCaptions[size_t(2 * k)] = ui::placeCaptionLeft(p, QStringLiteral("Part %1 :").arg(k + 1), parts[size_t(k)]);
+        partSerials[size_t(k)] = ui::edit(p, ("Edit" + QByteArray::number(147 + 2 * k)).constData(), 430, y, 200);
+        partCaptions[size_t(2 * k + 1)] =
+            ui::placeCaptionLeft(p, k == 6 ? QStringLiteral("Serail Nr :") : QStringLiteral("Serial Nr :"), partSerials[size_t(k)]);
+    }
+    Edit163 = ui::captionLeft(p, QStringLiteral("Comments :"), ui::edit(p, "Edit163", 130, 366, 500));
+    ComboBox113 = ui::captionLeft(p, QStringLiteral("Condition :"), ui::combo(p, "ComboBox113", 130, 394, 100));
+    ComboBox113->addItems({QStringLiteral("Good"), QStringLiteral("Fair"), QStringLiteral("Poor")});
+    ComboBox113->setCurrentIndex(-1);
+    ComboBox113->lineEdit()->setMaxLength(30);
+    CheckBox374 = ui::check(p, "CheckBox374", QStringLiteral("Needs service"), 245, 396, 115, 20);
+    dt32 = ui::dateEdit(p, "dt32", 365, 394, 110);
+    Edit412 = ui::edit(p, "Edit412", 480, 394, 180);
+    Label870 = ui::label(p, "Label870", oasset::text::kInUse, 130, 424);
+    ui::setRed(Label870);
+    Label870->hide();
+    Label2159 = ui::label(p, "Label2159", QString(), 10, 424, 10, 10);
+    Label2159->hide();
+    AssetMsg = messageLabel(p, "AssetMsg", 10, 442, 480, 30);
+    Button77 = ui::button(p, "Button77", QStringLiteral("Save"), 505, 442);
+    Button78 = ui::button(p, "Button78", QStringLiteral("Cancel"), 590, 442);
+    ui::onClick(CheckBox29, [this] { CheckBox29Click(); });
+    ui::onClick(CheckBox374, [this] { CheckBox374Click(); });
+    new AssetFocusOut(CheckBox374, [this] { CheckBox374Exit(); });
+    ui::onClick(Button77, [this] { Button77Click(); });
+    ui::onClick(Button78, [this] { Button78Click(); });
+}
+
+void AssetMan::clearList() {
+    StringGrid3->setRowCount(kAssetListRows);
+    for (int r = 1; r < kAssetListRows; ++r)
+        for (int c = 0; c < 8; ++c) StringGrid3->setCell(c, r, QString());
+}
+
+void AssetMan::BitBtn15Click() {
+    Session& s = w.session;
+    if (!s.granted(oasset::kAssetRight)) {
+        s.touch();
+        dialogs::message(QStringLiteral("You may not use the asset register (\"Misc : Asset Management\")."));
+        return;
+    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.openPanel(this);
+        Panel7->hide();
+        AssetRepMsg->hide();
+        ComboBox22->setCurrentIndex(-1);
+        ComboBox22->setEditText(kAssetSelectBranch);
+        clearList();
+        StringGrid3->hideColumn(0);
+        StringGrid3->setHeadings({QString(), QStringLiteral("Asset Number"), QStringLiteral("Serial Nr"), QStringLiteral("Description"),
+                                  QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    });
+}
+
+void AssetMan::writeRow(int row, const QString& key, const QString& nr, const QString& serial, const QString& description,
+                        const std::array<QString, 7>& partNames) {
+    if (row >= StringGrid3->rowCount()) StringGrid3->setRowCount(row + 1);
+    const QString cells[] = {key, nr, serial, description, partNames[0], partNames[1], partNames[2], partNames[3]};
+    for (int c = 0; c < 8; ++c) StringGrid3->setCell(c, row, cells[c]);
+}
+
+void AssetMan::combobox22Change() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        AssetRepMsg->hide();
+        clearList();
+        QTableWidget* t = StringGrid3->widget();
+        t->setUpdatesEnabled(false);
+        int r = 1;
+        for (const oasset::Asset& a : oasset::list(w.db(), ComboBox22->currentText()))
+            writeRow(r++, QString::number(a.tranid), a.nr, a.serial, a.description, a.parts);
+        t->setUpdatesEnabled(true);
+    });
+}
+
+void AssetMan::showParts(bool shown) {
+    for (size_t k = 0; k < 7; ++k) {
+        parts[k]->setVisible(shown);
+        partSerials[k]->setVisible(shown);
+    }
+    for (QLabel* l : partCaptions) l->setVisible(shown);
+}
+
+void AssetMan::StringGrid3SelectCell(int, int row) {
+    w.session.touch();
+    newMode_ = false;
+    row_ = row;
+    Label870->hide();
+    AssetMsg->hide();
+    if (row < 1 || StringGrid3->cell(0, row).isEmpty()) return;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Panel7->show();
+        Panel7->raise();
+        const auto found = oasset::read(w.db(), StringGrid3->cell(0, row).toLongLong());
+        if (!found) {
+            AssetMsg->setText(QStringLiteral("This asset no longer exists."));
+            AssetMsg->show();
+            return;
+        }
+        const oasset::Asset& a = *found;
+        ComboBox21->setCurrentIndex(ComboBox21->findText(a.branch));
+        ComboBox21->setEditText(a.branch);
+        Label2159->setText(a.branch);
+        Edit160->setText(a.nr);
+        Edit161->setText(a.description);
+        Edit162->setText(a.serial);
+        Edit163->setText(a.comments);
+        bool anyPart = false;
+        for (size_t k = 0; k < 7; ++k) {
+            parts[k]->setText(a.parts[k]);
+            partSerials[k]->setText(a.partSerials[k]);
+            anyPart = anyPart || !a.parts[k].isEmpty();
+        }
+        ComboBox113->setCurrentIndex(ComboBox113->findText(a.condition));
+        ComboBox113->setEditText(a.condition);
+        CheckBox374->setChecked(a.needsService);
+        dt32->setDate(a.serviceDate.isValid() ? a.serviceDate : ui::kFirstDate);
+        Edit412->setText(a.serviceComment);
+        CheckBox29->setChecked(anyPart);
+        showParts(anyPart);
+    });
+}
+
+void AssetMan::Butt76Click() {
+    w.session.touch();
+    newMode_ = true;
+    Panel7->show();
+    Panel7->raise();
+    Label870->hide();
+    AssetMsg->hide();
+    ComboBox21->setCurrentIndex(-1);
+    ComboBox21->setEditText(kAssetSelectBranch);
+    CheckBox29->setChecked(false);
+    CheckBox374->setChecked(false);
+    dt32->hide();
+    Edit412->hide();
+    for (QLineEdit* e : {Edit160, Edit161, Edit162, Edit163, Edit412}) e->clear();
+    for (size_t k = 0; k < 7; ++k) {
+        parts[k]->clear();
+        partSerials[k]->clear();
+    }
+    ComboBox113->setCurrentIndex(-1);
+    ComboBox113->setEditText(QString());
+    Label850->setText(QStringLiteral("Add Asset"));
+    showParts(false);
+    ComboBox21->setFocus();
+}
+
+void AssetMan::CheckBox29Click() {
+    w.session.touch();
+    showParts(CheckBox29->isChecked());
+}
+
+void AssetMan::CheckBox374Click() {
+    w.session.touch();
+    const bool service = CheckBox374->isChecked();
+    dt32->setVisible(service);
+    Edit412->setVisible(service);
+    if (service && newMode_) {
+        dt32->setDate(sysinfo::today());
+        Edit412->clear();
+    }
+}
+
+void AssetMan::CheckBox374Exit() { CheckBox374Click(); }
+
+void AssetMan::Button77Click() {
+    w.session.touch();
+    Label870->hide();
+    AssetMsg->hide();
+    oasset::Asset a;
+    a.branch = ComboBox21->currentText();
+    a.nr = Edit160->text();
+    a.description = Edit161->text();
+    a.serial = Edit162->text();
+    for (size_t k = 0; k < 7; ++k) {
+        a.parts[k] = parts[k]->text();
+        a.partSerials[k] = partSerials[k]->text();
+    }
+    a.comments = Edit163->text();
+    a.condition = ComboBox113->currentText();
+    a.needsService = CheckBox374->isChecked();
+    // Day 0 is the picker's missing date.
+    if (dt32->date() != ui::kFirstDate) a.serviceDate = dt32->date();
+    a.serviceComment = Edit412->text();
+    auto refuse = [&](const QString& why) {
+        if (why == oasset::text::kInUse) {
+            Label870->show();
+        } else {
+            AssetMsg->setText(why);
+            AssetMsg->show();
+        }
+    };
+    if (newMode_) {
+        // The branch from the list; a typed name is not enough.
+        if (ComboBox21->findText(a.branch, Qt::MatchExactly) < 0) return refuse(oasset::text::kChooseBranch);
+        if (a.nr.isEmpty()) return refuse(oasset::text::kNoNumber);
+        if (a.description.isEmpty()) return refuse(oasset::text::kNoDescription);
+    } else if (row_ < 1 || row_ >= StringGrid3->rowCount() || StringGrid3->cell(0, row_).isEmpty()) {
+        return refuse(oasset::text::kNoAsset);
+    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        oasset::Saved saved;
+        if (!stock::orderparts::saving(w, QStringLiteral("The asset"), [&] {
+                if (newMode_) {
+                    saved = oasset::add(w.db(), a);
+                } else {
+                    a.tranid = StringGrid3->cell(0, row_).toLongLong();
+                    saved = oasset::edit(w.db(), w.session, a, Label2159->text());
+                }
+            }, Panel7))
+            return;
+        if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
+        Panel7->hide();
+        int row = row_;
+        if (newMode_) {
+            // The lowest row without an asset number, or a new one; it keeps the new key so it opens.
+            row = 1;
+            while (row < StringGrid3->rowCount() && !StringGrid3->cell(1, row).isEmpty()) ++row;
+        } else {
+            Label2159->setText(a.branch);
+        }
+        writeRow(row, QString::number(saved.tranid), a.nr, a.serial, a.description, a.parts);
+    });
+}
+
+void AssetMan::Button78Click() {
+    w.session.touch();
+    Panel7->hide();
+}
+
+void AssetMan::Button71Click() {
+    w.session.touch();
+    hide();
+}
+
+void AssetMan::PrintAssClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString path = QDir(files::reportsFolder()).filePath(oasset::reportName(sysinfo::now().time()));
+        const oasset::Report r = oasset::report(oasset::list(w.db(), ComboBox22->currentText()));
+        const bool none = r.items.empty();
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(none ? QByteArray() : oasset::windows1252(r.fileLines)) < 0)
+            throw files::FileError(QStringLiteral("The asset report could not be written to %1: %2").arg(path, f.errorString()));
+        f.close();
+        auto say = [&](const QString& t, bool ok) {
+            if (ok) ui::setGreen(AssetRepMsg);
+            else ui::setRed(AssetRepMsg);
+            AssetRepMsg->setText(t);
+            AssetRepMsg->show();
+        };
+        if (none) return say(QStringLiteral("No asset is listed under \"%1\": nothing was printed, %2 is empty.").arg(ComboBox22->currentText(), path), false);
+        auto job = print::startJob(QStringLiteral("Asset Report"));
+        if (!job) return;
+        oasset::drawReport(*job, r, w.session.PrintSpaceRec);
+        if (job->finish()) say(QStringLiteral("The asset report was printed and written to %1.").arg(path), true);
+        else say(QStringLiteral("The printer did not take the asset report; it was written to %1.").arg(path), false);
+    });
+}

@@ -1,0 +1,223 @@
+#include "stock/Assets.h"
+
+#include "platform/db/Db.h"
+#include "platform/print/Canvas.h"
+#include "shared/Session.h"
+
+namespace stock::assets {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "select TranId, AssetNr, Branch, AssetDesc, SerialNr, Part1, Part2, Part3, Part4, Part5, Part6, Part7, Part1Serial, Part2Serial, "
+    "Part3Serial, Part4Serial, Part5Serial, Part6Serial, Part7Serial, AssetComm, asscond, asserv, asservdate, asservcomm from asset ");
+
+QString part(int k, const char* tail = "") { return QStringLiteral("Part") + QString::number(k) + QString::fromLatin1(tail); }
+
+Asset assetOf(const db::Row& r) {
+    Asset a;
+    a.tranid = r.toInt(u"TranId");
+    a.nr = r.str(u"AssetNr");
+    a.branch = r.str(u"Branch");
+    a.description = r.str(u"AssetDesc");
+    a.serial = r.str(u"SerialNr");
+    for (int k = 1; k <= 7; ++k) {
+        a.parts[size_t(k - 1)] = r.str(part(k));
+        a.partSerials[size_t(k - 1)] = r.str(part(k, "Serial"));
+    }
+    a.comments = r.str(u"AssetComm");
+    a.condition = r.str(u"asscond");
+    a.needsService = r.str(u"asserv") == QLatin1String("Y");
+    a.serviceDate = r.date(u"asservdate");
+    a.serviceComment = r.str(u"asservcomm");
+    return a;
+}
+
+// The stored columns in the order the insert names them, with their values.
+std::vector<std::pair<QString, db::Value>> columns(const Asset& a) {
+    std::vector<std::pair<QString, db::Value>> out = {{QStringLiteral("AssetNr"), a.nr}, {QStringLiteral("Branch"), a.branch}};
+    for (int k = 1; k <= 7; ++k) out.push_back({part(k), a.parts[size_t(k - 1)]});
+    for (int k = 1; k <= 7; ++k) out.push_back({part(k, "Serial"), a.partSerials[size_t(k - 1)]});
+    out.push_back({QStringLiteral("AssetComm"), a.comments});
+    out.push_back({QStringLiteral("AssetDesc"), a.description});
+    out.push_back({QStringLiteral("SerialNr"), a.serial});
+    out.push_back({QStringLiteral("asscond"), a.condition});
+    out.push_back({QStringLiteral("asserv"), a.needsService ? QStringLiteral("Y") : QStringLiteral("N")});
+    out.push_back({QStringLiteral("asservdate"), a.serviceDate.isValid() ? db::Value(a.serviceDate) : db::Value()});
+    out.push_back({QStringLiteral("asservcomm"), a.serviceComment});
+    return out;
+}
+
+struct Refused {
+    QString why;
+};
+
+// Windows-1252's characters at 0x80 to 0x9F (0: none there).
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+std::vector<Asset> list(db::Connection& c, const QString& filter) {
+    std::vector<Asset> out;
+    const db::Result rows = filter == QLatin1String("All") ? c.query(kColumns + QStringLiteral("order by AssetNr, TranId"))
+                                                           : c.query(kColumns + QStringLiteral("where Branch = ? order by AssetNr, TranId"), {filter});
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) out.push_back(assetOf(r));
+    return out;
+}
+
+std::optional<Asset> read(db::Connection& c, qlonglong tranid) {
+    const auto rows = c.query(kColumns + QStringLiteral("where TranId = ?"), {tranid});
+    if (rows.empty()) return std::nullopt;
+    return assetOf(rows.first());
+}
+
+Saved add(db::Connection& c, const Asset& a) {
+    Saved out;
+    if (a.nr.isEmpty()) {
+        out.refusal = text::kNoNumber;
+        return out;
+    }
+    QStringList names, marks;
+    db::Params p;
+    for (const auto& [name, value] : columns(a)) {
+        names << name;
+        marks << QStringLiteral("?");
+        p << value;
+    }
+    p << a.nr;
+    // Looked for and written in one statement, so two workstations cannot both add the number.
+    if (c.exec(QStringLiteral("insert into asset (") + names.join(QStringLiteral(", ")) + QStringLiteral(") select ") +
+                   marks.join(QStringLiteral(", ")) + QStringLiteral(" from dual where not exists (select 1 from asset where AssetNr = ?)"),
+               p) == 0) {
+        out.refusal = text::kInUse;
+        return out;
+    }
+    out.tranid = qlonglong(c.lastInsertId());
+    return out;
+}
+
+Saved edit(db::Connection& c, const Session& s, const Asset& a, const QString& oldBranch) {
+    Saved out;
+    if (a.tranid <= 0) {
+        out.refusal = text::kNoAsset;
+        return out;
+    }
+    if (a.nr.isEmpty()) {
+        out.refusal = text::kNoNumber;
+        return out;
+    }
+    QStringList set;
+    db::Params p = {a.nr};
+    for (const auto& [name, value] : columns(a)) {
+        set << QStringLiteral("a.") + name + QStringLiteral(" = ?");
+        p << value;
+    }
+    p << a.tranid;
+    const bool moved = a.branch != oldBranch;
+    try {
+        return db::inSave(c, [&] {
+            // Only while no other asset holds the number.
+            if (c.exec(QStringLiteral("update asset a left join asset o on o.AssetNr = ? and o.TranId <> a.TranId set ") +
+                           set.join(QStringLiteral(", ")) + QStringLiteral(" where a.TranId = ? and o.TranId is null"),
+                       p) == 0) {
+                const bool exists = !c.query(QStringLiteral("select TranId from asset where TranId = ?"), {a.tranid}).empty();
+                throw Refused{exists ? text::kInUse : QStringLiteral("This asset no longer exists.")};
+            }
+            if (moved)
+                c.exec(QStringLiteral("insert into assetmove (assetnr, branchnew, branchold, movedate, `user`) "
+                                      "values (?, ?, ?, current_timestamp, ?)"),
+                       {a.nr, a.branch, oldBranch, s.UserName});
+            Saved r;
+            r.tranid = a.tranid;
+            r.moved = moved;
+            return r;
+        });
+    } catch (const Refused& r) {
+        out.refusal = r.why;
+        return out;
+    }
+}
+
+// --- the report ---
+
+Report report(const std::vector<Asset>& assets) {
+    Report r;
+    r.fileLines << QStringLiteral("Asset Report.") << QStringLiteral(" ");
+    const QString gap(5, QLatin1Char(' '));
+    int page = 1, n = 4;
+    auto put = [&](int line, bool bold, const QString& t) {
+        r.items.push_back({page, line, bold, t});
+        r.fileLines << t;
+    };
+    auto filled = [](std::initializer_list<const QString*> ps) {
+        for (const QString* p : ps)
+            if (!p->isEmpty()) return true;
+        return false;
+    };
+    for (const Asset& a : assets) {
+        put(n, true, a.branch + gap + a.nr);
+        put(n + 1, false, QStringLiteral("Serial Nr   :   ") + a.serial);
+        put(n + 2, false, QStringLiteral("Description :   ") + a.description);
+        int i = n + 3;
+        const auto& pt = a.parts;
+        if (filled({&pt[0], &pt[1], &pt[2]})) put(i++, false, pt[0] + gap + pt[1] + gap + pt[2]);
+        if (filled({&pt[3], &pt[4], &pt[5]})) put(i++, false, pt[3] + gap + pt[4] + gap + pt[5]);
+        if (!pt[6].isEmpty()) put(i++, false, pt[6]);
+        if (!a.comments.isEmpty()) put(i, false, a.comments);
+        r.fileLines << QStringLiteral(" ");
+        if (i > 60) {
+            ++page;
+            i = 1;
+        }
+        n = i + 2;
+    }
+    // A page break after the last asset starts no page of its own.
+    r.pages = r.items.empty() ? 1 : r.items.back().page;
+    return r;
+}
+
+void drawReport(print::Canvas& cv, const Report& r, int pitch) {
+    print::Font f;
+    f.name = QStringLiteral("Arial");
+    f.size = 15;
+    f.bold = true;
+    cv.setFont(f);
+    cv.text(10, pitch + 10, QStringLiteral("Asset Report."));
+    f.size = 10;
+    int page = 1;
+    for (const Report::Item& it : r.items) {
+        while (page < it.page) {
+            cv.newPage();
+            ++page;
+        }
+        f.bold = it.bold;
+        cv.setFont(f);
+        cv.text(10, it.line * pitch, it.text);
+    }
+}
+
+QString reportName(const QTime& now) { return QStringLiteral("asset_%1_%2.txt").arg(now.hour()).arg(now.minute()); }
+
+QByteArray windows1252(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines) {
+        for (QChar ch : line) {
+            const char16_t u = ch.unicode();
+            char b = '?';
+            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+                b = char(u);
+            } else {
+                for (int i = 0; i < 32; ++i)
+                    if (kHigh[i] == u) b = char(0x80 + i);
+            }
+            out += b;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace stock::assets
