@@ -1,7 +1,9 @@
 // Start-up to the login panel: the program against a bare Qt window, each run
-// a process of its own started from here, the two kinds interleaved
-// (program, bare, bare, program ...) so that a busy machine weighs on both
+// a process of its own started from here, the kinds interleaved (program,
+// eager, bare, bare, eager, program ...) so that a busy machine weighs on all
 // alike; and the program's resident memory once the login has completed.
+// "eager" is the program with every panel built before the login shows, as
+// it was before panels were built when first opened.
 //
 // A run's time goes from just before its process is started to the first
 // paint of the login panel (of the bare window's content) having been handled.
@@ -30,16 +32,18 @@
 namespace {
 
 // The program as main() starts it, until the login panel is painted; then
-// logged in as the demo administrator. Prints "startup", "rss_login_panel"
-// and "rss_logged_in" lines.
-int programRun(int argc, char** argv, const QString& folder, const QString& database) {
+// logged in as the demo administrator. Prints "startup", "rss_login_panel",
+// "rss_logged_in" and the objects of the window at both.
+int programRun(int argc, char** argv, const QString& folder, const QString& database, bool eager) {
     QApplication app(argc, argv);
     auto w = app::makeMainWindow(folder);
+    if (eager) w->buildPanels();
     LoginPanel* login = w->get<LoginPanel>();
     startup::whenPainted(login);
     w->show();
     app.exec();
     startup::report();
+    std::printf("objects_login_panel %lld\n", qlonglong(w->findChildren<QObject*>().size()));
     bench::unattended();
     sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
     login->DataHost->setEditText(bench::server().host);
@@ -52,14 +56,14 @@ int programRun(int argc, char** argv, const QString& folder, const QString& data
         return 1;
     }
     QCoreApplication::processEvents();
-    std::printf("rss_logged_in %ld\n", startup::residentKb());
+    std::printf("rss_logged_in %ld\nobjects_logged_in %lld\n", startup::residentKb(), qlonglong(w->findChildren<QObject*>().size()));
     std::fflush(stdout);
     return 0;
 }
 
 struct Run {
     double ms = -1;
-    long rssPanel = -1, rssLoggedIn = -1;
+    long rssPanel = -1, rssLoggedIn = -1, objectsPanel = -1, objectsLoggedIn = -1;
 };
 
 Run start(const QString& program, const QStringList& args) {
@@ -83,6 +87,8 @@ Run start(const QString& program, const QStringList& args) {
         if (f[0] == "startup") r.ms = f[1].toDouble();
         else if (f[0] == "rss_login_panel") r.rssPanel = f[1].toLong();
         else if (f[0] == "rss_logged_in") r.rssLoggedIn = f[1].toLong();
+        else if (f[0] == "objects_login_panel") r.objectsPanel = f[1].toLong();
+        else if (f[0] == "objects_logged_in") r.objectsLoggedIn = f[1].toLong();
     }
     return r;
 }
@@ -97,8 +103,9 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && std::strcmp(argv[1], "--program") == 0)
-        return programRun(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && (std::strcmp(argv[1], "--program") == 0 || std::strcmp(argv[1], "--eager") == 0))
+        return programRun(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          std::strcmp(argv[1], "--eager") == 0);
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
@@ -110,34 +117,52 @@ int main(int argc, char** argv) {
     const QString self = QCoreApplication::applicationFilePath();
     const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare");
 
-    std::vector<double> program, plain, panelKb, loggedKb, bareKb;
-    auto one = [&](bool isProgram) {
-        if (isProgram) {
-            c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
-            const Run r = start(self, {QStringLiteral("--program"), folder, name});
-            if (r.ms >= 0) program.push_back(r.ms);
-            if (r.rssPanel >= 0) panelKb.push_back(double(r.rssPanel));
-            if (r.rssLoggedIn >= 0) loggedKb.push_back(double(r.rssLoggedIn));
-        } else {
-            const Run r = start(bare, {});
-            if (r.ms >= 0) plain.push_back(r.ms);
-            if (r.rssPanel >= 0) bareKb.push_back(double(r.rssPanel));
-        }
+    struct Kind {
+        const char* what;
+        QString program;
+        QStringList args;
+        std::vector<double> ms = {}, rssPanel = {}, rssLoggedIn = {}, objectsPanel = {}, objectsLoggedIn = {};
     };
-    start(self, {QStringLiteral("--program"), folder, name});   // the first run warms the disk cache
-    start(bare, {});
-    for (int i = 0; i < runs; ++i) {
-        const bool programFirst = i % 2 == 0;
-        one(programFirst);
-        one(!programFirst);
+    Kind kinds[] = {
+        {"program", self, {QStringLiteral("--program"), folder, name}},
+        {"eager (every panel at start-up)", self, {QStringLiteral("--eager"), folder, name}},
+        {"bare Qt window", bare, {}},
+    };
+    auto one = [&](Kind& k) {
+        if (k.program == self) c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+        const Run r = start(k.program, k.args);
+        if (r.ms >= 0) k.ms.push_back(r.ms);
+        if (r.rssPanel >= 0) k.rssPanel.push_back(double(r.rssPanel));
+        if (r.rssLoggedIn >= 0) k.rssLoggedIn.push_back(double(r.rssLoggedIn));
+        if (r.objectsPanel >= 0) k.objectsPanel.push_back(double(r.objectsPanel));
+        if (r.objectsLoggedIn >= 0) k.objectsLoggedIn.push_back(double(r.objectsLoggedIn));
+    };
+    // The first runs warm the disk cache.
+    for (Kind& k : kinds) {
+        if (k.program == self) c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+        start(k.program, k.args);
     }
-    const double p = median(program), b = median(plain);
-    std::printf("%-44s median %8.1f ms   (%zu runs)\n", "start-up to the login panel: program", p, program.size());
-    std::printf("%-44s median %8.1f ms   (%zu runs)\n", "start-up to the window: bare Qt window", b, plain.size());
-    std::printf("%-44s %8.2f x\n", "program / bare", b > 0 ? p / b : 0.0);
-    std::printf("%-44s median %8.1f MB\n", "resident memory: login panel shown", median(panelKb) / 1024);
-    std::printf("%-44s median %8.1f MB\n", "resident memory: logged in", median(loggedKb) / 1024);
-    std::printf("%-44s median %8.1f MB\n", "resident memory: bare Qt window", median(bareKb) / 1024);
+    for (int i = 0; i < runs; ++i) {
+        // program, eager, bare, then bare, eager, program
+        if (i % 2 == 0)
+            for (Kind& k : kinds) one(k);
+        else
+            for (auto it = std::rbegin(kinds); it != std::rend(kinds); ++it) one(*it);
+    }
+    const double b = median(kinds[2].ms);
+    std::printf("start-up to the login panel, median of %d runs each:\n", runs);
+    for (Kind& k : kinds)
+        std::printf("  %-34s %8.1f ms  %5.2f x bare\n", k.what, median(k.ms), b > 0 ? median(k.ms) / b : 0.0);
+    std::printf("resident memory (median):\n");
+    for (Kind& k : kinds) {
+        std::printf("  %-34s login panel %6.1f MB", k.what, median(k.rssPanel) / 1024);
+        if (!k.rssLoggedIn.empty()) std::printf("   logged in %6.1f MB", median(k.rssLoggedIn) / 1024);
+        std::printf("\n");
+    }
+    std::printf("objects in the window:\n");
+    for (Kind& k : kinds)
+        if (!k.objectsPanel.empty())
+            std::printf("  %-34s login panel %6.0f   logged in %6.0f\n", k.what, median(k.objectsPanel), median(k.objectsLoggedIn));
     c->exec(QStringLiteral("drop database `") + name + QLatin1Char('`'));
     return 0;
 }
