@@ -44,6 +44,13 @@ int programRun(int argc, char** argv, const QString& folder, const QString& data
     app.exec();
     startup::report();
     std::printf("objects_login_panel %lld\n", qlonglong(w->findChildren<QObject*>().size()));
+    // What is built before the login shows, the largest first (on the error channel).
+    if (qEnvironmentVariableIsSet("HVX_STARTUP_PANELS")) {
+        std::vector<std::pair<qsizetype, QString>> panels;
+        for (QObject* o : w->client->children()) panels.push_back({o->findChildren<QObject*>().size(), o->objectName()});
+        std::sort(panels.rbegin(), panels.rend());
+        for (const auto& [n, name] : panels) std::fprintf(stderr, "panel %s %lld\n", qPrintable(name), qlonglong(n));
+    }
     bench::unattended();
     sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
     login->DataHost->setEditText(bench::server().host);
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
         return programRun(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                           std::strcmp(argv[1], "--eager") == 0);
 
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);   // the demo rows draw pictures
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const QString name = QStringLiteral("hvxbench_startup");
     auto c = bench::database(name, true);

@@ -102,8 +102,11 @@ void addLayout(Shell& w) {
             f.setPointSize(9);
             l->setFont(f);
         }
-        if (auto* tabs = top->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
-            tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 140px; }"));
+        // Set once: setting it again on a polished tab control gives it its
+        // pages' larger font, so a second layout would differ from the first.
+        const QString tabWidth = QStringLiteral("QTabBar::tab { width: 140px; }");
+        if (auto* tabs = top->findChild<QTabWidget*>(QStringLiteral("PageControl2")); tabs && tabs->styleSheet() != tabWidth)
+            tabs->setStyleSheet(tabWidth);
     });
 }
 
