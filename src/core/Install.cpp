@@ -102,49 +102,51 @@ void addLayout(Shell& w) {
             f.setPointSize(9);
             l->setFont(f);
         }
-        if (auto* tabs = top->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
-            tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 140px; }"));
+        // Set once: setting it again on a polished tab control gives it its
+        // pages' larger font, so a second layout would differ from the first.
+        const QString tabWidth = QStringLiteral("QTabBar::tab { width: 140px; }");
+        if (auto* tabs = top->findChild<QTabWidget*>(QStringLiteral("PageControl2")); tabs && tabs->styleSheet() != tabWidth)
+            tabs->setStyleSheet(tabWidth);
     });
 }
 
 }  // namespace
 
 void install(Shell& w) {
-    auto* alarmcode = new AlarmCodePanel(w);
-    auto* changePass = new ChangePassPanel(w);
+    // The login and the printer settings (which hold the printer menu's state)
+    // are built at once; the other panels when first opened.
+    w.later<AlarmCodePanel>([&w] { w.provide(new AlarmCodePanel(w)); });
+    w.later<ChangePassPanel>([&w] { w.provide(new ChangePassPanel(w)); });
+    w.later<UpdatePanel>([&w] { w.provide(new UpdatePanel(w)); });
+    w.later<HelpPanel>([&w] { w.provide(new HelpPanel(w)); });
+    w.later<VersionPanel>([&w] { w.provide(new VersionPanel(w)); });
+    w.later<SecurityPanel>([&w] { w.provide(new SecurityPanel(w)); });
     auto* printerSettings = new PrinterSettingsPanel(w);
-    auto* update = new UpdatePanel(w);
-    auto* help = new HelpPanel(w);
-    auto* version = new VersionPanel(w);
-    auto* security = new SecurityPanel(w);
     auto* login = new LoginPanel(w);
     auto* timer = new CoreTimer(w);
     QObject::connect(login, &QObject::destroyed, [timer] { delete timer; });
-    w.provide(alarmcode);
-    w.provide(changePass);
     w.provide(printerSettings);
-    w.provide(update);
-    w.provide(help);
-    w.provide(version);
-    w.provide(security);
     w.provide(login);
     w.provide(timer);
 
-    w.wire(QStringLiteral("AlarmCodes1"), [alarmcode] { alarmcode->AlarmCodes1Click(); });
+    w.wire(QStringLiteral("AlarmCodes1"), [&w] { w.get<AlarmCodePanel>()->AlarmCodes1Click(); });
     printerSettings->attachMenu(w.action(QStringLiteral("Printer1")), w.action(QStringLiteral("Print1")));
-    w.wire(QStringLiteral("VersionInformation2"), [version] { version->VersionInformation1Click(); });
+    w.wire(QStringLiteral("VersionInformation2"), [&w] { w.get<VersionPanel>()->VersionInformation1Click(); });
     w.wire(QStringLiteral("Reminders1"), [timer] { timer->Reminders1Click(); });
-    w.wire(QStringLiteral("BitBtn20"), [help] { help->Index1Click(); });
-    w.wire(QStringLiteral("Index1"), [help] { help->Index1Click(); });
-    w.wire(QStringLiteral("BitBtn11"), [update] { update->BitBtn11Click(); });
-    w.wire(QStringLiteral("CheckforUpdates1"), [update] { update->CheckforUpdates1Click(); });
-    w.wire(QStringLiteral("BitBtn9"), [security] { security->SecureClick(); });
-    w.wire(QStringLiteral("Users1"), [security] { security->SecureClick(); });
-    timer->onUpdateWatch = [update] { update->updateWatch(); };
+    w.wire(QStringLiteral("BitBtn20"), [&w] { w.get<HelpPanel>()->Index1Click(); });
+    w.wire(QStringLiteral("Index1"), [&w] { w.get<HelpPanel>()->Index1Click(); });
+    w.wire(QStringLiteral("BitBtn11"), [&w] { w.get<UpdatePanel>()->BitBtn11Click(); });
+    w.wire(QStringLiteral("CheckforUpdates1"), [&w] { w.get<UpdatePanel>()->CheckforUpdates1Click(); });
+    w.wire(QStringLiteral("BitBtn9"), [&w] { w.get<SecurityPanel>()->SecureClick(); });
+    w.wire(QStringLiteral("Users1"), [&w] { w.get<SecurityPanel>()->SecureClick(); });
+    timer->onUpdateWatch = [&w] { w.get<UpdatePanel>()->updateWatch(); };
 
     w.timer.steps.push_back([timer] { timer->tick(); });
     // Reading the help keeps the operator logged on.
-    w.timer.keepAwake.push_back([help] { return !help->isHidden(); });
+    w.timer.keepAwake.push_back([&w] {
+        HelpPanel* help = w.built<HelpPanel>();
+        return help && !help->isHidden();
+    });
     w.onStart.push_back([login] { login->FormCreate(); });
 
     addGates(w);

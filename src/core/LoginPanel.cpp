@@ -28,6 +28,21 @@
 #include "shared/Audit.h"
 #include "shared/Files.h"
 
+namespace {
+
+// Runs the rows a table holds now, each from a copy: a panel built meanwhile
+// adds rows of its own, which its build runs (the stage is noted first).
+template <class Rows, class... A>
+void runRows(Rows& rows, const A&... a) {
+    const size_t n = rows.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto row = rows[i];
+        row(a...);
+    }
+}
+
+}  // namespace
+
 LoginPanel::LoginPanel(Shell& win) : QFrame(win.client), w(win) {
     ui::initPanel(this, "Login", 4, 4, 789, 509);
 
@@ -250,7 +265,8 @@ void LoginPanel::GoInClick() {
     ui::pump();
     Button220->hide();
     ui::pump();
-    for (auto& f : w.targets.eachAttempt) f();
+    w.progress.attempted = true;
+    runRows(w.targets.eachAttempt);
     if (s.mymac.isEmpty()) {
         try {
             s.mymac = files::line(s.curdir, QStringLiteral("hvx2.ini"), 1);
@@ -330,7 +346,8 @@ void LoginPanel::GoInClick() {
         w.setEnabled(QStringLiteral("BitBtn1"), true);
         s.role1 = u.str(u"role1");
         s.role2 = u.str(u"role2");
-        for (auto& f : w.targets.operatorFound) f(u);
+        w.progress.user = std::make_shared<db::Row>(u);
+        runRows(w.targets.operatorFound, u);
 
         const QString loggedOn = u.str(u"LoggedOn");
         macAtCheck_ = s.mymac;
@@ -475,7 +492,8 @@ void LoginPanel::FormCreate() {
         DataName->addItems(t.databaseList);
         DataName->setEditText(t.databaseList.first());
     }
-    for (auto& f : w.targets.startup) f();
+    w.progress.startupRan = true;
+    runRows(w.targets.startup);
 }
 
 QStringList LoginPanel::loginReads(bool afterPasswordChange) const {
@@ -507,14 +525,18 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     progress(5);
 
     gates::apply(w, gates::Step::C, afterPasswordChange);
-    for (auto& f : w.targets.completed) f(afterPasswordChange);
+    w.progress.completed = true;
+    w.progress.afterPasswordChange = afterPasswordChange;
+    w.progress.answers.reset();   // until this login's lists are read, the login fills them
+    runRows(w.targets.completed, afterPasswordChange);
     ui::pump();
 
     // The code lists, the branches, the install row and what the subsystems
     // read at login, in one round trip (the connection answered just now).
     progress(7);
-    std::vector<db::Result> answers = havePrefetched_ && !afterPasswordChange ? std::move(prefetched_)
-                                                                              : c.queryBatch(loginReads(afterPasswordChange));
+    const std::shared_ptr<const std::vector<db::Result>> read = std::make_shared<const std::vector<db::Result>>(
+        havePrefetched_ && !afterPasswordChange ? std::move(prefetched_) : c.queryBatch(loginReads(afterPasswordChange)));
+    const std::vector<db::Result>& answers = *read;
     prefetched_.clear();
     havePrefetched_ = false;
     const db::Result& codes = answers[0];
@@ -559,18 +581,24 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     welcome->Label2693->setText(naam);
     welcome->Label2694->setText(s.installTel);
     welcome->Label2695->setText(irow ? irow->str(u"inst_fax") : QString());
-    for (auto& f : w.targets.install) f(irow);
-    for (size_t i = 0; i < w.targets.reads.size(); ++i) w.targets.reads[i].use(answers[3 + i]);
-
+    // What a panel built from now on is given of this login.
     const bool masked = files::line(s.curdir, QStringLiteral("hvx4.ini"), 1) == QLatin1String("Y");
-    for (auto& f : w.targets.memberSearchMask) f(masked);
+    w.progress.masked = masked;
+    w.progress.answers = read;
+    const size_t reads = w.targets.reads.size();
+    runRows(w.targets.install, irow);
+    for (size_t i = 0; i < reads && 3 + i < answers.size(); ++i) {
+        auto use = w.targets.reads[i].use;
+        use(answers[3 + i]);
+    }
+    runRows(w.targets.memberSearchMask, masked);
 
     ui::pump();
     welcome->loadGlyphs(s.curdir);
     ui::pump();
     w.openPanel(welcome);
     hide();
-    w.get<ChangePassPanel>()->hide();
+    if (auto* change = w.built<ChangePassPanel>()) change->hide();
     welcome->raise();
     w.setMainMenuShown(true);
     Label1904->hide();

@@ -71,13 +71,13 @@ void CoreTimer::tick() {
             if (cash && *cash > cashregister::cashLimit) {
                 const QString n = QString::number(*cash);
                 w.setTicker(text + QStringLiteral("     Too much money in your register : R ") + n + QStringLiteral(" !"), true);
-                const auto* members = w.get<MembersApi>();
+                const auto* members = w.built<MembersApi>();   // no member is open on a panel not built
                 audit::write(c, s, members ? members->currentMember() : QString(),
                              QStringLiteral("Cashier too much money warning. R") + n);
             }
             ui::pump();
         }
-        if (auto* reports = w.get<ReportsApi>()) reports->refreshMonitor();
+        if (auto* reports = w.built<ReportsApi>()) reports->refreshMonitor();   // a monitor not opened yet has nothing to refresh
         reached = true;
     } catch (const db::Error& e) {
         pendingTickError = db::explain(e);

@@ -34,25 +34,27 @@ void addLayout(Shell& w) {
 }  // namespace
 
 void installArrangements(Shell& w) {
-    auto* claims = new ClaimNot(w);
-    w.provide(claims);
-    auto* view = new ViewArrange(w, claims->DecName);
-    w.provide(view);
-    auto* service = new Service(view);
-    w.provide<FuneralsApi>(service);
-    QObject::connect(view, &QObject::destroyed, [service] { delete service; });
+    // Built when first opened.
+    w.later<ClaimNot, ViewArrange, FuneralsApi>([&w] {
+        auto* claims = new ClaimNot(w);
+        w.provide(claims);
+        auto* view = new ViewArrange(w, claims->DecName);
+        w.provide(view);
+        auto* service = new Service(view);
+        w.provide<FuneralsApi>(service);
+        QObject::connect(view, &QObject::destroyed, [service] { delete service; });
 
-    w.wire(QStringLiteral("Arrangements1"), [view] { view->Arrangements1Click(); });
-
-    // The funeral types: a cash funeral, and the installation's own policy.
-    w.targets.install.push_back([view](const db::Row* r) {
-        view->FunTipe->clear();
-        view->FunTipe->addItem(QStringLiteral("Cash Funeral"));
-        view->FunTipe->addItem((r ? r->str(u"inst_naam") : QString()) + QStringLiteral(" Policy"));
-        view->FunTipe->setCurrentIndex(-1);
+        // The funeral types: a cash funeral, and the installation's own policy.
+        w.targets.install.push_back([view](const db::Row* r) {
+            view->FunTipe->clear();
+            view->FunTipe->addItem(QStringLiteral("Cash Funeral"));
+            view->FunTipe->addItem((r ? r->str(u"inst_naam") : QString()) + QStringLiteral(" Policy"));
+            view->FunTipe->setCurrentIndex(-1);
+        });
+        w.targets.eachAttempt.push_back([view] { view->FunBranch->clear(); });
+        w.targets.branchLists.push_back({view->FunBranch, {}});
     });
-    w.targets.eachAttempt.push_back([view] { view->FunBranch->clear(); });
-    w.targets.branchLists.push_back({view->FunBranch, {}});
+    w.wire(QStringLiteral("Arrangements1"), [&w] { w.get<ViewArrange>()->Arrangements1Click(); });
     addLayout(w);
 }
 

@@ -3,11 +3,20 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "members/AdditionalsPanel.h"
+#include "members/AlertsPanel.h"
 #include "members/Documents.h"
+#include "members/HistoryPanel.h"
+#include "members/ImagesPanel.h"
 #include "members/MembersPanel.h"
 #include "members/NewMemberPanel.h"
+#include "members/NotesTab.h"
+#include "members/PostPanels.h"
+#include "members/PrintPanels.h"
+#include "members/RequestPanels.h"
 #include "members/TabsInstall.h"
 #include "members/ToolPanels.h"
+#include "members/VoicePanel.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -89,19 +98,15 @@ void addLayout(Shell& w) {
     });
 }
 
-}  // namespace
-
-void install(Shell& w) {
+// The member panel with the tabs and panels that lie in its screen.
+void buildMembers(Shell& w) {
     auto* members = new MembersPanel(w);
     w.provide(members);
     w.provide<MembersApi>(members);
-    auto* newMember = new NewMemberPanel(w);
-    w.provide(newMember);
+    w.provide(new NewMemberPanel(w));
     installTabs(w, *members);
     installDocuments(w, *members);
-
-    w.wire(QStringLiteral("BitBtn1"), [members] { members->BitBtn1Click(); });
-    w.wire(QStringLiteral("Add1"), [newMember] { newMember->MemAddClick(); });
+    buildRecordParts(w, *members);
 
     w.targets.eachAttempt.push_back([&w, members] {
         members->NewClaim->show();
@@ -111,14 +116,30 @@ void install(Shell& w) {
         const QString company = tenant::settingsFor(w.session.tenant, w.session.config).companyLabel;
         if (!company.isEmpty()) members->Label46->setText(company);
     });
+}
+
+}  // namespace
+
+void install(Shell& w) {
+    // Built when first opened (or asked for): the login shows without it.
+    w.later<MembersPanel, MembersApi, NewMemberPanel, MemberHistory, NotesTab, AlertsPanel, AdditionalsPanel, ImagesPanel,
+            VoicePanel, PrintRangePanel, LettersTab, MemberPost, PostApi, CardRequestPanel, DocRequestTab>([&w] { buildMembers(w); });
+
+    w.wire(QStringLiteral("BitBtn1"), [&w] { w.get<MembersPanel>()->BitBtn1Click(); });
+    w.wire(QStringLiteral("Add1"), [&w] { w.get<NewMemberPanel>()->MemAddClick(); });
+    w.wire(QStringLiteral("RecordAudio1"), [&w] { w.get<VoicePanel>()->RecordAudio1Click(); });
+    w.wire(QStringLiteral("Printmultiple1"), [&w] { w.get<PrintRangePanel>()->Printmultiple1Click(); });
+    installTabMenus(w);
+
     // The voice recorder, hidden while it records, comes back to the front.
-    w.timer.steps.push_back([members] {
-        if (members->Label1610->text() == QLatin1String("Recording") && members->Panel92->isHidden()) members->Panel92->show();
+    w.timer.steps.push_back([&w] {
+        MembersPanel* members = w.built<MembersPanel>();
+        if (members && members->Label1610->text() == QLatin1String("Recording") && members->Panel92->isHidden()) members->Panel92->show();
     });
 
     addGates(w);
     addLayout(w);
-    installRecords(w, *members);
+    installRecords(w);
 }
 
 }  // namespace members

@@ -389,13 +389,15 @@ void MembersPanel::registerLoginTargets() {
         Pages->setCurrentWidget(Home);
         fromsearch = NewPolNow = PremieLoaded = PayLoaded = CDepen = NotesLoaded = CContact = NewDepLoaded = false;
         NewNoteDes->hide();
-        w.setShown(QStringLiteral("MemNrWrong"), false);
+        // Its own screen's notices, by name within it: a name no built panel
+        // holds would build every panel waiting.
+        if (auto* notice = findChild<QWidget*>(QStringLiteral("MemNrWrong"))) notice->hide();
         ui::pump();
         NoteList->setHeadings({QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Description")});
         ClaimGrid->setHeadings({QStringLiteral("Claim Nr"), QStringLiteral("Claim Date"), QStringLiteral("Initials"),
                                 QStringLiteral("SurName"), QStringLiteral("Death Date"), QStringLiteral("Status"), QStringLiteral("id")});
         ui::pump();
-        w.setShown(QStringLiteral("JoinDateWrong"), false);
+        if (auto* notice = findChild<QWidget*>(QStringLiteral("JoinDateWrong"))) notice->hide();
         PanDebit->hide();
     });
     t.install.push_back([this](const db::Row* r) {

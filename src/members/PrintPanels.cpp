@@ -82,7 +82,6 @@ PrintRangePanel::PrintRangePanel(Shell& win, MembersPanel& members) : QFrame(&me
     ui::onClick(Button16, [this] { Button16Click(); });
     ui::onClick(Button15, [this] { Button15Click(); });
     ui::onClick(m.MemPrint, [this] { MemPrintClick(); });
-    w.wire(QStringLiteral("Printmultiple1"), [this] { Printmultiple1Click(); });
 }
 
 void PrintRangePanel::MemPrintClick() {

@@ -14,18 +14,20 @@ void installTabs(Shell& w, MembersPanel& m) {
     w.provide(new MemberHistory(w, m));
     w.provide(new NotesTab(w, m));
 
-    auto* alertsPanel = new AlertsPanel(w, m);
-    w.provide(alertsPanel);
-    w.wire(QStringLiteral("BranchAlert1"), [alertsPanel] { alertsPanel->AlertsClick(); });
+    w.provide(new AlertsPanel(w, m));
+    w.provide(new AdditionalsPanel(w, m));
+}
 
-    auto* additionals = new AdditionalsPanel(w, m);
-    w.provide(additionals);
-    w.wire(QStringLiteral("Additionals1"), [additionals] { additionals->Additionals1Click(); });
+void installTabMenus(Shell& w) {
+    w.wire(QStringLiteral("BranchAlert1"), [&w] { w.get<AlertsPanel>()->AlertsClick(); });
+    w.wire(QStringLiteral("Additionals1"), [&w] { w.get<AdditionalsPanel>()->Additionals1Click(); });
 
-    auto* settings = new PolicySettingsPanel(w);
-    w.provide(settings);
-    w.wire(QStringLiteral("PolicyInformation1"), [settings] { settings->PolicyInformation1Click(); });
-    w.targets.completed.push_back([settings](bool) { settings->NewPolNow = false; });
+    w.later<PolicySettingsPanel>([&w] {
+        auto* settings = new PolicySettingsPanel(w);
+        w.provide(settings);
+        w.targets.completed.push_back([settings](bool) { settings->NewPolNow = false; });
+    });
+    w.wire(QStringLiteral("PolicyInformation1"), [&w] { w.get<PolicySettingsPanel>()->PolicyInformation1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("PolSett"), false});
 }
 

@@ -6,4 +6,6 @@ class MembersPanel;
 
 namespace members {
 void installTabs(Shell& w, MembersPanel& m);
+// Their menu entries, and the policy settings (built when first opened).
+void installTabMenus(Shell& w);
 }

@@ -71,7 +71,7 @@ void PrintOfflineLists1Click(Shell& w) {
     });
 }
 
-void installRecords(Shell& w, MembersPanel& m) {
+void buildRecordParts(Shell& w, MembersPanel& m) {
     auto* post = new MemberPost(w, m);
     post->setParent(&m);
     w.provide<PostApi>(post);
@@ -79,22 +79,20 @@ void installRecords(Shell& w, MembersPanel& m) {
     w.provide(card);
     auto* docs = new DocRequestTab(w, m);
     QObject::connect(&m, &QObject::destroyed, [docs] { delete docs; });
-    auto* docList = new DocRequestsPanel(w);
-    auto* book = new PostBookPanel(w);
-    auto* look = new PostLookPanel(w);
-    auto* f9 = new F9Panel(w);
     w.provide(post);
     w.provide(docs);
-    w.provide(docList);
-    w.provide(book);
-    w.provide(look);
-    w.provide(f9);
-
     ui::onClick(m.SendPostNw, [post] { post->SendPostNwClick(); });
-    w.wire(QStringLiteral("PostLookup1"), [look] { look->PostLookup1Click(); });
-    w.wire(QStringLiteral("PostatBranch1"), [book] { book->PostatBranch1Click(); });
-    w.wire(QStringLiteral("DocumentRequests1"), [docList] { docList->DocumentRequests1Click(); });
-    w.wire(QStringLiteral("GetF9number1"), [f9] { f9->GetF9number1Click(); });
+}
+
+void installRecords(Shell& w) {
+    w.later<DocRequestsPanel>([&w] { w.provide(new DocRequestsPanel(w)); });
+    w.later<PostBookPanel>([&w] { w.provide(new PostBookPanel(w)); });
+    w.later<PostLookPanel>([&w] { w.provide(new PostLookPanel(w)); });
+    w.later<F9Panel>([&w] { w.provide(new F9Panel(w)); });
+    w.wire(QStringLiteral("PostLookup1"), [&w] { w.get<PostLookPanel>()->PostLookup1Click(); });
+    w.wire(QStringLiteral("PostatBranch1"), [&w] { w.get<PostBookPanel>()->PostatBranch1Click(); });
+    w.wire(QStringLiteral("DocumentRequests1"), [&w] { w.get<DocRequestsPanel>()->DocumentRequests1Click(); });
+    w.wire(QStringLiteral("GetF9number1"), [&w] { w.get<F9Panel>()->GetF9number1Click(); });
     w.wire(QStringLiteral("PrintOfflineLists1"), [&w] { PrintOfflineLists1Click(w); });
 
     // The larger layouts: full-size lists, wider grids, and the member panel's
@@ -109,9 +107,12 @@ void installRecords(Shell& w, MembersPanel& m) {
     for (int col : {2, 3}) r.columns.push_back({QStringLiteral("st4"), col, 120, 120});
     r.captions.push_back({QStringLiteral("CardPay"), QStringLiteral("Receipt")});
     r.largerFont << QStringLiteral("postlook");
-    r.large.push_back([&m, card, look](bool) {
-        for (QWidget* p : std::initializer_list<QWidget*>{m.Panel12, m.Panel47, m.Panel48, m.Panel93, m.Panel134, m.Panel135, card, look})
-            ui::fitLabels(p);
+    r.large.push_back([&w](bool) {
+        if (auto* m = w.built<MembersPanel>())
+            for (QWidget* p : std::initializer_list<QWidget*>{m->Panel12, m->Panel47, m->Panel48, m->Panel93, m->Panel134, m->Panel135,
+                                                              w.built<CardRequestPanel>()})
+                if (p) ui::fitLabels(p);
+        if (auto* look = w.built<PostLookPanel>()) ui::fitLabels(look);
     });
 
     // The number change rewrites member records: only for those who may update members.

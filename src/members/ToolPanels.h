@@ -29,6 +29,8 @@ namespace members {
 // Members > Print Offline Lists: the nine lists under the reports folder.
 void PrintOfflineLists1Click(Shell& w);
 // The post, card and document requests, the offline lists and the number
-// change: their panels, menu entries and gates.
-void installRecords(Shell& w, MembersPanel& m);
+// change: their panels (built when first needed), menu entries and gates.
+void installRecords(Shell& w);
+// Their parts that lie in the member panel's screen, built with it.
+void buildRecordParts(Shell& w, MembersPanel& m);
 }  // namespace members

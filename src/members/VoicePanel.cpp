@@ -82,7 +82,6 @@ VoicePanel::VoicePanel(Shell& win, MembersPanel& members)
     ui::onClick(BitBtn25, [this] { BitBtn25Click(); });
     VoiceGrid->onSelectCell([this](int col, int row) { VoiceGridSelectCell(col, row); });
     m.voiceLoader = [this] { voiceenter(); };
-    w.wire(QStringLiteral("RecordAudio1"), [this] { RecordAudio1Click(); });
 }
 
 VoicePanel::~VoicePanel() = default;

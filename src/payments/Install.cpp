@@ -1,6 +1,7 @@
 // Premium receipts: the new receipt, the Receipts tab, cancellation, reprint,
 // the cash drawer, the payment history and the receipt lookup; the payment-file
 // imports, the payment method, branch deposits, one-time numbers, bank fees and cut-off dates.
+#include "members/Api.h"
 #include "payments/AccountsInstall.h"
 #include "payments/AuthNumbersPanel.h"
 #include "payments/BankFeesPanel.h"
@@ -16,21 +17,17 @@ namespace payments {
 void installApi(Shell& w);
 namespace {
 // Branch deposits, one-time numbers, bank fees and the cut-off dates.
+// Each built when first opened; the bank fees lie in the member panel's screen.
 void installBanking(Shell& w) {
-    auto* banking = new DepositPanel(w);
-    auto* paywrong = new PayWrongPanel(w);
-    auto* bfauth = new BankFeesAuthPanel(w);
-    auto* fees = new BankFeesPanel(w);
-    auto* cutoff = new CutOffPanel(w);
-    w.provide(banking);
-    w.provide(paywrong);
-    w.provide(bfauth);
-    w.provide(fees);
-    w.provide(cutoff);
-    w.wire(QStringLiteral("Banking1"), [banking] { banking->Banking1Click(); });
-    w.wire(QStringLiteral("WrongPayment1"), [paywrong] { paywrong->WrongPayment1Click(); });
-    w.wire(QStringLiteral("BankFeesAuth2"), [bfauth] { bfauth->BankfeesAuth1Click(); });
-    w.wire(QStringLiteral("Stopdebitorderdates1"), [cutoff] { cutoff->Stopdebitorderdates1Click(); });
+    w.later<DepositPanel>([&w] { w.provide(new DepositPanel(w)); });
+    w.later<PayWrongPanel>([&w] { w.provide(new PayWrongPanel(w)); });
+    w.later<BankFeesAuthPanel>([&w] { w.provide(new BankFeesAuthPanel(w)); });
+    w.laterWith<MembersApi, BankFeesPanel>([&w] { w.provide(new BankFeesPanel(w)); });
+    w.later<CutOffPanel>([&w] { w.provide(new CutOffPanel(w)); });
+    w.wire(QStringLiteral("Banking1"), [&w] { w.get<DepositPanel>()->Banking1Click(); });
+    w.wire(QStringLiteral("WrongPayment1"), [&w] { w.get<PayWrongPanel>()->WrongPayment1Click(); });
+    w.wire(QStringLiteral("BankFeesAuth2"), [&w] { w.get<BankFeesAuthPanel>()->BankfeesAuth1Click(); });
+    w.wire(QStringLiteral("Stopdebitorderdates1"), [&w] { w.get<CutOffPanel>()->Stopdebitorderdates1Click(); });
 
     layout::Rows& r = w.layoutRows;
     r.fullPanels.push_back({QStringLiteral("Banking"), true});
@@ -45,15 +42,17 @@ void installBanking(Shell& w) {
 
 void install(Shell& w) {
     installApi(w);
-    auto* receipts = new ReceiptsPanel(w);
-    w.provide(receipts);
-    w.wire(QStringLiteral("ReceiptLookup1"), [receipts] { receipts->ReceiptLookup1Click(); });
+    // The receipts and the imports lie in the member panel's screen: built with it.
+    w.laterWith<MembersApi, ReceiptsPanel>([&w] { w.provide(new ReceiptsPanel(w)); });
+    w.wire(QStringLiteral("ReceiptLookup1"), [&w] { w.get<ReceiptsPanel>()->ReceiptLookup1Click(); });
     installAccounts(w);
 
-    auto* import = new ImportPanel(w);
-    w.provide(import);
-    w.wire(QStringLiteral("ImportDebitOrder1"), [import] { import->ImportDebitOrder1Click(); });
-    w.timer.keepAwake.push_back([import] { return import->busy(); });
+    w.laterWith<MembersApi, ImportPanel>([&w] { w.provide(new ImportPanel(w)); });
+    w.wire(QStringLiteral("ImportDebitOrder1"), [&w] { w.get<ImportPanel>()->ImportDebitOrder1Click(); });
+    w.timer.keepAwake.push_back([&w] {
+        ImportPanel* import = w.built<ImportPanel>();
+        return import && import->busy();
+    });
 
     using namespace gates;
     const std::vector<Gate> rows = {

@@ -6,11 +6,14 @@
 namespace reports {
 
 void install(Shell& w) {
-    auto* report = new ReportPanel(w);
-    w.provide(report);
-    w.provide<ReportsApi>(report);
-    w.wire(QStringLiteral("Reports1"), [report] { report->Reports1Click(); });
-    w.wire(QStringLiteral("GoRepo"), [report] { report->Reports1Click(); });
+    // Built when first opened.
+    w.later<ReportPanel, ReportsApi>([&w] {
+        auto* report = new ReportPanel(w);
+        w.provide(report);
+        w.provide<ReportsApi>(report);
+    });
+    w.wire(QStringLiteral("Reports1"), [&w] { w.get<ReportPanel>()->Reports1Click(); });
+    w.wire(QStringLiteral("GoRepo"), [&w] { w.get<ReportPanel>()->Reports1Click(); });
 
     using namespace gates;
     w.gateRows.push_back({Step::A, {QStringLiteral("TabSheet6")}, listed(userlists::SpecialReportUsers), Effect::VisibleIff});

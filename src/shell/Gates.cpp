@@ -31,7 +31,23 @@ Test branch(std::initializer_list<const char*> names) {
     };
 }
 
+namespace {
+
+// An edit field by name: in the whole window, or only in the panels a late build gave.
+QLineEdit* edit(Shell& w, const QString& name) {
+    if (w.progress.scope.empty()) return w.client ? w.client->window()->findChild<QLineEdit*>(name) : nullptr;
+    for (QWidget* root : w.progress.scope) {
+        if (auto* e = qobject_cast<QLineEdit*>(root); e && root->objectName() == name) return e;
+        if (auto* e = root->findChild<QLineEdit*>(name)) return e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void apply(Shell& w, Step step, bool afterPasswordChange) {
+    // A panel built later is given the steps applied so far, in this order.
+    if (w.progress.scope.empty()) w.progress.gates.push_back({step, afterPasswordChange});
     Context c{w.session, w.session.UserCode.toUpper(), w.session.config};
     w.withNameIndex([&] {
         for (const Gate& gate : w.gateRows) {
@@ -46,7 +62,7 @@ void apply(Shell& w, Step step, bool afterPasswordChange) {
                 case Effect::Disable: if (t) w.setEnabled(name, false); break;
                 case Effect::Enable: if (t) w.setEnabled(name, true); break;
                 case Effect::Clear:
-                    if (auto* e = t && w.client ? w.client->window()->findChild<QLineEdit*>(name) : nullptr) e->clear();
+                    if (auto* e = t ? edit(w, name) : nullptr) e->clear();
                     break;
                 }
             }

@@ -26,7 +26,7 @@ namespace layout {
 
 namespace {
 
-QWidget* find(QWidget* top, const QString& name) { return top->findChild<QWidget*>(name); }
+using detail::find;
 
 void place(QWidget* wd, const R& r) {
     const QRect g = wd->geometry();
@@ -35,7 +35,7 @@ void place(QWidget* wd, const R& r) {
 }
 
 void setColumn(QWidget* top, const Column& c, bool wide) {
-    auto* grid = top->findChild<QTableWidget*>(c.grid);
+    auto* grid = find<QTableWidget>(top, c.grid);
     if (!grid) return;
     const int width = wide ? c.wide : c.medium;
     if (width < 0) grid->setColumnHidden(c.col, true);
@@ -131,8 +131,8 @@ void large(Shell& w, bool wide) {
     QWidget* top = w.client->window();
     const Rows& rows = w.layoutRows;
     detail::rememberDesign(top, rows);
-    // The window and its client area.
-    fitWindow(w, wide);
+    // The window and its client area (a panel built later finds them laid out).
+    if (!detail::scope) fitWindow(w, wide);
     follow(w, wide);
     for (const auto& [control, text] : rows.captions)
         if (QWidget* wd = find(top, control)) setText(wd, text);
@@ -156,7 +156,7 @@ void large(Shell& w, bool wide) {
     for (const QString& name : rows.minHeight21)
         if (QWidget* wd = find(top, name)) wd->setMinimumHeight(21);
     for (const QString& name : rows.readOnly)
-        if (auto* e = top->findChild<QLineEdit*>(name)) e->setReadOnly(true);
+        if (auto* e = find<QLineEdit>(top, name)) e->setReadOnly(true);
     for (const auto& step : rows.large) step(wide);
     detail::frames(top, rows);
     for (const QString& name : rows.broughtToFront)
@@ -182,6 +182,17 @@ ScreenClass classify(QSize s) {
 }
 
 void apply(Shell& w) {
+    // A panel built later is laid out alone; otherwise this is a new attempt
+    // at the login, whose gate steps follow.
+    struct Scope {
+        ~Scope() { detail::scope = nullptr; }
+    } scoped;
+    if (!w.progress.scope.empty()) {
+        detail::scope = &w.progress.scope;
+    } else {
+        w.progress.laidOut = true;
+        w.progress.gates.clear();
+    }
     const ScreenClass c = classify(sysinfo::screenSize());
     if (c == ScreenClass::Wide || c == ScreenClass::Medium) large(w, c == ScreenClass::Wide);
     for (const Column& col : w.layoutRows.hiddenAlways) setColumn(w.client->window(), col, true);

@@ -24,8 +24,6 @@ namespace {
 constexpr int kWorkWidth = 984, kWorkHeight = 650;
 constexpr int kRow = 21;   // the height of a single-line control
 
-QWidget* find(QWidget* top, const QString& name) { return top->findChild<QWidget*>(name); }
-
 // The design place, kept at the first call.
 QRect designOf(QWidget* w) {
     const QVariant v = w->property("hvxDesign");

@@ -2,11 +2,27 @@
 // The parts of the large layouts that follow rules rather than table rows:
 // the contents of the panels placed in detail, the Close buttons of the
 // full-size panels and the frames around panels and groups.
+#include <QtWidgets/QWidget>
+#include <vector>
+
 #include "shell/Layout.h"
 
-class QWidget;
-
 namespace layout::detail {
+
+// While set, the layout acts only on the widgets under these: the panels a
+// late build gave, catching up with the layout the window has.
+inline const std::vector<QWidget*>* scope = nullptr;
+
+// The control of that name in the window (or in the scope).
+template <class T = QWidget>
+T* find(QWidget* top, const QString& name) {
+    if (!scope) return top->findChild<T*>(name);
+    for (QWidget* root : *scope) {
+        if (auto* t = qobject_cast<T*>(root); t && root->objectName() == name) return t;
+        if (auto* t = root->findChild<T*>(name)) return t;
+    }
+    return nullptr;
+}
 
 // Lays the contents of the panels placed in detail (those whose fields get the
 // larger font) out for the working area: every control at its design place

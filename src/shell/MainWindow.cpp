@@ -55,7 +55,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::start() {
     layout::centre(*this);
-    for (auto& f : onStart) f();
+    for (size_t i = 0; i < onStart.size(); ++i) onStart[i]();
+    progress.started = true;
 }
 
 db::Connection& MainWindow::db() {
@@ -102,8 +103,13 @@ QAction* MainWindow::action(const QString& name) const {
 }
 
 bool MainWindow::wire(const QString& name, std::function<void()> handler) {
-    QObject* o = action(name);
-    if (!o) o = findChild<QPushButton*>(name);
+    QObject* o = nullptr;
+    // A button of a panel not built yet: built now.
+    buildUntil([&] {
+        o = action(name);
+        if (!o) o = findChild<QPushButton*>(name);
+        return o != nullptr;
+    });
     if (!o) return false;
     if (auto* a = qobject_cast<QAction*>(o)) QObject::connect(a, &QAction::triggered, this, [handler] { handler(); });
     else ui::onClick(static_cast<QPushButton*>(o), handler);
@@ -129,6 +135,15 @@ struct MainWindow::NameIndex {
     QHash<QString, QAction*> actions;
     QHash<QString, QWidget*> widgets;
     QHash<QString, QTabWidget*> tabs;
+
+    void addRoot(QWidget* root) {
+        const QString n = root->objectName();
+        if (!n.isEmpty()) {
+            if (!widgets.contains(n)) widgets.insert(n, root);
+            if (auto* t = qobject_cast<QTabWidget*>(root); t && !tabs.contains(n)) tabs.insert(n, t);
+        }
+        add(root);
+    }
 
     void add(const QObject* parent) {
         const QObjectList& kids = parent->children();
@@ -175,13 +190,14 @@ std::pair<QTabWidget*, int> ownTab(QWidget* wd) {
 }
 
 template <class F>
-void forTarget(const QWidget& w, const NameIndex* ix, const QString& name, F&& fn) {
-    if (auto [tabs, i] = tabPage(w, ix, name); tabs) return fn(static_cast<QObject*>(tabs), tabs, i);
-    if (auto* a = find(w, ix, &NameIndex::actions, name)) return fn(static_cast<QObject*>(a), nullptr, -1);
+bool forTarget(const QWidget& w, const NameIndex* ix, const QString& name, F&& fn) {
+    if (auto [tabs, i] = tabPage(w, ix, name); tabs) return fn(static_cast<QObject*>(tabs), tabs, i), true;
+    if (auto* a = find(w, ix, &NameIndex::actions, name)) return fn(static_cast<QObject*>(a), nullptr, -1), true;
     if (auto* wd = find(w, ix, &NameIndex::widgets, name)) {
         auto [tabs, i] = ownTab(wd);
-        return fn(static_cast<QObject*>(wd), i >= 0 ? tabs : nullptr, i);
+        return fn(static_cast<QObject*>(wd), i >= 0 ? tabs : nullptr, i), true;
     }
+    return false;
 }
 
 }  // namespace
@@ -189,7 +205,9 @@ void forTarget(const QWidget& w, const NameIndex* ix, const QString& name, F&& f
 void MainWindow::withNameIndex(const std::function<void()>& fn) {
     if (names_) return fn();
     names_ = std::make_unique<NameIndex>();
-    names_->add(this);
+    // A panel built later is given the gates alone.
+    if (progress.scope.empty()) names_->add(this);
+    for (QWidget* root : progress.scope) names_->addRoot(root);
     struct Drop {
         std::unique_ptr<NameIndex>& n;
         ~Drop() { n.reset(); }
@@ -197,8 +215,16 @@ void MainWindow::withNameIndex(const std::function<void()>& fn) {
     fn();
 }
 
+// Outside the gates' index, a name that no built panel holds builds the
+// waiting panels until one does; the gates give a panel built later its rows.
+template <class F>
+void MainWindow::forName(const QString& name, F&& fn) {
+    if (names_) return void(forTarget(*this, names_.get(), name, fn));
+    buildUntil([&] { return forTarget(*this, nullptr, name, fn); });
+}
+
 void MainWindow::setShown(const QString& name, bool shown) {
-    forTarget(*this, names_.get(), name, [&](QObject* o, QTabWidget* tabs, int i) {
+    forName(name, [&](QObject* o, QTabWidget* tabs, int i) {
         if (tabs) return tabs->setTabVisible(i, shown);
         if (auto* a = qobject_cast<QAction*>(o)) return a->setVisible(shown);
         static_cast<QWidget*>(o)->setVisible(shown);
@@ -206,7 +232,7 @@ void MainWindow::setShown(const QString& name, bool shown) {
 }
 
 void MainWindow::setEnabled(const QString& name, bool enabled) {
-    forTarget(*this, names_.get(), name, [&](QObject* o, QTabWidget* tabs, int i) {
+    forName(name, [&](QObject* o, QTabWidget* tabs, int i) {
         if (tabs) return tabs->setTabEnabled(i, enabled);
         if (enabled && unwired(o)) return;
         if (auto* a = qobject_cast<QAction*>(o)) return a->setEnabled(enabled);

@@ -69,6 +69,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    template <class F> void forName(const QString& name, F&& fn);
     std::unique_ptr<NameIndex> names_;
 };
 

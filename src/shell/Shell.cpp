@@ -1,7 +1,10 @@
 #include "shell/Shell.h"
 
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QWidget>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
@@ -73,4 +76,167 @@ void Shell::Timer1Timer() {
     ticking_ = true;
     struct Release { bool& b; ~Release() { b = false; } } release{ticking_};
     for (auto& step : timer.steps) step();
+}
+
+// Panels built when first needed.
+
+Shell::Shell() = default;
+
+struct Shell::Later {
+    std::vector<std::type_index> types;
+    std::optional<std::type_index> host;
+    std::function<void()> build;
+    bool built = false;
+    bool provides(std::type_index t) const { return std::find(types.begin(), types.end(), t) != types.end(); }
+};
+
+// How many rows each table held before a build: the rows after are the new panels'.
+struct Shell::Marks {
+    size_t onStart, startup, eachAttempt, operatorFound, completed, codeLists, planBranchNames, branchLists, install, reads,
+        memberSearchMask;
+};
+
+void Shell::addLater(std::vector<std::type_index> types, std::optional<std::type_index> host, std::function<void()> build) {
+    later_.push_back(std::make_unique<Later>(Later{std::move(types), host, std::move(build)}));
+    // Its screen is built already: so is it.
+    if (host && registry_.count(*host)) this->build(*later_.back());
+}
+
+bool Shell::buildFor(std::type_index t) const {
+    for (const auto& l : later_)
+        if (!l->built && l->provides(t)) {
+            const_cast<Shell*>(this)->build(*l);
+            return true;
+        }
+    return false;
+}
+
+void Shell::build(Later& l) {
+    if (l.built) return;
+    // A part of another panel's screen comes with that panel.
+    if (l.host && !registry_.count(*l.host)) {
+        buildFor(*l.host);
+        if (l.built) return;
+    }
+    // A panel built inside another's build catches up with it.
+    const bool outer = building_ == 0;
+    const Marks from = marks();
+    const QObjectList before = outer && client ? client->children() : QObjectList();
+    {
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{++building_};
+        l.built = true;
+        l.build();
+        for (size_t i = 0; i < later_.size(); ++i) {
+            Later& part = *later_[i];
+            if (!part.built && part.host && l.provides(*part.host)) build(part);
+        }
+    }
+    if (!outer) return;
+    std::vector<QWidget*> roots;
+    if (client)
+        for (QObject* o : client->children())
+            if (o->isWidgetType() && !before.contains(o)) roots.push_back(static_cast<QWidget*>(o));
+    // A panel built while this one catches up catches up by itself, with the rows after these.
+    catchUp(from, marks(), roots);
+}
+
+Shell::Marks Shell::marks() const {
+    return {onStart.size(),
+            targets.startup.size(),
+            targets.eachAttempt.size(),
+            targets.operatorFound.size(),
+            targets.completed.size(),
+            targets.codeLists.size(),
+            targets.planBranchNames.size(),
+            targets.branchLists.size(),
+            targets.install.size(),
+            targets.reads.size(),
+            targets.memberSearchMask.size()};
+}
+
+void Shell::catchUp(const Marks& from, const Marks& to, const std::vector<QWidget*>& roots) {
+    Progress& p = progress;
+    LoginTargets& t = targets;
+    // Each row is copied before it runs: a panel it builds adds rows to the same table.
+    auto each = [](auto& rows, size_t first, size_t last, auto&& run) {
+        for (size_t i = first; i < last && i < rows.size(); ++i) {
+            auto row = rows[i];
+            run(row);
+        }
+    };
+    if (p.started) each(onStart, from.onStart, to.onStart, [](auto& f) { f(); });
+    if (p.startupRan) each(t.startup, from.startup, to.startup, [](auto& f) { f(); });
+    struct Scope {
+        Progress& p;
+        ~Scope() { p.scope.clear(); }
+    } scope{p};
+    p.scope = roots;
+    if (p.laidOut && !roots.empty()) layout::apply(*this);
+    if (p.attempted) each(t.eachAttempt, from.eachAttempt, to.eachAttempt, [](auto& f) { f(); });
+    if (p.user) each(t.operatorFound, from.operatorFound, to.operatorFound, [&](auto& f) { f(*p.user); });
+    if (!roots.empty())
+        for (const auto& [step, afterPasswordChange] : p.gates) gates::apply(*this, step, afterPasswordChange);
+    p.scope.clear();
+    if (!p.completed) return;
+    each(t.completed, from.completed, to.completed, [&](auto& f) { f(p.afterPasswordChange); });
+    // What the new panels read at login: asked now, in one round trip.
+    const size_t reads = std::min(to.reads, t.reads.size());
+    if (from.reads < reads && hasConnection()) {
+        QStringList sql;
+        std::vector<std::function<void(const db::Result&)>> uses;
+        for (size_t i = from.reads; i < reads; ++i) {
+            sql << t.reads[i].sql;
+            uses.push_back(t.reads[i].use);
+        }
+        try {
+            const std::vector<db::Result> answers = db().queryBatch(sql);
+            for (size_t i = 0; i < uses.size() && i < answers.size(); ++i) uses[i](answers[i]);
+        } catch (const db::Error& e) {
+            reportError(e);
+        }
+    }
+    // The login's lists, once it has read them (until then it fills them itself).
+    if (!p.answers || p.answers->size() < 3) return;
+    const db::Result& codes = (*p.answers)[0];
+    const db::Result& branches = (*p.answers)[1];
+    const db::Result& inst = (*p.answers)[2];
+    for (const db::Row& r : codes) {
+        const int group = int(r.toInt(u"GenGroupID"));
+        const QString text = r.str(u"GenericDescriptionENG");
+        for (size_t i = from.codeLists; i < to.codeLists && i < t.codeLists.size(); ++i)
+            if (t.codeLists[i].first == group) t.codeLists[i].second->addItem(text);
+        if (group == 33) {
+            const QString br = r.str(u"BranchDesc");
+            if (br.size() > 2) each(t.planBranchNames, from.planBranchNames, to.planBranchNames, [&](QComboBox* box) { box->addItem(br); });
+        }
+    }
+    each(t.branchLists, from.branchLists, to.branchLists, [&](const LoginTargets::BranchList& bl) {
+        for (const QString& l : bl.leading)
+            if (!p.afterPasswordChange || l.isEmpty()) bl.box->addItem(l);
+        for (const db::Row& r : branches) bl.box->addItem(r.str(u"branchname"));
+    });
+    const db::Row* irow = inst.empty() ? nullptr : &inst.first();
+    each(t.install, from.install, to.install, [&](auto& f) { f(irow); });
+    each(t.memberSearchMask, from.memberSearchMask, to.memberSearchMask, [&](auto& f) { f(p.masked); });
+}
+
+void Shell::buildPanels() {
+    for (size_t i = 0; i < later_.size(); ++i) build(*later_[i]);
+}
+
+bool Shell::buildUntil(const std::function<bool()>& found) {
+    if (found()) return true;
+    for (size_t i = 0; i < later_.size(); ++i) {
+        if (later_[i]->built) continue;
+        build(*later_[i]);
+        if (found()) return true;
+    }
+    return false;
+}
+
+int Shell::panelsWaiting() const {
+    return int(std::count_if(later_.begin(), later_.end(), [](const auto& l) { return !l->built; }));
 }

@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <optional>
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -41,6 +43,27 @@ struct LoginTargets {
     std::vector<Read> reads;
 };
 
+// What the window has been through so far: a panel built later is given the
+// same (see Shell::later). The core's start-up and login note it here.
+struct Progress {
+    bool started = false;          // the onStart rows ran
+    bool startupRan = false;       // LoginTargets::startup ran
+    bool laidOut = false;          // the layout was applied (at a press of Enter)
+    bool attempted = false;        // LoginTargets::eachAttempt ran
+    std::shared_ptr<const db::Row> user;   // the users row the last login found
+    // The gate steps applied since the last layout, in order (step, after a password change).
+    std::vector<std::pair<gates::Step, bool>> gates;
+    // The last completed login: its answers (code lists, branches, install row,
+    // then each LoginTargets::Read), and whether it followed a password change.
+    bool completed = false;
+    bool afterPasswordChange = false;
+    std::shared_ptr<const std::vector<db::Result>> answers;
+    bool masked = false;
+    // While a panel built later catches up: the gates and the layout act only
+    // on the widgets under these, and note nothing here.
+    std::vector<QWidget*> scope;
+};
+
 // What the two-minute timer asks of the subsystems.
 struct TimerHooks {
     std::vector<std::function<void()>> steps;       // the tick, in order (the core adds its own)
@@ -50,6 +73,7 @@ struct TimerHooks {
 
 class Shell {
 public:
+    Shell();
     virtual ~Shell();
 
     Session session;
@@ -121,13 +145,54 @@ public:
     void reportError(const std::exception& e);
 
     template <class T> void provide(T* p) { registry_[std::type_index(typeid(T))] = p; }
-    // nullptr until the subsystem that provides it is installed.
+    // nullptr until the subsystem that provides it is installed. A panel
+    // registered with later() that provides T is built now.
     template <class T> T* get() const {
+        auto it = registry_.find(std::type_index(typeid(T)));
+        if (it == registry_.end() && buildFor(std::type_index(typeid(T)))) it = registry_.find(std::type_index(typeid(T)));
+        return it == registry_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // As get(), but never builds: nullptr while the panel waits.
+    template <class T> T* built() const {
         auto it = registry_.find(std::type_index(typeid(T)));
         return it == registry_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // Panels built when first needed, so that the login shows without them.
+    // `build` creates the panel (or the few panels of one screen), provides
+    // them and adds their login rows; the menu entries, gates and layout rows
+    // stay in install. The shell builds it on the first get() of a type in T,
+    // on a name lookup (wire, setShown, setEnabled, panel()) that finds nothing
+    // built, or with buildPanels(); then the new panels catch up with what the
+    // window has been through (Progress): the start-up rows, the layout, the
+    // gate steps and the login's lists, as if they had been built at start-up.
+    template <class... T> void later(std::function<void()> build) {
+        addLater({std::type_index(typeid(T))...}, std::nullopt, std::move(build));
+    }
+    // As later(), for panels that lie in the screen of the panel providing
+    // Host: built together with it (at once when it is built already).
+    template <class Host, class... T> void laterWith(std::function<void()> build) {
+        addLater({std::type_index(typeid(T))...}, std::type_index(typeid(Host)), std::move(build));
+    }
+    // Builds every panel still waiting (a test that walks the whole window).
+    void buildPanels();
+    // Builds waiting panels, in the order they were registered, until
+    // `found` holds; false when it never does.
+    bool buildUntil(const std::function<bool()>& found);
+    int panelsWaiting() const;
+    Progress progress;
+
 private:
+    struct Later;
+    void addLater(std::vector<std::type_index> types, std::optional<std::type_index> host, std::function<void()> build);
+    bool buildFor(std::type_index t) const;
+    void build(Later& l);
+    struct Marks;
+    Marks marks() const;
+    void catchUp(const Marks& from, const Marks& to, const std::vector<QWidget*>& roots);
+    std::vector<std::unique_ptr<Later>> later_;
+    int building_ = 0;
+
     std::unordered_map<std::type_index, void*> registry_;
     struct Busy { const char* name; int depth; };
     std::vector<Busy> busy_;

@@ -87,7 +87,8 @@ void install(Shell& w) {
     auto* service = new Service(w);
     w.provide<SignatureApi>(service);
     w.provide(service->window);
-    installPostSigning(w);
+    // The post's hand-over signing goes with the member panel that holds the post.
+    w.laterWith<PostApi>([&w] { installPostSigning(w); });
     // The on-screen pad, when this workstation's hvx.conf asks for it.
     w.onStart.push_back([&w] {
         if (auto s = screenPadSettings(w.session.config)) {

@@ -1,5 +1,6 @@
 // Policy amendments: the branch's capture behind the member panel's "Amend",
 // and head office's queue (Import > Policy Changes) with its votes.
+#include "members/Api.h"
 #include "shell/Layout.h"
 #include "shell/Shell.h"
 #include "signup/AmendPanel.h"
@@ -8,14 +9,14 @@
 namespace signup {
 
 void installAmendments(Shell& w) {
-    auto* capture = new AmendPanel(w);
-    auto* queue = new AmendQueuePanel(w);
-    auto* detail = new AmendDetailPanel(w);
-    w.provide(capture);
-    w.provide(queue);
-    w.provide(detail);
-    w.wire(QStringLiteral("Button529"), [capture] { capture->Button529Click(); });
-    w.wire(QStringLiteral("PolicyChanges1"), [queue] { queue->PolicyChanges1Click(); });
+    // Built when first opened; "Amend" is a button of the member panel, wired when that is built.
+    w.later<AmendPanel>([&w] { w.provide(new AmendPanel(w)); });
+    w.later<AmendQueuePanel, AmendDetailPanel>([&w] {
+        w.provide(new AmendQueuePanel(w));
+        w.provide(new AmendDetailPanel(w));
+    });
+    w.laterWith<MembersApi>([&w] { w.wire(QStringLiteral("Button529"), [&w] { w.get<AmendPanel>()->Button529Click(); }); });
+    w.wire(QStringLiteral("PolicyChanges1"), [&w] { w.get<AmendQueuePanel>()->PolicyChanges1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Panel123"), true});
     w.layoutRows.fullPanels.push_back({QStringLiteral("HeadChange"), false});
 

@@ -26,27 +26,23 @@ private:
     BranchNewPanel* p_;
 };
 
-void addLayout(Shell& w, BranchNewPanel* panel) {
+void addLayout(Shell& w) {
     layout::Rows& r = w.layoutRows;
-    r.large.push_back([panel](bool) { panel->fitText(); });
+    r.large.push_back([&w](bool) {
+        if (auto* panel = w.built<BranchNewPanel>()) panel->fitText();
+    });
     r.fullPanels.push_back({QStringLiteral("BranchNew"), false});
     r.columns.push_back({QStringLiteral("NewMemGrid"), 1, 120, 120});
     r.largerFont << QStringLiteral("BranchNew");
 }
 
-}  // namespace
-
-void installAmendments(Shell& w);
-
-void install(Shell& w) {
+// The capture panel with its calls; built when first opened.
+void build(Shell& w) {
     auto* panel = new BranchNewPanel(w);
     w.provide(panel);
     auto* service = new Service(panel);
     w.provide<SignupApi>(service);
     QObject::connect(panel, &QObject::destroyed, [service] { delete service; });
-
-    w.wire(QStringLiteral("BranchNew1"), [&w, panel] { w.guard("BranchNew1Click", [panel] { panel->BranchNew1Click(); }); });
-    w.wire(QStringLiteral("NewMembers1"), [panel] { panel->NewMembers1Click(); });
 
     // The company's names and the head office's numbers that the documents print.
     w.targets.install.push_back([&w, panel](const db::Row* r) {
@@ -61,7 +57,19 @@ void install(Shell& w) {
         // The lists the login has just filled show no choice until one is made.
         for (BranchNewPanel::DependantRow& d : panel->rows) d.relation->setCurrentIndex(-1);
     });
-    addLayout(w, panel);
+}
+
+}  // namespace
+
+void installAmendments(Shell& w);
+
+void install(Shell& w) {
+    w.later<BranchNewPanel, SignupApi>([&w] { build(w); });
+    w.wire(QStringLiteral("BranchNew1"), [&w] {
+        w.guard("BranchNew1Click", [&w] { w.get<BranchNewPanel>()->BranchNew1Click(); });
+    });
+    w.wire(QStringLiteral("NewMembers1"), [&w] { w.get<BranchNewPanel>()->NewMembers1Click(); });
+    addLayout(w);
     installCards(w);
     installAmendments(w);
 }

@@ -47,14 +47,17 @@ void addLoginTargets(Shell& w, StockMain* m) {
 }  // namespace
 
 void install(Shell& w) {
-    auto* main = new StockMain(w);
-    w.provide(main);
+    // Built when first opened.
+    w.later<StockMain>([&w] {
+        auto* main = new StockMain(w);
+        w.provide(main);
+        addLoginTargets(w, main);
+    });
     w.provide<StockApi>(&api());
-    w.wire(QStringLiteral("GoStock"), [main] { main->Maintenance1Click(); });
-    w.wire(QStringLiteral("ShowAll1"), [main] { main->Maintenance1Click(); });
+    w.wire(QStringLiteral("GoStock"), [&w] { w.get<StockMain>()->Maintenance1Click(); });
+    w.wire(QStringLiteral("ShowAll1"), [&w] { w.get<StockMain>()->Maintenance1Click(); });
     addGates(w);
     addLayout(w);
-    addLoginTargets(w, main);
     installStocktakes(w);
     installSales(w);
     installOrders(w);

@@ -10,12 +10,17 @@
 namespace stock {
 
 void installOrders(Shell& w) {
-    auto* orders = new OrderPan(w);
-    auto* assets = new AssetMan(w);
-    w.provide(orders);
-    w.provide(assets);
-    w.wire(QStringLiteral("BitBtn17"), [orders] { orders->BitBtn17Click(); });
-    w.wire(QStringLiteral("BitBtn15"), [assets] { assets->BitBtn15Click(); });
+    // Each built when first opened.
+    w.later<OrderPan>([&w] { w.provide(new OrderPan(w)); });
+    w.later<AssetMan>([&w] {
+        auto* assets = new AssetMan(w);
+        w.provide(assets);
+        // The asset form offers "IT" before the branches, the filter "IT" and "All".
+        w.targets.branchLists.push_back({assets->ComboBox21, {QStringLiteral("IT")}});
+        w.targets.branchLists.push_back({assets->ComboBox22, {QStringLiteral("IT"), QStringLiteral("All")}});
+    });
+    w.wire(QStringLiteral("BitBtn17"), [&w] { w.get<OrderPan>()->BitBtn17Click(); });
+    w.wire(QStringLiteral("BitBtn15"), [&w] { w.get<AssetMan>()->BitBtn15Click(); });
 
     w.gateRows.push_back({gates::Step::B, {QStringLiteral("RadioButton10")}, gates::granted(orders::kAuthOrders), gates::Effect::VisibleIff});
 
@@ -27,10 +32,6 @@ void installOrders(Shell& w) {
         r.places.push_back(pl);
     for (auto [col, width] : {std::pair{1, 120}, {2, 120}, {4, 100}, {5, 100}, {6, 100}, {7, 100}})
         r.columns.push_back({QStringLiteral("StringGrid3"), col, width, width});
-
-    // The asset form offers "IT" before the branches, the filter "IT" and "All".
-    w.targets.branchLists.push_back({assets->ComboBox21, {QStringLiteral("IT")}});
-    w.targets.branchLists.push_back({assets->ComboBox22, {QStringLiteral("IT"), QStringLiteral("All")}});
 }
 
 }  // namespace stock

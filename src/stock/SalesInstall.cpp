@@ -8,13 +8,12 @@
 namespace stock {
 
 void installSales(Shell& w) {
-    auto* pan = new SalesPan(w);
-    auto* cat = new CofCat(w);
-    w.provide(pan);
-    w.provide(cat);
-    w.wire(QStringLiteral("Sales1"), [pan] { pan->Sales1Click(); });
-    w.wire(QStringLiteral("BitBtn2"), [pan] { pan->Sales1Click(); });
-    w.wire(QStringLiteral("CoffinCatalogue1"), [cat] { cat->CoffinCatalogue1Click(); });
+    // Each built when first opened.
+    w.later<SalesPan>([&w] { w.provide(new SalesPan(w)); });
+    w.later<CofCat>([&w] { w.provide(new CofCat(w)); });
+    w.wire(QStringLiteral("Sales1"), [&w] { w.get<SalesPan>()->Sales1Click(); });
+    w.wire(QStringLiteral("BitBtn2"), [&w] { w.get<SalesPan>()->Sales1Click(); });
+    w.wire(QStringLiteral("CoffinCatalogue1"), [&w] { w.get<CofCat>()->CoffinCatalogue1Click(); });
 
     // The Welcome button stays enabled without the right; the panel says why.
     w.gateRows.push_back({gates::Step::B, {QStringLiteral("Sales1")}, gates::refused(sales::kCashSales), gates::Effect::Hide});

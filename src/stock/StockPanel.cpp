@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "stock/PanelParts.h"
 #include "stock/Saves.h"
+#include "stock/TransferPanel.h"
 
 using namespace stock::parts;
 
@@ -169,7 +170,7 @@ void StockMain::Maintenance1Click() {
         StockGridAll->setVisible(false);
         Label324->setText(QStringLiteral("Stock"));
         w.openPanel(this);
-        w.setShown(QStringLiteral("stocktrans"), false);
+        if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         Label2610->setText(stock::loadingText(0));
         ui::pump();
         fill(*StockGrid, Label2610, stock::listForOperator(w.db(), s), true);
@@ -182,7 +183,7 @@ void StockMain::combobox23Change() {
         clearItemRows(*StockGrid, 11);
         writeHeadings();
         w.openPanel(this);
-        w.setShown(QStringLiteral("stocktrans"), false);
+        if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         const QString branch = ComboBox23->currentIndex() < 0 ? QString() : ComboBox23->currentText();
         fill(*StockGrid, nullptr, stock::listForBranch(w.db(), branch), false);
     });

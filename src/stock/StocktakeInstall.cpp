@@ -7,13 +7,12 @@
 namespace stock {
 
 void installStocktakes(Shell& w) {
-    auto* take = new StocktakePanel(w);
-    auto* trans = new StockTransPanel(w);
-    w.provide(take);
-    w.provide(trans);
-    w.wire(QStringLiteral("Stocktake1"), [take] { take->Stocktake1Click(); });
-    w.wire(QStringLiteral("StocktakeDemo1"), [take] { take->StocktakeDemo1Click(); });
-    w.wire(QStringLiteral("StockTransfer1"), [trans] { trans->StockTransfer1Click(); });
+    // Each built when first opened.
+    w.later<StocktakePanel>([&w] { w.provide(new StocktakePanel(w)); });
+    w.later<StockTransPanel>([&w] { w.provide(new StockTransPanel(w)); });
+    w.wire(QStringLiteral("Stocktake1"), [&w] { w.get<StocktakePanel>()->Stocktake1Click(); });
+    w.wire(QStringLiteral("StocktakeDemo1"), [&w] { w.get<StocktakePanel>()->StocktakeDemo1Click(); });
+    w.wire(QStringLiteral("StockTransfer1"), [&w] { w.get<StockTransPanel>()->StockTransfer1Click(); });
     for (const char* p : {"stocktake", "stocktrans"}) w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), true});
 }
 

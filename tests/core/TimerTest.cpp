@@ -8,6 +8,7 @@
 #include "core/LoginPanel.h"
 #include "admin/SysadminPanel.h"
 #include "core/Timer.h"
+#include "members/MembersPanel.h"
 #include "platform/ui/Ticker.h"
 #include "shared/CashRegister.h"
 #include "tasks/Ticker.h"
@@ -378,6 +379,7 @@ TEST_F(TimerTest, TheIdleLogOffKeepsTheIdentifierWhenNoSourceGivesOne) {
 
 TEST_F(TimerTest, HousekeepingOfTheTick) {
     auto w = loggedIn();
+    w->get<MembersPanel>();
     // the voice recorder, hidden while it records, comes back to the front
     auto* recorder = w->findChild<QWidget*>(QStringLiteral("Panel92"));
     auto* state = w->findChild<QLabel*>(QStringLiteral("Label1610"));

@@ -86,6 +86,7 @@ protected:
     // every menu entry wired, so that each gate acts on something real.
     std::unique_ptr<MainWindow> window(bool wireMenu = true) {
         auto w = makeWindow();
+        w->buildPanels();
         auto* stage = new QFrame(w->client);
         stage->setObjectName(QStringLiteral("GateStage"));
         stage->hide();

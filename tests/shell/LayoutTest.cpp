@@ -39,6 +39,7 @@ protected:
     // built yet (the member records, the task manager, the banking screen).
     std::unique_ptr<MainWindow> window() {
         auto w = makeWindow();
+        w->buildPanels();
         auto panel = [&](QWidget* parent, const char* name, QRect r) -> QWidget* {
             if (QWidget* p = find(*w, name)) return p;
             QFrame* p = ui::panel(parent, name, r.x(), r.y(), r.width(), r.height());

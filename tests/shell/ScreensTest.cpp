@@ -57,6 +57,8 @@ TEST_F(ScreensTest, EveryPanelLooksWholeOnEachScreen) {
         sysinfo::setScreenSize(screen);
         SCOPED_TRACE(describeScreen());
         auto w = withMemberOpen(o);
+        // Every other panel too, built after the login as its first opening builds it.
+        w->buildPanels();
         MembersPanel* m = w->get<MembersPanel>();
         ASSERT_EQ(m->CurrentMem->text(), kMember);
         ASSERT_FALSE(m->Button529->isHidden());   // "Amend", for an operator with that right

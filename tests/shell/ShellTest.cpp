@@ -330,6 +330,7 @@ namespace {
 // them to the wrong control.
 TEST_F(ShellTest, EveryControlNameIsUsedOnce) {
     auto w = makeWindow();
+    w->buildPanels();
     QHash<QString, int> seen;
     for (QObject* o : w->findChildren<QObject*>()) {
         const QString n = o->objectName();
