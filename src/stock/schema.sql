@@ -337,6 +337,8 @@ CREATE TABLE IF NOT EXISTS stockpic (
   stpic LONGBLOB NULL,
   PRIMARY KEY (tranid),
   KEY stockpic_stockcode (stockcode, tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Order requests: one row per request, ten line slots (a slot without a line
 -- holds item and quantity "0"). "2005/01/01", "NoBody" and "None" mark a step
 -- not taken yet; the order number (ordernr) comes from Head Office's nextord
