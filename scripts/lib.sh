@@ -258,7 +258,7 @@ hvx_cluster_node_launch() {
     --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=hvx --wsrep-node-name="node$n"
     --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$group"
-    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist;gcache.size=128M"
+    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist;gcache.size=64M"
     --wsrep-sst-method=rsync --wsrep-sst-receive-address="127.0.0.1:$sst")
   # After a crash (kill -9, power cut) the node's state file no longer says how
   # far it got, and it would ask for a full copy of the data (a state transfer

@@ -868,12 +868,22 @@ Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_
 
 void Transaction::rollback() {
     if (!c_.isOpen()) return;
-    try {
-        if (c_.cluster_) c_.batch({QStringLiteral("ROLLBACK"), QStringLiteral("SET autocommit = 1")}, std::numeric_limits<int>::max());
-        else c_.exec(QStringLiteral("ROLLBACK"));
-    } catch (...) {
+    // A cluster node reports a transaction it aborted for another node's
+    // write as a deadlock on the next statement, which may be this rollback:
+    // the transaction is gone all the same; the second run switches
+    // autocommit back on.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (c_.cluster_) c_.batch({QStringLiteral("ROLLBACK"), QStringLiteral("SET autocommit = 1")}, std::numeric_limits<int>::max());
+            else c_.exec(QStringLiteral("ROLLBACK"));
+            return;
+        } catch (const Error& e) {
+            if (attempt < 3 && e.isRetryable() && c_.isOpen()) continue;
+        } catch (...) {
+        }
         // A session in a state not known is not used again.
         c_.close();
+        return;
     }
 }
 
