@@ -201,18 +201,18 @@ TEST_P(ClusterOutageTest, OnANodeTellsItsCashiersOnceAndLeavesEveryReceiptWhole)
     EXPECT_EQ(k.problems(*check, r), QStringList());
 }
 
+// Node 2 cut off from the others (on), or back with them (off); returns once
+// the node says so: not ready, or caught up.
 bool isolate(Cluster& c, int on) {
     try {
-        db::Settings s = serverSettings();
+        const db::Settings s = serverSettings();
         c.open(1, s)->exec(QStringLiteral("set global wsrep_provider_options = 'gmcast.isolate=%1'").arg(on));
-        if (on) return true;
-        // Back once it has caught up with the others.
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 120000) {
-            if (c.open(1, s)->query(QStringLiteral("show status like 'wsrep_local_state_comment'")).first().value(1).toString() ==
-                QLatin1String("Synced"))
-                return true;
+            const QString state = c.open(1, s)->query(QStringLiteral("show status like 'wsrep_local_state_comment'")).first().value(1).toString();
+            const QString ready = c.open(1, s)->query(QStringLiteral("show status like 'wsrep_ready'")).first().value(1).toString();
+            if (on ? ready == QLatin1String("OFF") : state == QLatin1String("Synced")) return true;
             std::this_thread::sleep_for(100ms);
         }
     } catch (const db::Error&) {
