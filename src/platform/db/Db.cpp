@@ -252,6 +252,7 @@ struct Connection::Impl {
     bool directPrepare = false;   // the server takes a prepare and its execution together
 
     QElapsedTimer used;   // since the last statement that was answered
+    int answered = 0;     // statements of the last batch that answered without an error
 
     [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
     void requireOpen() const {
@@ -787,10 +788,12 @@ std::vector<Result> Connection::queryBatch(const QStringList& statements) {
     return batch(statements, cluster_ && txDepth_ > 0 ? 0 : std::numeric_limits<int>::max());
 }
 
-// The statements from `guardFrom` on run inside a transaction the guard watches.
+// The statements from `guardFrom` on run inside a transaction the guard
+// watches (a negative one: the first statement only, before a COMMIT).
 std::vector<Result> Connection::batch(const QStringList& statements, int guardFrom) {
     return noting([&] {
         std::vector<Result> out;
+        d->answered = 0;
         if (statements.isEmpty()) return out;
         d->requireOpen();
         const QString joined = statements.join(QStringLiteral(";\n"));
@@ -805,9 +808,10 @@ std::vector<Result> Connection::batch(const QStringList& statements, int guardFr
             if (!res && mysql_field_count(d->my) > 0) d->fail();
             out.push_back(fetchText(res));
             if (res) mysql_free_result(res);
+            ++d->answered;
             // The rest of the batch is read off the socket before the guard's
             // error is thrown, so the session stays usable for the rollback.
-            if (i >= guardFrom && !res) {
+            if ((guardFrom < 0 ? i == 0 : i >= guardFrom) && !res) {
                 try {
                     guardTransaction();
                 } catch (const Error&) {
@@ -879,13 +883,26 @@ void Transaction::rollback() {
             return;
         } catch (const Error& e) {
             if (attempt < 3 && e.isRetryable() && c_.isOpen()) continue;
+            if (!c_.cluster_) return;   // a single server's session stays as it is
+            if (e.isConnectionLost()) {
+                c_.close();
+                return;
+            }
         } catch (...) {
+            if (!c_.cluster_) return;
         }
-        // A session in a state not known is not used again.
-        c_.close();
+        // A session in a state not known (autocommit perhaps still off) is
+        // not used again: a fresh one takes its place, or none when the
+        // server cannot be reached.
+        try {
+            c_.noting([&] { c_.connectNow(); });
+        } catch (...) {
+            c_.close();
+        }
         return;
     }
 }
+
 
 Transaction::~Transaction() {
     --c_.txDepth_;
@@ -895,8 +912,29 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (done_) return;
     if (outer_) {
-        if (c_.cluster_) c_.batch({QStringLiteral("COMMIT"), QStringLiteral("SET autocommit = 1")}, std::numeric_limits<int>::max());
-        else c_.exec(QStringLiteral("COMMIT"));
+        if (!c_.cluster_) {
+            c_.exec(QStringLiteral("COMMIT"));
+        } else {
+            // The node's OK to COMMIT does not say that the transaction was
+            // still there to commit: the guard reads its state once more in
+            // the same round trip, from a statement that does nothing.
+            const QStringList ending{QStringLiteral("DO 0"), QStringLiteral("COMMIT"), QStringLiteral("SET autocommit = 1")};
+            try {
+                c_.batch(ending, -1);
+            } catch (const Error& e) {
+                // The statement after COMMIT failed. A deadlock there is the
+                // node's late word that the transaction was aborted (its COMMIT
+                // answered OK all the same; looked up, such saves are never on
+                // file): it runs again. Anything else (the node cut off in
+                // between) makes it a save whose answer was lost: a save with a
+                // key looks it up. The session, whose autocommit may still be
+                // off, is not used again.
+                if (c_.d->answered < 2 || e.isRetryable()) throw;
+                c_.close();
+                throw Error(CR_SERVER_LOST, QStringLiteral("this workstation's database node is cut off from the other "
+                                                           "database nodes since it confirmed the save"));
+            }
+        }
     }
     done_ = true;
 }
@@ -913,6 +951,8 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
     const int ceiling = std::clamp(10 << std::min(attempt, 6), 10, std::max(10, c.settings().retryPauseMaxMs));
     const int pause = ceiling / 4 + int(QRandomGenerator::global()->bounded(ceiling - ceiling / 4 + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    // A session the failed run's rollback gave up is opened again.
+    if (!c.isOpen()) c.ensureConnected();
     return true;
 }
 
