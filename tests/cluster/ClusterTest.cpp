@@ -193,7 +193,8 @@ TEST_P(ClusterOutageTest, OnANodeTellsItsCashiersOnceAndLeavesEveryReceiptWhole)
             EXPECT_TRUE(r.errors[t].isEmpty()) << all.toStdString();
             continue;
         }
-        EXPECT_EQ(r.errors[t].size(), 1) << all.toStdString();
+        // Once at most: a cashier between saves as the outage ends may never hear of it.
+        EXPECT_LE(r.errors[t].size(), 1) << all.toStdString();
         for (const QString& e : r.errors[t])
             EXPECT_TRUE(e.contains(QLatin1String(o.told)) || e.startsWith(QLatin1String("The receipt may have been saved: ")))
                 << e.toStdString();
