@@ -174,6 +174,60 @@ hvx_cups_stop() {
 # Each node has its own data folder (DIR/nodeN), client port, group port, state
 # transfer (SST) receive address and incremental transfer (IST) address; DIR/ports
 # holds one line per node: client group sst ist.
+#
+# The twelve ports come from HVX_CLUSTER_PORTS (FIRST-LAST), by default
+# 26400-26999: below the range the system hands out for outgoing connections and
+# clear of the usual ports of other servers (3306, 4444, 4567, 5432, 8080 ...).
+# A port is reserved under HVX_CLUSTER_PORT_LOCKS while its cluster's folder
+# exists, so clusters started at the same time never pick the same one.
+HVX_CLUSTER_PORTS_DEFAULT=26400-26999
+HVX_CLUSTER_PORT_LOCKS=${HVX_CLUSTER_PORT_LOCKS:-/tmp/hvx-cluster-ports}
+
+# hvx_cluster_take_port DIR: a free port of the range, reserved for the cluster in DIR.
+hvx_cluster_take_port() {
+  local dir=$1 range=${HVX_CLUSTER_PORTS:-$HVX_CLUSTER_PORTS_DEFAULT} first last p owner i
+  if [[ ! $range =~ ^([0-9]+)-([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -lt 1024 ] ||
+      [ "${BASH_REMATCH[2]}" -gt 65535 ] || [ $((BASH_REMATCH[2] - BASH_REMATCH[1])) -lt 11 ]; then
+    echo "HVX_CLUSTER_PORTS must be FIRST-LAST, at least twelve ports between 1024 and 65535 (it is '$range')" >&2
+    return 1
+  fi
+  first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]}
+  mkdir -p "$HVX_CLUSTER_PORT_LOCKS"
+  chmod 1777 "$HVX_CLUSTER_PORT_LOCKS" 2>/dev/null || true
+  # Start anywhere in the range and go round it once.
+  p=$((first + RANDOM % (last - first + 1)))
+  for ((i = 0; i <= last - first; i++)); do
+    if mkdir "$HVX_CLUSTER_PORT_LOCKS/$p" 2>/dev/null; then
+      echo "$dir" >"$HVX_CLUSTER_PORT_LOCKS/$p/owner"
+      if hvx_port_free "$p"; then echo "$p"; return 0; fi
+      rm -rf "${HVX_CLUSTER_PORT_LOCKS:?}/$p"
+    else
+      # A reservation whose cluster folder is gone is free again.
+      owner=$(cat "$HVX_CLUSTER_PORT_LOCKS/$p/owner" 2>/dev/null || true)
+      if [ -n "$owner" ] && [ ! -d "$owner" ]; then rm -rf "${HVX_CLUSTER_PORT_LOCKS:?}/$p"; continue; fi
+    fi
+    p=$((p + 1)); [ "$p" -le "$last" ] || p=$first
+  done
+  echo "no free port left in $range (HVX_CLUSTER_PORTS)" >&2
+  return 1
+}
+
+# hvx_cluster_release_ports DIR: gives back the ports reserved for DIR.
+hvx_cluster_release_ports() {
+  local f
+  for f in "$HVX_CLUSTER_PORT_LOCKS"/*/owner; do
+    [ -f "$f" ] && [ "$(cat "$f" 2>/dev/null)" = "$1" ] && rm -rf "$(dirname "$f")"
+  done
+  return 0
+}
+
+# The account the nodes run as. Run by root they run as the server's own
+# account (mysql), as an installed server does: the rsync state transfer that
+# a node starts then runs as that account too and can write every folder of
+# the node it fills (run as root, rsync would write as nobody).
+hvx_cluster_user() {
+  if [ "$(id -u)" = 0 ] && id mysql >/dev/null 2>&1; then echo mysql; else id -un; fi
+}
 
 hvx_galera_provider() {
   local p
@@ -186,23 +240,41 @@ hvx_galera_provider() {
 # hvx_cluster_node_launch DIR N [options]: starts node N; returns once it answers.
 hvx_cluster_node_launch() {
   local dir=$1 n=$2; shift 2
-  local node=$dir/node$n provider members="" line port group sst ist
+  local node=$dir/node$n provider members="" line port group sst ist user
   provider=$(hvx_galera_provider) || { echo "galera-4 is not installed"; return 1; }
   while read -r line; do
     members+="${members:+,}127.0.0.1:$(echo "$line" | cut -d' ' -f2)"
   done <"$dir/ports"
   read -r port group sst ist < <(sed -n "${n}p" "$dir/ports")
+  user=$(hvx_cluster_user)
   mkdir -p "$node/db"
-  # The rsync state transfer writes as nobody when the server runs as root.
-  chmod 0777 "$node" "$node/db"
-  # shellcheck disable=SC2046
-  mariadbd $(hvx_db_options "$node" "$port") --innodb-buffer-pool-size=128M \
-    --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB \
-    --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=hvx --wsrep-node-name="node$n" \
-    --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$group" \
-    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist;gcache.size=64M" \
-    --wsrep-sst-method=rsync --wsrep-sst-receive-address="127.0.0.1:$sst" \
-    "$@" >/dev/null 2>&1 &
+  # Every folder of the node, and those a state transfer makes, belong to the
+  # account the node (and so rsync) runs as.
+  chown -R "$user:" "$node"
+  local options=() o
+  # The server keeps the first --user it is given: the shared options' one goes.
+  for o in $(hvx_db_options "$node" "$port"); do [[ $o == --user=* ]] || options+=("$o"); done
+  options+=(--user="$user" --innodb-buffer-pool-size=128M
+    --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB
+    --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=hvx --wsrep-node-name="node$n"
+    --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$group"
+    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$group;ist.recv_addr=127.0.0.1:$ist;gcache.size=64M"
+    --wsrep-sst-method=rsync --wsrep-sst-receive-address="127.0.0.1:$sst")
+  # After a crash (kill -9, power cut) the node's state file no longer says how
+  # far it got, and it would ask for a full copy of the data (a state transfer
+  # that blocks the donor's writes while it runs). Its storage engine knows:
+  # recover that position first, so the others send only what it missed.
+  if [ -f "$node/db/grastate.dat" ] && grep -q '^seqno: *-1' "$node/db/grastate.dat"; then
+    local recovered
+    mariadbd "${options[@]}" --wsrep-recover --log-error="$node/recover.log" >/dev/null 2>&1 || true
+    recovered=$(grep -a 'WSREP: Recovered position:' "$node/recover.log" 2>/dev/null | tail -1 |
+      sed 's/.*Recovered position: *//')
+    if [ -n "$recovered" ]; then
+      echo "node $n recovered its position $recovered"
+      options+=(--wsrep-start-position="$recovered")
+    fi
+  fi
+  mariadbd "${options[@]}" "$@" >/dev/null 2>&1 &
   hvx_db_wait "$node"
 }
 
@@ -226,25 +298,34 @@ hvx_cluster_node_start() { hvx_cluster_node_launch "$@" && hvx_cluster_node_sync
 
 hvx_cluster_node_stop() { hvx_db_stop "$1/node$2"; }
 
+# hvx_cluster_node_kill DIR N: ends node N at once, as a crash would.
+hvx_cluster_node_kill() {
+  local pid
+  pid=$(cat "$1/node$2/mysqld.pid" 2>/dev/null) || return 0
+  kill -9 "$pid" 2>/dev/null || true
+  for _ in $(seq 1 80); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.25; done
+  return 1
+}
+
 # hvx_cluster_start DIR: a fresh cluster; its client ports go to DIR/ports.
 hvx_cluster_start() {
-  local dir=$1 n p used=" "
+  local dir=$1 n p
   rm -rf "$dir"/node1 "$dir"/node2 "$dir"/node3
   mkdir -p "$dir/node1"
+  hvx_cluster_release_ports "$dir"
   : >"$dir/ports"
   for n in 1 2 3; do
     local line=""
     for _ in 1 2 3 4; do
-      p=$(hvx_free_port)
-      while [[ $used == *" $p "* ]]; do p=$(hvx_free_port); done
-      used+="$p "
+      p=$(hvx_cluster_take_port "$dir") || return 1
       line+="${line:+ }$p"
     done
     echo "$line" >>"$dir/ports"
   done
+  chown -R "$(hvx_cluster_user):" "$dir/node1"
   # Tests stop and start nodes through the script kept beside the cluster.
   ln -sf "$HVX_ROOT/scripts/cluster" "$dir/cluster"
-  mariadb-install-db --no-defaults --datadir="$dir/node1/db" --user="$(id -un)" \
+  mariadb-install-db --no-defaults --datadir="$dir/node1/db" --user="$(hvx_cluster_user)" \
     --auth-root-authentication-method=normal --skip-test-db \
     --lower-case-table-names=1 >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; return 1; }
   hvx_cluster_node_start "$dir" 1 --wsrep-new-cluster || return 1
@@ -300,5 +381,6 @@ hvx_cluster_down() {
   [ -n "${HVX_CLUSTER_OWN:-}" ] || return 0
   [ -z "${HVX_CLUSTER_PID:-}" ] || wait "$HVX_CLUSTER_PID" 2>/dev/null || true
   hvx_cluster_stop "$HVX_CLUSTER_OWN" >/dev/null 2>&1 || true
+  hvx_cluster_release_ports "$HVX_CLUSTER_OWN"
   rm -rf "$HVX_CLUSTER_OWN"
 }

@@ -38,10 +38,13 @@ std::optional<qlonglong> takeWith(db::Connection& c, const QString& counter, con
 
 std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter) {
     const QString col = db::quoteIdent(counter, names);
+    // The first row is written before anything is read from it (a locked read
+    // alone holds on one cluster node only); then every row takes its value.
     return db::inTransaction(c, [&]() -> std::optional<qlonglong> {
-        auto r = c.query(QStringLiteral("select ") + col + QStringLiteral(" as n from branch order by tranid limit 1 for update"));
-        if (r.empty()) return std::nullopt;
-        qlonglong n = r.first().toInt(u"n");
+        if (c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = last_insert_id(coalesce(") + col +
+                       QStringLiteral(", 0)) + 1 order by tranid limit 1")) == 0)
+            return std::nullopt;
+        const qlonglong n = qlonglong(c.lastInsertId());
         c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = ?"), {n + 1});
         return n;
     });

@@ -28,8 +28,9 @@ std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counte
 // Reads without taking (displays).
 std::optional<qlonglong> peek(db::Connection& c, const QString& counter, const QString& branch);
 // Reads under a row lock held until the caller's transaction ends, without
-// taking (the member counter, which moves to the number found plus one). The
-// row is written too (its claims), so the lock holds across a cluster's nodes.
+// taking (the member counter, which moves to the number found plus one). On a
+// cluster node the row is written first (its claims): a lock stays on its own
+// node, a written row is certified against every node's saves at COMMIT.
 std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const QString& branch);
 // The same, reading more columns in the same statement (`also`, written
 // against the branch row; the counter comes back as n). Nothing when the

@@ -3,7 +3,9 @@
 // as deadlocks and run again. Needs the cluster scripts/test starts when
 // galera-4 is installed; without it every test here is skipped and says why.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <chrono>
 #include <thread>
@@ -93,60 +95,144 @@ TEST_F(ClusterTest, EightCashiersOnThreeNodesIssueTwoThousandWholeReceipts) {
     EXPECT_EQ(onFile, 2000);
 }
 
-// Node 2 is stopped in the middle of a run and started again: its cashiers are
-// told once per save that fails (nothing of it written) and carry on once it is
-// back; the cashiers on the other nodes never notice.
-TEST_F(ClusterTest, ANodeStoppedInARunAndStartedAgainLeavesEveryReceiptWhole) {
+// A transaction the node ends without a word (as it does with one it aborted
+// for another node's write): the statements after it must not commit on
+// their own; the guard takes the end for a deadlock and the save runs again.
+TEST_F(ClusterTest, ATransactionEndedUnannouncedRunsAgainWhole) {
+    auto c = node(1);
+    int attempts = 0;
+    db::inSave(*c, [&] {
+        ++attempts;
+        c->exec(QStringLiteral("insert into branch (branchname) values (?)"), {QStringLiteral("First %1").arg(attempts)});
+        if (attempts == 1) c->exec(QStringLiteral("ROLLBACK"));   // the node's silent end, on the first run only
+        c->exec(QStringLiteral("insert into branch (branchname) values (?)"), {QStringLiteral("Second %1").arg(attempts)});
+    });
+    caughtUp();
+    EXPECT_EQ(attempts, 2);
+    QStringList names;
+    for (const db::Row& r : check->query(QStringLiteral("select branchname from branch order by branchname"))) names << r.str(u"branchname");
+    EXPECT_EQ(names, QStringList({QStringLiteral("First 2"), QStringLiteral("Second 2")}));
+    // Outside a save the session commits each statement as before.
+    c->exec(QStringLiteral("insert into branch (branchname) values ('Alone')"));
+    caughtUp();
+    EXPECT_EQ(check->query(QStringLiteral("select count(*) as n from branch where branchname = 'Alone'")).first().toInt(u"n"), 1);
+}
+
+// What a workstation does after a failed save before the next one: the
+// handler guard's connection check, which reconnects, and waits without a word
+// while its node is joining or cut off from the others. While the server is
+// down the check fails at once; the cashier tries again.
+bool nextSaveReady(db::Connection& c) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 180000) {
+        try {
+            c.ensureConnected();
+            return true;
+        } catch (const db::Error& e) {
+            if (!e.isConnectionLost()) return false;
+        }
+        std::this_thread::sleep_for(250ms);
+    }
+    return false;
+}
+
+// Full state transfers the nodes have sent, as their logs tell.
+int fullTransfers() {
+    int n = 0;
+    for (int i = 1; i <= 3; ++i) {
+        QFile log(QDir(cluster->dir).filePath(QStringLiteral("node%1/error.log").arg(i)));
+        if (log.open(QIODevice::ReadOnly)) n += int(log.readAll().count("Flushing tables for SST"));
+    }
+    return n;
+}
+
+// One outage of node 2 in the middle of a run (stopped, killed, or cut off
+// from the others), ended again by `back`: its cashiers are told once, the
+// cashiers on the other nodes never, and every receipt comes out whole.
+struct Outage {
+    const char* name;
+    std::function<bool(Cluster&)> begin, end;
+    const char* told;   // how the save in flight fails
+};
+
+class ClusterOutageTest : public ClusterTest, public ::testing::WithParamInterface<Outage> {};
+
+TEST_P(ClusterOutageTest, OnANodeTellsItsCashiersOnceAndLeavesEveryReceiptWhole) {
+    const Outage& o = GetParam();
     Cashiers k;
     k.each = 120;
     k.seed(*check);
-    constexpr int stopped = 1;   // node 2
-    const Cashiers::Failed failed = [&](int t, db::Connection& c, const db::Error& e) {
-        if (t % 3 != stopped || !e.isConnectionLost()) return false;
-        // The next save's check: wait until the node answers again.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 120000) {
-            std::this_thread::sleep_for(250ms);
-            try {
-                c.ensureConnected();
-                return true;
-            } catch (const db::Error&) {
-            }
-        }
-        return false;
-    };
+    constexpr int outNode = 1;   // node 2
+    const Cashiers::Failed failed = [&](int, db::Connection& c, const db::Error&) { return nextSaveReady(c); };
     std::atomic<int> done{0};
     Cashiers::Result r;
     const auto use = cashiers(6);
     std::thread run([&] { r = k.run(use, failed, &done); });
     while (done < 100) std::this_thread::sleep_for(20ms);
-    const bool stoppedOk = cluster->node(QStringLiteral("stop-node"), stopped);
-    const int atStop = done;
-    std::this_thread::sleep_for(1s);
-    const bool startedOk = cluster->node(QStringLiteral("start-node"), stopped);
+    const int fullCopies = fullTransfers();
+    const bool began = o.begin(*cluster);
+    const int atStart = done;
+    std::this_thread::sleep_for(2s);
+    const bool ended = o.end(*cluster);
     run.join();
-    ASSERT_TRUE(stoppedOk);
-    ASSERT_TRUE(startedOk);
-    EXPECT_GT(done.load(), atStop);
+    ASSERT_TRUE(began);
+    ASSERT_TRUE(ended);
+    EXPECT_GT(done.load(), atStart);
+    // Caught up by the writes it missed alone, not by a copy of everything
+    // (for which a donor stops its own writes).
+    EXPECT_EQ(fullTransfers(), fullCopies);
     caughtUp();
 
     for (int t = 0; t < 6; ++t) {
         SCOPED_TRACE(t);
+        const QString all = r.errors[t].join(QLatin1Char('\n'));
         // Every cashier went through the whole run.
-        EXPECT_EQ(r.numbers[t].size() + r.errors[t].size(), k.each) << r.errors[t].join(QLatin1Char('\n')).toStdString();
-        if (t % 3 != stopped) {
-            EXPECT_TRUE(r.errors[t].isEmpty()) << r.errors[t].join(QLatin1Char('\n')).toStdString();
-        } else {
-            EXPECT_FALSE(r.errors[t].isEmpty());
-            for (const QString& e : r.errors[t])
-                EXPECT_TRUE(e.startsWith(QLatin1String("The receipt was not saved: ")) ||
-                            e.startsWith(QLatin1String("The receipt may have been saved: ")))
-                    << e.toStdString();
+        EXPECT_EQ(r.numbers[t].size() + r.errors[t].size(), k.each) << all.toStdString();
+        if (t % 3 != outNode) {
+            EXPECT_TRUE(r.errors[t].isEmpty()) << all.toStdString();
+            continue;
         }
+        // Once at most: a cashier between saves as the outage ends may never hear of it.
+        EXPECT_LE(r.errors[t].size(), 1) << all.toStdString();
+        for (const QString& e : r.errors[t])
+            EXPECT_TRUE(e.contains(QLatin1String(o.told)) || e.startsWith(QLatin1String("The receipt may have been saved: ")))
+                << e.toStdString();
     }
     EXPECT_EQ(k.problems(*check, r), QStringList());
 }
+
+// Node 2 cut off from the others (on), or back with them (off); returns once
+// the node says so: not ready, or caught up.
+bool isolate(Cluster& c, int on) {
+    try {
+        const db::Settings s = serverSettings();
+        c.open(1, s)->exec(QStringLiteral("set global wsrep_provider_options = 'gmcast.isolate=%1'").arg(on));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            const QString state = c.open(1, s)->query(QStringLiteral("show status like 'wsrep_local_state_comment'")).first().value(1).toString();
+            const QString ready = c.open(1, s)->query(QStringLiteral("show status like 'wsrep_ready'")).first().value(1).toString();
+            if (on ? ready == QLatin1String("OFF") : state == QLatin1String("Synced")) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+    } catch (const db::Error&) {
+    }
+    return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, ClusterOutageTest,
+    ::testing::Values(
+        Outage{"Stopped", [](Cluster& c) { return c.node(QStringLiteral("stop-node"), 1); },
+               [](Cluster& c) { return c.node(QStringLiteral("start-node"), 1); }, "The receipt was not saved: "},
+        // A crash: started again, the node recovers its position and takes
+        // only what it missed from the others.
+        Outage{"Killed", [](Cluster& c) { return c.node(QStringLiteral("kill-node"), 1); },
+               [](Cluster& c) { return c.node(QStringLiteral("start-node"), 1); }, "The receipt was not saved: "},
+        Outage{"CutOff", [](Cluster& c) { return isolate(c, 1); }, [](Cluster& c) { return isolate(c, 0); },
+               "this workstation's database node is cut off from the other database nodes"}),
+    [](const ::testing::TestParamInfo<Outage>& i) { return std::string(i.param.name); });
 
 TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
     constexpr int stations = 4, fresh = 10, rejoins = 2;

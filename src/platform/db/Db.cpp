@@ -13,6 +13,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstring>
 #include <list>
@@ -29,7 +30,6 @@ bool Error::isConnectionLost() const {
     case CR_SERVER_LOST_EXTENDED: case CR_UNKNOWN_HOST:
     case 1053:   // server shutdown in progress
     case 1927:   // connection was killed
-    case 1047:   // a cluster node that is not part of the primary component
     case 4031:   // disconnected by the server after inactivity
         return true;
     default:
@@ -62,6 +62,9 @@ QString explain(const Error& e, const QString& action) {
     if (e.outcomeUnknown()) {
         reason = QStringLiteral("the database did not confirm it and cannot be asked yet whether it was written; "
                                 "look before entering it again");
+    } else if (e.isNodeCutOff()) {
+        reason = QStringLiteral("this workstation's database node is cut off from the other database nodes, so nothing "
+                                "was saved; the program waits until the node is back");
     } else if (e.code() == CR_CONNECTION_ERROR || e.code() == CR_CONN_HOST_ERROR || e.code() == CR_UNKNOWN_HOST) {
         reason = QStringLiteral("the database server cannot be reached");
     } else if (e.isConnectionLost()) {
@@ -249,6 +252,7 @@ struct Connection::Impl {
     bool directPrepare = false;   // the server takes a prepare and its execution together
 
     QElapsedTimer used;   // since the last statement that was answered
+    int answered = 0;     // statements of the last batch that answered without an error
 
     [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
     void requireOpen() const {
@@ -335,11 +339,6 @@ void Connection::connectNow() {
     // The client library sends them apart on a compressed connection.
     d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) && !s.compress;
     // Dates are written as year/month/day text; keep the server strict otherwise.
-    // On a Galera cluster each statement of a transaction is replicated as it
-    // runs (streaming replication), so its row locks hold on every node while
-    // the transaction is open: two nodes cannot both build on one stale read
-    // of a counter or a member row. Certification at COMMIT alone lets such
-    // lost updates through, even in a healthy cluster.
     // Both go in one round trip; the mode is set before the check can fail.
     try {
         auto answers = queryBatch({QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"),
@@ -349,7 +348,54 @@ void Connection::connectNow() {
         if (e.code() != 1193) throw;   // a server without the variable (MySQL) is no cluster node
         cluster_ = false;
     }
-    if (cluster_) exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit = 'statements', wsrep_trx_fragment_size = 1"));
+    // On a Galera cluster a transaction is replicated once, at COMMIT, and
+    // certified there against what the other nodes committed meanwhile: two
+    // saves that wrote the same row cannot both commit. That holds only for
+    // rows written: a save that takes a number writes its counter row first
+    // (a locked read alone stays on its own node), and the guard below
+    // (guardTransaction) catches a transaction the node ended for a conflict
+    // without saying so. The server reports the session's transaction state
+    // with every answer that changes it; whether the node takes work at all
+    // is read in the same round trip.
+    if (!cluster_) return;
+    cutOff_ = false;
+    const auto answers = batch({QStringLiteral("SET SESSION session_track_transaction_info = 'STATE'"),
+                                QStringLiteral("show status like 'wsrep_ready'")},
+                               std::numeric_limits<int>::max());
+    if (answers.size() == 2 && !answers[1].empty() &&
+        answers[1].first().value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+        cutOff_ = true;
+}
+
+// A node cut off from the others answers 1047 to most statements; the
+// outage is noted, so that the next ensureConnected waits for its end.
+template <class F>
+auto Connection::noting(F&& run) -> decltype(run()) {
+    try {
+        return run();
+    } catch (const Error& e) {
+        if (e.isNodeCutOff()) cutOff_ = true;
+        throw;
+    }
+}
+
+// The transaction guard. A cluster node can end a transaction for a write
+// conflict with another node without saying so: the next statements answer
+// OK, and a locking read may even come back empty. Inside a transaction the
+// session runs with autocommit off, so what those statements write stays
+// uncommitted; the server's transaction state, sent with every OK that
+// changes it, shows that the transaction begun is gone. That is the deadlock
+// it is: thrown as one, rolled back by the transaction and run again.
+void Connection::guardTransaction() {
+    const char* data = nullptr;
+    size_t len = 0;
+    if (mysql_session_track_get_first(d->my, SESSION_TRACK_TRANSACTION_STATE, &data, &len) != 0) return;
+    char state = len > 0 ? data[0] : '_';
+    while (mysql_session_track_get_next(d->my, SESSION_TRACK_TRANSACTION_STATE, &data, &len) == 0) state = len > 0 ? data[0] : '_';
+    // T: the transaction begun explicitly; I: one the server began on its own
+    // after the first ended; _: none.
+    if (state != 'T')
+        throw Error(1213, QStringLiteral("The cluster ended the transaction for a conflicting save on another node"));
 }
 
 bool Connection::isOpen() const { return d->my != nullptr; }
@@ -361,6 +407,7 @@ QString Connection::serverInfo() const {
 
 void Connection::ensureConnected(int idleMs) {
     if (txDepth_ > 0) return;   // never behind an open transaction's back
+    if (cutOff_) return waitForNode();
     if (d->my && d->socketOpen()) {
         if (idleMs > 0 && d->used.isValid() && d->used.elapsed() < idleMs) return;
         ++stats_.roundTrips;
@@ -369,7 +416,38 @@ void Connection::ensureConnected(int idleMs) {
             return;
         }
     }
-    connectNow();
+    // Back on a node that is still joining the others: the outage began with
+    // the lost connection, already reported; wait for its end without a word.
+    try {
+        connectNow();
+    } catch (const Error& e) {
+        if (!e.isNodeCutOff()) throw;
+        cutOff_ = true;
+    }
+    if (cutOff_) waitForNode();
+}
+
+void Connection::waitForNode() {
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 100;
+    for (;;) {
+        // A fresh session each time: one begun while the node was not
+        // ready may lack its settings.
+        try {
+            connectNow();
+            if (!cutOff_) return;
+        } catch (const Error& e) {
+            if (!e.isConnectionLost() && !e.isNodeCutOff()) throw;
+            cutOff_ = true;
+        }
+        if (waited.elapsed() + pause > settings_.nodeWaitMs) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        pause = std::min(pause * 2, 1000);
+    }
+    // Still cut off: said again, once per wait.
+    throw Error(1047, QStringLiteral("The database node has not rejoined the others after %1 seconds")
+                          .arg(settings_.nodeWaitMs / 1000));
 }
 
 void Connection::injected(bool after, const QString& sql) {
@@ -648,80 +726,108 @@ static void drainResults(MYSQL_STMT* s, MYSQL* my) {
 Result Connection::query(const QString& sql, const Params& params) {
     // Without values the plain protocol takes one round trip, prepared or not.
     if (params.isEmpty()) return std::move(queryBatch({sql}).front());
-    std::vector<MYSQL_BIND> binds;
-    std::vector<ParamBuf> bufs;
-    try {
-        if (faults) injected(false, sql);
-        MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-        Result r = fetchAll(s, d->my);
-        lastInsertId_ = mysql_stmt_insert_id(s);
-        mysql_stmt_free_result(s);
-        drainResults(s, d->my);
-        d->used.start();
-        if (faults) injected(true, sql);
-        return r;
-    } catch (...) {
-        d->forget(sql);
-        throw;
-    }
+    return noting([&] {
+        std::vector<MYSQL_BIND> binds;
+        std::vector<ParamBuf> bufs;
+        try {
+            if (faults) injected(false, sql);
+            MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
+            Result r = fetchAll(s, d->my);
+            lastInsertId_ = mysql_stmt_insert_id(s);
+            mysql_stmt_free_result(s);
+            drainResults(s, d->my);
+            d->used.start();
+            if (cluster_ && txDepth_ > 0) guardTransaction();
+            if (faults) injected(true, sql);
+            return r;
+        } catch (...) {
+            d->forget(sql);
+            throw;
+        }
+    });
 }
 
 quint64 Connection::exec(const QString& sql, const Params& params) {
-    if (params.isEmpty()) {
-        d->requireOpen();
-        QByteArray text = sql.toUtf8();
-        if (faults) injected(false, sql);
-        ++stats_.statements;
-        ++stats_.roundTrips;
-        if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
-        if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
-        lastInsertId_ = mysql_insert_id(d->my);
-        const quint64 affected = mysql_affected_rows(d->my);
-        d->used.start();
-        if (faults) injected(true, sql);
-        return affected;
-    }
-    std::vector<MYSQL_BIND> binds;
-    std::vector<ParamBuf> bufs;
-    try {
-        if (faults) injected(false, sql);
-        MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-        quint64 affected = mysql_stmt_affected_rows(s);
-        lastInsertId_ = mysql_stmt_insert_id(s);
-        mysql_stmt_free_result(s);
-        drainResults(s, d->my);
-        d->used.start();
-        if (faults) injected(true, sql);
-        return affected;
-    } catch (...) {
-        d->forget(sql);
-        throw;
-    }
+    return noting([&]() -> quint64 {
+        if (params.isEmpty()) {
+            d->requireOpen();
+            QByteArray text = sql.toUtf8();
+            if (faults) injected(false, sql);
+            ++stats_.statements;
+            ++stats_.roundTrips;
+            if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+            if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
+            lastInsertId_ = mysql_insert_id(d->my);
+            const quint64 affected = mysql_affected_rows(d->my);
+            d->used.start();
+            if (cluster_ && txDepth_ > 0) guardTransaction();
+            if (faults) injected(true, sql);
+            return affected;
+        }
+        std::vector<MYSQL_BIND> binds;
+        std::vector<ParamBuf> bufs;
+        try {
+            if (faults) injected(false, sql);
+            MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
+            quint64 affected = mysql_stmt_affected_rows(s);
+            lastInsertId_ = mysql_stmt_insert_id(s);
+            mysql_stmt_free_result(s);
+            drainResults(s, d->my);
+            d->used.start();
+            if (cluster_ && txDepth_ > 0) guardTransaction();
+            if (faults) injected(true, sql);
+            return affected;
+        } catch (...) {
+            d->forget(sql);
+            throw;
+        }
+    });
 }
 
 std::vector<Result> Connection::queryBatch(const QStringList& statements) {
-    std::vector<Result> out;
-    if (statements.isEmpty()) return out;
-    d->requireOpen();
-    const QString joined = statements.join(QStringLiteral(";\n"));
-    const QByteArray text = joined.toUtf8();
-    if (faults) injected(false, joined);
-    stats_.statements += statements.size();
-    ++stats_.roundTrips;
-    if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
-    lastInsertId_ = mysql_insert_id(d->my);
-    for (;;) {
-        MYSQL_RES* res = mysql_store_result(d->my);
-        if (!res && mysql_field_count(d->my) > 0) d->fail();
-        out.push_back(fetchText(res));
-        if (res) mysql_free_result(res);
-        const int rc = mysql_next_result(d->my);
-        if (rc == -1) break;
-        if (rc > 0) d->fail();
-    }
-    d->used.start();
-    if (faults) injected(true, joined);
-    return out;
+    return batch(statements, cluster_ && txDepth_ > 0 ? 0 : std::numeric_limits<int>::max());
+}
+
+// The statements from `guardFrom` on run inside a transaction the guard
+// watches (a negative one: the first statement only, before a COMMIT).
+std::vector<Result> Connection::batch(const QStringList& statements, int guardFrom) {
+    return noting([&] {
+        std::vector<Result> out;
+        d->answered = 0;
+        if (statements.isEmpty()) return out;
+        d->requireOpen();
+        const QString joined = statements.join(QStringLiteral(";\n"));
+        const QByteArray text = joined.toUtf8();
+        if (faults) injected(false, joined);
+        stats_.statements += statements.size();
+        ++stats_.roundTrips;
+        if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+        lastInsertId_ = mysql_insert_id(d->my);
+        for (int i = 0;; ++i) {
+            MYSQL_RES* res = mysql_store_result(d->my);
+            if (!res && mysql_field_count(d->my) > 0) d->fail();
+            out.push_back(fetchText(res));
+            if (res) mysql_free_result(res);
+            ++d->answered;
+            // The rest of the batch is read off the socket before the guard's
+            // error is thrown, so the session stays usable for the rollback.
+            if ((guardFrom < 0 ? i == 0 : i >= guardFrom) && !res) {
+                try {
+                    guardTransaction();
+                } catch (const Error&) {
+                    while (mysql_next_result(d->my) == 0)
+                        if (MYSQL_RES* rest = mysql_store_result(d->my)) mysql_free_result(rest);
+                    throw;
+                }
+            }
+            const int rc = mysql_next_result(d->my);
+            if (rc == -1) break;
+            if (rc > 0) d->fail();
+        }
+        d->used.start();
+        if (faults) injected(true, joined);
+        return out;
+    });
 }
 
 void Connection::execScript(const QString& sql) {
@@ -746,32 +852,90 @@ Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_
         return;
     }
     try {
-        opened_ = c_.queryBatch(QStringList{QStringLiteral("START TRANSACTION")} + with);
-        opened_.erase(opened_.begin());
+        if (c_.cluster_) {
+            // Autocommit off while the transaction is open: statements after
+            // one the node ended unannounced must not commit one by one (the
+            // guard finds them and the rollback takes them back).
+            opened_ = c_.batch(QStringList{QStringLiteral("SET autocommit = 0"), QStringLiteral("START TRANSACTION")} + with, 1);
+            opened_.erase(opened_.begin(), opened_.begin() + 2);
+        } else {
+            opened_ = c_.queryBatch(QStringList{QStringLiteral("START TRANSACTION")} + with);
+            opened_.erase(opened_.begin());
+        }
     } catch (...) {
         // A statement after START TRANSACTION failed: leave nothing open.
-        try {
-            if (c_.isOpen()) c_.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
+        rollback();
         throw;
     }
     ++c_.txDepth_;
 }
 
+void Transaction::rollback() {
+    if (!c_.isOpen()) return;
+    // A cluster node reports a transaction it aborted for another node's
+    // write as a deadlock on the next statement, which may be this rollback:
+    // the transaction is gone all the same; the second run switches
+    // autocommit back on.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (c_.cluster_) c_.batch({QStringLiteral("ROLLBACK"), QStringLiteral("SET autocommit = 1")}, std::numeric_limits<int>::max());
+            else c_.exec(QStringLiteral("ROLLBACK"));
+            return;
+        } catch (const Error& e) {
+            if (attempt < 3 && e.isRetryable() && c_.isOpen()) continue;
+            if (!c_.cluster_) return;   // a single server's session stays as it is
+            if (e.isConnectionLost()) {
+                c_.close();
+                return;
+            }
+        } catch (...) {
+            if (!c_.cluster_) return;
+        }
+        // A session in a state not known (autocommit perhaps still off) is
+        // not used again: a fresh one takes its place, or none when the
+        // server cannot be reached.
+        try {
+            c_.noting([&] { c_.connectNow(); });
+        } catch (...) {
+            c_.close();
+        }
+        return;
+    }
+}
+
+
 Transaction::~Transaction() {
     --c_.txDepth_;
-    if (!done_ && outer_) {
-        try {
-            c_.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-    }
+    if (!done_ && outer_) rollback();
 }
 
 void Transaction::commit() {
     if (done_) return;
-    if (outer_) c_.exec(QStringLiteral("COMMIT"));
+    if (outer_) {
+        if (!c_.cluster_) {
+            c_.exec(QStringLiteral("COMMIT"));
+        } else {
+            // The node's OK to COMMIT does not say that the transaction was
+            // still there to commit: the guard reads its state once more in
+            // the same round trip, from a statement that does nothing.
+            const QStringList ending{QStringLiteral("DO 0"), QStringLiteral("COMMIT"), QStringLiteral("SET autocommit = 1")};
+            try {
+                c_.batch(ending, -1);
+            } catch (const Error& e) {
+                // The statement after COMMIT failed. A deadlock there is the
+                // node's late word that the transaction was aborted (its COMMIT
+                // answered OK all the same; looked up, such saves are never on
+                // file): it runs again. Anything else (the node cut off in
+                // between) makes it a save whose answer was lost: a save with a
+                // key looks it up. The session, whose autocommit may still be
+                // off, is not used again.
+                if (c_.d->answered < 2 || e.isRetryable()) throw;
+                c_.close();
+                throw Error(CR_SERVER_LOST, QStringLiteral("this workstation's database node is cut off from the other "
+                                                           "database nodes since it confirmed the save"));
+            }
+        }
+    }
     done_ = true;
 }
 
@@ -787,6 +951,8 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
     const int ceiling = std::clamp(10 << std::min(attempt, 6), 10, std::max(10, c.settings().retryPauseMaxMs));
     const int pause = ceiling / 4 + int(QRandomGenerator::global()->bounded(ceiling - ceiling / 4 + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    // A session the failed run's rollback gave up is opened again.
+    if (!c.isOpen()) c.ensureConnected();
     return true;
 }
 
@@ -844,7 +1010,7 @@ bool SaveKey::committed(const Error& lost) {
             c_.savedAfterLoss_ = found;
             return found;
         } catch (const Error& e) {
-            if (!e.isConnectionLost() && !e.isRetryable()) break;
+            if (!e.isConnectionLost() && !e.isRetryable() && !e.isNodeCutOff()) break;
         }
         if (waited.elapsed() + pause > c_.settings().outcomeWaitMs) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));

@@ -25,13 +25,16 @@ public:
     unsigned code() const { return code_; }
     QString message() const { return message_; }
     // A deadlock or lock-wait timeout (a write conflict between cluster nodes
-    // arrives as a deadlock): the transaction may be run again from its start.
-    // A deadlock or lock-wait timeout; on a cluster node also a transaction the
-    // cluster could not replicate (1180) or a session whose prepared statements
-    // the node dropped with it (1243): nothing of the attempt stands.
+    // arrives as a deadlock, or is found by the transaction guard); on a
+    // cluster node also a transaction the cluster could not replicate (1180)
+    // or a session whose prepared statements the node dropped with it (1243):
+    // nothing of the attempt stands, and it may be run again from its start.
     bool isRetryable() const { return code_ == 1213 || code_ == 1205 || code_ == 1180 || code_ == 1243; }
     // The connection is gone (server restarted or down, network lost, killed).
     bool isConnectionLost() const;
+    // The workstation's cluster node is joining, leaving or cut off from the
+    // other nodes ("not ready"): the connection stands, the node takes no work.
+    bool isNodeCutOff() const { return code_ == 1047; }
     // A save whose COMMIT got no answer, and whose key could not be looked up:
     // it may or may not have been written.
     bool outcomeUnknown() const { return unknown_; }
@@ -107,6 +110,10 @@ struct Settings {
     // How long a save whose COMMIT answer was lost keeps trying to reconnect
     // and look for its key before it calls its outcome unknown.
     int outcomeWaitMs = 15000;
+    // How long ensureConnected waits, without a word, for a cluster node that
+    // is cut off from the others (after the operator was told once) before it
+    // reports it again.
+    int nodeWaitMs = 180000;
 };
 
 class Connection {
@@ -130,7 +137,13 @@ public:
     // Costs no round trip while the socket is open and the connection was used
     // within `idleMs`; otherwise pings. Throws Error when the server cannot be
     // reached (the connection then stays closed and the next call tries again).
+    // On a cluster node that is cut off from the others (a statement met
+    // "not ready", or the node was found so as it reconnected) it waits
+    // quietly until the node is back, up to Settings::nodeWaitMs: the operator
+    // has been told once, by the error that found the outage.
     void ensureConnected(int idleMs = 0);
+    // The node was found cut off from the others and has not been seen back.
+    bool nodeCutOff() const { return cutOff_; }
     // Drops the connection (the next ensureConnected opens a new one).
     void close();
     const Settings& settings() const { return settings_; }
@@ -169,7 +182,11 @@ public:
 private:
     explicit Connection(const Settings& s);
     void connectNow();
+    void waitForNode();
     void injected(bool after, const QString& sql);
+    std::vector<Result> batch(const QStringList& statements, int guardFrom);
+    void guardTransaction();
+    template <class F> auto noting(F&& run) -> decltype(run());
     struct Impl;
     std::unique_ptr<Impl> d;
     Settings settings_;
@@ -178,6 +195,7 @@ private:
     QHash<QString, QHash<QString, int>> lengths_;
     bool keysSwept_ = false;
     bool cluster_ = false;
+    bool cutOff_ = false;
     bool savedAfterLoss_ = false;
     Stats stats_;
     friend class Transaction;
@@ -196,6 +214,7 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 private:
+    void rollback();
     Connection& c_;
     bool outer_;
     bool done_ = false;
