@@ -205,18 +205,25 @@ TEST_P(ClusterOutageTest, OnANodeTellsItsCashiersOnceAndLeavesEveryReceiptWhole)
 // Node 2 cut off from the others (on), or back with them (off); returns once
 // the node says so: not ready, or caught up.
 bool isolate(Cluster& c, int on) {
-    try {
-        const db::Settings s = serverSettings();
-        c.open(1, s)->exec(QStringLiteral("set global wsrep_provider_options = 'gmcast.isolate=%1'").arg(on));
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 120000) {
+    const db::Settings s = serverSettings();
+    QElapsedTimer waited;
+    waited.start();
+    bool asked = false;
+    // A connection to a node that is changing its state can fail on the way:
+    // ask again until the node says where it stands.
+    while (waited.elapsed() < 120000) {
+        try {
+            if (!asked) {
+                c.open(1, s)->exec(QStringLiteral("set global wsrep_provider_options = 'gmcast.isolate=%1'").arg(on));
+                asked = true;
+            }
             const QString state = c.open(1, s)->query(QStringLiteral("show status like 'wsrep_local_state_comment'")).first().value(1).toString();
             const QString ready = c.open(1, s)->query(QStringLiteral("show status like 'wsrep_ready'")).first().value(1).toString();
             if (on ? ready == QLatin1String("OFF") : state == QLatin1String("Synced")) return true;
-            std::this_thread::sleep_for(100ms);
+        } catch (const db::Error& e) {
+            if (on && asked && e.isNodeCutOff()) return true;
         }
-    } catch (const db::Error&) {
+        std::this_thread::sleep_for(100ms);
     }
     return false;
 }
