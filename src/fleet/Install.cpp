@@ -51,16 +51,20 @@ void addGates(Shell& w) {
 }  // namespace
 
 void install(Shell& w) {
-    auto* p = new VehiclePan(w);
-    w.provide(p);
-    static Api api(p);
-    w.provide<FleetApi>(&api);
-    w.wire(QStringLiteral("Vehicles1"), [p] { p->Vehicles1Click(); });
+    // Built when first opened, so the login does not wait for the register.
+    w.later<VehiclePan, FleetApi>([&w] {
+        auto* p = new VehiclePan(w);
+        w.provide(p);
+        auto* api = new Api(p);
+        w.provide<FleetApi>(api);
+        QObject::connect(p, &QObject::destroyed, [api] { delete api; });
+        // The branch move offers the branches of the branch table.
+        w.targets.branchLists.push_back({p->ComboBox121, {}});
+    });
+    w.wire(QStringLiteral("Vehicles1"), [&w] { w.get<VehiclePan>()->Vehicles1Click(); });
     addGates(w);
     w.layoutRows.fullPanels.push_back({QStringLiteral("Vehicle"), false});
     w.layoutRows.places.push_back(layout::both("VehClose", {900, 610}));
-    // The branch move offers the branches of the branch table.
-    w.targets.branchLists.push_back({p->ComboBox121, {}});
 }
 
 }  // namespace fleet
