@@ -11,7 +11,7 @@ const Default defaults[] = {
     {"DbUser", "root"},
     {"DbPassword", "qrom5284bxe6"},
     {"DbPort", "84"},
-    {"DbCompress", "Y"},
+    {"DbCompress", "N"},
     {"ShortDateFormat", "dd/MMM/yyyy"},
     {"KorvelLanHost", "192.168.0.10"},
     {"KorvelPublicHost", "hvx.dyndns.org"},

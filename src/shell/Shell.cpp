@@ -19,8 +19,9 @@ db::Settings Shell::connectionSettings(const QString& host, const QString& datab
     s.user = session.config.value(QStringLiteral("DbUser"));
     s.password = session.config.value(QStringLiteral("DbPassword"));
     s.port = unsigned(session.config.integer(QStringLiteral("DbPort")));
-    // Compressed unless hvx.conf says DbCompress=N.
-    s.compress = session.config.value(QStringLiteral("DbCompress")).compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
+    // Plain unless hvx.conf says DbCompress=Y: on a slow branch line the
+    // compressed connection's separate prepares cost more than it saves.
+    s.compress = session.config.value(QStringLiteral("DbCompress")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     return s;
 }
 
