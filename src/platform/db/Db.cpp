@@ -28,6 +28,7 @@ bool Error::isConnectionLost() const {
     switch (code_) {
     case CR_CONNECTION_ERROR: case CR_CONN_HOST_ERROR: case CR_SERVER_GONE_ERROR: case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED: case CR_UNKNOWN_HOST:
+    case CR_ERR_NET_READ: case CR_ERR_NET_WRITE:   // the socket failed under the client library
     case 1053:   // server shutdown in progress
     case 1927:   // connection was killed
     case 4031:   // disconnected by the server after inactivity
