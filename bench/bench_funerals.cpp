@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "core/Demo.h"
@@ -81,115 +82,10 @@ void generateStock(db::Connection& c) {
     c.exec(QStringLiteral("analyze table stock, stockitem"));
 }
 
-struct Counters {
-    qlonglong questions = 0, prepares = 0, scanned = 0;
-};
-
-Counters counts(db::Connection& admin) {
-    Counters c;
-    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in "
-                                                       "('Questions', 'Com_stmt_prepare', 'Handler_read_rnd_next')"))) {
-        const QString name = r.str(u"Variable_name").toLower();
-        const qlonglong v = r.str(u"Value").toLongLong();
-        if (name == QLatin1String("questions")) c.questions = v;
-        else if (name == QLatin1String("com_stmt_prepare")) c.prepares = v;
-        else c.scanned = v;
-    }
-    return c;
-}
-
-struct Action {
-    const char* name;
-    int samples;
-    std::function<void()> setup, run;
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The statements one run sends, as the general log records them (values filled in).
-QStringList capture(db::Connection& admin, const Action& a) {
-    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
-    admin.exec(QStringLiteral("truncate table mysql.general_log"));
-    a.setup();
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
-    a.run();
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
-    QStringList out;
-    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
-                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
-                                        {me})) {
-        const QString type = r.str(u"command_type");
-        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
-    }
-    return out;
-}
-
-// One bare run of the statements on a plain connection through the proxy; writes are rolled back.
-double bareRun(MYSQL* m, const QStringList& statements, bench::DelayProxy& proxy, long* trips) {
-    proxy.resetRoundTrips();
-    mysql_real_query(m, "begin", 5);
-    QElapsedTimer t;
-    t.start();
-    for (const QString& sql : statements) {
-        const QByteArray q = sql.toUtf8();
-        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;
-        do {
-            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
-        } while (mysql_next_result(m) == 0);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    mysql_real_query(m, "rollback", 8);
-    *trips += proxy.roundTrips() - 2;
-    return ms;
-}
+using bench::Action;
 
 void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    proxy.setRoundTrip(0);
-    const QStringList statements = capture(admin, a);
-    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
-        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
-        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
-    }
-    proxy.setRoundTrip(rtt);
-    const db::Settings s = bench::server();
-    MYSQL* m = mysql_init(nullptr);
-    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), kDatabase.toUtf8().constData(),
-                            proxy.port(), nullptr, CLIENT_MULTI_RESULTS))
-        std::abort();
-    const int samples = rtt >= 20 ? std::max(3, a.samples / 5) : a.samples;
-    std::vector<double> program, bare;
-    Counters total;
-    long trips = 0, bareTrips = 0;
-    // program, bare, bare, program, program, bare, bare, program ...
-    for (int i = 0; i < 2 * samples; ++i) {
-        const bool own = (i % 4 == 0) || (i % 4 == 3);
-        if (!own) {
-            bare.push_back(bareRun(m, statements, proxy, &bareTrips));
-            continue;
-        }
-        a.setup();
-        const Counters before = counts(admin);
-        proxy.resetRoundTrips();
-        QElapsedTimer t;
-        t.start();
-        a.run();
-        program.push_back(t.nsecsElapsed() / 1e6);
-        trips += proxy.roundTrips();
-        const Counters after = counts(admin);
-        total.questions += after.questions - before.questions - 1;
-        total.prepares += after.prepares - before.prepares;
-        total.scanned += after.scanned - before.scanned;
-    }
-    mysql_close(m);
-    const double n = double(program.size());
-    std::printf("%-30s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  statements %4.1f (+%3.1f prepares)  round trips %4.1f "
-                "(bare %4.1f)  rows scanned %.0f\n",
-                a.name, rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
-                bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
-    std::fflush(stdout);
+    bench::ActionBench{kDatabase, 30, true}.measure(a, proxy, admin, rtt);
 }
 
 }  // namespace

@@ -197,7 +197,13 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
                                     QString::number(r.amount), r.description, r.method, r.premium, r.company, r.plan,
                                     r.insurerPerMonth * pu.months, r.payerName, r.payerRel,
                                     card ? QStringLiteral("Y") : QStringLiteral("N")});
-            if (a.empty()) throw db::Error(0, QStringLiteral("The receipt gave no answer"));
+            if (a.empty()) {
+                // The call commits itself: without its answer, the key says whether it stands.
+                const auto k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
+                if (k.empty()) throw db::Error(0, QStringLiteral("The database gave no answer to the receipt and holds no trace of it."));
+                o.number = k.first().str(u"made");
+                return o;
+            }
             const QString outcome = a.first().str(u"outcome");
             if (outcome == QLatin1String("issued")) {
                 o.number = a.first().str(u"n");

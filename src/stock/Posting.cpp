@@ -73,7 +73,7 @@ std::vector<Posted> post(db::Connection& c, const QString& user, const std::vect
     const auto r = c.query(QStringLiteral("call stock_post(?, ?)"),
                            {user, QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))});
     const QJsonArray answers = r.empty() ? QJsonArray() : QJsonDocument::fromJson(r.first().str(u"posted").toUtf8()).array();
-    if (answers.size() != int(lines.size())) throw db::Error(0, QStringLiteral("The stock posting gave no answer"));
+    if (answers.size() != int(lines.size())) throw db::Error(0, QStringLiteral("The database gave no answer for every stock line posted, so nothing was posted."));
     for (int i = 0; i < answers.size(); ++i) {
         const QJsonObject a = answers[i].toObject();
         Posted p;
@@ -134,7 +134,7 @@ std::optional<Row> find(db::Connection& c, const Find& f) {
 QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price) {
     return db::inTransaction(c, [&] {
         const auto n = counters::takeSystemWide(c, QStringLiteral("specialord"));
-        if (!n) throw db::Error(0, QStringLiteral("There is no branch row to number special orders from"));
+        if (!n) throw db::Error(0, QStringLiteral("No branch row holds the special-order counter, so the special order was not added."));
         const QString code = QStringLiteral("CFSP") + QString::number(*n);
         c.exec(QStringLiteral("insert into stock (OnHand, Creator, Branch, built, SellPrice, StockCode, minsell, maxsell, Description) "
                               "values (1, ?, ?, 'N', ?, ?, ?, ?, ?)"),
