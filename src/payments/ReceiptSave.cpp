@@ -218,7 +218,9 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             if (++moved > 2 || now == seen) return issueByStatements(c, s, r);
             seen = now;
         } catch (const db::Error& e) {
-            if (e.isConnectionLost()) {
+            // A node cut off from the others in the middle of the call may
+            // have committed it first (the answer after COMMIT then fails).
+            if (e.isConnectionLost() || e.isNodeCutOff()) {
                 // Sent or not, committed or not: the key says.
                 if (!key.committed(e)) throw;
                 const auto k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});

@@ -930,10 +930,14 @@ void Transaction::commit() {
                 // between) makes it a save whose answer was lost: a save with a
                 // key looks it up. The session, whose autocommit may still be
                 // off, is not used again.
-                if (c_.d->answered < 2 || e.isRetryable()) throw;
+                // The COMMIT itself refused by a node cut off as it replicated:
+                // the others may have taken it, so the key is looked up too.
+                const bool atCommit = c_.d->answered == 1 && e.isNodeCutOff();
+                if ((c_.d->answered < 2 && !atCommit) || e.isRetryable()) throw;
                 c_.close();
                 throw Error(CR_SERVER_LOST, QStringLiteral("this workstation's database node is cut off from the other "
-                                                           "database nodes since it confirmed the save"));
+                                                           "database nodes %1 the save")
+                                                .arg(atCommit ? QStringLiteral("as it confirmed") : QStringLiteral("since it confirmed")));
             }
         }
     }
@@ -943,9 +947,14 @@ void Transaction::commit() {
 namespace detail {
 
 bool retryAfter(Connection& c, const Error& e, int attempt) {
-    if (!e.isRetryable() || c.transactionDepth() > 0) return false;
+    // When a node leaves or joins, the nodes change the steps they number new
+    // rows by, and a node can hand out a number another node used a moment
+    // before: the save is run again with the next one. A duplicate the
+    // operator entered fails again and is told.
+    const bool renumbered = c.onCluster() && e.code() == 1062 && e.message().contains(QLatin1String("for key 'PRIMARY'"));
+    if ((!e.isRetryable() && !renumbered) || c.transactionDepth() > 0) return false;
     // A lock-wait timeout has already waited the server's whole timeout.
-    const int attempts = e.code() == 1205 ? std::min(3, c.settings().retryAttempts) : c.settings().retryAttempts;
+    const int attempts = e.code() == 1205 || renumbered ? std::min(3, c.settings().retryAttempts) : c.settings().retryAttempts;
     if (attempt >= attempts) return false;
     // Random, so that the workstations that met on a row do not meet again;
     // growing, so that a busy row gets room.
