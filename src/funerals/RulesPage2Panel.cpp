@@ -83,7 +83,8 @@ void PageRules::nextpag2Click() {
         const bool blocked = !v->Label1500->isHidden() && newFun;
         const QString coffinType = v->Coffin->currentText();
 
-        QStringList parts;
+        // The first part names the columns, whichever parts follow.
+        QStringList parts{QStringLiteral("select 0 as k, '' as s, 0 as n, '' as d from dual where false")};
         db::Params values;
         bool passN = false;
         if (!blocked) {
@@ -99,7 +100,7 @@ void PageRules::nextpag2Click() {
                 v->FunArr->hide();
                 v->FunArrP2->raise();
                 if (v->Flower->count() < 3) {
-                    parts << QStringLiteral("select 1 as k, '' as s, tranid as n, Description as d from stock "
+                    parts << QStringLiteral("select 1, '', tranid, Description from stock "
                                             "where (StockCode like 'WR%' or StockCode like 'FR%') and Branch = ?");
                     values << branch;
                 }
@@ -173,7 +174,7 @@ void PageRules::nextpag2Click() {
         if (!blocked) {
             if (v->Flower->count() < 3 && !(packageChosen && newFun)) {
                 v->ComboBox106->clear();
-                keepText(v->Flower, [&] { v->Flower->addItems(rows[Flowers]); });
+                keepText(v->Flower, [&] { appendOnce(v->Flower, rows[Flowers]); });
                 v->ComboBox106->addItems(rows[Flowers]);
                 v->ComboBox106->setCurrentIndex(-1);
             }
@@ -244,5 +245,5 @@ void PageRules::nextpag2Click() {
 
 // The travel page's "Next >>".
 void ViewArrange::nextpag2Click() {
-    if (auto* rules = findChild<funerals::PageRules*>(QString(), Qt::FindDirectChildrenOnly)) rules->nextpag2Click();
+    if (auto* rules = funerals::PageRules::of(this)) rules->nextpag2Click();
 }

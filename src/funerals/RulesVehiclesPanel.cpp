@@ -71,6 +71,10 @@ PageRules::PageRules(Shell& shell, ViewArrange* view) : QObject(view), w(shell),
     wireGoods();
 }
 
+PageRules* PageRules::of(QObject* view) {
+    return dynamic_cast<PageRules*>(view->findChild<QObject*>(QStringLiteral("PageRules"), Qt::FindDirectChildrenOnly));
+}
+
 void installPageRules(Shell& w) {
     w.laterWith<ViewArrange>([&w] { new PageRules(w, w.built<ViewArrange>()); });
 }
@@ -383,5 +387,5 @@ void PageRules::t7Exit() {
 
 // ViewArrange's "Transfers": the panel, and its vehicle lists on the first opening.
 void ViewArrange::Button382Click() {
-    if (auto* rules = findChild<funerals::PageRules*>(QString(), Qt::FindDirectChildrenOnly)) rules->Button382Click();
+    if (auto* rules = funerals::PageRules::of(this)) rules->Button382Click();
 }

@@ -5,6 +5,7 @@
 // and its "Transfers" button run the step and the list here.
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <functional>
 
 class Shell;
 class ViewArrange;
@@ -16,6 +17,8 @@ namespace funerals {
 class PageRules : public QObject {
 public:
     PageRules(Shell& w, ViewArrange* v);
+    // The rules of a wizard (by name: the class has no meta-object of its own).
+    static PageRules* of(QObject* view);
 
     // The programmes' stock notice of page 2 ("No stock").
     QLabel* Label2612 = nullptr;
