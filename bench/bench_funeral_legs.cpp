@@ -40,16 +40,19 @@ void generate(db::Connection& c) {
     const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
     for (int b = have + 1; b <= kBranches; ++b)
         c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    const QString branches = QStringLiteral("(select branchname, row_number() over (order by tranid) - 1 as n from branch order by tranid limit %1) b")
+                                 .arg(kBranches);
+    // 200 vehicles, ten a branch, five of each type.
+    c.exec(QStringLiteral("delete from vehicle"));
+    c.exec(QStringLiteral("insert into vehicle (regnr, branch, type, available, funeral) select concat('BV', lpad(s.seq, 4, '0'), 'GP'), "
+                          "b.branchname, if((s.seq div %2) % 2 = 0, 'Executive', 'LDV'), 'Y', 'Y' from seq_1_to_%1 s join ")
+               .arg(kVehicles)
+               .arg(kBranches) +
+           branches + QStringLiteral(" on b.n = s.seq % %1").arg(kBranches));
     if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") >= kFunerals) return;
     std::printf("Generating %d arrangements and %d bookings ...\n", kFunerals, kBookings);
     std::fflush(stdout);
-    for (const char* t : {"funeral", "bookings", "vehicle", "lowerdev", "trip"}) c.exec(QStringLiteral("truncate table ") + QLatin1String(t));
-    const QString branches = QStringLiteral("(select branchname, row_number() over (order by tranid) - 1 as n from branch order by tranid limit %1) b")
-                                 .arg(kBranches);
-    c.exec(QStringLiteral("insert into vehicle (regnr, branch, type, available, funeral) select concat('BV', lpad(s.seq, 4, '0'), 'GP'), "
-                          "b.branchname, if(s.seq % 2 = 0, 'Executive', 'LDV'), 'Y', 'Y' from seq_1_to_%1 s join ")
-               .arg(kVehicles) +
-           branches + QStringLiteral(" on b.n = s.seq % %1").arg(kBranches));
+    for (const char* t : {"funeral", "bookings", "lowerdev", "trip"}) c.exec(QStringLiteral("truncate table ") + QLatin1String(t));
     c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) select concat('LD-', lpad(s.seq, 3, '0')), b.branchname, 0 "
                           "from seq_1_to_%1 s join ")
                .arg(kDevices) +
@@ -81,7 +84,7 @@ void generate(db::Connection& c) {
 using bench::Action;
 
 void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 36, true}.measure(a, proxy, admin, rtt);
+    bench::ActionBench{kDatabase, 36, false}.measure(a, proxy, admin, rtt);
 }
 
 }  // namespace
@@ -170,11 +173,11 @@ int main(int argc, char** argv) {
         for (const Action* a : {&vehicles, &clash, &devices, &place, &km, &coffin, &amount, &dates, &percent, &step})
             measure(*a, proxy, *admin, rtt);
     }
-    // Before the bookings' end-time index: the vehicle checks read a vehicle's whole booking history.
-    admin->exec(QStringLiteral("alter table bookings drop index bookings_vehicle_end"));
-    std::printf("--- without the index bookings_vehicle_end\n");
+    // Before the bookings' end-time index: the vehicle checks read the bookings by their start.
+    admin->exec(QStringLiteral("alter table bookings drop index bookings_end"));
+    std::printf("--- without the index bookings_end\n");
     for (double rtt : {0.0, 1.0, 20.0})
         for (const Action* a : {&vehicles, &clash}) measure(*a, proxy, *admin, rtt);
-    admin->exec(QStringLiteral("alter table bookings add index bookings_vehicle_end (bookwhat, whatnr, endtime)"));
+    admin->exec(QStringLiteral("alter table bookings add index bookings_end (bookwhat, endtime)"));
     return 0;
 }

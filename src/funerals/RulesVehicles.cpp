@@ -134,10 +134,17 @@ QVector<QVariant> takenParams(const QString& regnr, const QDateTime& start, cons
     return p;
 }
 
+// The vehicles busy during the leg are read once, by the bookings' end and
+// the legs' day, and joined to the type's vehicles.
 QString vehicleListSql(bool everyBranch) {
-    return QStringLiteral("select v.regnr, (") + QString::fromLatin1(kBookingTaken).arg(QStringLiteral("v.regnr")) + QStringLiteral(" or ") +
-           QString::fromLatin1(kLegTaken).arg(QStringLiteral("v.regnr")) +
-           QStringLiteral(") as taken from vehicle v where ") + (everyBranch ? QString() : QStringLiteral("v.branch = ? and ")) +
+    return QStringLiteral(
+               "select v.regnr, (busy.r is not null) as taken from vehicle v left join ("
+               "select b.whatnr as r from bookings b where b.bookwhat = '1' and b.endtime >= ? and b.starttime <= ? "
+               "and (? = '' or b.bookref is null or b.bookref <> ?) "
+               "union select f.VehReg from funeral f where f.ChurchToGrave > ? and f.ChurchToGrave <= ? "
+               "and greatest(f.ChurchToGrave, coalesce(f.tttimes3, f.ChurchToGrave)) >= ? and f.tranid <> ?) busy on busy.r = v.regnr "
+               "where ") +
+           (everyBranch ? QString() : QStringLiteral("v.branch = ? and ")) +
            QStringLiteral("v.type = ? and v.available = 'Y' and v.funeral = 'Y' order by v.tranid");
 }
 

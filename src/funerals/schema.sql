@@ -339,11 +339,11 @@ CREATE TABLE IF NOT EXISTS bookings (
   KEY bookings_bookref (bookref)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The travel page's clash check finds a vehicle's bookings still running at
--- the leg's start from their end, so it reads only those, never the
--- vehicle's whole history.
+-- The travel page's clash checks find the bookings still running at the
+-- leg's start from their end, so they read only those, never the bookings'
+-- history.
 CREATE TABLE IF NOT EXISTS bookings (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   PRIMARY KEY (tranid),
-  KEY bookings_vehicle_end (bookwhat, whatnr, endtime)
+  KEY bookings_end (bookwhat, endtime)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
