@@ -243,3 +243,15 @@ CREATE TABLE IF NOT EXISTS vehimage (
   PRIMARY KEY (tranid),
   KEY vehimage_vehicle (vehreg, itype)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- What the arrangement's travel page reads of the trips: the place each went
+-- to (one of the places for transport) and its odometer readings, so that a
+-- leg's estimate can be held against earlier trips to the same place.
+CREATE TABLE IF NOT EXISTS trip (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  tplace VARCHAR(100) NULL,
+  startkm VARCHAR(20) NULL,
+  endkm VARCHAR(20) NULL,
+  PRIMARY KEY (tranid),
+  KEY trip_place (tplace)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

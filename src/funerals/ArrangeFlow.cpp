@@ -402,24 +402,8 @@ void ViewArrange::PrevPagClick() {
     });
 }
 
-// The travel page's Next: the move to page 2 (its prices and coffin
-// variants come with the page's own rules).
-void ViewArrange::nextpag2Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        FunArrP2->show();
-        FunArrP2->raise();
-    });
-}
-
 void ViewArrange::CloseArrClick() {
     w.guard(__PRETTY_FUNCTION__, [&] { w.closePanel(this); });
-}
-
-void ViewArrange::Button382Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        Panel72->show();
-        Panel72->raise();
-    });
 }
 
 void ViewArrange::Button383Click() {

@@ -5,7 +5,11 @@
 namespace funerals {
 
 void installArrangements(Shell& w);
+void installPageRules(Shell& w);
 
-void install(Shell& w) { installArrangements(w); }
+void install(Shell& w) {
+    installArrangements(w);
+    installPageRules(w);
+}
 
 }  // namespace funerals

@@ -338,3 +338,12 @@ CREATE TABLE IF NOT EXISTS bookings (
   KEY bookings_vehicle (bookwhat, whatnr, starttime),
   KEY bookings_bookref (bookref)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The travel page's clash checks find the bookings still running at the
+-- leg's start from their end, so they read only those, never the bookings'
+-- history.
+CREATE TABLE IF NOT EXISTS bookings (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY bookings_end (bookwhat, endtime)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -27,6 +27,7 @@ const Default defaults[] = {
     {"ScansShare", ""},
     {"MaxUploadMB", "50"},
     {"AdminName", "Orin Halvest"},
+    {"CoffinPriceUsers", "Tobi Varnell,Silas Varnell,Gerrit Varnell"},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},
     {"TransferBranches", "Borelo,Castry,Gorvik,Davelo,Fenmar"},
