@@ -5,7 +5,11 @@
 namespace funerals {
 
 void installArrangements(Shell& w);
+void installPolicyRules(Shell& w);
 
-void install(Shell& w) { installArrangements(w); }
+void install(Shell& w) {
+    installArrangements(w);
+    installPolicyRules(w);
+}
 
 }  // namespace funerals
