@@ -34,6 +34,8 @@ constexpr int kBranches = 20, kFunerals = 1000000, kBookings = 200000, kMembers 
 void generate(db::Connection& c) {
     demo::seedDemo(c);
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    // The main installation's own name: its policy funeral and its list of policy types.
+    c.exec(QStringLiteral("update install set inst_naam = 'HVX'"));
     const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
     for (int b = have + 1; b <= kBranches; ++b)
         c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     auto& extras = *w.get<funerals::ExtrasRules>();
     w.session.UserBranch = QStringLiteral("Borelo");
 
-    // Policy 1001 pays in cash (not a pensioner), 1003 is in force (status 9? no: 3 + 2 = 9), see the generator's cycles.
+    // Policy 1001 is in force (status 8) on plan 21 and is not paid by pension (the generator's cycles).
     const QString lidno = QStringLiteral("00001001");
     auto policyPage = [&] {
         v.Arrangements1Click();
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
                            policy.CoffinChange();
                            check(v.CoffinAm->text() == QLatin1String("4500.00"), "stock coffin");
                        }};
-    // Member 1001 is in force (status 8) on plan 21; dependant 1002's main policy is 1003.
+    // The identity numbers of policy 1001 and of a child on policy 2002.
     Action member{"deceased by ID (main member)", 40, [&] {
                       v.Arrangements1Click();
                       v.FunId->setText(QStringLiteral("7000000001001"));
