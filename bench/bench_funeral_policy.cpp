@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
     auto& deceased = *w.get<funerals::DeceasedRules>();
     auto& extras = *w.get<funerals::ExtrasRules>();
     w.session.UserBranch = QStringLiteral("Borelo");
+    // A branch clerk: the price limits hold him.
+    w.session.UserName = QStringLiteral("Bench Clerk");
 
     // Policy 1001 is in force (status 8) on plan 21 and is not paid by pension (the generator's cycles).
     const QString lidno = QStringLiteral("00001001");
