@@ -81,10 +81,11 @@ bool chosen(const QComboBox* c) { return c->currentIndex() >= 0; }
 }  // namespace
 
 void ViewArrange::wirePricing() {
-    QObject::connect(CheckBox441, &QCheckBox::clicked, this, [this] { CheckBox441Click(); });
-    QObject::connect(CheckBox449, &QCheckBox::clicked, this, [this] { CheckBox449Click(); });
-    QObject::connect(CheckBox541, &QCheckBox::clicked, this, [this] { CheckBox541Click(); });
-    QObject::connect(CheckBox542, &QCheckBox::clicked, this, [this] { CheckBox542Click(); });
+    // A box ticked by the program runs its rule as a click would.
+    ui::onClick(CheckBox441, [this] { CheckBox441Click(); });
+    ui::onClick(CheckBox449, [this] { CheckBox449Click(); });
+    ui::onClick(CheckBox541, [this] { CheckBox541Click(); });
+    ui::onClick(CheckBox542, [this] { CheckBox542Click(); });
     QObject::connect(ComboBox105, &QComboBox::activated, this, [this] { combobox105Change(); });
     QObject::connect(Edit406, &QLineEdit::editingFinished, this, [this] { Edit406Exit(); });
     for (QLineEdit* e : {Edit407, Edit409, Edit410, Edit437}) QObject::connect(e, &QLineEdit::editingFinished, this, [this] { AmountExit(); });
@@ -263,59 +264,5 @@ void ViewArrange::CheckBox441Click() { NextP2Click(); }
 
 void ViewArrange::CheckBox449Click() { NextP2Click(); }
 
-// An upgrade coffin chosen: its selling price (whole rands) is the upgrade amount.
-void ViewArrange::combobox105Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!chosen(ComboBox105)) return;
-        if (StockApi* stock = w.get<StockApi>()) {
-            const auto row = stock->find(w.db(), {stock::By::Description, ComboBox105->currentText(), FunBranch->currentText()});
-            Edit406->setText(row ? row->sellPrice : QString());
-        }
-        Edit406->setFocus();
-        NextP2Click();
-    });
-}
-
-// The upgrade coffin's amount stays within the coffin's price limits (whole
-// rands, as its selling price); the administrator user and the senior
-// managers (the transfer-request users) are not held to them.
-void ViewArrange::Edit406Exit() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!Edit406->text().isEmpty() && !Edit406->text().contains(QLatin1Char('.'))) Edit406->setText(Edit406->text() + QStringLiteral(".00"));
-        StockApi* stock = w.get<StockApi>();
-        const bool held = !userlists::nameListed(w.session.config, "TransferRequestUsers", w.session.UserName) && !administrator();
-        if (stock && held && chosen(ComboBox105) && !Edit406->text().isEmpty()) {
-            const auto row = stock->find(w.db(), {stock::By::Description, ComboBox105->currentText(), FunBranch->currentText()});
-            const pricing::Amount typed = pricing::read(Edit406->text());
-            if (row && typed.kind == pricing::Amount::Value) {
-                const pricing::Amount low = pricing::read(row->minsell), high = pricing::read(row->maxsell);
-                if (low.kind == pricing::Amount::Value && typed.cents < low.cents) Edit406->setText(pricing::rands(low.cents));
-                else if (high.kind == pricing::Amount::Value && typed.cents > high.cents) Edit406->setText(pricing::rands(high.cents));
-            }
-        }
-        NextP2Click();
-    });
-}
-
 void ViewArrange::AmountExit() { NextP2Click(); }
 
-void ViewArrange::Edit411Exit() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        QString digits;
-        for (QChar ch : Edit411->text().isEmpty() ? QStringLiteral("0.00") : Edit411->text())
-            if (ch.isDigit()) digits += ch;
-        if (!digits.contains(QLatin1Char('.'))) digits += QStringLiteral(".00");
-        Edit411->setText(digits);
-        NextP2Click();
-    });
-}
-
-void ViewArrange::CheckBox541Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        pricing::Fields in{{QStringLiteral("Edit194"), Edit194->text()}};
-        const pricing::Result r = pricing::packagePricing(in, ComboBox259->currentText(), CheckBox541->isChecked(), CheckBox542->isChecked());
-        if (r.ok() && r.writes.contains(QStringLiteral("Total"))) Total->setText(r.writes.value(QStringLiteral("Total")));
-    });
-}
-
-void ViewArrange::CheckBox542Click() { CheckBox541Click(); }

@@ -6,10 +6,12 @@ namespace funerals {
 
 void installArrangements(Shell& w);
 void installPageRules(Shell& w);
+void installPolicyRules(Shell& w);
 
 void install(Shell& w) {
     installArrangements(w);
     installPageRules(w);
+    installPolicyRules(w);
 }
 
 }  // namespace funerals

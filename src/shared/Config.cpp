@@ -31,6 +31,7 @@ const Default defaults[] = {
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},
     {"TransferBranches", "Borelo,Castry,Gorvik,Davelo,Fenmar"},
+    {"UpgradePriceUsers", "Silas Varnell,Tobi Varnell,Orin Halvest"},
     {"IdleExemptPhrase", "KL VOTA"},
     {"PensionerFileUsers", ""},
     {"UpdatePublicKey", ""},
