@@ -5,7 +5,11 @@
 namespace funerals {
 
 void installArrangements(Shell& w);
+void installRegister(Shell& w);
 
-void install(Shell& w) { installArrangements(w); }
+void install(Shell& w) {
+    installArrangements(w);
+    installRegister(w);
+}
 
 }  // namespace funerals
