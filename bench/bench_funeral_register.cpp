@@ -44,10 +44,10 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("insert into funeral (MortNo, Branch, bodytag, DateRec, DecName, DecId, FunType, MemType, ReportName, ReportPhone, "
                           "ChurchToGrave, LowerDate, Coffin, CofCost, AuthNo, `user`, datedone) "
                           "select s.seq, b.branchname, concat(left(b.branchname, 2), lpad(s.seq, 7, '0')), "
-                          "date(now()) - interval 365 day + interval (s.seq % 730) day, concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), "
+                          "date(now()) - interval 365 day + interval (s.seq div 20 % 730) day, concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), "
                           "'Cash Funeral', 'Economy', 'Reporter', '0825550000', "
-                          "date(now()) - interval 365 day + interval (s.seq % 730) day + interval (s.seq % 660) minute + interval 7 hour, "
-                          "date(now()) - interval 365 day + interval (s.seq % 730) day, 'Pine Casket', '1850.00', "
+                          "date(now()) - interval 365 day + interval (s.seq div 20 % 730) day + interval (s.seq % 660) minute + interval 7 hour, "
+                          "date(now()) - interval 365 day + interval (s.seq div 20 % 730) day, 'Pine Casket', '1850.00', "
                           "if(s.seq % 3 = 0, concat('A', s.seq), null), 'Bench', now() "
                           "from seq_1_to_%1 s join (select branchname, row_number() over (order by tranid) - 1 as n from branch "
                           "order by tranid limit %2) b on b.n = s.seq % %2")
@@ -149,7 +149,10 @@ int main(int argc, char** argv) {
                            r.Button390Click();
                            if (!r.Label2086->text().startsWith(QStringLiteral("Special order "))) std::abort();
                        }});
+    // HVX_BENCH_ONLY: only the actions whose name holds this text.
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
     for (double rtt : {0.0, 1.0, 20.0})
-        for (const bench::Action& a : actions) measure(a, proxy, *admin, rtt);
+        for (const bench::Action& a : actions)
+            if (only.empty() || a.name.find(only) != std::string::npos) measure(a, proxy, *admin, rtt);
     return 0;
 }

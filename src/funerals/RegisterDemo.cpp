@@ -1,5 +1,5 @@
 // Demo arrangements for the register: the periods around today, an
-// authorised one whose goods left Borelo's stock (Head Office may cancel its
+// authorised one counted as posted (Head Office may cancel its
 // authorisation), and one whose authorisation was cancelled.
 #include <QtCore/QDateTime>
 
