@@ -84,6 +84,7 @@ void FunRegister::build() {
         *r.b = ui::make<QRadioButton>(&v, r.name, QString::fromLatin1(r.caption));
         (*r.b)->setGeometry(r.x, 34, 90, 20);
         (*r.b)->setAutoExclusive(true);
+        (*r.b)->lower();   // under the pages, as the grid
     }
     QObject::connect(Pastweek, &QRadioButton::clicked, &v, [this] { PastweekClick(); });
     QObject::connect(PastMonth, &QRadioButton::clicked, &v, [this] { PastMonthClick(); });
@@ -94,6 +95,7 @@ void FunRegister::build() {
     FunGridMore = ui::label(&v, "FunGridMore", QString(), 4, 470);
     ui::setRed(FunGridMore);
     FunGridMore->hide();
+    FunGridMore->lower();
 
     Button330 = ui::button(&v, "Button330", QStringLiteral("Arrangements"), 400, 3, 90);
     Button389 = ui::button(&v, "Button389", QStringLiteral("Special Coffin"), 500, 3, 90);

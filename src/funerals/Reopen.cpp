@@ -125,7 +125,7 @@ public:
 };
 
 // Every list the row chooses from, in one statement.
-std::vector<QStringList> readLists(Shell& w, ViewArrange& v, const db::Row& row, bool drivers) {
+std::vector<QStringList> readLists(Shell& w, const db::Row& row, bool drivers) {
     const Session& s = w.session;
     const QString rowBranch = row.str(u"Branch"), coffin = row.str(u"Coffin");
     QString sql = QStringLiteral(
@@ -161,7 +161,6 @@ std::vector<QStringList> readLists(Shell& w, ViewArrange& v, const db::Row& row,
         // A list holds each entry once; the plans and the drivers are as stored.
         if (k == Plans || k == Drivers || k == OtherAuth || !lists[size_t(k)].contains(d)) lists[size_t(k)] << d;
     }
-    Q_UNUSED(v);
     return lists;
 }
 
@@ -194,7 +193,7 @@ bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
         return false;
     }
     const db::Row& row = found.first();
-    const std::vector<QStringList> lists = readLists(w, v, row, v.ComboBox151->count() < 2);
+    const std::vector<QStringList> lists = readLists(w, row, v.ComboBox151->count() < 2);
     Loader l(w, v, row);
     Hooks& h = hooks();
 

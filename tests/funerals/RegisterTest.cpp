@@ -6,6 +6,8 @@
 
 #include "ArrangeFixture.h"
 #include "app/Subsystems.h"
+#include "core/ChangePassPanel.h"
+#include "shell/WelcomePanel.h"
 #include "funerals/Register.h"
 #include "funerals/SpecialOrder.h"
 #include "platform/db/Db.h"
@@ -146,6 +148,41 @@ TEST_F(RegisterTest, OpeningFollowsTheBranchRightsAndFillsTheDrivers) {
         EXPECT_EQ(items(v->ComboBox152), items(v->ComboBox151));
         win.reset();
     }
+}
+
+// The funeral rows of the login reach the pages alike through a forced
+// password change: the tenant's policy type, the branches, the drivers.
+TEST_F(RegisterTest, AfterAPasswordChangeTheRegisterHasItsLoginRows) {
+    const qlonglong id = [&] {
+        givenArrangement(QStringLiteral("Policy Row"), QStringLiteral("Borelo"), QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+        return qlonglong(db().lastInsertId());
+    }();
+    db().exec(QStringLiteral("update funeral set FunType = 'HVX Policy' where tranid = ?"), {id});
+    Operator o;
+    o.branch = QStringLiteral("Head Office");
+    o.expire = QStringLiteral("2013/01/01");
+    givenOperator(o);
+    db().exec(QStringLiteral("update users set traini = '1' where Code = ?"), {o.code});
+    win = makeWindow();
+    login(*win, o.code, o.password);
+    auto* change = win->get<ChangePassPanel>();
+    change->Edit436->setText(QStringLiteral("73915"));
+    change->Edit756->setText(QStringLiteral("4411"));
+    change->Edit757->setText(QStringLiteral("5522"));
+    change->Newpass->setText(QStringLiteral("pw47xy"));
+    change->NewPass1->setText(QStringLiteral("pw47xy"));
+    change->ChangePassNowClick();
+    ASSERT_TRUE(win->session.loggedIn);
+    win->welcome->GoFun->click();
+    v = win->get<ViewArrange>();
+    FunRegister* r = win->get<FunRegister>();
+    EXPECT_FALSE(v->isHidden());
+    EXPECT_EQ(items(v->FunTipe), (QStringList{QStringLiteral("Cash Funeral"), QStringLiteral("HVX Policy")}));
+    EXPECT_TRUE(items(v->FunBranch).contains(QStringLiteral("Castry")));
+    EXPECT_EQ(items(v->ComboBox151), QStringList{QStringLiteral("John Smith")});
+    r->FunGridSelectCell(0, 1);
+    EXPECT_EQ(v->state.FunSel, id);
+    EXPECT_FALSE(v->ComboBox105->isHidden());
 }
 
 TEST_F(RegisterTest, ASpecialCoffinIsNumberedFromTheSharedCounter) {
