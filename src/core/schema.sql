@@ -70,7 +70,8 @@ CREATE TABLE IF NOT EXISTS branch (
   namend BIGINT NOT NULL DEFAULT 1,
   nextord BIGINT NOT NULL DEFAULT 1,
   nextir BIGINT NOT NULL DEFAULT 1,
-  specialord BIGINT NOT NULL DEFAULT 1,
+  -- The special-order coffin number, one for all branches: text, empty before the first.
+  specialord VARCHAR(20) NULL DEFAULT '',
   banklid BIGINT NOT NULL DEFAULT 0,
   bankfun BIGINT NOT NULL DEFAULT 0,
   banknew BIGINT NOT NULL DEFAULT 0,

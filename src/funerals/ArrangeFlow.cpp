@@ -16,6 +16,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/ArrangeRules.h"
 #include "funerals/FuneralRecord.h"
+#include "funerals/Register.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -410,24 +411,9 @@ void ViewArrange::Button383Click() {
     w.guard(__PRETTY_FUNCTION__, [&] { Panel72->hide(); });
 }
 
+// The body register's entry and every reload of a saved arrangement go
+// through the register's reopening.
 bool ViewArrange::FunGridSelectCell(qlonglong tranid) {
-    bool found = false;
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        const db::Result r = w.db().query(QStringLiteral("select * from funeral where tranid = ?"), {tranid});
-        if (r.empty()) return;
-        found = true;
-        const funerals::record::Controls& c = controls();
-        for (const funerals::record::Field& f : funerals::record::fields()) funerals::record::show(f, r.first(), c);
-        Label1650->setText(AuthNo->text());
-        state.loaded(tranid);
-        w.session.cardcount = 0;
-        DevProb->hide();
-        ViewRec->setEnabled(true);
-        Button62->show();
-        w.openPanel(this);
-        FunArr->show();
-        Label2003->hide();
-        FunArr->raise();
-    });
-    return found;
+    FunRegister* r = w.get<FunRegister>();
+    return r && r->openFromBody(tranid);
 }

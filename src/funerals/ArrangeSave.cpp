@@ -136,10 +136,12 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
     Outcome out;
     out.tranid = in.funSel;
     const db::Result r =
-        c.query(QStringLiteral("select authno, stockdone, bnveh from funeral where tranid = ? for update"), {in.funSel});
+        c.query(QStringLiteral("select authno, stockdone, bnveh, authcan from funeral where tranid = ? for update"), {in.funSel});
     if (r.empty()) throw Refused{Refusal::Gone};
     QString stored = r.first().str(u"authno");
-    const bool done = r.first().str(u"stockdone") == QLatin1String("Y");
+    bool done = r.first().str(u"stockdone") == QLatin1String("Y");
+    // A cancelled authorisation posts nothing until a new one is recorded.
+    if (r.first().str(u"authcan") == QLatin1String("Y")) done = true;
 
     if (!in.postOnly) {
         out.financeOnly = s.UserBranch == QLatin1String("Finance") && !in.finauth.isEmpty();
@@ -170,11 +172,14 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
                 // Accepted while the coffin stock number names an item of the
                 // branch, or when no coffin is named at all.
                 const bool noCoffin = in.goods.coffinItem.isEmpty() && in.coffinPage2.isEmpty();
-                const quint64 n = c.exec(QStringLiteral("update funeral set authby = ?, authdate = current_timestamp, authno = ? "
+                const quint64 n = c.exec(QStringLiteral("update funeral set authby = ?, authdate = current_timestamp, authno = ?, authcan = null "
                                                         "where tranid = ? and (? or exists(select 1 from stockitem "
                                                         "where branch = ? and itemnr = ?))"),
                                          {s.UserName, in.authNo, in.funSel, noCoffin ? 1 : 0, in.funBranch, in.goods.coffinItem});
-                if (n > 0) stored = in.authNo;
+                if (n > 0) {
+                    stored = in.authNo;
+                    done = r.first().str(u"stockdone") == QLatin1String("Y");
+                }
                 else out.authorisationRefused = true;
             }
         }

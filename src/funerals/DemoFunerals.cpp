@@ -24,8 +24,11 @@ void seedArrangementGoods(db::Connection& c) {
 
 }  // namespace
 
+void seedRegisterDemo(db::Connection& c);
+
 void seedDemoFunerals(db::Connection& c) {
     seedArrangementGoods(c);
+    seedRegisterDemo(c);
     if (!c.query(QStringLiteral("select tranid from body limit 1")).empty()) return;
     db::inTransaction(c, [&] {
         if (c.query(QStringLiteral("select tranid from generics where GenGroupID = 37 limit 1")).empty()) {

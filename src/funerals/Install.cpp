@@ -7,11 +7,13 @@ namespace funerals {
 void installArrangements(Shell& w);
 void installPageRules(Shell& w);
 void installPolicyRules(Shell& w);
+void installRegister(Shell& w);
 
 void install(Shell& w) {
     installArrangements(w);
     installPageRules(w);
     installPolicyRules(w);
+    installRegister(w);
 }
 
 }  // namespace funerals

@@ -3,6 +3,7 @@
 // place check, the transfers and the kilometre costs, and the lowering
 // devices free at the lowering moment.
 #include "funerals/RulesVehiclesPanel.h"
+#include "funerals/Reopen.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QCheckBox>
@@ -77,6 +78,10 @@ PageRules* PageRules::of(QObject* view) {
 
 void installPageRules(Shell& w) {
     w.laterWith<ViewArrange>([&w] { new PageRules(w, w.built<ViewArrange>()); });
+    // A reopened arrangement's kilometre costs, once its readings are in.
+    reopen::hooks().kilometres = [](ViewArrange& v) {
+        if (PageRules* r = PageRules::of(&v)) r->reopenedKilometres();
+    };
 }
 
 bool PageRules::notWhole(const QString& text) {
@@ -333,18 +338,27 @@ void PageRules::TransferExit(int row) {
     });
 }
 
-void PageRules::kmCost(bool incoming) {
+bool PageRules::kmRateNeeded(bool incoming) const {
+    QLineEdit* first = incoming ? v->KmIn1 : v->KmOut1;
+    QLineEdit* second = incoming ? v->KmIn2 : v->KmOut2;
+    return !first->text().isEmpty() && !second->text().isEmpty() && vehicles::wholeNumber(first->text()) &&
+           vehicles::wholeNumber(second->text());
+}
+
+std::optional<QString> PageRules::kmRate() {
+    const db::Result r = w.db().query(QStringLiteral("select Km_Rate from install order by tranid limit 1"));
+    if (r.empty()) return std::nullopt;
+    return r.first().str(u"Km_Rate");
+}
+
+void PageRules::kmCost(bool incoming, const std::optional<std::optional<QString>>& known) {
     QLineEdit* first = incoming ? v->KmIn1 : v->KmOut1;
     QLineEdit* second = incoming ? v->KmIn2 : v->KmOut2;
     QLabel* label = incoming ? v->Label207 : v->Label210;
     QLineEdit* cost = incoming ? v->KmInTot : v->KmOutTot;
     std::optional<QString> rate;
     // The rate is read only when it is needed.
-    const bool both = !first->text().isEmpty() && !second->text().isEmpty();
-    if (both && vehicles::wholeNumber(first->text()) && vehicles::wholeNumber(second->text())) {
-        const db::Result r = w.db().query(QStringLiteral("select Km_Rate from install order by tranid limit 1"));
-        if (!r.empty()) rate = r.first().str(u"Km_Rate");
-    }
+    if (kmRateNeeded(incoming)) rate = known ? *known : kmRate();
     const vehicles::KmCost out = vehicles::kmCost(first->text(), second->text(), rate);
     if (!out.label.isEmpty()) label->setText(out.label);
     if (!out.notWhole.isNull()) {
@@ -360,6 +374,16 @@ void PageRules::KmIn1Exit() {
 
 void PageRules::KmOut1Exit() {
     w.guard(__PRETTY_FUNCTION__, [&] { kmCost(false); });
+}
+
+void PageRules::reopenedKilometres() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        // Both legs from one reading of the rate.
+        std::optional<std::optional<QString>> rate;
+        if (kmRateNeeded(true) || kmRateNeeded(false)) rate = kmRate();
+        kmCost(true, rate);
+        kmCost(false, rate);
+    });
 }
 
 QString PageRules::devicesBranch(bool arrangementBranch) const {

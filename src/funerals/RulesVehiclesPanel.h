@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <functional>
+#include <optional>
 
 class Shell;
 class ViewArrange;
@@ -39,6 +40,7 @@ public:
     void TransferExit(int row);   // Edit566Exit, Edit569Exit, Edit572Exit: row 0, 1, 2
     void KmIn1Exit();
     void KmOut1Exit();
+    void reopenedKilometres();   // both legs' costs, the rate read once
     void t7Exit();             // the lowering devices free at the lowering moment
 
     // --- page 2's preparation ---
@@ -74,7 +76,10 @@ private:
     void wirePage2();
     void wireGoods();
     void fillVehicles(bool subTrip);
-    void kmCost(bool incoming);
+    // `known`: the rate already read (empty inside: none on file).
+    void kmCost(bool incoming, const std::optional<std::optional<QString>>& known = std::nullopt);
+    bool kmRateNeeded(bool incoming) const;
+    std::optional<QString> kmRate();
     QString devicesBranch(bool arrangementBranch) const;
     void fillDevices(const QString& branch);
     bool notWhole(const QString& text);

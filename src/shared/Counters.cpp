@@ -39,14 +39,16 @@ std::optional<qlonglong> takeWith(db::Connection& c, const QString& counter, con
 std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter) {
     const QString col = db::quoteIdent(counter, names);
     // The first row is written before anything is read from it (a locked read
-    // alone holds on one cluster node only); then every row takes its value.
+    // alone holds on one cluster node only); then every row takes its value,
+    // in the same round trip. Text counters count empty as 0.
     return db::inTransaction(c, [&]() -> std::optional<qlonglong> {
-        if (c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = last_insert_id(coalesce(") + col +
-                       QStringLiteral(", 0)) + 1 order by tranid limit 1")) == 0)
-            return std::nullopt;
-        const qlonglong n = qlonglong(c.lastInsertId());
-        c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = ?"), {n + 1});
-        return n;
+        const std::vector<db::Result> r = c.queryBatch(
+            {QStringLiteral("update branch set ") + col + QStringLiteral(" = last_insert_id(coalesce(nullif(concat(") + col +
+                 QStringLiteral("), ''), 0)) + 1 order by tranid limit 1"),
+             QStringLiteral("update branch set ") + col + QStringLiteral(" = last_insert_id() + 1"),
+             QStringLiteral("select last_insert_id() as n, (select count(*) from branch) as branches")});
+        if (r.empty() || r.back().empty() || r.back().first().toInt(u"branches") == 0) return std::nullopt;
+        return r.back().first().toInt(u"n");
     });
 }
 

@@ -168,7 +168,8 @@ BEGIN
       END IF;
       IF v_itemok IS NULL OR v_itemok = 1 THEN
         UPDATE stock SET OnHand = OnHand + v_change,
-            canuse = IF(JSON_CONTAINS_PATH(v_line, 'one', '$.canuse'), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.canuse')), canuse)
+            canuse = IF(JSON_CONTAINS_PATH(v_line, 'one', '$.canuse'),
+              IF(JSON_TYPE(JSON_EXTRACT(v_line, '$.canuse')) = 'NULL', NULL, JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.canuse'))), canuse)
           WHERE tranid = v_tranid;
         SET v_onhand = (SELECT OnHand FROM stock WHERE tranid = v_tranid);
         IF JSON_CONTAINS_PATH(v_line, 'one', '$.newItems') THEN

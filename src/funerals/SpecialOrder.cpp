@@ -1,0 +1,91 @@
+// The special-order coffin: the save (no widgets) and Panel34's handlers.
+#include "funerals/SpecialOrder.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "funerals/ArrangePanel.h"
+#include "funerals/Register.h"
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "shared/Session.h"
+#include "shell/Shell.h"
+#include "stock/Api.h"
+
+namespace funerals::specialorder {
+
+QString missing(const QString& name, const QString& price, const QString& branch) {
+    QStringList what;
+    if (name.size() < 6) what << QStringLiteral("a coffin name of 6 characters or more");
+    if (price.size() < 3) what << QStringLiteral("a selling price of 3 characters or more");
+    if (branch.size() < 5) what << QStringLiteral("a branch");
+    if (what.isEmpty()) return {};
+    return QStringLiteral("Nothing was created: type ") + what.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+qlonglong create(db::Connection& c, const Session& s, StockApi& stock, const QString& branch, const QString& price) {
+    // The counter is taken in this transaction: a failed insert gives its number back.
+    const QString code = db::inSave(c, [&] { return stock.addSpecialOrder(c, s, branch, price); });
+    return code.mid(4).toLongLong();
+}
+
+}  // namespace funerals::specialorder
+
+namespace {
+
+bool mayCreate(const Session& s) {
+    return s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Finance");
+}
+
+}  // namespace
+
+void FunRegister::Button389Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!mayCreate(w.session)) {
+            dialogs::current().error(QStringLiteral("Only Head Office and Finance create special-order coffins."));
+            return;
+        }
+        Edit595->clear();
+        Edit596->clear();
+        ComboBox168->setCurrentIndex(-1);
+        ComboBox168->setEditText(QString());
+        Label2086->clear();
+        v.Panel34->show();
+        v.Panel34->raise();
+    });
+}
+
+void FunRegister::Button390Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        namespace so = funerals::specialorder;
+        if (!mayCreate(w.session)) {
+            dialogs::current().error(QStringLiteral("Only Head Office and Finance create special-order coffins."));
+            return;
+        }
+        const QString branch = ComboBox168->currentText(), price = Edit596->text();
+        const QString refusal = so::missing(Edit595->text(), price, branch);
+        if (!refusal.isEmpty()) {
+            Label2086->setText(refusal);
+            return;
+        }
+        StockApi* stock = w.get<StockApi>();
+        if (!stock) {
+            Label2086->setText(QStringLiteral("The stock records are not installed: nothing was created."));
+            return;
+        }
+        qlonglong n = 0;
+        try {
+            n = so::create(w.db(), w.session, *stock, branch, price);
+        } catch (const db::Error& e) {
+            w.report(db::explainSave(e, QStringLiteral("The special-order coffin")));
+            return;
+        }
+        Label2086->setText(QStringLiteral("Special order %1 created.").arg(n));
+        if (w.db().savedAfterLostAnswer()) dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Special order %1").arg(n)));
+    });
+}
+
+void FunRegister::Button391Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { v.Panel34->hide(); });
+}
