@@ -43,6 +43,20 @@ TEST_F(DbTest, BoundValuesRoundTripUnchanged) {
     EXPECT_EQ(r[1].toInt(u"Num"), 0);
 }
 
+// More different statements than the connection keeps prepared: the oldest
+// make room while the newest's rows are still to be read, and every answer
+// reads whole.
+TEST_F(DbTest, MoreStatementsThanAreKeptPreparedEachReadWhole) {
+    db().exec(QStringLiteral("insert into probe (Txt, Num) values ('row', 7)"));
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i) {
+            const auto r = db().query(QStringLiteral("select Txt, Num + %1 as n from probe where Num = ?").arg(i), {7});
+            ASSERT_EQ(r.size(), 1u) << i;
+            EXPECT_EQ(r.first().str(u"Txt"), QStringLiteral("row"));
+            EXPECT_EQ(r.first().toInt(u"n"), 7 + i);
+        }
+}
+
 TEST_F(DbTest, ServerErrorsCarryTheServersMessage) {
     try {
         db().query(QStringLiteral("select nosuchcolumn from probe"));

@@ -284,8 +284,13 @@ struct Connection::Impl {
         }
     }
 
+    // Before a new statement is sent: closing a statement is itself a
+    // command to the server, so it never runs while another's rows wait.
+    void makeRoom() {
+        while (cache.size() >= 128) forget(order.front());
+    }
+
     void keep(const QString& sql, MYSQL_STMT* s) {
-        if (cache.size() >= 128) forget(order.front());
         cache.insert(sql, s);
         order.push_back(sql);
     }
@@ -551,6 +556,7 @@ MYSQL_STMT* Connection::Impl::run(const QString& sql, const Params& params, std:
         return s;
     }
     requireOpen();
+    makeRoom();
     MYSQL_STMT* s = mysql_stmt_init(my);
     if (!s) fail();
     try {
