@@ -35,14 +35,30 @@ namespace {
 // logged in as the demo administrator. Prints "startup", "rss_login_panel",
 // "rss_logged_in" and the objects of the window at both.
 int programRun(int argc, char** argv, const QString& folder, const QString& database, bool eager) {
+    // HVX_STARTUP_MARKS: the time each step ends at (on the error channel).
+    const bool marks = qEnvironmentVariableIsSet("HVX_STARTUP_MARKS");
+    auto mark = [&](const char* what) {
+        if (marks) std::fprintf(stderr, "mark %-14s %8.2f ms\n", what, startup::sinceStart());
+    };
+    mark("main");
     QApplication app(argc, argv);
-    auto w = app::makeMainWindow(folder);
+    mark("QApplication");
+    auto w = std::make_unique<MainWindow>(folder);   // as app::makeMainWindow, in its steps
+    mark("MainWindow");
+    app::installAll(*w);
+    mark("installAll");
+    w->start();
+    mark("start");
     if (eager) w->buildPanels();
     LoginPanel* login = w->get<LoginPanel>();
     startup::whenPainted(login);
     w->show();
+    mark("show");
     app.exec();
+    mark("painted");
     startup::report();
+    // HVX_STARTUP_ONLY: no login (a profiler's run of the start-up alone).
+    if (qEnvironmentVariableIsSet("HVX_STARTUP_ONLY")) return 0;
     std::printf("objects_login_panel %lld\n", qlonglong(w->findChildren<QObject*>().size()));
     // What is built before the login shows, the largest first (on the error channel).
     if (qEnvironmentVariableIsSet("HVX_STARTUP_PANELS")) {
@@ -85,7 +101,8 @@ Run start(const QString& program, const QStringList& args) {
     p.start();
     Run r;
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s did not finish\n", qPrintable(program));
+        std::fprintf(stderr, "%s did not finish (exit code %d%s)\n", qPrintable(program), p.exitCode(),
+                     p.exitStatus() == QProcess::CrashExit ? ", crashed" : "");
         return r;
     }
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {

@@ -33,3 +33,37 @@ const schema::Part schemaPart = {\"${folder}/schema.sql\", R\"HVXSQL(${sql})HVXS
   hvx_library(hvx_${folder} SOURCES ${A_SOURCES} ${gen} DEPS hvx_shell ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY HVX_SUBSYSTEM_LIBS hvx_${folder})
 endfunction()
+
+# A module loaded on first use (platform/module/Module.h): a shared object
+# built from SOURCES, carried inside `owner` (and so inside every program that
+# links it, as one file) between the symbols hvx_module_<name>_begin and _end.
+function(hvx_embedded_module owner name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set(target hvx_module_${name})
+  add_library(${target} MODULE ${A_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  # Every symbol resolved by its own libraries; only the entry point seen.
+  target_link_options(${target} PRIVATE -Wl,-z,defs -Wl,--as-needed)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  set(so ${CMAKE_CURRENT_BINARY_DIR}/${target}.so)
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}.S)
+  file(CONFIGURE OUTPUT ${asm} CONTENT
+"// generated: the module ${name}'s shared object as bytes
+    .section .rodata
+    .balign 16
+    .globl hvx_module_${name}_begin
+    .hidden hvx_module_${name}_begin
+hvx_module_${name}_begin:
+    .incbin \"${so}\"
+    .globl hvx_module_${name}_end
+    .hidden hvx_module_${name}_end
+hvx_module_${name}_end:
+    .section .note.GNU-stack,\"\",@progbits
+" @ONLY)
+  target_sources(${owner} PRIVATE ${asm})
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${so} SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  add_dependencies(${owner} ${target})
+endfunction()

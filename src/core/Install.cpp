@@ -113,24 +113,21 @@ void addLayout(Shell& w) {
 }  // namespace
 
 void install(Shell& w) {
-    // The login and the printer settings (which hold the printer menu's state)
-    // are built at once; the other panels when first opened.
+    // The login is built at once; the other panels when first opened.
     w.later<AlarmCodePanel>([&w] { w.provide(new AlarmCodePanel(w)); });
     w.later<ChangePassPanel>([&w] { w.provide(new ChangePassPanel(w)); });
     w.later<UpdatePanel>([&w] { w.provide(new UpdatePanel(w)); });
     w.later<HelpPanel>([&w] { w.provide(new HelpPanel(w)); });
     w.later<VersionPanel>([&w] { w.provide(new VersionPanel(w)); });
     w.later<SecurityPanel>([&w] { w.provide(new SecurityPanel(w)); });
-    auto* printerSettings = new PrinterSettingsPanel(w);
+    PrinterSettingsPanel::install(w);
     auto* login = new LoginPanel(w);
     auto* timer = new CoreTimer(w);
     QObject::connect(login, &QObject::destroyed, [timer] { delete timer; });
-    w.provide(printerSettings);
     w.provide(login);
     w.provide(timer);
 
     w.wire(QStringLiteral("AlarmCodes1"), [&w] { w.get<AlarmCodePanel>()->AlarmCodes1Click(); });
-    printerSettings->attachMenu(w.action(QStringLiteral("Printer1")), w.action(QStringLiteral("Print1")));
     w.wire(QStringLiteral("VersionInformation2"), [&w] { w.get<VersionPanel>()->VersionInformation1Click(); });
     w.wire(QStringLiteral("Reminders1"), [timer] { timer->Reminders1Click(); });
     w.wire(QStringLiteral("BitBtn20"), [&w] { w.get<HelpPanel>()->Index1Click(); });

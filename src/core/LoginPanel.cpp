@@ -416,7 +416,8 @@ void LoginPanel::FormCreate() {
     Session& s = w.session;
     s.Nowlogged = 0;
     s.writecon = false;
-    WelcomePanel* welcome = w.get<WelcomePanel>();
+    // The welcome panel is built at the login.
+    WelcomePanel* welcome = w.built<WelcomePanel>();
 
     if (s.config.value(QStringLiteral("ShortDateFormat")) == QLatin1String("dd/MMM/yyyy")) {
         ui::pump();
@@ -426,7 +427,12 @@ void LoginPanel::FormCreate() {
         UsersName1->show();
         w.setMainMenuShown(false);
         if (QWidget* fw = window()->focusWidget()) fw->clearFocus();
-        welcome->BitBtn1->setEnabled(false);
+        // Members waits for the login, on a welcome panel built before it too.
+        if (welcome) welcome->BitBtn1->setEnabled(false);
+        else
+            w.laterWith<WelcomePanel>([this] {
+                if (!w.progress.user) w.built<WelcomePanel>()->BitBtn1->setEnabled(false);
+            });
         ui::pump();
     } else {
         w.openPanel(this);
@@ -469,15 +475,12 @@ void LoginPanel::FormCreate() {
         return;
     }
     if (!t.loginLabel.isEmpty()) Label2604->setText(t.loginLabel);
-    if (!t.welcomeLabel.isEmpty()) welcome->Label2602->setText(t.welcomeLabel);
+    // The welcome panel takes its own from the start-up rows, when it is built.
     if (t.labelX >= 0) {
         Label2604->adjustSize();
-        welcome->Label2602->adjustSize();
         Label2604->move(150, Label2604->y());
-        welcome->Label2602->move(340, welcome->Label2602->y());
     }
     Image6->setVisible(t.logos);
-    welcome->Image1->setVisible(t.logos);
     if (t.replaceHosts) {
         DataHost->clear();
         DataHost->addItems(t.hostList);

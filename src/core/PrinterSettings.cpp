@@ -41,11 +41,6 @@ PrinterSettingsPanel::PrinterSettingsPanel(Shell& win) : QFrame(win.client), w(w
     ReportQueue = ui::captionLeft(PrinterQueues, QStringLiteral("Report printer"), ui::combo(PrinterQueues, "ReportQueue", 420, 104, 200, 21, false));
     SaveQueues = ui::button(PrinterQueues, "SaveQueues", QStringLiteral("Use"), 640, 102, 80);
     ui::onClick(SaveQueues, [this] { SaveQueuesClick(); });
-    // The queues this workstation's settings give the logical printers.
-    w.onStart.push_back([this] {
-        for (const QString& logical : {printing::Receipt, printing::Report})
-            print::setQueueFor(logical, w.session.config.value(logical + QStringLiteral("Printer")));
-    });
     CloseSett = ui::button(this, "CloseSett", QStringLiteral("Close"), 700, 470);
     ui::onClick(CloseSett, [this] { CloseSettClick(); });
 
@@ -57,6 +52,30 @@ PrinterSettingsPanel::PrinterSettingsPanel(Shell& win) : QFrame(win.client), w(w
         if (Print1) Print1->setChecked(w.session.PrinterOn == QLatin1String("Y"));
     });
     hide();
+}
+
+void PrinterSettingsPanel::install(Shell& w) {
+    // The queues this workstation's settings give the logical printers.
+    w.onStart.push_back([&w] {
+        for (const QString& logical : {printing::Receipt, printing::Report})
+            print::setQueueFor(logical, w.session.config.value(logical + QStringLiteral("Printer")));
+    });
+    // The panel is built when first opened; the check item of the menu
+    // follows the session until then.
+    QAction* printOn = w.action(QStringLiteral("Print1"));
+    w.later<PrinterSettingsPanel>([&w, printOn] {
+        auto* p = new PrinterSettingsPanel(w);
+        p->Print1 = printOn;
+        w.provide(p);
+    });
+    w.wire(QStringLiteral("Printer1"), [&w] { w.get<PrinterSettingsPanel>()->Printer1Click(); });
+    if (!printOn) return;
+    printOn->setCheckable(true);
+    printOn->setChecked(w.session.PrinterOn == QLatin1String("Y"));
+    w.wire(printOn->objectName(), [&w] { w.get<PrinterSettingsPanel>()->Print1Click(); });
+    w.targets.completed.push_back([&w, printOn](bool) {
+        if (!w.built<PrinterSettingsPanel>()) printOn->setChecked(w.session.PrinterOn == QLatin1String("Y"));
+    });
 }
 
 void PrinterSettingsPanel::attachMenu(QAction* printers, QAction* printReceiptsOn) {

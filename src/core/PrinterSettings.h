@@ -36,6 +36,9 @@ public:
 
     // Connects the menu entries Settings > "Printers" and "Print Receipts On".
     void attachMenu(QAction* printers, QAction* printReceiptsOn);
+    // Registers the panel (built when first opened), the workstation's
+    // queues at start-up and the Settings menu's printer entries.
+    static void install(Shell& w);
 
     void Printer1Click();
     void ClosePrintSetupClick();

@@ -10,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
+#include <utility>
 
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -39,8 +40,14 @@ MainWindow::MainWindow(const QString& programFolder) {
     setMenuBar(MainMenu1);
     buildMainMenu(*this);
 
-    welcome = new WelcomePanel(*this);
-    provide(welcome);
+    // The welcome panel shows after the login: built then (or when first used).
+    later<WelcomePanel>([this] {
+        auto* p = new WelcomePanel(*this);
+        provide(p);
+        // The installation's name and logo, once the start-up has read the settings.
+        targets.startup.push_back([this, p] { p->applyTenant(tenant::settingsFor(session.tenant, session.config)); });
+        for (auto& [name, handler] : std::exchange(welcomeWires_, {})) wire(name, std::move(handler));
+    });
     createSharedPanels(*this);
     dialogs::setParentWindow(this);
     Timer1 = new QTimer(this);
@@ -95,7 +102,7 @@ void MainWindow::closePanel(QWidget* p) {
     ui::pump();
 }
 
-QWidget* MainWindow::home() { return welcome; }
+QWidget* MainWindow::home() { return welcome.get(); }
 
 QAction* MainWindow::action(const QString& name) const {
     for (QAction* a : MainMenu1->findChildren<QAction*>(name)) return a;
@@ -103,6 +110,11 @@ QAction* MainWindow::action(const QString& name) const {
 }
 
 bool MainWindow::wire(const QString& name, std::function<void()> handler) {
+    // A welcome button waits for its panel, which the wiring does not build.
+    if (!built<WelcomePanel>() && WelcomePanel::holds(name)) {
+        welcomeWires_.emplace_back(name, std::move(handler));
+        return true;
+    }
     QObject* o = nullptr;
     // A button of a panel not built yet: built now.
     buildUntil([&] {

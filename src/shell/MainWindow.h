@@ -50,15 +50,28 @@ public:
     // Runs the start-up steps once every subsystem is installed.
     void start();
 
+    // A shared panel, built when first used (as a panel registered with
+    // later() is): use it as the pointer it stands for.
+    template <class T> class Panel {
+    public:
+        explicit Panel(Shell& s) : s_(s) {}
+        T* get() const { return s_.get<T>(); }
+        operator T*() const { return get(); }
+        T* operator->() const { return get(); }
+
+    private:
+        Shell& s_;
+    };
+
     std::unique_ptr<db::Connection> conn;
     QMenuBar* MainMenu1 = nullptr;
     QTimer* Timer1 = nullptr;
     // The shared panels.
-    WelcomePanel* welcome = nullptr;
-    PdfPanel* pdfPan = nullptr;
-    PleaseWaitPanel* pleaseWait = nullptr;
-    ViewImagePanel* viewImage = nullptr;
-    ReceiptProblemNotice* panel98 = nullptr;
+    Panel<WelcomePanel> welcome{*this};
+    Panel<PdfPanel> pdfPan{*this};
+    Panel<PleaseWaitPanel> pleaseWait{*this};
+    Panel<ViewImagePanel> viewImage{*this};
+    Panel<ReceiptProblemNotice> panel98{*this};
     ui::Ticker* ALScrollingText1 = nullptr;   // the reminder ticker
     QAction* GetF9number1 = nullptr;
     QAction* AlarmCodes1 = nullptr;
@@ -70,6 +83,8 @@ protected:
 
 private:
     template <class F> void forName(const QString& name, F&& fn);
+    // Handlers for the welcome panel's buttons, wired when it is built.
+    std::vector<std::pair<QString, std::function<void()>>> welcomeWires_;
     std::unique_ptr<NameIndex> names_;
 };
 

@@ -5,8 +5,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
 #include <QtGui/QPixmap>
-#include <QtPdf/QPdfDocument>
-#include <QtPdfWidgets/QPdfView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -14,9 +12,11 @@
 #include "shell/MainWindow.h"
 #include "shared/Files.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/module/Module.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ticker.h"
 #include "platform/ui/Ui.h"
+#include "shell/PdfView.h"
 
 
 namespace {
@@ -40,13 +40,23 @@ QLabel* title(QWidget* parent, const char* name, const QString& text, int x, int
 }
 }  // namespace
 
+HVX_MODULE_BYTES(pdfview)
+
+const pdfview::Api* pdfview::api(QString* why) {
+    using Entry = const Api* (*)();
+    auto f = reinterpret_cast<Entry>(module::entry("pdfview", hvx_module_pdfview_begin, hvx_module_pdfview_end, "hvx_pdfview_backend", why));
+    return f ? f() : nullptr;
+}
+
 PdfPanel::PdfPanel(MainWindow& win) : QFrame(win.client), w(win) {
     dialogFrame(this, "PdfPan", 4, 8, 787, 495);
-    doc_ = new QPdfDocument(this);
-    AcroPDF1 = ui::make<QPdfView>(this, "AcroPDF1");
-    AcroPDF1->setGeometry(4, 9, 777, 457);
-    AcroPDF1->setPageMode(QPdfView::PageMode::MultiPage);
-    AcroPDF1->setDocument(doc_);
+    // Without the viewer's module every document is refused with the reason.
+    if (const pdfview::Api* pdf = pdfview::api(&unavailable_)) {
+        viewer_ = pdf->create(this);
+        AcroPDF1 = pdf->view(viewer_);
+        viewer_->setObjectName(QStringLiteral("AcroPDF1"));
+        viewer_->setGeometry(4, 9, 777, 457);
+    }
     ClosePdf = ui::button(this, "ClosePdf", QStringLiteral("Close"), 695, 474, 59, 17);
     ui::onClick(ClosePdf, [this] { ClosePdfClick(); });
 }
@@ -69,7 +79,7 @@ bool PdfPanel::showDocument(const QByteArray& bytes, const QString& file, bool m
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
     }
-    w.pleaseWait->hide();
+    if (auto* wait = w.built<PleaseWaitPanel>()) wait->hide();
     ui::pump();
     if (measure && QFileInfo(path).size() <= 100) return false;
     return showFile(path);
@@ -90,24 +100,23 @@ QString PdfPanel::refusal(const QString& path) {
 
 bool PdfPanel::showFile(const QString& path) {
     QString why = refusal(path);
+    if (why.isEmpty() && !AcroPDF1) why = QStringLiteral("the PDF viewer is not available on this workstation (%1)").arg(unavailable_);
     if (why.isEmpty()) {
-        doc_->close();
-        switch (doc_->load(path)) {
-        case QPdfDocument::Error::None: break;
-        case QPdfDocument::Error::IncorrectPassword:
-        case QPdfDocument::Error::UnsupportedSecurityScheme: why = QStringLiteral("it is locked with a password"); break;
-        default: why = QStringLiteral("it is a damaged PDF document");
+        switch (pdfview::api()->load(AcroPDF1, path)) {
+        case pdfview::Loaded::Shown: break;
+        case pdfview::Loaded::Locked: why = QStringLiteral("it is locked with a password"); break;
+        case pdfview::Loaded::Damaged: why = QStringLiteral("it is a damaged PDF document");
         }
     }
     if (!why.isEmpty()) {
-        w.pleaseWait->hide();
+        if (auto* wait = w.built<PleaseWaitPanel>()) wait->hide();
         dialogs::message(QStringLiteral("The document \"%1\" cannot be shown: %2.").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
     src = path;
     w.openPanel(this);
     // On a large screen the viewer gets its full size even where the panel keeps its own.
-    if (sysinfo::screenSize().height() >= 768) AcroPDF1->resize(964, 610);
+    if (sysinfo::screenSize().height() >= 768) viewer_->resize(964, 610);
     return true;
 }
 
@@ -210,14 +219,11 @@ AccessDeniedNotice::AccessDeniedNotice(QWidget* members) : QFrame(members) {
 }
 
 void createSharedPanels(MainWindow& w) {
-    w.pdfPan = new PdfPanel(w);
-    w.pleaseWait = new PleaseWaitPanel(w);
-    w.viewImage = new ViewImagePanel(w);
-    w.panel98 = new ReceiptProblemNotice(w);
-    w.provide(w.pdfPan);
-    w.provide(w.pleaseWait);
-    w.provide(w.viewImage);
-    w.provide(w.panel98);
+    // Each built when first used.
+    w.later<PdfPanel>([&w] { w.provide(new PdfPanel(w)); });
+    w.later<PleaseWaitPanel>([&w] { w.provide(new PleaseWaitPanel(w)); });
+    w.later<ViewImagePanel>([&w] { w.provide(new ViewImagePanel(w)); });
+    w.later<ReceiptProblemNotice>([&w] { w.provide(new ReceiptProblemNotice(w)); });
     w.ALScrollingText1 = new ui::Ticker(w.client, "ALScrollingText1");
     w.ALScrollingText1->setGeometry(56, 496, 681, 25);
     w.ALScrollingText1->setEnabled(false);

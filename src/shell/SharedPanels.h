@@ -5,7 +5,6 @@
 
 class MainWindow;
 class QLabel;
-class QPdfDocument;
 class QPdfView;
 class QPushButton;
 class QScrollArea;
@@ -13,7 +12,7 @@ class QScrollArea;
 class PdfPanel : public QFrame {
 public:
     explicit PdfPanel(MainWindow& w);
-    QPdfView* AcroPDF1;
+    QPdfView* AcroPDF1 = nullptr;   // the viewer (nullptr without its module)
     QPushButton* ClosePdf;
     QString src;   // the file shown last
 
@@ -32,7 +31,8 @@ public:
 
 private:
     MainWindow& w;
-    QPdfDocument* doc_;
+    QWidget* viewer_ = nullptr;    // AcroPDF1
+    QString unavailable_;          // why there is no viewer
 };
 
 class PleaseWaitPanel : public QFrame {

@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shared/Tenant.h"
 
 namespace {
 
@@ -114,6 +115,22 @@ std::vector<WelcomePanel::Glyph> WelcomePanel::glyphs() const {
             {BitBtn19, "cal1.bmp"}, {BitBtn5, "tomb3.bmp"},  {GoFun, "gofun.bmp"},   {BitBtn16, "bod2.bmp"},
             {BitBtn15, "asset1.bmp"}, {GoStock, "stock1.bmp"}, {BitBtn17, "ord1.bmp"}, {BitBtn20, "help1.bmp"},
             {BitBtn11, "exit1.bmp"}};
+}
+
+void WelcomePanel::applyTenant(const tenant::Settings& t) {
+    if (!t.welcomeLabel.isEmpty()) Label2602->setText(t.welcomeLabel);
+    if (t.labelX >= 0) {
+        Label2602->adjustSize();
+        Label2602->move(340, Label2602->y());
+    }
+    Image1->setVisible(t.logos);
+}
+
+bool WelcomePanel::holds(const QString& name) {
+    for (const char* b : {"BitBtn9", "BitBtn1", "GoRepo", "BitBtn19", "BitBtn5", "GoFun", "BitBtn16", "BitBtn15", "BitBtn2",
+                          "GoStock", "BitBtn17", "BitBtn20", "BitBtn11"})
+        if (name == QLatin1String(b)) return true;
+    return false;
 }
 
 void WelcomePanel::loadGlyphs(const QString& folder) {

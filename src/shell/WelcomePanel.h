@@ -5,6 +5,7 @@
 class MainWindow;
 class QLabel;
 class QPushButton;
+namespace tenant { struct Settings; }
 
 // The welcome panel shown after login: the logo, the short name and thirteen
 // picture buttons (glyph above the caption); four hidden install labels that
@@ -25,6 +26,10 @@ public:
     // Loads each button's glyph from its bitmap in the program folder; throws
     // files::FileError when one is missing.
     void loadGlyphs(const QString& folder);
+    // The installation's name and logo.
+    void applyTenant(const tenant::Settings& t);
+    // Whether `name` is one of the panel's buttons.
+    static bool holds(const QString& name);
 
 private:
     MainWindow& w;

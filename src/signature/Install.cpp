@@ -20,10 +20,10 @@ namespace {
 
 class Service : public SignatureApi {
 public:
-    explicit Service(Shell& w) : window(new SignWindow(w.session)), w_(w) {}
-    ~Service() override { delete window; }
+    explicit Service(Shell& w) : w_(w) {}
+    ~Service() override { delete built; }
 
-    bool sign_now(Signing s) override { return window->sign_now(std::move(s)); }
+    bool sign_now(Signing s) override { return window()->sign_now(std::move(s)); }
 
     bool signDeclaration(const QString& payer, const QString& kind, const QString& amount,
                          std::function<void()> handedOver) override {
@@ -38,7 +38,7 @@ public:
             return false;
         }
         Shell& w = w_;
-        return window->sign_now(declarationSigning(d, filing(), [&w, handedOver = std::move(handedOver)] {
+        return window()->sign_now(declarationSigning(d, filing(), [&w, handedOver = std::move(handedOver)] {
             if (auto* wait = w.get<PleaseWaitPanel>()) wait->stop();
             if (handedOver) handedOver();
         }));
@@ -56,7 +56,9 @@ public:
         return c;
     }
 
-    SignWindow* window;
+    // Built when first needed.
+    SignWindow* window() { return w_.get<SignWindow>(); }
+    SignWindow* built = nullptr;
 
 private:
     Shell& w_;
@@ -86,7 +88,11 @@ private:
 void install(Shell& w) {
     auto* service = new Service(w);
     w.provide<SignatureApi>(service);
-    w.provide(service->window);
+    // The signature window is built when a signature is first taken.
+    w.later<SignWindow>([&w, service] {
+        service->built = new SignWindow(w.session);
+        w.provide(service->built);
+    });
     // The post's hand-over signing goes with the member panel that holds the post.
     w.laterWith<PostApi>([&w] { installPostSigning(w); });
     // The on-screen pad, when this workstation's hvx.conf asks for it.
@@ -99,7 +105,7 @@ void install(Shell& w) {
     });
     // A top-level window of its own: it goes when the main window goes.
     QObject::connect(w.client, &QObject::destroyed, [service] {
-        service->window->hide();
+        if (service->built) service->built->hide();
         delete service;
     });
 }

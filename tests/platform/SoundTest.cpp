@@ -42,6 +42,20 @@ protected:
     QTemporaryDir dir;
 };
 
+bool multimediaLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
+// The program starts without Qt Multimedia: the devices and the media player
+// come from a module loaded on their first use. (First in this file: the
+// others script the input and the player.)
+TEST_F(SoundTest, TheMediaLibraryIsLoadedOnFirstUse) {
+    EXPECT_FALSE(multimediaLoaded());
+    sound::defaultInput();   // this machine's input, or none
+    EXPECT_TRUE(multimediaLoaded());
+}
+
 TEST_F(SoundTest, WaveHeaderRoundTrips) {
     const sound::Format formats[] = {{}, {44100, 2, 2, false}, {8000, 1, 1, false}, {48000, 2, 4, true}};
     for (const sound::Format& f : formats) {

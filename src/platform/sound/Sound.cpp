@@ -3,14 +3,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
-#include <QtCore/QUrl>
 #include <QtCore/QtEndian>
-#include <QtMultimedia/QAudioDevice>
-#include <QtMultimedia/QAudioFormat>
-#include <QtMultimedia/QAudioOutput>
-#include <QtMultimedia/QAudioSource>
-#include <QtMultimedia/QMediaDevices>
-#include <QtMultimedia/QMediaPlayer>
+
+#include "platform/module/Module.h"
+#include "platform/sound/SoundBackend.h"
 
 namespace sound {
 
@@ -32,43 +28,14 @@ void put32(QByteArray& b, quint32 v) {
 quint16 get16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 quint32 get32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 
-QAudioFormat toQt(const Format& f) {
-    QAudioFormat q;
-    q.setSampleRate(f.sampleRate);
-    q.setChannelCount(f.channels);
-    q.setSampleFormat(f.isFloat ? QAudioFormat::Float
-                                : f.bytesPerSample == 1 ? QAudioFormat::UInt8
-                                : f.bytesPerSample == 4 ? QAudioFormat::Int32
-                                                        : QAudioFormat::Int16);
-    return q;
+HVX_MODULE_BYTES(sound)
+
+// The devices and the media player: the module, loaded on first use.
+const backend::Api* api(QString* why = nullptr) {
+    using Entry = const backend::Api* (*)();
+    auto f = reinterpret_cast<Entry>(module::entry("sound", hvx_module_sound_begin, hvx_module_sound_end, "hvx_sound_backend", why));
+    return f ? f() : nullptr;
 }
-
-Format fromQt(const QAudioFormat& q) {
-    return {q.sampleRate(), q.channelCount(), q.bytesPerSample(), q.sampleFormat() == QAudioFormat::Float};
-}
-
-// The device's input: asks for the wanted format and falls back to the one
-// the device prefers.
-class DeviceInput : public Input {
-public:
-    explicit DeviceInput(const QAudioDevice& dev) : device(dev) {}
-    bool start(QIODevice* sink, Format& format) override {
-        QAudioFormat f = toQt(format);
-        if (!device.isFormatSupported(f)) f = device.preferredFormat();
-        source = std::make_unique<QAudioSource>(device, f);
-        source->start(sink);
-        if (source->error() != QAudio::NoError) return false;
-        format = fromQt(source->format());
-        return true;
-    }
-    void stop() override {
-        if (source) source->stop();
-    }
-
-private:
-    QAudioDevice device;
-    std::unique_ptr<QAudioSource> source;
-};
 
 }  // namespace
 
@@ -154,9 +121,8 @@ std::optional<Wave> readWave(const QByteArray& b) {
 
 std::unique_ptr<Input> defaultInput() {
     if (testInput) return (*testInput)();
-    const QAudioDevice dev = QMediaDevices::defaultAudioInput();
-    if (dev.isNull()) return nullptr;
-    return std::make_unique<DeviceInput>(dev);
+    const backend::Api* a = api();
+    return a ? a->defaultInput() : nullptr;
 }
 
 void setInputForTests(std::optional<std::function<std::unique_ptr<Input>()>> make) { testInput = std::move(make); }
@@ -216,19 +182,15 @@ QString Recorder::path() const { return d->path; }
 QString Recorder::error() const { return d->error; }
 
 struct Player::Impl {
-    std::unique_ptr<QMediaPlayer> media;
-    std::unique_ptr<QAudioOutput> output;
+    std::unique_ptr<backend::Media> media;
     QString current, error;
     bool playing = false, paused = false;
     qint64 position = 0;   // kept for the scripted player
 
-    QMediaPlayer& player() {
-        if (!media) {
-            media = std::make_unique<QMediaPlayer>();
-            output = std::make_unique<QAudioOutput>();
-            media->setAudioOutput(output.get());
-        }
-        return *media;
+    backend::Media* player() {
+        if (!media)
+            if (const backend::Api* a = api(&error)) media = a->newMedia();
+        return media.get();
     }
 };
 
@@ -249,17 +211,20 @@ bool Player::play(const QString& path) {
         testPlayer(path);
         return true;
     }
-    QMediaPlayer& p = d->player();
-    p.stop();
-    p.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    p.play();
+    backend::Media* m = d->player();
+    if (!m) {
+        d->playing = false;
+        d->error = QStringLiteral("The sound file %1 cannot be played on this workstation: %2.").arg(path, d->error);
+        return false;
+    }
+    m->play(QFileInfo(path).absoluteFilePath());
     return true;
 }
 
 void Player::pause() {
     if (!d->playing) return;
     d->paused = !d->paused;
-    if (d->media) d->paused ? d->media->pause() : d->media->play();
+    if (d->media) d->paused ? d->media->pause() : d->media->resume();
 }
 
 void Player::stop() {
@@ -276,9 +241,9 @@ void Player::skip(qint64 ms) {
 
 qint64 Player::position() const { return d->media ? d->media->position() : d->position; }
 bool Player::playing() const {
-    return d->media ? d->media->playbackState() != QMediaPlayer::StoppedState : d->playing;
+    return d->media ? !d->media->stopped() : d->playing;
 }
-bool Player::paused() const { return d->media ? d->media->playbackState() == QMediaPlayer::PausedState : d->paused; }
+bool Player::paused() const { return d->media ? d->media->paused() : d->paused; }
 QString Player::current() const { return d->current; }
 QString Player::error() const { return d->error; }
 

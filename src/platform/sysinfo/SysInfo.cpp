@@ -4,9 +4,12 @@
 #include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtNetwork/QNetworkInterface>
-#include <QtNetwork/QHostInfo>
+#include <QtCore/QSysInfo>
 #include <optional>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netpacket/packet.h>
 
 namespace sysinfo {
 namespace {
@@ -44,18 +47,25 @@ void setScreenSource(std::function<QScreen*()> source) { screenSource = std::mov
 
 QString adapterAddress() {
     if (fixedAdapter) return *fixedAdapter;
-    const auto all = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& i : all) {
-        if (i.flags() & QNetworkInterface::IsLoopBack) continue;
-        QString hw = i.hardwareAddress();
-        if (hw.size() != 17 || hw == QLatin1String("00:00:00:00:00:00")) continue;
-        return hw.toUpper().replace(QLatin1Char(':'), QLatin1Char('-'));
+    // The interfaces' link-layer entries, in the kernel's order (read here
+    // rather than through Qt Network, which the program need not load).
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) return {};
+    QString found;
+    for (const ifaddrs* i = all; i && found.isEmpty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_PACKET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        const auto* ll = reinterpret_cast<const sockaddr_ll*>(i->ifa_addr);
+        if (ll->sll_halen != 6) continue;
+        const QByteArray hw = QByteArray(reinterpret_cast<const char*>(ll->sll_addr), 6);
+        if (hw == QByteArray(6, '\0')) continue;
+        found = QString::fromLatin1(hw.toHex('-').toUpper());
     }
-    return {};
+    freeifaddrs(all);
+    return found;
 }
 void setAdapterAddress(const std::optional<QString>& fixed) { fixedAdapter = fixed; }
 
-QString hostName() { return QHostInfo::localHostName(); }
+QString hostName() { return QSysInfo::machineHostName(); }
 
 void quitProgram() {
     if (quitHandler) quitHandler();
