@@ -8,7 +8,7 @@ namespace imports::detail {
 namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office");
-constexpr int kRowsPerStatement = 500;
+constexpr int kRowsPerStatement = 1000;
 // Stands for a receipt number until the numbers are taken: no text read from
 // a file holds it (Windows-1252 never decodes to it).
 constexpr QChar kMark(0xFFFF);
@@ -101,13 +101,52 @@ const db::Row* Batch::extraRow(const QString& lidno) const {
     return it == extra_.constEnd() ? nullptr : &*it;
 }
 
-void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
-    QStringList numbers, codes;
+namespace {
+
+// The member numbers the lines name (with the further policies they pay), and the group codes.
+void namesOf(const std::vector<Line>& lines, QStringList* numbers, QStringList* codes) {
     for (const Line& l : lines) {
         if (!l.error.isEmpty()) continue;
-        if (l.group) codes << l.member;
-        else numbers << l.member << l.others;
+        if (l.group) *codes << l.member;
+        else *numbers << l.member << l.others;
     }
+    numbers->removeDuplicates();
+}
+
+bool readsOrders(Kind k) { return k == Kind::DebitOrders || k == Kind::StopOrders; }
+bool readsExtra(Kind k) { return readsOrders(k) || k == Kind::DebitOrderRejections; }
+
+void readOrders(db::Connection& c, const QStringList& numbers, QHash<QString, db::Row>& into) {
+    eachSlice(c, QStringLiteral("select tranid, lidno, Rek_Naam, PayerName from tbldebitorder where lidno in (%IN%) order by tranid"),
+              numbers, [&](const db::Row& r) {
+                  const QString k = key(r.str(u"lidno"));
+                  if (!into.contains(k)) into.insert(k, r);
+              });
+}
+
+void readExtra(db::Connection& c, const QStringList& numbers, QHash<QString, db::Row>& into) {
+    eachSlice(c, QStringLiteral("select * from extrapol where mainpol in (%IN%) order by tranid"), numbers, [&](const db::Row& r) {
+        const QString k = key(r.str(u"mainpol"));
+        if (!into.contains(k)) into.insert(k, r);
+    });
+}
+
+}  // namespace
+
+bool readsAside(Kind k) { return readsExtra(k); }
+
+Prefetched prefetch(db::Connection& c, Kind kind, const std::vector<Line>& lines) {
+    Prefetched out;
+    QStringList numbers, codes;
+    namesOf(lines, &numbers, &codes);
+    if (readsOrders(kind)) readOrders(c, numbers, out.debitOrders);
+    if (readsExtra(kind)) readExtra(c, numbers, out.extra);
+    return out;
+}
+
+void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given) {
+    QStringList numbers, codes;
+    namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
     const QString lock = writes ? QStringLiteral(" for update") : QString();
     const QString columns = QStringLiteral("select tranid, lidno, status, initialpayment, orgid, lidtipe, insurercontr, bettot");
@@ -130,27 +169,26 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
         policies_.push_back(std::move(p));
         return raw;
     };
-    numbers.removeDuplicates();
     eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, numbers, keep);
 
-    if (kind_ == Kind::DebitOrders || kind_ == Kind::StopOrders) {
-        eachSlice(c, QStringLiteral("select tranid, lidno, Rek_Naam, PayerName from tbldebitorder where lidno in (%IN%) order by tranid"),
-                  numbers, [&](const db::Row& r) {
-                      const QString k = key(r.str(u"lidno"));
-                      if (!debitOrders_.contains(k)) debitOrders_.insert(k, r);
-                  });
+    // The debit orders and additional policies are not written here: read
+    // beside the import on another connection when they were.
+    if (readsOrders(kind_)) {
+        if (given) debitOrders_ = given->debitOrders;
+        else readOrders(c, numbers, debitOrders_);
     }
-    if (kind_ == Kind::DebitOrders || kind_ == Kind::StopOrders || kind_ == Kind::DebitOrderRejections) {
+    if (readsExtra(kind_)) {
+        if (given) extra_ = given->extra;
+        else readExtra(c, numbers, extra_);
         QStringList slots;
-        eachSlice(c, QStringLiteral("select * from extrapol where mainpol in (%IN%) order by tranid"), numbers, [&](const db::Row& r) {
-            const QString k = key(r.str(u"mainpol"));
-            if (extra_.contains(k)) return;
-            extra_.insert(k, r);
+        for (const QString& n : std::as_const(numbers)) {
+            const db::Row* x = extraRow(n);
+            if (!x) continue;
             for (int i = 1; i <= 7; ++i) {
-                const QString no = r.str(QStringLiteral("secpol%1").arg(i));
+                const QString no = x->str(QStringLiteral("secpol%1").arg(i));
                 if (!no.isEmpty() && !byNumber_.contains(key(no))) slots << no;
             }
-        });
+        }
         slots.removeDuplicates();
         if (kind_ != Kind::DebitOrderRejections)
             eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, slots, keep);

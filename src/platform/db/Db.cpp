@@ -625,6 +625,7 @@ static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
     mysql_free_result(meta);
     r.columns = cols;
     if (mysql_stmt_bind_result(s, binds.data())) failStmt(s, my);
+    QHash<quint64, Value> madeTimes;
     for (;;) {
         int rc = mysql_stmt_fetch(s);
         if (rc == MYSQL_NO_DATA) break;
@@ -638,8 +639,25 @@ static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
                 vals[i] = qlonglong(c.i);
                 break;
             case ColBuf::Time: {
-                QDateTime dt = fromMysqlTime(c.t);
+                // A local date and time costs a time-zone lookup to make;
+                // a result's dates repeat, so each is made once per fetch.
+                const MYSQL_TIME& t = c.t;
+                const bool plain = (t.time_type == MYSQL_TIMESTAMP_DATE || t.time_type == MYSQL_TIMESTAMP_DATETIME) && !t.neg &&
+                                   t.second_part == 0 && t.year < 10000 && t.month < 16 && t.day < 32 && t.hour < 24 &&
+                                   t.minute < 64 && t.second < 64;
+                const quint64 k = plain ? (quint64(t.year) << 32 | quint64(t.month) << 27 | quint64(t.day) << 22 | quint64(t.hour) << 16 |
+                                           quint64(t.minute) << 8 | quint64(t.second) << 1 | 1)
+                                        : 0;
+                if (k) {
+                    auto it = madeTimes.constFind(k);
+                    if (it != madeTimes.constEnd()) {
+                        vals[i] = it.value();
+                        break;
+                    }
+                }
+                QDateTime dt = fromMysqlTime(t);
                 vals[i] = dt.isValid() ? Value(dt) : Value();
+                if (k && madeTimes.size() < 4096) madeTimes.insert(k, vals[i]);
                 break;
             }
             case ColBuf::Text:
