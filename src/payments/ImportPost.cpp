@@ -695,15 +695,14 @@ void Batch::write(db::Connection& c) {
             pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) + ',' + QByteArray::number(it.value()) + ']';
         update(QStringLiteral("p int"), QStringLiteral("l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p"), pairs);
     }
+    // The lines and the receipts: statements for one row, sent with many
+    // rows' values at once.
     for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
         const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
-        QString values;
-        db::Params p;
-        for (size_t i = from; i < end; ++i) {
-            values += (i > from ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, current_timestamp)");
-            p << kept_[i].key << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
-        }
-        c.exec(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values ") + values, p);
+        db::Rows v(5);
+        for (size_t i = from; i < end; ++i) v << QByteArrayView(kept_[i].key) << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
+        c.execRows(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values (?, ?, ?, ?, ?, current_timestamp)"),
+                   v);
     }
     // The numbers last: the counter row stays locked for the receipt rows and the COMMIT only.
     if (taken_ > 0) {
@@ -713,8 +712,21 @@ void Batch::write(db::Connection& c) {
         numbered(qlonglong(c.lastInsertId()));
     }
     for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
-        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
-        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
+        const size_t end = std::min(rows_.size(), from + kRowsPerStatement);
+        db::Rows v(16);
+        for (size_t i = from; i < end; ++i) {
+            const receipts::ReceiptRow& r = rows_[i];
+            v << r.member << r.number << r.amount << r.description << r.method << s_.UserName << r.premium << r.company << r.plan
+              << r.insurer;
+            if (r.paidUntil.isValid()) v << db::sqlDate(r.paidUntil);
+            else v.null();
+            v << r.ii << s_.mymac << r.payerName << r.payerRel << r.cardused;
+        }
+        // As receipts::insertRows writes them.
+        c.execRows(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, "
+                                  "OrgID, GroupID, InsurerContr, Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused) "
+                                  "values (?, ?, current_timestamp, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?)"),
+                   v);
     }
 }
 
