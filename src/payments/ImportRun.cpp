@@ -128,10 +128,14 @@ public:
         f_.setFileName(path);
         return f_.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
-    void write(const QStringList& lines) {
+    static QByteArray encoded(const QStringList& lines) {
         QByteArray out;
         for (const QString& l : lines) out += win1252::encode(l) + "\r\n";
-        f_.write(out);
+        return out;
+    }
+    void write(const QStringList& lines) { write(encoded(lines)); }
+    void write(const QByteArray& encoded) {
+        f_.write(encoded);
         f_.flush();
     }
     QString path() const { return f_.fileName(); }
@@ -241,6 +245,7 @@ Outcome Run::go(const QString& path) {
         std::vector<Line> lines;
         int to = 0;   // the file's lines up to here
         std::optional<detail::Prefetched> read;
+        QByteArray trace;   // the lines' trace, as written
     };
     // A file of several groups: the next group is read on a thread of its
     // own while the server works on the current one, with what its lines
@@ -249,12 +254,20 @@ Outcome Run::go(const QString& path) {
     // reads all it needs inside its transaction.
     const bool aside = n - saved_ > per && detail::readsAside(kind_);
     std::unique_ptr<db::Connection> side;
-    auto cut = [&, per](int from, bool ahead) {
+    const bool tracing = trace_.has_value();
+    auto cut = [&, per, tracing](int from, bool ahead) {
         Group g;
         g.to = from;
         while (g.to < n && int(g.lines.size()) < per) {
             if (auto l = readLine(kind_, file->lines[g.to], g.to + 1)) g.lines.push_back(std::move(*l));
             ++g.to;
+        }
+        if (tracing) {
+            QStringList t;
+            for (const Line& l : g.lines)
+                if (!l.unread)
+                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
+            g.trace = ResultFile::encoded(t);
         }
         if (ahead && aside && !g.lines.empty()) {
             try {
@@ -274,13 +287,7 @@ Outcome Run::go(const QString& path) {
         if (g.to < n) ahead = std::async(std::launch::async, cut, g.to, true);
         std::vector<Line>& lines = g.lines;
         const int j = g.to;
-        if (trace_) {
-            QStringList t;
-            for (const Line& l : lines)
-                if (!l.unread)
-                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
-            trace_->write(t);
-        }
+        if (trace_) trace_->write(g.trace);
         if (!lines.empty()) postLines(lines, j, true, g.read ? &*g.read : nullptr);
         if (out_.status == Outcome::Status::Stopped) break;
         i = j;
