@@ -171,8 +171,8 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
     };
     eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, numbers, keep);
 
-    // The debit orders and additional policies are not written here: read
-    // beside the import on another connection when they were.
+    // The debit orders and additional policies, which the import does not
+    // write, may have been read ahead on another connection.
     if (readsOrders(kind_)) {
         if (given) debitOrders_ = given->debitOrders;
         else readOrders(c, numbers, debitOrders_);
