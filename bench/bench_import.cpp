@@ -180,7 +180,12 @@ void line(const char* what, const std::vector<Sample>& prog, const std::vector<S
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString name = QStringLiteral("hvxbench_members");   // shared with the members and receipts benchmarks
-    auto c = bench::database(name, false);
+    // Both paths on a connection as the program makes it by default (hvx.conf DbCompress=N): plain.
+    db::Settings plain = bench::server();
+    plain.compress = false;
+    bench::database(name, false);
+    plain.database = name;
+    auto c = db::Connection::open(plain);
     bench::generateMembers(*c, bench::Scale{});
     if (c->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
         c->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
@@ -206,9 +211,8 @@ int main(int argc, char** argv) {
     c->exec(QStringLiteral("drop table if exists bench_import_saved"));
     c->exec(QStringLiteral("create table bench_import_saved (primary key (tranid)) select tranid, bettot from lededata"));
 
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    db::Settings far = server;
+    bench::DelayProxy proxy(plain.host.toStdString(), std::uint16_t(plain.port));
+    db::Settings far = plain;
     far.port = proxy.port();
     far.database = name;
     auto remote = db::Connection::open(far);

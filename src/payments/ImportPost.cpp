@@ -8,7 +8,7 @@ namespace imports::detail {
 namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office");
-constexpr int kRowsPerStatement = 500;
+constexpr int kRowsPerStatement = 1000;
 // Stands for a receipt number until the numbers are taken: no text read from
 // a file holds it (Windows-1252 never decodes to it).
 constexpr QChar kMark(0xFFFF);
@@ -101,13 +101,52 @@ const db::Row* Batch::extraRow(const QString& lidno) const {
     return it == extra_.constEnd() ? nullptr : &*it;
 }
 
-void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
-    QStringList numbers, codes;
+namespace {
+
+// The member numbers the lines name (with the further policies they pay), and the group codes.
+void namesOf(const std::vector<Line>& lines, QStringList* numbers, QStringList* codes) {
     for (const Line& l : lines) {
         if (!l.error.isEmpty()) continue;
-        if (l.group) codes << l.member;
-        else numbers << l.member << l.others;
+        if (l.group) *codes << l.member;
+        else *numbers << l.member << l.others;
     }
+    numbers->removeDuplicates();
+}
+
+bool readsOrders(Kind k) { return k == Kind::DebitOrders || k == Kind::StopOrders; }
+bool readsExtra(Kind k) { return readsOrders(k) || k == Kind::DebitOrderRejections; }
+
+void readOrders(db::Connection& c, const QStringList& numbers, QHash<QString, db::Row>& into) {
+    eachSlice(c, QStringLiteral("select tranid, lidno, Rek_Naam, PayerName from tbldebitorder where lidno in (%IN%) order by tranid"),
+              numbers, [&](const db::Row& r) {
+                  const QString k = key(r.str(u"lidno"));
+                  if (!into.contains(k)) into.insert(k, r);
+              });
+}
+
+void readExtra(db::Connection& c, const QStringList& numbers, QHash<QString, db::Row>& into) {
+    eachSlice(c, QStringLiteral("select * from extrapol where mainpol in (%IN%) order by tranid"), numbers, [&](const db::Row& r) {
+        const QString k = key(r.str(u"mainpol"));
+        if (!into.contains(k)) into.insert(k, r);
+    });
+}
+
+}  // namespace
+
+bool readsAside(Kind k) { return readsExtra(k); }
+
+Prefetched prefetch(db::Connection& c, Kind kind, const std::vector<Line>& lines) {
+    Prefetched out;
+    QStringList numbers, codes;
+    namesOf(lines, &numbers, &codes);
+    if (readsOrders(kind)) readOrders(c, numbers, out.debitOrders);
+    if (readsExtra(kind)) readExtra(c, numbers, out.extra);
+    return out;
+}
+
+void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given) {
+    QStringList numbers, codes;
+    namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
     const QString lock = writes ? QStringLiteral(" for update") : QString();
     const QString columns = QStringLiteral("select tranid, lidno, status, initialpayment, orgid, lidtipe, insurercontr, bettot");
@@ -130,27 +169,26 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines) {
         policies_.push_back(std::move(p));
         return raw;
     };
-    numbers.removeDuplicates();
     eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, numbers, keep);
 
-    if (kind_ == Kind::DebitOrders || kind_ == Kind::StopOrders) {
-        eachSlice(c, QStringLiteral("select tranid, lidno, Rek_Naam, PayerName from tbldebitorder where lidno in (%IN%) order by tranid"),
-                  numbers, [&](const db::Row& r) {
-                      const QString k = key(r.str(u"lidno"));
-                      if (!debitOrders_.contains(k)) debitOrders_.insert(k, r);
-                  });
+    // The debit orders and additional policies, which the import does not
+    // write, may have been read ahead on another connection.
+    if (readsOrders(kind_)) {
+        if (given) debitOrders_ = given->debitOrders;
+        else readOrders(c, numbers, debitOrders_);
     }
-    if (kind_ == Kind::DebitOrders || kind_ == Kind::StopOrders || kind_ == Kind::DebitOrderRejections) {
+    if (readsExtra(kind_)) {
+        if (given) extra_ = given->extra;
+        else readExtra(c, numbers, extra_);
         QStringList slots;
-        eachSlice(c, QStringLiteral("select * from extrapol where mainpol in (%IN%) order by tranid"), numbers, [&](const db::Row& r) {
-            const QString k = key(r.str(u"mainpol"));
-            if (extra_.contains(k)) return;
-            extra_.insert(k, r);
+        for (const QString& n : std::as_const(numbers)) {
+            const db::Row* x = extraRow(n);
+            if (!x) continue;
             for (int i = 1; i <= 7; ++i) {
-                const QString no = r.str(QStringLiteral("secpol%1").arg(i));
+                const QString no = x->str(QStringLiteral("secpol%1").arg(i));
                 if (!no.isEmpty() && !byNumber_.contains(key(no))) slots << no;
             }
-        });
+        }
         slots.removeDuplicates();
         if (kind_ != Kind::DebitOrderRejections)
             eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, slots, keep);
@@ -657,15 +695,14 @@ void Batch::write(db::Connection& c) {
             pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) + ',' + QByteArray::number(it.value()) + ']';
         update(QStringLiteral("p int"), QStringLiteral("l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p"), pairs);
     }
+    // The lines and the receipts: statements for one row, sent with many
+    // rows' values at once.
     for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
         const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
-        QString values;
-        db::Params p;
-        for (size_t i = from; i < end; ++i) {
-            values += (i > from ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, current_timestamp)");
-            p << kept_[i].key << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
-        }
-        c.exec(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values ") + values, p);
+        db::Rows v(5);
+        for (size_t i = from; i < end; ++i) v << QByteArrayView(kept_[i].key) << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
+        c.execRows(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values (?, ?, ?, ?, ?, current_timestamp)"),
+                   v);
     }
     // The numbers last: the counter row stays locked for the receipt rows and the COMMIT only.
     if (taken_ > 0) {
@@ -675,8 +712,21 @@ void Batch::write(db::Connection& c) {
         numbered(qlonglong(c.lastInsertId()));
     }
     for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
-        const auto end = rows_.begin() + qsizetype(std::min(rows_.size(), from + kRowsPerStatement));
-        receipts::insertRows(c, s_, std::vector<receipts::ReceiptRow>(rows_.begin() + qsizetype(from), end));
+        const size_t end = std::min(rows_.size(), from + kRowsPerStatement);
+        db::Rows v(16);
+        for (size_t i = from; i < end; ++i) {
+            const receipts::ReceiptRow& r = rows_[i];
+            v << r.member << r.number << r.amount << r.description << r.method << s_.UserName << r.premium << r.company << r.plan
+              << r.insurer;
+            if (r.paidUntil.isValid()) v << db::sqlDate(r.paidUntil);
+            else v.null();
+            v << r.ii << s_.mymac << r.payerName << r.payerRel << r.cardused;
+        }
+        // As receipts::insertRows writes them.
+        c.execRows(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, "
+                                  "OrgID, GroupID, InsurerContr, Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused) "
+                                  "values (?, ?, current_timestamp, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?)"),
+                   v);
     }
 }
 

@@ -39,14 +39,24 @@ constexpr int kRepeatDays = 20;
 
 struct NoCounter {};
 
+// What a group's lines need that the import does not write (debit orders,
+// additional policies), read ahead on a connection of its own.
+struct Prefetched {
+    QHash<QString, db::Row> debitOrders, extra;   // by member number as keys compare
+};
+Prefetched prefetch(db::Connection& c, Kind kind, const std::vector<Line>& lines);
+// The kind's lines need such things.
+bool readsAside(Kind k);
+
 class Batch {
 public:
     // `importId`: the import's payimport row, under which its lines are kept.
     Batch(Kind kind, const Session& s, qlonglong importId) : kind_(kind), s_(s), importId_(importId) {}
     // Reads what the lines need: their policies (locked), debit orders,
     // additional policies, group members, and the lines already posted with
-    // the same payments.
-    void read(db::Connection& c, const std::vector<Line>& lines);
+    // the same payments. `given`: the debit orders and additional policies
+    // read ahead (for these lines or more), else they are read here.
+    void read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given = nullptr);
     // Posts one line in memory: its verdict lines, its count, its rows.
     void post(const Line& l);
     // Writes the paid-until dates, the lines posted, then takes the receipt

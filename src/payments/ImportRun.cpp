@@ -128,10 +128,14 @@ public:
         f_.setFileName(path);
         return f_.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
-    void write(const QStringList& lines) {
+    static QByteArray encoded(const QStringList& lines) {
         QByteArray out;
         for (const QString& l : lines) out += win1252::encode(l) + "\r\n";
-        f_.write(out);
+        return out;
+    }
+    void write(const QStringList& lines) { write(encoded(lines)); }
+    void write(const QByteArray& encoded) {
+        f_.write(encoded);
         f_.flush();
     }
     QString path() const { return f_.fileName(); }
@@ -192,8 +196,9 @@ public:
 
 private:
     bool begin(const FileText& f, const QString& path);
-    // `numbers`: false once the branch's counter row was found gone.
-    void postLines(const std::vector<Line>& lines, int to, bool numbers = true);
+    // `numbers`: false once the branch's counter row was found gone;
+    // `given`: what was read ahead for the lines.
+    void postLines(const std::vector<Line>& lines, int to, bool numbers = true, const detail::Prefetched* given = nullptr);
     void notSaved(const Line& l, int to, const db::Error& e);
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
@@ -239,33 +244,51 @@ Outcome Run::go(const QString& path) {
     struct Group {
         std::vector<Line> lines;
         int to = 0;   // the file's lines up to here
+        std::optional<detail::Prefetched> read;
+        QByteArray trace;   // the lines' trace, as written
     };
-    // The next group is read while the server works on the current one.
-    auto cut = [&, per](int from) {
+    // A file of several groups: the next group is read on a thread of its
+    // own while the server works on the current one, with what its lines
+    // need that the import does not write, on a connection of its own. That
+    // connection is an aid only: when it cannot be had or fails, the group
+    // reads all it needs inside its transaction.
+    const bool aside = n - saved_ > per && detail::readsAside(kind_);
+    std::unique_ptr<db::Connection> side;
+    const bool tracing = trace_.has_value();
+    auto cut = [&, per, tracing](int from, bool ahead) {
         Group g;
         g.to = from;
         while (g.to < n && int(g.lines.size()) < per) {
             if (auto l = readLine(kind_, file->lines[g.to], g.to + 1)) g.lines.push_back(std::move(*l));
             ++g.to;
         }
+        if (tracing) {
+            QStringList t;
+            for (const Line& l : g.lines)
+                if (!l.unread)
+                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
+            g.trace = ResultFile::encoded(t);
+        }
+        if (ahead && aside && !g.lines.empty()) {
+            try {
+                if (!side) side = db::Connection::open(c_.settings());
+                g.read = detail::prefetch(*side, kind_, g.lines);
+            } catch (const db::Error&) {
+                side.reset();
+            }
+        }
         return g;
     };
     int i = saved_;
     out_.status = Outcome::Status::Done;
-    std::future<Group> ahead = std::async(std::launch::deferred, cut, i);
+    std::future<Group> ahead = std::async(std::launch::deferred, cut, i, false);
     while (i < n) {
         Group g = ahead.get();
-        if (g.to < n) ahead = std::async(std::launch::async, cut, g.to);
+        if (g.to < n) ahead = std::async(std::launch::async, cut, g.to, true);
         std::vector<Line>& lines = g.lines;
         const int j = g.to;
-        if (trace_) {
-            QStringList t;
-            for (const Line& l : lines)
-                if (!l.unread)
-                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
-            trace_->write(t);
-        }
-        if (!lines.empty()) postLines(lines, j);
+        if (trace_) trace_->write(g.trace);
+        if (!lines.empty()) postLines(lines, j, true, g.read ? &*g.read : nullptr);
         if (out_.status == Outcome::Status::Stopped) break;
         i = j;
         out_.linesDone = i;
@@ -364,7 +387,7 @@ void Run::claim(int to) {
 // Posts the lines together in one transaction; when the database refuses
 // them, each half on its own, and so on down to the line at fault, which
 // alone is left out.
-void Run::postLines(const std::vector<Line>& lines, int to, bool numbers) {
+void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const detail::Prefetched* given) {
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
         try {
@@ -372,7 +395,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers) {
                 claim(to);
                 planned.emplace(kind_, s_, id_);
                 if (!numbers) planned->withoutNumbers();
-                planned->read(c_, lines);
+                planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
                 planned->write(c_);
             });
@@ -383,15 +406,15 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers) {
         } catch (const detail::NoCounter&) {
             // The branch's counter row went since the import began: the lines
             // are refused as the receipts are, nothing of the group stands.
-            if (numbers) postLines(lines, to, false);
+            if (numbers) postLines(lines, to, false, given);
             return;
         } catch (const db::Error& e) {
             if (!connectionLost(e)) {
                 if (lines.size() > 1) {
                     const auto half = lines.begin() + qsizetype(lines.size() / 2);
-                    postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers);
+                    postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers, given);
                     if (out_.status == Outcome::Status::Stopped) return;
-                    postLines(std::vector<Line>(half, lines.end()), to, numbers);
+                    postLines(std::vector<Line>(half, lines.end()), to, numbers, given);
                 } else {
                     notSaved(lines.front(), to, e);
                 }

@@ -393,4 +393,62 @@ TEST_F(DbTest, ServerRefusalsReadAsPlainSentences) {
     db().exec(QStringLiteral("drop table probe2"));
 }
 
+TEST_F(DbTest, ManyRowsOfAStatementForOneRowGoInOneRoundTripEveryValueBound) {
+    const QString tricky = QStringLiteral("O'Neil \"quoted\" \\ ; drop table users; -- \u00e9");
+    const QByteArray blob("\0\1\2binary\0tail", 14);
+    const QString insert = QStringLiteral("insert into probe (Txt, Num, Bin, At) values (?, ?, ?, ?)");
+    db::Rows rows(4);
+    rows << tricky << 42 << QByteArrayView(blob) << QDateTime(QDate(2016, 2, 29), QTime(23, 59, 1));
+    rows.null() << QVariant() << QVariant() << QVariant();
+    rows << 12 << QStringLiteral("7") << QByteArrayView() << QDate(2024, 3, 31);   // a number in a text column, text in a number column
+    rows << QString() << QVariant(qlonglong(-5)) << QVariant(QByteArray("\xff\x00", 2)) << db::sqlDate(QDate(2024, 2, 1));
+    ASSERT_EQ(rows.count(), 4);
+    const quint64 trips = db().stats().roundTrips;
+    EXPECT_EQ(db().execRows(insert, rows), 4u);
+    EXPECT_EQ(db().stats().roundTrips - trips, 2u);   // prepared once, then run for every row
+    EXPECT_EQ(db().execRows(insert, rows), 4u);
+    EXPECT_EQ(db().stats().roundTrips - trips, 3u);
+
+    auto r = db().query(QStringLiteral("select * from probe order by tranid"));
+    ASSERT_EQ(r.size(), 8u);
+    for (size_t from : {size_t(0), size_t(4)}) {
+        EXPECT_EQ(r[from].str(u"Txt"), tricky);
+        EXPECT_EQ(r[from].toInt(u"Num"), 42);
+        EXPECT_EQ(r[from].bytes(u"Bin"), blob);
+        EXPECT_EQ(r[from].dateTime(u"At"), QDateTime(QDate(2016, 2, 29), QTime(23, 59, 1)));
+        for (const char* col : {"Txt", "Num", "Bin", "At"}) EXPECT_TRUE(r[from + 1].isNull(QString::fromLatin1(col))) << col;
+        EXPECT_EQ(r[from + 2].str(u"Txt"), QStringLiteral("12"));
+        EXPECT_EQ(r[from + 2].toInt(u"Num"), 7);
+        EXPECT_FALSE(r[from + 2].isNull(u"Bin"));
+        EXPECT_EQ(r[from + 2].bytes(u"Bin"), QByteArray());
+        EXPECT_EQ(r[from + 2].date(u"At"), QDate(2024, 3, 31));
+        EXPECT_EQ(r[from + 3].str(u"Txt"), QString());
+        EXPECT_EQ(r[from + 3].toInt(u"Num"), -5);
+        EXPECT_EQ(r[from + 3].bytes(u"Bin"), QByteArray("\xff\x00", 2));
+        EXPECT_EQ(r[from + 3].date(u"At"), QDate(2024, 2, 1));
+    }
+
+    // A row the server refuses fails the statement: none of its rows stands,
+    // and the connection goes on.
+    db::Rows bad(4);
+    bad << QStringLiteral("first") << 1 << QByteArrayView() << QVariant();
+    bad << QStringLiteral("second") << QStringLiteral("not a number") << QByteArrayView() << QVariant();
+    bad << QStringLiteral("third") << 3 << QByteArrayView() << QVariant();
+    try {
+        db().execRows(insert, bad);
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), 1366u) << qPrintable(e.message());
+    }
+    EXPECT_EQ(probes(), 8);
+    db::Rows part(4);
+    part << QStringLiteral("part") << 1;
+    EXPECT_THROW(db().execRows(insert, part), db::Error);   // half a row
+    db::Rows wrong(3);
+    wrong << QStringLiteral("x") << 1 << QVariant();
+    EXPECT_THROW(db().execRows(insert, wrong), db::Error);  // three values for four
+    EXPECT_EQ(db().execRows(insert, rows), 4u);
+    EXPECT_EQ(probes(), 12);
+}
+
 }  // namespace

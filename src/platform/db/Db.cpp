@@ -251,6 +251,7 @@ struct Connection::Impl {
     QHash<QString, MYSQL_STMT*> cache;
     std::list<QString> order;
     bool directPrepare = false;   // the server takes a prepare and its execution together
+    bool arrays = false;          // the server runs a statement for many rows sent at once
 
     QElapsedTimer used;   // since the last statement that was answered
     int answered = 0;     // statements of the last batch that answered without an error
@@ -344,6 +345,7 @@ void Connection::connectNow() {
     mariadb_get_infov(my, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
     // The client library sends them apart on a compressed connection.
     d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) && !s.compress;
+    d->arrays = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
     // Dates are written as year/month/day text; keep the server strict otherwise.
     // Both go in one round trip; the mode is set before the check can fail.
     try {
@@ -631,6 +633,7 @@ static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
     mysql_free_result(meta);
     r.columns = cols;
     if (mysql_stmt_bind_result(s, binds.data())) failStmt(s, my);
+    QHash<quint64, Value> madeTimes;
     for (;;) {
         int rc = mysql_stmt_fetch(s);
         if (rc == MYSQL_NO_DATA) break;
@@ -644,8 +647,25 @@ static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
                 vals[i] = qlonglong(c.i);
                 break;
             case ColBuf::Time: {
-                QDateTime dt = fromMysqlTime(c.t);
+                // A local date and time costs a time-zone lookup to make;
+                // a result's dates repeat, so each is made once per fetch.
+                const MYSQL_TIME& t = c.t;
+                const bool plain = (t.time_type == MYSQL_TIMESTAMP_DATE || t.time_type == MYSQL_TIMESTAMP_DATETIME) && !t.neg &&
+                                   t.second_part == 0 && t.year < 10000 && t.month < 16 && t.day < 32 && t.hour < 24 &&
+                                   t.minute < 64 && t.second < 64;
+                const quint64 k = plain ? (quint64(t.year) << 32 | quint64(t.month) << 27 | quint64(t.day) << 22 | quint64(t.hour) << 16 |
+                                           quint64(t.minute) << 8 | quint64(t.second) << 1 | 1)
+                                        : 0;
+                if (k) {
+                    auto it = madeTimes.constFind(k);
+                    if (it != madeTimes.constEnd()) {
+                        vals[i] = it.value();
+                        break;
+                    }
+                }
+                QDateTime dt = fromMysqlTime(t);
                 vals[i] = dt.isValid() ? Value(dt) : Value();
+                if (k && madeTimes.size() < 4096) madeTimes.insert(k, vals[i]);
                 break;
             }
             case ColBuf::Text:
@@ -786,6 +806,184 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
             return affected;
         } catch (...) {
             d->forget(sql);
+            throw;
+        }
+    });
+}
+
+Rows::Rows(int columns) : cols_(size_t(std::max(columns, 1))) {}
+
+Rows::Column& Rows::next() {
+    Column& c = cols_[size_t(cells_ % int(cols_.size()))];
+    ++cells_;
+    c.indicators.push_back(STMT_INDICATOR_NONE);
+    c.lengths.push_back(0);
+    c.ints.push_back(0);
+    return c;
+}
+
+Rows& Rows::null() {
+    next().indicators.back() = STMT_INDICATOR_NULL;
+    return *this;
+}
+
+Rows& Rows::operator<<(const QString& text) {
+    Column& c = next();
+    if (c.kind == Column::Int) {
+        // Numbers came first: the column goes as text.
+        for (size_t i = 0; i + 1 < c.ints.size(); ++i) {
+            if (c.indicators[i] != STMT_INDICATOR_NONE) continue;
+            const QByteArray digits = QByteArray::number(c.ints[i]);
+            c.data += digits;
+            c.lengths[i] = unsigned(digits.size());
+        }
+        c.kind = Column::Text;
+    }
+    if (c.kind == Column::Unset) c.kind = Column::Text;
+    const qsizetype before = c.data.size();
+    c.data += text.toUtf8();
+    c.lengths.back() = unsigned(c.data.size() - before);
+    return *this;
+}
+
+Rows& Rows::operator<<(QByteArrayView bytes) {
+    Column& c = next();
+    if (c.kind == Column::Int) throw Error(0, QStringLiteral("Bytes given for a column of numbers"));
+    if (c.kind == Column::Unset) c.kind = Column::Bytes;
+    c.data += bytes;
+    c.lengths.back() = unsigned(bytes.size());
+    return *this;
+}
+
+Rows& Rows::operator<<(qlonglong n) {
+    Column& c = cols_[size_t(cells_ % int(cols_.size()))];
+    if (c.kind == Column::Text || c.kind == Column::Bytes) return *this << QString::number(n);
+    next();
+    c.kind = Column::Int;
+    c.ints.back() = n;
+    return *this;
+}
+
+Rows& Rows::operator<<(const Value& v) {
+    if (v.isNull() || !v.isValid()) return null();
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::Short: case QMetaType::Bool:
+        return *this << v.toLongLong();
+    case QMetaType::QByteArray:
+        return *this << QByteArrayView(v.toByteArray());
+    case QMetaType::QDate:
+        return *this << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return *this << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Double: case QMetaType::Float:
+        return *this << QString::number(v.toDouble(), 'g', 17);
+    default:
+        return *this << v.toString();
+    }
+}
+
+quint64 Connection::execRows(const QString& sql, const Rows& rows) {
+    if (rows.empty()) return 0;
+    const int cols = rows.columns();
+    if (rows.cells_ % cols) throw Error(0, QStringLiteral("The rows end part-way through a row"));
+    const unsigned n = unsigned(rows.count());
+    // Each column's values where the client library looks for them: numbers
+    // in a row, text and bytes as a pointer and a length each.
+    std::vector<MYSQL_BIND> binds(size_t(cols), MYSQL_BIND{});
+    std::vector<std::vector<const char*>> at(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+        const Rows::Column& c = rows.cols_[size_t(i)];
+        MYSQL_BIND& b = binds[size_t(i)];
+        b.u.indicator = const_cast<char*>(c.indicators.data());
+        if (c.kind == Rows::Column::Int) {
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = const_cast<long long*>(c.ints.data());
+            continue;
+        }
+        b.buffer_type = c.kind == Rows::Column::Bytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+        std::vector<const char*>& p = at[size_t(i)];
+        p.resize(n);
+        const char* from = c.data.constData();
+        for (unsigned r = 0; r < n; ++r) {
+            p[r] = from;
+            from += c.lengths[r];
+        }
+        b.buffer = p.data();
+        b.length = const_cast<unsigned long*>(c.lengths.data());
+    }
+    const QString key = QStringLiteral("rows\n") + sql;
+    return noting([&]() -> quint64 {
+        d->requireOpen();
+        if (faults) injected(false, sql);
+        MYSQL_STMT* s = d->cache.value(key);
+        try {
+            if (!s) {
+                s = mysql_stmt_init(d->my);
+                if (!s) d->fail();
+                const QByteArray text = sql.toUtf8();
+                ++stats_.prepares;
+                ++stats_.roundTrips;
+                if (mysql_stmt_prepare(s, text.constData(), text.size())) {
+                    const Error e(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+                    mysql_stmt_close(s);
+                    throw e;
+                }
+                d->keep(key, s);
+            }
+            const unsigned long expected = mysql_stmt_param_count(s);
+            if (expected != unsigned(cols)) throw countError(expected, cols);
+            auto failed = [&] {
+                if (mysql_stmt_errno(s) == 1243) {
+                    const Error lost(1243, QString::fromUtf8(mysql_stmt_error(s)));
+                    d->dropCache();
+                    throw lost;
+                }
+                failStmt(s, d->my);
+            };
+            quint64 affected = 0;
+            if (d->arrays) {
+                unsigned size = n;
+                mysql_stmt_attr_set(s, STMT_ATTR_ARRAY_SIZE, &size);
+                if (mysql_stmt_bind_param(s, binds.data())) failStmt(s, d->my);
+                ++stats_.statements;
+                ++stats_.roundTrips;
+                if (mysql_stmt_execute(s)) failed();
+                affected = mysql_stmt_affected_rows(s);
+            } else {
+                // Row by row, each row's values bound alone.
+                std::vector<MYSQL_BIND> one(binds.size(), MYSQL_BIND{});
+                std::vector<my_bool> isNull(binds.size(), 0);
+                for (unsigned r = 0; r < n; ++r) {
+                    for (size_t i = 0; i < binds.size(); ++i) {
+                        const Rows::Column& c = rows.cols_[i];
+                        MYSQL_BIND& b = one[i];
+                        b = MYSQL_BIND{};
+                        b.buffer_type = binds[i].buffer_type;
+                        isNull[i] = c.indicators[r] == STMT_INDICATOR_NULL;
+                        b.is_null = &isNull[i];
+                        if (c.kind == Rows::Column::Int) {
+                            b.buffer = const_cast<long long*>(&c.ints[r]);
+                        } else {
+                            b.buffer = const_cast<char*>(at[i][r]);
+                            b.buffer_length = c.lengths[r];
+                            b.length = const_cast<unsigned long*>(&c.lengths[r]);
+                        }
+                    }
+                    if (mysql_stmt_bind_param(s, one.data())) failStmt(s, d->my);
+                    ++stats_.statements;
+                    ++stats_.roundTrips;
+                    if (mysql_stmt_execute(s)) failed();
+                    affected += mysql_stmt_affected_rows(s);
+                }
+            }
+            lastInsertId_ = mysql_stmt_insert_id(s);
+            d->used.start();
+            if (cluster_ && txDepth_ > 0) guardTransaction();
+            if (faults) injected(true, sql);
+            return affected;
+        } catch (...) {
+            d->forget(key);
             throw;
         }
     });

@@ -116,6 +116,36 @@ struct Settings {
     int nodeWaitMs = 180000;
 };
 
+// The values of a statement that runs once per row, every row sent in one
+// round trip (array binding). Filled row by row, a value a column in turn;
+// every value is bound. A column holds text (UTF-8), bytes or whole numbers
+// as its first value does; a number in a text column goes as its digits.
+class Rows {
+public:
+    explicit Rows(int columns);
+    Rows& operator<<(const QString& text);
+    Rows& operator<<(QByteArrayView bytes);   // binary, as QByteArray values bind
+    Rows& operator<<(qlonglong n);
+    Rows& operator<<(int n) { return *this << qlonglong(n); }
+    Rows& operator<<(const Value& v);         // as query() binds it; a null value is NULL
+    Rows& null();
+    int columns() const { return int(cols_.size()); }
+    int count() const { return cells_ / columns(); }   // whole rows
+    bool empty() const { return cells_ == 0; }
+private:
+    friend class Connection;
+    struct Column {
+        enum Kind { Unset, Text, Bytes, Int } kind = Unset;
+        QByteArray data;                  // text and bytes, end to end
+        std::vector<unsigned long> lengths;
+        std::vector<long long> ints;
+        std::vector<char> indicators;     // STMT_INDICATOR_NONE or _NULL
+    };
+    Column& next();
+    std::vector<Column> cols_;
+    int cells_ = 0;
+};
+
 class Connection {
 public:
     static std::unique_ptr<Connection> open(const Settings& s);   // throws Error
@@ -127,6 +157,11 @@ public:
     // Runs a statement, returns the affected rows.
     quint64 exec(const QString& sql, const Params& params = {});
     quint64 lastInsertId() const { return lastInsertId_; }
+    // Runs a statement written for one row (`insert ... values (?, ?)`)
+    // once for each of the rows, all in one round trip; returns the affected
+    // rows. A row the server refuses fails the statement, as one statement.
+    // A server without array binding gets the rows one round trip each.
+    quint64 execRows(const QString& sql, const Rows& rows);
     // Runs several statements separated by ";" without parameters (DDL scripts).
     void execScript(const QString& sql);
 
