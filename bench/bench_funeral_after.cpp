@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
                            v.findChild<QLineEdit*>(QStringLiteral("Edit143"))->setText(QStringLiteral("EX77"));
                        },
                        [&] { k.Button375Click(); }});
-    actions.push_back({"management comment", 20, [&] { v.Memo20->setPlainText(QString::number(std::rand())); },
+    // A management user (hvx.conf's default list) writes the comment.
+    actions.push_back({"management comment", 20,
+                       [&] {
+                           w.session.UserName = QStringLiteral("Tobi Varnell");
+                           v.Memo20->setPlainText(QString::number(std::rand()));
+                       },
                        [&] { k.Button435Click(); }});
     actions.push_back({"tracked kilometres (3 legs)", 20,
                        [&] {
