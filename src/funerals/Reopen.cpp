@@ -350,6 +350,7 @@ bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
     }
     l.put({"bnveh", "bnlow", "bntent", "bngaz", "bnhig", "bncofst", "bnchu", "bnchair", "bncover", "bnvehcomm", "bnlowcomm", "bntentcomm",
            "bngazcomm", "bnhigcomm", "bncoffcomm", "bnchtrocomm", "bnchaircomm", "bncovcomm", "nogroc"});
+    if (h.workshop) h.workshop(v, row);
     v.Panel140->hide();
     v.Panel20->hide();
 
@@ -364,6 +365,7 @@ bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
     // 18: transfers, the workshop's authorisations, a cash funeral's package, the travel vehicles.
     l.put({"transveh1", "transodo1", "transodod1", "transveh2", "transodo2", "transodod2", "transveh3", "transodo3", "transodod3", "exmunveh1",
            "exmunodo1", "exmunodo11", "exmunveh2", "exmunodo2", "exmunodo22", "exmunauth", "ltaauth"});
+    if (h.tracked) h.tracked(v, row);
     for (QLineEdit* km : {v.findChild<QLineEdit*>(QStringLiteral("Edit567")), v.findChild<QLineEdit*>(QStringLiteral("Edit570")),
                           v.findChild<QLineEdit*>(QStringLiteral("Edit573"))})
         if (km) km->clear();

@@ -10,6 +10,7 @@
 class Shell;
 class ViewArrange;
 class QCheckBox;
+namespace db { class Row; }
 
 namespace funerals::reopen {
 
@@ -25,6 +26,11 @@ struct Hooks {
     std::function<void(ViewArrange&)> flowerAmount;                  // FlowerAm changed
     std::function<void(ViewArrange&)> packageOptions;                // CheckBox541 or CheckBox542 changed
     std::function<void(ViewArrange&)> kilometres;                    // KmIn1Exit then KmOut1Exit, at the end
+    // The follow-up panels' own controls: the workshop's acknowledgement and
+    // update (with the bookings), the authorisation buttons and the tracked
+    // kilometres (with the transfers).
+    std::function<void(ViewArrange&, const db::Row&)> workshop;
+    std::function<void(ViewArrange&, const db::Row&)> tracked;
 };
 Hooks& hooks();
 

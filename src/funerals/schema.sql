@@ -347,3 +347,10 @@ CREATE TABLE IF NOT EXISTS bookings (
   PRIMARY KEY (tranid),
   KEY bookings_end (bookwhat, endtime)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The daily schedule reads one branch's funerals by their lowering date.
+CREATE TABLE IF NOT EXISTS funeral (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY funeral_branch_lower (Branch, LowerDate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -37,6 +37,7 @@ const Default defaults[] = {
     {"UpdatePublicKey", ""},
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
+    {"ManagementUsers", "Tobi Varnell,Orin Halvest,Silas Varnell"},
 };
 }  // namespace
 
