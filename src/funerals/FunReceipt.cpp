@@ -1,8 +1,11 @@
 #include "funerals/FunReceipt.h"
 
+#include "funerals/Api.h"
+
 #include <QtCore/QRegularExpression>
 
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
@@ -226,8 +229,10 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
             db::Params p;
             const QString marks = candidatesIn(from, p);
             p << s.UserBranch;
-            const auto r = c.query(QStringLiteral("select (select group_concat(recnr) from funrec where recnr in (") + marks +
-                                       QStringLiteral(")) as taken, (select BranchTel from branch where branchname = ? order by tranid limit 1) as tel"),
+            // A locking read (the branch row is ours already): it sees every
+            // receipt committed before the counter came to this save.
+            const auto r = c.query(QStringLiteral("select b.BranchTel as tel, (select group_concat(recnr) from funrec where recnr in (") + marks +
+                                       QStringLiteral(")) as taken from branch b where b.branchname = ? order by b.tranid limit 1 for update"),
                                    p);
             qlonglong number = firstOf(from, r.empty() ? QString() : r.first().str(u"taken"));
             if (number < 0) number = firstFree(c, from + kWindow);
@@ -239,21 +244,21 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
                 c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, decid, "
                                       "deceased, mortno, payercont, branch, what) "
                                       "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                       {o.number, d.payer, d.amount, db::sqlDate(QDate::currentDate()), s.UserName, d.comments, d.decid, d.deceased,
+                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.decid, d.deceased,
                         d.mortno, d.payerCont, s.UserBranch, what});
                 break;
             case Kind::Tombstone:
                 c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, stonenr, "
                                       "jobnr, branch, what, stonetel, decid) "
                                       "values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                       {o.number, d.payer, d.amount, db::sqlDate(QDate::currentDate()), d.balance, s.UserName, d.comments, d.stonenr,
+                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), d.balance, s.UserName, d.comments, d.stonenr,
                         d.jobnr, s.UserBranch, what, d.stonetel, d.decid});
                 break;
             case Kind::Goods: {
                 c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, "
                                       "branch, mortno, cofname, itemnr, what) "
                                       "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                       {o.number, d.payer, d.amount, db::sqlDate(QDate::currentDate()), s.UserName, d.comments, d.item, s.UserBranch,
+                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.item, s.UserBranch,
                         d.mortno, d.cofname, d.itemnr, what});
                 const bool serial = d.itemnr.size() > 3, counted = d.cofname.size() > 5;
                 if ((serial || counted) && stock) {
@@ -375,3 +380,17 @@ QStringList reprintSlip(Kind k, const slips::Who& who, const QString& branch, co
 }
 
 }  // namespace funerals::funrec
+
+QString FuneralsApi::tombstoneReceipt(db::Connection& c, const Session& s, const TombstoneReceipt& r) {
+    funerals::funrec::DeskReceipt d;
+    d.kind = funerals::funrec::Kind::Tombstone;
+    d.payer = r.payer;
+    d.amount = QString::number(r.amount);
+    d.balance = QString::number(r.balance);
+    d.comments = QStringLiteral("None");
+    d.stonenr = r.stonenr;
+    d.jobnr = r.jobnr;
+    d.stonetel = r.stonetel;
+    const auto o = funerals::funrec::issueDesk(c, s, d, nullptr);
+    return o.result == funerals::funrec::Result::Issued ? o.number : QString();
+}

@@ -13,6 +13,7 @@
 #include "funerals/FunReceipt.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
@@ -67,8 +68,9 @@ FunReceipts::FunReceipts(Shell& w, ViewArrange& v) : w(w), v(v) {
     FunRecDate = ui::captionLeft(FunReceipt, QStringLiteral("Date"), ui::dateEdit(FunReceipt, "FunRecDate", 110, 68));
     FunRecAm = ui::captionLeft(FunReceipt, QStringLiteral("Amount"), ui::edit(FunReceipt, "FunRecAm", 110, 96, 100));
     FunRecPayer = ui::captionLeft(FunReceipt, QStringLiteral("Payer"), ui::edit(FunReceipt, "FunRecPayer", 110, 124, 250));
-    FunRecCom = ui::captionLeft(FunReceipt, QStringLiteral("Comments"), ui::make<QPlainTextEdit>(FunReceipt, "FunRecCom"));
+    FunRecCom = ui::make<QPlainTextEdit>(FunReceipt, "FunRecCom");
     FunRecCom->setGeometry(110, 152, 250, 50);
+    ui::captionLeft(FunReceipt, QStringLiteral("Comments"), FunRecCom);
     Label186 = ui::label(FunReceipt, "Label186", QStringLiteral("You must enter a valid amount"), 215, 98);
     Label189 = ui::label(FunReceipt, "Label189", QStringLiteral("You must enter the payer's name"), 110, 206);
     for (QLabel* l : {Label186, Label189}) {
@@ -105,7 +107,7 @@ void FunReceipts::IssueFunRecClick() {
         Label186->hide();
         Label189->hide();
         FunRecNr->setEnabled(false);
-        FunRecDate->setDate(QDate::currentDate());
+        FunRecDate->setDate(sysinfo::today());
         FunRecAm->clear();
         FunRecPayer->clear();
         FunRecCom->clear();
@@ -157,9 +159,9 @@ void FunReceipts::FunRecSaveClick() {
         w.session.BrTel = o.tel;
         FunReceipt->hide();
         v.FunBal->setText(fr::balanceText(o.balance));
-        slips::Who who = slips::who(w.session, QDate::currentDate());
+        slips::Who who = slips::who(w.session, sysinfo::today());
         const QStringList lines = fr::arrangementSlip(who, v.FunLidno->text(), v.PolTipe->currentText(), o.number, *rands, in.date,
-                                                      QTime::currentTime(), in.payer, v.FunName->text());
+                                                      sysinfo::now().time(), in.payer, v.FunName->text());
         lastSlip = lines;
         if (fr::printSlip(w, lines, slips::Layout::Funeral, QString(), true, QStringLiteral("Funeral receipt ") + o.number))
             audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed."));

@@ -6,6 +6,7 @@
 #include "funerals/FunReceiptPanel.h"
 #include "funerals/ReceiptDesk.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "shared/Slips.h"
@@ -14,13 +15,12 @@
 namespace fr = funerals::funrec;
 
 namespace {
-QString startOfToday() { return db::sqlDate(QDate::currentDate()); }
+QString startOfToday() { return db::sqlDate(sysinfo::today()); }
 }  // namespace
 
 void RecFune::ReprintfunClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         ComboBox46->setCurrentIndex(-1);
-        ComboBox46->setEditText(QString());
         PrintFunRec->hide();
         for (QFrame* p : {Panel38, Panel39, Panel40}) p->hide();
         Panel41->show();
@@ -63,7 +63,7 @@ void RecFune::PrintfunrecreClick() {
         } else {
             return;
         }
-        slips::Who who = slips::who(w.session, QDate::currentDate());
+        slips::Who who = slips::who(w.session, sysinfo::today());
         who.tel = kind == fr::Kind::Goods ? r.str(u"owntel") : r.str(u"usertel");
         const QStringList lines = fr::reprintSlip(kind, who, r.str(u"branch"), r.str(u"user"), r.str(u"recnr"), r.str(u"amount"),
                                                   r.date(u"recdate"), r.str(u"payer"), detail, w.session.installTel);

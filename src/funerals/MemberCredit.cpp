@@ -8,6 +8,7 @@
 #include "members/Api.h"
 #include "payments/ReceiptRules.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -27,7 +28,7 @@ DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::D
             // The arrangement of the deceased captured within 60 days whose
             // referring member has not been credited yet; locked, so the
             // credit is given once.
-            const QDate since = QDate::currentDate().addDays(-60);
+            const QDate since = sysinfo::today().addDays(-60);
             const auto f = c.query(QStringLiteral("select tranid, membpack from funeral where DecId = ? and daterec > ? and membacc is null "
                                                   "order by tranid limit 1 for update"),
                                    {d.decid, db::sqlDate(since)});
@@ -84,7 +85,7 @@ void RecFune::afterCredit(const MemberCredited& m, bool referral) {
         if (auto* e = top->findChild<QLineEdit*>(QStringLiteral("Payment"))) e->setText(QString::number(m.premium));
         if (auto* e = top->findChild<QLineEdit*>(QStringLiteral("RecNr"))) e->setText(m.number);
     }
-    slips::Who who = slips::who(w.session, QDate::currentDate());
+    slips::Who who = slips::who(w.session, sysinfo::today());
     lastCreditSlip = funerals::credit::creditSlip(who, m.lidno, m, w.session.installName, referral);
     if (funerals::funrec::printSlip(w, lastCreditSlip, slips::Layout::Authorised, funerals::funrec::longName(w), !referral,
                                     QStringLiteral("Member discount receipt ") + m.number))

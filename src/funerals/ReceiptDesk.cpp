@@ -15,6 +15,7 @@
 #include "funerals/MemberCredit.h"
 #include "payments/Api.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -50,9 +51,9 @@ QLineEdit* field(QWidget* p, const char* name, const QString& caption, int y, in
 }
 
 QPlainTextEdit* memo(QWidget* p, const char* name, int y) {
-    auto* m = ui::captionLeft(p, QStringLiteral("Comments :"), ui::make<QPlainTextEdit>(p, name));
+    auto* m = ui::make<QPlainTextEdit>(p, name);
     m->setGeometry(150, y, 300, 50);
-    return m;
+    return ui::captionLeft(p, QStringLiteral("Comments :"), m);
 }
 
 QString typed(QLineEdit* e) { return e->text().trimmed(); }
@@ -60,12 +61,12 @@ QString typed(QLineEdit* e) { return e->text().trimmed(); }
 }  // namespace
 
 RecFune::RecFune(Shell& w) : QFrame(w.client), w(w) {
-    ui::initPanel(this, "recfune", 4, 8, 640, 560);
+    ui::initPanel(this, "recfune", 4, 8, 640, 450);
     ui::title(this, nullptr, QStringLiteral("Funeral Receipts"), 10, 8);
     ComboBox46 = ui::captionLeft(this, QStringLiteral("Payment Received For :"), ui::combo(this, "ComboBox46", 170, 40, 180, 21, false));
     ComboBox46->addItems({kFuneral, kGoods, kTomb});
 
-    Panel38 = ui::panel(this, "Panel38", 8, 72, 620, 400);
+    Panel38 = ui::panel(this, "Panel38", 8, 72, 620, 300);
     Edit245 = field(Panel38, "Edit245", QStringLiteral("Deceased :"), 10);
     Edit246 = field(Panel38, "Edit246", QStringLiteral("Id No :"), 38);
     Edit247 = field(Panel38, "Edit247", QStringLiteral("Mortuary Number :"), 66, 100);
@@ -77,7 +78,7 @@ RecFune::RecFune(Shell& w) : QFrame(w.client), w(w) {
     Edit249 = field(Panel38, "Edit249", QStringLiteral("Amount :"), 150, 100);
     richedit6 = memo(Panel38, "richedit6", 178);
 
-    Panel39 = ui::panel(this, "Panel39", 8, 72, 620, 400);
+    Panel39 = ui::panel(this, "Panel39", 8, 72, 620, 300);
     Edit251 = field(Panel39, "Edit251", QStringLiteral("Payer Name :"), 10);
     Edit417 = field(Panel39, "Edit417", QStringLiteral("Payer Tel Nr :"), 38, 120);
     Edit252 = field(Panel39, "Edit252", QStringLiteral("Id Nr :"), 66);
@@ -87,7 +88,7 @@ RecFune::RecFune(Shell& w) : QFrame(w.client), w(w) {
     Edit634 = field(Panel39, "Edit634", QStringLiteral("Deceased Id nr"), 178);
     richedit7 = memo(Panel39, "richedit7", 206);
 
-    Panel40 = ui::panel(this, "Panel40", 8, 72, 620, 400);
+    Panel40 = ui::panel(this, "Panel40", 8, 72, 620, 300);
     CheckBox538 = ui::check(Panel40, "CheckBox538", QStringLiteral("Scan member card for discount"), 10, 10, 220);
     Edit753 = ui::edit(Panel40, "Edit753", 240, 8, 110);
     Label2606 = ui::label(Panel40, "Label2606", QString(), 360, 10, 200);
@@ -103,19 +104,22 @@ RecFune::RecFune(Shell& w) : QFrame(w.client), w(w) {
 
     Panel41 = ui::panel(this, "Panel41", 8, 72, 620, 160);
     ui::title(Panel41, nullptr, QStringLiteral("Re-Print Receipt"), 10, 8);
-    ui::captionAbove(Panel41, QStringLiteral("Select receipt to  re-print :"), 10, 36);
-    ComboBox47 = ui::combo(Panel41, "ComboBox47", 10, 56, 400, 21, false);
+    ui::captionAbove(Panel41, QStringLiteral("Select receipt to  re-print :"), 10, 60);
+    ComboBox47 = ui::combo(Panel41, "ComboBox47", 10, 60, 400, 21, false);
     Printfunrecre = ui::button(Panel41, "Printfunrecre", QStringLiteral("Print"), 10, 100);
     ClosePanel41 = ui::button(Panel41, "ClosePanel41", QStringLiteral("Cancel"), 100, 100);
 
-    PrintFunRec = ui::button(this, "PrintFunRec", QStringLiteral("Print"), 150, 490);
-    CancelPrintFun = ui::button(this, "CancelPrintFun", QStringLiteral("Cancel"), 240, 490);
-    Reprintfun = ui::button(this, "Reprintfun", QStringLiteral("Re-Print"), 330, 490);
+    PrintFunRec = ui::button(this, "PrintFunRec", QStringLiteral("Print"), 150, 400);
+    CancelPrintFun = ui::button(this, "CancelPrintFun", QStringLiteral("Cancel"), 240, 400);
+    Reprintfun = ui::button(this, "Reprintfun", QStringLiteral("Re-Print"), 330, 400);
     for (QFrame* p : {Panel38, Panel39, Panel40, Panel41}) p->hide();
 
-    ui::onChange(ComboBox46, [this] { combobox46Change(); });
+    // The lists' rules run on the operator's choice, not when code sets them.
+    QObject::connect(ComboBox46, &QComboBox::activated, this, [this](int) { combobox46Change(); });
     QObject::connect(ComboBox191, &QComboBox::activated, this, [this](int) { ComboBox191Exit(); });
-    ui::onChange(ComboBox237, [this] { ComboBox237Change(); });
+    QObject::connect(ComboBox237, &QComboBox::activated, this, [this](int) { ComboBox237Change(); });
+    if (ComboBox237->lineEdit())
+        QObject::connect(ComboBox237->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { ComboBox237Change(); });
     ui::onClick(CheckBox538, [this] { CheckBox538Click(); });
     Edit753->installEventFilter(new CardKeys(Edit753, [this] { Edit753KeyDown(); }));
     ui::onChange(Edit753, [this] { Edit753Change(); });
@@ -134,8 +138,8 @@ void RecFune::PrintReceipt1Click() {
         show();
         raise();
         for (QFrame* p : {Panel38, Panel39, Panel40, Panel41}) p->hide();
+        ComboBox46->setPlaceholderText(QStringLiteral("Select Here !"));
         ComboBox46->setCurrentIndex(-1);
-        ComboBox46->setEditText(QStringLiteral("Select Here !"));
         for (QLineEdit* e : {Edit245, Edit246, Edit247, Edit248, Edit250, Edit249}) e->clear();
         richedit6->clear();
         audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt Started."));
@@ -328,8 +332,8 @@ void RecFune::funeralKind() {
     w.session.BrTel = o.receipt.tel;
     audit::write(w.db(), w.session, fr::currentMember(w),
                  QStringList{QStringLiteral("Funeral Receipt data ok, have rec nr."), QStringLiteral("Funeral Receipt receipt inserted.")});
-    const slips::Who who = slips::who(w.session, QDate::currentDate());
-    printDesk(fr::deskSlip(fr::Kind::Funeral, who, o.receipt.number, d.amount, QDate::currentDate(), QTime::currentTime(), d.payer,
+    const slips::Who who = slips::who(w.session, sysinfo::today());
+    printDesk(fr::deskSlip(fr::Kind::Funeral, who, o.receipt.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer,
                            d.deceased, w.session.installTel),
               o.receipt.number, QStringLiteral("Receipt Print Completed."));
     if (o.credit) afterCredit(*o.credit, true);
@@ -372,8 +376,8 @@ void RecFune::tombstoneKind() {
     w.session.BrTel = o.tel;
     audit::write(w.db(), w.session, fr::currentMember(w),
                  QStringList{QStringLiteral("Funeral Receipt have rec."), QStringLiteral("Funeral Receipt inserted, start print.")});
-    const slips::Who who = slips::who(w.session, QDate::currentDate());
-    printDesk(fr::deskSlip(fr::Kind::Tombstone, who, o.number, d.amount, QDate::currentDate(), QTime::currentTime(), d.payer, d.stonenr,
+    const slips::Who who = slips::who(w.session, sysinfo::today());
+    printDesk(fr::deskSlip(fr::Kind::Tombstone, who, o.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer, d.stonenr,
                            w.session.installTel),
               o.number, QStringLiteral("Receipt Print Completed."));
 }
@@ -456,8 +460,8 @@ void RecFune::goodsKind() {
     if (!o.receipt.itemMarked || !o.receipt.stockFound)
         dialogs::current().message(QStringLiteral("Receipt %1 is saved, but %2 was not in stock at %3: the stock was not changed.")
                                        .arg(o.receipt.number, serial.isEmpty() ? shown : serial, w.session.UserBranch));
-    const slips::Who who = slips::who(w.session, QDate::currentDate());
-    printDesk(fr::deskSlip(fr::Kind::Goods, who, o.receipt.number, d.amount, QDate::currentDate(), QTime::currentTime(), d.payer, d.item,
+    const slips::Who who = slips::who(w.session, sysinfo::today());
+    printDesk(fr::deskSlip(fr::Kind::Goods, who, o.receipt.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer, d.item,
                            w.session.installTel),
               o.receipt.number, QStringLiteral("Receipt Print Completed."));
     if (o.credit) afterCredit(*o.credit, false);
