@@ -34,7 +34,7 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {"bodyman", "branchinsp", "ClaimNot",
                           "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
-                          "recfune", "smsexport",
+                          "smsexport",
                           "TombPan", "tripauth", "vehbook", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
@@ -111,7 +111,7 @@ void addWaitingRows(Shell& w) {
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
-                 << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
+                 << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("morttemp")
                  << QStringLiteral("complaint")
                  << QStringLiteral("tagprint");

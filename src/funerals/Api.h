@@ -5,6 +5,14 @@
 #include <QtCore/QString>
 
 namespace funerals { struct Arrangement; }
+namespace db { class Connection; }
+struct Session;
+
+// A tombstone order's payment, in whole rands.
+struct TombstoneReceipt {
+    QString payer, stonenr, jobnr, stonetel;
+    int amount = 0, balance = 0;   // paid; still owed on the order after it
+};
 
 class FuneralsApi {
 public:
@@ -15,4 +23,9 @@ public:
     // front); false, with nothing changed, when there is no such row.
     virtual bool openArrangement(qlonglong tranid) = 0;
     virtual const funerals::Arrangement& arrangement() const = 0;
+    // The tombstone panel's receipt: numbered from the user's branch's funeral
+    // receipt counter as the desk's receipts are (never a number funrec
+    // holds) and inserted, in the caller's transaction when there is one.
+    // Empty when the branch has no counter.
+    virtual QString tombstoneReceipt(db::Connection& c, const Session& s, const TombstoneReceipt& r);
 };

@@ -9,6 +9,7 @@ void installPageRules(Shell& w);
 void installPolicyRules(Shell& w);
 void installRegister(Shell& w);
 void installAfterArrangement(Shell& w);
+void installFunReceipts(Shell& w);
 
 void install(Shell& w) {
     installArrangements(w);
@@ -16,6 +17,7 @@ void install(Shell& w) {
     installPolicyRules(w);
     installRegister(w);
     installAfterArrangement(w);
+    installFunReceipts(w);
 }
 
 }  // namespace funerals

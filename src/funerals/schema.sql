@@ -1,15 +1,38 @@
 -- Funeral, tombstone and coffin or flower receipts. The branch deposits read
 -- them by branch and key; the amount is text as the receipt took it (rands,
--- with or without a decimal part after "." or ",").
+-- with or without a decimal part after "." or ","; cents as digits on an
+-- arrangement). Receipts on an arrangement have no branch and no datemod, so
+-- neither the deposits nor the reprint list find them.
 CREATE TABLE IF NOT EXISTS funrec (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   branch VARCHAR(60) NULL,
   datemod DATETIME NULL DEFAULT current_timestamp(),
   recnr VARCHAR(30) NULL,
   amount VARCHAR(30) NULL,
+  payer TEXT NULL,
+  recdate DATE NULL,
+  balance VARCHAR(30) NULL,
+  `user` VARCHAR(100) NULL,
+  comments TEXT NULL,
+  decid VARCHAR(20) NULL,
+  deceased TEXT NULL,
+  mortno VARCHAR(20) NULL,
+  payercont VARCHAR(40) NULL,
+  what VARCHAR(20) NULL,
+  stonenr VARCHAR(30) NULL,
+  jobnr VARCHAR(30) NULL,
+  stonetel VARCHAR(40) NULL,
+  item TEXT NULL,
+  cofname VARCHAR(150) NULL,
+  itemnr VARCHAR(60) NULL,
   PRIMARY KEY (tranid),
   KEY funrec_branch (branch, tranid),
-  KEY funrec_recnr (recnr)
+  KEY funrec_recnr (recnr),
+  KEY funrec_user (`user`, datemod),
+  KEY funrec_datemod (datemod),
+  KEY funrec_mortno (mortno),
+  KEY funrec_decid (decid),
+  KEY funrec_jobnr (jobnr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The funeral arrangement: one row a funeral (a row whose quote is "Y" is only

@@ -2,10 +2,25 @@
 // What other subsystems may ask of the premium receipts: whether receipt
 // numbers are taken, and the slip of a payment taken elsewhere (a branch
 // application's first premium) on the receipt printer.
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 namespace db { class Connection; }
+struct Session;
+
+// A month's premium credited to a member as a discount ("Member discount"):
+// the receipt row, its number and the new paid-until date.
+struct MemberCredited {
+    bool done = false;         // false: no policy row of the number, or no receipt numbers at the branch
+    QString why;               // why not
+    QString lidno;             // the member credited
+    QString number;            // the premium receipt's number
+    QString tranid;            // the policy row credited
+    int premium = 0;
+    int months = 0;
+    QDate paidUntil;
+};
 
 class PaymentsApi {
 public:
@@ -18,4 +33,12 @@ public:
     // drawer. False, after telling the operator that `what` is saved but not
     // printed, when no slip came out.
     virtual bool printPaymentSlip(const QStringList& lines, const QString& what) = 0;
+    // Credits the member a month's premium as a "Member discount" receipt, in
+    // the caller's transaction: the first policy row of the number moves its
+    // paid-until date and takes the branch's next receipt number in one
+    // statement, then the receipt row; `shownMember` goes into the audit rows.
+    virtual MemberCredited creditMember(db::Connection& c, const Session& s, const QString& lidno, const QString& shownMember);
+    // The new paid-until date of a credit: a date before the 15th counts its
+    // own month, else the next; always the month's end (February the 28th).
+    static QDate creditedUntil(const QDate& paidUntil, int* months = nullptr);
 };

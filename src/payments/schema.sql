@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   Payer_Name TEXT NULL,
   Payer_Rel VARCHAR(40) NULL,
   cardused VARCHAR(2) NULL,
+  discount VARCHAR(20) NULL,
   reprint VARCHAR(2) NULL,
   PRIMARY KEY (tranid),
   KEY lidkwit_lidno (LIDNO),

@@ -26,7 +26,7 @@ Who who(const Session& s, const QDate& today) {
 
 bool opensDrawer(Layout layout) {
     return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::Card || layout == Layout::Document ||
-           layout == Layout::BankFee || layout == Layout::Plain;
+           layout == Layout::BankFee || layout == Layout::Plain || layout == Layout::Funeral;
 }
 
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
@@ -39,7 +39,7 @@ void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, 
         if (layout == Layout::Authorised && i >= 23 && i <= 26) return 12;
         return 8;
     };
-    const int headerOffset = layout == Layout::Standard || layout == Layout::Authorised ? 10 : 0;
+    const int headerOffset = layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::Funeral ? 10 : 0;
     // The document slip spaces its four header lines wider.
     const int headerPitch = layout == Layout::Document ? pitch + 5 : pitch;
     // Each line at its pitch, but never over the line before it: a pitch too
@@ -61,7 +61,8 @@ void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, 
 
     print::Font f;   // Arial 10
     c.setFont(f);
-    if (layout != Layout::Notice && layout != Layout::Document && layout != Layout::BankFee && layout != Layout::Plain) {
+    if (layout != Layout::Notice && layout != Layout::Document && layout != Layout::BankFee && layout != Layout::Plain &&
+        !(layout == Layout::Funeral && longName.isEmpty())) {
         print::Font turned = f;
         turned.escapement = 2700;
         // Read downwards, the name fills the column left of its x: it moves

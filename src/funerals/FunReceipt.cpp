@@ -1,0 +1,396 @@
+#include "funerals/FunReceipt.h"
+
+#include "funerals/Api.h"
+
+#include <QtCore/QRegularExpression>
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+#include "shared/Slips.h"
+#include "stock/Api.h"
+
+namespace funerals::funrec {
+
+namespace {
+
+struct Refused {
+    Result why;
+};
+
+// Numbers looked at in one round trip when the counter's own is taken.
+constexpr int kWindow = 16;
+
+QString candidatesIn(qlonglong from, db::Params& p) {
+    QStringList marks;
+    for (int i = 0; i < kWindow; ++i) {
+        marks << QStringLiteral("?");
+        p << QString::number(from + i);
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+qlonglong firstOf(qlonglong from, const QString& takenList) {
+    const QStringList taken = takenList.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < kWindow; ++i)
+        if (!taken.contains(QString::number(from + i))) return from + i;
+    return -1;
+}
+
+}  // namespace
+
+QString balanceText(qlonglong cents) {
+    const qlonglong a = cents < 0 ? -cents : cents;
+    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<qlonglong> centsOf(const QString& text) {
+    QString digits;
+    for (QChar ch : text)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits += ch;
+    if (digits.isEmpty() || digits.size() > 15) return std::nullopt;
+    const qlonglong v = digits.toLongLong();
+    return text.trimmed().startsWith(QLatin1Char('-')) ? -v : v;
+}
+
+std::optional<int> wholeRands(const QString& typed) {
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,7}$"));
+    const QString t = typed.trimmed();
+    if (!whole.match(t).hasMatch()) return std::nullopt;
+    const int v = t.toInt();
+    if (v <= 0) return std::nullopt;
+    return v;
+}
+
+QString commaRule(const QString& typed) {
+    const int comma = typed.indexOf(QLatin1Char(','));
+    if (comma < 0) return typed;
+    QString out = typed;
+    if (typed.size() - comma - 1 == 2) out[comma] = QLatin1Char('.');
+    else out.remove(comma, 1);
+    return out;
+}
+
+bool deskAmount(const QString& amount) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
+    if (!form.match(amount).hasMatch()) return false;
+    return amount.toDouble() > 0;
+}
+
+qlonglong firstFree(db::Connection& c, qlonglong from) {
+    for (;; from += kWindow) {
+        db::Params p;
+        const QString in = candidatesIn(from, p);
+        const auto r = c.query(QStringLiteral("select group_concat(recnr) as taken from funrec where recnr in (") + in + QLatin1Char(')'), p);
+        const qlonglong n = firstOf(from, r.empty() ? QString() : r.first().str(u"taken"));
+        if (n >= 0) return n;
+    }
+}
+
+std::optional<std::array<Slot, 3>> slots(db::Connection& c, qlonglong tranid) {
+    const auto r = c.query(QStringLiteral("select Rec1Nr, Rec1Am, Rec1Date, RecOperator1, Rec2Nr, Rec2Am, Rec2Date, RecOperator2, "
+                                          "Rec3Nr, Rec3Am, Rec3Date, RecOperator3 from funeral where tranid = ?"),
+                           {tranid});
+    if (r.empty()) return std::nullopt;
+    std::array<Slot, 3> out;
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        out[size_t(i)].number = r.first().str(QStringLiteral("Rec%1Nr").arg(n));
+        out[size_t(i)].amount = r.first().str(QStringLiteral("Rec%1Am").arg(n));
+        out[size_t(i)].date = r.first().date(QStringLiteral("Rec%1Date").arg(n));
+        out[size_t(i)].operatorName = r.first().str(QStringLiteral("RecOperator%1").arg(n));
+    }
+    return out;
+}
+
+int freeSlot(const std::array<Slot, 3>& s) {
+    for (int i = 0; i < 3; ++i)
+        if (s[size_t(i)].number.trimmed().isEmpty()) return i;
+    return -1;
+}
+
+Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangement& in) {
+    try {
+        return db::inSave(c, [&] {
+            Issued o;
+            // The counter first (written, then read), then the row with the
+            // numbers above it that funrec already holds, in one statement.
+            const auto taken = counters::take(c, QStringLiteral("funrec"), s.UserBranch);
+            if (!taken) throw Refused{Result::NoCounter};
+            const qlonglong from = *taken + 1;
+            db::Params p;
+            const QString marks = candidatesIn(from, p);
+            p << s.UserBranch << in.tranid;
+            const auto r = c.query(
+                QStringLiteral("select f.Rec1Nr, f.Rec2Nr, f.Rec3Nr, f.Balance, "
+                               "(select group_concat(recnr) from funrec where recnr in (") + marks +
+                    QStringLiteral(")) as taken, (select BranchTel from branch where branchname = ? order by tranid limit 1) as tel "
+                                   "from funeral f where f.tranid = ? for update"),
+                p);
+            if (r.empty()) throw Refused{Result::Gone};
+            const db::Row& f = r.first();
+            int slot = -1;
+            for (int i = 0; i < 3 && slot < 0; ++i)
+                if (f.str(QStringLiteral("Rec%1Nr").arg(i + 1)).trimmed().isEmpty()) slot = i;
+            if (slot < 0) throw Refused{Result::SlotsFull};
+            // The first receipt counts down from the totals page; a later one
+            // from what the last receipt left on file (the page shows the total again after a reopening).
+            const auto balance = centsOf(slot == 0 ? in.shownBalance : f.str(u"Balance"));
+            if (!balance) throw Refused{Result::NoBalance};
+            qlonglong number = firstOf(from, f.str(u"taken"));
+            if (number < 0) number = firstFree(c, from + kWindow);
+            const qlonglong amount = qlonglong(in.rands) * 100;
+            o.balance = *balance - amount;
+            o.slot = slot;
+            o.number = QString::number(number);
+            o.tel = f.str(u"tel");
+            c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod) "
+                                  "values (?, ?, ?, ?, ?, ?, ?, null)"),
+                   {o.number, in.payer, QString::number(amount), db::sqlDate(in.date), QString::number(o.balance), s.UserName,
+                    in.comments});
+            const QString k = QString::number(slot + 1);
+            c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = ?, Balance = ? "
+                                  "where tranid = ?")
+                       .arg(k),
+                   {o.number, QString::number(amount), db::sqlDate(in.date), s.UserName, balanceText(o.balance), in.tranid});
+            o.result = Result::Issued;
+            return o;
+        });
+    } catch (const Refused& r) {
+        Issued o;
+        o.result = r.why;
+        return o;
+    }
+}
+
+QString refusalText(Result r, const QString& branch) {
+    switch (r) {
+    case Result::Issued: return {};
+    case Result::Gone: return QStringLiteral("This arrangement is no longer on file: no receipt was issued.");
+    case Result::SlotsFull:
+        return QStringLiteral("This arrangement already holds three receipts, the most it can hold: no receipt was issued.");
+    case Result::NoBalance:
+        return QStringLiteral("The arrangement shows no balance: open the totals page again before issuing a receipt. No receipt was issued.");
+    case Result::NoCounter:
+        return QStringLiteral("Branch %1 has no funeral receipt numbers: no receipt was issued.").arg(branch);
+    }
+    return {};
+}
+
+QStringList arrangementSlip(const slips::Who& who, const QString& lidno, const QString& policy, const QString& number, int rands,
+                            const QDate& paid, const QTime& at, const QString& payer, const QString& deceased) {
+    QStringList l = who.header;
+    l << QStringLiteral(" ") << QStringLiteral("Branch :  ") + who.branch << QStringLiteral("Tel :  ") + who.tel
+      << QStringLiteral("Cashier :  ") + who.cashier << QStringLiteral(" Member Nr : ") + lidno << QStringLiteral(" Policy : ") + policy
+      << QStringLiteral(" Receipt Nr : ") + number << QStringLiteral(" Payment Received : R") + QString::number(rands) + QStringLiteral(".00")
+      << QStringLiteral(" Paid On : ") + ui::shortDate(paid) + QStringLiteral("  ") + at.toString(QStringLiteral("HH:mm:ss"))
+      << QStringLiteral(" Paid By : ") + payer << QStringLiteral(" ") << QStringLiteral(" Payment received for funeral : ")
+      << QStringLiteral("    ") + deceased << QString(32, QLatin1Char(' ')) + QStringLiteral("\u00a4 ");
+    l << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" __________________")
+      << QStringLiteral("   Payer Signature ") << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" __________________")
+      << QStringLiteral("   Cashier Signature ") << QStringLiteral(" ") << who.footer << QString(33, QLatin1Char(' ')) + QStringLiteral("\u256c")
+      << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
+    return l;
+}
+
+// --- the desk ---
+
+QString whatOf(Kind k) {
+    switch (k) {
+    case Kind::Funeral: return QStringLiteral("Funeral");
+    case Kind::Tombstone: return QStringLiteral("Tombstone");
+    case Kind::Goods: return QStringLiteral("Coffin / Flower");
+    }
+    return {};
+}
+
+bool complaintBranch(const QString& branch) {
+    static const QStringList those = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Davelo"),
+                                      QStringLiteral("Fenmar"), QStringLiteral("Gorvik")};
+    return those.contains(branch);
+}
+
+QString bodyTag(const QString& branch, const QString& typed) {
+    QString letters;
+    if (complaintBranch(branch)) letters = branch.left(2).toUpper();
+    return letters + typed.trimmed().rightJustified(7, QLatin1Char('0'));
+}
+
+DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, StockApi* stock) {
+    try {
+        return db::inSave(c, [&] {
+            DeskIssued o;
+            const auto taken = counters::take(c, QStringLiteral("funrec"), s.UserBranch);
+            if (!taken) throw Refused{Result::NoCounter};
+            const qlonglong from = *taken;
+            db::Params p;
+            const QString marks = candidatesIn(from, p);
+            p << s.UserBranch;
+            // A locking read (the branch row is ours already): it sees every
+            // receipt committed before the counter came to this save.
+            const auto r = c.query(QStringLiteral("select b.BranchTel as tel, (select group_concat(recnr) from funrec where recnr in (") + marks +
+                                       QStringLiteral(")) as taken from branch b where b.branchname = ? order by b.tranid limit 1 for update"),
+                                   p);
+            qlonglong number = firstOf(from, r.empty() ? QString() : r.first().str(u"taken"));
+            if (number < 0) number = firstFree(c, from + kWindow);
+            o.number = QString::number(number);
+            o.tel = r.empty() ? QString() : r.first().str(u"tel");
+            const QString what = whatOf(d.kind);
+            switch (d.kind) {
+            case Kind::Funeral:
+                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, decid, "
+                                      "deceased, mortno, payercont, branch, what) "
+                                      "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.decid, d.deceased,
+                        d.mortno, d.payerCont, s.UserBranch, what});
+                break;
+            case Kind::Tombstone:
+                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, stonenr, "
+                                      "jobnr, branch, what, stonetel, decid) "
+                                      "values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), d.balance, s.UserName, d.comments, d.stonenr,
+                        d.jobnr, s.UserBranch, what, d.stonetel, d.decid});
+                break;
+            case Kind::Goods: {
+                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, "
+                                      "branch, mortno, cofname, itemnr, what) "
+                                      "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.item, s.UserBranch,
+                        d.mortno, d.cofname, d.itemnr, what});
+                const bool serial = d.itemnr.size() > 3, counted = d.cofname.size() > 5;
+                if ((serial || counted) && stock) {
+                    stock::Line l;
+                    l.by = stock::By::Description;
+                    l.key = d.cofname;
+                    l.branch = s.UserBranch;
+                    if (counted) {
+                        l.change = -1;
+                        l.journal = stock::Journal{};
+                        l.journal->amount = QStringLiteral("-1");
+                        l.journal->reason = QStringLiteral("Sales from branch");
+                        l.journal->receipt = o.number;
+                    }
+                    if (serial) {
+                        l.item = d.itemnr;
+                        l.itemUsed = s.UserName + QStringLiteral(" cash sale , ") + d.payer;
+                    }
+                    const auto posted = stock->post(c, s, {l});
+                    if (!posted.empty()) {
+                        o.stockFound = posted.front().found;
+                        o.itemMarked = posted.front().itemMoved;
+                    }
+                }
+                break;
+            }
+            }
+            o.result = Result::Issued;
+            return o;
+        });
+    } catch (const Refused& r) {
+        DeskIssued o;
+        o.result = r.why;
+        return o;
+    }
+}
+
+namespace {
+
+QStringList complaintLines(const QString& headOfficeTel) {
+    return {QStringLiteral("If queries or complaints please contact"), QStringLiteral("Head Office at ") + headOfficeTel,
+            QStringLiteral("on weekdays between 08h00 and 16h30")};
+}
+
+QString forLine(Kind k) {
+    switch (k) {
+    case Kind::Funeral: return QStringLiteral(" Payment received for funeral : ");
+    case Kind::Tombstone: return QStringLiteral(" Payment received for TombStone : ");
+    case Kind::Goods: return QStringLiteral(" Payment received for Items : ");
+    }
+    return {};
+}
+
+QString detailLine(Kind k, const QString& detail) {
+    switch (k) {
+    case Kind::Funeral: return QStringLiteral("    ") + detail;
+    case Kind::Tombstone: return QStringLiteral("    Stone Nr : ") + detail;
+    case Kind::Goods: return QStringLiteral("      ") + detail;
+    }
+    return {};
+}
+
+}  // namespace
+
+QStringList deskSlip(Kind k, const slips::Who& who, const QString& number, const QString& amount, const QDate& day, const QTime& at,
+                     const QString& payer, const QString& detail, const QString& headOfficeTel) {
+    QStringList l = who.header;
+    l << QStringLiteral(" ") << QStringLiteral(" Branch :  ") + who.branch << QStringLiteral(" Tel :  ") + who.tel
+      << QStringLiteral(" Cashier :  ") + who.cashier << QStringLiteral("  Receipt Nr : ") + number
+      << QStringLiteral("  Payment Received : R") + amount
+      << QStringLiteral("  Paid On : ") + ui::shortDate(day) + QStringLiteral("  ") + at.toString(QStringLiteral("HH:mm:ss"))
+      << QStringLiteral("  Paid By : ") + payer << QStringLiteral(" ") << forLine(k)
+      << detailLine(k, k == Kind::Goods ? QStringLiteral("Item Sold :") : detail) << QString(32, QLatin1Char(' ')) + QStringLiteral("\u00a4 ");
+    if (k == Kind::Funeral) l << QString() << QStringLiteral(" ") << QString();
+    else if (k == Kind::Tombstone) l << QStringLiteral("  ") << QStringLiteral(" ") << QString();
+    else l << QStringLiteral("  ") << QStringLiteral(" ") << QStringLiteral(" ");
+    l << QStringLiteral(" __________________") << QStringLiteral("   Payer Signature ") << QStringLiteral(" ") << QStringLiteral(" ")
+      << QStringLiteral(" __________________") << QStringLiteral("   Cashier Signature ") << QStringLiteral(" ");
+    const QString sign = QString(33, QLatin1Char(' ')) + QStringLiteral("\u256c");
+    if (complaintBranch(who.branch)) {
+        l << complaintLines(headOfficeTel);
+        if (k != Kind::Funeral) l << sign;
+    }
+    if (k == Kind::Funeral) l << sign << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
+    else l << QStringLiteral(" ") << QStringLiteral(" ") << QStringLiteral(" ");
+    return l;
+}
+
+QStringList reprintSlip(Kind k, const slips::Who& who, const QString& branch, const QString& cashier, const QString& number,
+                        const QString& amount, const QDate& recDate, const QString& payer, const QString& detail,
+                        const QString& headOfficeTel) {
+    QStringList l = who.header;
+    l << QStringLiteral(" ") << QStringLiteral(" Branch :  ") + (k == Kind::Goods ? branch : who.branch)
+      << QStringLiteral(" Tel :  ") + who.tel << QStringLiteral(" Cashier :  ") + cashier << QStringLiteral("  Receipt Nr : ") + number
+      << QStringLiteral("  Payment Received : R") + amount << QStringLiteral("  Paid On : ") + ui::shortDate(recDate)
+      << QStringLiteral("  Paid By : ") + payer << QStringLiteral(" ") << forLine(k) << detailLine(k, detail)
+      << QString(32, QLatin1Char(' ')) + QStringLiteral("\u00a4 ");
+    const bool complain = complaintBranch(who.branch);
+    const QString sp = QStringLiteral(" "), line = QStringLiteral(" __________________");
+    const QString payerSig = QStringLiteral("   Payer Signature "), cashierSig = QStringLiteral("   Cashier Signature ");
+    switch (k) {
+    case Kind::Tombstone:
+        l << sp << sp << sp << line << payerSig << sp << line << cashierSig << sp;
+        if (complain) l << complaintLines(headOfficeTel) << sp;
+        l << sp << sp;
+        break;
+    case Kind::Funeral:
+        l << QStringLiteral("  ") << sp << sp << line << payerSig << sp << QString() << line << cashierSig << sp << sp;
+        if (complain) l << complaintLines(headOfficeTel) << sp;
+        l << sp << sp;
+        break;
+    case Kind::Goods:
+        l << QStringLiteral("   ") << sp << sp << line << payerSig << sp << sp << line << cashierSig << sp << sp;
+        if (complain) l << complaintLines(headOfficeTel);
+        l << sp << sp << sp;
+        break;
+    }
+    return l;
+}
+
+}  // namespace funerals::funrec
+
+QString FuneralsApi::tombstoneReceipt(db::Connection& c, const Session& s, const TombstoneReceipt& r) {
+    funerals::funrec::DeskReceipt d;
+    d.kind = funerals::funrec::Kind::Tombstone;
+    d.payer = r.payer;
+    d.amount = QString::number(r.amount);
+    d.balance = QString::number(r.balance);
+    d.comments = QStringLiteral("None");
+    d.stonenr = r.stonenr;
+    d.jobnr = r.jobnr;
+    d.stonetel = r.stonetel;
+    const auto o = funerals::funrec::issueDesk(c, s, d, nullptr);
+    return o.result == funerals::funrec::Result::Issued ? o.number : QString();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The desk's receipt with the member credit that goes with it, in one
+// transaction: the referral credit of a funeral receipt (the member who
+// referred a package deal, once per arrangement) and the card credit of a
+// coffin or flower sale; and the credit slip.
+#include <QtCore/QDate>
+#include <QtCore/QStringList>
+#include <optional>
+
+#include "funerals/FunReceipt.h"
+#include "payments/Api.h"
+
+namespace funerals::credit {
+
+struct DeskOutcome {
+    funrec::DeskIssued receipt;
+    std::optional<MemberCredited> credit;   // a credit was due (done, or why not)
+};
+// `card`: the member number of a scanned card (goods), empty otherwise.
+DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::DeskReceipt& d, StockApi* stock, PaymentsApi* payments,
+                            const QString& card, const QString& shownMember);
+
+// The credit slip; `referral` chooses the greeting's indent.
+QStringList creditSlip(const slips::Who& who, const QString& lidno, const MemberCredited& m, const QString& installName, bool referral);
+
+}  // namespace funerals::credit

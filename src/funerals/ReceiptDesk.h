@@ -1,0 +1,67 @@
+#pragma once
+// The funeral receipt desk recfune: funeral, tombstone and coffin or flower
+// receipts taken without an arrangement, with the reprint panel Panel41.
+#include <QtCore/QStringList>
+#include <QtWidgets/QFrame>
+
+class Shell;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+struct MemberCredited;
+
+class RecFune : public QFrame {
+public:
+    explicit RecFune(Shell& w);
+
+    void PrintReceipt1Click();
+    void combobox46Change();
+    void ComboBox191Exit();
+    void ComboBox237Change();
+    void CheckBox538Click();
+    void Edit753KeyDown();
+    void Edit753Change();
+    void PrintFunRecClick();
+    void CancelPrintFunClick();
+    // the reprint
+    void ReprintfunClick();
+    void PrintfunrecreClick();
+    void ClosePanel41Click();
+
+    QComboBox* ComboBox46;
+    QFrame *Panel38, *Panel39, *Panel40, *Panel41;
+    // Panel38 "Funeral"
+    QLineEdit *Edit245, *Edit246, *Edit247, *Edit248, *Edit250, *Edit249;
+    QLabel* Label1687;
+    QPlainTextEdit* richedit6;
+    // Panel39 "Tombstone"
+    QLineEdit *Edit251, *Edit417, *Edit252, *Edit253, *Edit254, *Edit255, *Edit634;
+    QPlainTextEdit* richedit7;
+    // Panel40 "Coffins / Flowers"
+    QCheckBox* CheckBox538;
+    QLineEdit *Edit753, *Edit256, *Edit257, *Edit258, *Edit259, *Edit423;
+    QLabel* Label2606;
+    QComboBox *ComboBox191, *ComboBox237;
+    QPlainTextEdit* Richedit8;
+    QPushButton *PrintFunRec, *CancelPrintFun, *Reprintfun;
+    // Panel41
+    QComboBox* ComboBox47;
+    QPushButton *Printfunrecre, *ClosePanel41;
+
+    // The slips last built, in order (desk slip, credit slip, reprint), printed or not.
+    QStringList lastSlip, lastCreditSlip;
+
+private:
+    void issue();
+    void funeralKind();
+    void tombstoneKind();
+    void goodsKind();
+    void enableControls(bool on);
+    void printDesk(const QStringList& lines, const QString& number, const QString& audit);
+    void afterCredit(const MemberCredited& m, bool referral);
+
+    Shell& w;
+};
