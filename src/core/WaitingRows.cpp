@@ -38,7 +38,6 @@ void addWaitingRows(Shell& w) {
                           "TombPan", "tripauth", "vehbook", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
-        each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
         both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),

@@ -8,12 +8,14 @@ void installArrangements(Shell& w);
 void installPageRules(Shell& w);
 void installPolicyRules(Shell& w);
 void installRegister(Shell& w);
+void installClaims(Shell& w);
 
 void install(Shell& w) {
     installArrangements(w);
     installPageRules(w);
     installPolicyRules(w);
     installRegister(w);
+    installClaims(w);
 }
 
 }  // namespace funerals

@@ -37,6 +37,7 @@ const Default defaults[] = {
     {"UpdatePublicKey", ""},
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
+    {"ClaimFinanceUsers", "Orin Halvest,Silas Varnell"},
 };
 }  // namespace
 

@@ -1,0 +1,22 @@
+// The claims' part of the funerals install: the detail panel and the
+// register, built with the member window whose Claims tab they serve.
+#include "funerals/ClaimPanel.h"
+#include "members/Api.h"
+#include "shell/Shell.h"
+
+namespace funerals {
+
+void installClaims(Shell& w) {
+    w.laterWith<MembersApi, ClaimDet, ClaimPan>([&w] {
+        MembersApi* m = w.built<MembersApi>();
+        auto* det = new ClaimDet(w);
+        w.provide(det);
+        w.provide(new ClaimPan(w, *det));
+        m->onTabEntered(QStringLiteral("Claims"), [det] { det->ClaimsEnter(); });
+    });
+    for (const char* p : {"ClaimDet", "ClaimPan"}) w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), false});
+    w.layoutRows.columns.push_back({QStringLiteral("ClaimsGrid"), 2, 180, 180});
+    w.wire(QStringLiteral("Claims1"), [&w] { w.get<ClaimPan>()->Claims1Click(); });
+}
+
+}  // namespace funerals
