@@ -31,8 +31,8 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"bodyman", "branchinsp", "ClaimNot",
-                          "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
+    for (const char* p : {"bodyman", "branchinsp",
+                          "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "recfune", "smsexport",
                           "TombPan", "tripauth", "vehbook", "vehinsp"})
@@ -109,7 +109,7 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
+    r.largerFont << QStringLiteral("bodyman")
                  << QStringLiteral("recfune") << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("morttemp")
                  << QStringLiteral("complaint")

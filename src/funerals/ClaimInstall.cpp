@@ -1,5 +1,6 @@
 // The claims' part of the funerals install: the detail panel and the
 // register, built with the member window whose Claims tab they serve.
+#include "funerals/ClaimNotPanel.h"
 #include "funerals/ClaimPanel.h"
 #include "members/Api.h"
 #include "shell/Shell.h"
@@ -14,8 +15,11 @@ void installClaims(Shell& w) {
         w.provide(new ClaimPan(w, *det));
         m->onTabEntered(QStringLiteral("Claims"), [det] { det->ClaimsEnter(); });
     });
-    for (const char* p : {"ClaimDet", "ClaimPan"}) w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), false});
+    w.layoutRows.largerFont << QStringLiteral("ClaimNot");
+    for (const char* p : {"ClaimDet", "ClaimPan", "ClaimNot", "claimnotif"}) w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), false});
     w.layoutRows.columns.push_back({QStringLiteral("ClaimsGrid"), 2, 180, 180});
+    w.laterWith<ClaimNot, ClaimNotif>([&w] { w.provide(new ClaimNotif(w, *w.built<ClaimNot>())); });
+    w.wire(QStringLiteral("ClaimNotification1"), [&w] { w.get<ClaimNot>()->ClaimNotification1Click(); });
     w.wire(QStringLiteral("Claims1"), [&w] { w.get<ClaimPan>()->Claims1Click(); });
 }
 

@@ -426,3 +426,33 @@ CREATE TABLE IF NOT EXISTS claimsrepat (
   PRIMARY KEY (tranid),
   KEY claimsrepat_lidno (LidNo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Claim notifications: a branch's first report of a death, with the
+-- document checklist (18 characters "0"/"1").
+CREATE TABLE IF NOT EXISTS claimnotify (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  BranchClaim VARCHAR(60) NULL,
+  DateDeath DATE NULL,
+  LidNo VARCHAR(20) NULL,
+  Deceased VARCHAR(200) NULL,
+  CauseDeath VARCHAR(60) NULL,
+  Relation VARCHAR(4) NULL,
+  CheckList VARCHAR(18) NULL,
+  Notes TEXT NULL,
+  Accepted VARCHAR(2) NULL,
+  PersonReport TEXT NULL,
+  Claimant TEXT NULL,
+  `User` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  telrep TEXT NULL,
+  telclaim TEXT NULL,
+  datedone DATETIME NULL,
+  claimtype VARCHAR(20) NULL,
+  authby VARCHAR(100) NULL,
+  authdate DATETIME NULL,
+  authnr TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY claimnotify_member (LidNo, datedone),
+  KEY claimnotify_accepted (Accepted, LidNo),
+  KEY claimnotify_branchclaim (BranchClaim)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
