@@ -10,6 +10,7 @@
 #include <QtWidgets/QRadioButton>
 
 #include "funerals/Claims.h"
+#include "funerals/Repat.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -203,7 +204,10 @@ void ClaimDet::ClaimGridSelectCell(int, int row) {
     if (row < 1 || row >= g->rowCount()) return;
     const QString key = g->cell(6, row);
     if (key.isEmpty()) return;
-    if (key == QLatin1String("R")) return;   // repatriation claims open on their own panel
+    if (key == QLatin1String("R")) {
+        if (auto* repat = w.get<RepatClaimPan>()) repat->openClaim(g->cell(0, row).toLongLong());
+        return;
+    }
     const OpenPolicy p = m().openPolicy();
     Polstart->setText(claimDay(p.statusDay));
     claimedtype->setText(p.plan);
