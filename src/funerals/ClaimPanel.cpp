@@ -545,7 +545,7 @@ void ClaimDet::ClaimSaveClick() {
     audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
     mm.forgetDependants();
     // The open policy row again, by its key: the number may carry others.
-    mm.reopen();
+    if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
 }
 
 // --- payment marks ----------------------------------------------------------
