@@ -31,14 +31,13 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"bodyman", "branchinsp", "ClaimNot",
-                          "claimnotif", "complainnew", "complaint", "contracts", "Gazebo", "Generate",
+    for (const char* p : {"bodyman", "branchinsp",
+                          "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "smsexport",
                           "TombPan", "tripauth", "vehbook", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
-        each("ClaimDet", {0, 40, 1340, 610}, {0, 40, 984, 610}),
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
         both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
@@ -110,7 +109,7 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("bodyman") << QStringLiteral("ClaimNot")
+    r.largerFont << QStringLiteral("bodyman")
                  << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("morttemp")
                  << QStringLiteral("complaint")

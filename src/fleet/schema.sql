@@ -255,3 +255,12 @@ CREATE TABLE IF NOT EXISTS trip (
   PRIMARY KEY (tranid),
   KEY trip_place (tplace)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The transport trip planned for a repatriation claim (claimnr: the claim's
+-- tranid), for the fleet to fill.
+CREATE TABLE IF NOT EXISTS repattrip (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  claimnr BIGINT NULL,
+  PRIMARY KEY (tranid),
+  KEY repattrip_claim (claimnr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

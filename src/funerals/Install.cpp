@@ -10,6 +10,7 @@ void installPolicyRules(Shell& w);
 void installRegister(Shell& w);
 void installAfterArrangement(Shell& w);
 void installFunReceipts(Shell& w);
+void installClaims(Shell& w);
 
 void install(Shell& w) {
     installArrangements(w);
@@ -18,6 +19,7 @@ void install(Shell& w) {
     installRegister(w);
     installAfterArrangement(w);
     installFunReceipts(w);
+    installClaims(w);
 }
 
 }  // namespace funerals

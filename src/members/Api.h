@@ -15,6 +15,8 @@
 #include "shell/Shell.h"
 
 class QWidget;
+class QPushButton;
+namespace ui { class StringGrid; }
 
 // What the member panel shows of the open policy row.
 struct OpenPolicy {
@@ -38,6 +40,11 @@ struct OpenPolicy {
     // false when not known).
     QDate paidToOnFile;            // invalid: none on file
     bool paidToKnown = false;
+    // The member's own fields as shown (the claims read them).
+    QString ini, sur, idno, age;
+    QDate statusDay;               // date of the current status
+    int statusCode = 0;            // the status list's position + 1
+    int premium = 0;               // the open member's premium (currprem)
 };
 
 // The member's account fields on the Accounts tab: the opening fills them from
@@ -106,6 +113,19 @@ public:
     // Fills the new-member form from a branch sign-up and shows it, for head
     // office to take the applicant on. False when there is no such sign-up.
     virtual bool loadSignup(qlonglong tranid) = 0;
+
+    // The Claims tab (area "Claims"): its grid, its buttons ("NewClaim",
+    // "NewRepat", "ClaimSave": the claim detail panel's Save, which the
+    // opening enables by the member's status), and its loaded flag, which an
+    // opening clears.
+    virtual ui::StringGrid* claimGrid() = 0;
+    virtual QPushButton* claimButton(const QString& name) = 0;
+    virtual bool claimsLoaded() const = 0;
+    virtual void setClaimsLoaded(bool loaded) = 0;
+    // A main member's claim: the status shown becomes "Deceased" with its date.
+    virtual void showDeceased(const QDate& statusDay) = 0;
+    // The dependants are read again when next asked for.
+    virtual void forgetDependants() = 0;
 };
 
 // A post item handed over at a branch: what the receiver signs for.

@@ -128,6 +128,13 @@ OpenPolicy MembersPanel::openPolicy() const {
         if (!slotNumbers[i]->isHidden()) p.slots[i] = {slotNumbers[i]->text(), slotPremiums[i]->text().toInt()};
     p.paidToOnFile = paidToOnFile_;
     p.paidToKnown = paidToKnown_;
+    p.ini = Ini->text();
+    p.sur = Sur->text();
+    p.idno = Id->text();
+    p.age = MemAge->text();
+    p.statusDay = StatusDay->date();
+    p.statusCode = Status->currentIndex() + 1;
+    p.premium = currprem;
     p.mayReceipt = members::statusRules(Status->currentText(), StatusDay->date(), sysinfo::today(), w.session.UserBranch).newReceipt;
     return p;
 }

@@ -469,7 +469,21 @@ QWidget* MembersPanel::area(const QString& name) {
     if (name == QLatin1String("LookHist")) return LookHist;
     if (name == QLatin1String("Accounts")) return Accounts;
     if (name == QLatin1String("PanDebit")) return PanDebit;
+    if (name == QLatin1String("Claims")) return Claims;
     return nullptr;
+}
+
+QPushButton* MembersPanel::claimButton(const QString& name) {
+    if (name == QLatin1String("NewClaim")) return NewClaim;
+    if (name == QLatin1String("NewRepat")) return NewRepat;
+    if (name == QLatin1String("ClaimSave")) return ClaimSave;
+    return nullptr;
+}
+
+void MembersPanel::showDeceased(const QDate& statusDay) {
+    // Status code 7, the list's position 6.
+    if (Status->count() > 6) Status->setCurrentIndex(6);
+    StatusDay->setDate(statusDay);
 }
 
 void MembersPanel::onTabEntered(const QString& tab, std::function<void()> loader) {

@@ -143,6 +143,12 @@ public:
 
     QString currentMember() const override;
     QString currentPolicy() const override { return cmemb; }
+    ui::StringGrid* claimGrid() override { return ClaimGrid.get(); }
+    QPushButton* claimButton(const QString& name) override;
+    bool claimsLoaded() const override { return ClaimsLoaded; }
+    void setClaimsLoaded(bool loaded) override { ClaimsLoaded = loaded; }
+    void showDeceased(const QDate& statusDay) override;
+    void forgetDependants() override { CDepen = false; }
     OpenPolicy openPolicy() const override;
     void openMember(const QString& lidno) override;
     void reopen() override;

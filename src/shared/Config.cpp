@@ -38,6 +38,7 @@ const Default defaults[] = {
     {"UpdateExemptPrefix", "NOUP"},
     {"HelpEditors", ""},
     {"ManagementUsers", "Tobi Varnell,Orin Halvest,Silas Varnell"},
+    {"ClaimFinanceUsers", "Orin Halvest,Silas Varnell"},
 };
 }  // namespace
 

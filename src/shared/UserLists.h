@@ -18,6 +18,10 @@ inline const char* const AlarmCodeViewers = "AlarmCodeViewers";
 // arrangement totals' trace, the catalogue, signing at any branch).
 inline const char* const AdministratorUser = "AdminName";
 
+// Display names: who records claim and grocery payments (besides the
+// "Finance" branch).
+inline const char* const ClaimFinanceUsers = "ClaimFinanceUsers";
+
 bool codeListed(const Config& conf, const char* listKey, const QString& loginCode);
 bool nameListed(const Config& conf, const char* listKey, const QString& userName);
 

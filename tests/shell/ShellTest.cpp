@@ -114,7 +114,7 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"Keys1", "Claims1", "TombSt"}) {
+    for (const char* name : {"Keys1", "TombSt"}) {
         EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
     }
@@ -125,9 +125,9 @@ TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
         EXPECT_EQ(w->frontPanel(), w->welcome);
     }
     int runs = 0;
-    EXPECT_TRUE(w->wire(QStringLiteral("Claims1"), [&] { ++runs; }));
-    EXPECT_TRUE(w->action(QStringLiteral("Claims1"))->isEnabled());
-    w->action(QStringLiteral("Claims1"))->trigger();
+    EXPECT_TRUE(w->wire(QStringLiteral("Keys1"), [&] { ++runs; }));
+    EXPECT_TRUE(w->action(QStringLiteral("Keys1"))->isEnabled());
+    w->action(QStringLiteral("Keys1"))->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(w->wire(QStringLiteral("BitBtn2"), [&] { ++runs; }));
     w->welcome->BitBtn2->click();
