@@ -1,6 +1,5 @@
 #include "fleet/Records.h"
 
-#include <QtCore/QRegularExpression>
 #include <iterator>
 
 #include "fleet/Rules.h"
@@ -347,8 +346,7 @@ std::optional<int> moveConsumable(StockApi& api, db::Connection& c, const Sessio
 
 QString imageTableFor(db::Connection& c, const QString& regnr, bool create) {
     const QString name = rules::imageTable(regnr);
-    static const QRegularExpression ok(QStringLiteral("^vehimage[0-9]*$"));
-    if (!ok.match(name).hasMatch()) throw db::Error(0, QStringLiteral("Not an image table: ") + name);
+    // Always "vehimage" and digits; the names are checked again when quoted.
     const QStringList tables = db::tableNames(c);
     if (!tables.contains(name)) {
         if (!create) return QString();

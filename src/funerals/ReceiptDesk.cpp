@@ -286,6 +286,34 @@ QString amountRefusal(const QString& a) {
     return QStringLiteral("\"%1\" is not an amount in rands: no receipt was issued.").arg(a);
 }
 
+// Every field of a kind filled, then its amount through the comma rule and
+// checked; false once the operator has been told why not.
+bool readyToIssue(std::initializer_list<QLineEdit*> fields, const QString& missing, QLineEdit* amount) {
+    for (QLineEdit* e : fields)
+        if (typed(e).isEmpty()) {
+            refuse(missing);
+            return false;
+        }
+    amount->setText(fr::commaRule(typed(amount)));
+    if (!fr::deskAmount(amount->text())) {
+        refuse(amountRefusal(amount->text()));
+        return false;
+    }
+    return true;
+}
+
+// After the save: its refusal told, or a lost answer that found it saved
+// said; true when the receipt stands.
+bool issuedOrTold(Shell& w, fr::Result result, const QString& number, const QString& tel, const QString& what) {
+    if (result != fr::Result::Issued) {
+        refuse(fr::refusalText(result, w.session.UserBranch));
+        return false;
+    }
+    if (w.db().savedAfterLostAnswer()) dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("%1 %2").arg(what, number)));
+    w.session.BrTel = tel;
+    return true;
+}
+
 }  // namespace
 
 void RecFune::funeralKind() {
@@ -296,16 +324,10 @@ void RecFune::funeralKind() {
         return;
     }
     Label1687->hide();
-    for (QLineEdit* e : {Edit245, Edit246, Edit247, Edit248, Edit249})
-        if (typed(e).isEmpty()) {
-            refuse(QStringLiteral("Fill in the deceased, the Id No, the mortuary number, the payer and the amount: no receipt was issued."));
-            return;
-        }
-    Edit249->setText(fr::commaRule(typed(Edit249)));
-    if (!fr::deskAmount(Edit249->text())) {
-        refuse(amountRefusal(Edit249->text()));
+    if (!readyToIssue({Edit245, Edit246, Edit247, Edit248, Edit249},
+                      QStringLiteral("Fill in the deceased, the Id No, the mortuary number, the payer and the amount: no receipt was issued."),
+                      Edit249))
         return;
-    }
     audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt data ok, get next rec."));
     fr::DeskReceipt d;
     d.kind = fr::Kind::Funeral;
@@ -323,13 +345,7 @@ void RecFune::funeralKind() {
         w.report(db::explainSave(e, QStringLiteral("The funeral receipt")));
         return;
     }
-    if (o.receipt.result != fr::Result::Issued) {
-        refuse(fr::refusalText(o.receipt.result, w.session.UserBranch));
-        return;
-    }
-    if (w.db().savedAfterLostAnswer())
-        dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Funeral receipt %1").arg(o.receipt.number)));
-    w.session.BrTel = o.receipt.tel;
+    if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Funeral receipt"))) return;
     audit::write(w.db(), w.session, fr::currentMember(w),
                  QStringList{QStringLiteral("Funeral Receipt data ok, have rec nr."), QStringLiteral("Funeral Receipt receipt inserted.")});
     const slips::Who who = slips::who(w.session, sysinfo::today());
@@ -340,16 +356,10 @@ void RecFune::funeralKind() {
 }
 
 void RecFune::tombstoneKind() {
-    for (QLineEdit* e : {Edit251, Edit252, Edit253, Edit254, Edit255})
-        if (typed(e).isEmpty()) {
-            refuse(QStringLiteral("Fill in the payer, the Id Nr, the amount, the stone number and the job number: no receipt was issued."));
-            return;
-        }
-    Edit253->setText(fr::commaRule(typed(Edit253)));
-    if (!fr::deskAmount(Edit253->text())) {
-        refuse(amountRefusal(Edit253->text()));
+    if (!readyToIssue({Edit251, Edit252, Edit253, Edit254, Edit255},
+                      QStringLiteral("Fill in the payer, the Id Nr, the amount, the stone number and the job number: no receipt was issued."),
+                      Edit253))
         return;
-    }
     audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt data ok, get rec."));
     fr::DeskReceipt d;
     d.kind = fr::Kind::Tombstone;
@@ -367,13 +377,7 @@ void RecFune::tombstoneKind() {
         w.report(db::explainSave(e, QStringLiteral("The tombstone receipt")));
         return;
     }
-    if (o.result != fr::Result::Issued) {
-        refuse(fr::refusalText(o.result, w.session.UserBranch));
-        return;
-    }
-    if (w.db().savedAfterLostAnswer())
-        dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Tombstone receipt %1").arg(o.number)));
-    w.session.BrTel = o.tel;
+    if (!issuedOrTold(w, o.result, o.number, o.tel, QStringLiteral("Tombstone receipt"))) return;
     audit::write(w.db(), w.session, fr::currentMember(w),
                  QStringList{QStringLiteral("Funeral Receipt have rec."), QStringLiteral("Funeral Receipt inserted, start print.")});
     const slips::Who who = slips::who(w.session, sysinfo::today());
@@ -420,16 +424,9 @@ void RecFune::goodsKind() {
             return;
         }
     }
-    for (QLineEdit* e : {Edit256, Edit257, Edit258, Edit259})
-        if (typed(e).isEmpty()) {
-            refuse(QStringLiteral("Fill in the payer, the Id Nr, the items sold and the amount paid: no receipt was issued."));
-            return;
-        }
-    Edit259->setText(fr::commaRule(typed(Edit259)));
-    if (!fr::deskAmount(Edit259->text())) {
-        refuse(amountRefusal(Edit259->text()));
+    if (!readyToIssue({Edit256, Edit257, Edit258, Edit259},
+                      QStringLiteral("Fill in the payer, the Id Nr, the items sold and the amount paid: no receipt was issued."), Edit259))
         return;
-    }
     audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt data ok, get rec."));
     fr::DeskReceipt d;
     d.kind = fr::Kind::Goods;
@@ -447,13 +444,7 @@ void RecFune::goodsKind() {
         w.report(db::explainSave(e, QStringLiteral("The coffin or flower receipt")));
         return;
     }
-    if (o.receipt.result != fr::Result::Issued) {
-        refuse(fr::refusalText(o.receipt.result, w.session.UserBranch));
-        return;
-    }
-    if (w.db().savedAfterLostAnswer())
-        dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Funeral receipt %1").arg(o.receipt.number)));
-    w.session.BrTel = o.receipt.tel;
+    if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Coffin or flower receipt"))) return;
     audit::write(w.db(), w.session, fr::currentMember(w),
                  QStringList{QStringLiteral("Funeral Receipt have new rec."), QStringLiteral("Funeral Receipt branch updated."),
                              QStringLiteral("Funeral Receipt rec inserted.")});
