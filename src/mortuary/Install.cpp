@@ -1,9 +1,25 @@
-// Mortuary, equipment and generators. For now only its tables: the body
-// register and the lowering devices, which the arrangement wizard reads.
+// Mortuary, equipment and generators: the body register, which the
+// arrangement wizard, the receipt desk and the trips ask about.
+#include "mortuary/Api.h"
+#include "platform/db/Db.h"
 #include "shell/Shell.h"
 
 namespace mortuary {
 
-void install(Shell&) {}
+namespace {
+
+class Api final : public MortuaryApi {
+public:
+    bool tagKnown(db::Connection& c, const QString& tag) override {
+        return !c.query(QStringLiteral("SELECT 1 FROM body WHERE bodytag = ? LIMIT 1"), {tag}).empty();
+    }
+};
+
+}  // namespace
+
+void install(Shell& w) {
+    static Api api;
+    w.provide<MortuaryApi>(&api);
+}
 
 }  // namespace mortuary
