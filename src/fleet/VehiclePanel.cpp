@@ -89,6 +89,11 @@ void VehiclePan::buildList() {
                    {75, 80, 68, 60, 70, 95}, 8, 32, 470, 420);
     VehGrid->setRowCount(7);
     VehGrid->onSelectCell([this](int c, int r) { VehGridSelectCell(c, r); });
+    ScGrid = grid(this, "ScGrid", {QStringLiteral("Vehicle"), QStringLiteral("Date"), QStringLiteral("Place"), QStringLiteral("Deceased"),
+                                    QStringLiteral("ID")},
+                  {80, 78, 189, 202, 64}, 8, 32, 470, 420);
+    ScGrid->setRowCount(8);
+    ScGrid->widget()->hide();
     sg25 = grid(this, "sg25", {QStringLiteral("Veh Reg"), QStringLiteral("Km"), QStringLiteral("To Next")}, {70, 60, 55}, 486, 32, 196, 420);
     sg21 = grid(this, "sg21", {QStringLiteral("Reg Nr"), QStringLiteral("Next Check"), QStringLiteral("Last Result")}, {60, 75, 80}, 486, 32, 196, 420);
     sg22 = grid(this, "sg22", {QStringLiteral("Reg Nr"), QStringLiteral("Next Check"), QStringLiteral("Last Result")}, {60, 75, 80}, 486, 32, 196, 420);

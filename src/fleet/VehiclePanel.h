@@ -28,6 +28,8 @@ public:
 
     // --- the register ---
     std::unique_ptr<ui::StringGrid> VehGrid;
+    // Lies over VehGrid: the vehicle schedule and the repatriation list both show in it.
+    std::unique_ptr<ui::StringGrid> ScGrid;
     QPushButton *CreateVeh, *DelVeh, *VehClose, *Button237, *Button261, *Button207;
     QCheckBox *CheckBox501, *CheckBox403, *CheckBox382, *CheckBox383, *CheckBox401;
     std::unique_ptr<ui::StringGrid> sg25, sg21, sg22, sg24;   // service, battery-check, tyre-check, receive-parts lists
