@@ -176,6 +176,9 @@ QString refusalText(Result r, const QString& branch) {
         return QStringLiteral("The arrangement shows no balance: open the totals page again before issuing a receipt. No receipt was issued.");
     case Result::NoCounter:
         return QStringLiteral("Branch %1 has no funeral receipt numbers: no receipt was issued.").arg(branch);
+    case Result::NoBody: return QStringLiteral("No such Body !");
+    case Result::NoPolicy: return QStringLiteral("No such policy");
+    case Result::PolicyInactive: return QStringLiteral("Policy not active");
     }
     return {};
 }
@@ -225,19 +228,53 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
             DeskIssued o;
             const auto taken = counters::take(c, QStringLiteral("funrec"), s.UserBranch);
             if (!taken) throw Refused{Result::NoCounter};
-            const qlonglong from = *taken;
+            const qlonglong start = *taken;
             db::Params p;
-            const QString marks = candidatesIn(from, p);
+            const QString marks = candidatesIn(start, p);
+            // The body, the referring arrangement and the member to credit
+            // ride along, locked, so that a credit is given once.
+            const bool referral = d.referralSince && d.decid.size() == 13;
+            const bool card = d.kind == Kind::Goods && !d.card.isEmpty();
+            QString cols = QStringLiteral("select b.BranchTel as tel, (select group_concat(recnr) from funrec where recnr in (") + marks +
+                           QStringLiteral(")) as taken");
+            QString from = QStringLiteral(" from branch b"), order = QStringLiteral(" order by b.tranid");
+            if (d.bodyOnFile) {
+                cols += QStringLiteral(", (select tranid from body where bodytag = ? limit 1) as bodyid");
+                p << d.mortno;
+            }
+            if (referral) {
+                cols += QStringLiteral(", f.tranid as reftranid, f.membpack as refmember");
+                from += QStringLiteral(" left join funeral f force index (funeral_decid) on f.DecId = ? and f.daterec > ? and f.membacc is null");
+                order += QStringLiteral(", f.tranid");
+                p << d.decid << db::sqlDate(*d.referralSince);
+            }
+            if (referral || card) {
+                cols += QStringLiteral(", l.tranid, l.bettot, l.initialpayment, l.orgid, l.lidtipe, l.mndagter, l.status, l.betmet");
+                from += referral ? QStringLiteral(" left join lededata l force index (lededata_lidno) on l.lidno = f.membpack")
+                                 : QStringLiteral(" left join lededata l force index (lededata_lidno) on l.lidno = ?");
+                order += QStringLiteral(", l.tranid");
+                if (card) p << d.card;
+            }
             p << s.UserBranch;
             // A locking read (the branch row is ours already): it sees every
             // receipt committed before the counter came to this save.
-            const auto r = c.query(QStringLiteral("select b.BranchTel as tel, (select group_concat(recnr) from funrec where recnr in (") + marks +
-                                       QStringLiteral(")) as taken from branch b where b.branchname = ? order by b.tranid limit 1 for update"),
-                                   p);
-            qlonglong number = firstOf(from, r.empty() ? QString() : r.first().str(u"taken"));
-            if (number < 0) number = firstFree(c, from + kWindow);
+            const auto r = c.query(cols + from + QStringLiteral(" where b.branchname = ?") + order + QStringLiteral(" limit 1 for update"), p);
+            if (d.bodyOnFile && (r.empty() || r.first().str(u"bodyid").isEmpty())) throw Refused{Result::NoBody};
+            if (card) {
+                if (r.empty() || r.first().str(u"tranid").isEmpty()) throw Refused{Result::NoPolicy};
+                const QString status = r.first().str(u"status");
+                if ((status != QLatin1String("3") && status != QLatin1String("8")) || r.first().str(u"betmet") == QLatin1String("9"))
+                    throw Refused{Result::PolicyInactive};
+            }
+            qlonglong number = firstOf(start, r.empty() ? QString() : r.first().str(u"taken"));
+            if (number < 0) number = firstFree(c, start + kWindow);
             o.number = QString::number(number);
             o.tel = r.empty() ? QString() : r.first().str(u"tel");
+            if (referral && !r.empty()) {
+                o.referralTranid = r.first().str(u"reftranid");
+                o.referralMember = r.first().str(u"refmember");
+            }
+            if ((referral || card) && !r.empty()) o.member = PaymentsApi::memberRow(r.first());
             const QString what = whatOf(d.kind);
             switch (d.kind) {
             case Kind::Funeral:

@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 
+#include "payments/Api.h"
+
 namespace db { class Connection; }
 namespace slips { struct Who; }
 struct Session;
@@ -54,7 +56,7 @@ struct OnArrangement {
     // down from it; later ones from the balance the last receipt stored.
     QString shownBalance;
 };
-enum class Result { Issued, Gone, SlotsFull, NoBalance, NoCounter };
+enum class Result { Issued, Gone, SlotsFull, NoBalance, NoCounter, NoBody, NoPolicy, PolicyInactive };
 struct Issued {
     Result result = Result::Gone;
     QString number;
@@ -81,6 +83,14 @@ struct DeskReceipt {
     QString stonenr, jobnr, stonetel;             // tombstone (decid: the deceased's id)
     QString item, cofname, itemnr;                // goods
     QString balance = QStringLiteral("0");        // the tombstone panel's balance; the desk writes "0"
+    // Funeral: look up, locked, the arrangement of this deceased (decid)
+    // captured since that day whose referring member is not credited yet.
+    std::optional<QDate> referralSince;
+    // Funeral: mortno must be a body on file.
+    bool bodyOnFile = false;
+    // Goods: the member of a scanned card, whose policy row is read locked
+    // and must be active.
+    QString card;
     QString comment() const { return comments; }
 };
 struct DeskIssued {
@@ -89,6 +99,8 @@ struct DeskIssued {
     QString tel;
     bool stockFound = true;    // goods: the item's stock row was found and lowered
     bool itemMarked = true;    // goods: the serial item was in stock and is marked sold
+    QString referralTranid, referralMember;   // the arrangement found for referralSince, locked
+    MemberRow member;          // the referring member's or the card's policy row, locked
 };
 // Numbers the receipt from the branch's counter (the first number from the
 // counter's value that funrec does not hold), inserts the row and, for goods,

@@ -19,29 +19,39 @@
 namespace funerals::credit {
 
 DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::DeskReceipt& d, StockApi* stock, PaymentsApi* payments,
-                            const QString& card, const QString& shownMember) {
+                            const QString& card, const QString& shownMember, const DeskAudit& audit) {
+    // A refusal found in the save takes back the number it took.
+    struct NotIssued {
+        DeskOutcome o;
+    };
+    try {
     return db::inSave(c, [&] {
         DeskOutcome o;
-        o.receipt = funrec::issueDesk(c, s, d, stock);
-        if (o.receipt.result != funrec::Result::Issued || !payments) return o;
-        if (d.kind == funrec::Kind::Funeral && d.decid.size() == 13) {
-            // The arrangement of the deceased captured within 60 days whose
-            // referring member has not been credited yet; locked, so the
-            // credit is given once.
-            const QDate since = sysinfo::today().addDays(-60);
-            const auto f = c.query(QStringLiteral("select tranid, membpack from funeral where DecId = ? and daterec > ? and membacc is null "
-                                                  "order by tranid limit 1 for update"),
-                                   {d.decid, db::sqlDate(since)});
-            if (!f.empty() && f.first().str(u"membpack").size() == 8) {
-                o.credit = payments->creditMember(c, s, f.first().str(u"membpack"), shownMember);
-                if (o.credit->done)
-                    c.exec(QStringLiteral("update funeral set membacc = 'y' where tranid = ? and membacc is null"), {f.first().value(u"tranid")});
-            }
-        } else if (d.kind == funrec::Kind::Goods && !card.isEmpty()) {
-            o.credit = payments->creditMember(c, s, card, shownMember);
+        funrec::DeskReceipt with = d;
+        // The arrangement of the deceased captured within 60 days whose
+        // referring member has not been credited yet, read locked with the
+        // receipt's number.
+        if (d.kind == funrec::Kind::Funeral && payments) with.referralSince = sysinfo::today().addDays(-60);
+        if (d.kind == funrec::Kind::Goods) with.card = card;
+        o.receipt = funrec::issueDesk(c, s, with, stock);
+        if (o.receipt.result != funrec::Result::Issued) throw NotIssued{o};
+        QStringList rows = audit.before;
+        if (payments) {
+            if (d.kind == funrec::Kind::Funeral && o.receipt.referralMember.size() == 8)
+                o.credit = payments->creditMember(c, s, o.receipt.referralMember, shownMember, o.receipt.referralTranid, &rows,
+                                                  &o.receipt.member);
+            else if (d.kind == funrec::Kind::Goods && !card.isEmpty())
+                o.credit = payments->creditMember(c, s, card, shownMember, QString(), &rows, &o.receipt.member);
         }
+        rows << audit.after;
+        if (o.credit && o.credit->done) rows << audit.afterCredit;
+        rows << audit.tail;
+        audit::write(c, s, shownMember, rows);
         return o;
     });
+    } catch (const NotIssued& n) {
+        return n.o;
+    }
 }
 
 QStringList creditSlip(const slips::Who& who, const QString& lidno, const MemberCredited& m, const QString& installName, bool referral) {
@@ -89,8 +99,8 @@ void RecFune::afterCredit(const MemberCredited& m, bool referral) {
     lastCreditSlip = funerals::credit::creditSlip(who, m.lidno, m, w.session.installName, referral);
     if (funerals::funrec::printSlip(w, lastCreditSlip, slips::Layout::Authorised, funerals::funrec::longName(w), !referral,
                                     QStringLiteral("Member discount receipt ") + m.number))
-        audit::write(w.db(), w.session, shown, QStringLiteral("Receipt Print Completed."));
+        pending << QStringLiteral("Receipt Print Completed.");
     if (open)
         if (auto* p = top->findChild<QWidget*>(QStringLiteral("PanNewRec"))) p->hide();
-    audit::write(w.db(), w.session, shown, QStringLiteral("Receipt issued done."));
+    if (!tailSaved) pending << QStringLiteral("Receipt issued done.");
 }

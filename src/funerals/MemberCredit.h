@@ -16,9 +16,16 @@ struct DeskOutcome {
     funrec::DeskIssued receipt;
     std::optional<MemberCredited> credit;   // a credit was due (done, or why not)
 };
+// The desk's audit rows about the save, written in its transaction in one
+// statement: `before` (the steps that led to it), the credit's, `after` (the
+// receipt's), `afterCredit` only when a credit was given, then `tail`. A
+// refused or failed save writes none of them.
+struct DeskAudit {
+    QStringList before, after, afterCredit, tail;
+};
 // `card`: the member number of a scanned card (goods), empty otherwise.
 DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::DeskReceipt& d, StockApi* stock, PaymentsApi* payments,
-                            const QString& card, const QString& shownMember);
+                            const QString& card, const QString& shownMember, const DeskAudit& audit = {});
 
 // The credit slip; `referral` chooses the greeting's indent.
 QStringList creditSlip(const slips::Who& who, const QString& lidno, const MemberCredited& m, const QString& installName, bool referral);

@@ -2,6 +2,7 @@
 #include "funerals/ReceiptDesk.h"
 
 #include <QtCore/QEvent>
+#include <utility>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -257,13 +258,44 @@ void RecFune::PrintFunRecClick() {
             RecFune* d;
             ~Back() { d->enableControls(true); }
         } back{this};
-        audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt click save."));
+        pending = {QStringLiteral("Funeral Receipt click save.")};
+        tailSaved = false;
+        // The rows still pending are written once, however the click ends.
+        struct Flush {
+            RecFune* d;
+            ~Flush() {
+                if (!d->tailSaved) d->pending << QStringLiteral("Funeral Receipt Done.");
+                const QStringList rows = std::exchange(d->pending, {});
+                try {
+                    audit::write(d->w.db(), d->w.session, fr::currentMember(d->w), rows);
+                } catch (const db::Error& e) {
+                    d->w.report(db::explain(e));
+                }
+            }
+        } flush{this};
         const QString kind = ComboBox46->currentText();
         if (kind == kFuneral) funeralKind();
         else if (kind == kTomb) tombstoneKind();
         else if (kind == kGoods) goodsKind();
-        audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt Done."));
     });
+}
+
+funerals::credit::DeskAudit RecFune::saveAudit(const QStringList& after) {
+    funerals::credit::DeskAudit a;
+    a.before = pending;
+    a.after = after;
+    // With nothing to print, nothing comes between the save and the click's
+    // last rows: they go with the save.
+    if (w.session.PrinterOn != QLatin1String("Y")) {
+        a.afterCredit = {QStringLiteral("Receipt issued done.")};
+        a.tail = {QStringLiteral("Funeral Receipt Done.")};
+    }
+    return a;
+}
+
+void RecFune::savedWith() {
+    pending.clear();
+    tailSaved = w.session.PrinterOn != QLatin1String("Y");
 }
 
 void RecFune::printDesk(const QStringList& lines, const QString& number, const QString& auditText) {
@@ -272,7 +304,7 @@ void RecFune::printDesk(const QStringList& lines, const QString& number, const Q
     const QString name = fr::longName(w);
     for (int copy = 0; copy < 2; ++copy) {
         if (!fr::printSlip(w, lines, slips::Layout::Funeral, name, false, QStringLiteral("Funeral receipt ") + number)) return;
-        audit::write(w.db(), w.session, fr::currentMember(w), auditText);
+        pending << auditText;
         hide();
     }
 }
@@ -318,17 +350,12 @@ bool issuedOrTold(Shell& w, fr::Result result, const QString& number, const QStr
 
 void RecFune::funeralKind() {
     const QString tag = fr::bodyTag(w.session.UserBranch, typed(Edit247));
-    const auto body = w.db().query(QStringLiteral("select tranid from body where bodytag = ? limit 1"), {tag});
-    if (body.empty()) {
-        Label1687->show();
-        return;
-    }
     Label1687->hide();
     if (!readyToIssue({Edit245, Edit246, Edit247, Edit248, Edit249},
                       QStringLiteral("Fill in the deceased, the Id No, the mortuary number, the payer and the amount: no receipt was issued."),
                       Edit249))
         return;
-    audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt data ok, get next rec."));
+    pending << QStringLiteral("Funeral Receipt data ok, get next rec.");
     fr::DeskReceipt d;
     d.kind = fr::Kind::Funeral;
     d.payer = typed(Edit248);
@@ -337,17 +364,23 @@ void RecFune::funeralKind() {
     d.decid = typed(Edit246);
     d.deceased = typed(Edit245);
     d.mortno = tag;
+    d.bodyOnFile = true;   // looked up with the save
     d.payerCont = typed(Edit250);
     funerals::credit::DeskOutcome o;
     try {
-        o = funerals::credit::issueWithCredit(w.db(), w.session, d, w.get<StockApi>(), w.get<PaymentsApi>(), QString(), fr::currentMember(w));
+        o = funerals::credit::issueWithCredit(w.db(), w.session, d, w.get<StockApi>(), w.get<PaymentsApi>(), QString(), fr::currentMember(w),
+                                              saveAudit({QStringLiteral("Funeral Receipt data ok, have rec nr."),
+                                                         QStringLiteral("Funeral Receipt receipt inserted.")}));
     } catch (const db::Error& e) {
         w.report(db::explainSave(e, QStringLiteral("The funeral receipt")));
         return;
     }
+    if (o.receipt.result == fr::Result::NoBody) {
+        Label1687->show();
+        return;
+    }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Funeral receipt"))) return;
-    audit::write(w.db(), w.session, fr::currentMember(w),
-                 QStringList{QStringLiteral("Funeral Receipt data ok, have rec nr."), QStringLiteral("Funeral Receipt receipt inserted.")});
+    savedWith();
     const slips::Who who = slips::who(w.session, sysinfo::today());
     printDesk(fr::deskSlip(fr::Kind::Funeral, who, o.receipt.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer,
                            d.deceased, w.session.installTel),
@@ -360,7 +393,7 @@ void RecFune::tombstoneKind() {
                       QStringLiteral("Fill in the payer, the Id Nr, the amount, the stone number and the job number: no receipt was issued."),
                       Edit253))
         return;
-    audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt data ok, get rec."));
+    pending << QStringLiteral("Funeral Receipt data ok, get rec.");
     fr::DeskReceipt d;
     d.kind = fr::Kind::Tombstone;
     d.payer = typed(Edit251);
@@ -372,14 +405,16 @@ void RecFune::tombstoneKind() {
     d.decid = typed(Edit634);
     fr::DeskIssued o;
     try {
-        o = fr::issueDesk(w.db(), w.session, d, nullptr);
+        o = funerals::credit::issueWithCredit(w.db(), w.session, d, nullptr, nullptr, QString(), fr::currentMember(w),
+                                              saveAudit({QStringLiteral("Funeral Receipt have rec."),
+                                                         QStringLiteral("Funeral Receipt inserted, start print.")}))
+                .receipt;
     } catch (const db::Error& e) {
         w.report(db::explainSave(e, QStringLiteral("The tombstone receipt")));
         return;
     }
     if (!issuedOrTold(w, o.result, o.number, o.tel, QStringLiteral("Tombstone receipt"))) return;
-    audit::write(w.db(), w.session, fr::currentMember(w),
-                 QStringList{QStringLiteral("Funeral Receipt have rec."), QStringLiteral("Funeral Receipt inserted, start print.")});
+    savedWith();
     const slips::Who who = slips::who(w.session, sysinfo::today());
     printDesk(fr::deskSlip(fr::Kind::Tombstone, who, o.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer, d.stonenr,
                            w.session.installTel),
@@ -407,16 +442,9 @@ void RecFune::goodsKind() {
     if (CheckBox538->isChecked()) {
         Label2606->clear();
         card = typed(Edit753);
-        const auto m = card.size() == 8
-            ? w.db().query(QStringLiteral("select status, betmet from lededata where lidno = ? order by tranid limit 1"), {card})
-            : db::Result{};
-        if (m.empty()) {
+        // Whether the policy is on file and active is read with the save.
+        if (card.size() != 8) {
             Label2606->setText(QStringLiteral("No such policy"));
-            return;
-        }
-        const QString status = m.first().str(u"status");
-        if ((status != QLatin1String("3") && status != QLatin1String("8")) || m.first().str(u"betmet") == QLatin1String("9")) {
-            Label2606->setText(QStringLiteral("Policy not active"));
             return;
         }
         if (w.session.cardcount >= 10) {
@@ -427,7 +455,7 @@ void RecFune::goodsKind() {
     if (!readyToIssue({Edit256, Edit257, Edit258, Edit259},
                       QStringLiteral("Fill in the payer, the Id Nr, the items sold and the amount paid: no receipt was issued."), Edit259))
         return;
-    audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Funeral Receipt data ok, get rec."));
+    pending << QStringLiteral("Funeral Receipt data ok, get rec.");
     fr::DeskReceipt d;
     d.kind = fr::Kind::Goods;
     d.payer = typed(Edit256);
@@ -439,15 +467,20 @@ void RecFune::goodsKind() {
     d.itemnr = serial;
     funerals::credit::DeskOutcome o;
     try {
-        o = funerals::credit::issueWithCredit(w.db(), w.session, d, w.get<StockApi>(), w.get<PaymentsApi>(), card, fr::currentMember(w));
+        o = funerals::credit::issueWithCredit(w.db(), w.session, d, w.get<StockApi>(), w.get<PaymentsApi>(), card, fr::currentMember(w),
+                                              saveAudit({QStringLiteral("Funeral Receipt have new rec."),
+                                                         QStringLiteral("Funeral Receipt branch updated."),
+                                                         QStringLiteral("Funeral Receipt rec inserted.")}));
     } catch (const db::Error& e) {
         w.report(db::explainSave(e, QStringLiteral("The coffin or flower receipt")));
         return;
     }
+    if (o.receipt.result == fr::Result::NoPolicy || o.receipt.result == fr::Result::PolicyInactive) {
+        Label2606->setText(fr::refusalText(o.receipt.result, w.session.UserBranch));
+        return;
+    }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Coffin or flower receipt"))) return;
-    audit::write(w.db(), w.session, fr::currentMember(w),
-                 QStringList{QStringLiteral("Funeral Receipt have new rec."), QStringLiteral("Funeral Receipt branch updated."),
-                             QStringLiteral("Funeral Receipt rec inserted.")});
+    savedWith();
     if (!o.receipt.itemMarked || !o.receipt.stockFound)
         dialogs::current().message(QStringLiteral("Receipt %1 is saved, but %2 was not in stock at %3: the stock was not changed.")
                                        .arg(o.receipt.number, serial.isEmpty() ? shown : serial, w.session.UserBranch));

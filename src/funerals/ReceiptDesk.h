@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 struct MemberCredited;
+namespace funerals::credit { struct DeskAudit; }
 
 class RecFune : public QFrame {
 public:
@@ -62,6 +63,12 @@ private:
     void enableControls(bool on);
     void printDesk(const QStringList& lines, const QString& number, const QString& audit);
     void afterCredit(const MemberCredited& m, bool referral);
+    // The audit rows of a save not written yet, in order: they go with the
+    // save's own statements, or all at once as the click ends.
+    QStringList pending;
+    bool tailSaved = false;   // the click's last rows went with the save
+    funerals::credit::DeskAudit saveAudit(const QStringList& after);
+    void savedWith();
 
     Shell& w;
 };

@@ -5,8 +5,12 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+class Row;
+}
 struct Session;
 
 // A month's premium credited to a member as a discount ("Member discount"):
@@ -20,6 +24,16 @@ struct MemberCredited {
     int premium = 0;
     int months = 0;
     QDate paidUntil;
+};
+
+// The first policy row of a member number, read locked by the caller with its
+// own statements (tranid empty: none).
+struct MemberRow {
+    QString tranid;
+    QDate paidUntil;
+    int premium = 0;
+    QVariant orgid, lidtipe;
+    qlonglong mndagter = 0;
 };
 
 class PaymentsApi {
@@ -37,8 +51,17 @@ public:
     // the caller's transaction: the first policy row of the number moves its
     // paid-until date and takes the branch's next receipt number in one
     // statement, then the receipt row; `shownMember` goes into the audit rows.
-    virtual MemberCredited creditMember(db::Connection& c, const Session& s, const QString& lidno, const QString& shownMember);
+    // `referralTranid`: the arrangement marked credited (membacc) in that same
+    // statement, nothing given when it already was. `auditRows`: the audit
+    // rows are handed to the caller, who writes them with its own. `locked`:
+    // the policy row the caller has read already, locked.
+    virtual MemberCredited creditMember(db::Connection& c, const Session& s, const QString& lidno, const QString& shownMember,
+                                        const QString& referralTranid = {}, QStringList* auditRows = nullptr,
+                                        const MemberRow* locked = nullptr);
     // The new paid-until date of a credit: a date before the 15th counts its
     // own month, else the next; always the month's end (February the 28th).
     static QDate creditedUntil(const QDate& paidUntil, int* months = nullptr);
+    // A policy row read with the columns tranid, bettot, initialpayment,
+    // orgid, lidtipe and mndagter (a NULL tranid: none).
+    static MemberRow memberRow(const db::Row& r);
 };

@@ -386,6 +386,41 @@ TEST_F(FunReceiptTest, ACoffinSaleSellsTheItemAndCreditsTheScannedCard) {
     EXPECT_EQ(d->Label2606->text(), QStringLiteral("Card not scanned"));
 }
 
+// A card found unknown or inactive as the sale saves: nothing sold, no number
+// used, and the click's audit rows still written.
+TEST_F(FunReceiptTest, ACardRefusedAsTheSaleSavesTakesNoNumber) {
+    db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, specsell) values "
+                             "('PR001', 'Borelo', 'Programme - Doves', 5, '20.00', '20.00')"));
+    givenLededata(QStringLiteral("00008888"), QDate(2016, 12, 15), 100, QStringLiteral("5"));
+    RecFune* d = desk();
+    const qlonglong before = counter(QStringLiteral("funrec"));
+    const struct {
+        const char* card;
+        const char* label;
+    } cases[] = {{"00008888", "Policy not active"}, {"00009999", "No such policy"}};
+    for (const auto& c : cases) {
+        choose(d, QStringLiteral("Coffins / Flower"));
+        d->ComboBox191->setEditText(QStringLiteral("Programme - Doves"));
+        d->CheckBox538->click();
+        d->Edit753->setText(QString::fromLatin1(c.card));
+        win->session.cardcount = 9;
+        d->ComboBox191Exit();
+        d->Edit256->setText(QStringLiteral("Payer Name"));
+        d->Edit257->setText(QStringLiteral("8001015009087"));
+        d->Edit258->setText(QStringLiteral("Programmes"));
+        d->PrintFunRec->click();
+        EXPECT_EQ(d->Label2606->text(), QString::fromLatin1(c.label));
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
+        EXPECT_EQ(counter(QStringLiteral("funrec")), before);
+        EXPECT_EQ(row(QStringLiteral("select OnHand from stock where StockCode = 'PR001'")).toInt(u"OnHand"), 5);
+        const auto audit = db().query(QStringLiteral("select Description from accesslog order by tranid desc limit 3"));
+        ASSERT_EQ(audit.size(), 3u);
+        EXPECT_EQ(audit[0].str(u"Description"), QStringLiteral("Funeral Receipt Done."));
+        EXPECT_EQ(audit[1].str(u"Description"), QStringLiteral("Funeral Receipt data ok, get rec."));
+        EXPECT_EQ(audit[2].str(u"Description"), QStringLiteral("Funeral Receipt click save."));
+    }
+}
+
 // A tombstone receipt, then the reprint of each kind issued today.
 TEST_F(FunReceiptTest, TheReprintRebuildsEachKindFromTheStoredRow) {
     db().exec(QStringLiteral("insert into funrec (recnr, payer, `user`, datemod, what, amount, recdate, deceased, branch) values "

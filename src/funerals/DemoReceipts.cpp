@@ -1,0 +1,96 @@
+// Demo funeral receipts: today's receipts of Borelo's cashier and the
+// administrator at the desk (a funeral, a tombstone, a coffin and flowers) to
+// reprint, receipts on two authorised arrangements (Nomsa Khumalo's still has
+// a balance to take a receipt on), and a body whose arrangement a member
+// referred, so that the desk's funeral receipt credits that member.
+#include <QtCore/QDateTime>
+
+#include "platform/db/Db.h"
+#include "shared/Counters.h"
+
+namespace funerals {
+
+namespace {
+
+// Deceased with an arrangement referred by a member, and the body on file.
+const QString kReferredId = QStringLiteral("7105045123089");
+
+QString take(db::Connection& c, const QString& branch) {
+    const auto n = counters::take(c, QStringLiteral("funrec"), branch);
+    return n ? QString::number(*n) : QString();
+}
+
+}  // namespace
+
+void seedDemoReceipts(db::Connection& c) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (c.query(QStringLiteral("select tranid from funeral where DecId = ? limit 1"), {kReferredId}).empty()) {
+        const auto member = c.query(QStringLiteral("select lidno from lededata where sur = 'Mokoena' and status = 3 order by tranid limit 1"));
+        db::inTransaction(c, [&] {
+            c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, havefun, ismember) "
+                                  "values ('Bo0001237', 'Lwazi Ndlovu', ?, 'Borelo', 'Y', ?, 'Y', 'N')"),
+                   {kReferredId, now.addDays(-3)});
+            c.exec(QStringLiteral("insert into funeral (MortNo, Branch, DateRec, DecName, DecId, bodytag, FunType, MemType, ReportName, "
+                                  "ReportPhone, membpack, `user`, datedone) "
+                                  "values ('2', 'Borelo', ?, 'Lwazi Ndlovu', ?, 'Bo0001237', 'Cash Funeral', 'Economy', 'Ayanda Ndlovu', "
+                                  "'0825550177', ?, 'Borelo Cashier', ?)"),
+                   {QDateTime(now.date().addDays(-2), QTime(0, 0)), kReferredId,
+                    member.empty() ? QString() : member.first().str(u"lidno"), now.addDays(-2)});
+
+            // Receipts on two authorised arrangements: one, and two of three.
+            struct OnArr { const char* name; const char* branch; const char* payer; int amounts[2]; const char* balance; };
+            const OnArr arr[] = {{"Nomsa Khumalo", "Borelo", "Sipho Khumalo", {1000, 0}, "4107.20"},
+                                 {"Maria Pretorius", "Castry", "Johan Pretorius", {2000, 1500}, "1607.20"}};
+            for (const OnArr& a : arr) {
+                const auto f = c.query(QStringLiteral("select tranid from funeral where DecName = ? order by tranid limit 1"),
+                                       {QString::fromLatin1(a.name)});
+                if (f.empty()) continue;
+                qlonglong left = 510720;
+                for (int i = 0; i < 2 && a.amounts[i] > 0; ++i) {
+                    const QString nr = take(c, QString::fromLatin1(a.branch));
+                    if (nr.isEmpty()) break;
+                    left -= qlonglong(a.amounts[i]) * 100;
+                    const QDate day = now.date().addDays(-3 + i);
+                    c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod) "
+                                          "values (?, ?, ?, ?, ?, 'Borelo Cashier', 'Deposit', null)"),
+                           {nr, QString::fromLatin1(a.payer), QString::number(a.amounts[i] * 100), day, QString::number(left)});
+                    c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = 'Borelo Cashier', "
+                                          "Balance = ? where tranid = ?")
+                               .arg(i + 1),
+                           {nr, QString::number(a.amounts[i] * 100), day, QString::fromLatin1(a.balance), f.first().value(u"tranid")});
+                }
+            }
+
+            // Today's desk receipts of each kind, for the reprint.
+            struct Desk { const char* user; const char* branch; const char* what; const char* payer; const char* amount;
+                          const char* deceased; const char* stonenr; const char* item; const char* cofname; };
+            const Desk desk[] = {
+                {"Borelo Cashier", "Borelo", "Funeral", "Thabo Mokoena", "1500", "Thandi Mokoena", nullptr, nullptr, nullptr},
+                {"Borelo Cashier", "Borelo", "Tombstone", "Pieter van Wyk", "2500.50", nullptr, "ST-1044", nullptr, nullptr},
+                {"Borelo Cashier", "Borelo", "Coffin / Flower", "Grace Dlamini", "1850", nullptr, nullptr, "Pine casket",
+                 "Pine Casket Standard"},
+                {"Borelo Cashier", "Borelo", "Coffin / Flower", "Grace Dlamini", "300", nullptr, nullptr, "Roses", "Roses"},
+                {"Administrator", "Head Office", "Funeral", "Lerato Mahlangu", "2000", "Lerato Mahlangu", nullptr, nullptr, nullptr},
+                {"Administrator", "Head Office", "Coffin / Flower", "Lerato Mahlangu", "20", nullptr, nullptr, "Programmes",
+                 "Programme - Doves"},
+            };
+            for (const Desk& d : desk) {
+                const QString nr = take(c, QString::fromLatin1(d.branch));
+                if (nr.isEmpty()) continue;
+                auto text = [](const char* s) { return s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
+                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, deceased, "
+                                      "stonenr, jobnr, item, cofname, branch, what) "
+                                      "values (?, ?, ?, ?, '0', ?, 'Demo receipt', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {nr, QString::fromLatin1(d.payer), QString::fromLatin1(d.amount), now.date(), QString::fromLatin1(d.user), now,
+                        text(d.deceased), text(d.stonenr), d.stonenr ? QVariant(QStringLiteral("J-88")) : QVariant(), text(d.item),
+                        text(d.cofname), QString::fromLatin1(d.branch), QString::fromLatin1(d.what)});
+            }
+        });
+    }
+    // The reprint lists the cashier's receipts of today: the demo's are
+    // today's whenever the demo runs.
+    c.exec(QStringLiteral("update funrec set datemod = timestamp(current_date, time(datemod)), recdate = current_date "
+                          "where comments = 'Demo receipt' and datemod < current_date"));
+}
+
+}  // namespace funerals
