@@ -5,6 +5,7 @@
 // referred, so that the desk's funeral receipt credits that member.
 #include <QtCore/QDateTime>
 
+#include "funerals/FunReceipt.h"
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
 
@@ -12,12 +13,13 @@ namespace funerals {
 
 namespace {
 
-// Deceased with an arrangement referred by a member, and the body on file.
+// The deceased of an arrangement referred by a member, whose body is on file.
 const QString kReferredId = QStringLiteral("7105045123089");
 
 QString take(db::Connection& c, const QString& branch) {
+    // Receipt numbers are one series over every branch.
     const auto n = counters::take(c, QStringLiteral("funrec"), branch);
-    return n ? QString::number(*n) : QString();
+    return n ? QString::number(funrec::firstFree(c, *n)) : QString();
 }
 
 }  // namespace
@@ -38,9 +40,9 @@ void seedDemoReceipts(db::Connection& c) {
                     member.empty() ? QString() : member.first().str(u"lidno"), now.addDays(-2)});
 
             // Receipts on two authorised arrangements: one, and two of three.
-            struct OnArr { const char* name; const char* branch; const char* payer; int amounts[2]; const char* balance; };
-            const OnArr arr[] = {{"Nomsa Khumalo", "Borelo", "Sipho Khumalo", {1000, 0}, "4107.20"},
-                                 {"Maria Pretorius", "Castry", "Johan Pretorius", {2000, 1500}, "1607.20"}};
+            struct OnArr { const char* name; const char* branch; const char* user; const char* payer; int amounts[2]; const char* balance; };
+            const OnArr arr[] = {{"Nomsa Khumalo", "Borelo", "Borelo Cashier", "Sipho Khumalo", {1000, 0}, "4107.20"},
+                                 {"Maria Pretorius", "Castry", "Administrator", "Johan Pretorius", {2000, 1500}, "1607.20"}};
             for (const OnArr& a : arr) {
                 const auto f = c.query(QStringLiteral("select tranid from funeral where DecName = ? order by tranid limit 1"),
                                        {QString::fromLatin1(a.name)});
@@ -52,12 +54,14 @@ void seedDemoReceipts(db::Connection& c) {
                     left -= qlonglong(a.amounts[i]) * 100;
                     const QDate day = now.date().addDays(-3 + i);
                     c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod) "
-                                          "values (?, ?, ?, ?, ?, 'Borelo Cashier', 'Deposit', null)"),
-                           {nr, QString::fromLatin1(a.payer), QString::number(a.amounts[i] * 100), day, QString::number(left)});
-                    c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = 'Borelo Cashier', "
-                                          "Balance = ? where tranid = ?")
+                                          "values (?, ?, ?, ?, ?, ?, 'Deposit', null)"),
+                           {nr, QString::fromLatin1(a.payer), QString::number(a.amounts[i] * 100), day, QString::number(left),
+                            QString::fromLatin1(a.user)});
+                    c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = ?, Balance = ? "
+                                          "where tranid = ?")
                                .arg(i + 1),
-                           {nr, QString::number(a.amounts[i] * 100), day, QString::fromLatin1(a.balance), f.first().value(u"tranid")});
+                           {nr, QString::number(a.amounts[i] * 100), day, QString::fromLatin1(a.user), QString::fromLatin1(a.balance),
+                            f.first().value(u"tranid")});
                 }
             }
 
