@@ -167,35 +167,31 @@ void ClaimDet::ClaimsEnter() {
     w.session.touch();
     MembersApi& mm = m();
     const QString member = mm.currentMember();
-    if (!mm.claimsLoaded()) {
-        ui::StringGrid* g = mm.claimGrid();
-        if (g->colCount() < 8) g->setColCount(8);
-        g->setRowCount(6);
-        for (int r = 1; r < 6; ++r)
-            for (int col = 0; col < g->colCount(); ++col) g->setCell(col, r, QString());
-        // Every claim of the member number (all its policy rows), then its
-        // repatriation claims, in one round trip.
-        const db::Result rows = w.db().query(
-            QStringLiteral("select 0 as k, ClaimNr as c0, ClaimDate as d1, DeceasedIni as c2, DeceasedSur as c3, DateOfDeath as d4, "
-                           "ClaimStatus as c5, cast(tranid as char) as c6, tranid from claims where LidNo = ? "
-                           "union all select 1, cast(tranid as char), DateReceived, DecName, '', DateDeath, ClaimStatus, 'R', tranid "
-                           "from claimsrepat where LidNo = ? order by k, tranid"),
-            {member, member});
-        int row = 0;
-        for (const db::Row& r : rows) {
-            ++row;
-            if (row >= g->rowCount()) g->setRowCount(row + 1);
-            g->setCell(0, row, r.str(u"c0"));
-            g->setCell(1, row, claimDay(r.date(u"d1")));
-            g->setCell(2, row, r.str(u"c2"));
-            g->setCell(3, row, r.str(u"c3"));
-            g->setCell(4, row, claimDay(r.date(u"d4")));
-            g->setCell(5, row, r.str(u"c5"));
-            g->setCell(6, row, r.str(u"c6"));
-        }
-        mm.setClaimsLoaded(true);
+    if (mm.claimsLoaded()) {
+        audit::write(w.db(), w.session, member, QStringLiteral("Claims Viewed."));
+        return;
     }
-    audit::write(w.db(), w.session, member, QStringLiteral("Claims Viewed."));
+    ui::StringGrid* g = mm.claimGrid();
+    if (g->colCount() < 8) g->setColCount(8);
+    g->setRowCount(6);
+    for (int r = 1; r < 6; ++r)
+        for (int col = 0; col < g->colCount(); ++col) g->setCell(col, r, QString());
+    // The audit row, then every claim of the member number (all its policy
+    // rows) and its repatriation claims, in one round trip.
+    const db::Result rows = w.db().query(QStringLiteral("call claims_viewed(?, ?, ?)"), {w.session.UserName, w.session.mymac, member});
+    int row = 0;
+    for (const db::Row& r : rows) {
+        ++row;
+        if (row >= g->rowCount()) g->setRowCount(row + 1);
+        g->setCell(0, row, r.str(u"c0"));
+        g->setCell(1, row, claimDay(r.date(u"d1")));
+        g->setCell(2, row, r.str(u"c2"));
+        g->setCell(3, row, r.str(u"c3"));
+        g->setCell(4, row, claimDay(r.date(u"d4")));
+        g->setCell(5, row, r.str(u"c5"));
+        g->setCell(6, row, r.str(u"c6"));
+    }
+    mm.setClaimsLoaded(true);
 }
 
 void ClaimDet::ClaimGridSelectCell(int, int row) {

@@ -26,11 +26,13 @@ void seedArrangementGoods(db::Connection& c) {
 
 void seedRegisterDemo(db::Connection& c);
 void seedDemoReceipts(db::Connection& c);
+void seedDemoClaims(db::Connection& c);
 
 void seedDemoFunerals(db::Connection& c) {
     seedArrangementGoods(c);
     seedRegisterDemo(c);
     seedDemoReceipts(c);
+    seedDemoClaims(c);
     if (!c.query(QStringLiteral("select tranid from body limit 1")).empty()) return;
     db::inTransaction(c, [&] {
         if (c.query(QStringLiteral("select tranid from generics where GenGroupID = 37 limit 1")).empty()) {

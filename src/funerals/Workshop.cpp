@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "funerals/ArrangePanel.h"
+#include "funerals/FuneralRecord.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"

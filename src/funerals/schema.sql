@@ -486,3 +486,19 @@ CREATE TABLE IF NOT EXISTS claimnotify (
   KEY claimnotify_accepted (Accepted, LidNo),
   KEY claimnotify_branchclaim (BranchClaim)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The member window's Claims tab in one round trip: its audit row (values cut
+-- to their columns, as every audit row is), then the member number's claims
+-- (all its policy rows) and its repatriation claims.
+CREATE PROCEDURE claims_viewed(IN p_user TEXT, IN p_mac TEXT, IN p_member TEXT)
+BEGIN
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+    VALUES (LEFT(p_user, 100), current_timestamp, LEFT(p_member, 40), 'Claims Viewed.', LEFT(p_mac, 40));
+  SELECT 0 AS k, ClaimNr AS c0, ClaimDate AS d1, DeceasedIni AS c2, DeceasedSur AS c3, DateOfDeath AS d4,
+      ClaimStatus AS c5, CAST(tranid AS CHAR) AS c6, tranid
+    FROM claims WHERE LidNo = p_member
+  UNION ALL
+  SELECT 1, CAST(tranid AS CHAR), DateReceived, DecName, '', DateDeath, ClaimStatus, 'R', tranid
+    FROM claimsrepat WHERE LidNo = p_member
+  ORDER BY k, tranid;
+END;

@@ -5,7 +5,10 @@
 #include <QtWidgets/QRadioButton>
 
 #include "../members/MembersFixture.h"
+#include "funerals/ClaimNotPanel.h"
 #include "funerals/ClaimPanel.h"
+#include "funerals/DemoFunerals.h"
+#include "members/DemoMembers.h"
 #include "funerals/Claims.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -207,6 +210,64 @@ TEST_F(ClaimsTest, ARefusedClaimSaysWhyAndStoresNothing) {
     EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("0"));
     EXPECT_EQ(one(QStringLiteral("select nextclaim from branch where branchname = 'Borelo'")), QStringLiteral("41"));
     EXPECT_EQ(one(QStringLiteral("select status from lededata")), QStringLiteral("3"));
+}
+
+// The tab lists the number's claims, then its repatriation claims, and each
+// entry leaves its audit row; a first entry costs one round trip.
+TEST_F(ClaimsTest, TheClaimsTabListsClaimsAndRepatriationsAndAuditsEachEntry) {
+    givenMember({});
+    db().exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimDate, DateOfDeath, DeceasedIni, DeceasedSur, ClaimStatus) "
+                             "values ('00001234', '7', '2024-05-02', '2024-04-30', 'AB', 'Davad', 'Waiting'), "
+                             "('00009999', '8', '2024-05-02', '2024-04-30', 'CD', 'Other', 'Waiting')"));
+    db().exec(QStringLiteral("insert into claimsrepat (LidNo, DateReceived, DecName, DateDeath, ClaimStatus) "
+                             "values ('00001234', '2024-05-03 10:00', 'Thabo Mokoena', '2024-05-01', 'Open')"));
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    m->setClaimsLoaded(false);
+    const size_t before = audits().size();
+    const quint64 trips = win->db().stats().roundTrips;
+    det->ClaimsEnter();
+    EXPECT_EQ(win->db().stats().roundTrips - trips, 1u);
+    ui::StringGrid* g = m->claimGrid();
+    const QString repat = one(QStringLiteral("select tranid from claimsrepat"));
+    const QStringList want[] = {{"7", "02/May/2024", "AB", "Davad", "30/Apr/2024", "Waiting"},
+                                {repat, "03/May/2024", "Thabo Mokoena", "", "01/May/2024", "Open", "R"},
+                                {"", "", "", "", "", "", ""}};
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 0; col < want[row - 1].size(); ++col) EXPECT_EQ(g->cell(col, row), want[row - 1][col]) << col << "," << row;
+    det->ClaimsEnter();   // loaded: the audit row alone
+    EXPECT_EQ(descriptions(before), QStringList({QStringLiteral("Claims Viewed."), QStringLiteral("Claims Viewed.")}));
+    const AuditRow a = lastAudit();
+    EXPECT_EQ(a.user, win->session.UserName);
+    EXPECT_EQ(a.member, QStringLiteral("00001234"));
+    EXPECT_EQ(a.mac, win->session.mymac);
+    EXPECT_EQ(one(QStringLiteral("select count(distinct concat_ws('|', `User`, Member, mac)) from accesslog where Description = 'Claims Viewed.'")),
+              QStringLiteral("1"));
+}
+
+// The demo's claim roads: a member with a paid and an open claim and a
+// repatriation claim, the register's lists, notifications waiting.
+TEST_F(ClaimsTest, TheDemoClaimsCanBeWalked) {
+    members::seedDemoMembers(db());
+    funerals::seedDemoFunerals(db());
+    ClaimDet* det = onClaimsTab(one(QStringLiteral("select lidno from lededata where sur = 'Dlamini'")));
+    ui::StringGrid* g = m->claimGrid();
+    EXPECT_EQ(QStringList({g->cell(5, 1), g->cell(5, 2), g->cell(6, 3), g->cell(0, 4)}),
+              QStringList({QStringLiteral("Completed"), QStringLiteral("Waiting"), QStringLiteral("R"), QString()}));
+    det->ClaimGridSelectCell(0, 1);
+    EXPECT_TRUE(det->claimpaid->isChecked());
+    det->ClaimGridSelectCell(0, 2);
+    EXPECT_FALSE(det->claimpaid->isChecked());
+    EXPECT_TRUE(det->ClaimSave->isEnabled());
+    win->action(QStringLiteral("Claims1"))->trigger();
+    ClaimPan* pan = win->get<ClaimPan>();
+    for (QRadioButton* b : {pan->ClaimWait, pan->ClaimAcc, pan->ClaimComp, pan->ClaimSett}) {
+        b->click();
+        EXPECT_FALSE(pan->ClaimsGrid->cell(0, 1).isEmpty()) << b->objectName().toStdString();
+    }
+    ClaimNotif* notes = win->get<ClaimNotif>();
+    notes->open();
+    EXPECT_FALSE(notes->St6->cell(0, 2).isEmpty());
+    EXPECT_EQ(notes->St6->cell(0, 3), QString());
 }
 
 // Two branches' claims with one number: the opened claim alone is updated
