@@ -80,7 +80,7 @@ TripAuth::TripAuth(Shell& shell) : QFrame(shell.client), w(shell) {
                 {50, 80, 80, 90, 100, 80, 62, 110, 10}, 8, 34, 660, 418);
     sg35 = grid(this, "sg35", {QStringLiteral("Auth Nr"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"), QStringLiteral("Driver"),
                                QStringLiteral("Vehicle"), QStringLiteral("Start Time"), QStringLiteral("Reason")},
-                {35, 89, 74, 80, 81, 109, 124, 65}, 8, 34, 660, 418);
+                {45, 89, 74, 80, 81, 109, 124, 65}, 8, 34, 660, 418);
     sg35->setVisible(false);
     const char* names[] = {"Button103", "Button114", "Button182", "Button343", "Button596", "Button106", "Button133"};
     const QString captions[] = {QStringLiteral("New Trip"), QStringLiteral("Refresh"), QStringLiteral("Completed"), QStringLiteral("Vigil"),
