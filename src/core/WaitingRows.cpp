@@ -18,7 +18,6 @@ void addWaitingRows(Shell& w) {
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
         {B, {"Button125"}, granted(66), E::VisibleIff},
         {B, {"Button173"}, granted(74), E::EnabledIff},
-        {B, {"Button133"}, granted(81), E::VisibleIff},
         {B, {"Button122"}, granted(87), E::EnabledIff},
     };
     w.gateRows.insert(w.gateRows.end(), gates.begin(), gates.end());
@@ -35,7 +34,7 @@ void addWaitingRows(Shell& w) {
                           "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "smsexport",
-                          "TombPan", "tripauth", "vehbook", "vehinsp"})
+                          "TombPan", "vehbook", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
@@ -73,8 +72,6 @@ void addWaitingRows(Shell& w) {
         each("Panel14", {642, 372}, {582, 332}),
         each("Panel15", {642, 372}, {582, 332}),
         each("Panel74", {642, 244}, {592, 184}),
-        each("Button596", {K, 560}, {K, 600}),
-        each("Panel60", {323}, {183}),
         each("sg101", {K, K, 1250}, {K, K, 950}),
         each("CheckBox446", {K, 152}, {}),
         each("dt3", {K, 152}, {}),

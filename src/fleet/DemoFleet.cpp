@@ -1,4 +1,5 @@
 #include "fleet/DemoFleet.h"
+#include "fleet/TripDemo.h"
 
 #include "platform/db/Db.h"
 
@@ -54,6 +55,7 @@ void seedDemoFleet(db::Connection& c) {
                                       "('ve001', ?, 'Engine oil 5L', 12, 'Can', 'Demo'), ('ve002', ?, 'Windscreen washer 1L', 20, 'Bottle', 'Demo')"),
                        {QString::fromLatin1(branch), QString::fromLatin1(branch)});
     });
+    seedDemoTrips(c);
 }
 
 }  // namespace fleet

@@ -4,6 +4,8 @@
 
 #include "fleet/Api.h"
 #include "fleet/Records.h"
+#include "fleet/RepatTrans.h"
+#include "fleet/TripInstall.h"
 #include "fleet/VehiclePanel.h"
 #include "shell/Shell.h"
 
@@ -20,6 +22,7 @@ public:
         return out;
     }
     void openRegister() override { p_->Vehicles1Click(); }
+    void repatTrip(qlonglong claim) override { repatTripFor(*p_, claim); }
 
 private:
     VehiclePan* p_;
@@ -65,6 +68,7 @@ void install(Shell& w) {
     addGates(w);
     w.layoutRows.fullPanels.push_back({QStringLiteral("Vehicle"), false});
     w.layoutRows.places.push_back(layout::both("VehClose", {900, 610}));
+    installTrips(w);
 }
 
 }  // namespace fleet

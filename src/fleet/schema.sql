@@ -213,19 +213,66 @@ CREATE TABLE IF NOT EXISTS vehwar (
   KEY vehwar_vehicle (regnr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- Trips, as far as the vehicle record reads them (test drives, km driven).
+-- Trips: one row an authorised use of a vehicle, never deleted. Open while
+-- timeend holds the 2006 mark and endkm is 0; closed with a later timeend and
+-- the end reading; cancelled once tripcanwho is set; confirmed once vigil is.
+-- A passenger line's check column is "Y" once checked, or from the start when
+-- the line holds no name.
 CREATE TABLE IF NOT EXISTS trip (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
-  vehreg VARCHAR(30) NULL,
-  reason VARCHAR(60) NULL,
-  timestart DATETIME NULL,
   `user` VARCHAR(100) NULL,
-  startkm VARCHAR(20) NULL,
-  endkm VARCHAR(20) NULL,
   branch VARCHAR(60) NULL,
+  timeauth DATETIME NULL,
+  vehreg VARCHAR(30) NULL,
+  driver VARCHAR(100) NULL,
+  startkm INT NULL,
+  endkm INT NOT NULL DEFAULT 0,
+  timestart DATETIME NULL,
+  timeend DATETIME NULL,
+  reason VARCHAR(60) NULL,
+  route TEXT NULL,
+  deceased TEXT NULL,
+  mortno VARCHAR(20) NULL,
+  member VARCHAR(20) NULL,
+  tup DATETIME NULL,
+  canauth VARCHAR(2) NULL,
+  pass1 TEXT NULL, pass2 TEXT NULL, pass3 TEXT NULL, pass4 TEXT NULL, pass5 TEXT NULL,
+  pass6 TEXT NULL, pass7 TEXT NULL, pass8 TEXT NULL, pass9 TEXT NULL,
+  htom VARCHAR(2) NULL,
+  mtoh VARCHAR(2) NULL,
+  htoc VARCHAR(2) NULL,
+  ctog VARCHAR(2) NULL,
+  tplace VARCHAR(100) NULL,
+  trnr VARCHAR(30) NULL,
+  fueldriver VARCHAR(100) NULL,
+  fuell VARCHAR(20) NULL,
+  otherp VARCHAR(100) NULL,
+  nowtime1 DATETIME NULL,
+  fuelauth VARCHAR(60) NULL,
+  tcnr VARCHAR(60) NULL,
+  `2fuel` VARCHAR(60) NULL,
+  `2lit` VARCHAR(20) NULL,
+  nowtime2 DATETIME NULL,
+  authby VARCHAR(100) NULL,
+  authdate DATETIME NULL,
+  tripcanwho VARCHAR(100) NULL,
   tripcan VARCHAR(10) NULL,
+  tripcanwhen DATETIME NULL,
+  vigil VARCHAR(2) NULL,
+  violat TEXT NULL,
+  pass1ch VARCHAR(2) NULL, pass2ch VARCHAR(2) NULL, pass3ch VARCHAR(2) NULL, pass4ch VARCHAR(2) NULL, pass5ch VARCHAR(2) NULL,
+  pass6ch VARCHAR(2) NULL, pass7ch VARCHAR(2) NULL, pass8ch VARCHAR(2) NULL, pass9ch VARCHAR(2) NULL,
   PRIMARY KEY (tranid),
-  KEY trip_vehicle (vehreg, timestart)
+  KEY trip_vehicle (vehreg, timestart),
+  KEY trip_place (tplace),
+  KEY trip_unfinished (vehreg, endkm, tripcanwho),
+  KEY trip_open (timeend, branch),
+  KEY trip_vigil (vigil, timeend),
+  KEY trip_start (timestart),
+  KEY trip_branch (branch, timestart),
+  KEY trip_driver (driver, tripcanwho, timestart, startkm, endkm),
+  KEY trip_pass1 (pass1ch), KEY trip_pass2 (pass2ch), KEY trip_pass3 (pass3ch), KEY trip_pass4 (pass4ch), KEY trip_pass5 (pass5ch),
+  KEY trip_pass6 (pass6ch), KEY trip_pass7 (pass7ch), KEY trip_pass8 (pass8ch), KEY trip_pass9 (pass9ch)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Stored documents and pictures of the vehicles. Rows are spread over tables
@@ -244,23 +291,41 @@ CREATE TABLE IF NOT EXISTS vehimage (
   KEY vehimage_vehicle (vehreg, itype)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- What the arrangement's travel page reads of the trips: the place each went
--- to (one of the places for transport) and its odometer readings, so that a
--- leg's estimate can be held against earlier trips to the same place.
-CREATE TABLE IF NOT EXISTS trip (
-  tranid BIGINT NOT NULL AUTO_INCREMENT,
-  tplace VARCHAR(100) NULL,
-  startkm VARCHAR(20) NULL,
-  endkm VARCHAR(20) NULL,
-  PRIMARY KEY (tranid),
-  KEY trip_place (tplace)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
--- The transport trip planned for a repatriation claim (claimnr: the claim's
--- tranid), for the fleet to fill.
+-- The transport planned for a repatriation claim (claimnr: the claim's
+-- tranid), one a claim: its vehicle and driver, the collection, the routes,
+-- up to three overnight stays and seven odometer readings as typed, and a
+-- status set by hand ("Waiting", "Busy", "Completed").
 CREATE TABLE IF NOT EXISTS repattrip (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   claimnr BIGINT NULL,
+  RegNr VARCHAR(30) NULL,
+  EstDist TEXT NULL,
+  CollDate DATETIME NULL,
+  RouteToColl TEXT NULL,
+  RouteToDest TEXT NULL,
+  RouteToRet TEXT NULL,
+  Driver TEXT NULL,
+  Accom1Date DATE NULL, Accom1Town TEXT NULL, Accom1Name TEXT NULL, Accom1Address TEXT NULL, Accom1Cont TEXT NULL, Accom1Cost TEXT NULL,
+  Accom2Date DATE NULL, Accom2Town TEXT NULL, Accom2Name TEXT NULL, Accom2Address TEXT NULL, Accom2Cont TEXT NULL, Accom2Cost TEXT NULL,
+  Accom3Date DATE NULL, Accom3Town TEXT NULL, Accom3Name TEXT NULL, Accom3Address TEXT NULL, Accom3Cont TEXT NULL, Accom3Cost TEXT NULL,
+  KmDisp TEXT NULL, KmPreColl TEXT NULL, KmColl TEXT NULL, KmOver TEXT NULL, KmDest TEXT NULL, KmRetOver TEXT NULL, KmHome TEXT NULL,
+  Status VARCHAR(20) NULL,
+  CollTown TEXT NULL,
+  Deceased TEXT NULL,
   PRIMARY KEY (tranid),
-  KEY repattrip_claim (claimnr)
+  KEY repattrip_claim (claimnr),
+  UNIQUE KEY repattrip_one (claimnr),
+  KEY repattrip_status (Status, tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- What a new trip asks of the damage register: an entry marked for repair
+-- (mustrep "Y") whose tracking-unit check (netcheck) is not done holds the
+-- vehicle back.
+CREATE TABLE IF NOT EXISTS vehhist (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  mustrep VARCHAR(2) NULL,
+  netcheck VARCHAR(2) NULL,
+  PRIMARY KEY (tranid),
+  KEY vehhist_vehicle (vehreg)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -14,6 +14,13 @@ struct TombstoneReceipt {
     int amount = 0, balance = 0;   // paid; still owed on the order after it
 };
 
+// A closed trip's readings for the legs of the funeral whose body it carried.
+struct TripLegs {
+    bool bodyCollection = false, toHome = false, toChurch = false, toGrave = false, branchTransfer = false;
+    qlonglong start = 0, end = 0;
+    bool any() const { return bodyCollection || toHome || toChurch || toGrave || branchTransfer; }
+};
+
 class FuneralsApi {
 public:
     virtual ~FuneralsApi() = default;
@@ -28,4 +35,7 @@ public:
     // holds) and inserted, in the caller's transaction when there is one.
     // Empty when the branch has no counter.
     virtual QString tombstoneReceipt(db::Connection& c, const Session& s, const TombstoneReceipt& r);
+    // Writes the ticked legs' start and end readings into the funeral of this
+    // body tag (the first on file), in the caller's transaction; one statement.
+    virtual void postTripLegs(db::Connection& c, const QString& bodytag, const TripLegs& legs);
 };

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "fleet/Api.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -91,7 +92,7 @@ RepatClaimPan::RepatClaimPan(Shell& shell) : QFrame(shell.client), w(shell) {
     ReceivedTime = ui::label(this, "ReceivedTime", QString(), 200, 28 + 15 * 24, 240);
     Button57 = ui::button(this, "Button57", QStringLiteral("Print"), 435, 440);
     Button55 = ui::button(this, "Button55", QStringLiteral("Trip"), 520, 440);
-    Button55->hide();   // until the fleet plans repatriation trips
+    Button55->hide();   // shown while a stored claim is open
     SaveRepat = ui::button(this, "SaveRepat", QStringLiteral("Save"), 605, 440);
     CanRepatClaim = ui::button(this, "CanRepatClaim", QStringLiteral("Cancel"), 690, 440);
     auto run = [this](const char* name, void (RepatClaimPan::*h)()) {
@@ -99,6 +100,7 @@ RepatClaimPan::RepatClaimPan(Shell& shell) : QFrame(shell.client), w(shell) {
     };
     connect(CheckBox11, &QCheckBox::clicked, this, run("CheckBox11Click", &RepatClaimPan::CheckBox11Click));
     ui::onClick(Button57, run("Button57Click", &RepatClaimPan::Button57Click));
+    ui::onClick(Button55, [this] { w.guard("Button55Click", [this] { if (FleetApi* f = w.get<FleetApi>()) f->repatTrip(CurrRepat); }); });
     ui::onClick(SaveRepat, run("SaveRepatClick", &RepatClaimPan::SaveRepatClick));
     ui::onClick(CanRepatClaim, run("CanRepatClaimClick", &RepatClaimPan::CanRepatClaimClick));
     hide();
@@ -156,6 +158,7 @@ bool RepatClaimPan::openClaim(qlonglong tranid) {
     ReceivedTime->setText(received.time().toString(QStringLiteral("HH:mm:ss")));
     ReceivedDate->show();
     ReceivedTime->show();
+    Button55->show();
     if (MembersApi* m = w.get<MembersApi>()) Edit75->setText(m->currentMember());
     SaveRepat->setEnabled(true);
     return true;

@@ -1,0 +1,140 @@
+// What the trip panel costs over a branch's link: 2,000 vehicles and a
+// million trips (most closed and confirmed, some open, some waiting for the
+// vigil, a few with unchecked passengers), 60 drivers. Each action runs
+// through a proxy that adds 0, 1 and 20 ms of round trip and prints its
+// median, statements and round trips beside the same statements sent bare,
+// the samples interleaved, and the rows the server read by scanning whole tables.
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTimeEdit>
+#include <cstdio>
+
+#include "ActionBench.h"
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "core/Demo.h"
+#include "fleet/TripPanel.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_trips");
+const int kVehicles = 2000;
+const int kTrips = qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") > 0 ? qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") : 1000000;
+constexpr int kOpen = 300;   // open trips, on vehicles 1 to 300; the first 200 authorised
+
+void generate(db::Connection& c) {
+    demo::seedDemo(c);
+    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    if (c.query(QStringLiteral("select count(*) as n from trip")).first().toInt(u"n") >= kTrips &&
+        c.query(QStringLiteral("select count(*) as n from vehicle")).first().toInt(u"n") == kVehicles)
+        return;
+    std::printf("Generating %d vehicles and %d trips ...\n", kVehicles, kTrips);
+    std::fflush(stdout);
+    for (const char* t : {"vehicle", "trip", "vehhist", "funeral", "body", "tombstone"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+    c.exec(QStringLiteral("delete from users where Name like 'Bench Driver %'"));
+    c.exec(QStringLiteral("insert into vehicle (regnr, branch, available, funeral, odometer) select concat('BV ', lpad(seq, 4, '0'), ' GP'), "
+                          "elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), 'Y', 'Y', 500000 from seq_1_to_%1")
+               .arg(kVehicles));
+    c.exec(QStringLiteral("insert into users (Name, Code, Branch, LidNo, driver, driverex) select concat('Bench Driver ', seq), concat('BD', seq), "
+                          "elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), '1111', 'Y', '2099-01-01' from seq_1_to_60"));
+    // Closed and confirmed trips over three years; every 500th waits for the vigil,
+    // every 2,000th has an unchecked passenger.
+    c.exec(QStringLiteral("insert into trip (`user`, branch, timeauth, vehreg, driver, startkm, endkm, timestart, timeend, reason, route, canauth, "
+                          "tup, authby, vigil, pass1, pass1ch, pass2ch, pass3ch, pass4ch, pass5ch, pass6ch, pass7ch, pass8ch, pass9ch) "
+                          "select 'Bench', elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), "
+                          "now() - interval (seq mod 1000) day, concat('BV ', lpad(1 + seq mod %1, 4, '0'), ' GP'), concat('Bench Driver ', 1 + seq mod 60), "
+                          "1000 + seq, 1050 + seq, now() - interval (seq mod 1000) day - interval 5 hour, now() - interval (seq mod 1000) day, 'Banking', "
+                          "'Branch - bank', '0', now(), 'Bench Manager', if(seq mod 500 = 0, null, 'Y'), if(seq mod 2000 = 0, 'Bench Passenger', ''), "
+                          "if(seq mod 2000 = 0, null, 'Y'), 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' from seq_1_to_%2")
+               .arg(kVehicles)
+               .arg(kTrips - kOpen));
+    c.exec(QStringLiteral("insert into trip (`user`, branch, timeauth, vehreg, driver, startkm, endkm, timestart, timeend, reason, route, canauth, "
+                          "tup, authby, mortno, pass1ch, pass2ch, pass3ch, pass4ch, pass5ch, pass6ch, pass7ch, pass8ch, pass9ch) "
+                          "select 'Bench', 'Head Office', now(), concat('BV ', lpad(seq, 4, '0'), ' GP'), 'Bench Driver 1', 500000, 0, "
+                          "now() - interval 1 hour, '2006-01-01 01:01', 'Shift of Corps', 'Mortuary - church', '0', '2006-01-01 01:01', "
+                          "if(seq <= 200, 'Bench Manager', null), concat('Bo', lpad(seq, 7, '0')), 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y' "
+                          "from seq_1_to_%1")
+               .arg(kOpen));
+    c.exec(QStringLiteral("insert into funeral (bodytag) select concat('Bo', lpad(seq, 7, '0')) from seq_1_to_%1").arg(kOpen));
+    c.exec(QStringLiteral("analyze table vehicle, trip, users, funeral"));
+}
+
+void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
+    bench::ActionBench{kDatabase, 26, false}.measure(a, proxy, admin, rtt);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    auto admin = bench::database(kDatabase, false);
+    generate(*admin);
+    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    admin->exec(QStringLiteral("set global general_log = 1"));
+    const db::Settings server = bench::server();
+    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
+    const QString folder = bench::folder(kDatabase, proxy.port());
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    auto window = bench::loggedIn(folder, kDatabase);
+    if (!window) return 1;
+    MainWindow& w = *window;
+    w.session.UserBranch = QStringLiteral("Head Office");
+    TripAuth& t = *w.get<TripAuth>();
+    auto pick = [](QComboBox* c, const QString& text) {
+        c->setCurrentIndex(c->findText(text));
+        if (c->isEditable()) c->setEditText(text);
+    };
+    using bench::Action;
+    Action open{"open-trip list", 10, [] {}, [&] { t.ripAuth1Click(); }};
+    Action vigil{"vigil list", 10, [] {}, [&] { t.Button343Click(); }};
+    Action recent{"recent-trip list", 5, [&] { t.sg34->setVisible(true); }, [&] { t.Button182Click(); }};
+    Action passengers{"passenger list", 10, [] {}, [&] { t.Button133Click(); }};
+    Action km{"driver km", 5, [] {}, [&] { t.Button596Click(); }};
+    int fresh = kOpen;   // vehicles without an open trip
+    Action capture{"new trip", 20,
+                   [&] {
+                       t.Button103Click();
+                       pick(t.ComboBox52, QStringLiteral("BV %1 GP").arg(++fresh, 4, 10, QLatin1Char('0')));
+                       pick(t.ComboBox53, QStringLiteral("Bench Driver 1"));
+                       pick(t.ComboBox54, QStringLiteral("Banking"));
+                       t.Edit293->setText(QStringLiteral("500100"));
+                       t.RichEdit13->setPlainText(QStringLiteral("Branch - bank - branch"));
+                   },
+                   [&] {
+                       t.Button104Click();
+                       if (!t.Panel60->isHidden()) std::abort();
+                   }};
+    int closing = 0;
+    Action close{"close with postings", 20,
+                 [&] {
+                     ++closing;
+                     const QString id = admin->query(QStringLiteral("select tranid from trip where vehreg = ? and endkm = 0"),
+                                                     {QStringLiteral("BV %1 GP").arg(closing, 4, 10, QLatin1Char('0'))})
+                                            .first()
+                                            .str(u"tranid");
+                     t.ripAuth1Click();
+                     for (int r = 1; r < t.sg34->rowCount(); ++r)
+                         if (t.sg34->cell(0, r) == id) t.sg34SelectCell(0, r);
+                     t.CheckBox281->setChecked(true);
+                     t.Edit294->setText(QStringLiteral("500180"));
+                     t.dt34->setDate(sysinfo::today());
+                     t.dt341->setTime(QTime(23, 59));
+                 },
+                 [&] {
+                     t.Button104Click();
+                     if (!t.Panel60->isHidden()) std::abort();
+                 }};
+    t.ripAuth1Click();
+    for (double rtt : {0.0, 1.0, 20.0})
+        for (const Action* a : {&open, &vigil, &recent, &passengers, &km, &capture, &close}) measure(*a, proxy, *admin, rtt);
+    return 0;
+}

@@ -1,0 +1,469 @@
+// Trips: field rules, capture, close with postings, lists and reports.
+#include "fleet/Trips.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shared/Config.h"
+#include "shared/Session.h"
+
+namespace fleet::trips {
+
+namespace {
+
+const QString kShortTime = QStringLiteral("HH:mm:ss");
+QString dayTime(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + t.time().toString(kShortTime) : QString(); }
+QString n(qlonglong v) { return QString::number(v); }
+
+const QString kPassCols = QStringLiteral("pass1, pass2, pass3, pass4, pass5, pass6, pass7, pass8, pass9");
+
+}  // namespace
+
+const QStringList& reasons() {
+    static const QStringList r = {
+        QStringLiteral("Banking"), QStringLiteral("Branch Visit By Workshop"), QStringLiteral("Call Out"), QStringLiteral("Drop Off"),
+        QStringLiteral("Head Office"), QStringLiteral("Home Affairs"), QStringLiteral("Marketing"), QStringLiteral("Other"),
+        QStringLiteral("Re-Fuel"), QStringLiteral("Shift of Corps"), QStringLiteral("Test Drive"), QStringLiteral("Tombstone Erection"),
+        QStringLiteral("Tyre Inflation"), QStringLiteral("Vehicle Service"), QStringLiteral("Workshop"), QStringLiteral("Long Distance")};
+    return r;
+}
+
+bool workshopOrHeadOffice(const Session& s) {
+    return s.UserBranch == QLatin1String("Workshop") || s.UserBranch == QLatin1String("Head Office");
+}
+
+QStringList branchDrivers(const Config& conf) {
+    if (conf.contains(QStringLiteral("BranchDrivers"))) return conf.list(QStringLiteral("BranchDrivers"));
+    QStringList out;
+    for (const char* b : {"Castry", "Borelo", "Fenmar", "Davelo", "Gorvik"})
+        for (int i = 1; i <= 2; ++i) out << QStringLiteral("%1 Driver %2").arg(QString::fromLatin1(b)).arg(i);
+    return out;
+}
+
+QString completeTag(const QString& typed, const QString& branch) {
+    QString t = typed;
+    while (t.size() < 7) t.prepend(QLatin1Char('0'));
+    if (t.size() == 7) t.prepend(branch.left(2));
+    return t;
+}
+
+QString completeLitres(const QString& typed) {
+    QString t = typed;
+    if (t.size() == 1 && !t.contains(QLatin1Char('.'))) t += QStringLiteral(".00");
+    if (t.size() == 2 && !t.contains(QLatin1Char('.'))) t += QStringLiteral(".00");
+    return t;
+}
+
+bool mayAuthorise(const Session& s, bool outOfArea) { return s.granted(outOfArea ? kExMunRight : kAuthRight); }
+
+std::optional<qlonglong> wholeNumber(const QString& s) {
+    bool ok = false;
+    const qlonglong v = s.trimmed().toLongLong(&ok);
+    if (!ok || v < 0 || v > 99999999) return std::nullopt;
+    return v;
+}
+
+NewOutcome capture(db::Connection& c, const Session& s, const Form& f) {
+    const qlonglong start = wholeNumber(f.startkm).value_or(0);
+    return db::inSave(c, [&] {
+        NewOutcome o;
+        // The vehicle row is locked first, so two workstations starting the
+        // same vehicle take turns and the second sees the first one's trip.
+        const db::Result r = c.query(
+            QStringLiteral("select v.tranid, "
+                           "exists(select 1 from trip t where t.vehreg = v.regnr and t.endkm = 0 and t.tripcanwho is null) as unfinished, "
+                           "exists(select 1 from vehhist h where h.vehreg = v.regnr and h.mustrep = 'Y' "
+                           "and (h.netcheck is null or h.netcheck = 'N')) as netstar, "
+                           "(? = 0 or exists(select 1 from tombstone s where s.authno = ?)) as stone "
+                           "from vehicle v where v.regnr = ? order by v.tranid limit 1 for update"),
+            {f.reason.compare(QLatin1String("Tombstone Erection"), Qt::CaseInsensitive) == 0 ? 1 : 0, f.trnr, f.vehreg});
+        if (r.empty()) {
+            o.result = NewResult::NoVehicle;
+            return o;
+        }
+        const db::Row& v = r.first();
+        if (v.toInt(u"stone") == 0) o.result = NewResult::NoTombstone;
+        else if (v.toInt(u"unfinished") != 0) o.result = NewResult::Unfinished;
+        else if (v.toInt(u"netstar") != 0) o.result = NewResult::Netstar;
+        if (o.result != NewResult::Saved) return o;
+        db::Params p = {s.UserName, s.UserBranch, f.vehreg, f.driver, start, f.start, kOpen, f.reason, f.route, f.deceased, f.mortno, f.member, kOpen,
+                        QString(f.outOfArea ? QStringLiteral("1") : QStringLiteral("0"))};
+        for (const QString& x : f.pass) p << x;
+        for (const QString& x : f.pass) p << (x.size() < 4 ? QVariant(QStringLiteral("Y")) : QVariant());
+        auto b = [](bool x) { return x ? QStringLiteral("1") : QStringLiteral("0"); };
+        p << b(f.legs.bodyCollection) << b(f.legs.toHome) << b(f.legs.toChurch) << b(f.legs.toGrave) << f.tplace << f.trnr << f.fueldriver << f.fuell
+          << f.otherp << f.fuelauth << f.tcnr << f.fuel2 << f.lit2;
+        // Every value bound but the server's own times and the open trip's end reading.
+        const QString cols = QStringLiteral("`user`, branch, vehreg, driver, startkm, timestart, timeend, reason, route, deceased, mortno, member, tup, "
+                                            "canauth, ") +
+                             kPassCols +
+                             QStringLiteral(", pass1ch, pass2ch, pass3ch, pass4ch, pass5ch, pass6ch, pass7ch, pass8ch, pass9ch, htom, mtoh, htoc, ctog, "
+                                            "tplace, trnr, fueldriver, fuell, otherp, fuelauth, tcnr, `2fuel`, `2lit`");
+        c.exec(QStringLiteral("insert into trip (") + cols + QStringLiteral(", timeauth, nowtime1, endkm) values (") +
+                   QStringLiteral("?, ").repeated(int(p.size())) + QStringLiteral("current_timestamp, current_timestamp, 0)"),
+               p);
+        o.tranid = qlonglong(c.lastInsertId());
+        // The start reading moves the odometer on, never back.
+        c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ? and (odometer is null or odometer = '' "
+                              "or cast(odometer as unsigned) < ?)"),
+               {n(start), f.vehreg, start});
+        return o;
+    });
+}
+
+SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals) {
+    const qlonglong end = wholeNumber(f.endkm).value_or(0);
+    const bool rewrite = workshopOrHeadOffice(s);
+    return db::inSave(c, [&] {
+        const db::Result r =
+            c.query(QStringLiteral("select startkm, endkm, authby, tripcanwho, vehreg, reason, trnr from trip where tranid = ? for update"), {tranid});
+        if (r.empty()) return SaveResult::Gone;
+        const db::Row& t = r.first();
+        const bool cancelled = !t.isNull(u"tripcanwho");
+        const bool authorised = t.str(u"authby").size() >= 3;
+        const bool closed = t.toInt(u"endkm") > 0;
+        // A Workshop or Head Office user corrects the main fields first.
+        const qlonglong start = rewrite ? wholeNumber(f.startkm).value_or(t.toInt(u"startkm")) : t.toInt(u"startkm");
+        const bool closing = !cancelled && authorised && !closed && end > start && end - start < 1000;
+        QString sql = QStringLiteral("update trip set ");
+        db::Params p;
+        for (int i = 0; i < 9; ++i) {
+            // A passenger line without a name needs no check; a changed name needs one again.
+            const QString ch = checkColumn(i + 1), col = QStringLiteral("pass%1").arg(i + 1);
+            sql += ch + QStringLiteral(" = case when char_length(?) < 4 then 'Y' when ") + col + QStringLiteral(" <=> ? then ") + ch +
+                   QStringLiteral(" else null end, ");
+            p << f.pass[size_t(i)] << f.pass[size_t(i)];
+        }
+        sql += QStringLiteral("deceased = ?, mortno = ?, member = ?, ") + QStringLiteral("pass1 = ?, pass2 = ?, pass3 = ?, pass4 = ?, pass5 = ?, pass6 = ?, "
+                                                                                        "pass7 = ?, pass8 = ?, pass9 = ?, ");
+        p << f.deceased << f.mortno << f.member;
+        for (const QString& x : f.pass) p << x;
+        auto b = [](bool x) { return x ? QStringLiteral("1") : QStringLiteral("0"); };
+        sql += QStringLiteral("htom = ?, mtoh = ?, htoc = ?, ctog = ?, tup = current_timestamp, tplace = ?, fueldriver = ?, fuell = ?, "
+                              "nowtime2 = current_timestamp, fuelauth = ?, route = ?, tcnr = ?, `2fuel` = ?, `2lit` = ?");
+        p << b(f.legs.bodyCollection) << b(f.legs.toHome) << b(f.legs.toChurch) << b(f.legs.toGrave) << f.tplace << f.fueldriver << f.fuell << f.fuelauth
+          << f.route << f.tcnr << f.fuel2 << f.lit2;
+        if (rewrite) {
+            sql += QStringLiteral(", vehreg = ?, driver = ?, startkm = ?, timestart = ?, reason = ?");
+            p << f.vehreg << f.driver << start << f.start << f.reason;
+            // A closed trip's end may be corrected; nothing is posted again.
+            if (closed && end > start) {
+                sql += QStringLiteral(", endkm = ?, timeend = ?");
+                p << end << f.end;
+            }
+        }
+        if (closing) {
+            sql += QStringLiteral(", endkm = ?, timeend = ?");
+            QDateTime e = f.end;
+            e.setTime(QTime(e.time().hour(), e.time().minute()));
+            p << end << e;
+        }
+        sql += QStringLiteral(" where tranid = ?");
+        p << tranid;
+        c.exec(sql, p);
+        if (!closing) return SaveResult::Saved;
+        const QString vehreg = rewrite ? f.vehreg : t.str(u"vehreg");
+        const QString reason = rewrite ? f.reason : t.str(u"reason");
+        const QString stone = t.str(u"trnr");
+        const bool erection = reason.compare(QLatin1String("Tombstone Erection"), Qt::CaseInsensitive) == 0 && stone.size() >= 3;
+        // The vehicle's odometer (never lowered) and the tombstone's readings in one statement.
+        const QString higher = QStringLiteral("if(v.odometer is null or v.odometer = '' or cast(v.odometer as unsigned) < ?, ?, v.odometer)");
+        if (erection)
+            c.exec(QStringLiteral("update vehicle v left join tombstone s on s.authno = ? set v.odometer = ") + higher +
+                       QStringLiteral(", s.odo1 = ?, s.odo2 = ? where v.regnr = ?"),
+                   {stone, end, n(end), n(start), n(end), vehreg});
+        else
+            c.exec(QStringLiteral("update vehicle v set v.odometer = ") + higher + QStringLiteral(" where v.regnr = ?"), {end, n(end), vehreg});
+        if (funerals && f.mortno.size() >= 6 && f.legs.any()) {
+            TripLegs legs = f.legs;
+            legs.start = start;
+            legs.end = end;
+            funerals->postTripLegs(c, f.mortno, legs);
+        }
+        return SaveResult::Closed;
+    });
+}
+
+AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select canauth, authby, tripcanwho from trip where tranid = ?"), {tranid});
+    if (r.empty() || !r.first().isNull(u"tripcanwho") || r.first().str(u"authby").size() >= 3) return AuthResult::NotOpen;
+    if (!mayAuthorise(s, r.first().str(u"canauth") == QLatin1String("1"))) return AuthResult::Refused;
+    const quint64 n = c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
+                                            "and char_length(coalesce(authby, '')) < 3"),
+                             {s.UserName, tranid});
+    return n ? AuthResult::Authorised : AuthResult::NotOpen;
+}
+
+bool cancel(db::Connection& c, const Session& s, qlonglong tranid) {
+    if (!workshopOrHeadOffice(s)) return false;
+    return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
+                                 "and tripcanwho is null"),
+                  {s.UserName, tranid}) > 0;
+}
+
+db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found) {
+    const db::Result r = c.query(QStringLiteral("select * from trip where tranid = ?"), {tranid});
+    *found = !r.empty();
+    return r.empty() ? db::Row() : r.first();
+}
+
+std::vector<QStringList> openTrips(db::Connection& c, const Session& s) {
+    const bool all = s.headOfficeLike();
+    const db::Result r = c.query(QStringLiteral("select tranid, branch, timeauth, authby, driver, vehreg, reason from trip where timeend = ? "
+                                                "and tripcanwho is null") +
+                                     (all ? QString() : QStringLiteral(" and branch = ?")) + QStringLiteral(" order by tranid"),
+                                 all ? db::Params{kOpen} : db::Params{kOpen, s.UserBranch});
+    std::vector<QStringList> out;
+    for (const db::Row& t : r)
+        out.push_back({t.str(u"tranid"), t.str(u"branch"), ui::shortDate(t.date(u"timeauth")), t.str(u"authby"), t.str(u"driver"), t.str(u"vehreg"),
+                       t.str(u"authby").size() >= 3 ? QStringLiteral("Y") : QStringLiteral("N"), t.str(u"reason")});
+    return out;
+}
+
+std::vector<QStringList> vigilTrips(db::Connection& c) {
+    const db::Result r = c.query(QStringLiteral("select tranid, branch, timeauth, `user`, driver, timestart, reason, timeend from trip "
+                                                "where vigil is null and timeend > ? and endkm > 0 order by tranid"),
+                                 {QDateTime(QDate(2007, 1, 1), QTime(1, 1))});
+    std::vector<QStringList> out;
+    for (const db::Row& t : r)
+        out.push_back({t.str(u"tranid"), t.str(u"branch"), dayTime(t.dateTime(u"timeauth")), t.str(u"user"), t.str(u"driver"),
+                       dayTime(t.dateTime(u"timestart")), t.str(u"reason"), dayTime(t.dateTime(u"timeend"))});
+    return out;
+}
+
+QDate recentBound(const QDate& today) {
+    const QDate two = today.addMonths(-2);
+    return QDate(two.year(), two.month(), 1);
+}
+
+std::vector<QStringList> recentTrips(db::Connection& c, const QDate& today, const QString& vehicle) {
+    db::Params p = {QDateTime(recentBound(today), QTime(0, 0))};
+    if (!vehicle.isEmpty()) p << vehicle;
+    const db::Result r = c.query(QStringLiteral("select tranid, branch, timeauth, authby, driver, vehreg, timestart, reason from trip where timestart > ?") +
+                                     (vehicle.isEmpty() ? QString() : QStringLiteral(" and vehreg = ?")) + QStringLiteral(" order by tranid desc"),
+                                 p);
+    std::vector<QStringList> out;
+    for (const db::Row& t : r)
+        out.push_back({t.str(u"tranid"), t.str(u"branch"), ui::shortDate(t.date(u"timeauth")), t.str(u"authby"), t.str(u"driver"), t.str(u"vehreg"),
+                       dayTime(t.dateTime(u"timestart")), t.str(u"reason")});
+    return out;
+}
+
+void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks) {
+    c.exec(QStringLiteral("update trip set vigil = ?, violat = ? where tranid = ?"), {ok ? QStringLiteral("Y") : QStringLiteral("N"), remarks, tranid});
+}
+
+std::vector<DriverKm> driverKm(db::Connection& c, const QDateTime& now) {
+    const QDateTime day(now.date(), QTime(0, 0));
+    const QString d = QStringLiteral("greatest(t.endkm - t.startkm, 0)");
+    const db::Result r = c.query(
+        QStringLiteral("select u.name, u.branch, coalesce(sum(case when t.timestart > ? then %1 end), 0) as d30, "
+                       "coalesce(sum(case when t.timestart > ? then %1 end), 0) as d60, "
+                       "coalesce(sum(case when t.timestart > ? then %1 end), 0) as d90, coalesce(sum(%1), 0) as dall "
+                       "from users u left join trip t on t.driver = u.name and t.tripcanwho is null "
+                       "where u.driver = 'Y' and u.LidNo like '1%' group by u.tranid, u.name, u.branch order by u.branch, u.name")
+            .arg(d),
+        {day.addSecs(-720 * 3600), day.addSecs(-1440 * 3600), day.addSecs(-2160 * 3600)});
+    std::vector<DriverKm> out;
+    for (const db::Row& x : r) out.push_back({x.str(u"name"), x.str(u"branch"), x.toInt(u"d30"), x.toInt(u"d60"), x.toInt(u"d90"), x.toInt(u"dall")});
+    return out;
+}
+
+QString checkColumn(int line) { return line >= 1 && line <= 9 ? QStringLiteral("pass%1ch").arg(line) : QString(); }
+
+std::vector<Passenger> passengers(db::Connection& c) {
+    QStringList parts;
+    for (int i = 1; i <= 9; ++i)
+        parts << QStringLiteral("select tranid, branch, timestart, %1 as line, pass%1 as name from trip where pass%1ch is null "
+                                "and char_length(pass%1) >= 4")
+                     .arg(i);
+    const db::Result r = c.query(QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+                                 QStringLiteral(") p order by line, tranid"));
+    std::vector<Passenger> out;
+    for (const db::Row& x : r) out.push_back({x.str(u"name"), x.str(u"branch"), x.date(u"timestart"), x.toInt(u"tranid"), int(x.toInt(u"line"))});
+    return out;
+}
+
+void checkPassenger(db::Connection& c, qlonglong tranid, int line) {
+    const QString col = checkColumn(line);
+    if (col.isEmpty()) return;
+    c.exec(QStringLiteral("update trip set ") + col + QStringLiteral(" = 'Y' where tranid = ?"), {tranid});
+}
+
+namespace {
+
+struct ReportTrip {
+    QString user, branch, startDay, startTime, reason, driver, endDay, endTime, distance, deceased, mortno, member, vehreg;
+    qlonglong tranid = 0, startkm = 0, endkm = 0;
+};
+
+std::vector<ReportTrip> reportTrips(db::Connection& c, const QString& byColumn, const QString& value, const QDate& from, const QDate& to) {
+    db::Params p = {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
+    QString where;
+    if (!byColumn.isEmpty()) {
+        where = QStringLiteral(" and ") + byColumn + QStringLiteral(" = ?");
+        p << value;
+    }
+    const db::Result r = c.query(QStringLiteral("select * from trip where timestart > ? and timestart < ?") + where +
+                                     QStringLiteral(" order by timestart, tranid"),
+                                 p);
+    std::vector<ReportTrip> out;
+    for (const db::Row& t : r) {
+        ReportTrip x;
+        x.user = t.str(u"user");
+        x.branch = t.str(u"branch");
+        const QDateTime st = t.dateTime(u"timestart"), en = t.dateTime(u"timeend");
+        x.startDay = ui::shortDate(st.date());
+        x.startTime = st.time().toString(kShortTime);
+        x.reason = t.str(u"reason");
+        x.driver = t.str(u"driver");
+        x.startkm = t.toInt(u"startkm");
+        x.endkm = t.toInt(u"endkm");
+        if (!en.isValid() || en.date().year() == 2006) {
+            x.endDay = x.endTime = x.distance = QStringLiteral(" ");
+        } else {
+            x.endDay = ui::shortDate(en.date());
+            x.endTime = en.time().toString(kShortTime);
+            x.distance = n(x.endkm - x.startkm);
+        }
+        x.tranid = t.toInt(u"tranid");
+        x.deceased = t.str(u"deceased");
+        x.mortno = t.str(u"mortno");
+        x.member = t.str(u"member");
+        x.vehreg = t.str(u"vehreg");
+        out.push_back(x);
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList branchReport(db::Connection& c, const QString& branch, const QDate& from, const QDate& to) {
+    QStringList out = {
+        QStringLiteral("Authorized, Branch, Out, , ,Km Before, Reason , Driver, in,,,Km After, Distance, Actual, Auth Nr, Deceased, Mortuary Nr , "
+                       "Member Nr, Vehicle"),
+        QStringLiteral(" By, , Date, Time, Actual, Trip, , ,Date, time, Actual ,Trip , Travelled")};
+    const bool all = branch == QLatin1String("All");
+    for (const ReportTrip& t : reportTrips(c, all ? QString() : QStringLiteral("branch"), branch, from, to))
+        out << QStringList{t.user, t.branch, t.startDay, t.startTime, QString(), n(t.startkm), t.reason, t.driver, t.endDay, t.endTime, QString(),
+                           n(t.endkm), t.distance, QString(), n(t.tranid), t.deceased, t.mortno, t.member}
+                       .join(QLatin1Char(',')) +
+                   QStringLiteral(" , ") + t.vehreg;
+    return out;
+}
+
+QStringList vehicleReport(db::Connection& c, const QString& vehicle, const QDate& from, const QDate& to) {
+    QStringList out = {
+        QStringLiteral("Authorized, Branch, Out, , , Km Before, Reason , Driver, in , , , Km After, Distance, , Auth Nr, Deceased, Mortuary Nr , "
+                       "Member Nr"),
+        QStringLiteral(" By, , Date, Time, Actual, Trip, , ,Date, time, Actual ,Trip , Travelled, Actual")};
+    const auto trips = reportTrips(c, QStringLiteral("vehreg"), vehicle, from, to);
+    for (size_t i = 0; i < trips.size(); ++i) {
+        const ReportTrip& t = trips[i];
+        out << t.user + QLatin1Char(',') + t.branch + QLatin1Char(',') + t.startDay + QLatin1Char(',') + t.startTime + QStringLiteral(", ,") +
+                   n(t.startkm) + QLatin1Char(',') + t.reason + QLatin1Char(',') + t.driver + QLatin1Char(',') + t.endDay + QLatin1Char(',') + t.endTime +
+                   QStringLiteral(", , ") + n(t.endkm) + QLatin1Char(',') + t.distance + QStringLiteral(", , ") + n(t.tranid) + QLatin1Char(',') +
+                   t.deceased + QLatin1Char(',') + t.mortno + QLatin1Char(',') + t.member;
+        if (i + 1 < trips.size() && trips[i + 1].startkm != t.endkm)
+            out << QStringLiteral("Violation, Violation, , , , ") + n(t.endkm) + QStringLiteral(", Violation, Violation, , , ,") + n(trips[i + 1].startkm) +
+                       QStringLiteral(", ") + n(trips[i + 1].startkm - t.endkm) + QStringLiteral(",, None");
+    }
+    return out;
+}
+
+QString reportName(const QString& folder, const QTime& t) {
+    const QString stem = QStringLiteral("trip_") + t.toString(QStringLiteral("HHmmss"));
+    QString name = stem + QStringLiteral(".csv");
+    for (int i = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++i) name = stem + QStringLiteral("-%1.csv").arg(i);
+    return name;
+}
+
+std::vector<Line> authorisationLines(const PrintForm& f) {
+    auto blankOr = [](const QString& label, const QString& blank, const QString& v, bool direct) {
+        return v.size() < 6 ? blank : label + (direct ? QString() : QStringLiteral(" ")) + v;
+    };
+    std::vector<Line> l = {
+        {1, 14, QStringLiteral("  ") + f.longName},
+        {3, 16, QStringLiteral("    Trip Authorization")},
+        {5, 10, QStringLiteral("  Branch :  ") + f.branch},
+        {6, 10, QStringLiteral("  ") + ui::shortDate(f.today)},
+        {7, 10, QStringLiteral("  Vehicle : ") + f.vehicle},
+        {8, 10, QStringLiteral("  Driver  : ") + f.driver},
+        {10, 10, QStringLiteral("  Start Km : ") + f.startkm},
+        {11, 10, QStringLiteral("  End Km   :  _________________")},
+        {13, 10, QStringLiteral("  Start Time : %1:%2").arg(f.start.hour()).arg(f.start.minute())},
+        {14, 10, QStringLiteral("  End Time   : ________________")},
+        {16, 10, QStringLiteral("  Reason : ") + f.reason},
+        {18, 10, blankOr(QStringLiteral("  Deceased    :"), QStringLiteral("  Deceased    : _____________________"), f.deceased, true)},
+        {19, 10, blankOr(QStringLiteral("  Mortuary Nr :"), QStringLiteral("  Mortuary Nr : _____________________"), f.mortno, false)},
+        {20, 10, blankOr(QStringLiteral("  Member Nr :"), QStringLiteral("  Member Nr : _____________________"), f.member, false)},
+        {22, 10, QStringLiteral("  Done By : ") + f.user},
+        {25, 10, QStringLiteral(" ______________________________")},
+        {26, 10, QStringLiteral("          Signature")},
+        {28, 10, QStringLiteral(" Driver specified route : ")},
+    };
+    const int N = int(f.route.size());
+    for (int i = 0; i < N; ++i) l.push_back({29 + i, 10, QStringLiteral("  ") + f.route[i]});
+    l.push_back({29 + N, 10, QString()});
+    l.push_back({31 + N, 10, QStringLiteral("Driver Name : ____________________")});
+    l.push_back({33 + N, 10, QStringLiteral("Signatuer : _________________________")});
+    l.push_back({35 + N, 10, QStringLiteral(" ")});
+    return l;
+}
+
+std::vector<Line> indemnityLines(const PrintForm& f) {
+    if (f.pass[0].size() < 4) return {};
+    QStringList P = {f.pass[0]};
+    for (int i = 1; i < 9; ++i)
+        if (f.pass[size_t(i)].size() >= 4) P << f.pass[size_t(i)];
+    std::vector<Line> l = {
+        {2, 14, QStringLiteral("  ") + f.longName},   {4, 16, QStringLiteral("    Indemnity Agreement")},
+        {5, 10, QStringLiteral("      between")},     {6, 10, QStringLiteral("    ( Indemnitor )")},
+        {7, 10, QStringLiteral("  ") + f.longName},   {8, 10, QStringLiteral("          and ")},
+        {9, 10, QStringLiteral("   ( Indemnitees )")},
+    };
+    int b = 9;
+    for (const QString& p : P) l.push_back({++b, 10, p});
+    const std::pair<int, QString> body[] = {
+        {1, QStringLiteral("Agreement to hold each other harmless ")},
+        {2, QStringLiteral("from any Suit, Liability, Claim, Action or")},
+        {3, QStringLiteral("Loss arising out of the below described")},
+        {4, QStringLiteral("incident, the parties agree as follows;")},
+        {6, QStringLiteral("LIABILITY, LOSS OR DAMAGE")},
+        {7, QStringLiteral("The indemnitee undertakes to indemnify")},
+        {8, QStringLiteral("the indemnitor from all liability, loss,")},
+        {9, QStringLiteral("damage, injury or death which may arise")},
+        {10, QStringLiteral("from the use of transportation supplied")},
+        {11, QStringLiteral("by ") + f.longName},
+        {12, QStringLiteral("Duration")},
+        {13, QStringLiteral("Indemnity under this agreement shall")},
+        {14, QStringLiteral("commence on %1/%2/%3 and shall").arg(f.today.year()).arg(f.today.month()).arg(f.today.day())},
+        {15, QStringLiteral("continue in full force until the indemnitee ")},
+        {16, QStringLiteral("ceases utilizing or does not require ")},
+        {17, QStringLiteral("further transportation. ")},
+        {19, QStringLiteral("Indemnitor :")},
+        {21, QStringLiteral("__________________________________ ")},
+        {22, QStringLiteral("    FULL NAME AND SURNAME")},
+        {24, QStringLiteral("_______________________________")},
+        {25, QStringLiteral("        SIGNATURE")},
+        {26, QStringLiteral("Indemnitee :")},
+    };
+    for (const auto& [k, t] : body) l.push_back({b + k, 10, t, k == 21});
+    int s = b + 26;
+    for (const QString& p : P) {
+        l.push_back({s + 2, 10, p});
+        l.push_back({s + 4, 10, QStringLiteral("_______________________________")});
+        l.push_back({s + 5, 10, QStringLiteral("        SIGNATURE")});
+        s += 5;
+    }
+    l.push_back({s + 2, 10, QStringLiteral("______________________________")});
+    l.push_back({s + 3, 10, QStringLiteral("WITNESS : NAME AND SURNAME")});
+    l.push_back({s + 5, 10, QStringLiteral("______________________________")});
+    l.push_back({s + 6, 10, QStringLiteral("        SIGNATURE")});
+    l.push_back({s + 8, 10, QStringLiteral(" ")});
+    return l;
+}
+
+}  // namespace fleet::trips

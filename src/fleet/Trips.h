@@ -1,0 +1,128 @@
+#pragma once
+// Trips: the field rules of the trip form, the capture of a new trip, the
+// save that closes a trip and posts its readings, authorising, cancelling,
+// the lists of the trip panel and the trip reports. No widgets.
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "funerals/Api.h"
+
+struct Session;
+class Config;
+namespace db { class Connection; class Row; }
+
+namespace fleet::trips {
+
+// The end time of a trip not yet closed, as every reader tests it.
+inline const QDateTime kOpen{QDate(2006, 1, 1), QTime(1, 1)};
+constexpr int kExMunRight = 129;      // "Ex Mun Auth" (position 130): trips out of the municipal area
+constexpr int kAuthRight = 139;       // "Auth Trips" (position 140): every other trip
+constexpr int kSeniorRight = 113;     // "SM Trips" (position 114)
+constexpr int kVigilRight = 108;      // "Vigil trips" (position 109)
+constexpr int kReportsRight = 63;     // "Admin Trip" (position 64)
+
+const QStringList& reasons();
+bool workshopOrHeadOffice(const Session& s);
+// The branch driver accounts (hvx.conf BranchDrivers, the ten names by default).
+QStringList branchDrivers(const Config& conf);
+
+// "Mortuary Nr :" completed as the field's exit does: zeros in front up to
+// seven characters, then the first two letters of the user's branch.
+QString completeTag(const QString& typed, const QString& branch);
+// "Liters  00.00": one or two digits get ".00".
+QString completeLitres(const QString& typed);
+// Whether the user may authorise a trip (out of the municipal area or not).
+bool mayAuthorise(const Session& s, bool outOfArea);
+
+// The trip form's contents.
+struct Form {
+    QString vehreg, driver, otherp, startkm, endkm, reason, route, deceased, mortno, member, tplace, trnr;
+    QString fueldriver, fuell, fuelauth, tcnr, fuel2, lit2;
+    QDateTime start, end;
+    bool outOfArea = false;
+    std::array<QString, 9> pass;
+    TripLegs legs;   // ticked legs; the readings are the trip's own
+};
+
+// A whole number as typed (blanks around allowed); nothing otherwise.
+std::optional<qlonglong> wholeNumber(const QString& s);
+
+// Capturing a new trip: every check, then the insert and the vehicle's
+// odometer in one transaction.
+enum class NewResult { Saved, NoVehicle, NoTombstone, Unfinished, Netstar };
+struct NewOutcome {
+    NewResult result = NewResult::Saved;
+    qlonglong tranid = 0;
+};
+NewOutcome capture(db::Connection& c, const Session& s, const Form& f);
+
+// Saving a stored trip by its key. The trip closes (end reading and time
+// written, the readings posted) only when it is authorised, not cancelled,
+// not closed yet and the end reading is above the start by less than 1000.
+enum class SaveResult { Saved, Closed, Gone };
+SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals);
+
+// Authorise: the right is asked again for the trip as stored. False when the
+// user may not, or the trip is gone, cancelled or already authorised.
+enum class AuthResult { Authorised, Refused, NotOpen };
+AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid);
+// Cancel (Workshop and Head Office only): false when not recorded.
+bool cancel(db::Connection& c, const Session& s, qlonglong tranid);
+
+// The lists of the trip panel, one statement each.
+db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found);
+std::vector<QStringList> openTrips(db::Connection& c, const Session& s);
+std::vector<QStringList> vigilTrips(db::Connection& c);
+std::vector<QStringList> recentTrips(db::Connection& c, const QDate& today, const QString& vehicle);
+QDate recentBound(const QDate& today);
+void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks);
+
+struct DriverKm {
+    QString name, branch;
+    qlonglong d30 = 0, d60 = 0, d90 = 0, all = 0;
+};
+std::vector<DriverKm> driverKm(db::Connection& c, const QDateTime& now);
+
+// Passengers not yet checked: name, branch, date of the start, trip, line (1..9).
+struct Passenger {
+    QString name, branch;
+    QDate day;
+    qlonglong tranid = 0;
+    int line = 0;
+};
+std::vector<Passenger> passengers(db::Connection& c);
+// Marks passenger line 1..9 of a trip as checked.
+void checkPassenger(db::Connection& c, qlonglong tranid, int line);
+QString checkColumn(int line);   // "pass1ch" ... "pass9ch"; empty otherwise
+
+// The trip reports: lines of the branch report ("All": every branch) and of
+// the vehicle report with its violation lines.
+QStringList branchReport(db::Connection& c, const QString& branch, const QDate& from, const QDate& to);
+QStringList vehicleReport(db::Connection& c, const QString& vehicle, const QDate& from, const QDate& to);
+// A report file name from the clock, padded ("trip_090507.csv"), made
+// unique in the folder ("trip_090507-2.csv").
+QString reportName(const QString& folder, const QTime& t);
+
+// The two printouts, as numbered lines (line, font size, text).
+struct Line {
+    int n;
+    int size;
+    QString text;
+    bool bare = false;   // drawn at n times the pitch, without the margin
+};
+struct PrintForm {
+    QString longName, branch, vehicle, driver, startkm, reason, deceased, mortno, member, user;
+    QTime start;
+    QDate today;
+    QStringList route;
+    std::array<QString, 9> pass;
+};
+std::vector<Line> authorisationLines(const PrintForm& f);
+// Empty when passenger line 1 holds fewer than four characters.
+std::vector<Line> indemnityLines(const PrintForm& f);
+
+}  // namespace fleet::trips

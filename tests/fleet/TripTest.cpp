@@ -1,0 +1,442 @@
+// Trips: capture and its refusals, closing with the postings, authorising,
+// cancelling, the printouts, the lists, the reports and the passengers.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QTimeEdit>
+#include <thread>
+
+#include "FleetFixture.h"
+#include "fleet/TripPanel.h"
+#include "fleet/Trips.h"
+#include "platform/print/Printers.h"
+#include "platform/print/Recording.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Config.h"
+#include "shared/Files.h"
+#include "support/Cups.h"
+
+using namespace testing_hvx;
+namespace tr = fleet::trips;
+
+namespace {
+
+class TripTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report"), QStringLiteral("Office")},
+                                      QStringLiteral("Office"));
+        givenVehicle(QStringLiteral("HVX 101 GP"), QStringLiteral("Borelo"), QStringLiteral("odometer = '84000'"));
+        givenVehicle(QStringLiteral("HVX 202 GP"), QStringLiteral("Castry"), QStringLiteral("odometer = '150000'"));
+        givenDriver(QStringLiteral("Borelo Driver 1"), QStringLiteral("Borelo"));
+        givenDriver(QStringLiteral("Castry Driver 2"), QStringLiteral("Castry"));
+        reports.reset(new QTemporaryDir);
+        qputenv("HVX_REPORTS", reports->path().toLocal8Bit());
+    }
+    void givenDriver(const QString& name, const QString& branch, const QString& licence = QStringLiteral("2099-01-01")) {
+        db().exec(QStringLiteral("insert into users (Name, Code, Branch, LidNo, driver, driverex) values (?, ?, ?, '1111', 'Y', ?)"),
+                  {name, name.left(6).toUpper(), branch, licence});
+    }
+    // Logs in (Head Office unless said) and opens the trip panel.
+    TripAuth* trips(Operator o = headOffice()) {
+        open(o);
+        t = win->get<TripAuth>();
+        t->ripAuth1Click();
+        return t;
+    }
+    // A new trip typed into the form, as far as `fill` leaves it.
+    void typeNewTrip(const QString& vehicle = QStringLiteral("HVX 101 GP"), const QString& start = QStringLiteral("84100")) {
+        t->Button103Click();
+        pick(t->ComboBox52, vehicle);
+        pick(t->ComboBox53, QStringLiteral("Borelo Driver 1"));
+        pick(t->ComboBox54, QStringLiteral("Banking"));
+        t->Edit293->setText(start);
+        t->RichEdit13->setPlainText(QStringLiteral("Borelo - bank - Borelo"));
+    }
+    qlonglong givenTrip(const QString& set = {}) {
+        db().exec(QStringLiteral("insert into trip (`user`, branch, timeauth, vehreg, driver, startkm, endkm, timestart, timeend, reason, route, canauth, "
+                                 "tup, pass1ch, pass2ch, pass3ch, pass4ch, pass5ch, pass6ch, pass7ch, pass8ch, pass9ch) values ('Clerk', 'Borelo', "
+                                 "now(), 'HVX 101 GP', 'Borelo Driver 1', 1000, 0, '2015-03-07 10:00', '2006-01-01 01:01', 'Banking', 'Borelo - bank', "
+                                 "'0', '2006-01-01 01:01', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
+        const qlonglong id = qlonglong(db().lastInsertId());
+        if (!set.isEmpty()) db().exec(QStringLiteral("update trip set ") + set + QStringLiteral(" where tranid = ?"), {id});
+        return id;
+    }
+    void pickTrip(qlonglong id) {
+        t->ripAuth1Click();
+        for (int r = 1; r < t->sg34->rowCount(); ++r)
+            if (t->sg34->cell(0, r) == QString::number(id)) {
+                t->sg34SelectCell(0, r);
+                return;
+            }
+        ADD_FAILURE() << "not listed: " << id;
+    }
+    QString trip(qlonglong id, const QString& expr) {
+        const db::Result r = db().query(QStringLiteral("select ") + expr + QStringLiteral(" from trip where tranid = ?"), {id});
+        return r.empty() ? QStringLiteral("<none>") : r.first().value(0).toString();
+    }
+    QString one(const QString& sql) {
+        const db::Result r = db().query(sql);
+        return r.empty() ? QStringLiteral("<none>") : r.first().value(0).toString();
+    }
+
+    void TearDown() override {
+        print::setPrinterListForTests(std::nullopt);
+        FleetTest::TearDown();
+    }
+
+    TripAuth* t = nullptr;
+    std::unique_ptr<QTemporaryDir> reports;
+};
+
+TEST(TripRules, FieldRulesAndNames) {
+    const struct { QString typed, branch, tag; } tags[] = {
+        {QStringLiteral("123"), QStringLiteral("Borelo"), QStringLiteral("Bo0000123")},
+        {QString(), QStringLiteral("Borelo"), QStringLiteral("Bo0000000")},
+        {QStringLiteral("1234567"), QStringLiteral("Castry"), QStringLiteral("Ca1234567")},
+        {QStringLiteral("Go0000017"), QStringLiteral("Borelo"), QStringLiteral("Go0000017")},
+    };
+    for (const auto& c : tags) EXPECT_EQ(tr::completeTag(c.typed, c.branch), c.tag);
+    const std::pair<QString, QString> litres[] = {{QStringLiteral("5"), QStringLiteral("5.00")}, {QStringLiteral("45"), QStringLiteral("45.00")},
+                                                  {QStringLiteral("4.5"), QStringLiteral("4.5")}, {QStringLiteral("123"), QStringLiteral("123")}};
+    for (const auto& [typed, out] : litres) EXPECT_EQ(tr::completeLitres(typed), out);
+    EXPECT_EQ(tr::recentBound(QDate(2015, 3, 31)), QDate(2015, 1, 1));
+    QTemporaryDir dir;
+    EXPECT_EQ(tr::reportName(dir.path(), QTime(9, 5, 7)), QStringLiteral("trip_090507.csv"));
+    QFile(QDir(dir.path()).filePath(QStringLiteral("trip_090507.csv"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(tr::reportName(dir.path(), QTime(9, 5, 7)), QStringLiteral("trip_090507-2.csv"));
+    Config conf;
+    EXPECT_EQ(tr::branchDrivers(conf).size(), 10);
+    conf.set(QStringLiteral("BranchDrivers"), QStringLiteral("North Driver, South Driver"));
+    EXPECT_EQ(tr::branchDrivers(conf), (QStringList{QStringLiteral("North Driver"), QStringLiteral("South Driver")}));
+}
+
+TEST_F(TripTest, ANewTripIsSavedWithItsOdometerOrRefusedWithItsReason) {
+    db().exec(QStringLiteral("insert into body (bodytag) values ('Bo0000123')"));
+    db().exec(QStringLiteral("insert into tombstone (authno) values ('TS-1')"));
+    trips();
+    // Refusals leave no trip and the odometer as it was.
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QString red;
+    } refused[] = {
+        {"unknown tag", [&] { t->Edit298->setText(QStringLiteral("999")); t->Edit298Exit(); }, QStringLiteral("The mortuary number is not a registered body tag.")},
+        {"tombstone number", [&] { pick(t->ComboBox54, QStringLiteral("Tombstone Erection")); t->Edit503->setText(QStringLiteral("TS-9")); },
+         QStringLiteral("No tombstone has the number TS-9.")},
+        {"damage without check",
+         [&] { db().exec(QStringLiteral("insert into vehhist (vehreg, mustrep, netcheck) values ('HVX 101 GP', 'Y', 'N')")); },
+         QStringLiteral("Netstar check not done !")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        typeNewTrip();
+        c.arrange();
+        t->Button104Click();
+        EXPECT_EQ(t->Label1777->text(), c.red);
+        EXPECT_FALSE(t->Label1777->isHidden());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from trip")), 0);
+        EXPECT_EQ(col(QStringLiteral("HVX 101 GP"), QStringLiteral("odometer")), QStringLiteral("84000"));
+    }
+    db().exec(QStringLiteral("update vehhist set netcheck = 'Y'"));
+    typeNewTrip();
+    t->Edit298->setText(QStringLiteral("Bo0000123"));
+    t->Edit298Exit();
+    pick(t->ComboBox54, QStringLiteral("Tombstone Erection"));
+    t->Edit503->setText(QStringLiteral("TS-1"));
+    t->pass[0]->setText(QStringLiteral("Thandi Nkosi"));
+    EXPECT_FALSE(t->pass[1]->isHidden());
+    t->Button104Click();
+    EXPECT_TRUE(t->Panel60->isHidden());
+    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', `user`, branch, vehreg, driver, startkm, endkm, timeend, reason, mortno, trnr, pass1, "
+                                 "coalesce(pass1ch, '-'), pass2ch) from trip")),
+              QStringLiteral("John Smith|Head Office|HVX 101 GP|Borelo Driver 1|84100|0|2006-01-01 01:01:00|Tombstone Erection|Bo0000123|TS-1|"
+                             "Thandi Nkosi|-|Y"));
+    EXPECT_EQ(col(QStringLiteral("HVX 101 GP"), QStringLiteral("odometer")), QStringLiteral("84100"));
+    EXPECT_EQ(t->sg34->cell(6, 1), QStringLiteral("N"));
+    // The vehicle now has an unfinished trip; a lower start never lowers the odometer.
+    typeNewTrip(QStringLiteral("HVX 101 GP"), QStringLiteral("84050"));
+    t->Button104Click();
+    EXPECT_EQ(t->Label1777->text(), QStringLiteral("There are previous unfinished trips !"));
+    typeNewTrip(QStringLiteral("HVX 202 GP"), QStringLiteral("149000"));
+    t->Button104Click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from trip")), 2);
+    EXPECT_EQ(col(QStringLiteral("HVX 202 GP"), QStringLiteral("odometer")), QStringLiteral("150000"));
+}
+
+TEST_F(TripTest, TwoWorkstationsStartingOneVehicleGetOneTrip) {
+    open();
+    tr::Form f;
+    f.vehreg = QStringLiteral("HVX 101 GP");
+    f.driver = QStringLiteral("Borelo Driver 1");
+    f.reason = QStringLiteral("Banking");
+    f.startkm = QStringLiteral("84100");
+    f.start = QDateTime(QDate(2015, 3, 7), QTime(9, 0));
+    auto other = newConnection();
+    tr::NewOutcome second;
+    {
+        db::Transaction first(db());
+        ASSERT_EQ(tr::capture(db(), win->session, f).result, tr::NewResult::Saved);
+        std::thread b([&] { second = tr::capture(*other, win->session, f); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first.commit();
+        b.join();
+    }
+    EXPECT_EQ(second.result, tr::NewResult::Unfinished);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from trip")), 1);
+}
+
+TEST_F(TripTest, ClosingPostsOnceWithinItsBounds) {
+    db().exec(QStringLiteral("insert into funeral (bodytag) values ('Bo0000123')"));
+    trips();
+    const struct {
+        QString end;
+        bool closes;
+        QString red;
+    } cases[] = {
+        {QStringLiteral("1000"), false, QStringLiteral("The end reading must be above the start reading (or 0 while the vehicle is out).")},
+        {QStringLiteral("2000"), false, QStringLiteral("The end reading is 1000 km or more above the start: check it.")},
+        {QStringLiteral("0"), false, QString()},
+        {QStringLiteral("1999"), true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end.toStdString());
+        db().exec(QStringLiteral("delete from trip"));
+        db().exec(QStringLiteral("update vehicle set odometer = '900'"));
+        db().exec(QStringLiteral("update funeral set tomortodo1 = null, bodtranodo1 = null, tohomeodo1 = null"));
+        const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', authdate = now(), mortno = 'Bo0000123'"));
+        pickTrip(id);
+        EXPECT_TRUE(t->Button104->isEnabled());
+        EXPECT_FALSE(t->Button257->isHidden());
+        t->CheckBox282->setChecked(true);
+        t->CheckBox281->setChecked(true);   // one leg at a time: Mortuary To Home goes
+        EXPECT_FALSE(t->CheckBox282->isChecked());
+        t->CheckBox372->setChecked(true);
+        t->Edit294->setText(c.end);
+        t->dt34->setDate(QDate(2015, 3, 7));
+        t->dt341->setTime(QTime(15, 30));
+        t->Button104Click();
+        EXPECT_EQ(t->Label1777->isHidden() ? QString() : t->Label1777->text(), c.red);
+        EXPECT_EQ(trip(id, QStringLiteral("concat_ws('|', endkm, timeend)")),
+                  c.closes ? QStringLiteral("1999|2015-03-07 15:30:00") : QStringLiteral("0|2006-01-01 01:01:00"));
+        EXPECT_EQ(col(QStringLiteral("HVX 101 GP"), QStringLiteral("odometer")), c.closes ? QStringLiteral("1999") : QStringLiteral("900"));
+        EXPECT_EQ(one(QStringLiteral("select concat_ws('|', coalesce(tomortodo1, '-'), coalesce(tomortodo2, '-'), coalesce(bodtranodo1, '-'), "
+                                     "coalesce(bodtranodo2, '-'), coalesce(tohomeodo1, '-')) from funeral")),
+                  c.closes ? QStringLiteral("1000|1999|1000|1999|-") : QStringLiteral("-|-|-|-|-"));
+    }
+    // Saved again, a closed trip posts nothing more.
+    db().exec(QStringLiteral("update vehicle set odometer = '5000'"));
+    const qlonglong closed = db().query(QStringLiteral("select tranid from trip")).first().toInt(u"tranid");
+    db().exec(QStringLiteral("update trip set timestart = now() - interval 1 day"));
+    t->ripAuth1Click();
+    t->Button182Click();
+    t->sg35SelectCell(0, 1);
+    EXPECT_EQ(t->Label1373, closed);
+    t->Button104Click();
+    EXPECT_EQ(col(QStringLiteral("HVX 101 GP"), QStringLiteral("odometer")), QStringLiteral("5000"));
+}
+
+TEST_F(TripTest, UnauthorisedOrCancelledTripsPostNothing) {
+    db().exec(QStringLiteral("insert into funeral (bodytag) values ('Bo0000123')"));
+    db().exec(QStringLiteral("insert into tombstone (authno) values ('TS-1')"));
+    trips();
+    const qlonglong open = givenTrip(QStringLiteral("mortno = 'Bo0000123'"));
+    pickTrip(open);
+    t->CheckBox281->setChecked(true);
+    t->Edit294->setText(QStringLiteral("1500"));
+    t->Button104Click();
+    EXPECT_EQ(trip(open, QStringLiteral("endkm")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select coalesce(tomortodo1, '-') from funeral")), QStringLiteral("-"));
+    // Cancelled by Head Office: nothing posts, and the vehicle is free again.
+    const qlonglong stone = givenTrip(QStringLiteral("authby = 'Manager', reason = 'Tombstone Erection', trnr = 'TS-1', vehreg = 'HVX 202 GP'"));
+    pickTrip(stone);
+    EXPECT_TRUE(t->CheckBox505->isEnabled());
+    t->CheckBox505->click();
+    EXPECT_EQ(trip(stone, QStringLiteral("concat_ws('|', tripcanwho, tripcan)")), QStringLiteral("John Smith|Y"));
+    EXPECT_TRUE(t->Label2399->text().startsWith(QStringLiteral("John Smith ")));
+    t->Edit294->setText(QStringLiteral("1500"));
+    t->Button104Click();
+    EXPECT_EQ(one(QStringLiteral("select coalesce(odo1, '-') from tombstone")), QStringLiteral("-"));
+    EXPECT_EQ(col(QStringLiteral("HVX 202 GP"), QStringLiteral("odometer")), QStringLiteral("150000"));
+    // Not cancelled, the erection posts its readings to the stone.
+    const qlonglong erect = givenTrip(QStringLiteral("authby = 'Manager', reason = 'Tombstone Erection', trnr = 'TS-1', vehreg = 'HVX 202 GP'"));
+    pickTrip(erect);
+    t->Edit294->setText(QStringLiteral("1400"));
+    t->Button104Click();
+    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', odo1, odo2) from tombstone")), QStringLiteral("1000|1400"));
+}
+
+TEST_F(TripTest, AuthorisingFollowsRights130And140AtTheClick) {
+    const struct {
+        bool outOfArea;
+        int refusedRight;
+        bool may;
+    } cases[] = {
+        {false, tr::kExMunRight, true}, {false, tr::kAuthRight, false}, {true, tr::kAuthRight, true}, {true, tr::kExMunRight, false}};
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outOfArea << " " << c.refusedRight);
+        Operator o = headOffice();
+        o.code = QStringLiteral("OPER%1").arg(++i);
+        o.rights[c.refusedRight] = QLatin1Char('0');
+        win.reset();
+        trips(o);
+        const qlonglong id = givenTrip(c.outOfArea ? QStringLiteral("canauth = '1'") : QString());
+        pickTrip(id);
+        EXPECT_EQ(t->Button104->isEnabled(), c.may);
+        EXPECT_EQ(!t->Button113->isHidden(), c.may);
+        if (!c.may) continue;
+        // Taken away after the trip was shown: the click asks again.
+        const int right = c.outOfArea ? tr::kExMunRight : tr::kAuthRight;
+        win->session.SecureString[right] = QLatin1Char('0');
+        t->Button113Click();
+        EXPECT_EQ(trip(id, QStringLiteral("coalesce(authby, '-')")), QStringLiteral("-"));
+        win->session.SecureString[right] = QLatin1Char('1');
+        t->Button113Click();
+        EXPECT_EQ(trip(id, QStringLiteral("authby")), QStringLiteral("John Smith"));
+    }
+}
+
+TEST_F(TripTest, ABranchUserSeesTheOwnBranchAndMayNotCancel) {
+    Operator o;
+    o.rights[tr::kVigilRight] = QLatin1Char('0');
+    o.rights[tr::kReportsRight] = QLatin1Char('0');
+    o.rights[tr::kSeniorRight] = QLatin1Char('0');
+    givenTrip();
+    givenTrip(QStringLiteral("branch = 'Castry', vehreg = 'HVX 202 GP'"));
+    trips(o);
+    EXPECT_TRUE(t->Button343->isHidden());
+    EXPECT_TRUE(t->Button106->isHidden());
+    EXPECT_TRUE(t->Button596->isHidden());
+    EXPECT_EQ(t->sg34->cell(1, 1), QStringLiteral("Borelo"));
+    EXPECT_EQ(t->sg34->cell(0, 2), QString());
+    t->sg34SelectCell(7, 1);   // the reason column loads nothing
+    EXPECT_TRUE(t->Panel60->isHidden());
+    t->sg34SelectCell(0, 1);
+    EXPECT_FALSE(t->CheckBox505->isEnabled());
+    // The driver list: the branch's valid drivers; a branch driver account sees itself.
+    t->Button103Click();
+    EXPECT_EQ(t->ComboBox53->count(), 1);
+    EXPECT_EQ(t->ComboBox53->itemText(0), QStringLiteral("Borelo Driver 1"));
+    EXPECT_EQ(t->ComboBox52->count(), 1);
+}
+
+TEST_F(TripTest, BothPrintoutsLineByLine) {
+    trips();
+    const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', timestart = '2015-03-07 09:05', route = 'Borelo\nKestrel\nFenmar', "
+                                                  "deceased = 'Sam D', mortno = 'Bo0000123', pass1 = 'Thandi Nkosi', pass3 = 'Lindiwe Zulu'"));
+    pickTrip(id);
+    print::Recorder rec;
+    t->Button257Click();
+    ASSERT_EQ(rec.jobs.size(), 2u) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    const int pitch = win->session.PrintSpaceRec;
+    auto at = [&](const print::Recording& r, const QString& text) {
+        const print::Call* c = r.findText(text);
+        return c ? (c->y - 10) / pitch : -1;
+    };
+    const print::Recording& a = *rec.jobs[0];
+    const std::pair<QString, int> lines[] = {
+        {QStringLiteral("    Trip Authorization"), 3},      {QStringLiteral("  Vehicle : HVX 101 GP"), 7},
+        {QStringLiteral("  Start Km : 1000"), 10},           {QStringLiteral("  Start Time : 9:5"), 13},
+        {QStringLiteral("  Deceased    : _____________________"), 18}, {QStringLiteral("  Mortuary Nr : Bo0000123"), 19},
+        {QStringLiteral("  Done By : John Smith"), 22},      {QStringLiteral("  Borelo"), 29},
+        {QStringLiteral("  Fenmar"), 31},                    {QStringLiteral("Driver Name : ____________________"), 34},
+        {QStringLiteral("Signatuer : _________________________"), 36}};
+    for (const auto& [text, n] : lines) EXPECT_EQ(at(a, text), n) << text.toStdString();
+    EXPECT_EQ(a.findText(QStringLiteral("    Trip Authorization"))->font.size, 16);
+    const print::Recording& b = *rec.jobs[1];
+    const std::pair<QString, int> ind[] = {{QStringLiteral("    Indemnity Agreement"), 4}, {QStringLiteral("Thandi Nkosi"), 10},
+                                           {QStringLiteral("Lindiwe Zulu"), 11},           {QStringLiteral("Agreement to hold each other harmless "), 12},
+                                           {QStringLiteral("WITNESS : NAME AND SURNAME"), 50}, {QStringLiteral("Indemnitee :"), 37}};
+    for (const auto& [text, n] : ind) EXPECT_EQ(at(b, text), n) << text.toStdString();
+    const print::Call* bare = b.findText(QStringLiteral("__________________________________ "));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->y, 32 * pitch);
+    // The signature blocks follow the list: the second passenger's at 44.
+    int seen = 0;
+    for (const print::Call& c : b.of(print::Call::Op::Text))
+        if (c.text == QLatin1String("Lindiwe Zulu") && ++seen == 2) {
+            EXPECT_EQ((c.y - 10) / pitch, 44);
+        }
+    // Passenger line 1 too short: no indemnity.
+    t->pass[0]->setText(QStringLiteral("Tom"));
+    t->Button257Click();
+    EXPECT_EQ(rec.jobs.size(), 3u);
+}
+
+TEST_F(TripTest, TheAuthorisationComesOutOfARealQueue) {
+    HVX_NEEDS_CUPS();
+    print::setPrinterListForTests(std::nullopt);
+    print::forgetChosenPrinter();
+    trips();
+    pickTrip(givenTrip(QStringLiteral("authby = 'Manager'")));
+    t->Button257Click();
+    auto& cups = CupsPdf::get();
+    const QString pdf = cups.waitForPdf();
+    ASSERT_FALSE(pdf.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    const PdfRead r = readPdf(pdf);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_TRUE(r.find(QStringLiteral("Trip Authorization")));
+    EXPECT_TRUE(r.find(QStringLiteral("Vehicle : HVX 101 GP")));
+}
+
+TEST_F(TripTest, VigilDriverKmAndReports) {
+    givenTrip(QStringLiteral("startkm = 100, endkm = 150, timestart = now() - interval 10 day, timeend = now() - interval 10 day, authby = 'M'"));
+    givenTrip(QStringLiteral("startkm = 160, endkm = 200, timestart = now() - interval 40 day, timeend = now() - interval 40 day, authby = 'M', "
+                             "vigil = 'Y'"));
+    givenTrip(QStringLiteral("startkm = 300, endkm = 250, timestart = now() - interval 1 day, timeend = now() - interval 1 day"));
+    givenTrip(QStringLiteral("startkm = 900, endkm = 0, timestart = now()"));
+    trips();
+    t->Button343Click();
+    EXPECT_EQ(t->sg111->cell(4, 1), QStringLiteral("Borelo Driver 1"));
+    EXPECT_EQ(t->sg111->cell(0, 3), QString());
+    const qlonglong first = t->sg111->cell(0, 1).toLongLong();
+    t->sg111SelectCell(0, 1);
+    EXPECT_FALSE(t->Button345->isHidden());
+    EXPECT_FALSE(t->Button104->isEnabled());
+    t->Button345Click();
+    t->Button346Click();   // nothing ticked: nothing saved
+    EXPECT_EQ(trip(first, QStringLiteral("coalesce(vigil, '-')")), QStringLiteral("-"));
+    t->CheckBox460->setChecked(true);
+    t->CheckBox461->setChecked(true);
+    t->Memo6->setPlainText(QStringLiteral("Route kept"));
+    t->Button346Click();
+    EXPECT_EQ(trip(first, QStringLiteral("concat_ws('|', vigil, violat)")), QStringLiteral("Y|Route kept"));
+    EXPECT_NE(t->sg111->cell(0, 1).toLongLong(), first);
+
+    t->Button596Click();
+    EXPECT_EQ(t->sg118->cell(0, 1), QStringLiteral("Borelo Driver 1"));
+    EXPECT_EQ((QStringList{t->sg118->cell(2, 1), t->sg118->cell(3, 1), t->sg118->cell(4, 1), t->sg118->cell(5, 1)}),
+              (QStringList{QStringLiteral("50"), QStringLiteral("90"), QStringLiteral("90"), QStringLiteral("90")}));
+
+    t->Button106Click();
+    pick(t->ComboBox56, QStringLiteral("HVX 101 GP"));
+    t->dt37->setDate(sysinfo::today().addDays(-60));
+    t->Button107Click();
+    const QStringList files = QDir(reports->path()).entryList({QStringLiteral("trip_*.csv")});
+    ASSERT_EQ(files.size(), 1);
+    QFile f(QDir(reports->path()).filePath(files[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Violation, Violation, , , , 200, Violation, Violation, , , ,100, -100,, None")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Violation, Violation, , , , 150, Violation, Violation, , , ,300, 150,, None")));
+}
+
+TEST_F(TripTest, PassengersAreListedOnceAndChecked) {
+    givenTrip(QStringLiteral("pass1 = 'Thandi Nkosi', pass1ch = null, pass3 = 'Jo', pass3ch = null"));
+    givenTrip(QStringLiteral("pass2 = 'Lindiwe Zulu', pass2ch = null"));
+    trips();
+    t->Button133Click();
+    EXPECT_EQ(t->sg110->cell(0, 1), QStringLiteral("Thandi Nkosi"));
+    EXPECT_EQ(t->sg110->cell(0, 2), QStringLiteral("Lindiwe Zulu"));
+    EXPECT_EQ(t->sg110->cell(0, 3), QString());
+    t->sg110SelectCell(0, 1);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from trip where pass1ch = 'Y'")), QStringLiteral("2"));
+    EXPECT_EQ(t->sg110->cell(0, 1), QStringLiteral("Lindiwe Zulu"));
+    t->sg110SelectCell(0, 1);
+    EXPECT_EQ(t->sg110->cell(0, 1), QString());
+    EXPECT_EQ(t->sg110->rowCount(), 2);
+}
+
+}  // namespace
