@@ -25,6 +25,8 @@ HVX_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
 HVX_BUILD_PACKAGES+=(cups-client)
 # Voice notes.
 HVX_BUILD_PACKAGES+=(qt6-multimedia-dev)
+# The mortuary's temperature and water charts (Qt Charts needs the OpenGL module's files).
+HVX_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 HVX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # Printing through real CUPS queues that write PDF files.
 HVX_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf poppler-utils libcups2-dev)

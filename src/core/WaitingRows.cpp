@@ -26,13 +26,13 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "carwash", "coffininsp", "contact", "cvreg", "driverinf",
+    for (const char* p : {"accidentrep", "carwash", "contact", "cvreg", "driverinf",
                           "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {"bodyman", "branchinsp",
-                          "complainnew", "complaint", "contracts", "Gazebo", "Generate",
-                          "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
+                          "complainnew", "complaint", "contracts", "Generate",
+                          "Instruct", "maillist", "opPanel",
                           "smsexport",
                           "TombPan", "vehbook", "vehinsp"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
@@ -42,8 +42,6 @@ void addWaitingRows(Shell& w) {
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
         both("Panel68", {2, 32, 980, 616}),
-        both("Panel73", {10, 10, 964, 630}),
-        both("NewLower", {669, 471}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),
         each("CheckBox318", {920}, {620}),
@@ -80,7 +78,6 @@ void addWaitingRows(Shell& w) {
     r.places.insert(r.places.end(), std::begin(places), std::end(places));
     const layout::Column columns[] = {
         {QStringLiteral("stg6"), 0, 120, 120}, {QStringLiteral("stg6"), 2, 100, 100},
-        {QStringLiteral("LowerGrid"), 3, 120, 120}, {QStringLiteral("LowerGrid"), 4, 120, 120},
         {QStringLiteral("HistGrid"), 2, 75, 75}, {QStringLiteral("HistGrid"), 3, 105, 105}, {QStringLiteral("HistGrid"), 4, 75, 75},
         {QStringLiteral("SG11"), 0, 120, 120},
     };
@@ -108,7 +105,6 @@ void addWaitingRows(Shell& w) {
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
     r.largerFont << QStringLiteral("bodyman")
                  << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("morttemp")
                  << QStringLiteral("complaint")
                  << QStringLiteral("tagprint");
     r.large.push_back([&w](bool) {

@@ -14,6 +14,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/ArrangeSave.h"
 #include "funerals/FuneralRecord.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Shell.h"
@@ -52,10 +53,10 @@ void ViewArrange::SaveFunArrClick() {
             bool known = true;   // no device named: nothing to warn of
             int uses = 0;
             if (!LowerDev->currentText().isEmpty()) {
-                const db::Result r = w.db().query(QStringLiteral("select lastserv from lowerdev where devid = ? order by tranid limit 1"),
-                                                  {LowerDev->currentText()});
-                known = !r.empty();
-                if (known) uses = int(r.first().toInt(u"lastserv"));
+                MortuaryApi* m = w.get<MortuaryApi>();
+                const std::optional<int> u = m ? m->deviceUses(w.db(), LowerDev->currentText()) : std::nullopt;
+                known = u.has_value();
+                if (known) uses = *u;
             }
             const bool smallChild = CheckBox39->isChecked() || CheckBox4->isChecked() || CheckBox5->isChecked();
             warning = saving::deviceProblem(known, uses, cremation, PolTipe->currentText(), smallChild);

@@ -17,6 +17,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/FuneralRecord.h"
 #include "funerals/RulesVehicles.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
@@ -397,8 +398,7 @@ void PageRules::fillDevices(const QString& branch) {
     v->LowerDev->clear();
     const QDateTime at = vehicles::moment(v->LowerDate->date(), v->T4->time());
     const qlonglong self = v->state.NewFun ? 0 : v->state.FunSel;
-    for (const db::Row& r : w.db().query(vehicles::freeDevicesSql(branch.isEmpty()), vehicles::freeDevicesParams(branch, at, self)))
-        v->LowerDev->addItem(r.str(u"DevID"));
+    if (MortuaryApi* m = w.get<MortuaryApi>()) v->LowerDev->addItems(m->freeDevices(w.db(), branch, at, self));
     v->LowerDev->setCurrentIndex(-1);
     v->LowerDev->setEditText(text);
 }

@@ -1,0 +1,7 @@
+#pragma once
+class Shell;
+
+namespace mortuary {
+// The equipment panels, their menu entries and layout rows.
+void installEquipment(Shell& w);
+}

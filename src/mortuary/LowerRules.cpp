@@ -1,0 +1,74 @@
+#include "mortuary/LowerRules.h"
+
+#include "mortuary/Api.h"
+#include "platform/db/Db.h"
+
+namespace mortuary::lower {
+
+std::vector<Device> list(db::Connection& c) {
+    std::vector<Device> out;
+    for (const db::Row& r : c.query(QStringLiteral("select devid, branch, lastserv, servdate, Prevserv from lowerdev order by tranid")))
+        out.push_back({r.str(u"devid"), r.str(u"branch"), int(r.toInt(u"lastserv")), r.date(u"servdate"), r.date(u"Prevserv")});
+    return out;
+}
+
+bool add(db::Connection& c, const Device& d) {
+    try {
+        return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
+                                     "where not exists (select 1 from lowerdev where devid = ?)"),
+                      {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;
+    } catch (const db::Error& e) {
+        if (e.code() == 1062) return false;   // another workstation added it just now
+        throw;
+    }
+}
+
+std::optional<Serviced> service(db::Connection& c, const QString& devid, const QString& branch, int uses, const QDate& servdate) {
+    // The assignments run left to right: Prevserv reads the stored date before it changes.
+    c.exec(QStringLiteral("update lowerdev set Prevserv = if(servdate <=> ?, Prevserv, servdate), branch = ?, lastserv = ?, servdate = ? "
+                          "where devid = ?"),
+           {servdate, branch, uses, servdate, devid});
+    const db::Result r = c.query(QStringLiteral("select Prevserv from lowerdev where devid = ?"), {devid});
+    if (r.empty()) return std::nullopt;
+    return Serviced{r.first().date(u"Prevserv")};
+}
+
+bool remove(db::Connection& c, const QString& devid) {
+    return c.exec(QStringLiteral("delete from lowerdev where devid = ?"), {devid}) > 0;
+}
+
+std::optional<int> uses(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 0) return std::nullopt;
+    return n;
+}
+
+}  // namespace mortuary::lower
+
+// The arrangement wizard's questions about the devices.
+QStringList MortuaryApi::freeDevices(db::Connection& c, const QString& branch, const QDateTime& at, qlonglong self) {
+    // Another arrangement's lowering runs from LowerDate to lowerfin (one
+    // without an end holds its start moment; an end before the start runs
+    // into the next day); the device is free when no such lowering holds `at`.
+    QString sql = QStringLiteral("select d.DevID from lowerdev d where ");
+    db::Params p;
+    if (!branch.isEmpty()) {
+        sql += QStringLiteral("d.branch = ? and ");
+        p << branch;
+    }
+    sql += QStringLiteral(
+        "not exists(select 1 from funeral f where f.LowerPlace = d.DevID and f.LowerDate > ? and f.LowerDate <= ? "
+        "and (case when f.lowerfin < f.LowerDate then f.lowerfin + interval 1 day else coalesce(f.lowerfin, f.LowerDate) end) >= ? "
+        "and f.tranid <> ?) order by d.tranid");
+    p << at.addDays(-1) << at << at << self;
+    QStringList out;
+    for (const db::Row& r : c.query(sql, p)) out << r.str(u"DevID");
+    return out;
+}
+
+std::optional<int> MortuaryApi::deviceUses(db::Connection& c, const QString& devid) {
+    const db::Result r = c.query(QStringLiteral("select lastserv from lowerdev where devid = ? order by tranid limit 1"), {devid});
+    if (r.empty()) return std::nullopt;
+    return int(r.first().toInt(u"lastserv"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The lowering-device register's statements, without widgets.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <optional>
+#include <vector>
+
+namespace db { class Connection; }
+
+namespace mortuary::lower {
+
+struct Device {
+    QString devid, branch;
+    int uses = 0;
+    QDate servdate, prevserv;   // invalid: none on file
+};
+
+// Every device, in the register's order (one round trip).
+std::vector<Device> list(db::Connection& c);
+// Adds a device; false when a device with that ID is registered already.
+bool add(db::Connection& c, const Device& d);
+// Records a service or corrects branch and uses. The stored service date
+// becomes the previous one only when the date changes. None when no device
+// has that ID; else the previous service date now on file.
+struct Serviced { QDate prevserv; };
+std::optional<Serviced> service(db::Connection& c, const QString& devid, const QString& branch, int uses, const QDate& servdate);
+// Deletes the device; false when there was none with that ID.
+bool remove(db::Connection& c, const QString& devid);
+
+// A typed number of uses: whole and not negative.
+std::optional<int> uses(const QString& text);
+
+}  // namespace mortuary::lower
