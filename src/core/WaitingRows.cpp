@@ -16,10 +16,7 @@ void addWaitingRows(Shell& w) {
     std::vector<Gate> gates = {
         {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
-        {B, {"Button125"}, granted(66), E::VisibleIff},
-        {B, {"Button173"}, granted(74), E::EnabledIff},
         {B, {"Button133"}, granted(81), E::VisibleIff},
-        {B, {"Button122"}, granted(87), E::EnabledIff},
     };
     w.gateRows.insert(w.gateRows.end(), gates.begin(), gates.end());
 
@@ -27,22 +24,20 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "carwash", "coffininsp", "contact", "cvreg", "driverinf",
-                          "Keys", "Training", "traman",
-                          "vehcheckkm"})
+    for (const char* p : {"coffininsp", "contact", "cvreg",
+                          "Keys", "Training", "traman"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"bodyman", "branchinsp",
+    for (const char* p : {"bodyman",
                           "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "smsexport",
-                          "TombPan", "tripauth", "vehbook", "vehinsp"})
+                          "TombPan", "tripauth"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
         both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
-        both("Panel68", {2, 32, 980, 616}),
         both("Panel73", {10, 10, 964, 630}),
         both("NewLower", {669, 471}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),

@@ -4,6 +4,7 @@
 
 #include "fleet/Api.h"
 #include "fleet/Records.h"
+#include "fleet/Registers.h"
 #include "fleet/VehiclePanel.h"
 #include "shell/Shell.h"
 
@@ -65,6 +66,7 @@ void install(Shell& w) {
     addGates(w);
     w.layoutRows.fullPanels.push_back({QStringLiteral("Vehicle"), false});
     w.layoutRows.places.push_back(layout::both("VehClose", {900, 610}));
+    installFleetRegisters(w);
 }
 
 }  // namespace fleet

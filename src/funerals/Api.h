@@ -2,7 +2,9 @@
 // What other subsystems may ask of the funeral side: the arrangement wizard
 // for a body (the body register opens a new arrangement for a body without
 // one, or the saved arrangement of a body), and the wizard's state.
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <vector>
 
 namespace funerals { struct Arrangement; }
 namespace db { class Connection; }
@@ -12,6 +14,13 @@ struct Session;
 struct TombstoneReceipt {
     QString payer, stonenr, jobnr, stonetel;
     int amount = 0, balance = 0;   // paid; still owed on the order after it
+};
+
+// A vehicle booking of the booking calendar (bookwhat "1").
+struct VehicleBooking {
+    qlonglong tranid = 0;
+    QString vehicle, branch, who, where;
+    QDateTime start, end, booked;
 };
 
 class FuneralsApi {
@@ -28,4 +37,11 @@ public:
     // holds) and inserted, in the caller's transaction when there is one.
     // Empty when the branch has no counter.
     virtual QString tombstoneReceipt(db::Connection& c, const Session& s, const TombstoneReceipt& r);
+    // The vehicle bookings starting within a day (after its 00:00, before
+    // its 23:59), every branch's, in the order the server returns them; one query.
+    virtual std::vector<VehicleBooking> vehicleBookings(db::Connection& c, const QDate& day);
+    // A booking made by hand (booked now); returns its key.
+    virtual qlonglong bookVehicle(db::Connection& c, const VehicleBooking& b);
+    // Removes a booking, an arrangement's too; false when it was gone.
+    virtual bool deleteBooking(db::Connection& c, qlonglong tranid);
 };
