@@ -1,5 +1,6 @@
 #include "fleet/VehSchedule.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -19,7 +20,22 @@ db::Result funerals(db::Connection& c, bool lastWeek) {
 
 }  // namespace fleet::schedule
 
+namespace {
+// The vehicle list comes back whenever the grid over it is hidden.
+class ListBack : public QObject {
+public:
+    ListBack(QWidget* over, QWidget* list) : QObject(over), list_(list) { over->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) list_->show();
+        return false;
+    }
+private:
+    QWidget* list_;
+};
+}  // namespace
+
 VehSchedule::VehSchedule(Shell& shell, VehiclePan& veh) : QGroupBox(&veh), w(shell), v(veh) {
+    new ListBack(v.ScGrid->widget(), v.VehGrid->widget());
     setObjectName(QStringLiteral("GroupBox8"));
     setTitle(QStringLiteral("Show Schedule"));
     setGeometry(686, 216, 98, 100);
@@ -52,5 +68,6 @@ void VehSchedule::ShowVehScheduleClick() {
         fleet::regs::fill(g, rows, 8);
         g.setVisible(true);
         g.widget()->raise();
+        v.VehGrid->widget()->hide();
     });
 }
