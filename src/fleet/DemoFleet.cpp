@@ -1,5 +1,6 @@
 #include "fleet/DemoFleet.h"
 
+#include "fleet/Registers.h"
 #include "platform/db/Db.h"
 
 namespace fleet {
@@ -54,6 +55,7 @@ void seedDemoFleet(db::Connection& c) {
                                       "('ve001', ?, 'Engine oil 5L', 12, 'Can', 'Demo'), ('ve002', ?, 'Windscreen washer 1L', 20, 'Bottle', 'Demo')"),
                        {QString::fromLatin1(branch), QString::fromLatin1(branch)});
     });
+    seedDemoRegisters(c);
 }
 
 }  // namespace fleet
