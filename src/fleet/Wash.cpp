@@ -39,15 +39,24 @@ std::optional<int> amount(const QString& typed) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-bool washedOn(db::Connection& c, const QString& vehreg, const QDate& day) {
-    return !c.query(QStringLiteral("select tranid from vehwash where vehreg = ? and washdate > ? and washdate < ? limit 1"),
-                    {vehreg, QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))})
-                .empty();
-}
-
-QString record(db::Connection& c, const Session& s, StockApi& stock, const Wash& w) {
+Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash& w, bool firstAttempt) {
     try {
         db::inSave(c, [&] {
+            // The wash first, on a first attempt only when the vehicle has none that day.
+            const QString cols = QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, nowdate, reason, vehkm, polish, washam, polam, param, "
+                                                "silam, intclean, vacu, preinsp, posinsp) ");
+            const db::Params values = {w.vehreg, w.washdate, s.UserName, s.UserBranch, w.reason, w.vehkm, w.polish ? QStringLiteral("Y") : QStringLiteral("N"),
+                                       QString::number(w.washam), QString::number(w.polam), w.param, w.silam, w.intclean, w.vacu, w.preinsp, w.posinsp};
+            if (firstAttempt) {
+                db::Params p = values;
+                p << w.vehreg << QDateTime(w.washdate.date(), QTime(0, 0)) << QDateTime(w.washdate.date(), QTime(23, 59));
+                if (c.exec(cols + QStringLiteral("select ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? from dual where not exists "
+                                                 "(select 1 from vehwash where vehreg = ? and washdate > ? and washdate < ?)"),
+                           p) == 0)
+                    throw Refused{};
+            } else {
+                c.exec(cols + QStringLiteral("values (?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), values);
+            }
             std::vector<stock::Line> lines;
             auto take = [&](const char* code, int n) {
                 if (n == 0) return;
@@ -71,15 +80,10 @@ QString record(db::Connection& c, const Session& s, StockApi& stock, const Wash&
                     if (!posted[i].found)
                         throw Refused{QStringLiteral("%1 has no stock row for %2; the wash was not recorded.").arg(s.UserBranch, lines[i].key)};
             }
-            fleet::insert(c, "vehwash",
-                          {{"vehreg", w.vehreg}, {"washdate", w.washdate}, {"user", s.UserName}, {"branch", s.UserBranch}, {"nowdate", {}, true},
-                           {"reason", w.reason}, {"vehkm", w.vehkm}, {"polish", w.polish ? QStringLiteral("Y") : QStringLiteral("N")},
-                           {"washam", QString::number(w.washam)}, {"polam", QString::number(w.polam)}, {"param", w.param}, {"silam", w.silam},
-                           {"intclean", w.intclean}, {"vacu", w.vacu}, {"preinsp", w.preinsp}, {"posinsp", w.posinsp}});
             c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ?"), {w.vehkm, w.vehreg});
         });
     } catch (const Refused& r) {
-        return r.why;
+        return {r.why.isEmpty(), r.why};
     }
     return {};
 }
@@ -211,11 +215,6 @@ void WashPanel::Button340Click() {
         }
         x.washdate = QDateTime(dt110->date(), QTime(dt135->time().hour(), dt135->time().minute()));
         db::Connection& c = w.db();
-        if (!second && fw::washedOn(c, x.vehreg, x.washdate.date())) {
-            Label1970->show();
-            Edit533->show();
-            return;
-        }
         x.washam = *wash;
         x.polam = x.polish ? *polish : 0;
         x.reason = second ? Edit533->text() : QString();
@@ -225,9 +224,14 @@ void WashPanel::Button340Click() {
         x.vacu = ComboBox217->currentText();
         x.preinsp = Edit684->text();
         x.posinsp = Edit685->text();
-        const QString refusal = fw::record(c, w.session, *w.get<StockApi>(), x);
-        if (!refusal.isEmpty()) {
-            dialogs::message(refusal);
+        const fw::Recorded done = fw::record(c, w.session, *w.get<StockApi>(), x, !second);
+        if (done.second) {
+            Label1970->show();
+            Edit533->show();
+            return;
+        }
+        if (!done.refusal.isEmpty()) {
+            dialogs::message(done.refusal);
             return;
         }
         w.closePanel(this);

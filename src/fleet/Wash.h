@@ -34,12 +34,15 @@ struct Wash {
     bool polish = false;
     int washam = 0, polam = 0;
 };
-// Whether the vehicle was washed on the day (after 00:00, before 23:59).
-bool washedOn(db::Connection& c, const QString& vehreg, const QDate& day);
 // The wash row, its stock taken out at the user's branch (with movement
 // rows) and the odometer, in one transaction; a missing stock row refuses
-// the whole wash. Empty, or the refusal.
-QString record(db::Connection& c, const Session& s, StockApi& stock, const Wash& w);
+// the whole wash. A first attempt (no reason) stores nothing when the
+// vehicle was washed that day already (`second`).
+struct Recorded {
+    bool second = false;
+    QString refusal;
+};
+Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash& w, bool firstAttempt);
 
 // The fuel tab's rows: date, driver, litres, start km, end km, economy.
 struct FuelRow {
