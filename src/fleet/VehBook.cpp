@@ -158,8 +158,9 @@ namespace fleet::vehkm {
 
 QStringList unchecked(db::Connection& c, const QDate& today) {
     QStringList out;
-    for (const db::Row& r : c.query(QStringLiteral("select regnr from vehicle v where vehsold is null and not exists "
-                                                   "(select 1 from vehkm k where k.vehreg = v.regnr and k.kmdate > ?) order by regnr"),
+    // Today's few readings first (by day), then the vehicles without one.
+    for (const db::Row& r : c.query(QStringLiteral("select regnr from vehicle where vehsold is null and regnr not in "
+                                                   "(select vehreg from vehkm where kmdate > ? and vehreg is not null) order by regnr"),
                                     {QDateTime(today, QTime(0, 1))}))
         out << r.str(u"regnr");
     return out;

@@ -336,7 +336,8 @@ CREATE TABLE IF NOT EXISTS vehkm (
   kmread VARCHAR(20) NULL,
   `user` VARCHAR(100) NULL,
   PRIMARY KEY (tranid),
-  KEY vehkm_vehicle (vehreg, kmdate)
+  KEY vehkm_vehicle (vehreg, kmdate),
+  KEY vehkm_day (kmdate, vehreg)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Washes; a polished wash waits in the confirmation list until conwho is set.
