@@ -16,9 +16,6 @@ void addWaitingRows(Shell& w) {
     std::vector<Gate> gates = {
         {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
-        {B, {"Button125"}, granted(66), E::VisibleIff},
-        {B, {"Button173"}, granted(74), E::EnabledIff},
-        {B, {"Button122"}, granted(87), E::EnabledIff},
     };
     w.gateRows.insert(w.gateRows.end(), gates.begin(), gates.end());
 
@@ -26,22 +23,20 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"accidentrep", "carwash", "contact", "cvreg", "driverinf",
-                          "Keys", "Training", "traman",
-                          "vehcheckkm"})
+    for (const char* p : {"contact", "cvreg",
+                          "Keys", "Training", "traman"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"bodyman", "branchinsp",
+    for (const char* p : {"bodyman",
                           "complainnew", "complaint", "contracts", "Generate",
                           "Instruct", "maillist", "opPanel",
                           "smsexport",
-                          "TombPan", "vehbook", "vehinsp"})
+                          "TombPan"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
         both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
-        both("Panel68", {2, 32, 980, 616}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),
         each("CheckBox318", {920}, {620}),

@@ -1,6 +1,7 @@
 #include "fleet/DemoFleet.h"
 #include "fleet/TripDemo.h"
 
+#include "fleet/Registers.h"
 #include "platform/db/Db.h"
 
 namespace fleet {
@@ -56,6 +57,7 @@ void seedDemoFleet(db::Connection& c) {
                        {QString::fromLatin1(branch), QString::fromLatin1(branch)});
     });
     seedDemoTrips(c);
+    seedDemoRegisters(c);
 }
 
 }  // namespace fleet

@@ -6,6 +6,7 @@
 #include "fleet/Records.h"
 #include "fleet/RepatTrans.h"
 #include "fleet/TripInstall.h"
+#include "fleet/Registers.h"
 #include "fleet/VehiclePanel.h"
 #include "shell/Shell.h"
 
@@ -69,6 +70,7 @@ void install(Shell& w) {
     w.layoutRows.fullPanels.push_back({QStringLiteral("Vehicle"), false});
     w.layoutRows.places.push_back(layout::both("VehClose", {900, 610}));
     installTrips(w);
+    installFleetRegisters(w);
 }
 
 }  // namespace fleet

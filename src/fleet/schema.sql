@@ -157,8 +157,31 @@ CREATE TABLE IF NOT EXISTS vehhist (
   reqdate DATE NULL,
   kmread VARCHAR(20) NULL,
   detail TEXT NULL,
+  refnr TEXT NULL,
+  reqnr TEXT NULL,
+  compl TEXT NULL,
+  updateby VARCHAR(100) NULL,
+  reporter TEXT NULL,
+  driver TEXT NULL,
+  whatwrong VARCHAR(150) NULL,
+  branchcomm TEXT NULL,
+  fixed VARCHAR(5) NULL,
+  saldeduc VARCHAR(5) NULL,
+  saldone VARCHAR(5) NULL,
+  salwho VARCHAR(100) NULL,
+  salwhen DATETIME NULL,
+  whenrep DATE NULL,
+  reprefnr TEXT NULL,
+  daterep DATETIME NULL,
+  irnr TEXT NULL,
+  netcheck VARCHAR(5) NULL,
+  mustrep VARCHAR(5) NULL,
+  mustrepwho VARCHAR(100) NULL,
+  mustrepwhen DATETIME NULL,
   PRIMARY KEY (tranid),
-  KEY vehhist_vehicle (vehreg)
+  KEY vehhist_vehicle (vehreg),
+  KEY vehhist_open (vehreg, whatwrong, fixed),
+  KEY vehhist_decided (vehreg, mustrep)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The vehicle event journal: battery, tyre, service, tracking-unit, branch,
@@ -328,4 +351,129 @@ CREATE TABLE IF NOT EXISTS vehhist (
   netcheck VARCHAR(2) NULL,
   PRIMARY KEY (tranid),
   KEY vehhist_vehicle (vehreg)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- ---------------------------------------------------------------------------
+-- The fleet's small registers: inspections, the event log, odometer checks,
+-- washes, drivers' fines and incident reports.
+
+-- One row per saved vehicle inspection; insp holds one "1" or "0" per
+-- checklist item in the checklist's order.
+CREATE TABLE IF NOT EXISTS vehinsp (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  vehreg VARCHAR(30) NULL,
+  driver VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  insp VARCHAR(120) NULL,
+  report TEXT NULL,
+  reso TEXT NULL,
+  resu TEXT NULL,
+  licexp DATE NULL,
+  insdate DATETIME NULL,
+  irnr TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY vehinsp_vehicle (vehreg, insdate),
+  KEY vehinsp_day (insdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The fleet's to-do list; an event waits until whoconf is set.
+CREATE TABLE IF NOT EXISTS vehlog (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  `user` VARCHAR(100) NULL,
+  `date` DATETIME NULL,
+  categ VARCHAR(30) NULL,
+  desc1 TEXT NULL,
+  refnr VARCHAR(60) NULL,
+  tmref TEXT NULL,
+  whoconf VARCHAR(100) NULL,
+  whenconf DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY vehlog_state (whoconf, `date`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Daily odometer checks, one row per reading; never changed.
+CREATE TABLE IF NOT EXISTS vehkm (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  kmdate DATETIME NULL,
+  kmread VARCHAR(20) NULL,
+  `user` VARCHAR(100) NULL,
+  PRIMARY KEY (tranid),
+  KEY vehkm_vehicle (vehreg, kmdate),
+  KEY vehkm_day (kmdate, vehreg)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Washes; a polished wash waits in the confirmation list until conwho is set.
+CREATE TABLE IF NOT EXISTS vehwash (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  vehreg VARCHAR(30) NULL,
+  washdate DATETIME NULL,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  nowdate DATETIME NULL,
+  reason TEXT NULL,
+  vehkm VARCHAR(20) NULL,
+  polish VARCHAR(5) NULL,
+  washam VARCHAR(20) NULL,
+  polam VARCHAR(20) NULL,
+  param TEXT NULL,
+  silam TEXT NULL,
+  intclean TEXT NULL,
+  vacu TEXT NULL,
+  preinsp TEXT NULL,
+  posinsp TEXT NULL,
+  conwho VARCHAR(100) NULL,
+  conwhen DATETIME NULL,
+  PRIMARY KEY (tranid),
+  KEY vehwash_vehicle (vehreg, washdate),
+  KEY vehwash_polish (polish, conwho)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Drivers' traffic fines with the demerit points lost; never changed.
+CREATE TABLE IF NOT EXISTS fines (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  driver VARCHAR(100) NULL,
+  whatfine TEXT NULL,
+  whatpoint VARCHAR(10) NULL,
+  datelost DATE NULL,
+  dateexp DATE NULL,
+  `user` VARCHAR(100) NULL,
+  datedone DATETIME NULL,
+  comments TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY fines_driver (driver)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Incident reports; tranid is the report's number.
+CREATE TABLE IF NOT EXISTS incident (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  repdate DATETIME NULL,
+  whenst DATETIME NULL,
+  whenfi DATETIME NULL,
+  repwho TEXT NULL,
+  repwhere TEXT NULL,
+  repwhat TEXT NULL,
+  repwhy TEXT NULL,
+  repcomm TEXT NULL,
+  PRIMARY KEY (tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- What the fuel tab reads of the trips: the driver and the litres filled.
+CREATE TABLE IF NOT EXISTS trip (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  driver VARCHAR(100) NULL,
+  fuell VARCHAR(20) NULL,
+  `2lit` VARCHAR(20) NULL,
+  PRIMARY KEY (tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The booking panel lists one day's vehicle bookings by their start.
+CREATE TABLE IF NOT EXISTS bookings (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY bookings_start (bookwhat, starttime)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

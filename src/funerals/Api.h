@@ -2,7 +2,9 @@
 // What other subsystems may ask of the funeral side: the arrangement wizard
 // for a body (the body register opens a new arrangement for a body without
 // one, or the saved arrangement of a body), and the wizard's state.
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <vector>
 
 namespace funerals { struct Arrangement; }
 namespace db { class Connection; }
@@ -19,6 +21,13 @@ struct TripLegs {
     bool bodyCollection = false, toHome = false, toChurch = false, toGrave = false, branchTransfer = false;
     qlonglong start = 0, end = 0;
     bool any() const { return bodyCollection || toHome || toChurch || toGrave || branchTransfer; }
+};
+
+// A vehicle booking of the booking calendar (bookwhat "1").
+struct VehicleBooking {
+    qlonglong tranid = 0;
+    QString vehicle, branch, who, where;
+    QDateTime start, end, booked;
 };
 
 class FuneralsApi {
@@ -38,4 +47,13 @@ public:
     // Writes the ticked legs' start and end readings into the funeral of this
     // body tag (the first on file), in the caller's transaction; one statement.
     virtual void postTripLegs(db::Connection& c, const QString& bodytag, const TripLegs& legs);
+};
+
+    // The vehicle bookings starting within a day (after its 00:00, before
+    // its 23:59), every branch's, in the order the server returns them; one query.
+    virtual std::vector<VehicleBooking> vehicleBookings(db::Connection& c, const QDate& day);
+    // A booking made by hand (booked now); returns its key.
+    virtual qlonglong bookVehicle(db::Connection& c, const VehicleBooking& b);
+    // Removes a booking, an arrangement's too; false when it was gone.
+    virtual bool deleteBooking(db::Connection& c, qlonglong tranid);
 };

@@ -39,6 +39,7 @@ const Default defaults[] = {
     {"HelpEditors", ""},
     {"ManagementUsers", "Tobi Varnell,Orin Halvest,Silas Varnell"},
     {"ClaimFinanceUsers", "Orin Halvest,Silas Varnell"},
+    {"DamageDecisionUsers", "Orin Halvest,Tobi Varnell,Silas Varnell"},
 };
 }  // namespace
 

@@ -22,6 +22,9 @@ inline const char* const AdministratorUser = "AdminName";
 // "Finance" branch).
 inline const char* const ClaimFinanceUsers = "ClaimFinanceUsers";
 
+// Display names: who decides whether a vehicle's damage is repaired.
+inline const char* const DamageDecisionUsers = "DamageDecisionUsers";
+
 bool codeListed(const Config& conf, const char* listKey, const QString& loginCode);
 bool nameListed(const Config& conf, const char* listKey, const QString& userName);
 

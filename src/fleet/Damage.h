@@ -1,0 +1,77 @@
+#pragma once
+// The damage register: the filters and "New Event" on the vehicle record's
+// Damage tab, and the damage dialog Panel65 laid over the vehicle panel.
+#include <QtCore/QDate>
+#include <QtWidgets/QFrame>
+
+#include "platform/db/Db.h"
+
+class Shell;
+class VehiclePan;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+struct Session;
+
+namespace fleet::damage {
+
+struct Event {
+    qlonglong tranid = 0;        // 0: a new event
+    QString vehreg, refnr, reqnr, amount, ordnr, repaired, kmread, detail, completion, reporter, driver, whatwrong, branchcomm, reprefnr, irnr;
+    QDate reqdate, whenrep;
+    bool fixed = false, saldeduc = false, netcheck = false;
+    bool deductionDone = false;  // "Salary Deduction Done" ticked
+};
+struct Saved {
+    qlonglong tranid = 0;
+    bool deductionMarked = false;   // this save marked the deduction done
+};
+// Inserts a new event or updates one; a deduction is marked done once, with
+// its audit row, in the same transaction.
+Saved save(db::Connection& c, const Session& s, const Event& e);
+// Records ("Y", "N") or withdraws (" ") the repair decision of a saved event.
+void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString& mustrep);
+// The list of a vehicle: all, or those with fixed exactly "Y" or "N". One query.
+db::Result list(db::Connection& c, const QString& vehreg, const QString& fixed = {});
+
+inline const QString kNotSaved = QStringLiteral("Save this event first: a decision is recorded on a saved event.");
+inline const QString kNotDecider = QStringLiteral("Only management decides whether damage is repaired.");
+
+}  // namespace fleet::damage
+
+class DamagePanel : public QFrame {
+public:
+    DamagePanel(Shell& w, VehiclePan& v);
+
+    // on the Damage tab
+    QPushButton* Button122;
+    QCheckBox *CheckBox134, *CheckBox200, *CheckBox201;
+    // the dialog (this frame is Panel65)
+    QLabel *Label1406, *Label1771, *Label1544, *Label1447;
+    QLineEdit *Edit303, *Edit304, *Edit305, *Edit306, *Edit307, *Edit308, *Edit309, *Edit310, *Edit323, *Edit324, *Edit325, *Edit554, *Edit661;
+    QDateEdit *dt31, *dt35;
+    QPlainTextEdit* RichEdit16;
+    QCheckBox *CheckBox109, *CheckBox339, *SalDone, *CheckBox456, *CheckBox394, *CheckBox395;
+    QPushButton *Button121, *Button120;
+
+    void Button122Click();
+    void sgd6SelectCell(int col, int row);
+    void Button121Click();
+    void Button120Click();
+    void CheckBox394Click();
+    void CheckBox395Click();
+    void CheckBox134Click();
+    void CheckBox200Click();
+    void CheckBox201Click();
+    void Edit306DblClick();
+
+private:
+    Shell& w;
+    VehiclePan& v;
+    bool decider() const;
+    void decision(QCheckBox* box, const char* value);
+    void filter(QCheckBox* box, const QString& fixed);
+};

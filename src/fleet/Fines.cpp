@@ -1,0 +1,265 @@
+// Drivers' fines and points, incident reports with management comments, and
+// the branch inspection page.
+#include "fleet/Fines.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "fleet/PanelParts.h"
+#include "fleet/Registers.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Session.h"
+#include "shell/Shell.h"
+
+using namespace fleet::parts;
+
+namespace fleet::fines {
+
+int pointsLeft(db::Connection& c, const QString& driver, const QDate& today) {
+    const db::Result r = c.query(QStringLiteral("select coalesce(sum(whatpoint), 0) as n from fines where driver = ? and dateexp >= ?"), {driver, today});
+    return 15 - int(r.first().toInt(u"n"));
+}
+
+}  // namespace fleet::fines
+
+namespace {
+constexpr int kViewIncidents = 109;   // "View Incidents"
+bool whole(const QString& t) {
+    if (t.trimmed().isEmpty()) return false;
+    for (QChar ch : t.trimmed())
+        if (!ch.isDigit()) return false;
+    return true;
+}
+}  // namespace
+
+FinesPanel::FinesPanel(Shell& shell) : QFrame(shell.client), w(shell) {
+    ui::initPanel(this, "driverinf", 4, 8, 787, 495);
+    hide();
+    ui::title(this, "driverinfTitle", QStringLiteral("Driver Information"), 16, 6, 11);
+    ComboBox154 = comboField(this, "ComboBox154", QStringLiteral("Select Driver :"), 110, 40, 200, {}, false);
+    QObject::connect(ComboBox154, &QComboBox::activated, this, [this](int) { ComboBox154Change(); });
+    Label2011 = ui::label(this, "Label2011", QString(), 340, 42, 200);
+    ui::setRed(Label2011, true);
+    sg200 = fleet::regs::grid(this, "sg200",
+                              {QStringLiteral("Fine"), QStringLiteral("Points"), QStringLiteral("Date"), QStringLiteral("Expire"), QStringLiteral("User"),
+                               QStringLiteral("Date On"), QStringLiteral("Comments")},
+                              {91, 57, 77, 74, 115, 75, 160}, 16, 72, 760, 240);
+    ComboBox155 = comboField(this, "ComboBox155", QStringLiteral("Add for this driver : "), 160, 324, 250, {});
+    Edit558 = field(this, "Edit558", QStringLiteral("Points Lost :"), 160, 352, 60);
+    dt200 = dateField(this, "dt200", QStringLiteral("Date Lost :"), 160, 380);
+    dt201 = dateField(this, "dt201", QStringLiteral("Expire :"), 380, 380);
+    Edit559 = field(this, "Edit559", QStringLiteral("Comments :"), 160, 408, 400);
+    Button362 = ui::button(this, "Button362", QStringLiteral("Add"), 160, 444);
+    Button361 = ui::button(this, "Button361", QStringLiteral("Close"), 700, 444);
+    ui::onClick(Button362, [this] { Button362Click(); });
+    ui::onClick(Button361, [this] { Button361Click(); });
+}
+
+FinesPanel::~FinesPanel() = default;
+
+void FinesPanel::Drivers1Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.openPanel(this);
+        if (ComboBox154->count() < 3)
+            for (const db::Row& r : w.db().query(QStringLiteral("select name from users where driver = 'Y' and lidno like '1%' order by name")))
+                ComboBox154->addItem(r.str(u"name"));
+        ComboBox154->setCurrentIndex(-1);
+        Label2011->clear();
+        ComboBox155->setEditText(QString());
+        Edit558->clear();
+        Edit559->clear();
+        dt200->setDate(sysinfo::today());
+        dt201->setDate(sysinfo::today());
+    });
+}
+
+void FinesPanel::ComboBox154Change() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        fleet::regs::fill(*sg200, {});
+        if (ComboBox154->currentIndex() < 0) {
+            Label2011->clear();
+            return;
+        }
+        const QString driver = ComboBox154->currentText();
+        std::vector<QStringList> rows;
+        db::Connection& c = w.db();
+        for (const db::Row& r : c.query(QStringLiteral("select * from fines where driver = ? order by tranid"), {driver}))
+            rows.push_back({r.str(u"whatfine"), r.str(u"whatpoint"), ui::shortDate(r.date(u"datelost")), ui::shortDate(r.date(u"dateexp")), r.str(u"user"),
+                            ui::shortDate(r.date(u"datedone")), r.str(u"comments")});
+        fleet::regs::fill(*sg200, rows);
+        Label2011->setText(QStringLiteral("Points left : ") + QString::number(fleet::fines::pointsLeft(c, driver, sysinfo::today())));
+    });
+}
+
+void FinesPanel::Button362Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString fine = ComboBox155->currentText();
+        if (fine.isEmpty() || ComboBox154->currentIndex() < 0) return;
+        if (!whole(Edit558->text())) {
+            dialogs::message(fleet::fines::kWholePoints);
+            return;
+        }
+        w.db().exec(QStringLiteral("insert into fines (driver, whatfine, whatpoint, datelost, dateexp, `user`, datedone, comments) "
+                                   "values (?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
+                    {ComboBox154->currentText(), fine, Edit558->text().trimmed(), dt200->date(), dt201->date(), w.session.UserName, Edit559->text()});
+        ComboBox155->setEditText(QString());
+        Edit558->clear();
+        Edit559->clear();
+        dt200->setDate(sysinfo::today());
+        dt201->setDate(sysinfo::today());
+        ComboBox154Change();
+    });
+}
+
+void FinesPanel::Button361Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { w.closePanel(this); });
+}
+
+IncidentPanel::IncidentPanel(Shell& shell) : QFrame(shell.client), w(shell) {
+    ui::initPanel(this, "accidentrep", 4, 8, 787, 495);
+    hide();
+    ui::title(this, "accidentrepTitle", QStringLiteral("Incident Reports"), 16, 6, 11);
+    sg47 = fleet::regs::grid(this, "sg47", {QStringLiteral("User"), QStringLiteral("Branch"), QStringLiteral("Start Date"), QStringLiteral("Report date"), QString()},
+                             {91, 79, 116, 111, 37}, 16, 40, 470, 400);
+    sg47->onSelectCell([this](int c, int r) { sg47SelectCell(c, r); });
+    Button352 = ui::button(this, "Button352", QStringLiteral("New"), 16, 450);
+    Button351 = ui::button(this, "Button351", QStringLiteral("Close"), 700, 450);
+    ui::onClick(Button352, [this] { Button352Click(); });
+    ui::onClick(Button351, [this] { Button351Click(); });
+
+    Panel139 = ui::hiddenPanel(this, "Panel139", 2, 2, 783, 491);
+    ui::title(Panel139, "Panel139Title", QStringLiteral("New Incident Report"), 8, 4);
+    Edit546 = field(Panel139, "Edit546", QStringLiteral("Where did this happen :"), 220, 30, 400);
+    Edit547 = field(Panel139, "Edit547", QStringLiteral("Who was present there :"), 220, 58, 400);
+    ui::label(Panel139, "Memo7Caption", QStringLiteral("Explain in detail what happened :"), 8, 86);
+    Memo7 = memo(Panel139, "Memo7", 8, 104, 766, 110);
+    Edit548 = field(Panel139, "Edit548", QStringLiteral("Why Did this incident occur :"), 220, 222, 400);
+    dt126 = dateField(Panel139, "dt126", QStringLiteral("Start Time :"), 220, 250);
+    dt128 = timeField(Panel139, "dt128", 340, 250);
+    dt127 = dateField(Panel139, "dt127", QStringLiteral("End Time :"), 220, 278);
+    dt129 = timeField(Panel139, "dt129", 340, 278);
+    Label1986 = ui::label(Panel139, "Label1986", QStringLiteral("Management Comments"), 8, 306);
+    Memo8 = memo(Panel139, "Memo8", 8, 324, 766, 100);
+    Label1987 = ui::label(Panel139, "Label1987", QString(), 8, 432, 600);
+    Label1988 = ui::label(Panel139, "Label1988", QString(), 740, 4, 40);
+    Label1988->hide();
+    Button349 = ui::button(Panel139, "Button349", QStringLiteral("Save"), 614, 458);
+    Button350 = ui::button(Panel139, "Button350", QStringLiteral("Cancel"), 699, 458);
+    ui::onClick(Button349, [this] { Button349Click(); });
+    ui::onClick(Button350, [this] { Button350Click(); });
+}
+
+IncidentPanel::~IncidentPanel() = default;
+
+bool IncidentPanel::mayView() const { return w.session.granted(kViewIncidents); }
+
+void IncidentPanel::emptyForm() {
+    Label1986->hide();
+    Memo8->hide();
+    Label1987->hide();
+    Panel139->show();
+    Panel139->raise();
+    for (QLineEdit* e : {Edit546, Edit547, Edit548}) e->clear();
+    Memo7->clear();
+    Memo8->clear();
+    dt126->setDate(sysinfo::today());
+    dt127->setDate(sysinfo::today());
+    dt128->setTime(sysinfo::now().time());
+    dt129->setTime(sysinfo::now().time());
+    Label1988->clear();
+}
+
+void IncidentPanel::IncidentReport1Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.openPanel(this);
+        emptyForm();
+        if (!mayView()) return;
+        Panel139->hide();
+        std::vector<QStringList> rows;
+        for (const db::Row& r : w.db().query(QStringLiteral("select tranid, `user`, branch, whenst, repdate from incident order by tranid")))
+            rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"whenst")), fleet::regs::dateTime(r.dateTime(u"repdate")),
+                            r.str(u"tranid")});
+        fleet::regs::fill(*sg47, rows);
+    });
+}
+
+void IncidentPanel::Button352Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { emptyForm(); });
+}
+
+void IncidentPanel::Button350Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Panel139->hide();
+        if (!mayView()) w.closePanel(this);
+    });
+}
+
+void IncidentPanel::Button351Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { w.closePanel(this); });
+}
+
+void IncidentPanel::sg47SelectCell(int, int row) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString nr = sg47->cell(4, row);
+        if (nr.isEmpty() || !mayView()) return;
+        const db::Result res = w.db().query(QStringLiteral("select * from incident where tranid = ?"), {nr.toLongLong()});
+        if (res.empty()) return;
+        const db::Row& r = res.first();
+        const QDateTime rep = r.dateTime(u"repdate");
+        Label1987->setText(QStringLiteral("Reported By : ") + r.str(u"user") + QStringLiteral(" , from ") + r.str(u"branch") + QStringLiteral(" branch, on ") +
+                           fleet::regs::dateTime(rep));
+        Label1987->show();
+        Edit546->setText(r.str(u"repwhere"));
+        Edit547->setText(r.str(u"repwho"));
+        Edit548->setText(r.str(u"repwhy"));
+        Memo7->setPlainText(r.str(u"repwhat"));
+        const QDateTime st = r.dateTime(u"whenst"), fi = r.dateTime(u"whenfi");
+        setDate(dt126, st.date());
+        dt128->setTime(st.time());
+        setDate(dt127, fi.date());
+        dt129->setTime(fi.time());
+        Label1986->show();
+        Memo8->show();
+        Memo8->setPlainText(r.str(u"repcomm"));
+        Label1988->setText(nr);
+        Panel139->show();
+        Panel139->raise();
+    });
+}
+
+void IncidentPanel::Button349Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!Label1988->text().isEmpty()) {
+            // Only the comments of an opened report change, and only for those who may read them.
+            if (!mayView()) return;
+            w.db().exec(QStringLiteral("update incident set repcomm = ? where tranid = ?"), {Memo8->toPlainText(), Label1988->text().toLongLong()});
+            Panel139->hide();
+            return;
+        }
+        if (Edit546->text().size() < 6 || Edit547->text().size() < 6 || Edit548->text().size() < 6 || Memo7->toPlainText().size() < 6) return;
+        const auto at = [](QDateEdit* d, QTimeEdit* t) { return QDateTime(d->date(), QTime(t->time().hour(), t->time().minute())); };
+        w.db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) "
+                                   "values (?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                    {w.session.UserName, w.session.UserBranch, at(dt126, dt128), at(dt127, dt129), Edit547->text(), Edit546->text(), Memo7->toPlainText(),
+                     Edit548->text()});
+        Panel139->hide();
+        if (!mayView()) w.closePanel(this);
+    });
+}
+
+BranchInspPanel::BranchInspPanel(Shell& shell) : QFrame(shell.client), w(shell) {
+    ui::initPanel(this, "branchinsp", 4, 8, 787, 495);
+    hide();
+    ui::title(this, "branchinspTitle", QStringLiteral("Branch Inspection"), 16, 6, 11);
+    CanBrInsp = ui::button(this, "CanBrInsp", QStringLiteral("Close"), 700, 460);
+    ui::onClick(CanBrInsp, [this] { CanBrInspClick(); });
+}
+
+void BranchInspPanel::BranchInspection1Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { w.openPanel(this); });
+}
+
+void BranchInspPanel::CanBrInspClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] { w.closePanel(this); });
+}

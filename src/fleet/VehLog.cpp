@@ -1,0 +1,205 @@
+// The vehicle event log: notes of what must be done about a vehicle, each
+// with a reference number counted per vehicle, until marked done.
+#include "fleet/VehLog.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include "fleet/PanelParts.h"
+#include "fleet/Registers.h"
+#include "fleet/VehiclePanel.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Session.h"
+#include "shell/Shell.h"
+
+using namespace fleet::parts;
+
+namespace fleet::vehlog {
+
+QString add(db::Connection& c, const Session& s, const QString& vehreg, const QString& categ, const QString& desc, const QString& task, int year) {
+    return db::inSave(c, [&]() -> QString {
+        // The counter row first: two workstations never share a number.
+        if (c.exec(QStringLiteral("update vehicle set nextref = last_insert_id(cast(coalesce(nullif(nextref, ''), '1') as unsigned) + 1) "
+                                  "where regnr = ? and (nextref is null or nextref = '' or nextref regexp '^[0-9]+$')"),
+                   {vehreg}) == 0)
+            return kBadRef;
+        const qlonglong n = qlonglong(c.lastInsertId()) - 1;
+        c.exec(QStringLiteral("insert into vehlog (vehreg, `user`, `date`, categ, desc1, refnr, tmref) values (?, ?, current_timestamp, ?, ?, ?, ?)"),
+               {vehreg, s.UserName, categ, desc, QStringLiteral("%1/%2/%3").arg(vehreg).arg(year).arg(n), task});
+        return {};
+    });
+}
+
+db::Result list(db::Connection& c, bool done) {
+    return c.query(done ? QStringLiteral("select * from vehlog where whoconf is not null order by `date` desc")
+                        : QStringLiteral("select * from vehlog where whoconf is null order by `date` desc"));
+}
+
+}  // namespace fleet::vehlog
+
+namespace {
+constexpr int kCompleteEvents = 133;   // "Complete Events"
+}
+
+VehLogPanel::VehLogPanel(Shell& shell, VehiclePan& v) : QFrame(&v), w(shell) {
+    Button600 = ui::button(&v, "Button600", QStringLiteral("Event Log"), 692, 182, 88);
+    ui::onClick(Button600, [this] { Button600Click(); });
+    ui::initPanel(this, "Panel176", 10, 10, 765, 475);
+    hide();
+    ui::title(this, "Panel176Title", QStringLiteral("Event Log"), 8, 6);
+    RadioButton18 = ui::make<QRadioButton>(this, "RadioButton18", QStringLiteral("Waiting"));
+    RadioButton18->setGeometry(200, 8, 90, 18);
+    RadioButton19 = ui::make<QRadioButton>(this, "RadioButton19", QStringLiteral("Completed"));
+    RadioButton19->setGeometry(300, 8, 100, 18);
+    RadioButton18->setChecked(true);
+    QObject::connect(RadioButton18, &QRadioButton::clicked, this, [this] { RadioButton18Click(); });
+    QObject::connect(RadioButton19, &QRadioButton::clicked, this, [this] { RadioButton19Click(); });
+    sg209 = fleet::regs::grid(this, "sg209",
+                              {QStringLiteral("Vehicle"), QStringLiteral("User"), QStringLiteral("Date"), QStringLiteral("Category"), QStringLiteral("Ref Nr"),
+                               QString(), QStringLiteral("Task Nr")},
+                              {90, 120, 140, 90, 150, 0, 80}, 8, 32, 749, 400, 5);
+    sg209->onSelectCell([this](int c, int r) { sg209SelectCell(c, r); });
+    Button599 = ui::button(this, "Button599", QStringLiteral("New"), 8, 442);
+    Button598 = ui::button(this, "Button598", QStringLiteral("Close"), 682, 442);
+    ui::onClick(Button599, [this] { Button599Click(); });
+    ui::onClick(Button598, [this] { Button598Click(); });
+
+    Panel177 = ui::hiddenPanel(this, "Panel177", 150, 60, 460, 330);
+    ui::title(Panel177, "Panel177Title", QStringLiteral("New Event"), 8, 4);
+    ComboBox290 = comboField(Panel177, "ComboBox290", QStringLiteral("Vehicle"), 110, 30, 160, {});
+    ComboBox291 = comboField(Panel177, "ComboBox291", QStringLiteral("Category"), 110, 58, 160,
+                             {QStringLiteral("Damage"), QStringLiteral("Netstar"), QStringLiteral("Battery"), QStringLiteral("Tyres"), QStringLiteral("Service"),
+                              QStringLiteral("Consumables"), QStringLiteral("Parts")});
+    Edit545 = field(Panel177, "Edit545", QStringLiteral("Task Manager"), 110, 86, 120);
+    ui::label(Panel177, "Panel177Desc", QStringLiteral("Description"), 8, 114);
+    Memo32 = memo(Panel177, "Memo32", 8, 132, 444, 120);
+    Label2669 = ui::label(Panel177, "Label2669", QStringLiteral("0"), 400, 6, 50);
+    Label2669->hide();
+    Label2670 = ui::label(Panel177, "Label2670", QString(), 8, 258, 444);
+    Button601 = ui::button(Panel177, "Button601", QStringLiteral("Save"), 200, 294);
+    Button602 = ui::button(Panel177, "Button602", QStringLiteral("Cancel"), 285, 294);
+    Button603 = ui::button(Panel177, "Button603", QStringLiteral("Event Done"), 370, 294, 82);
+    ui::onClick(Button601, [this] { Button601Click(); });
+    ui::onClick(Button602, [this] { Button602Click(); });
+    ui::onClick(Button603, [this] { Button603Click(); });
+}
+
+VehLogPanel::~VehLogPanel() = default;
+
+bool VehLogPanel::mayComplete() const { return w.session.granted(kCompleteEvents); }
+
+void VehLogPanel::refill(bool done) {
+    std::vector<QStringList> rows;
+    for (const db::Row& r : fleet::vehlog::list(w.db(), done))
+        rows.push_back({r.str(u"vehreg"), r.str(u"user"), fleet::regs::dateTime(r.dateTime(u"date")), r.str(u"categ"), r.str(u"refnr"), r.str(u"tranid"),
+                        r.str(u"tmref")});
+    fleet::regs::fill(*sg209, rows);
+}
+
+void VehLogPanel::fillVehicles() {
+    if (ComboBox290->count() >= 3) return;
+    for (const db::Row& r : w.db().query(QStringLiteral("select regnr from vehicle where vehsold is null order by regnr"))) ComboBox290->addItem(r.str(u"regnr"));
+    ComboBox290->setCurrentIndex(-1);
+}
+
+void VehLogPanel::Button600Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        show();
+        raise();
+        Panel177->hide();
+        RadioButton18->setChecked(true);
+        refill(false);
+    });
+}
+
+void VehLogPanel::RadioButton18Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { refill(false); });
+}
+void VehLogPanel::RadioButton19Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { refill(true); });
+}
+
+void VehLogPanel::Button599Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        fillVehicles();
+        Panel177->show();
+        Panel177->raise();
+        ComboBox290->setCurrentIndex(-1);
+        ComboBox290->setEditText(QString());
+        ComboBox291->setCurrentIndex(-1);
+        ComboBox291->setEditText(QString());
+        Edit545->clear();
+        Memo32->clear();
+        Label2670->clear();
+        Label2669->setText(QStringLiteral("0"));
+        Button603->hide();
+    });
+}
+
+void VehLogPanel::sg209SelectCell(int, int row) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        fillVehicles();
+        Memo32->clear();
+        const QString key = sg209->cell(5, row);
+        if (key.isEmpty()) return;
+        const db::Result r = w.db().query(QStringLiteral("select * from vehlog where tranid = ?"), {key.toLongLong()});
+        if (r.empty()) return;
+        const db::Row& e = r.first();
+        Panel177->show();
+        Panel177->raise();
+        setText(ComboBox290, e.str(u"vehreg"));
+        setText(ComboBox291, e.str(u"categ"));
+        Edit545->setText(e.str(u"tmref"));
+        Memo32->setPlainText(e.str(u"desc1"));
+        Label2669->setText(e.str(u"tranid"));
+        // Done once someone confirmed it, whatever the length of the name.
+        if (e.str(u"whoconf").isEmpty()) {
+            Label2670->clear();
+            Button603->setVisible(mayComplete());
+        } else {
+            Label2670->setText(QStringLiteral("Completed : ") + e.str(u"whoconf") + QLatin1Char(' ') + fleet::regs::dateTime(e.dateTime(u"whenconf")));
+            Button603->hide();
+        }
+    });
+}
+
+void VehLogPanel::Button601Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString desc = Memo32->toPlainText();
+        if (Label2669->text() == QLatin1String("0")) {
+            if (ComboBox290->currentIndex() < 0 || ComboBox291->currentIndex() < 0 || desc.size() <= 1) return;
+            const QString refusal = fleet::vehlog::add(w.db(), w.session, ComboBox290->currentText(), ComboBox291->currentText(), desc, Edit545->text(),
+                                                       sysinfo::today().year());
+            if (!refusal.isEmpty()) {
+                dialogs::message(refusal);
+                return;
+            }
+        } else {
+            if (desc.size() <= 1) return;
+            w.db().exec(QStringLiteral("update vehlog set vehreg = ?, `user` = ?, `date` = current_timestamp, categ = ?, desc1 = ?, tmref = ? where tranid = ?"),
+                        {ComboBox290->currentText(), w.session.UserName, ComboBox291->currentText(), desc, Edit545->text(), Label2669->text().toLongLong()});
+        }
+        Panel177->hide();
+        refill(false);
+    });
+}
+
+void VehLogPanel::Button602Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { Panel177->hide(); });
+}
+
+void VehLogPanel::Button603Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!mayComplete()) return;
+        w.db().exec(QStringLiteral("update vehlog set whenconf = current_timestamp, whoconf = ?, desc1 = ?, tmref = ? where tranid = ?"),
+                    {w.session.UserName, Memo32->toPlainText(), Edit545->text(), Label2669->text().toLongLong()});
+        Panel177->hide();
+        refill(false);
+    });
+}
+
+void VehLogPanel::Button598Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { hide(); });
+}

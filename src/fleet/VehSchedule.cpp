@@ -1,0 +1,73 @@
+#include "fleet/VehSchedule.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
+#include "fleet/Registers.h"
+#include "fleet/VehiclePanel.h"
+#include "shell/Shell.h"
+
+namespace fleet::schedule {
+
+db::Result funerals(db::Connection& c, bool lastWeek) {
+    // Whole days against the server's date, as ranges the LowerDate index serves.
+    return c.query(lastWeek ? QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
+                                             "where LowerDate >= current_date - interval 6 day and LowerDate < current_date")
+                            : QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
+                                             "where LowerDate >= current_date + interval 1 day and LowerDate < current_date + interval 7 day"));
+}
+
+}  // namespace fleet::schedule
+
+namespace {
+// The vehicle list comes back whenever the grid over it is hidden.
+class ListBack : public QObject {
+public:
+    ListBack(QWidget* over, QWidget* list) : QObject(over), list_(list) { over->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) list_->show();
+        return false;
+    }
+private:
+    QWidget* list_;
+};
+}  // namespace
+
+VehSchedule::VehSchedule(Shell& shell, VehiclePan& veh) : QGroupBox(&veh), w(shell), v(veh) {
+    new ListBack(v.ScGrid->widget(), v.VehGrid->widget());
+    setObjectName(QStringLiteral("GroupBox8"));
+    setTitle(QStringLiteral("Show Schedule"));
+    setGeometry(686, 216, 98, 100);
+    VehNextWeek = ui::make<QRadioButton>(this, "VehNextWeek", QStringLiteral("Next Week"));
+    VehNextWeek->setGeometry(6, 20, 88, 18);
+    VehNextWeek->setAutoExclusive(false);
+    VehLastWeek = ui::make<QRadioButton>(this, "VehLastWeek", QStringLiteral("Last Week"));
+    VehLastWeek->setGeometry(6, 42, 88, 18);
+    VehLastWeek->setAutoExclusive(false);
+    Button12 = ui::button(this, "Button12", QStringLiteral("Run"), 6, 66, 86, 25);
+    QObject::connect(VehNextWeek, &QRadioButton::clicked, this, [this] { VehNextWeekClick(); });
+    QObject::connect(VehLastWeek, &QRadioButton::clicked, this, [this] { VehLastWeekClick(); });
+    ui::onClick(Button12, [this] { ShowVehScheduleClick(); });
+}
+
+void VehSchedule::VehNextWeekClick() {
+    if (VehNextWeek->isChecked()) VehLastWeek->setChecked(false);
+}
+void VehSchedule::VehLastWeekClick() {
+    if (VehLastWeek->isChecked()) VehNextWeek->setChecked(false);
+}
+
+void VehSchedule::ShowVehScheduleClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        ui::StringGrid& g = *v.ScGrid;
+        g.setHeadings({QStringLiteral("Vehicle"), QStringLiteral("Date"), QStringLiteral("Place"), QStringLiteral("Deceased"), QStringLiteral("ID")});
+        std::vector<QStringList> rows;
+        for (const db::Row& r : fleet::schedule::funerals(w.db(), VehLastWeek->isChecked()))
+            rows.push_back({r.str(u"VehReg"), ui::shortDate(r.date(u"LowerDate")), r.str(u"LowerPlace"), r.str(u"DecName"), QString()});
+        fleet::regs::fill(g, rows, 8);
+        g.setVisible(true);
+        g.widget()->raise();
+        v.VehGrid->widget()->hide();
+    });
+}

@@ -1,0 +1,85 @@
+// Drivers' fines, incident reports and the branch inspection page.
+#include "FleetFixture.h"
+#include "fleet/Fines.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class FinesTest : public FleetTest {};
+
+TEST_F(FinesTest, PointsLeftCountOnlyUnexpiredWholeNumberFines) {
+    open();
+    db().exec(QStringLiteral("update users set driver = 'Y'"));
+    auto* f = win->get<FinesPanel>();
+    f->Drivers1Click();
+    pick(f->ComboBox154, QStringLiteral("John Smith"));
+    f->ComboBox154Change();
+    EXPECT_EQ(f->Label2011->text(), QStringLiteral("Points left : 15"));
+    struct Fine { const char* what; const char* points; int expiresIn; };
+    const Fine fines[] = {{"Speeding", "3", 30}, {"Red light", "4", 365}, {"Old", "6", -1}};
+    for (const Fine& x : fines) {
+        f->ComboBox155->setEditText(QString::fromLatin1(x.what));
+        f->Edit558->setText(QString::fromLatin1(x.points));
+        f->dt201->setDate(sysinfo::today().addDays(x.expiresIn));
+        f->Button362Click();
+    }
+    EXPECT_EQ(f->Label2011->text(), QStringLiteral("Points left : 8"));
+    EXPECT_EQ(f->sg200->cell(0, 3), QStringLiteral("Old"));
+    EXPECT_EQ(f->ComboBox155->currentText(), QString());
+    f->ComboBox155->setEditText(QStringLiteral("Parking"));
+    f->Edit558->setText(QStringLiteral("1.5"));
+    f->Button362Click();
+    EXPECT_EQ(dialogs.messages.last(), fleet::fines::kWholePoints);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 3);
+}
+
+TEST_F(FinesTest, IncidentsAreReportedByAnyoneAndCommentedByViewers) {
+    Operator o = headOffice();
+    o.rights[109] = QLatin1Char('0');
+    open(o);
+    auto* i = win->get<IncidentPanel>();
+    i->IncidentReport1Click();
+    ASSERT_FALSE(i->Panel139->isHidden());
+    EXPECT_TRUE(i->Memo8->isHidden());
+    i->Edit546->setText(QStringLiteral("Borelo yard"));
+    i->Edit547->setText(QStringLiteral("Two drivers"));
+    i->Memo7->setPlainText(QStringLiteral("The hearse reversed into the gate."));
+    i->Edit548->setText(QStringLiteral("Blind"));
+    i->Button349Click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from incident")), 0);
+    EXPECT_FALSE(i->Panel139->isHidden());
+    i->Edit548->setText(QStringLiteral("No guide"));
+    i->dt126->setDate(QDate(2015, 3, 5));
+    i->dt128->setTime(QTime(7, 5));
+    i->Button349Click();
+    const db::Row r = db().query(QStringLiteral("select * from incident")).first();
+    EXPECT_EQ(r.dateTime(u"whenst"), QDateTime(QDate(2015, 3, 5), QTime(7, 5)));
+    EXPECT_EQ(r.str(u"branch"), QStringLiteral("Head Office"));
+    EXPECT_TRUE(i->isHidden());
+    // A viewer lists it and adds comments; the other fields stay as reported.
+    win->session.SecureString[109] = QLatin1Char('1');
+    i->IncidentReport1Click();
+    EXPECT_TRUE(i->Panel139->isHidden());
+    ASSERT_EQ(i->sg47->cell(4, 1), r.str(u"tranid"));
+    i->sg47SelectCell(0, 1);
+    EXPECT_FALSE(i->Memo8->isHidden());
+    EXPECT_TRUE(i->Label1987->text().startsWith(QStringLiteral("Reported By : John Smith , from Head Office branch, on ")));
+    i->Edit546->setText(QStringLiteral("Changed"));
+    i->Memo8->setPlainText(QStringLiteral("Fit a reversing camera."));
+    i->Button349Click();
+    const db::Row after = db().query(QStringLiteral("select * from incident")).first();
+    EXPECT_EQ(after.str(u"repcomm"), QStringLiteral("Fit a reversing camera."));
+    EXPECT_EQ(after.str(u"repwhere"), QStringLiteral("Borelo yard"));
+    EXPECT_FALSE(i->isHidden());
+
+    auto* b = win->get<BranchInspPanel>();
+    b->BranchInspection1Click();
+    EXPECT_FALSE(b->isHidden());
+    b->CanBrInspClick();
+    EXPECT_TRUE(b->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The car wash against branch stock, polish confirmation and fuel economy.
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTimeEdit>
+
+#include "FleetFixture.h"
+#include "fleet/Wash.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+namespace fw = fleet::wash;
+
+namespace {
+
+class WashTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        givenVehicle(QStringLiteral("WSH 1 GP"));
+        db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand) values "
+                                 "('vehw001', 'Head Office', 'Washing liquid', 100), ('vehst07', 'Head Office', 'Polish', 50)"));
+    }
+    void start() {
+        open();
+        c = win->get<WashPanel>();
+        c->Wash1Click();
+        pick(c->ComboBox153, QStringLiteral("WSH 1 GP"));
+        c->dt110->setDate(QDate(2015, 3, 5));
+        c->dt135->setTime(QTime(9, 30));
+        c->Edit534->setText(QStringLiteral("12500"));
+    }
+    int onHand(const char* code) {
+        return int(db().query(QStringLiteral("select OnHand from stock where StockCode = ?"), {QString::fromLatin1(code)}).first().toInt(u"OnHand"));
+    }
+    WashPanel* c = nullptr;
+};
+
+TEST_F(WashTest, AWashTakesItsStockAndSetsTheOdometerInOneSave) {
+    start();
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Vehicle wash clicked."));
+    c->Edit679->setText(QStringLiteral("2.5"));
+    c->Button340Click();
+    EXPECT_EQ(dialogs.messages.last(), fw::kWholeWash);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 0);
+    c->Edit679->setText(QStringLiteral("3"));
+    c->CheckBox495->setChecked(true);
+    c->Edit678->setText(QStringLiteral("2"));
+    c->Button340Click();
+    EXPECT_EQ(onHand("vehw001"), 97);
+    EXPECT_EQ(onHand("vehst07"), 48);
+    EXPECT_EQ(col(QStringLiteral("WSH 1 GP"), QStringLiteral("odometer")), QStringLiteral("12500"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove where vehreg = 'WSH 1 GP' and vehkm = '12500'")), 2);
+    const db::Row w = db().query(QStringLiteral("select * from vehwash")).first();
+    EXPECT_EQ(w.str(u"washam"), QStringLiteral("3"));
+    EXPECT_EQ(w.str(u"polam"), QStringLiteral("2"));
+    EXPECT_EQ(w.dateTime(u"washdate"), QDateTime(QDate(2015, 3, 5), QTime(9, 30)));
+    EXPECT_TRUE(c->isHidden());
+
+    // A second wash that day asks its reason; five characters are not one.
+    c->Wash1Click();
+    pick(c->ComboBox153, QStringLiteral("WSH 1 GP"));
+    c->dt110->setDate(QDate(2015, 3, 5));
+    c->Edit534->setText(QStringLiteral("12600"));
+    c->Button340Click();
+    EXPECT_FALSE(c->Label1970->isHidden());
+    c->Edit533->setText(QStringLiteral("Muddy"));
+    c->Edit679->setText(QStringLiteral("1"));
+    c->Button340Click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 1);
+    c->Edit533->setText(QStringLiteral("Muddy road"));
+    c->Button340Click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash where reason = 'Muddy road'")), 1);
+    EXPECT_EQ(onHand("vehw001"), 96);
+}
+
+TEST_F(WashTest, AMissingStockRowRefusesTheWholeWash) {
+    db().exec(QStringLiteral("delete from stock where StockCode = 'vehst07'"));
+    start();
+    c->Edit679->setText(QStringLiteral("4"));
+    c->CheckBox495->setChecked(true);
+    c->Edit678->setText(QStringLiteral("1"));
+    c->Button340Click();
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("vehst07")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 0);
+    EXPECT_EQ(onHand("vehw001"), 100);
+    EXPECT_EQ(col(QStringLiteral("WSH 1 GP"), QStringLiteral("odometer")), QStringLiteral("10000"));
+    // Without polish the wash stands; an empty amount takes nothing.
+    c->CheckBox495->setChecked(false);
+    c->Edit679->clear();
+    c->Button340Click();
+    EXPECT_EQ(db().query(QStringLiteral("select washam from vehwash")).first().str(u"washam"), QStringLiteral("0"));
+    EXPECT_EQ(onHand("vehw001"), 100);
+}
+
+TEST_F(WashTest, PolishesAreConfirmedOnce) {
+    db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, polish) values "
+                             "('WSH 1 GP', '2015-03-05 09:00', 'Ann', 'Borelo', 'Y'), ('WSH 1 GP', '2015-03-06 09:00', 'Ann', 'Borelo', 'N')"));
+    start();
+    EXPECT_FALSE(c->Button480->isHidden());
+    c->Button480Click();
+    ASSERT_EQ(c->StringGrid15->cell(5, 1), QStringLiteral("No"));
+    EXPECT_EQ(c->StringGrid15->cell(1, 2), QString());
+    c->StringGrid15SelectCell(1, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash where conwho is not null")), 0);
+    c->StringGrid15SelectCell(5, 1);
+    EXPECT_EQ(c->StringGrid15->cell(5, 1), QStringLiteral("Yes"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash where conwho = 'John Smith'")), 1);
+    c->Button480Click();
+    EXPECT_EQ(c->StringGrid15->cell(1, 1), QString());
+}
+
+TEST_F(WashTest, FuelEconomyRunsFromOneFillUpToTheNext) {
+    EXPECT_EQ(fw::economy(QStringLiteral("10000"), QStringLiteral("10450"), QStringLiteral("45.00")), QStringLiteral("10.00"));
+    EXPECT_EQ(fw::economy(QStringLiteral("10000"), QStringLiteral("10450"), QStringLiteral("0")), QString());
+    EXPECT_EQ(fw::litres(QStringLiteral("45.00lt")), QStringLiteral("45.00"));
+    db().exec(QStringLiteral("insert into trip (vehreg, reason, timestart, driver, fuell, startkm, endkm) values "
+                             "('WSH 1 GP', 'Re-Fuel', '2015-03-01 08:00', 'Ben', '45.00lt', '9900', '10000'), "
+                             "('WSH 1 GP', 'Funeral', '2015-03-02 08:00', 'Ben', '', '10000', '10450'), "
+                             "('WSH 1 GP', 'Re-Fuel', '2015-03-03 08:00', 'Ben', '45.00', '10450', '10500')"));
+    const auto rows = fw::fuel(db(), QStringLiteral("WSH 1 GP"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].litres, QStringLiteral("45.00"));
+    EXPECT_EQ(rows[0].startKm, QStringLiteral("10000"));
+    EXPECT_EQ(rows[0].endKm, QStringLiteral("10450"));
+    EXPECT_EQ(rows[0].econ, QStringLiteral("10.00"));
+    EXPECT_EQ(rows[1].econ, QString());
+}
+
+}  // namespace
