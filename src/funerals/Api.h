@@ -47,8 +47,6 @@ public:
     // Writes the ticked legs' start and end readings into the funeral of this
     // body tag (the first on file), in the caller's transaction; one statement.
     virtual void postTripLegs(db::Connection& c, const QString& bodytag, const TripLegs& legs);
-};
-
     // The vehicle bookings starting within a day (after its 00:00, before
     // its 23:59), every branch's, in the order the server returns them; one query.
     virtual std::vector<VehicleBooking> vehicleBookings(db::Connection& c, const QDate& day);
