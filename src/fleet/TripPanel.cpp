@@ -133,7 +133,7 @@ void TripAuth::buildForm() {
     Edit580 = field(f, "Edit580", QStringLiteral("Re-Fuel Auth"), 380, 274, 100);
     Edit686 = field(f, "Edit686", QStringLiteral("2nd Re-Fuel Auth"), x, 298, 80);
     Edit687 = field(f, "Edit687", QStringLiteral("2nd Liters 00.00"), 420, 298, 60);
-    ui::label(f, "Label2284", QStringLiteral("Specify Route :"), 10, 324);
+    ui::label(f, "RouteCaption", QStringLiteral("Specify Route :"), 10, 324);
     RichEdit13 = memo(f, "RichEdit13", 10, 342, 500, 58);
     CheckBox78 = ui::check(f, "CheckBox78", QStringLiteral("Out of municipal area"), 10, 406, 160);
     ComboBox111 = comboField(f, "ComboBox111", QStringLiteral("Place :"), 330, 404, 180, {}, false);

@@ -38,14 +38,14 @@ VehSchedule::VehSchedule(Shell& shell, VehiclePan& veh) : QGroupBox(&veh), w(she
     new ListBack(v.ScGrid->widget(), v.VehGrid->widget());
     setObjectName(QStringLiteral("GroupBox8"));
     setTitle(QStringLiteral("Show Schedule"));
-    setGeometry(686, 216, 98, 100);
+    setGeometry(686, 212, 98, 86);
     VehNextWeek = ui::make<QRadioButton>(this, "VehNextWeek", QStringLiteral("Next Week"));
-    VehNextWeek->setGeometry(6, 20, 88, 18);
+    VehNextWeek->setGeometry(6, 18, 88, 18);
     VehNextWeek->setAutoExclusive(false);
     VehLastWeek = ui::make<QRadioButton>(this, "VehLastWeek", QStringLiteral("Last Week"));
-    VehLastWeek->setGeometry(6, 42, 88, 18);
+    VehLastWeek->setGeometry(6, 38, 88, 18);
     VehLastWeek->setAutoExclusive(false);
-    Button12 = ui::button(this, "Button12", QStringLiteral("Run"), 6, 66, 86, 25);
+    Button12 = ui::button(this, "Button12", QStringLiteral("Run"), 6, 58, 86, 25);
     QObject::connect(VehNextWeek, &QRadioButton::clicked, this, [this] { VehNextWeekClick(); });
     QObject::connect(VehLastWeek, &QRadioButton::clicked, this, [this] { VehLastWeekClick(); });
     ui::onClick(Button12, [this] { ShowVehScheduleClick(); });
