@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     MainWindow& w = *window;
     w.session.PrinterOn = QStringLiteral("N");   // the database's share only
     const QString branch = w.session.UserBranch;
+    // The receipts of an earlier run would sit above the counter, which starts again here.
+    admin->exec(QStringLiteral("delete from funrec where tranid > ?"), {kReceipts});
     admin->exec(QStringLiteral("update branch set funrec = ?, BranchTel = '011 555 0100' where branchname = ?"), {kReceipts / kBranches + 2, branch});
 
     // The goods, the member and the body the desk uses.

@@ -179,6 +179,7 @@ QString refusalText(Result r, const QString& branch) {
     case Result::NoBody: return QStringLiteral("No such Body !");
     case Result::NoPolicy: return QStringLiteral("No such policy");
     case Result::PolicyInactive: return QStringLiteral("Policy not active");
+    case Result::NoStock: return QStringLiteral("This Coffin No Stock !");
     }
     return {};
 }
@@ -292,13 +293,14 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
                         d.jobnr, s.UserBranch, what, d.stonetel, d.decid});
                 break;
             case Kind::Goods: {
-                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, "
-                                      "branch, mortno, cofname, itemnr, what) "
-                                      "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.item, s.UserBranch,
-                        d.mortno, d.cofname, d.itemnr, what});
+                const db::Params row{o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.item,
+                                     s.UserBranch, d.mortno, d.cofname, d.itemnr, what};
                 const bool serial = d.itemnr.size() > 3, counted = d.cofname.size() > 5;
-                if ((serial || counted) && stock) {
+                // An item named is sold only from a stock row of that
+                // description at the branch with some on hand; the posting
+                // tells (a line that changes nothing when there is nothing
+                // else to post), and the whole receipt goes back when not.
+                if (!d.cofname.isEmpty() && stock) {
                     stock::Line l;
                     l.by = stock::By::Description;
                     l.key = d.cofname;
@@ -314,11 +316,21 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
                         l.item = d.itemnr;
                         l.itemUsed = s.UserName + QStringLiteral(" cash sale , ") + d.payer;
                     }
-                    const auto posted = stock->post(c, s, {l});
+                    // The row and its sale in one round trip.
+                    const auto posted = stock->postAfter(c, s, QStringLiteral("funrec_sale"), row, {l});
                     if (!posted.empty()) {
-                        o.stockFound = posted.front().found;
-                        o.itemMarked = posted.front().itemMoved;
+                        const stock::Posted& p = posted.front();
+                        // The quantity before the line: an item left in stock
+                        // without its serial moving posted nothing to say it.
+                        if (!p.found || (p.itemMoved && p.onHand - l.change < 1)) throw Refused{Result::NoStock};
+                        o.stockFound = p.found;
+                        o.itemMarked = p.itemMoved;
                     }
+                } else {
+                    c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, "
+                                          "branch, mortno, cofname, itemnr, what) "
+                                          "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                           row);
                 }
                 break;
             }

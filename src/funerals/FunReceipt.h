@@ -56,7 +56,7 @@ struct OnArrangement {
     // down from it; later ones from the balance the last receipt stored.
     QString shownBalance;
 };
-enum class Result { Issued, Gone, SlotsFull, NoBalance, NoCounter, NoBody, NoPolicy, PolicyInactive };
+enum class Result { Issued, Gone, SlotsFull, NoBalance, NoCounter, NoBody, NoPolicy, PolicyInactive, NoStock };
 struct Issued {
     Result result = Result::Gone;
     QString number;

@@ -423,21 +423,21 @@ void RecFune::tombstoneKind() {
 
 void RecFune::goodsKind() {
     const QString item = ComboBox191->currentText(), serial = ComboBox237->currentText();
-    bool may = item.isEmpty() || !serial.isEmpty();
-    if (!item.isEmpty()) {
+    const QString noStock = fr::refusalText(fr::Result::NoStock, w.session.UserBranch);
+    if (item == noStock) return;   // told already
+    const bool programme = item == QLatin1String("Programme - Hands") || item == QLatin1String("Programme - Doves");
+    if (!item.isEmpty() && serial.isEmpty() && !programme) {
+        // Refused either way; the stock row says which way.
         auto* stock = w.get<StockApi>();
         const auto row = stock ? stock->find(w.db(), {stock::By::Description, item, w.session.UserBranch}) : std::nullopt;
-        if (!row || row->description != item || row->onHand < 1) {
-            ComboBox191->setEditText(QStringLiteral("This Coffin No Stock !"));
-            may = false;
-        }
-    }
-    const QString shown = ComboBox191->currentText();
-    if (!may && shown != QLatin1String("Programme - Hands") && shown != QLatin1String("Programme - Doves")) {
-        if (shown != QLatin1String("This Coffin No Stock !"))
+        if (!row || row->description != item || row->onHand < 1)
+            ComboBox191->setEditText(noStock);
+        else
             refuse(QStringLiteral("Choose the coffin's stock number from \"Coffin Stock Nr\": no receipt was issued."));
         return;
     }
+    // Whether the item has stock is told by its sale, inside the save.
+    const QString shown = item;
     QString card;
     if (CheckBox538->isChecked()) {
         Label2606->clear();
@@ -477,6 +477,10 @@ void RecFune::goodsKind() {
     }
     if (o.receipt.result == fr::Result::NoPolicy || o.receipt.result == fr::Result::PolicyInactive) {
         Label2606->setText(fr::refusalText(o.receipt.result, w.session.UserBranch));
+        return;
+    }
+    if (o.receipt.result == fr::Result::NoStock) {
+        ComboBox191->setEditText(noStock);
         return;
     }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Coffin or flower receipt"))) return;

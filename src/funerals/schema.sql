@@ -502,3 +502,15 @@ BEGIN
     FROM claimsrepat WHERE LidNo = p_member
   ORDER BY k, tranid;
 END;
+
+-- A desk sale of a coffin or flowers: its receipt row, then its stock posting,
+-- in one round trip (the posting's answer is the call's).
+CREATE PROCEDURE funrec_sale(IN p_recnr TEXT, IN p_payer TEXT, IN p_amount TEXT, IN p_recdate TEXT, IN p_user TEXT, IN p_comments TEXT,
+  IN p_item TEXT, IN p_branch TEXT, IN p_mortno TEXT, IN p_cofname TEXT, IN p_itemnr TEXT, IN p_what TEXT,
+  IN p_poster VARCHAR(100), IN p_lines LONGTEXT)
+BEGIN
+  INSERT INTO funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, branch, mortno, cofname, itemnr, what)
+    VALUES (p_recnr, p_payer, p_amount, p_recdate, '0', p_user, p_comments, current_timestamp, p_item, p_branch, p_mortno, p_cofname,
+      p_itemnr, p_what);
+  CALL stock_post(p_poster, p_lines);
+END;

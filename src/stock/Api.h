@@ -9,6 +9,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -114,4 +116,10 @@ public:
     // `saved` gets them; a cancelled capture calls nothing. False, with the
     // reason shown, when the operator may not raise orders.
     virtual bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const VehicleOrder&)> saved) = 0;
+
+    // post() after a write of the caller's own, both in one round trip:
+    // `procedure` is the caller's, taking `values` then the posting user and
+    // the lines, and calls stock_post(user, lines) as its last statement.
+    virtual std::vector<stock::Posted> postAfter(db::Connection& c, const Session& s, const QString& procedure,
+                                                 const QVector<QVariant>& values, const std::vector<stock::Line>& lines) = 0;
 };

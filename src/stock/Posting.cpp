@@ -3,6 +3,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
@@ -66,12 +67,22 @@ QString whereOf(const Find& f, db::Params& p) {
 }  // namespace
 
 std::vector<Posted> post(db::Connection& c, const QString& user, const std::vector<Line>& lines) {
+    return postAfter(c, user, QStringLiteral("stock_post"), {}, lines);
+}
+
+std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QString& procedure, const db::Params& values,
+                              const std::vector<Line>& lines) {
     std::vector<Posted> out;
     if (lines.empty()) return out;
+    static const QRegularExpression name(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (!name.match(procedure).hasMatch()) throw db::Error(0, QStringLiteral("Stock: no such procedure: ") + procedure);
     QJsonArray all;
     for (const Line& l : lines) all.append(lineJson(l));
-    const auto r = c.query(QStringLiteral("call stock_post(?, ?)"),
-                           {user, QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))});
+    db::Params p = values;
+    p << user << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    QString marks;
+    for (int i = 0; i < p.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    const auto r = c.query(QStringLiteral("call `") + procedure + QStringLiteral("`(") + marks + QStringLiteral(")"), p);
     const QJsonArray answers = r.empty() ? QJsonArray() : QJsonDocument::fromJson(r.first().str(u"posted").toUtf8()).array();
     if (answers.size() != int(lines.size())) throw db::Error(0, QStringLiteral("The database gave no answer for every stock line posted, so nothing was posted."));
     for (int i = 0; i < answers.size(); ++i) {
@@ -148,6 +159,10 @@ class Service : public StockApi {
 public:
     std::vector<Posted> post(db::Connection& c, const Session& s, const std::vector<Line>& lines) override {
         return stock::post(c, s.UserName, lines);
+    }
+    std::vector<Posted> postAfter(db::Connection& c, const Session& s, const QString& procedure, const QVector<QVariant>& values,
+                                  const std::vector<Line>& lines) override {
+        return stock::postAfter(c, s.UserName, procedure, values, lines);
     }
     QStringList freeItems(db::Connection& c, const Find& f) override { return stock::freeItems(c, f); }
     bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, const QString& used) override {

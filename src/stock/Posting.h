@@ -6,6 +6,9 @@
 namespace stock {
 
 std::vector<Posted> post(db::Connection& c, const QString& user, const std::vector<Line>& lines);
+// The same after the caller's own procedure has written its row (StockApi::postAfter).
+std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QString& procedure, const QVector<QVariant>& values,
+                              const std::vector<Line>& lines);
 QStringList freeItems(db::Connection& c, const Find& f);
 bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, const QString& used);
 std::optional<Row> find(db::Connection& c, const Find& f);

@@ -421,6 +421,47 @@ TEST_F(FunReceiptTest, ACardRefusedAsTheSaleSavesTakesNoNumber) {
     }
 }
 
+// An item whose stock is found gone as the sale saves (a stock number still
+// free but none on hand, or no row of that description at the branch): the
+// operator reads that it has no stock, and nothing is written, no number used,
+// no card credited.
+TEST_F(FunReceiptTest, ASaleWithoutStockFoundAsItSavesWritesNothing) {
+    db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, specsell) values "
+                             "('CF002', 'Borelo', 'Pine Casket XL', 0, '1.00', '1.00'), ('PR002', 'Castry', 'Programme - Hands', 5, '20.00', '20.00')"));
+    db().exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, branch) values ('CF002', 'Pine Casket XL', 'PX-1', 'Borelo')"));
+    givenLededata(QStringLiteral("00007777"), QDate(2016, 12, 15), 100);
+    const qlonglong before = counter(QStringLiteral("funrec")), credits = counter(QStringLiteral("nextrec"));
+    const struct {
+        const char* item;
+        const char* serial;
+    } cases[] = {{"Pine Casket XL", "PX-1"}, {"Programme - Hands", ""}};
+    for (const auto& c : cases) {
+        RecFune* d = desk();
+        choose(d, QStringLiteral("Coffins / Flower"));
+        d->ComboBox191->setEditText(QString::fromLatin1(c.item));
+        d->CheckBox538->click();
+        d->Edit753->setText(QStringLiteral("00007777"));
+        win->session.cardcount = 9;
+        d->ComboBox191Exit();
+        if (*c.serial) d->ComboBox237->setCurrentIndex(d->ComboBox237->findText(QString::fromLatin1(c.serial)));
+        ASSERT_EQ(d->ComboBox237->currentText(), QString::fromLatin1(c.serial));
+        d->Edit256->setText(QStringLiteral("Payer Name"));
+        d->Edit257->setText(QStringLiteral("8001015009087"));
+        d->Edit258->setText(QStringLiteral("One item"));
+        d->Edit259->setText(QStringLiteral("20"));
+        d->PrintFunRec->click();
+        EXPECT_EQ(d->ComboBox191->currentText(), QStringLiteral("This Coffin No Stock !")) << c.item;
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
+        EXPECT_EQ(counter(QStringLiteral("funrec")), before);
+        EXPECT_EQ(counter(QStringLiteral("nextrec")), credits);
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from lidkwit")).toInt(u"n"), 0);
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from stockmove")).toInt(u"n"), 0);
+        EXPECT_TRUE(row(QStringLiteral("select used from stockitem where itemnr = 'PX-1'")).value(u"used").isNull());
+        EXPECT_EQ(row(QStringLiteral("select OnHand from stock where StockCode = 'PR002'")).toInt(u"OnHand"), 5);
+        EXPECT_EQ(row(QStringLiteral("select bettot from lededata where lidno = '00007777'")).date(u"bettot"), QDate(2016, 12, 15));
+    }
+}
+
 // A tombstone receipt, then the reprint of each kind issued today.
 TEST_F(FunReceiptTest, TheReprintRebuildsEachKindFromTheStoredRow) {
     db().exec(QStringLiteral("insert into funrec (recnr, payer, `user`, datemod, what, amount, recdate, deceased, branch) values "
