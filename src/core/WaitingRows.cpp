@@ -32,7 +32,7 @@ void addWaitingRows(Shell& w) {
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {"bodyman", "branchinsp",
-                          "complainnew", "complaint", "contracts", "Gazebo", "Generate",
+                          "complainnew", "complaint", "contracts", "Gazebo",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "smsexport",
                           "TombPan", "tripauth", "vehbook", "vehinsp"})

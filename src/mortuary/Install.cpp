@@ -1,6 +1,7 @@
 // Mortuary, equipment and generators: the body register, which the
 // arrangement wizard, the receipt desk and the trips ask about.
 #include "mortuary/Api.h"
+#include "mortuary/GenInstall.h"
 #include "platform/db/Db.h"
 #include "shell/Shell.h"
 
@@ -20,6 +21,7 @@ public:
 void install(Shell& w) {
     static Api api;
     w.provide<MortuaryApi>(&api);
+    installGenerators(w);
 }
 
 }  // namespace mortuary

@@ -39,6 +39,8 @@ const Default defaults[] = {
     {"HelpEditors", ""},
     {"ManagementUsers", "Tobi Varnell,Orin Halvest,Silas Varnell"},
     {"ClaimFinanceUsers", "Orin Halvest,Silas Varnell"},
+    {"GenFuelApprovers", "Tobi Varnell,Silas Varnell,Orin Halvest"},
+    {"GenRunClosers", "Tobi Varnell,Silas Varnell,Orin Halvest,Ilse Doorn,Wilma Strand"},
 };
 }  // namespace
 

@@ -114,4 +114,8 @@ public:
     // `saved` gets them; a cancelled capture calls nothing. False, with the
     // reason shown, when the operator may not raise orders.
     virtual bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const VehicleOrder&)> saved) = 0;
+
+    // The description of every stock row whose code begins with the prefix,
+    // of every branch, repeats included (a parts list to pick from).
+    virtual QStringList descriptionsByCode(db::Connection& c, const QString& codePrefix) = 0;
 };
