@@ -7,6 +7,7 @@
 #include "funerals/DemoFunerals.h"
 #include "members/DemoMembers.h"
 #include "mortuary/DemoEquipment.h"
+#include "mortuary/GenDemo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
 #include "stock/DemoOrders.h"
@@ -30,6 +31,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) funerals::seedDemoFunerals(c);
     if (!pelcora) fleet::seedDemoFleet(c);
     if (!pelcora) mortuary::seedDemoEquipment(c, programFolder);
+    if (!pelcora) mortuary::seedDemoGenerators(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

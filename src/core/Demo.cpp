@@ -144,6 +144,8 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("HelpEditors"), QStringLiteral("Administrator")},
         {QStringLiteral("PensionerFileUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("TransferRequestUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("GenFuelApprovers"), QStringLiteral("Administrator")},
+        {QStringLiteral("GenRunClosers"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},

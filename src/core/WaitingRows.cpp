@@ -27,7 +27,7 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Training", "traman"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {"bodyman",
-                          "complainnew", "complaint", "contracts", "Generate",
+                          "complainnew", "complaint", "contracts",
                           "Instruct", "maillist", "opPanel",
                           "smsexport",
                           "TombPan"})

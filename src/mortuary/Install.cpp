@@ -2,6 +2,7 @@
 // arrangement wizard, the receipt desk and the trips ask about.
 #include "mortuary/Api.h"
 #include "mortuary/EquipInstall.h"
+#include "mortuary/GenInstall.h"
 #include "platform/db/Db.h"
 #include "shell/Shell.h"
 
@@ -22,6 +23,7 @@ void install(Shell& w) {
     static Api api;
     w.provide<MortuaryApi>(&api);
     installEquipment(w);
+    installGenerators(w);
 }
 
 }  // namespace mortuary

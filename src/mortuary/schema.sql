@@ -116,3 +116,132 @@ CREATE TABLE IF NOT EXISTS gazebo (
   PRIMARY KEY (tranid),
   KEY gazebo_gaznr (gaznr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Standby generators. Rows of generat are made outside the program; the
+-- program keeps the totals, the run under way, the safety sign-offs and the
+-- authorisation counter. Totals are whole numbers changed by increments.
+CREATE TABLE IF NOT EXISTS generat (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  assetnr VARCHAR(40) NULL,
+  branch VARCHAR(60) NULL,
+  fuelatbr INT NULL,
+  fuelingen INT NULL,
+  runmin INT NULL,
+  laststart DATETIME NULL,
+  lastnote TEXT NULL,
+  lastuser TEXT NULL,
+  lastir TEXT NULL,
+  irnr2 TEXT NULL,
+  sauser TEXT NULL,
+  satime DATETIME NULL,
+  sawuser TEXT NULL,
+  sawtime DATETIME NULL,
+  manconf VARCHAR(100) NULL,
+  manconftime DATETIME NULL,
+  nextauth INT NULL,
+  lastinsp DATETIME NULL,
+  nextserv TEXT NULL,
+  servdate DATE NULL,
+  PRIMARY KEY (tranid),
+  KEY generat_assetnr (assetnr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The generators' event log: runs, fuel movements, delivery plans and fuel
+-- exchange requests (genwhat); never deleted.
+CREATE TABLE IF NOT EXISTS genevent (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  generat BIGINT NULL,
+  genwhat VARCHAR(12) NULL,
+  starttime DATETIME NULL,
+  endtime DATETIME NULL,
+  gennote TEXT NULL,
+  curtime DATETIME NULL,
+  genuser VARCHAR(100) NULL,
+  avrun INT NULL,
+  quan VARCHAR(20) NULL,
+  irnr TEXT NULL,
+  endauth TEXT NULL,
+  irnr2 TEXT NULL,
+  sauser TEXT NULL,
+  satime DATETIME NULL,
+  sawuser TEXT NULL,
+  sawtime DATETIME NULL,
+  safeuser TEXT NULL,
+  safedate DATETIME NULL,
+  smuser TEXT NULL,
+  smdate DATETIME NULL,
+  appr VARCHAR(5) NULL,
+  echdone VARCHAR(5) NULL,
+  deluser TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY genevent_list (generat, starttime),
+  KEY genevent_what (generat, genwhat)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Services and repairs of a generator, with up to ten parts.
+CREATE TABLE IF NOT EXISTS genserv (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  servrep VARCHAR(4) NULL,
+  generat BIGINT NULL,
+  servdate DATE NULL,
+  servby TEXT NULL,
+  loangen TEXT NULL,
+  retdate DATE NULL,
+  `user` TEXT NULL,
+  donedate DATETIME NULL,
+  part1 TEXT NULL, am1 TEXT NULL,
+  part2 TEXT NULL, am2 TEXT NULL,
+  part3 TEXT NULL, am3 TEXT NULL,
+  part4 TEXT NULL, am4 TEXT NULL,
+  part5 TEXT NULL, am5 TEXT NULL,
+  part6 TEXT NULL, am6 TEXT NULL,
+  part7 TEXT NULL, am7 TEXT NULL,
+  part8 TEXT NULL, am8 TEXT NULL,
+  part9 TEXT NULL, am9 TEXT NULL,
+  part10 TEXT NULL, am10 TEXT NULL,
+  runmin INT NULL,
+  PRIMARY KEY (tranid),
+  KEY genserv_generat (generat)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Inspections of a generator, with the problems found.
+CREATE TABLE IF NOT EXISTS geninsp (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  generat BIGINT NULL,
+  inswho TEXT NULL,
+  inswhen DATETIME NULL,
+  inswhat TEXT NULL,
+  fuel TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY geninsp_generat (generat)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The end of a generator's run in one round trip of the caller's save: the
+-- minutes added, the run no longer under way, the "RUN" event with the
+-- average from the totals as they now stand (none while no fuel was put in)
+-- and the safety sign-offs of the start; answers the generator row.
+CREATE PROCEDURE gen_run_end(IN p_gen BIGINT, IN p_minutes INT, IN p_start DATETIME, IN p_end DATETIME, IN p_note TEXT,
+    IN p_user VARCHAR(100), IN p_auth TEXT, IN p_endauth TEXT, IN p_ir TEXT)
+BEGIN
+  UPDATE generat SET runmin = COALESCE(runmin, 0) + p_minutes, laststart = '1970-01-01', manconf = 'N', irnr2 = p_ir
+    WHERE tranid = p_gen;
+  INSERT INTO genevent (generat, genwhat, starttime, endtime, gennote, curtime, genuser, avrun, irnr, endauth, irnr2,
+      sauser, satime, sawuser, sawtime)
+    SELECT tranid, 'RUN', p_start, p_end, p_note, current_timestamp, p_user, IF(fuelingen > 0, runmin DIV fuelingen, NULL),
+      p_auth, p_endauth, p_ir, sauser, satime, sawuser, sawtime
+    FROM generat WHERE tranid = p_gen;
+  SELECT * FROM generat WHERE tranid = p_gen;
+END;
+
+-- A fuel movement in one round trip of the caller's save: its event, and the
+-- totals changed by the litres (put in, at the branch); answers the generator row.
+CREATE PROCEDURE gen_fuel(IN p_gen BIGINT, IN p_what VARCHAR(12), IN p_quan VARCHAR(20), IN p_when DATETIME,
+    IN p_user VARCHAR(100), IN p_in INT, IN p_branch INT)
+BEGIN
+  INSERT INTO genevent (generat, genwhat, quan, starttime, curtime, genuser)
+    VALUES (p_gen, p_what, p_quan, p_when, current_timestamp, p_user);
+  UPDATE generat SET fuelingen = IF(p_in = 0, fuelingen, COALESCE(fuelingen, 0) + p_in),
+      fuelatbr = IF(p_branch = 0, fuelatbr, COALESCE(fuelatbr, 0) + p_branch)
+    WHERE tranid = p_gen;
+  SELECT * FROM generat WHERE tranid = p_gen;
+END;

@@ -40,6 +40,8 @@ const Default defaults[] = {
     {"ManagementUsers", "Tobi Varnell,Orin Halvest,Silas Varnell"},
     {"ClaimFinanceUsers", "Orin Halvest,Silas Varnell"},
     {"DamageDecisionUsers", "Orin Halvest,Tobi Varnell,Silas Varnell"},
+    {"GenFuelApprovers", "Tobi Varnell,Silas Varnell,Orin Halvest"},
+    {"GenRunClosers", "Tobi Varnell,Silas Varnell,Orin Halvest,Ilse Doorn,Wilma Strand"},
 };
 }  // namespace
 

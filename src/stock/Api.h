@@ -122,4 +122,7 @@ public:
     // the lines, and calls stock_post(user, lines) as its last statement.
     virtual std::vector<stock::Posted> postAfter(db::Connection& c, const Session& s, const QString& procedure,
                                                  const QVector<QVariant>& values, const std::vector<stock::Line>& lines) = 0;
+    // The description of every stock row whose code begins with the prefix,
+    // of every branch, repeats included (a parts list to pick from).
+    virtual QStringList descriptionsByCode(db::Connection& c, const QString& codePrefix) = 0;
 };

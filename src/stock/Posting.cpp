@@ -175,6 +175,13 @@ public:
     bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const VehicleOrder&)> saved) override {
         return stock::orderForVehicle(w, regnr, damage, std::move(saved));
     }
+    QStringList descriptionsByCode(db::Connection& c, const QString& codePrefix) override {
+        QStringList out;
+        for (const db::Row& r : c.query(QStringLiteral("select Description from stock where StockCode like ? order by tranid"),
+                                        {db::likeEscape(codePrefix) + QLatin1Char('%')}))
+            out << r.str(u"Description");
+        return out;
+    }
 };
 }  // namespace
 

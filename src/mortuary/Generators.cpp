@@ -1,0 +1,301 @@
+#include "mortuary/Generators.h"
+
+#include "mortuary/GenRules.h"
+#include "platform/db/Db.h"
+#include "shared/Session.h"
+
+namespace mortuary::gen {
+
+namespace {
+
+QString total(const db::Row& r, QStringView col) { return r.isNull(col) ? QString() : QString::number(r.toInt(col)); }
+
+Event eventOf(const db::Row& r) {
+    Event e;
+    e.tranid = r.toInt(u"tranid");
+    e.generator = r.toInt(u"generat");
+    e.what = r.str(u"genwhat");
+    e.note = r.str(u"gennote");
+    e.quan = r.str(u"quan");
+    e.irnr = r.str(u"irnr");
+    e.endauth = r.str(u"endauth");
+    e.irnr2 = r.str(u"irnr2");
+    e.user = r.str(u"genuser");
+    e.start = r.dateTime(u"starttime");
+    e.end = r.dateTime(u"endtime");
+    e.sauser = r.str(u"sauser");
+    e.sawuser = r.str(u"sawuser");
+    e.safeuser = r.str(u"safeuser");
+    e.smuser = r.str(u"smuser");
+    e.appr = r.str(u"appr");
+    e.echdone = r.str(u"echdone");
+    e.deluser = r.str(u"deluser");
+    e.satime = r.dateTime(u"satime");
+    e.sawtime = r.dateTime(u"sawtime");
+    e.safedate = r.dateTime(u"safedate");
+    e.smdate = r.dateTime(u"smdate");
+    return e;
+}
+
+std::optional<Event> firstEvent(const db::Result& r) {
+    if (r.empty()) return std::nullopt;
+    return eventOf(r.first());
+}
+
+}  // namespace
+
+std::vector<ListRow> list(db::Connection& c) {
+    std::vector<ListRow> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, assetnr, branch, fuelatbr, runmin from generat order by tranid"))) {
+        out.push_back({r.toInt(u"tranid"), r.str(u"assetnr"), r.str(u"branch"), total(r, u"fuelatbr"), total(r, u"runmin")});
+    }
+    return out;
+}
+
+namespace {
+Generator generatorOf(const db::Row& g) {
+    Generator o;
+    o.tranid = g.toInt(u"tranid");
+    o.assetnr = g.str(u"assetnr");
+    o.branch = g.str(u"branch");
+    o.fuelatbr = g.toInt(u"fuelatbr");
+    o.fuelingen = g.toInt(u"fuelingen");
+    o.runmin = g.toInt(u"runmin");
+    o.laststart = g.dateTime(u"laststart");
+    o.lastnote = g.str(u"lastnote");
+    o.lastir = g.str(u"lastir");
+    o.irnr2 = g.str(u"irnr2");
+    o.sauser = g.str(u"sauser");
+    o.sawuser = g.str(u"sawuser");
+    o.manconf = g.str(u"manconf");
+    o.nextserv = g.str(u"nextserv");
+    o.satime = g.dateTime(u"satime");
+    o.sawtime = g.dateTime(u"sawtime");
+    o.lastinsp = g.dateTime(u"lastinsp");
+    o.servdate = g.date(u"servdate");
+    return o;
+}
+
+std::optional<Generator> firstGenerator(const db::Result& r) {
+    if (r.empty()) return std::nullopt;
+    return generatorOf(r.first());
+}
+}  // namespace
+
+std::optional<Generator> load(db::Connection& c, qlonglong tranid) {
+    return firstGenerator(c.query(QStringLiteral("select * from generat where tranid = ?"), {tranid}));
+}
+
+std::vector<EventRow> events(db::Connection& c, qlonglong generator) {
+    std::vector<EventRow> out;
+    const db::Result r = c.query(QStringLiteral("select tranid, starttime, endtime, genuser, genwhat, avrun, quan from genevent "
+                                                "where generat = ? and genwhat in ('FUEL GEN', 'FUEL BRA', 'RUN') "
+                                                "order by starttime desc, tranid desc"),
+                                 {generator});
+    out.reserve(r.size());
+    for (const db::Row& e : r) {
+        const QString what = e.str(u"genwhat");
+        out.push_back({e.toInt(u"tranid"), e.dateTime(u"starttime"), e.dateTime(u"endtime"), e.str(u"genuser"), what,
+                       what == QLatin1String("RUN") ? total(e, u"avrun") : e.str(u"quan")});
+    }
+    return out;
+}
+
+std::optional<Event> event(db::Connection& c, qlonglong tranid) {
+    return firstEvent(c.query(QStringLiteral("select * from genevent where tranid = ?"), {tranid}));
+}
+
+void startRun(db::Connection& c, const Session& s, qlonglong generator, const Run& r) {
+    c.exec(QStringLiteral("update generat set laststart = ?, lastnote = ?, lastuser = ?, lastir = ?, irnr2 = ? where tranid = ?"),
+           {r.start, r.note, s.UserName, r.startAuth, r.irnr, generator});
+}
+
+std::optional<Generator> endRun(db::Connection& c, const Session& s, qlonglong generator, const Run& r) {
+    const auto minutes = runMinutes(r.start, r.end);
+    if (!minutes) return std::nullopt;
+    return db::inSave(c, [&] {
+        return firstGenerator(c.query(QStringLiteral("call gen_run_end(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                      {generator, *minutes, r.start, r.end, r.note, s.UserName, r.startAuth, r.endAuth, r.irnr}));
+    });
+}
+
+std::optional<Generator> moveFuel(db::Connection& c, const Session& s, qlonglong generator, Fuel kind, int litres, const QDateTime& when) {
+    const QString quan = kind == Fuel::Remove ? QStringLiteral("-") + QString::number(litres) : QString::number(litres);
+    const QString what = kind == Fuel::ToGenerator ? QStringLiteral("FUEL GEN") : QStringLiteral("FUEL BRA");
+    const int in = kind == Fuel::ToGenerator ? litres : 0;
+    const int branch = kind == Fuel::ToBranch ? litres : -litres;
+    return db::inSave(c, [&] {
+        return firstGenerator(c.query(QStringLiteral("call gen_fuel(?, ?, ?, ?, ?, ?, ?)"), {generator, what, quan, when, s.UserName, in, branch}));
+    });
+}
+
+std::optional<Event> openPlan(db::Connection& c, qlonglong generator) {
+    return firstEvent(c.query(QStringLiteral("select * from genevent where generat = ? and genwhat = 'FUEL PLAN' and endtime < '1971-01-01' "
+                                             "order by tranid limit 1"),
+                              {generator}));
+}
+
+std::optional<Event> lastDelivery(db::Connection& c, qlonglong generator) {
+    return firstEvent(c.query(QStringLiteral("select * from genevent where generat = ? and genwhat = 'FUEL PLAN' and endtime > '2000-01-01' "
+                                             "order by endtime desc, tranid desc limit 1"),
+                              {generator}));
+}
+
+void plan(db::Connection& c, const Session& s, qlonglong generator, const QString& litres, const QDate& transport) {
+    c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
+                          "values (?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp)"),
+           {generator, litres, transport, s.UserName});
+}
+
+bool deliver(db::Connection& c, const Session& s, qlonglong generator) {
+    return c.exec(QStringLiteral("update genevent set endtime = current_timestamp, deluser = ? "
+                                 "where generat = ? and genwhat = 'FUEL PLAN' and endtime < '1971-01-01' order by tranid limit 1"),
+                  {s.UserName, generator}) == 1;
+}
+
+std::optional<Event> openExchange(db::Connection& c, qlonglong generator) {
+    return firstEvent(c.query(QStringLiteral("select * from genevent where generat = ? and genwhat = 'Ech' "
+                                             "and (echdone is null or echdone = 'No') order by tranid limit 1"),
+                              {generator}));
+}
+
+qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, const QString& litres, const QString& where) {
+    if (key == 0) {
+        c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, gennote, genuser) values (?, 'Ech', ?, current_timestamp, ?, ?)"),
+               {generator, litres, where, s.UserName});
+        return qlonglong(c.lastInsertId());
+    }
+    // A request may change only while it is undecided and open.
+    const quint64 n = c.exec(QStringLiteral("update genevent set quan = ?, starttime = current_timestamp, gennote = ?, genuser = ? "
+                                            "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' "
+                                            "and (echdone is null or echdone = 'No')"),
+                             {litres, where, s.UserName, key});
+    return n == 1 ? key : 0;
+}
+
+bool decide(db::Connection& c, const Session& s, qlonglong key, bool approved) {
+    return c.exec(QStringLiteral("update genevent set appr = ?, smuser = ?, smdate = current_timestamp "
+                                 "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' and (echdone is null or echdone = 'No')"),
+                  {approved ? QStringLiteral("Yes") : QStringLiteral("No"), s.UserName, key}) == 1;
+}
+
+Done done(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres) {
+    const QString quan = QString::number(litres);
+    return db::inSave(c, [&] {
+        // Done once, only when approved, for the litres the request holds.
+        if (c.exec(QStringLiteral("update genevent set echdone = 'Yes' where tranid = ? and generat = ? and genwhat = 'Ech' and appr = 'Yes' "
+                                  "and (echdone is null or echdone = 'No') and quan = ?"),
+                   {key, generator, quan}) != 1) {
+            const auto e = event(c, key);
+            return e && e->echdone != QLatin1String("Yes") && e->appr != QLatin1String("Yes") ? Done::NotApproved : Done::Gone;
+        }
+        c.exec(QStringLiteral("insert into genevent (generat, genwhat, curtime, genuser, quan) values (?, 'FUEL EXCH', current_timestamp, ?, ?)"),
+               {generator, s.UserName, quan});
+        c.exec(QStringLiteral("insert into genevent (generat, genwhat, curtime, genuser, quan, starttime) "
+                              "values (?, 'FUEL BRA', current_timestamp, ?, ?, current_timestamp)"),
+               {generator, s.UserName, QStringLiteral("-") + quan});
+        c.exec(QStringLiteral("update generat set fuelatbr = coalesce(fuelatbr, 0) - ? where tranid = ?"), {litres, generator});
+        return Done::Done;
+    });
+}
+
+bool signRun(db::Connection& c, const Session& s, qlonglong event, RunSign which) {
+    const QString sql = which == RunSign::Safety
+        ? QStringLiteral("update genevent set safeuser = ?, safedate = current_timestamp "
+                         "where tranid = ? and genwhat = 'RUN' and char_length(trim(coalesce(safeuser, ''))) < 5")
+        : QStringLiteral("update genevent set smuser = ?, smdate = current_timestamp "
+                         "where tranid = ? and genwhat = 'RUN' and char_length(trim(coalesce(smuser, ''))) < 5");
+    return c.exec(sql, {s.UserName, event}) == 1;
+}
+
+bool signGenerator(db::Connection& c, const Session& s, qlonglong generator, bool official, const QString& seen) {
+    const QString sql = official
+        ? QStringLiteral("update generat set sawuser = ?, sawtime = current_timestamp where tranid = ? and coalesce(sawuser, '') = ?")
+        : QStringLiteral("update generat set sauser = ?, satime = current_timestamp where tranid = ? and coalesce(sauser, '') = ?");
+    return c.exec(sql, {s.UserName, generator, seen}) == 1;
+}
+
+bool confirm(db::Connection& c, const Session& s, qlonglong generator) {
+    return c.exec(QStringLiteral("update generat set manconf = ?, manconftime = current_timestamp where tranid = ? and manconf = 'N' "
+                                 "and year(laststart) <> 1970"),
+                  {s.UserName, generator}) == 1;
+}
+
+std::optional<qlonglong> nextAuth(db::Connection& c, const QString& assetnr) {
+    // Handed out and moved on in one statement: two users never get one number.
+    if (c.exec(QStringLiteral("update generat set nextauth = last_insert_id(coalesce(nextauth, 1)) + 1 where assetnr = ? order by tranid limit 1"),
+               {assetnr}) != 1)
+        return std::nullopt;
+    return qlonglong(c.lastInsertId());
+}
+
+std::vector<ServRow> services(db::Connection& c, qlonglong generator) {
+    std::vector<ServRow> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, servdate, retdate, servby, servrep from genserv where generat = ? order by tranid"),
+                                    {generator}))
+        out.push_back({r.toInt(u"tranid"), r.date(u"servdate"), r.date(u"retdate"), r.str(u"servby"),
+                       r.str(u"servrep") == QLatin1String("Serv") ? QStringLiteral("Service")
+                       : r.str(u"servrep") == QLatin1String("Reps") ? QStringLiteral("Repair") : QString()});
+    return out;
+}
+
+std::optional<Service> service(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select * from genserv where tranid = ?"), {tranid});
+    if (r.empty()) return std::nullopt;
+    const db::Row& g = r.first();
+    Service v;
+    v.tranid = tranid;
+    v.repair = g.str(u"servrep") == QLatin1String("Reps");
+    v.date = g.date(u"servdate");
+    v.ret = g.date(u"retdate");
+    v.by = g.str(u"servby");
+    v.loan = g.str(u"loangen");
+    for (int i = 0; i < 10; ++i) {
+        v.parts[i] = g.str(QStringLiteral("part%1").arg(i + 1));
+        v.amounts[i] = g.str(QStringLiteral("am%1").arg(i + 1));
+    }
+    return v;
+}
+
+qlonglong saveService(db::Connection& c, const Session& s, qlonglong generator, const Service& v, qlonglong runmin) {
+    QString slots;
+    db::Params p;
+    auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    p << date(v.date) << v.by << v.loan << date(v.ret) << s.UserName;
+    for (int i = 0; i < 10; ++i) {
+        slots += QStringLiteral(", part%1 = ?, am%1 = ?").arg(i + 1);
+        p << v.parts[i] << v.amounts[i];
+    }
+    if (v.tranid != 0) {
+        p << v.tranid;
+        c.exec(QStringLiteral("update genserv set servdate = ?, servby = ?, loangen = ?, retdate = ?, `user` = ?") + slots +
+                   QStringLiteral(" where tranid = ?"),
+               p);
+        return v.tranid;
+    }
+    p << (v.repair ? QStringLiteral("Reps") : QStringLiteral("Serv")) << generator << runmin;
+    c.exec(QStringLiteral("insert into genserv set donedate = current_timestamp, servdate = ?, servby = ?, loangen = ?, retdate = ?, `user` = ?") +
+               slots + QStringLiteral(", servrep = ?, generat = ?, runmin = ?"),
+           p);
+    return qlonglong(c.lastInsertId());
+}
+
+void inspect(db::Connection& c, const Session& s, qlonglong generator, const QString& problems, const QString& fuel) {
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into geninsp (generat, inswho, inswhen, inswhat, fuel) values (?, ?, current_timestamp, ?, ?)"),
+               {generator, s.UserName, problems, fuel});
+        c.exec(QStringLiteral("update generat set lastinsp = current_timestamp where tranid = ?"), {generator});
+    });
+}
+
+void nextService(db::Connection& c, qlonglong generator, const QString& note, const QDate& date) {
+    c.exec(QStringLiteral("update generat set nextserv = ?, servdate = ? where tranid = ?"), {note, date, generator});
+}
+
+QStringList assetNumbers(db::Connection& c) {
+    QStringList out;
+    for (const db::Row& r : c.query(QStringLiteral("select assetnr from generat order by tranid"))) out << r.str(u"assetnr");
+    return out;
+}
+
+}  // namespace mortuary::gen

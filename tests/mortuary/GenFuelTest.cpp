@@ -1,0 +1,145 @@
+// Fuel movements, the delivery plan and the exchange request.
+#include <thread>
+
+#include "GenFixture.h"
+#include "mortuary/Generators.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class GenFuelTest : public GenTest {
+protected:
+    qlonglong g = 0;
+    void openFuel(const QString& name = QStringLiteral("Wilma Strand")) {
+        if (g == 0) g = givenGenerator(QStringLiteral("GEN-1"), QStringLiteral("Borelo"), QStringLiteral("fuelatbr = 40, fuelingen = 100"));
+        win.reset();
+        open(user(name));
+        pick(g);
+        p->Button287Click();
+        ASSERT_FALSE(p->Panel119->isHidden());
+    }
+    QStringList events(const QString& what) {
+        QStringList out;
+        for (const db::Row& r : db().query(QStringLiteral("select quan from genevent where genwhat = ? order by tranid"), {what})) out << r.str(u"quan");
+        return out;
+    }
+};
+
+TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
+    openFuel();
+    p->Edit508->setText(QStringLiteral("10"));
+    p->Button288Click();
+    EXPECT_EQ(events(QStringLiteral("FUEL GEN")), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")) + QLatin1Char('/') + col(g, QStringLiteral("fuelingen")), "30/110");
+    EXPECT_TRUE(p->Panel119->isHidden());
+    EXPECT_EQ(p->GenFuelBr->text(), "Fuel At Branch : 30");
+    EXPECT_EQ(p->sg44->cell(3, 1), "FUEL GEN");
+
+    p->Button287Click();
+    p->Edit696->setText(QStringLiteral("5"));
+    p->Button527Click();
+    p->Button287Click();
+    p->Edit509->setText(QStringLiteral("60"));
+    p->Button289Click();
+    EXPECT_EQ(events(QStringLiteral("FUEL BRA")), (QStringList{QStringLiteral("-5"), QStringLiteral("60")}));
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "85");
+
+    // Litres that are no whole number above 0 are refused before anything is written.
+    for (const char* typed : {"2.5", "-3", "0", "ten"}) {
+        p->Button287Click();
+        p->Edit509->setText(QString::fromLatin1(typed));
+        p->Button289Click();
+        EXPECT_EQ(p->FuelMsg->text(), "Type the litres as a whole number above 0.") << typed;
+        EXPECT_FALSE(p->Panel119->isHidden());
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 3);
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "85");
+}
+
+TEST_F(GenFuelTest, TwoWorkstationsMovingFuelAtOnceLoseNothing) {
+    g = givenGenerator(QStringLiteral("GEN-1"));
+    const Session s;
+    std::thread ts[2];
+    for (int t = 0; t < 2; ++t)
+        ts[t] = std::thread([&, t] {
+            auto c = newConnection();
+            for (int i = 0; i < 25; ++i)
+                mortuary::gen::moveFuel(*c, s, g, t == 0 ? mortuary::gen::Fuel::ToGenerator : mortuary::gen::Fuel::ToBranch, 2, sysinfo::now());
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(col(g, QStringLiteral("fuelingen")), "50");
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "0");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 50);
+}
+
+TEST_F(GenFuelTest, APlanWaitsForItsDelivery) {
+    openFuel();
+    EXPECT_TRUE(p->Button323->isEnabled());
+    EXPECT_FALSE(p->Button324->isEnabled());
+    p->Edit529->setText(QStringLiteral("50"));
+    p->dt73->setDate(QDate(2015, 3, 9));
+    p->Button323Click();
+    EXPECT_FALSE(p->Button323->isEnabled());
+    EXPECT_EQ(p->Label1946->text(), "Wilma Strand 09/Mar/2015");
+    openFuel(QStringLiteral("Ilse Doorn"));
+    EXPECT_EQ(p->Label1946->text(), "Wilma Strand 09/Mar/2015");
+    EXPECT_FALSE(p->Button323->isEnabled());
+    ASSERT_TRUE(p->Button324->isEnabled());
+    p->Button324Click();
+    const QString today = ui::shortDate(sysinfo::today());
+    EXPECT_EQ(p->Label1944->text(), "Ilse Doorn " + today);
+    EXPECT_TRUE(p->Button323->isEnabled());
+    openFuel();
+    EXPECT_EQ(p->Label1944->text(), "Ilse Doorn " + today);
+    EXPECT_TRUE(p->Label1946->text().isEmpty());
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "40") << "a delivery changes no total";
+}
+
+TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {
+    openFuel(QStringLiteral("Anna Borelo"));
+    p->Edit530->setText(QStringLiteral("10"));
+    p->Edit651->setText(QStringLiteral("Castry"));
+    p->Button485Click();
+    EXPECT_FALSE(p->CheckBox499->isEnabled());
+    p->Edit530->setText(QStringLiteral("12"));
+    p->Button485Click();
+    EXPECT_EQ(events(QStringLiteral("Ech")), QStringList{QStringLiteral("12")}) << "a second Exch changes the request";
+    // Done before the decision, or a decision by another user, is refused.
+    p->Button325Click();
+    EXPECT_EQ(p->FuelMsg->text(), "The exchange is not approved, so it cannot be done.");
+    p->CheckBox499->setEnabled(true);
+    tick(p->CheckBox499, [&] { p->CheckBox499Click(); });
+    EXPECT_EQ(p->FuelMsg->text(), "Only a fuel approver named in the settings decides an exchange.");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where appr is not null")), 0);
+
+    openFuel(QStringLiteral("Tobi Varnell"));
+    EXPECT_EQ(p->Edit530->text(), "12");
+    ASSERT_TRUE(p->CheckBox499->isEnabled());
+    tick(p->CheckBox499, [&] { p->CheckBox499Click(); });
+    EXPECT_EQ(p->CheckBox499->text(), "Approved Tobi Varnell");
+    EXPECT_FALSE(p->CheckBox498->isEnabled());
+    EXPECT_FALSE(p->Button485->isEnabled());
+
+    openFuel(QStringLiteral("Anna Borelo"));
+    EXPECT_EQ(p->CheckBox499->text(), "Approved Tobi Varnell");
+    EXPECT_FALSE(p->CheckBox499->isEnabled());
+    EXPECT_FALSE(p->Button485->isEnabled());
+    p->Button325Click();
+    EXPECT_TRUE(p->Panel119->isHidden());
+    EXPECT_EQ(db().query(QStringLiteral("select echdone from genevent where genwhat = 'Ech'")).first().str(u"echdone"), "Yes");
+    EXPECT_EQ(events(QStringLiteral("FUEL EXCH")), QStringList{QStringLiteral("12")});
+    EXPECT_EQ(events(QStringLiteral("FUEL BRA")), QStringList{QStringLiteral("-12")});
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "28") << "the branch event and the branch fuel agree";
+    // Done again (a second workstation with the panel still open) writes nothing.
+    const qlonglong key = db().query(QStringLiteral("select tranid from genevent where genwhat = 'Ech'")).first().toInt(u"tranid");
+    EXPECT_EQ(mortuary::gen::done(db(), win->session, g, key, 12), mortuary::gen::Done::Gone);
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "28");
+    openFuel(QStringLiteral("Anna Borelo"));
+    EXPECT_TRUE(p->Label119Key->text().isEmpty());
+    EXPECT_TRUE(p->Button485->isEnabled());
+}
+
+}  // namespace
