@@ -6,6 +6,7 @@
 #include "fleet/DemoFleet.h"
 #include "funerals/DemoFunerals.h"
 #include "members/DemoMembers.h"
+#include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
 #include "stock/DemoOrders.h"
@@ -28,6 +29,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) stock::seedDemoOrders(c);
     if (!pelcora) funerals::seedDemoFunerals(c);
     if (!pelcora) fleet::seedDemoFleet(c);
+    if (!pelcora) mortuary::seedDemoMortuary(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -31,7 +31,7 @@ void addWaitingRows(Shell& w) {
                           "Keys", "Training", "traman",
                           "vehcheckkm"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"bodyman", "branchinsp",
+    for (const char* p : {"branchinsp",
                           "complainnew", "complaint", "contracts", "Gazebo", "Generate",
                           "Instruct", "Lower", "lowerinsp", "maillist", "morttemp", "opPanel",
                           "smsexport",
@@ -39,7 +39,6 @@ void addWaitingRows(Shell& w) {
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
-        both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
         both("Panel68", {2, 32, 980, 616}),
@@ -70,9 +69,6 @@ void addWaitingRows(Shell& w) {
         each("Button170", {}, {305}),
         each("Button171", {}, {250}),
         each("Panel173", {100, 100}, {}),
-        each("Panel14", {642, 372}, {582, 332}),
-        each("Panel15", {642, 372}, {582, 332}),
-        each("Panel74", {642, 244}, {592, 184}),
         each("Button596", {K, 560}, {K, 600}),
         each("Panel60", {323}, {183}),
         each("sg101", {K, K, 1250}, {K, K, 950}),
@@ -109,11 +105,9 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("bodyman")
-                 << QStringLiteral("complainnew") << QStringLiteral("smsexport")
+    r.largerFont << QStringLiteral("complainnew") << QStringLiteral("smsexport")
                  << QStringLiteral("morttemp")
-                 << QStringLiteral("complaint")
-                 << QStringLiteral("tagprint");
+                 << QStringLiteral("complaint");
     r.large.push_back([&w](bool) {
         if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {
             sd->setMaximumWidth(110);
