@@ -231,7 +231,7 @@ void BodyMan::buildSearch() {
         Result[i] = ui::label(Panel74, nameOf("Label", 1481 + i).constData(), QString(), 100, 110 + 18 * i, 275);
         ui::placeCaptionLeft(Panel74, QString::fromLatin1(captions[i]), Result[i]);
     }
-    ui::label(Panel74, "Label1664", QStringLiteral("Also :"), 8, 312);
+    ui::label(Panel74, "BodSearchAlso", QStringLiteral("Also :"), 8, 312);
     Label1665 = ui::label(Panel74, "Label1665", QString(), 100, 312, 110);
     Label1666 = ui::label(Panel74, "Label1666", QString(), 220, 312, 110);
     Button159 = ui::button(Panel74, "Button159", QStringLiteral("Close"), 304, 340);
