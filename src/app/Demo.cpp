@@ -8,6 +8,7 @@
 #include "members/DemoMembers.h"
 #include "mortuary/DemoEquipment.h"
 #include "mortuary/GenDemo.h"
+#include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
 #include "stock/DemoOrders.h"
@@ -32,6 +33,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) fleet::seedDemoFleet(c);
     if (!pelcora) mortuary::seedDemoEquipment(c, programFolder);
     if (!pelcora) mortuary::seedDemoGenerators(c);
+    if (!pelcora) mortuary::seedDemoMortuary(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -26,7 +26,7 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {"contact", "cvreg",
                           "Keys", "Training", "traman"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
-    for (const char* p : {"bodyman",
+    for (const char* p : {
                           "complainnew", "complaint", "contracts",
                           "Instruct", "maillist", "opPanel",
                           "smsexport",
@@ -34,7 +34,6 @@ void addWaitingRows(Shell& w) {
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
-        both("BG1", {K, K, 880, 400}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
@@ -62,9 +61,6 @@ void addWaitingRows(Shell& w) {
         each("Button170", {}, {305}),
         each("Button171", {}, {250}),
         each("Panel173", {100, 100}, {}),
-        each("Panel14", {642, 372}, {582, 332}),
-        each("Panel15", {642, 372}, {582, 332}),
-        each("Panel74", {642, 244}, {592, 184}),
         each("sg101", {K, K, 1250}, {K, K, 950}),
         each("CheckBox446", {K, 152}, {}),
         each("dt3", {K, 152}, {}),
@@ -98,10 +94,8 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("bodyman")
-                 << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("complaint")
-                 << QStringLiteral("tagprint");
+    r.largerFont << QStringLiteral("complainnew") << QStringLiteral("smsexport")
+                 << QStringLiteral("complaint");
     r.large.push_back([&w](bool) {
         if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {
             sd->setMaximumWidth(110);

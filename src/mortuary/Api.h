@@ -7,6 +7,13 @@
 
 namespace db { class Connection; }
 
+// A registered body as the desks and trips look it up.
+struct BodyOnFile {
+    qlonglong tranid = 0;
+    QString bodytag, name, idno, branch, inmort;
+    QDateTime in;                  // scan1: when it came in
+};
+
 class MortuaryApi {
 public:
     virtual ~MortuaryApi() = default;
@@ -19,4 +26,8 @@ public:
     virtual QStringList freeDevices(db::Connection& c, const QString& branch, const QDateTime& at, qlonglong self);
     // A device's uses since its last service; none when no device has that ID.
     virtual std::optional<int> deviceUses(db::Connection& c, const QString& devid);
+    // The body registered under a tag (the newest when there are several).
+    virtual std::optional<BodyOnFile> bodyByTag(db::Connection& c, const QString& tag) = 0;
+    // The first body registered at a branch for an ID number.
+    virtual std::optional<BodyOnFile> bodyById(db::Connection& c, const QString& idno, const QString& branch) = 0;
 };

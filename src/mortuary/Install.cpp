@@ -8,12 +8,32 @@
 
 namespace mortuary {
 
+void installBodies(Shell& w);
+void installTags(Shell& w);
+
 namespace {
+
+std::optional<BodyOnFile> first(const db::Result& r) {
+    if (r.empty()) return std::nullopt;
+    const db::Row& b = r.first();
+    return BodyOnFile{b.toInt(u"tranid"), b.str(u"bodytag"), b.str(u"name"), b.str(u"idno"), b.str(u"branch"), b.str(u"inmort"),
+                      b.dateTime(u"scan1")};
+}
 
 class Api final : public MortuaryApi {
 public:
     bool tagKnown(db::Connection& c, const QString& tag) override {
         return !c.query(QStringLiteral("SELECT 1 FROM body WHERE bodytag = ? LIMIT 1"), {tag}).empty();
+    }
+    std::optional<BodyOnFile> bodyByTag(db::Connection& c, const QString& tag) override {
+        return first(c.query(QStringLiteral("select tranid, bodytag, name, idno, branch, inmort, scan1 from body where bodytag = ? "
+                                            "order by tranid desc limit 1"),
+                             {tag}));
+    }
+    std::optional<BodyOnFile> bodyById(db::Connection& c, const QString& idno, const QString& branch) override {
+        return first(c.query(QStringLiteral("select tranid, bodytag, name, idno, branch, inmort, scan1 from body where idno = ? "
+                                            "and branch = ? order by tranid limit 1"),
+                             {idno, branch}));
     }
 };
 
@@ -24,6 +44,8 @@ void install(Shell& w) {
     w.provide<MortuaryApi>(&api);
     installEquipment(w);
     installGenerators(w);
+    installBodies(w);
+    installTags(w);
 }
 
 }  // namespace mortuary
