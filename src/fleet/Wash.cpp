@@ -272,7 +272,7 @@ FuelTabs::FuelTabs(Shell& shell, VehiclePan& veh) : QFrame(veh.NewVeh), w(shell)
     sg46 = fleet::regs::grid(TabSheet27, "sg46", {QStringLiteral("User"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Reason")},
                              {140, 110, 140, 300}, 4, 4, 740, 280);
     FuelTab = ui::page(v.PageControl4, "FuelTab", QStringLiteral("Fuel"));
-    ui::label(FuelTab, "FuelTitle", QStringLiteral("Fuel Consumption"), 4, 4);
+    ui::label(FuelTab, "FuelUseTitle", QStringLiteral("Fuel Consumption"), 4, 4);
     sg102 = fleet::regs::grid(FuelTab, "sg102",
                               {QStringLiteral("Date"), QStringLiteral("Driver"), QStringLiteral("Litre"), QStringLiteral("Start Km"), QStringLiteral("End Km"),
                                QStringLiteral("Econ")},
