@@ -29,10 +29,29 @@ void writePicture(const QString& file) {
     img.save(file, "BMP");
 }
 
+// The front of a body tag: the group's emblem stands in for the picture a
+// funeral group puts there.
+void writeTagPicture(const QString& file) {
+    if (QFile::exists(file)) return;
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawEllipse(QPoint(150, 90), 60, 60);
+    p.drawLine(150, 50, 150, 130);
+    p.drawLine(120, 75, 180, 75);
+    p.drawText(QRect(0, 160, 300, 30), Qt::AlignCenter, QStringLiteral("Rest in peace"));
+    p.end();
+    img.save(file, "BMP");
+}
+
 }  // namespace
 
 void seedDemoEquipment(db::Connection& c, const QString& programFolder) {
-    if (!programFolder.isEmpty()) writePicture(QDir(programFolder).filePath(QStringLiteral("lower.BMP")));
+    if (!programFolder.isEmpty()) {
+        writePicture(QDir(programFolder).filePath(QStringLiteral("lower.BMP")));
+        writeTagPicture(QDir(programFolder).filePath(QStringLiteral("body.BMP")));
+    }
     if (!c.query(QStringLiteral("select tranid from morttemp limit 1")).empty()) return;
     const QDate today = QDate::currentDate();
     db::inTransaction(c, [&] {
