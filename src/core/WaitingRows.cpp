@@ -12,7 +12,7 @@ namespace core {
 void addWaitingRows(Shell& w) {
     using namespace gates;
     using E = Effect;
-    const Step A = Step::A, B = Step::B;
+    const Step A = Step::A;
     std::vector<Gate> gates = {
         {A, {"Acquire"}, listed(userlists::AdminLogin), E::VisibleIff},
         {A, {"CheckBox392"}, listed(userlists::LogbookConfirmers), E::EnabledIff},
