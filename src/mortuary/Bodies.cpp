@@ -194,7 +194,7 @@ Moved move(db::Connection& c, const Session& s, qlonglong tranid, const QString&
             const db::Result a = c.query(QStringLiteral("call body_move(?, ?, ?, ?, ?, ?, ?, ?)"),
                                          {made, tranid, from, to, s.UserName, member, audit, s.mymac});
             if (a.empty()) {
-                if (!byKey(made)) throw db::Error(0, QStringLiteral("The database gave no answer to the move and holds no trace of it."));
+                if (!byKey(made)) m.outcome = Moved::NoAnswer;
                 return m;
             }
             take(a.first());

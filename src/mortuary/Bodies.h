@@ -67,7 +67,7 @@ std::optional<Body> read(db::Connection& c, qlonglong tranid);
 
 // --- moves ---
 struct Moved {
-    enum Outcome { Done, Gone, Elsewhere, Full } outcome = Gone;
+    enum Outcome { Done, Gone, Elsewhere, Full, NoAnswer } outcome = Gone;
     int slot = 0;                  // 1..6 stamped
     QDateTime at;
     QString inmort;                // as found when not Done

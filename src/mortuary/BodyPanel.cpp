@@ -80,7 +80,7 @@ void BodyMan::buildList() {
     BG1->onSelectCell([this](int c, int r) { BG1SelectCell(c, r); });
     rowIds.fill(0, 15);
 
-    BodMsg = ui::label(this, "BodMsg", QString(), 8, 432, 380, 15);
+    BodMsg = ui::label(this, "BodMsg", QString(), 8, 432, 770, 15);
     ui::setRed(BodMsg);
     BG1More = ui::label(this, "BG1More", QString(), 400, 432, 379, 15);
     BG1More->hide();
@@ -471,6 +471,9 @@ void BodyMan::ChBodClick() {
             break;
         case Moved::Gone:
             say(QStringLiteral("Body %1 is no longer on file: nothing was moved.").arg(tag));
+            break;
+        case Moved::NoAnswer:
+            say(QStringLiteral("The server sent no answer to the move of body %1 and holds no trace of it: nothing was moved.").arg(tag));
             break;
         case Moved::Full:
             say(QStringLiteral("All six scans of body %1 are used: nothing was moved.").arg(tag));

@@ -4,6 +4,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <stdexcept>
 
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
@@ -75,7 +76,7 @@ std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QStr
     std::vector<Posted> out;
     if (lines.empty()) return out;
     static const QRegularExpression name(QStringLiteral("^[a-z_][a-z0-9_]*$"));
-    if (!name.match(procedure).hasMatch()) throw db::Error(0, QStringLiteral("Stock: no such procedure: ") + procedure);
+    if (!name.match(procedure).hasMatch()) throw std::invalid_argument("stock posting: not a procedure name: " + procedure.toStdString());
     QJsonArray all;
     for (const Line& l : lines) all.append(lineJson(l));
     db::Params p = values;
