@@ -144,7 +144,7 @@ Prefetched prefetch(db::Connection& c, Kind kind, const std::vector<Line>& lines
     return out;
 }
 
-void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given) {
+void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given, bool posted) {
     QStringList numbers, codes;
     namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
@@ -201,7 +201,7 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
                                            "order by tranid for update"),
                   codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
-    readPosted(c, lines);
+    if (posted) readPosted(c, lines);
 }
 
 // A locking read, so that it waits for another import's lines that are being

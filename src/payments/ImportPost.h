@@ -56,7 +56,9 @@ public:
     // additional policies, group members, and the lines already posted with
     // the same payments. `given`: the debit orders and additional policies
     // read ahead (for these lines or more), else they are read here.
-    void read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given = nullptr);
+    // `posted`: false leaves the lines already posted to readPosted.
+    void read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given = nullptr, bool posted = true);
+    void readPosted(db::Connection& c, const std::vector<Line>& lines);
     // Posts one line in memory: its verdict lines, its count, its rows.
     void post(const Line& l);
     // Writes the paid-until dates, the lines posted, then takes the receipt
@@ -91,7 +93,6 @@ private:
               const QVariant& premium, const QVariant& insurer, const QDate& paidUntil);
     receipts::ReceiptRow unpaid(const Policy& p, const QString& reason, int method) const;
 
-    void readPosted(db::Connection& c, const std::vector<Line>& lines);
     // Refuses a line whose payment was posted already; true when it did.
     bool repeated(const Line& l);
 

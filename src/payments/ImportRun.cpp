@@ -189,6 +189,22 @@ std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& 
     return f;
 }
 
+// A run of the file's lines posted in one transaction. A group of a large
+// file may be read ahead in a transaction of its own on a connection of its
+// own (`on`), its policies locked, while the group before it is written.
+struct Group {
+    std::vector<Line> lines;
+    int to = 0;   // the file's lines up to here
+    std::optional<detail::Prefetched> read;
+    QByteArray trace;   // the lines' trace, as written
+    db::Connection* on = nullptr;
+    std::unique_ptr<db::Transaction> tx;
+    std::unique_ptr<detail::Batch> batch;
+};
+
+// Groups of at least this many lines are read ahead in transactions of their own.
+constexpr int kReadAheadFrom = 500;
+
 class Run {
 public:
     Run(db::Connection& c, const Session& s, Kind kind, const Options& o) : c_(c), s_(s), kind_(kind), o_(o) {}
@@ -200,6 +216,9 @@ private:
     // `given`: what was read ahead for the lines.
     void postLines(const std::vector<Line>& lines, int to, bool numbers = true, const detail::Prefetched* given = nullptr);
     void notSaved(const Line& l, int to, const db::Error& e);
+    // Posts a group read ahead; false when nothing of it stands and it is to
+    // be posted as any other group.
+    bool postAhead(Group& g);
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
     }
@@ -215,7 +234,7 @@ private:
         return what + QStringLiteral(" The import can be continued: start it again with the same file once the database can be reached.") +
                QStringLiteral("\nDetails: ") + e.message();
     }
-    void claim(int to);
+    void claim(db::Connection& on, int to);
     void finish();
 
     db::Connection& c_;
@@ -241,12 +260,6 @@ Outcome Run::go(const QString& path) {
 
     const int n = out_.lines;
     const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : kLinesPerGroup;
-    struct Group {
-        std::vector<Line> lines;
-        int to = 0;   // the file's lines up to here
-        std::optional<detail::Prefetched> read;
-        QByteArray trace;   // the lines' trace, as written
-    };
     // A file of several groups: the next group is read on a thread of its
     // own while the server works on the current one, with what its lines
     // need that the import does not write, on a connection of its own. That
@@ -254,8 +267,31 @@ Outcome Run::go(const QString& path) {
     // reads all it needs inside its transaction.
     const bool aside = n - saved_ > per && detail::readsAside(kind_);
     std::unique_ptr<db::Connection> side;
+    // Large groups go further: while one group is written, the next one's
+    // policies are read and locked on one of two connections of their own,
+    // in a transaction there that then writes it. The group being written
+    // holds all the rows it writes already, so it never waits for the one
+    // read ahead; the lines posted, the counter and the import's row are
+    // read and written by a group only once the one before it committed.
+    const bool piped = aside && per >= kReadAheadFrom;
+    std::unique_ptr<db::Connection> pipes[2];
+    // Reads the group's policies in a transaction on pipes[slot]; when that
+    // fails the group is posted as any other.
+    auto readAhead = [&](Group& g, int slot) {
+        try {
+            if (!pipes[slot]) pipes[slot] = db::Connection::open(c_.settings());
+            auto tx = std::make_unique<db::Transaction>(*pipes[slot]);
+            auto batch = std::make_unique<detail::Batch>(kind_, s_, id_);
+            batch->read(*pipes[slot], g.lines, nullptr, false);
+            g.on = pipes[slot].get();
+            g.tx = std::move(tx);
+            g.batch = std::move(batch);
+        } catch (const db::Error&) {
+            pipes[slot].reset();
+        }
+    };
     const bool tracing = trace_.has_value();
-    auto cut = [&, per, tracing](int from, bool ahead) {
+    auto cut = [&, per, tracing](int from, bool ahead, int slot) {
         Group g;
         g.to = from;
         while (g.to < n && int(g.lines.size()) < per) {
@@ -269,7 +305,8 @@ Outcome Run::go(const QString& path) {
                     t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
             g.trace = ResultFile::encoded(t);
         }
-        if (ahead && aside && !g.lines.empty()) {
+        if (slot >= 0 && !g.lines.empty()) readAhead(g, slot);
+        if (ahead && aside && !g.on && !g.lines.empty()) {
             try {
                 if (!side) side = db::Connection::open(c_.settings());
                 g.read = detail::prefetch(*side, kind_, g.lines);
@@ -281,14 +318,31 @@ Outcome Run::go(const QString& path) {
     };
     int i = saved_;
     out_.status = Outcome::Status::Done;
-    std::future<Group> ahead = std::async(std::launch::deferred, cut, i, false);
+    std::future<Group> ahead = std::async(std::launch::deferred, cut, i, false, -1);
+    // The group read ahead, if any, is rolled back and left to be posted as any other.
+    auto settle = [&] {
+        if (!ahead.valid()) return;
+        auto h = std::make_shared<Group>(ahead.get());
+        h->batch.reset();
+        h->tx.reset();
+        h->on = nullptr;
+        ahead = std::async(std::launch::deferred, [h] { return std::move(*h); });
+    };
     while (i < n) {
         Group g = ahead.get();
-        if (g.to < n) ahead = std::async(std::launch::async, cut, g.to, true);
+        if (piped && !g.on && !g.lines.empty()) readAhead(g, 0);
+        // The next group is read ahead in a transaction only while this
+        // one's policies are held.
+        if (g.to < n) ahead = std::async(std::launch::async, cut, g.to, true, g.on ? (g.on == pipes[0].get() ? 1 : 0) : -1);
         std::vector<Line>& lines = g.lines;
         const int j = g.to;
         if (trace_) trace_->write(g.trace);
-        if (!lines.empty()) postLines(lines, j, true, g.read ? &*g.read : nullptr);
+        if (g.on && !postAhead(g)) {
+            settle();
+            postLines(lines, j, true);
+        } else if (!g.on && !lines.empty()) {
+            postLines(lines, j, true, g.read ? &*g.read : nullptr);
+        }
         if (out_.status == Outcome::Status::Stopped) break;
         i = j;
         out_.linesDone = i;
@@ -297,6 +351,7 @@ Outcome Run::go(const QString& path) {
             break;
         }
     }
+    if (ahead.valid()) ahead.get();   // a group read ahead and not posted is rolled back
     finish();
     return out_;
 }
@@ -378,8 +433,8 @@ bool Run::begin(const FileText& f, const QString& path) {
 // Marks the lines up to `to` as dealt with, inside the lines' own
 // transaction, and that the run is alive; a run that finds another one ahead
 // of it stops.
-void Run::claim(int to) {
-    if (c_.exec(QStringLiteral("update payimport set linesdone = ?, beat = current_timestamp where tranid = ? and linesdone = ?"),
+void Run::claim(db::Connection& on, int to) {
+    if (on.exec(QStringLiteral("update payimport set linesdone = ?, beat = current_timestamp where tranid = ? and linesdone = ?"),
                 {to, id_, saved_}) != 1)
         throw Busy{};
 }
@@ -392,7 +447,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
         std::optional<detail::Batch> planned;
         try {
             db::inTransaction(c_, [&] {
-                claim(to);
+                claim(c_, to);
                 planned.emplace(kind_, s_, id_);
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
@@ -444,12 +499,55 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
     }
 }
 
+bool Run::postAhead(Group& g) {
+    db::Connection& x = *g.on;
+    detail::Batch& b = *g.batch;
+    try {
+        claim(x, g.to);
+        b.readPosted(x, g.lines);
+        for (const Line& l : g.lines) b.post(l);
+        b.write(x);
+        g.tx->commit();
+    } catch (const Busy&) {
+        g.tx.reset();
+        out_.status = Outcome::Status::Stopped;
+        out_.message = busyText();
+        return true;
+    } catch (const detail::NoCounter&) {
+        g.tx.reset();
+        return false;
+    } catch (const db::Error& e) {
+        g.tx.reset();
+        if (!connectionLost(e)) return false;
+        // Find out whether the server kept the lines before saying anything.
+        try {
+            x.ensureConnected();
+            const int done = int(x.query(QStringLiteral("select linesdone from payimport where tranid = ?"), {id_}).first().toInt(u"linesdone"));
+            if (done == saved_) return false;
+            if (done == g.to) {
+                result_.write(b.verdicts);
+                out_.counts += b.counts;
+                saved_ = g.to;
+                return true;
+            }
+        } catch (const db::Error&) {
+        }
+        out_.status = Outcome::Status::Stopped;
+        out_.message = lostText(e);
+        return true;
+    }
+    result_.write(b.verdicts);
+    out_.counts += b.counts;
+    saved_ = g.to;
+    return true;
+}
+
 // The database refused the line's rows: the line is reported and left out.
 void Run::notSaved(const Line& l, int to, const db::Error& e) {
     result_.write({QStringLiteral("Line %1 not saved : %2").arg(l.number).arg(e.message())});
     ++out_.counts.notSaved;
     try {
-        claim(to);
+        claim(c_, to);
         saved_ = to;
     } catch (const Busy&) {
         out_.status = Outcome::Status::Stopped;

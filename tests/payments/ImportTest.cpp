@@ -802,6 +802,50 @@ TEST_P(ImportTest, AnImportRunningElsewhereIsToldApartFromOneThatStopped) {
     EXPECT_TRUE(stale.message.endsWith(QStringLiteral("did not finish: 5 of its 7 lines were dealt with."))) << stale.message.toStdString();
 }
 
+// Large groups: each group's policies are read and locked while the one
+// before it is written. The later group reads what the earlier one wrote, a
+// payment the earlier one posted is refused, and a run cancelled leaves the
+// group read ahead unposted.
+class ImportReadAheadTest : public ImportTest {};
+
+TEST_F(ImportReadAheadTest, EveryLineIsPostedOnceAcrossGroupsReadAhead) {
+    auto no = [](int i) { return QStringLiteral("%1").arg(5000 + i, 8, 10, QLatin1Char('0')); };
+    QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+    for (int i = 1; i <= 1100; ++i) {
+        policy({no(i), 100, QStringLiteral("2024/3/31")});
+        debitOrder(no(i), QStringLiteral("J DOE"));
+        text << debitLine(no(i), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+    }
+    // In the last group: member 600 returned unpaid, member 700's payment again.
+    text << debitLine(no(600), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("UNPAID"), QStringLiteral(" Insufficient funds"));
+    text << text[3 + 699];
+    const QString path = file(text);
+    imports::Options o;
+    o.linesPerTransaction = 500;
+    o.progress = [](int, int) { return false; };
+    const Outcome cut = run(Kind::DebitOrders, path, o);
+    EXPECT_EQ(cut.status, Outcome::Status::Cancelled);
+    EXPECT_EQ(cut.linesDone, 503);
+    EXPECT_EQ(receipts().size(), 500);
+    EXPECT_EQ(paidUntil(no(501)), QDate(2024, 3, 31));
+
+    o.progress = nullptr;
+    o.resume = true;
+    const Outcome rest = run(Kind::DebitOrders, path, o);
+    EXPECT_EQ(rest.status, Outcome::Status::Done) << rest.message.toStdString();
+    EXPECT_EQ(rest.counts.success, 600);
+    EXPECT_EQ(rest.counts.unpaid, 1);
+    EXPECT_EQ(rest.counts.repeated, 1);
+    EXPECT_TRUE(lines(rest.resultFile)
+                    .contains(QStringLiteral("Line 1105 not imported : the same payment was posted already by this import, from line 703.")));
+    EXPECT_EQ(receipts().size(), 1101);
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 1170);
+    for (int i : {1, 500, 501, 600, 1000, 1001, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
+    // The unpaid row carries the date the group before it moved.
+    EXPECT_EQ(db().query(QStringLiteral("select Bettot from lidkwit where LIDNO = ? and KWITNO = '00000'"), {no(600)}).first().date(u"Bettot"),
+              QDate(2024, 4, 30));
+}
+
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
     QTemporaryDir dir;
     const QDateTime at(QDate(2016, 3, 7), QTime(9, 5, 12));
