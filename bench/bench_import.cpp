@@ -6,9 +6,8 @@
 // samples everything they wrote is taken back, untimed.
 //
 // Files of 50,000 and of 150 lines, directly and through a proxy adding a
-// round trip of 1 and of 20 ms. Prints the medians, the round trips (the
-// program's own count directly, the proxy's through it), the statements and
-// the ratio of the medians to the bulk path.
+// round trip of 1 and of 20 ms. Prints the medians, the round trips (counted
+// by the proxy, on every connection the import opens) and the ratio of the medians to the bulk path.
 //
 // Arguments: samples per figure at 0 ms (default 3), then the lines per
 // transaction (default 0: the program's own choice). HVX_BENCH_IMPORT_DIRECT=1:
@@ -61,7 +60,6 @@ struct Sample {
     double seconds = 0;
     double cpu = 0;   // the program's own (client) CPU time
     long trips = 0;
-    qlonglong statements = 0;
     imports::Outcome outcome;
 };
 
@@ -97,7 +95,7 @@ struct Bench {
         o.reportsFolder = reports;
         o.linesPerTransaction = per;
         Sample t;
-        const quint64 r0 = c.stats().roundTrips, q0 = c.stats().statements;
+        const quint64 r0 = c.stats().roundTrips;
         if (proxy) proxy->resetRoundTrips();
         QElapsedTimer clock;
         const double cpu0 = cpuSeconds();
@@ -106,7 +104,6 @@ struct Bench {
         t.seconds = clock.elapsed() / 1000.0;
         t.cpu = cpuSeconds() - cpu0;
         t.trips = proxy ? proxy->roundTrips() : long(c.stats().roundTrips - r0);
-        t.statements = qlonglong(c.stats().statements - q0);
         if (t.outcome.status != imports::Outcome::Status::Done)
             std::fprintf(stderr, "import stopped: %s\n", qPrintable(t.outcome.message));
         if (rowsFile.isEmpty()) keepRows();
@@ -167,9 +164,9 @@ void line(const char* what, const std::vector<Sample>& prog, const std::vector<S
     for (const Sample& s : bulk) b.push_back(s.seconds);
     const double mp = median(p), mb = median(b);
     const Sample& one = prog.front();
-    std::printf("%-20s import %8.3f s (%zu, client CPU %6.3f s)  %7.1f us/line  %6ld round trips  %6.3f statements/line  |  bulk %7.3f s (%zu) %3ld round trips"
+    std::printf("%-20s import %8.3f s (%zu, client CPU %6.3f s)  %7.1f us/line  %6ld round trips  |  bulk %7.3f s (%zu) %3ld round trips"
                 "  |  import / bulk %5.2f x  (%d receipted, %d unpaid, %d refused)\n",
-                what, mp, p.size(), median(cpu), mp * 1e6 / lines, one.trips, double(one.statements) / lines, mb, b.size(),
+                what, mp, p.size(), median(cpu), mp * 1e6 / lines, one.trips, mb, b.size(),
                 bulk.empty() ? 0L : bulk.front().trips, mb > 0 ? mp / mb : 0.0, one.outcome.counts.success, one.outcome.counts.unpaid,
                 one.outcome.counts.notFound + one.outcome.counts.notCorrect + one.outcome.counts.notSaved + one.outcome.counts.repeated);
     std::fflush(stdout);
@@ -231,6 +228,13 @@ int main(int argc, char** argv) {
             } else if (int(bulk.size()) < n) {
                 bulk.push_back(b.bulk(conn, p));
             }
+        }
+        // A large import also works on connections of its own: the round
+        // trips at 0 ms are counted on all of them, through the proxy passing
+        // everything straight on, in one more untimed run.
+        if (!p) {
+            const long all = b.program(*remote, lines, &proxy).trips;
+            for (Sample& s : prog) s.trips = all;
         }
         line(what, prog, bulk, int(lines));
         proxy.setRoundTrip(0);

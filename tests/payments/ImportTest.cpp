@@ -4,6 +4,7 @@
 // the database refuses half-way.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 
 #include "../members/MembersFixture.h"
 #include "ImportLines.h"
@@ -804,24 +805,36 @@ TEST_P(ImportTest, AnImportRunningElsewhereIsToldApartFromOneThatStopped) {
 
 // Large groups: each group's policies are read and locked while the one
 // before it is written. The later group reads what the earlier one wrote, a
-// payment the earlier one posted is refused, and a run cancelled leaves the
-// group read ahead unposted.
-class ImportReadAheadTest : public ImportTest {};
+// payment the earlier one posted is refused, a run cancelled leaves the group
+// read ahead unposted, and a group the database refuses is posted line by
+// line down to the line at fault while the group read ahead waits.
+class ImportReadAheadTest : public ImportTest {
+protected:
+    static QString no(int i) { return QStringLiteral("%1").arg(5000 + i, 8, 10, QLatin1Char('0')); }
+    // 1,100 members paying R100 each, in groups of 500.
+    QStringList members() {
+        QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        for (int i = 1; i <= 1100; ++i) {
+            policy({no(i), 100, QStringLiteral("2024/3/31")});
+            debitOrder(no(i), QStringLiteral("J DOE"));
+            text << debitLine(no(i), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+        }
+        return text;
+    }
+    imports::Options grouped() {
+        imports::Options o;
+        o.linesPerTransaction = 500;
+        return o;
+    }
+};
 
 TEST_F(ImportReadAheadTest, EveryLineIsPostedOnceAcrossGroupsReadAhead) {
-    auto no = [](int i) { return QStringLiteral("%1").arg(5000 + i, 8, 10, QLatin1Char('0')); };
-    QStringList text = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
-    for (int i = 1; i <= 1100; ++i) {
-        policy({no(i), 100, QStringLiteral("2024/3/31")});
-        debitOrder(no(i), QStringLiteral("J DOE"));
-        text << debitLine(no(i), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
-    }
+    QStringList text = members();
     // In the last group: member 600 returned unpaid, member 700's payment again.
     text << debitLine(no(600), QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("UNPAID"), QStringLiteral(" Insufficient funds"));
     text << text[3 + 699];
     const QString path = file(text);
-    imports::Options o;
-    o.linesPerTransaction = 500;
+    imports::Options o = grouped();
     o.progress = [](int, int) { return false; };
     const Outcome cut = run(Kind::DebitOrders, path, o);
     EXPECT_EQ(cut.status, Outcome::Status::Cancelled);
@@ -844,6 +857,28 @@ TEST_F(ImportReadAheadTest, EveryLineIsPostedOnceAcrossGroupsReadAhead) {
     // The unpaid row carries the date the group before it moved.
     EXPECT_EQ(db().query(QStringLiteral("select Bettot from lidkwit where LIDNO = ? and KWITNO = '00000'"), {no(600)}).first().date(u"Bettot"),
               QDate(2024, 4, 30));
+}
+
+TEST_F(ImportReadAheadTest, AGroupTheDatabaseRefusesIsPostedAroundTheLineAtFault) {
+    const QStringList text = members();
+    db().exec(QStringLiteral("create trigger import_test_refuse before update on lededata for each row "
+                             "if new.lidno = '%1' then signal sqlstate '45000' set message_text = 'Disk quota reached'; end if")
+                  .arg(no(777)));
+    const Outcome o = run(Kind::DebitOrders, file(text), grouped());
+    db().exec(QStringLiteral("drop trigger import_test_refuse"));
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(o.counts.success, 1099);
+    EXPECT_EQ(o.counts.notSaved, 1);
+    const QStringList result = lines(o.resultFile);
+    EXPECT_TRUE(result.contains(QStringLiteral("Line 780 not saved : Disk quota reached")));
+    // File order kept across the halves and the group after them.
+    const auto at = [&](int i) { return result.indexOf(QRegularExpression(QStringLiteral("%1 100 J DOE Import Receipt Nr : .*").arg(no(i)))); };
+    EXPECT_LT(at(776), at(778));
+    EXPECT_LT(at(1000), at(1001));
+    EXPECT_EQ(receipts().size(), 1099);
+    EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70 + 1099);
+    EXPECT_EQ(paidUntil(no(777)), QDate(2024, 3, 31));
+    for (int i : {1, 776, 778, 1001, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
 }
 
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
