@@ -431,14 +431,20 @@ int main(int argc, char** argv) {
         auto compress = [&](bool on) {
             Config::write(folder, {{QStringLiteral("DbCompress"), on ? QStringLiteral("Y") : QStringLiteral("N")}});
         };
-        compress(false);
-        admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
-        auto plainWindow = bench::loggedIn(folder, kDatabase);
-        compress(true);
-        if (!plainWindow) return 1;
-        plainWindow->welcome->BitBtn1->click();
-        plainWindow->session.PrinterOn = QStringLiteral("Y");
-        MainWindow* windows[2] = {plainWindow.get(), &w};   // plain, compressed
+        auto open = [&](bool on) {
+            compress(on);
+            admin->exec(QStringLiteral("update users set LoggedOn = 'N'"));
+            auto win = bench::loggedIn(folder, kDatabase);
+            if (win) {
+                win->welcome->BitBtn1->click();
+                win->session.PrinterOn = QStringLiteral("Y");
+            }
+            return win;
+        };
+        auto plainWindow = open(false);
+        auto compressedWindow = open(true);
+        if (!plainWindow || !compressedWindow) return 1;
+        MainWindow* windows[2] = {plainWindow.get(), compressedWindow.get()};
         if (windows[0]->db().settings().compress || !windows[1]->db().settings().compress) std::abort();
         proxy.setRoundTrip(20);
         proxy.setBandwidth(1e6);
