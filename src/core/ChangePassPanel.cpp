@@ -110,7 +110,7 @@ void ChangePassPanel::ChangePassNowClick() {
         const QString current = row.empty() ? QString() : row.first().str(u"PassW");
         const QString currentHash = passwords::isHash(current) ? current : passwords::hash(w.get<LoginPanel>()->passwordAtLogin);
         const QString newHash = passwords::hash(in.newPass);
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             c.exec(QStringLiteral("update users set prevpassw3 = PrevPassw2, prevpassw2 = PrevPassw, prevpassw = ?, "
                                   "expire = ?, passw = ? where tranid = ?"),
                    {currentHash, expiry, newHash, id});

@@ -285,7 +285,7 @@ void SecurityPanel::SaveUserClick() {
             }
             std::vector<bool> ticked;
             for (QCheckBox* b : rights) ticked.push_back(b->isChecked());
-            db::inTransaction(c, [&] {
+            db::inSave(c, [&] {
                 c.exec(QStringLiteral("update users set Name = ?, Code = ?, BirthDay = ?, Branch = ?, LidNo = ?, UserLock = ?, "
                                       "role1 = ?, role2 = ? where tranid = ?"),
                        {Newname->text(), NewLogin->text(),
@@ -353,7 +353,7 @@ void SecurityPanel::Button620Click() {
             dialogs::message(QStringLiteral("The login name %1 is already in use !").arg(code));
             return;
         }
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             // Enabled with no other right, not logged on, and a password that must be changed at the first login.
             c.exec(QStringLiteral("insert into users (name, code, passw, lidno, branch, expire, loggedon, logout, userlock) "
                                   "values (?, ?, ?, '100000', ?, ?, 'N', 10, '1')"),
@@ -376,7 +376,7 @@ void SecurityPanel::Button34Click() {
     Session& s = w.session;
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             if (c.exec(QStringLiteral("delete from users where tranid = ?"), {key}) > 0)
                 audit::write(c, s, members::current(w), QStringLiteral("Operator deleted : ") + name);
         });
@@ -424,7 +424,7 @@ void SecurityPanel::RelNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         bool released = false;
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             auto u = c.query(QStringLiteral("select loggedOn from users where tranid = ? for update"), {key});
             released = !u.empty() && u.first().str(u"LoggedOn") != QLatin1String("N");
             if (released) {
@@ -449,7 +449,7 @@ void SecurityPanel::okpassClick() {
     Label826->hide();
     try {
         db::Connection& c = w.db();
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             // An expiry in the past: the operator chooses a new password at the next login.
             c.exec(QStringLiteral("update users set passw = ?, Expire = ? where tranid = ?"),
                    {passwords::hash(Edit10->text()), QDate(2007, 5, 1), key});

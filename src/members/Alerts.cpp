@@ -72,7 +72,7 @@ QString resultText(Result r) {
 Result save(db::Connection& c, const Session& s, const QString& tranid, const QString& lidno, const States& wanted, QString* saved) {
     if (!s.granted(kIssueAlerts)) return Result::NotAllowed;
     if (tranid.isEmpty()) return Result::NoMember;
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         auto r = c.query(QStringLiteral("select newprelidno from lededata where tranid = ? for update"), {tranid});
         if (r.empty()) return Result::NoMember;
         const States stored = parse(r.first().str(u"newprelidno"));

@@ -67,7 +67,7 @@ QString refusalText(Refusal r, const QString& branch) {
 
 Refusal requestFree(db::Connection& c, const Session& s, const QString& lidno) {
     try {
-        return db::inTransaction(c, [&] {
+        return db::inSave(c, [&] {
             // The member's row serialises two workstations asking at once.
             c.query(QStringLiteral("select tranid from lededata where lidno = ? order by tranid limit 1 for update"), {lidno});
             if (anyWaiting(c, lidno)) throw Refused{Refusal::Waiting};
@@ -87,7 +87,7 @@ Paid requestPaid(db::Connection& c, const Session& s, const QString& lidno, cons
         return out;
     }
     try {
-        out.number = db::inTransaction(c, [&] {
+        out.number = db::inSave(c, [&] {
             c.query(QStringLiteral("select tranid from lededata where lidno = ? order by tranid limit 1 for update"), {lidno});
             if (anyWaiting(c, lidno)) throw Refused{Refusal::Waiting};
             const auto n = counters::take(c, QStringLiteral("cardrec"), s.UserBranch);

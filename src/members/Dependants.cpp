@@ -241,7 +241,7 @@ void MembersPanel::SaveDepenClick() {
             if (!idInUse) {
                 int newTotal = 0, newInsurer = 0;
                 // The dependant and the member's premium are written together, from the stored figures.
-                db::inTransaction(c, [&] {
+                db::inSave(c, [&] {
                     c.exec(QStringLiteral("insert into afhank (lidno, sur, ini, gebdat, verwskap, sex, idno, joinage, premie, insurercontr, "
                                           "status, joindate, StatusDate) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'ACTIVE', ?, ?)"),
                            {member, NewDSur->text(), NewDIni->text(), db::sqlDate(NewDBirth->date()), relationship,
@@ -279,7 +279,7 @@ void MembersPanel::SaveDepenClick() {
                 adminTrace(w, depenPremiumQuery(plan, relationship), &found);
                 if (!members::dependantInForce(NewDStatus->currentText())) p.premium = p.insurer = 0;
                 int change = 0;
-                db::inTransaction(c, [&] {
+                db::inSave(c, [&] {
                     change = 0;
                     auto old = c.query(QStringLiteral("select premie from afhank where tranid = ? for update"), {edited});
                     if (old.empty()) throw db::Error(0, QStringLiteral("The dependant is no longer on file."));

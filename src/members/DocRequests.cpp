@@ -32,7 +32,7 @@ Taken take(db::Connection& c, const Session& s, const QString& lidno) {
         return out;
     }
     try {
-        out.number = db::inTransaction(c, [&] {
+        out.number = db::inSave(c, [&] {
             const auto n = counters::take(c, QStringLiteral("otherrec"), s.UserBranch);
             if (!n) throw NoCounter{};
             const QString number = QString::number(*n);

@@ -70,7 +70,7 @@ Added add(db::Connection& c, const QString& mainpol, const QString& number) {
         return out;
     }
     try {
-        return db::inTransaction(c, [&] {
+        return db::inSave(c, [&] {
             Added a;
             const std::optional<db::Row> row = rowOf(c, mainpol, true);
             Slots s = row ? slotsOf(*row) : Slots{};
@@ -113,7 +113,7 @@ Added add(db::Connection& c, const QString& mainpol, const QString& number) {
 }
 
 std::optional<Slots> remove(db::Connection& c, const QString& mainpol, int k) {
-    return db::inTransaction(c, [&]() -> std::optional<Slots> {
+    return db::inSave(c, [&]() -> std::optional<Slots> {
         const std::optional<db::Row> row = rowOf(c, mainpol, true);
         if (!row) return std::nullopt;
         const Slots s = withoutSlot(slotsOf(*row), k);

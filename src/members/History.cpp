@@ -84,7 +84,7 @@ void print(print::Canvas& cv, const QString& lidno, const std::vector<Line>& gri
 Removal remove(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid) {
     if (!s.granted(kDelPolHist)) return Removal::NotAllowed;
     if (tranid.isEmpty() || lidno.isEmpty()) return Removal::NotFound;
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         auto found = c.query(QStringLiteral("select * from lidbeweeg where tranid = ? and Lidno = ? for update"), {tranid, lidno});
         if (found.empty()) return Removal::NotFound;
         const db::Row& r = found.first();

@@ -342,7 +342,7 @@ QString whatSent(bool amendment, bool card, bool includeWelcome) {
 Posted recordPost(db::Connection& c, const Session& s, const Post& p) {
     Posted out;
     out.branch = post::holdingBranch(p.memberBranch, p.recruiter);
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         Posted r = out;
         const auto ref = counters::take(c, QStringLiteral("nextpostref"), r.branch);
         r.ref = ref ? QString::number(*ref) : QString();

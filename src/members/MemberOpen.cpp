@@ -576,7 +576,7 @@ void MembersPanel::SaveMemClick() {
         };
         int total = 0, cancelledDeps = 0;
         // All rows of the save are written together or not at all.
-        db::inTransaction(c, [&] {
+        db::inSave(c, [&] {
             cancelledDeps = 0;
             if (statusText == QLatin1String("CANCELLED") || statusText == QLatin1String("DECEASED")) {
                 for (const db::Row& d : c.query(QStringLiteral("select tranid, status from afhank where lidno = ?"), {member})) {

@@ -43,7 +43,7 @@ Result create(db::Connection& c, const Session& s, const QString& lidno, const Q
     if (!s.granted(kUpdateNotes)) return Result::NotAllowed;
     if (description.trimmed().isEmpty()) return Result::Empty;
     if (lidno.isEmpty()) return Result::NotFound;
-    db::inTransaction(c, [&] {
+    db::inSave(c, [&] {
         c.exec(QStringLiteral("insert into tblcomments (lidno, TranDate, TranDescr, TranComment, TranUserID) "
                               "values (?, ?, ?, 'New', ?)"),
                {lidno, db::sqlDate(today), description, s.UserName});
@@ -55,7 +55,7 @@ Result create(db::Connection& c, const Session& s, const QString& lidno, const Q
 Result save(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid, const QString& text) {
     if (!s.granted(kUpdateNotes)) return Result::NotAllowed;
     if (tranid.isEmpty() || lidno.isEmpty()) return Result::NotFound;
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         // Found rows, not changed rows: saving an unchanged text still counts.
         if (c.exec(QStringLiteral("update tblcomments set TranComment = ? where tranid = ? and lidno = ?"), {text, tranid, lidno}) == 0)
             return Result::NotFound;
@@ -67,7 +67,7 @@ Result save(db::Connection& c, const Session& s, const QString& lidno, const QSt
 Result erase(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid) {
     if (!s.granted(kDeleteNotes)) return Result::NotAllowed;
     if (tranid.isEmpty() || lidno.isEmpty()) return Result::NotFound;
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         auto r = c.query(QStringLiteral("select TranDate, TranDescr, TranUserID from tblcomments where tranid = ? and lidno = ? for update"),
                          {tranid, lidno});
         if (r.empty()) return Result::NotFound;

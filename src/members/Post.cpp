@@ -82,7 +82,7 @@ bool typeChosen(int index, const QString& text) {
 }
 
 Sent send(db::Connection& c, const Session& s, const QString& lidno, const QString& holding, const QString& what) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         Sent out;
         if (auto n = counters::take(c, QStringLiteral("nextpostref"), holding)) out.brref = QString::number(*n);
         c.exec(QStringLiteral("insert into postsend (lidno, lidbranch, datesend, sendby, whatsend, recby, brref) "
@@ -117,7 +117,7 @@ qlonglong refOf(const QString& label) {
 
 HandOverResult handOver(db::Connection& c, const Session& s, const QString& lidno, const QString& label, const Receiver& r,
                         const QByteArray& signedPdf) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         const quint64 n = c.exec(
             QStringLiteral("update postsend set recby = ?, recbranch = ?, recdate = current_timestamp, "
                            "formbackdate = current_timestamp, scandate = current_timestamp, formback = 'System Scan', "
@@ -140,7 +140,7 @@ MoveOffer moveOffer(const std::vector<Item>& waitingItems, const QString& userBr
 }
 
 bool answerMove(db::Connection& c, const Session& s, const QString& lidno, bool move) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         auto first = c.query(QStringLiteral("select tranid, lidbranch from postsend where lidno = ? and recby = 'nobody' "
                                             "order by tranid limit 1 for update"),
                              {lidno});

@@ -157,7 +157,7 @@ NewPlan addPlan(db::Connection& c, const QString& name) {
         out.refused = PlanRefusal::Empty;
         return out;
     }
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         NewPlan n;
         // The group's rows stay locked until the new code is in: two
         // workstations never hand out the same code.

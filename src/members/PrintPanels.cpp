@@ -175,7 +175,7 @@ bool LettersTab::welcomeLetter(const printout::Record& r) {
     QFile f(QDir(files::reportsFolder()).filePath(name));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(pdf);
     f.close();
-    const images::Filed filed = db::inTransaction(w.db(), [&] {
+    const images::Filed filed = db::inSave(w.db(), [&] {
         return images::file(w.db(), w.session, r.member, pdf, QStringLiteral("Welcome Letter"), QStringLiteral("pdf"), false);
     });
     if (!filed.error.isEmpty()) dialogs::message(QStringLiteral("The welcome letter was printed but not filed: ") + filed.error);

@@ -114,14 +114,14 @@ void saveDebit(db::Connection& c, const Session& s, const QDate& today, const QV
         keys << runs[i].key;
         shown << dates.value(i, runs[i].proposed);
     }
-    db::inTransaction(c, [&] { write(c, s, QStringLiteral("Debit"), debitRows(c, runs, nullptr, true), shown, keys); });
+    db::inSave(c, [&] { write(c, s, QStringLiteral("Debit"), debitRows(c, runs, nullptr, true), shown, keys); });
 }
 
 void saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates) {
     const auto months = stopMonths(today);
     QVector<QDate> shown;
     for (int i = 0; i < months.size(); ++i) shown << dates.value(i, months[i].proposed);
-    db::inTransaction(c, [&] { write(c, s, QStringLiteral("Stop"), stopRows(c, months, nullptr, true), shown, {}); });
+    db::inSave(c, [&] { write(c, s, QStringLiteral("Stop"), stopRows(c, months, nullptr, true), shown, {}); });
 }
 
 }  // namespace cutoff

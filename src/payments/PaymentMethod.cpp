@@ -135,7 +135,7 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
         refused.allowed = false;
         return refused;
     }
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         Saved out;
         auto m = c.query(QStringLiteral("select bettot from lededata where tranid = ? for update"), {ch.tranid});
         if (m.empty()) {

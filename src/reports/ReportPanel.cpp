@@ -219,7 +219,7 @@ void ReportPanel::Button198Click() {
     if (!amount) return;
     const QString cashier = combobox17->currentText();
     try {
-        db::inTransaction(w.db(), [&] {
+        db::inSave(w.db(), [&] {
             auto today = w.db().query(QStringLiteral("select regremove from users where name = ? and regremdate > ? "
                                                      "order by tranid limit 1 for update"),
                                       {cashier, QDateTime(sysinfo::today(), QTime(0, 0))});

@@ -146,7 +146,7 @@ qint64 publish(db::Connection& c, const QByteArray& secretKey, const QString& ma
     if (marker == kSystemFile && !isPlainFileName(description))
         throw std::runtime_error("a system file needs a plain file name");
     const QString signature = sign(secretKey, marker, description, content);
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         if (marker == kSystemFile)
             c.exec(QStringLiteral("delete from imagelibrary where LidNo = ? and `user` = ? and Description = ?"),
                    {kMember, marker, description});

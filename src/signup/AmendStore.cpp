@@ -402,7 +402,7 @@ Filed fileAmendment(db::Connection& c, const Session& s, signature::AmendFiling 
 }
 
 Filed fileMandate(db::Connection& c, signature::MandateKind kind, signature::AmendFiling f, const Filing& where, const Session& s) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         f.schedule = onCover(c, f.member.lidno);
         auto inst = c.query(QStringLiteral("select inst_naam, inst_naam2 from install order by tranid limit 1"));
         if (!inst.empty()) {
@@ -581,7 +581,7 @@ Upload uploadDocument(db::Connection& c, const Session& s, const Filing& where, 
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return Upload::Unreadable;
     const QByteArray bytes = f.readAll();
-    db::inTransaction(c, [&] {
+    db::inSave(c, [&] {
         const QString table = where.imageTable(c, lidno);
         QStringList existing;
         for (const db::Row& r : c.query(QStringLiteral("select Description from ") + table + QStringLiteral(" where LidNo = ?"), {lidno}))

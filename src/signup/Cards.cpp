@@ -141,7 +141,7 @@ void drawBack(print::Canvas& c, const CardMember& m, const Art& art, const BarSe
 
 Recorded recordFront(db::Connection& c, const Session& s, const CardMember& m) {
     const bool standard = !m.hanlow();
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         Recorded out;
         // A card carries the member number: its count is the number's, kept
         // alike on each of its policy rows, which the lock serialises.

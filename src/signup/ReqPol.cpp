@@ -118,7 +118,7 @@ QString noCounterText(const QString& branch) {
 PaidDone submitPaid(db::Connection& c, const Session& s, const Paid& p) {
     struct NoCounter {};
     try {
-        return db::inTransaction(c, [&] {
+        return db::inSave(c, [&] {
             const auto n = counters::take(c, QStringLiteral("nextrec"), s.UserBranch);
             if (!n) throw NoCounter{};
             PaidDone out;

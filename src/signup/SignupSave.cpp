@@ -146,7 +146,7 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
     Extras sent = x;
     if (sent.amountPaid.isEmpty()) sent.amountPaid = a.premium;
     try {
-        return db::inTransaction(c, [&]() -> qlonglong {
+        return db::inSave(c, [&]() -> qlonglong {
             qlonglong key = tranid;
             if (key) {
                 db::Params p = values(cols);
@@ -266,7 +266,7 @@ StatusRow statusOf(db::Connection& c, qlonglong tranid) {
 }
 
 Override overrideStatus(db::Connection& c, const Session& s, qlonglong tranid, const QString& status, const QString& note) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         const auto r = c.query(QStringLiteral("select Status from branchmember where tranid = ? for update"), {tranid});
         if (r.empty()) return Override::Gone;
         const QString was = r.first().str(u"Status");

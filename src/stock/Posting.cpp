@@ -144,7 +144,7 @@ std::optional<Row> find(db::Connection& c, const Find& f) {
 }
 
 QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price) {
-    return db::inTransaction(c, [&] {
+    return db::inSave(c, [&] {
         const auto n = counters::takeSystemWide(c, QStringLiteral("specialord"));
         if (!n) throw db::Error(0, QStringLiteral("No branch row holds the special-order counter, so the special order was not added."));
         const QString code = QStringLiteral("CFSP") + QString::number(*n);

@@ -9,8 +9,11 @@
 #include <array>
 #include <functional>
 
+#include "members/CardRequests.h"
+#include "members/DocRequests.h"
 #include "members/ImageLibrary.h"
 #include "members/NewMemberSave.h"
+#include "members/Notes.h"
 #include "members/NumberChange.h"
 #include "payments/Deposit.h"
 #include "shared/Session.h"
@@ -138,6 +141,34 @@ TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
                     images::Refusal::None;
          },
          "select count(*) from imagelibrary78", [&] { return where(QString(), upload); }, {"new", "none", "new"}},
+        {"note",
+         [] {},
+         [&](db::Connection& c) {
+             return notes::create(c, s, QStringLiteral("00001234"), QStringLiteral("Called about the debit order"), QDate(2024, 6, 3)) ==
+                    notes::Result::Done;
+         },
+         "select count(*) from tblcomments", {}, {}},
+        {"card fee",
+         [&] {
+             givenBranches({QStringLiteral("Borelo")});
+             db().exec(QStringLiteral("update branch set cardrec = 500"));
+             db().exec(QStringLiteral("insert into lededata (lidno, status) values ('00001234', 3)"));
+         },
+         [&](db::Connection& c) {
+             const cardrequests::Paid p = cardrequests::requestPaid(c, s, QStringLiteral("00001234"), QStringLiteral("50"));
+             return p.refused == cardrequests::Refusal::None && !p.number.isEmpty();
+         },
+         "select count(*) from cardreceipt", {}, {}},
+        {"document request",
+         [&] {
+             givenBranches({QStringLiteral("Borelo")});
+             db().exec(QStringLiteral("update branch set otherrec = 700"));
+         },
+         [&](db::Connection& c) {
+             const docrequests::Taken t = docrequests::take(c, s, QStringLiteral("00001234"));
+             return t.refused == docrequests::Refusal::None && !t.number.isEmpty();
+         },
+         "select count(*) from docrequest", {}, {}},
     };
 
     const CommitFault faults[] = {CommitFault::Lost, CommitFault::NotSent, CommitFault::Unknown};
