@@ -5,14 +5,26 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtCore/QSysInfo>
+#include <cstdlib>
 #include <optional>
 
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netpacket/packet.h>
+#include <unistd.h>
 
 namespace sysinfo {
 namespace {
+// Without TZ the C library looks at /etc/localtime again (a file-system
+// lookup) on every local-time conversion, and a long list converts tens of
+// thousands of dates; TZ naming that file has it read once. Qt takes
+// ":/etc/localtime" for the system's own zone. Set before main, while no
+// other thread can read the environment.
+const bool zoneKept = [] {
+    if (std::getenv("TZ") == nullptr && ::access("/etc/localtime", R_OK) == 0) ::setenv("TZ", ":/etc/localtime", 0);
+    return true;
+}();
+
 QDateTime fixedNow;
 QSize fixedScreen;
 std::function<QScreen*()> screenSource;
