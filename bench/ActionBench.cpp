@@ -11,6 +11,8 @@
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shell/MainWindow.h"
 
 namespace bench {
 
@@ -122,6 +124,32 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
                 nameWidth, a.name.c_str(), rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
                 bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
     std::fflush(stdout);
+}
+
+Stage::Stage() = default;
+Stage::Stage(Stage&&) noexcept = default;
+Stage::~Stage() = default;
+
+Stage stage(const QString& database, const std::function<void(db::Connection&)>& generate) {
+    Stage s;
+    unattended();
+    s.admin = bench::database(database, false);
+    generate(*s.admin);
+    s.admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    s.admin->exec(QStringLiteral("set global general_log = 1"));
+    const db::Settings at = server();
+    s.proxy = std::make_unique<DelayProxy>(at.host.toStdString(), std::uint16_t(at.port));
+    s.folder = folder(database, s.proxy->port());
+    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+    s.window = loggedIn(s.folder, database);
+    return s;
+}
+
+void ActionBench::measureAll(const std::vector<const Action*>& actions, Stage& s) const {
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
+    for (double rtt : {0.0, 1.0, 20.0})
+        for (const Action* a : actions)
+            if (only.empty() || a->name.find(only) != std::string::npos) measure(*a, *s.proxy, *s.admin, rtt);
 }
 
 }  // namespace bench

@@ -16,7 +16,6 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
 #include "core/Demo.h"
 #include "mortuary/BodyPanel.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -67,27 +66,15 @@ void generate(db::Connection& c) {
 
 using bench::Action;
 
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 28, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    db::Connection& admin = *stage.admin;
+    MainWindow& w = *stage.window;
     BodyMan& p = *w.get<BodyMan>();
     auto pick = [](QComboBox* c, const QString& text) {
         c->setCurrentIndex(c->findText(text));
@@ -122,7 +109,7 @@ int main(int argc, char** argv) {
                 [&] { p.ChBodClick(); }};
     Action check{"Check Data (500 rows)", 5,
                  [&] {
-                     admin->exec(QStringLiteral("update %1.body set havefun = 'N', ismember = 'N' where branch = 'Davelo' and inmort = 'Y'")
+                     admin.exec(QStringLiteral("update %1.body set havefun = 'N', ismember = 'N' where branch = 'Davelo' and inmort = 'Y'")
                                      .arg(kDatabase));
                      branchList(true, QStringLiteral("Davelo"));
                  },
@@ -136,7 +123,7 @@ int main(int argc, char** argv) {
                   [&] { p.Button158Click(); }};
     for (double rtt : {0.0, 1.0, 20.0}) {
         next = 0;
-        for (const Action* a : {&opening, &inMort, &notIn, &move, &check, &report, &search}) measure(*a, proxy, *admin, rtt);
+        for (const Action* a : {&opening, &inMort, &notIn, &move, &check, &report, &search}) bench::ActionBench{kDatabase, 28, false}.measure(*a, *stage.proxy, admin, rtt);
     }
     return 0;
 }

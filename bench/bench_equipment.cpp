@@ -13,7 +13,6 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
 #include "core/Demo.h"
 #include "mortuary/CoffinInspPanel.h"
 #include "mortuary/LowerPanel.h"
@@ -66,26 +65,14 @@ void generate(db::Connection& c) {
     }
 }
 
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 34, true}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     LowerPan& lower = *w.get<LowerPan>();
     MortTempPan& temp = *w.get<MortTempPan>();
     CoffinInspPan& coffins = *w.get<CoffinInspPan>();
@@ -138,9 +125,8 @@ int main(int argc, char** argv) {
                            coffins.Button572Click();
                            if (coffins.Label2646->text() != QLatin1String("Done.")) std::abort();
                        }});
-    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const bench::Action& a : actions)
-            if (only.empty() || a.name.find(only) != std::string::npos) measure(a, proxy, *admin, rtt);
+    std::vector<const bench::Action*> each;
+    for (const bench::Action& a : actions) each.push_back(&a);
+    bench::ActionBench{kDatabase, 34, true}.measureAll(each, stage);
     return 0;
 }

@@ -15,7 +15,6 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
 #include "core/Demo.h"
 #include "fleet/Damage.h"
 #include "fleet/Fines.h"
@@ -76,27 +75,14 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("analyze table vehicle, vehhist, vehinsp, vehlog, vehwash, vehkm, bookings, fines, funeral, stock"));
 }
 
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 30, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-02"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     auto pick = [](QComboBox* c, const QString& text) {
         c->setCurrentIndex(c->findText(text));
         if (c->isEditable()) c->setEditText(text);
@@ -178,9 +164,8 @@ int main(int argc, char** argv) {
     Action polish{"polish confirmation list", 10, [] {}, [&] { wash->Button480Click(); }};
     fines->Drivers1Click();
     Action finesList{"a driver's fines", 10, [&] { pick(fines->ComboBox154, QStringLiteral("Driver 7")); }, [&] { fines->ComboBox154Change(); }};
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&damageList, &damageSave, &damageUpdate, &inspSave, &inspReport, &logList, &logSave, &schedule, &bookings, &kmList, &washSave,
-                                &polish, &finesList})
-            measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 30, false}.measureAll({&damageList, &damageSave, &damageUpdate, &inspSave, &inspReport, &logList, &logSave,
+                                                         &schedule, &bookings, &kmList, &washSave, &polish, &finesList},
+                                                        stage);
     return 0;
 }

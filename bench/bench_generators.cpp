@@ -16,7 +16,6 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
 #include "core/Demo.h"
 #include "mortuary/GenPanel.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -63,27 +62,14 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("analyze table generat, genevent, genserv"));
 }
 
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 26, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     GenPanel& p = *w.get<GenPanel>();
     p.Messages2Click();
     int next = 0;
@@ -126,7 +112,6 @@ int main(int argc, char** argv) {
                                p.Button489Click();
                                if (p.Panel156->isHidden()) std::abort();
                            }};
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const bench::Action* a : {&pick, &runEnd, &fuel, &auth, &services}) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 26, false}.measureAll({&pick, &runEnd, &fuel, &auth, &services}, stage);
     return 0;
 }

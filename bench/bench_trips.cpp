@@ -15,7 +15,6 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
 #include "core/Demo.h"
 #include "fleet/TripPanel.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -66,27 +65,15 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("analyze table vehicle, trip, users, funeral"));
 }
 
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 26, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    db::Connection& admin = *stage.admin;
+    MainWindow& w = *stage.window;
     w.session.UserBranch = QStringLiteral("Head Office");
     TripAuth& t = *w.get<TripAuth>();
     auto pick = [](QComboBox* c, const QString& text) {
@@ -117,7 +104,7 @@ int main(int argc, char** argv) {
     Action close{"close with postings", 20,
                  [&] {
                      ++closing;
-                     const QString id = admin->query(QStringLiteral("select tranid from trip where vehreg = ? and endkm = 0"),
+                     const QString id = admin.query(QStringLiteral("select tranid from trip where vehreg = ? and endkm = 0"),
                                                      {QStringLiteral("BV %1 GP").arg(closing, 4, 10, QLatin1Char('0'))})
                                             .first()
                                             .str(u"tranid");
@@ -134,7 +121,6 @@ int main(int argc, char** argv) {
                      if (!t.Panel60->isHidden()) std::abort();
                  }};
     t.ripAuth1Click();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&open, &vigil, &recent, &passengers, &km, &capture, &close}) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 26, false}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close}, stage);
     return 0;
 }
