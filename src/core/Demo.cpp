@@ -146,6 +146,7 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("TransferRequestUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("GenFuelApprovers"), QStringLiteral("Administrator")},
         {QStringLiteral("GenRunClosers"), QStringLiteral("Administrator")},
+        {QStringLiteral("DamageDecisionUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},

@@ -28,12 +28,11 @@ void seedRegisterDemo(db::Connection& c);
 void seedDemoReceipts(db::Connection& c);
 void seedDemoClaims(db::Connection& c);
 
-void seedDemoFunerals(db::Connection& c) {
-    seedArrangementGoods(c);
-    seedRegisterDemo(c);
-    seedDemoReceipts(c);
-    seedDemoClaims(c);
-    if (!c.query(QStringLiteral("select tranid from body limit 1")).empty()) return;
+// Three bodies at Borelo, the places, a lowering device and an arrangement
+// for the third body; once, by the first body's tag (the other demos add
+// bodies of their own).
+static void seedBodiesAndPlaces(db::Connection& c) {
+    if (!c.query(QStringLiteral("select tranid from body where bodytag = 'Bo0001234' limit 1")).empty()) return;
     db::inTransaction(c, [&] {
         if (c.query(QStringLiteral("select tranid from generics where GenGroupID = 37 limit 1")).empty()) {
             const QStringList places = {QStringLiteral("Avalon Cemetery"), QStringLiteral("Borelo Community Hall"),
@@ -61,6 +60,14 @@ void seedDemoFunerals(db::Connection& c) {
                               "'Sipho Dlamini', '0825550199', 'Borelo Cashier', ?, ?, ?)"),
                {QDateTime(now.date().addDays(-1), QTime(0, 0)), now.addDays(-1), now.addDays(3), now.addDays(3)});
     });
+}
+
+void seedDemoFunerals(db::Connection& c) {
+    seedArrangementGoods(c);
+    seedRegisterDemo(c);
+    seedBodiesAndPlaces(c);
+    seedDemoReceipts(c);
+    seedDemoClaims(c);
 }
 
 }  // namespace funerals

@@ -320,9 +320,9 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
                     const auto posted = stock->postAfter(c, s, QStringLiteral("funrec_sale"), row, {l});
                     if (!posted.empty()) {
                         const stock::Posted& p = posted.front();
-                        // The quantity before the line: an item left in stock
-                        // without its serial moving posted nothing to say it.
-                        if (!p.found || (p.itemMoved && p.onHand - l.change < 1)) throw Refused{Result::NoStock};
+                        // The quantity before the line (a line whose serial did
+                        // not move changed nothing).
+                        if (!p.found || p.onHand - (p.itemMoved ? l.change : 0) < 1) throw Refused{Result::NoStock};
                         o.stockFound = p.found;
                         o.itemMarked = p.itemMoved;
                     }

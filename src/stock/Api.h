@@ -58,7 +58,7 @@ struct Posted {
     bool itemMoved = true;     // the named item was in stock and was used or moved (true when none is named)
     qlonglong tranid = 0;
     QString code, branch;      // of the row found
-    int onHand = 0;            // OnHand after this line
+    int onHand = 0;            // OnHand after this line (as it stands when the item did not move)
     bool done() const { return found && itemMoved; }
 };
 

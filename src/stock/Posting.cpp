@@ -74,7 +74,8 @@ std::vector<Posted> post(db::Connection& c, const QString& user, const std::vect
 std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QString& procedure, const db::Params& values,
                               const std::vector<Line>& lines) {
     std::vector<Posted> out;
-    if (lines.empty()) return out;
+    // Nothing to post and no row of the caller's to write.
+    if (lines.empty() && values.isEmpty()) return out;
     static const QRegularExpression name(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     if (!name.match(procedure).hasMatch()) throw std::invalid_argument("stock posting: not a procedure name: " + procedure.toStdString());
     QJsonArray all;

@@ -124,7 +124,7 @@ CREATE TABLE IF NOT EXISTS stockbuilt (
 -- inserts, uses or moves its serial items; a line whose item is no longer in
 -- stock at the row's branch posts nothing. The answer is one JSON array, an
 -- entry a line: the row found (tranid NULL: none), the quantity after the
--- line and whether its item moved.
+-- line (as it stands when its item did not move) and whether its item moved.
 CREATE PROCEDURE stock_post(IN p_user VARCHAR(100), IN p_lines LONGTEXT)
 BEGIN
   DECLARE i INT DEFAULT 0;
@@ -192,6 +192,8 @@ BEGIN
               JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.receipt')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.ctnr')),
               JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.purord')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.pastnr')));
         END IF;
+      ELSE
+        SET v_onhand = (SELECT OnHand FROM stock WHERE tranid = v_tranid);
       END IF;
     END IF;
     SET v_out = JSON_ARRAY_APPEND(v_out, '$', JSON_OBJECT('tranid', v_tranid, 'code', v_code, 'branch', v_rowbranch,

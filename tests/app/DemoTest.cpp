@@ -157,6 +157,11 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         {"the letters' logos", !QImage(QDir(folder()).filePath(QStringLiteral("test15.BMP"))).isNull() &&
                                    !QImage(QDir(folder()).filePath(QStringLiteral("velto1.bmp"))).isNull()},
         {"the alarm codes' viewer", c.list(QStringLiteral("AlarmCodeViewers")).contains(QStringLiteral("Administrator"))},
+        {"a body whose arrangement is made, the places and a lowering device (the wizard)",
+         count(QStringLiteral("select count(*) from funeral where bodytag = 'Bo0001236'")) == 1 &&
+             count(QStringLiteral("select count(*) from lowerdev where devid = 'LD-BO-01'")) == 1 &&
+             count(QStringLiteral("select count(*) from generics where GenGroupID = 37")) >= 1},
+        {"the damage decisions' users", c.list(QStringLiteral("DamageDecisionUsers")).contains(QStringLiteral("Administrator"))},
         {"vehicles with their histories and consumables",
          count(QStringLiteral("select count(*) from vehicle where branch is not null")) >= 5 &&
              count(QStringLiteral("select count(*) from vehevent")) >= 1 && count(QStringLiteral("select count(*) from stock where StockCode like 've%'")) >= 1},

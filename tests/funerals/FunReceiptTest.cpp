@@ -422,7 +422,8 @@ TEST_F(FunReceiptTest, ACardRefusedAsTheSaleSavesTakesNoNumber) {
 }
 
 // An item whose stock is found gone as the sale saves (a stock number still
-// free but none on hand, or no row of that description at the branch): the
+// free but none on hand, no row of that description at the branch, or the
+// stock number sold elsewhere meanwhile with none on hand): the
 // operator reads that it has no stock, and nothing is written, no number used,
 // no card credited.
 TEST_F(FunReceiptTest, ASaleWithoutStockFoundAsItSavesWritesNothing) {
@@ -434,7 +435,8 @@ TEST_F(FunReceiptTest, ASaleWithoutStockFoundAsItSavesWritesNothing) {
     const struct {
         const char* item;
         const char* serial;
-    } cases[] = {{"Pine Casket XL", "PX-1"}, {"Programme - Hands", ""}};
+        bool soldElsewhere;   // the serial sold on another workstation after it was chosen
+    } cases[] = {{"Pine Casket XL", "PX-1", false}, {"Programme - Hands", "", false}, {"Pine Casket XL", "PX-1", true}};
     for (const auto& c : cases) {
         RecFune* d = desk();
         choose(d, QStringLiteral("Coffins / Flower"));
@@ -449,6 +451,7 @@ TEST_F(FunReceiptTest, ASaleWithoutStockFoundAsItSavesWritesNothing) {
         d->Edit257->setText(QStringLiteral("8001015009087"));
         d->Edit258->setText(QStringLiteral("One item"));
         d->Edit259->setText(QStringLiteral("20"));
+        if (c.soldElsewhere) db().exec(QStringLiteral("update stockitem set used = 'Other desk' where itemnr = 'PX-1'"));
         d->PrintFunRec->click();
         EXPECT_EQ(d->ComboBox191->currentText(), QStringLiteral("This Coffin No Stock !")) << c.item;
         EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
@@ -456,7 +459,8 @@ TEST_F(FunReceiptTest, ASaleWithoutStockFoundAsItSavesWritesNothing) {
         EXPECT_EQ(counter(QStringLiteral("nextrec")), credits);
         EXPECT_EQ(row(QStringLiteral("select count(*) as n from lidkwit")).toInt(u"n"), 0);
         EXPECT_EQ(row(QStringLiteral("select count(*) as n from stockmove")).toInt(u"n"), 0);
-        EXPECT_TRUE(row(QStringLiteral("select used from stockitem where itemnr = 'PX-1'")).value(u"used").isNull());
+        EXPECT_EQ(row(QStringLiteral("select used from stockitem where itemnr = 'PX-1'")).str(u"used"),
+                  c.soldElsewhere ? QStringLiteral("Other desk") : QString());
         EXPECT_EQ(row(QStringLiteral("select OnHand from stock where StockCode = 'PR002'")).toInt(u"OnHand"), 5);
         EXPECT_EQ(row(QStringLiteral("select bettot from lededata where lidno = '00007777'")).date(u"bettot"), QDate(2016, 12, 15));
     }
