@@ -216,9 +216,11 @@ private:
     // `given`: what was read ahead for the lines.
     void postLines(const std::vector<Line>& lines, int to, bool numbers = true, const detail::Prefetched* given = nullptr);
     void notSaved(const Line& l, int to, const db::Error& e);
-    // Posts a group read ahead; false when nothing of it stands and it is to
-    // be posted as any other group.
-    bool postAhead(Group& g);
+    // Posts a group read ahead (Done also when the run stopped). When nothing
+    // of it stands it is to be posted as any other group: Again, or
+    // AgainWithoutNumbers when the branch's counter row was found gone.
+    enum class Ahead { Done, Again, AgainWithoutNumbers };
+    Ahead postAhead(Group& g);
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
     }
@@ -306,7 +308,8 @@ Outcome Run::go(const QString& path) {
             g.trace = ResultFile::encoded(t);
         }
         if (slot >= 0 && !g.lines.empty()) readAhead(g, slot);
-        if (ahead && aside && !g.on && !g.lines.empty()) {
+        // A group that is to be read in a transaction of its own is read whole there.
+        if (ahead && aside && !piped && !g.on && !g.lines.empty()) {
             try {
                 if (!side) side = db::Connection::open(c_.settings());
                 g.read = detail::prefetch(*side, kind_, g.lines);
@@ -337,10 +340,13 @@ Outcome Run::go(const QString& path) {
         std::vector<Line>& lines = g.lines;
         const int j = g.to;
         if (trace_) trace_->write(g.trace);
-        if (g.on && !postAhead(g)) {
-            settle();
-            postLines(lines, j, true);
-        } else if (!g.on && !lines.empty()) {
+        if (g.on) {
+            const Ahead a = postAhead(g);
+            if (a != Ahead::Done) {
+                settle();
+                postLines(lines, j, a == Ahead::Again);
+            }
+        } else if (!lines.empty()) {
             postLines(lines, j, true, g.read ? &*g.read : nullptr);
         }
         if (out_.status == Outcome::Status::Stopped) break;
@@ -499,7 +505,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
     }
 }
 
-bool Run::postAhead(Group& g) {
+Run::Ahead Run::postAhead(Group& g) {
     db::Connection& x = *g.on;
     detail::Batch& b = *g.batch;
     try {
@@ -512,34 +518,34 @@ bool Run::postAhead(Group& g) {
         g.tx.reset();
         out_.status = Outcome::Status::Stopped;
         out_.message = busyText();
-        return true;
+        return Ahead::Done;
     } catch (const detail::NoCounter&) {
         g.tx.reset();
-        return false;
+        return Ahead::AgainWithoutNumbers;
     } catch (const db::Error& e) {
         g.tx.reset();
-        if (!connectionLost(e)) return false;
+        if (!connectionLost(e)) return Ahead::Again;
         // Find out whether the server kept the lines before saying anything.
         try {
             x.ensureConnected();
             const int done = int(x.query(QStringLiteral("select linesdone from payimport where tranid = ?"), {id_}).first().toInt(u"linesdone"));
-            if (done == saved_) return false;
+            if (done == saved_) return Ahead::Again;
             if (done == g.to) {
                 result_.write(b.verdicts);
                 out_.counts += b.counts;
                 saved_ = g.to;
-                return true;
+                return Ahead::Done;
             }
         } catch (const db::Error&) {
         }
         out_.status = Outcome::Status::Stopped;
         out_.message = lostText(e);
-        return true;
+        return Ahead::Done;
     }
     result_.write(b.verdicts);
     out_.counts += b.counts;
     saved_ = g.to;
-    return true;
+    return Ahead::Done;
 }
 
 // The database refused the line's rows: the line is reported and left out.
