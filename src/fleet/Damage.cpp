@@ -204,6 +204,8 @@ void DamagePanel::sgd6SelectCell(int, int row) {
         CheckBox394->setVisible(d);
         CheckBox395->setVisible(d);
         const QString must = h.str(u"mustrep");
+        CheckBox394->setChecked(must == QLatin1String("Y"));
+        CheckBox395->setChecked(must == QLatin1String("N"));
         const QString when = ui::shortDate(h.date(u"mustrepwhen"));
         if (must == QLatin1String("Y")) {
             Label1771->show();
@@ -285,6 +287,8 @@ void DamagePanel::decision(QCheckBox* box, const char* value) {
             dialogs::message(refusal);
             return;
         }
+        // One decision at a time: ticking one takes the other back.
+        if (box->isChecked()) (box == CheckBox394 ? CheckBox395 : CheckBox394)->setChecked(false);
         fleet::damage::decide(w.db(), w.session, key, box->isChecked() ? QString::fromLatin1(value) : QStringLiteral(" "));
     });
 }
