@@ -13,6 +13,7 @@
 
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
+#include "fleet/Stores.h"
 #include "fleet/Registers.h"
 #include "fleet/Stores.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -93,12 +94,10 @@ void reportDefect(db::Connection& c, const Session& s, const QString& vehreg, co
                    {"daterep", sysinfo::now()}, {"driver", driver}, {"fixed", QStringLiteral("N")}});
 }
 
-QString reportName(const QString& vehicle, const QDateTime& now) {
+QString reportStem(const QString& vehicle, const QDate& d) {
     QString safe;
     for (QChar ch : vehicle) safe += ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('-') ? ch : QLatin1Char('_');
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return QStringLiteral("vehinsp_%1_%2_%3_%4-%5_%6_%7.csv").arg(safe).arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
+    return QStringLiteral("vehinsp_%1_%2_%3_%4").arg(safe).arg(d.year()).arg(d.month()).arg(d.day());
 }
 
 QString csvField(const QString& v) {
@@ -444,7 +443,8 @@ void VehInspPanel::Button129Click() {
         if (!chosen(ComboBox59)) return;
         const QString vehicle = ComboBox59->currentText();
         const QStringList lines = fi::reportLines(w.db(), vehicle, DT92->date(), dt93->date());
-        lastReport = QDir(files::reportsFolder()).filePath(fi::reportName(vehicle, sysinfo::now()));
+        const QDateTime now = sysinfo::now();
+        lastReport = fleet::reportFile(files::reportsFolder(), fi::reportStem(vehicle, now.date()), now.time());
         fleet::writeReport(lastReport, lines);
     });
 }
