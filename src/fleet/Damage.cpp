@@ -246,10 +246,16 @@ void DamagePanel::Button121Click() {
         fleet::damage::Event e;
         e.tranid = Label1406->text().toLongLong();
         e.vehreg = v.NewReg->text();
-        if (e.vehreg.size() <= 3) return;
+        if (e.vehreg.size() <= 3) {
+            dialogs::message(QStringLiteral("Open a vehicle first: the event is recorded against it."));
+            return;
+        }
         e.refnr = Edit303->text();
         e.whatwrong = Edit325->text();
-        if (e.tranid == 0 && (e.refnr.isEmpty() || e.whatwrong.isEmpty())) return;
+        if (e.tranid == 0 && (e.refnr.isEmpty() || e.whatwrong.isEmpty())) {
+            dialogs::message(QStringLiteral("Fill in the Reference Nr and the Report Summary."));
+            return;
+        }
         e.reqnr = Edit304->text();
         e.amount = Edit305->text();
         e.ordnr = Edit306->text();

@@ -775,8 +775,14 @@ void TripAuth::Button345Click() {
 
 void TripAuth::Button346Click() {
     w.session.touch();
-    if (!CheckBox460->isChecked() && !CheckBox461->isChecked()) return;
-    if (Label1977 <= 0) return;
+    if (Label1977 <= 0) {
+        dialogs::message(QStringLiteral("Pick a trip from the vigil list first."));
+        return;
+    }
+    if (!CheckBox460->isChecked() && !CheckBox461->isChecked()) {
+        dialogs::message(QStringLiteral("Tick Trip ok or Trip not ok."));
+        return;
+    }
     tr::saveVigil(w.db(), Label1977, CheckBox460->isChecked(), Memo6->toPlainText());
     Panel137->hide();
     Panel60->hide();

@@ -13,9 +13,9 @@
 
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
-#include "fleet/Stores.h"
 #include "fleet/Registers.h"
 #include "fleet/Stores.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
@@ -377,7 +377,10 @@ void VehInspPanel::PageControl3Change() {
 void VehInspPanel::Button135Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString text = RichEdit15->toPlainText();
-        if (text.size() <= 5 || Edit322->text().size() <= 3) return;
+        if (text.size() <= 5 || Edit322->text().size() <= 3) {
+            dialogs::message(QStringLiteral("Describe the defect and type the Km Reading."));
+            return;
+        }
         fi::reportDefect(w.db(), w.session, ComboBox60->currentText(), Label1434->text(), text, Edit322->text(), ComboBox61->currentText());
         Panel70->hide();
         for (int i = 0; i < fi::kItems; ++i) no[size_t(i)]->setEnabled(true);
@@ -440,7 +443,10 @@ void VehInspPanel::Button125Click() {
 
 void VehInspPanel::Button129Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!chosen(ComboBox59)) return;
+        if (!chosen(ComboBox59)) {
+            dialogs::message(QStringLiteral("Choose the vehicle (or All) for the report."));
+            return;
+        }
         const QString vehicle = ComboBox59->currentText();
         const QStringList lines = fi::reportLines(w.db(), vehicle, DT92->date(), dt93->date());
         const QDateTime now = sysinfo::now();

@@ -46,6 +46,7 @@ TEST_F(DamageTest, NewEventNeedsReferenceAndSummaryAndDecisionsAreManagements) {
     d->Button122Click();
     d->Edit325->setText(QStringLiteral("Dent"));
     d->Button121Click();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Fill in the Reference Nr and the Report Summary."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehhist")), 0);
     EXPECT_FALSE(d->isHidden());
     // A decision on the unsaved event is refused, saying why.
