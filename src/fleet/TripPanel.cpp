@@ -843,7 +843,7 @@ void TripAuth::Button107Click() {
     const QString folder = files::reportsFolder();
     QStringList written;
     auto write = [&](const QStringList& lines) {
-        const QString path = fleet::reportFile(folder, QStringLiteral("trip"), sysinfo::now().time());
+        const QString path = fleet::uniqueReport(folder, tr::reportName(sysinfo::now().time()));
         fleet::writeReport(path, lines);
         written << QFileInfo(path).fileName();
     };

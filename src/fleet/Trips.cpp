@@ -359,6 +359,8 @@ QStringList branchReport(db::Connection& c, const QString& branch, const QDate& 
     return out;
 }
 
+QString reportName(const QTime& t) { return QStringLiteral("trip_") + t.toString(QStringLiteral("HHmmss")); }
+
 QStringList vehicleReport(db::Connection& c, const QString& vehicle, const QDate& from, const QDate& to) {
     QStringList out = {
         QStringLiteral("Authorized, Branch, Out, , , Km Before, Reason , Driver, in , , , Km After, Distance, , Auth Nr, Deceased, Mortuary Nr , "

@@ -65,6 +65,10 @@ NewOutcome capture(db::Connection& c, const Session& s, const Form& f);
 // not closed yet and the end reading is above the start by less than 1000.
 // The other fields are saved when an end reading is typed on a trip not
 // authorised or cancelled; the result says why the reading is not.
+// A report's name from the clock, padded ("trip_090507"), so that no two
+// times of a day give one name.
+QString reportName(const QTime& t);
+
 enum class SaveResult { Saved, Closed, Gone, NotAuthorisedEndKept, CancelledEndKept };
 SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals);
 

@@ -94,10 +94,12 @@ void reportDefect(db::Connection& c, const Session& s, const QString& vehreg, co
                    {"daterep", sysinfo::now()}, {"driver", driver}, {"fixed", QStringLiteral("N")}});
 }
 
-QString reportStem(const QString& vehicle, const QDate& d) {
+QString reportName(const QString& vehicle, const QDateTime& now) {
     QString safe;
     for (QChar ch : vehicle) safe += ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('-') ? ch : QLatin1Char('_');
-    return QStringLiteral("vehinsp_%1_%2_%3_%4").arg(safe).arg(d.year()).arg(d.month()).arg(d.day());
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QStringLiteral("vehinsp_%1_%2_%3_%4-%5_%6_%7").arg(safe).arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
 }
 
 QString csvField(const QString& v) {
@@ -449,8 +451,7 @@ void VehInspPanel::Button129Click() {
         }
         const QString vehicle = ComboBox59->currentText();
         const QStringList lines = fi::reportLines(w.db(), vehicle, DT92->date(), dt93->date());
-        const QDateTime now = sysinfo::now();
-        lastReport = fleet::reportFile(files::reportsFolder(), fi::reportStem(vehicle, now.date()), now.time());
+        lastReport = fleet::uniqueReport(files::reportsFolder(), fi::reportName(vehicle, sysinfo::now()));
         fleet::writeReport(lastReport, lines);
     });
 }

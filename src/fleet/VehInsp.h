@@ -46,7 +46,7 @@ void reportDefect(db::Connection& c, const Session& s, const QString& vehreg, co
 
 // The report: its file name, and its lines for one vehicle or "All" from
 // the first day to the last (whole days). One query.
-QString reportStem(const QString& vehicle, const QDate& day);
+QString reportName(const QString& vehicle, const QDateTime& now);
 QStringList reportLines(db::Connection& c, const QString& vehicle, const QDate& from, const QDate& to);
 // A field as the report writes it: quoted when it holds a comma, quote or line break.
 QString csvField(const QString& v);

@@ -105,10 +105,10 @@ TEST(TripRules, FieldRulesAndNames) {
     for (const auto& [typed, out] : litres) EXPECT_EQ(tr::completeLitres(typed), out);
     EXPECT_EQ(tr::recentBound(QDate(2015, 3, 31)), QDate(2015, 1, 1));
     QTemporaryDir dir;
-    const QString first = fleet::reportFile(dir.path(), QStringLiteral("trip"), QTime(9, 5, 7));
-    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("trip_9-5-7.csv"));
+    const QString first = fleet::uniqueReport(dir.path(), tr::reportName(QTime(9, 5, 7)));
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("trip_090507.csv"));
     QFile(first).open(QIODevice::WriteOnly);
-    EXPECT_EQ(QFileInfo(fleet::reportFile(dir.path(), QStringLiteral("trip"), QTime(9, 5, 7))).fileName(), QStringLiteral("trip_9-5-7_2.csv"));
+    EXPECT_EQ(QFileInfo(fleet::uniqueReport(dir.path(), tr::reportName(QTime(9, 5, 7)))).fileName(), QStringLiteral("trip_090507_2.csv"));
     Config conf;
     EXPECT_EQ(tr::branchDrivers(conf).size(), 10);
     conf.set(QStringLiteral("BranchDrivers"), QStringLiteral("North Driver, South Driver"));

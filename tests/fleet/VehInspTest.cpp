@@ -158,7 +158,7 @@ TEST_F(VehInspTest, TheReportListsFailedItemsWithinWholeDays) {
                                      "Engine : Oil , Back Hatch : Jack /  Spanners , "));
     EXPECT_EQ(one[2], QStringLiteral("Ann , Ben  , Borelo , OK , None , 30/Jun/2015 , 02/Mar/2015 23:59:30 ,  ,"));
     EXPECT_EQ(fi::reportLines(db(), QStringLiteral("All"), QDate(2015, 3, 1), QDate(2015, 3, 2)).size(), 4);
-    EXPECT_EQ(fi::reportStem(QStringLiteral("AB/1 GP"), QDate(2015, 3, 7)), QStringLiteral("vehinsp_AB_1 GP_2015_3_7"));
+    EXPECT_EQ(fi::reportName(QStringLiteral("AB/1 GP"), QDateTime(QDate(2015, 3, 7), QTime(9, 5, 3))), QStringLiteral("vehinsp_AB_1 GP_2015_3_7-9_5_3"));
     EXPECT_EQ(fi::csvField(QStringLiteral("say \"hi\"")), QStringLiteral("\"say \"\"hi\"\"\""));
 
     // Run writes the file under the reports folder.
