@@ -204,6 +204,8 @@ void DamagePanel::sgd6SelectCell(int, int row) {
         CheckBox394->setVisible(d);
         CheckBox395->setVisible(d);
         const QString must = h.str(u"mustrep");
+        CheckBox394->setChecked(must == QLatin1String("Y"));
+        CheckBox395->setChecked(must == QLatin1String("N"));
         const QString when = ui::shortDate(h.date(u"mustrepwhen"));
         if (must == QLatin1String("Y")) {
             Label1771->show();
@@ -244,10 +246,16 @@ void DamagePanel::Button121Click() {
         fleet::damage::Event e;
         e.tranid = Label1406->text().toLongLong();
         e.vehreg = v.NewReg->text();
-        if (e.vehreg.size() <= 3) return;
+        if (e.vehreg.size() <= 3) {
+            dialogs::message(QStringLiteral("Open a vehicle first: the event is recorded against it."));
+            return;
+        }
         e.refnr = Edit303->text();
         e.whatwrong = Edit325->text();
-        if (e.tranid == 0 && (e.refnr.isEmpty() || e.whatwrong.isEmpty())) return;
+        if (e.tranid == 0 && (e.refnr.isEmpty() || e.whatwrong.isEmpty())) {
+            dialogs::message(QStringLiteral("Fill in the Reference Nr and the Report Summary."));
+            return;
+        }
         e.reqnr = Edit304->text();
         e.amount = Edit305->text();
         e.ordnr = Edit306->text();
@@ -285,6 +293,8 @@ void DamagePanel::decision(QCheckBox* box, const char* value) {
             dialogs::message(refusal);
             return;
         }
+        // One decision at a time: ticking one takes the other back.
+        if (box->isChecked()) (box == CheckBox394 ? CheckBox395 : CheckBox394)->setChecked(false);
         fleet::damage::decide(w.db(), w.session, key, box->isChecked() ? QString::fromLatin1(value) : QStringLiteral(" "));
     });
 }

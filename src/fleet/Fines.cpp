@@ -95,7 +95,10 @@ void FinesPanel::ComboBox154Change() {
 void FinesPanel::Button362Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString fine = ComboBox155->currentText();
-        if (fine.isEmpty() || ComboBox154->currentIndex() < 0) return;
+        if (fine.isEmpty() || ComboBox154->currentIndex() < 0) {
+            dialogs::message(QStringLiteral("Select the driver and the fine to add."));
+            return;
+        }
         if (!whole(Edit558->text())) {
             dialogs::message(fleet::fines::kWholePoints);
             return;
@@ -237,7 +240,10 @@ void IncidentPanel::Button349Click() {
             Panel139->hide();
             return;
         }
-        if (Edit546->text().size() < 6 || Edit547->text().size() < 6 || Edit548->text().size() < 6 || Memo7->toPlainText().size() < 6) return;
+        if (Edit546->text().size() < 6 || Edit547->text().size() < 6 || Edit548->text().size() < 6 || Memo7->toPlainText().size() < 6) {
+            dialogs::message(QStringLiteral("Say where the incident happened, who was present, what happened and why."));
+            return;
+        }
         const auto at = [](QDateEdit* d, QTimeEdit* t) { return QDateTime(d->date(), QTime(t->time().hour(), t->time().minute())); };
         w.db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) "
                                    "values (?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),

@@ -160,9 +160,9 @@ void RepatTrans::overnightClick(int i) {
     }
 }
 
-void RepatTrans::load(const QString& where, qlonglong key) {
+bool RepatTrans::load(const QString& where, qlonglong key) {
     const db::Result r = w.db().query(QStringLiteral("select * from repattrip where ") + where + QStringLiteral(" = ? order by tranid limit 1"), {key});
-    if (r.empty()) return;
+    if (r.empty()) return false;
     const db::Row& t = r.first();
     ThisTrip = t.toInt(u"tranid");
     NewTrip = false;
@@ -181,6 +181,7 @@ void RepatTrans::load(const QString& where, qlonglong key) {
     ComboBox19->setCurrentIndex(ComboBox19->findText(t.str(u"Status")));
     total();
     Button58->show();
+    return true;
 }
 
 void RepatTrans::total() {
@@ -211,11 +212,10 @@ void RepatTrans::Button55Click(qlonglong claim) {
     Edit123->setText(QString::number(claim));
     ColDate->setDateTime(QDateTime(sysinfo::today(), QTime(0, 0)));
     ComboBox19->setCurrentIndex(-1);
-    if (w.db().query(QStringLiteral("select tranid from repattrip where claimnr = ? limit 1"), {claim}).empty()) {
+    if (!load(QStringLiteral("claimnr"), claim)) {
         Button53Click();
         return;
     }
-    load(QStringLiteral("claimnr"), claim);
     Button59->show();
 }
 
@@ -242,11 +242,11 @@ void RepatTrans::OkTransportClick() {
     QStringList cols;
     for (const char* c : kCols) cols << QString::fromLatin1(c);
     db::Connection& c = w.db();
-    // One trip a claim: a claim that has one already gets it updated.
-    qlonglong target = NewTrip ? 0 : ThisTrip;
-    if (NewTrip && claim.isValid()) {
-        const db::Result r = c.query(QStringLiteral("select tranid from repattrip where claimnr = ? limit 1"), {claim});
-        if (!r.empty()) target = r.first().toInt(u"tranid");
+    // One trip a claim: a new trip never takes over the trip a claim has already.
+    const qlonglong target = NewTrip ? 0 : ThisTrip;
+    if (NewTrip && claim.isValid() && !c.query(QStringLiteral("select tranid from repattrip where claimnr = ? limit 1"), {claim}).empty()) {
+        dialogs::message(QStringLiteral("Claim %1 has a trip already; open it from the list to change it.").arg(claim.toLongLong()));
+        return;
     }
     if (target == 0) {
         v.prepend(claim);
@@ -259,7 +259,10 @@ void RepatTrans::OkTransportClick() {
         return;
     }
     v << target;
-    c.exec(QStringLiteral("update repattrip set ") + cols.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where tranid = ?"), v);
+    if (c.exec(QStringLiteral("update repattrip set ") + cols.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where tranid = ?"), v) == 0) {
+        dialogs::message(QStringLiteral("Trip %1 is no longer on file: it was not saved.").arg(target));
+        return;
+    }
     ThisTrip = target;
     NewTrip = false;
 }
@@ -306,9 +309,12 @@ void RepatTrans::ScGridSelectCell(int col, int row) {
     ThisTrip = id;
     NewTrip = false;
     if (id <= 0) return;
+    if (!load(QStringLiteral("tranid"), id)) {
+        dialogs::message(QStringLiteral("Trip %1 is no longer on file.").arg(id));
+        return;
+    }
     show();
     raise();
-    load(QStringLiteral("tranid"), id);
 }
 
 namespace {

@@ -56,7 +56,7 @@ private:
     Shell& w;
     VehiclePan& p_;
     void emptyBoxes();
-    void load(const class QString& where, qlonglong key);
+    bool load(const class QString& where, qlonglong key);   // false: no such trip
     void total();
 };
 

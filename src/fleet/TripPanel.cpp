@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
@@ -13,6 +14,8 @@
 #include <QtWidgets/QTableWidget>
 
 #include "fleet/PanelParts.h"
+#include "fleet/Registers.h"
+#include "fleet/Stores.h"
 #include "fleet/Trips.h"
 #include "members/Api.h"
 #include "mortuary/Api.h"
@@ -32,26 +35,6 @@ namespace tr = fleet::trips;
 namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office"), kWorkshop = QStringLiteral("Workshop");
-
-std::unique_ptr<ui::StringGrid> grid(QWidget* p, const char* name, const QStringList& heads, const QVector<int>& widths, int x, int y, int w, int h) {
-    auto g = std::make_unique<ui::StringGrid>(p, name, int(heads.size()), 2);
-    g->setGeometry(x, y, w, h);
-    g->setHeadings(heads);
-    for (int c = 0; c < widths.size(); ++c) g->setColWidth(c, widths[c]);
-    g->widget()->verticalHeader()->setDefaultSectionSize(18);
-    return g;
-}
-
-void fillGrid(ui::StringGrid& g, const std::vector<QStringList>& rows, int minRows) {
-    g.setRowCount(std::max<int>(minRows, int(rows.size()) + 1));
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, QString());
-    int r = 1;
-    for (const QStringList& row : rows) {
-        for (int c = 0; c < row.size() && c < g.colCount(); ++c) g.setCell(c, r, row[c]);
-        ++r;
-    }
-}
 
 void setEditColor(QWidget* e, bool red) {
     QPalette p = e->palette();
@@ -75,10 +58,10 @@ TripAuth::TripAuth(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::title(this, "TripTitle", QStringLiteral("Vehicle movement"), 10, 6, 11);
     Label1370 = ui::label(this, "Label1370", QStringLiteral("Trips Not Completed "), 220, 10);
     ComboBox204 = ui::combo(this, "ComboBox204", 480, 6, 180, 21, true);
-    sg34 = grid(this, "sg34", {QStringLiteral("Auth Nr"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"), QStringLiteral("Driver"),
+    sg34 = fleet::regs::grid(this, "sg34", {QStringLiteral("Auth Nr"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"), QStringLiteral("Driver"),
                                QStringLiteral("Vehicle"), QStringLiteral("Start Time"), QStringLiteral("Reason"), QString()},
                 {50, 80, 80, 90, 100, 80, 62, 110, 10}, 8, 34, 660, 418);
-    sg35 = grid(this, "sg35", {QStringLiteral("Auth Nr"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"), QStringLiteral("Driver"),
+    sg35 = fleet::regs::grid(this, "sg35", {QStringLiteral("Auth Nr"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"), QStringLiteral("Driver"),
                                QStringLiteral("Vehicle"), QStringLiteral("Start Time"), QStringLiteral("Reason")},
                 {45, 89, 74, 80, 81, 109, 124, 65}, 8, 34, 660, 418);
     sg35->setVisible(false);
@@ -190,7 +173,7 @@ void TripAuth::buildViews() {
     // The vigil list and confirmation.
     Panel136 = ui::hiddenPanel(this, "Panel136", 8, 30, 660, 420);
     ui::title(Panel136, "Label2216", QStringLiteral("Vigil confirm trip"), 10, 6);
-    sg111 = grid(Panel136, "sg111", {QStringLiteral("Auth"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"),
+    sg111 = fleet::regs::grid(Panel136, "sg111", {QStringLiteral("Auth"), QStringLiteral("Branch"), QStringLiteral("Date"), QStringLiteral("Auth By"),
                                      QStringLiteral("Driver"), QStringLiteral("Start Time"), QStringLiteral("Reason"), QStringLiteral("End Time"), QString()},
                  {40, 70, 110, 80, 80, 110, 80, 110, 10}, 8, 30, 644, 350);
     sg111->setRowCount(9);
@@ -212,7 +195,7 @@ void TripAuth::buildViews() {
     // Driver km.
     Panel175 = ui::hiddenPanel(this, "Panel175", 8, 30, 660, 420);
     ui::title(Panel175, "Label2500", QStringLiteral("Driver Km Travelled"), 10, 6);
-    sg118 = grid(Panel175, "sg118", {QStringLiteral("Name"), QStringLiteral("Branch"), QStringLiteral("30 Days"), QStringLiteral("60 Days"),
+    sg118 = fleet::regs::grid(Panel175, "sg118", {QStringLiteral("Name"), QStringLiteral("Branch"), QStringLiteral("30 Days"), QStringLiteral("60 Days"),
                                      QStringLiteral("90 Days"), QStringLiteral("All")},
                  {160, 110, 80, 80, 80, 90}, 8, 30, 644, 350);
     Button597 = ui::button(Panel175, "Button597", QStringLiteral("Close"), 576, 388);
@@ -235,7 +218,7 @@ void TripAuth::buildViews() {
     // Passengers.
     Panel100 = ui::hiddenPanel(this, "Panel100", 8, 30, 660, 420);
     ui::title(Panel100, "Label2000", QStringLiteral("Passengers"), 10, 6);
-    sg110 = grid(Panel100, "sg110", {QStringLiteral("Name"), QStringLiteral("Branch"), QStringLiteral("Date"), QString(), QString()},
+    sg110 = fleet::regs::grid(Panel100, "sg110", {QStringLiteral("Name"), QStringLiteral("Branch"), QStringLiteral("Date"), QString(), QString()},
                  {194, 102, 107, 10, 10}, 8, 30, 644, 350);
     sg110->hideColumn(3);
     sg110->hideColumn(4);
@@ -265,7 +248,7 @@ void TripAuth::ripAuth1Click() {
     fillOpen();
 }
 
-void TripAuth::fillOpen() { fillGrid(*sg34, tr::openTrips(w.db(), w.session), 2); }
+void TripAuth::fillOpen() { fleet::regs::fill(*sg34, tr::openTrips(w.db(), w.session), 2); }
 
 void TripAuth::Button102Click() {
     w.session.touch();
@@ -510,6 +493,15 @@ void TripAuth::loadTrip(qlonglong id, bool fromVigil) {
         CheckBox505->setEnabled(false);
     }
     CheckBox78->setChecked(t.str(u"canauth") == QLatin1String("1"));
+    {
+        // The stored legs as they are: the one-leg rule is for clicks, not for loading.
+        const std::pair<QCheckBox*, const char16_t*> legs[] = {{CheckBox281, u"htom"}, {CheckBox282, u"mtoh"}, {CheckBox283, u"htoc"}, {CheckBox284, u"ctog"}};
+        for (const auto& [box, column] : legs) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(t.str(column) == QLatin1String("1"));
+        }
+        CheckBox372->setChecked(false);
+    }
     Label2219->setText(QStringLiteral("Created : ") + stamp(t.dateTime(u"timeauth")));
     Label2220->setText(QStringLiteral("Updated : ") + stamp(t.dateTime(u"tup")));
     DT33->setEnabled(false);
@@ -627,6 +619,13 @@ void TripAuth::Button104Click() {
         }
         if (w.db().savedAfterLostAnswer())
             dialogs::message(QStringLiteral("The connection was lost as trip %1 was saved; it was saved.").arg(Label1373));
+        if (r == tr::SaveResult::NotAuthorisedEndKept || r == tr::SaveResult::CancelledEndKept) {
+            // The rest is saved; the form stays so the operator sees why the reading is not.
+            setRedLine(r == tr::SaveResult::CancelledEndKept ? QStringLiteral("The trip is cancelled: the end reading was not recorded.")
+                                                             : QStringLiteral("The trip is not authorised: the end reading was not recorded."));
+            fillOpen();
+            return;
+        }
         Panel60->hide();
         fillOpen();
         return;
@@ -748,7 +747,7 @@ void TripAuth::Button343Click() {
     w.session.touch();
     Panel136->show();
     Panel136->raise();
-    fillGrid(*sg111, tr::vigilTrips(w.db()), 9);
+    fleet::regs::fill(*sg111, tr::vigilTrips(w.db()), 9);
 }
 
 void TripAuth::Button344Click() {
@@ -776,8 +775,14 @@ void TripAuth::Button345Click() {
 
 void TripAuth::Button346Click() {
     w.session.touch();
-    if (!CheckBox460->isChecked() && !CheckBox461->isChecked()) return;
-    if (Label1977 <= 0) return;
+    if (Label1977 <= 0) {
+        dialogs::message(QStringLiteral("Pick a trip from the vigil list first."));
+        return;
+    }
+    if (!CheckBox460->isChecked() && !CheckBox461->isChecked()) {
+        dialogs::message(QStringLiteral("Tick Trip ok or Trip not ok."));
+        return;
+    }
     tr::saveVigil(w.db(), Label1977, CheckBox460->isChecked(), Memo6->toPlainText());
     Panel137->hide();
     Panel60->hide();
@@ -797,7 +802,7 @@ void TripAuth::Button596Click() {
     std::vector<QStringList> rows;
     for (const tr::DriverKm& d : tr::driverKm(w.db(), sysinfo::now()))
         rows.push_back({d.name, d.branch, QString::number(d.d30), QString::number(d.d60), QString::number(d.d90), QString::number(d.all)});
-    fillGrid(*sg118, rows, 2);
+    fleet::regs::fill(*sg118, rows, 2);
 }
 
 void TripAuth::Button597Click() { Panel175->hide(); }
@@ -838,12 +843,9 @@ void TripAuth::Button107Click() {
     const QString folder = files::reportsFolder();
     QStringList written;
     auto write = [&](const QStringList& lines) {
-        const QString name = tr::reportName(folder, sysinfo::now().time());
-        QFile f(QDir(folder).filePath(name));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw files::FileError(QStringLiteral("Cannot create the report \"%1\". %2").arg(f.fileName(), f.errorString()), f.fileName());
-        f.write(win1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        written << name;
+        const QString path = fleet::uniqueReport(folder, tr::reportName(sysinfo::now().time()));
+        fleet::writeReport(path, lines);
+        written << QFileInfo(path).fileName();
     };
     if (ComboBox55->currentIndex() >= 0) write(tr::branchReport(w.db(), ComboBox55->currentText(), dt37->date(), dt38->date()));
     if (ComboBox56->currentIndex() >= 0) write(tr::vehicleReport(w.db(), ComboBox56->currentText(), dt37->date(), dt38->date()));
@@ -877,7 +879,7 @@ void TripAuth::Button182Click(bool fromFilter) {
     Panel61->hide();
     const QString vehicle = ComboBox204->currentIndex() >= 0 ? ComboBox204->currentText() : QString();
     const auto rows = tr::recentTrips(w.db(), sysinfo::today(), vehicle);
-    fillGrid(*sg35, rows, 2);
+    fleet::regs::fill(*sg35, rows, 2);
     if (ComboBox204->count() < 2) {
         for (const QStringList& r : rows)
             if (ComboBox204->findText(r[5]) < 0) ComboBox204->addItem(r[5]);
@@ -905,7 +907,7 @@ void TripAuth::Button133Click() {
     std::vector<QStringList> rows;
     for (const tr::Passenger& p : tr::passengers(w.db()))
         rows.push_back({p.name, p.branch, ui::shortDate(p.day), QString::number(p.tranid), tr::checkColumn(p.line)});
-    fillGrid(*sg110, rows, 2);
+    fleet::regs::fill(*sg110, rows, 2);
 }
 
 void TripAuth::sg110SelectCell(int, int row) {

@@ -163,7 +163,12 @@ SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const For
         sql += QStringLiteral(" where tranid = ?");
         p << tranid;
         c.exec(sql, p);
-        if (!closing) return SaveResult::Saved;
+        // An end reading typed on a trip that may not close is kept out, and said so.
+        if (!closing) {
+            if (closed || end <= 0) return SaveResult::Saved;
+            if (cancelled) return SaveResult::CancelledEndKept;
+            return authorised ? SaveResult::Saved : SaveResult::NotAuthorisedEndKept;
+        }
         const QString vehreg = rewrite ? f.vehreg : t.str(u"vehreg");
         const QString reason = rewrite ? f.reason : t.str(u"reason");
         const QString stone = t.str(u"trnr");
@@ -354,6 +359,8 @@ QStringList branchReport(db::Connection& c, const QString& branch, const QDate& 
     return out;
 }
 
+QString reportName(const QTime& t) { return QStringLiteral("trip_") + t.toString(QStringLiteral("HHmmss")); }
+
 QStringList vehicleReport(db::Connection& c, const QString& vehicle, const QDate& from, const QDate& to) {
     QStringList out = {
         QStringLiteral("Authorized, Branch, Out, , , Km Before, Reason , Driver, in , , , Km After, Distance, , Auth Nr, Deceased, Mortuary Nr , "
@@ -371,13 +378,6 @@ QStringList vehicleReport(db::Connection& c, const QString& vehicle, const QDate
                        QStringLiteral(", ") + n(trips[i + 1].startkm - t.endkm) + QStringLiteral(",, None");
     }
     return out;
-}
-
-QString reportName(const QString& folder, const QTime& t) {
-    const QString stem = QStringLiteral("trip_") + t.toString(QStringLiteral("HHmmss"));
-    QString name = stem + QStringLiteral(".csv");
-    for (int i = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++i) name = stem + QStringLiteral("-%1.csv").arg(i);
-    return name;
 }
 
 std::vector<Line> authorisationLines(const PrintForm& f) {

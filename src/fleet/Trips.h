@@ -63,7 +63,13 @@ NewOutcome capture(db::Connection& c, const Session& s, const Form& f);
 // Saving a stored trip by its key. The trip closes (end reading and time
 // written, the readings posted) only when it is authorised, not cancelled,
 // not closed yet and the end reading is above the start by less than 1000.
-enum class SaveResult { Saved, Closed, Gone };
+// The other fields are saved when an end reading is typed on a trip not
+// authorised or cancelled; the result says why the reading is not.
+// A report's name from the clock, padded ("trip_090507"), so that no two
+// times of a day give one name.
+QString reportName(const QTime& t);
+
+enum class SaveResult { Saved, Closed, Gone, NotAuthorisedEndKept, CancelledEndKept };
 SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals);
 
 // Authorise: the right is asked again for the trip as stored. False when the
@@ -103,9 +109,6 @@ QString checkColumn(int line);   // "pass1ch" ... "pass9ch"; empty otherwise
 // the vehicle report with its violation lines.
 QStringList branchReport(db::Connection& c, const QString& branch, const QDate& from, const QDate& to);
 QStringList vehicleReport(db::Connection& c, const QString& vehicle, const QDate& from, const QDate& to);
-// A report file name from the clock, padded ("trip_090507.csv"), made
-// unique in the folder ("trip_090507-2.csv").
-QString reportName(const QString& folder, const QTime& t);
 
 // The two printouts, as numbered lines (line, font size, text).
 struct Line {

@@ -106,7 +106,10 @@ void VehBookPanel::Button173Click() {
 
 void VehBookPanel::Button174Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (ComboBox73->currentText().isEmpty() || ComboBox74->currentText().isEmpty() || ComboBox75->currentText().isEmpty()) return;
+        if (ComboBox73->currentText().isEmpty() || ComboBox74->currentText().isEmpty() || ComboBox75->currentText().isEmpty()) {
+            dialogs::message(QStringLiteral("Choose the vehicle, the branch and who booked it."));
+            return;
+        }
         VehicleBooking b;
         b.vehicle = ComboBox73->currentText();
         b.branch = b.where = ComboBox74->currentText();
@@ -186,8 +189,10 @@ void VehKmPanel::VehicleKm1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const Session& s = w.session;
         if (s.UserBranch != QLatin1String("Workshop") && s.UserBranch != QLatin1String("Head Office") &&
-            !userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName))
+            !userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName)) {
+            dialogs::message(QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
             return;
+        }
         w.openPanel(this);
         Edit649->clear();
         ComboBox205->clear();

@@ -15,6 +15,7 @@
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
 #include "fleet/Stores.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
@@ -98,7 +99,7 @@ QString reportName(const QString& vehicle, const QDateTime& now) {
     for (QChar ch : vehicle) safe += ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('-') ? ch : QLatin1Char('_');
     const QDate d = now.date();
     const QTime t = now.time();
-    return QStringLiteral("vehinsp_%1_%2_%3_%4-%5_%6_%7.csv").arg(safe).arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
+    return QStringLiteral("vehinsp_%1_%2_%3_%4-%5_%6_%7").arg(safe).arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
 }
 
 QString csvField(const QString& v) {
@@ -378,7 +379,10 @@ void VehInspPanel::PageControl3Change() {
 void VehInspPanel::Button135Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString text = RichEdit15->toPlainText();
-        if (text.size() <= 5 || Edit322->text().size() <= 3) return;
+        if (text.size() <= 5 || Edit322->text().size() <= 3) {
+            dialogs::message(QStringLiteral("Describe the defect and type the Km Reading."));
+            return;
+        }
         fi::reportDefect(w.db(), w.session, ComboBox60->currentText(), Label1434->text(), text, Edit322->text(), ComboBox61->currentText());
         Panel70->hide();
         for (int i = 0; i < fi::kItems; ++i) no[size_t(i)]->setEnabled(true);
@@ -441,10 +445,13 @@ void VehInspPanel::Button125Click() {
 
 void VehInspPanel::Button129Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!chosen(ComboBox59)) return;
+        if (!chosen(ComboBox59)) {
+            dialogs::message(QStringLiteral("Choose the vehicle (or All) for the report."));
+            return;
+        }
         const QString vehicle = ComboBox59->currentText();
         const QStringList lines = fi::reportLines(w.db(), vehicle, DT92->date(), dt93->date());
-        lastReport = QDir(files::reportsFolder()).filePath(fi::reportName(vehicle, sysinfo::now()));
+        lastReport = fleet::uniqueReport(files::reportsFolder(), fi::reportName(vehicle, sysinfo::now()));
         fleet::writeReport(lastReport, lines);
     });
 }

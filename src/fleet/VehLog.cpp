@@ -169,7 +169,10 @@ void VehLogPanel::Button601Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString desc = Memo32->toPlainText();
         if (Label2669->text() == QLatin1String("0")) {
-            if (ComboBox290->currentIndex() < 0 || ComboBox291->currentIndex() < 0 || desc.size() <= 1) return;
+            if (ComboBox290->currentIndex() < 0 || ComboBox291->currentIndex() < 0 || desc.size() <= 1) {
+                dialogs::message(QStringLiteral("Choose the vehicle and the category, and describe the event."));
+                return;
+            }
             const QString refusal = fleet::vehlog::add(w.db(), w.session, ComboBox290->currentText(), ComboBox291->currentText(), desc, Edit545->text(),
                                                        sysinfo::today().year());
             if (!refusal.isEmpty()) {
@@ -177,7 +180,10 @@ void VehLogPanel::Button601Click() {
                 return;
             }
         } else {
-            if (desc.size() <= 1) return;
+            if (desc.size() <= 1) {
+                dialogs::message(QStringLiteral("Describe the event."));
+                return;
+            }
             w.db().exec(QStringLiteral("update vehlog set vehreg = ?, `user` = ?, `date` = current_timestamp, categ = ?, desc1 = ?, tmref = ? where tranid = ?"),
                         {ComboBox290->currentText(), w.session.UserName, ComboBox291->currentText(), desc, Edit545->text(), Label2669->text().toLongLong()});
         }

@@ -52,7 +52,10 @@ std::function<bool(const QString&)>& openExternally() {
 }
 
 QString reportFile(const QString& folder, const QString& stem, const QTime& now) {
-    const QString base = QStringLiteral("%1_%2-%3-%4").arg(stem).arg(now.hour()).arg(now.minute()).arg(now.second());
+    return uniqueReport(folder, QStringLiteral("%1_%2-%3-%4").arg(stem).arg(now.hour()).arg(now.minute()).arg(now.second()));
+}
+
+QString uniqueReport(const QString& folder, const QString& base) {
     QString name = base + QStringLiteral(".csv");
     // Two reports of one kind in the same second each keep their own file.
     for (int n = 2; QFile::exists(QDir(folder).filePath(name)); ++n) name = QStringLiteral("%1_%2.csv").arg(base).arg(n);

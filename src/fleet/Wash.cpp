@@ -202,11 +202,20 @@ void WashPanel::Button340Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         fw::Wash x;
         x.vehreg = ComboBox153->currentText();
-        if (x.vehreg.size() <= 3) return;
+        if (x.vehreg.size() <= 3) {
+            dialogs::message(QStringLiteral("Select the vehicle to wash."));
+            return;
+        }
         x.vehkm = Edit534->text();
         const bool second = !Label1970->isHidden();
-        if (x.vehkm.size() <= 1) return;
-        if (second && (Edit533->text().size() < 6 || Edit679->text().isEmpty())) return;
+        if (x.vehkm.size() <= 1) {
+            dialogs::message(QStringLiteral("Type the vehicle odometer reading."));
+            return;
+        }
+        if (second && (Edit533->text().size() < 6 || Edit679->text().isEmpty())) {
+            dialogs::message(QStringLiteral("A second wash needs its reason and the amount of washing liquid used."));
+            return;
+        }
         const auto wash = fw::amount(Edit679->text()), polish = fw::amount(Edit678->text());
         x.polish = CheckBox495->isChecked();
         if (!wash || (x.polish && !polish)) {

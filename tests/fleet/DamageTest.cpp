@@ -46,6 +46,7 @@ TEST_F(DamageTest, NewEventNeedsReferenceAndSummaryAndDecisionsAreManagements) {
     d->Button122Click();
     d->Edit325->setText(QStringLiteral("Dent"));
     d->Button121Click();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Fill in the Reference Nr and the Report Summary."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehhist")), 0);
     EXPECT_FALSE(d->isHidden());
     // A decision on the unsaved event is refused, saying why.
@@ -85,6 +86,35 @@ TEST_F(DamageTest, NewEventNeedsReferenceAndSummaryAndDecisionsAreManagements) {
     EXPECT_TRUE(d->CheckBox394->isChecked());
     EXPECT_EQ(dialogs.messages.last(), fleet::damage::kNotDecider);
     EXPECT_EQ(row(k).str(u"mustrep"), QStringLiteral("Y"));
+}
+
+TEST_F(DamageTest, TheDecisionTicksFollowTheEventOpened) {
+    start();
+    const struct { QString mustrep; bool repair, dont; } cases[] = {
+        {QStringLiteral("Y"), true, false}, {QStringLiteral("N"), false, true}, {QStringLiteral(" "), false, false}, {QString(), false, false}};
+    std::vector<qlonglong> keys;
+    for (const auto& c : cases) {
+        keys.push_back(newEvent(QStringLiteral("R%1").arg(keys.size()), QStringLiteral("Dent")));
+        db().exec(QStringLiteral("update vehhist set mustrep = ? where tranid = ?"), {c.mustrep.isNull() ? QVariant() : QVariant(c.mustrep), keys.back()});
+    }
+    // Opened one after the other, each event shows its own decision, never the one before.
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(i);
+            openRow(keys[i]);
+            EXPECT_EQ(d->CheckBox394->isChecked(), cases[i].repair);
+            EXPECT_EQ(d->CheckBox395->isChecked(), cases[i].dont);
+        }
+    // A click on one decision takes the other tick back.
+    openRow(keys[0]);
+    d->CheckBox395->setChecked(true);
+    d->CheckBox395Click();
+    EXPECT_FALSE(d->CheckBox394->isChecked());
+    EXPECT_EQ(row(keys[0]).str(u"mustrep"), QStringLiteral("N"));
+    d->CheckBox394->setChecked(true);
+    d->CheckBox394Click();
+    EXPECT_FALSE(d->CheckBox395->isChecked());
+    EXPECT_EQ(row(keys[0]).str(u"mustrep"), QStringLiteral("Y"));
 }
 
 TEST_F(DamageTest, OthersWaitForManagement) {

@@ -71,13 +71,35 @@ TEST_F(RepatTransTest, OneTripAClaimSavedLoadedAndUpdatedByItsKey) {
     r->ComboBox19->setCurrentIndex(1);
     r->OkTransportClick();
     EXPECT_FALSE(r->isHidden());
-    // "New Trip" keeps the claim number: the claim's trip is updated, not doubled.
+    // "New Trip" keeps the claim number: refused with the reason, the claim's trip neither doubled nor overwritten.
     r->Button53Click();
     EXPECT_EQ(r->Edit123->text(), QString::number(claim));
     r->Edit124->setText(QStringLiteral("HVX 606 GP"));
     r->OkTransportClick();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Claim %1 has a trip already; open it from the list to change it.").arg(claim));
+    EXPECT_FALSE(r->isHidden());
     EXPECT_EQ(one(QStringLiteral("select count(*) from repattrip")), QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', RegNr, Status) from repattrip")), QStringLiteral("HVX 606 GP|Busy"));
+    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', RegNr, Status) from repattrip")), QStringLiteral("HVX 505 GP|Busy"));
+}
+
+TEST_F(RepatTransTest, ATripGoneFromFileIsSaidSoOnOpeningAndOnSaving) {
+    const qlonglong claim = givenClaim();
+    db().exec(QStringLiteral("insert into repattrip (claimnr, RegNr, CollDate, Status) values (?, 'HVX 505 GP', '2015-03-07 08:00', 'Waiting')"), {claim});
+    const qlonglong id = qlonglong(db().lastInsertId());
+    plan();
+    r->Rad1->setChecked(true);
+    r->Button54Click();
+    r->ScGridSelectCell(0, 1);
+    EXPECT_FALSE(r->isHidden());
+    db().exec(QStringLiteral("delete from repattrip"));
+    r->Edit124->setText(QStringLiteral("HVX 606 GP"));
+    r->OkTransportClick();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Trip %1 is no longer on file: it was not saved.").arg(id));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from repattrip")), QStringLiteral("0"));
+    r->CanTransportClick();
+    r->ScGridSelectCell(0, 1);
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Trip %1 is no longer on file.").arg(id));
+    EXPECT_TRUE(r->isHidden());
 }
 
 TEST_F(RepatTransTest, TheStatusListShowsEveryTripOfTheStatus) {

@@ -2,11 +2,13 @@
 // cancelling, the printouts, the lists, the reports and the passengers.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QTimeEdit>
 #include <thread>
 
 #include "FleetFixture.h"
+#include "fleet/Stores.h"
 #include "fleet/TripPanel.h"
 #include "fleet/Trips.h"
 #include "platform/print/Printers.h"
@@ -103,9 +105,10 @@ TEST(TripRules, FieldRulesAndNames) {
     for (const auto& [typed, out] : litres) EXPECT_EQ(tr::completeLitres(typed), out);
     EXPECT_EQ(tr::recentBound(QDate(2015, 3, 31)), QDate(2015, 1, 1));
     QTemporaryDir dir;
-    EXPECT_EQ(tr::reportName(dir.path(), QTime(9, 5, 7)), QStringLiteral("trip_090507.csv"));
-    QFile(QDir(dir.path()).filePath(QStringLiteral("trip_090507.csv"))).open(QIODevice::WriteOnly);
-    EXPECT_EQ(tr::reportName(dir.path(), QTime(9, 5, 7)), QStringLiteral("trip_090507-2.csv"));
+    const QString first = fleet::uniqueReport(dir.path(), tr::reportName(QTime(9, 5, 7)));
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("trip_090507.csv"));
+    QFile(first).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(fleet::uniqueReport(dir.path(), tr::reportName(QTime(9, 5, 7)))).fileName(), QStringLiteral("trip_090507_2.csv"));
     Config conf;
     EXPECT_EQ(tr::branchDrivers(conf).size(), 10);
     conf.set(QStringLiteral("BranchDrivers"), QStringLiteral("North Driver, South Driver"));
@@ -248,6 +251,8 @@ TEST_F(TripTest, UnauthorisedOrCancelledTripsPostNothing) {
     t->Button104Click();
     EXPECT_EQ(trip(open, QStringLiteral("endkm")), QStringLiteral("0"));
     EXPECT_EQ(one(QStringLiteral("select coalesce(tomortodo1, '-') from funeral")), QStringLiteral("-"));
+    EXPECT_FALSE(t->Panel60->isHidden());
+    EXPECT_EQ(t->Label1777->text(), QStringLiteral("The trip is not authorised: the end reading was not recorded."));
     // Cancelled by Head Office: nothing posts, and the vehicle is free again.
     const qlonglong stone = givenTrip(QStringLiteral("authby = 'Manager', reason = 'Tombstone Erection', trnr = 'TS-1', vehreg = 'HVX 202 GP'"));
     pickTrip(stone);
@@ -257,6 +262,7 @@ TEST_F(TripTest, UnauthorisedOrCancelledTripsPostNothing) {
     EXPECT_TRUE(t->Label2399->text().startsWith(QStringLiteral("John Smith ")));
     t->Edit294->setText(QStringLiteral("1500"));
     t->Button104Click();
+    EXPECT_EQ(t->Label1777->text(), QStringLiteral("The trip is cancelled: the end reading was not recorded."));
     EXPECT_EQ(one(QStringLiteral("select coalesce(odo1, '-') from tombstone")), QStringLiteral("-"));
     EXPECT_EQ(col(QStringLiteral("HVX 202 GP"), QStringLiteral("odometer")), QStringLiteral("150000"));
     // Not cancelled, the erection posts its readings to the stone.
@@ -265,6 +271,34 @@ TEST_F(TripTest, UnauthorisedOrCancelledTripsPostNothing) {
     t->Edit294->setText(QStringLiteral("1400"));
     t->Button104Click();
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', odo1, odo2) from tombstone")), QStringLiteral("1000|1400"));
+}
+
+TEST_F(TripTest, AStoredTripKeepsItsLegsThroughASave) {
+    trips();
+    // The second trip is loaded after the first had its boxes ticked by hand.
+    const struct { QString legs; bool b281, b282, b283, b284; } cases[] = {
+        {QStringLiteral("htom = '0', mtoh = '1', htoc = '0', ctog = '0'"), false, true, false, false},
+        {QStringLiteral("htom = '0', mtoh = '0', htoc = '0', ctog = '1'"), false, false, false, true},
+        {QStringLiteral("htom = '0', mtoh = '0', htoc = '0', ctog = '0'"), false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legs.toStdString());
+        db().exec(QStringLiteral("delete from trip"));
+        const qlonglong id = givenTrip(c.legs);
+        pickTrip(id);
+        EXPECT_EQ(t->CheckBox281->isChecked(), c.b281);
+        EXPECT_EQ(t->CheckBox282->isChecked(), c.b282);
+        EXPECT_EQ(t->CheckBox283->isChecked(), c.b283);
+        EXPECT_EQ(t->CheckBox284->isChecked(), c.b284);
+        EXPECT_FALSE(t->CheckBox372->isChecked());
+        const QString before = trip(id, QStringLiteral("concat_ws('|', htom, mtoh, htoc, ctog)"));
+        t->Button104Click();
+        EXPECT_EQ(trip(id, QStringLiteral("concat_ws('|', htom, mtoh, htoc, ctog)")), before);
+        // Ticks left by hand on the form must not reach the next trip loaded.
+        pickTrip(id);
+        t->CheckBox281->setChecked(true);
+        t->CheckBox372->setChecked(true);
+    }
 }
 
 TEST_F(TripTest, AuthorisingFollowsRights130And140AtTheClick) {
@@ -397,6 +431,7 @@ TEST_F(TripTest, VigilDriverKmAndReports) {
     EXPECT_FALSE(t->Button104->isEnabled());
     t->Button345Click();
     t->Button346Click();   // nothing ticked: nothing saved
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Tick Trip ok or Trip not ok."));
     EXPECT_EQ(trip(first, QStringLiteral("coalesce(vigil, '-')")), QStringLiteral("-"));
     t->CheckBox460->setChecked(true);
     t->CheckBox461->setChecked(true);

@@ -37,6 +37,7 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     pick(b->ComboBox74, QStringLiteral("Borelo"));
     b->Button174Click();
     EXPECT_FALSE(b->Panel82->isHidden());
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Choose the vehicle, the branch and who booked it."));
     b->ComboBox75->addItem(QStringLiteral("Driver Dan"));
     pick(b->ComboBox75, QStringLiteral("Driver Dan"));
     b->dt26->setDate(QDate(2015, 3, 5));
@@ -75,6 +76,7 @@ TEST_F(VehBookTest, EachVehicleIsCheckedOnceADay) {
     auto* k = win->get<VehKmPanel>();
     k->VehicleKm1Click();
     EXPECT_TRUE(k->isHidden());
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
     win->session.UserBranch = QStringLiteral("Workshop");
     k->VehicleKm1Click();
     ASSERT_FALSE(k->isHidden());

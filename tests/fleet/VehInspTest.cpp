@@ -105,6 +105,7 @@ TEST_F(VehInspTest, ADefectIsReportedOnceAndACancelledReportLeavesTheItemOpen) {
     v->Edit322->setText(QStringLiteral("123456"));
     v->Button135Click();
     EXPECT_FALSE(v->Panel70->isHidden());
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Describe the defect and type the Km Reading."));
     v->RichEdit15->setPlainText(QStringLiteral("Jack missing"));
     v->Button135Click();
     EXPECT_TRUE(v->Panel70->isHidden());
@@ -157,7 +158,7 @@ TEST_F(VehInspTest, TheReportListsFailedItemsWithinWholeDays) {
                                      "Engine : Oil , Back Hatch : Jack /  Spanners , "));
     EXPECT_EQ(one[2], QStringLiteral("Ann , Ben  , Borelo , OK , None , 30/Jun/2015 , 02/Mar/2015 23:59:30 ,  ,"));
     EXPECT_EQ(fi::reportLines(db(), QStringLiteral("All"), QDate(2015, 3, 1), QDate(2015, 3, 2)).size(), 4);
-    EXPECT_EQ(fi::reportName(QStringLiteral("AB/1 GP"), QDateTime(QDate(2015, 3, 7), QTime(9, 5, 3))), QStringLiteral("vehinsp_AB_1 GP_2015_3_7-9_5_3.csv"));
+    EXPECT_EQ(fi::reportName(QStringLiteral("AB/1 GP"), QDateTime(QDate(2015, 3, 7), QTime(9, 5, 3))), QStringLiteral("vehinsp_AB_1 GP_2015_3_7-9_5_3"));
     EXPECT_EQ(fi::csvField(QStringLiteral("say \"hi\"")), QStringLiteral("\"say \"\"hi\"\"\""));
 
     // Run writes the file under the reports folder.
@@ -166,6 +167,7 @@ TEST_F(VehInspTest, TheReportListsFailedItemsWithinWholeDays) {
     EXPECT_EQ(v->ComboBox59->itemText(0), QStringLiteral("All"));
     v->Button129Click();
     EXPECT_TRUE(v->lastReport.isEmpty());
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Choose the vehicle (or All) for the report."));
     pick(v->ComboBox59, QStringLiteral("INS 2 GP"));
     v->DT92->setDate(QDate(2015, 3, 2));
     v->dt93->setDate(QDate(2015, 3, 2));
@@ -173,6 +175,14 @@ TEST_F(VehInspTest, TheReportListsFailedItemsWithinWholeDays) {
     QFile f(v->lastReport);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), 2);
+    // Two runs in one second: the first report keeps its file.
+    sysinfo::setNow(QDateTime(QDate(2015, 3, 7), QTime(9, 5, 3)));
+    v->Button129Click();
+    const QString before = v->lastReport;
+    v->Button129Click();
+    EXPECT_NE(v->lastReport, before);
+    EXPECT_TRUE(QFile::exists(before));
+    EXPECT_TRUE(QFile::exists(v->lastReport));
 }
 
 TEST_F(VehInspTest, ThePanelsLookWholeOnEveryScreen) {

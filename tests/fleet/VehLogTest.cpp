@@ -45,6 +45,7 @@ TEST_F(VehLogTest, ReferencesCountPerVehicleAndEventsAreDoneOnceConfirmed) {
     // Incomplete: nothing, the dialog stays.
     add(QStringLiteral("LOG 2 GP"), QStringLiteral("x"));
     EXPECT_FALSE(l->Panel177->isHidden());
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Choose the vehicle and the category, and describe the event."));
     EXPECT_EQ(l->ComboBox290->findText(QStringLiteral("SOLD 1 GP")), -1);
     EXPECT_EQ(refs(), (QStringList{QStringLiteral("LOG 1 GP/%1/1").arg(year), QStringLiteral("LOG 1 GP/%1/2").arg(year),
                                    QStringLiteral("LOG 2 GP/%1/7").arg(year)}));

@@ -68,6 +68,7 @@ TEST_F(WashTest, AWashTakesItsStockAndSetsTheOdometerInOneSave) {
     c->Edit679->setText(QStringLiteral("1"));
     c->Button340Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 1);
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("A second wash needs its reason and the amount of washing liquid used."));
     c->Edit533->setText(QStringLiteral("Muddy road"));
     c->Button340Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash where reason = 'Muddy road'")), 1);
