@@ -154,13 +154,13 @@ void GenPanel::Button527Click() { w.guard(__PRETTY_FUNCTION__, [&] { fuelMove(ge
 void GenPanel::Button323Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (Edit529->text().isEmpty() || selected() == 0) return;
-        if (!gen::litres(Edit529->text())) return fuelMessage(kLitresRefused);
-        if (gen::openPlan(w.db(), selected())) {
+        const auto litres = gen::litres(Edit529->text());
+        if (!litres) return fuelMessage(kLitresRefused);
+        if (!gen::plan(w.db(), w.session, selected(), *litres, dt73->date())) {
             Button323->setEnabled(false);
             Button324->setEnabled(true);
             return fuelMessage(QStringLiteral("A delivery is planned already: deliver it first."));
         }
-        gen::plan(w.db(), w.session, selected(), Edit529->text().trimmed(), dt73->date());
         FuelMsg->clear();
         Button323->setEnabled(false);
         Label1946->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(dt73->date()));
@@ -183,8 +183,9 @@ void GenPanel::Button324Click() {
 void GenPanel::Button485Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (selected() == 0) return;
-        if (!gen::litres(Edit530->text())) return fuelMessage(kLitresRefused);
-        const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), Edit530->text().trimmed(), Edit651->text());
+        const auto litres = gen::litres(Edit530->text());
+        if (!litres) return fuelMessage(kLitresRefused);
+        const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), *litres, Edit651->text());
         if (key == 0) {
             Button485->setEnabled(false);
             return fuelMessage(QStringLiteral("The request was decided meanwhile and no longer changes."));
