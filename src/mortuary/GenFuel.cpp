@@ -132,7 +132,7 @@ void GenPanel::Button287Click() {
 
 void GenPanel::fuelMove(gen::Fuel kind) {
     QLineEdit* box = kind == gen::Fuel::ToGenerator ? Edit508 : kind == gen::Fuel::ToBranch ? Edit509 : Edit696;
-    if (box->text().isEmpty()) return;
+    if (box->text().isEmpty()) return fuelMessage(kLitresRefused);
     const auto litres = gen::litres(box->text());
     if (!litres) return fuelMessage(kLitresRefused);
     const qlonglong g = selected();
@@ -141,10 +141,11 @@ void GenPanel::fuelMove(gen::Fuel kind) {
                          : kind == gen::Fuel::ToBranch    ? gen::toMinute(dt123->date(), dt124->time())
                                                           : QDateTime(dt136->date(), QTime(0, 0));
     const auto after = gen::moveFuel(w.db(), w.session, g, kind, *litres, when);
+    if (!after) return fuelMessage(QStringLiteral("The generator was removed meanwhile: open the list again."));
     box->clear();
     FuelMsg->clear();
     Panel119->hide();
-    if (after) refresh(*after);
+    refresh(*after);
 }
 
 void GenPanel::Button288Click() { w.guard(__PRETTY_FUNCTION__, [&] { fuelMove(gen::Fuel::ToGenerator); }); }

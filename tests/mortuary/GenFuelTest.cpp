@@ -50,7 +50,7 @@ TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "85");
 
     // Litres that are no whole number above 0 are refused before anything is written.
-    for (const char* typed : {"2.5", "-3", "0", "ten"}) {
+    for (const char* typed : {"2.5", "-3", "0", "ten", ""}) {
         p->Button287Click();
         p->Edit509->setText(QString::fromLatin1(typed));
         p->Button289Click();
@@ -59,6 +59,13 @@ TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 3);
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "85");
+
+    // The generator removed meanwhile: told, and the panel stays.
+    db().exec(QStringLiteral("delete from generat where tranid = ?"), {g});
+    p->Edit508->setText(QStringLiteral("10"));
+    p->Button288Click();
+    EXPECT_EQ(p->FuelMsg->text(), "The generator was removed meanwhile: open the list again.");
+    EXPECT_FALSE(p->Panel119->isHidden());
 }
 
 TEST_F(GenFuelTest, TwoWorkstationsMovingFuelAtOnceLoseNothing) {
