@@ -15,6 +15,7 @@
 #include "funerals/RulesPage2.h"
 #include "funerals/RulesVehicles.h"
 #include "funerals/RulesVehiclesPanel.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -124,10 +125,13 @@ void PageRules::nextpag2Click() {
                 v->T4->setTime(at.second->time());
                 break;
             }
-            const QString devices = devicesBranch(false);
-            parts << vehicles::freeDevicesSql(devices.isEmpty(), QStringLiteral("select 3, '', d.tranid, d.DevID"), false);
-            values << vehicles::freeDevicesParams(devices, vehicles::moment(v->LowerDate->date(), v->T4->time()),
-                                                  newFun ? 0 : v->state.FunSel);
+            if (MortuaryApi* m = w.get<MortuaryApi>()) {
+                const MortuaryApi::Query q = m->freeDevicesQuery(QStringLiteral("select 3, '', d.tranid, d.DevID"), devicesBranch(false),
+                                                                  vehicles::moment(v->LowerDate->date(), v->T4->time()),
+                                                                  newFun ? 0 : v->state.FunSel);
+                parts << q.sql;
+                values << q.params;
+            }
             if (v->ComboBox189->currentText().size() > 3) {
                 parts << QStringLiteral("(select 4, '', 0, cast(OnHand as char) from stock where Description = ? and Branch = ? "
                                         "order by tranid limit 1)");

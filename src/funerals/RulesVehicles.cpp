@@ -156,20 +156,4 @@ QVector<QVariant> vehicleListParams(const QString& type, const QString& branch, 
     return p;
 }
 
-QString freeDevicesSql(bool everyBranch, const QString& head, bool ordered) {
-    return head + QStringLiteral(" from lowerdev d where ") +
-           (everyBranch ? QString() : QStringLiteral("d.branch = ? and ")) +
-           QStringLiteral(
-               "not exists(select 1 from funeral f where f.LowerPlace = d.DevID and f.LowerDate > ? and f.LowerDate <= ? "
-               "and (case when f.lowerfin < f.LowerDate then f.lowerfin + interval 1 day else coalesce(f.lowerfin, f.LowerDate) end) >= ? "
-               "and f.tranid <> ?)") + (ordered ? QStringLiteral(" order by d.tranid") : QString());
-}
-
-QVector<QVariant> freeDevicesParams(const QString& branch, const QDateTime& at, qlonglong self) {
-    QVector<QVariant> p;
-    if (!branch.isEmpty()) p << branch;
-    p << at.addDays(-1) << at << at << self;
-    return p;
-}
-
 }  // namespace funerals::vehicles

@@ -74,11 +74,5 @@ QString vehicleListSql(bool everyBranch);
 QVector<QVariant> vehicleListParams(const QString& type, const QString& branch, const QDateTime& start, const QDateTime& end, qlonglong self,
                                     const QString& ownRef);
 
-// The devices free at moment L: another arrangement's lowering from
-// `lowerdate` to `lowerfin` (a lowering without an end holds its start
-// moment; an end before the start runs into the next day) must not contain L.
-// `head` selects from lowerdev d; `ordered` ends with the register's order.
-QString freeDevicesSql(bool everyBranch, const QString& head = QStringLiteral("select d.DevID"), bool ordered = true);
-QVector<QVariant> freeDevicesParams(const QString& branch, const QDateTime& at, qlonglong self);
 
 }  // namespace funerals::vehicles

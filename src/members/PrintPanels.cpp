@@ -194,7 +194,7 @@ void LettersTab::PrintMembClick() {
         }
         if (!m.accountloaded) m.AccountClick();
         // Letters go to a printer whose name holds "Report", else to the current one.
-        printing::useReportLike(w.session);
+        printing::useLike(w.session, printing::Report);
         if (!m.CContact) m.ContClick();
         if (!m.CDepen) m.DepentClick();
         const printout::Record r = screenRecord(m, w.get<PaymentShownApi>());

@@ -3,6 +3,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
 #include <optional>
 
 namespace db { class Connection; }
@@ -24,6 +26,13 @@ public:
     // (0: a new one), of one branch or of every branch (`branch` empty), in
     // the register's order.
     virtual QStringList freeDevices(db::Connection& c, const QString& branch, const QDateTime& at, qlonglong self);
+    // The same as one part of a caller's batched query: `head` ("select d.DevID")
+    // selects from lowerdev d, in no order.
+    struct Query {
+        QString sql;
+        QVector<QVariant> params;
+    };
+    virtual Query freeDevicesQuery(const QString& head, const QString& branch, const QDateTime& at, qlonglong self);
     // A device's uses since its last service; none when no device has that ID.
     virtual std::optional<int> deviceUses(db::Connection& c, const QString& devid);
     // The body registered under a tag (the newest when there are several).

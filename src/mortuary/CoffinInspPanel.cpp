@@ -171,10 +171,12 @@ void CoffinInspPan::ComboBox258Change() {
 void CoffinInspPan::Button576Click() {
     w.session.touch();
     if (ComboBox258->currentIndex() < 0) {
+        Label2646->setText(QStringLiteral("Pick the item's condition."));
         ComboBox258->setFocus();
         return;
     }
     if (Edit758->isVisibleTo(Panel170) && Edit758->text().size() <= 3) {
+        Label2646->setText(QStringLiteral("Type the IR number, four characters or more."));
         Edit758->setFocus();
         return;
     }
@@ -198,7 +200,11 @@ void CoffinInspPan::Button577Click() {
 void CoffinInspPan::Button573Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
-        if (sg105->rowCount() <= 3) return;
+        if (sg105->rowCount() <= 3) {
+            Label2646->setText(QStringLiteral("Load the items before adding one."));
+            return;
+        }
+        Label2646->clear();
         Edit762->clear();
         Edit763->clear();
         ComboBox272->setCurrentIndex(-1);
@@ -221,9 +227,11 @@ void CoffinInspPan::Button594Click() {
     if (Edit762->text().size() < 3) missing = Edit762;
     if (Edit763->text().size() <= 2) missing = Edit763;
     if (missing) {
+        Label2646->setText(QStringLiteral("Pick the item and its condition, and type an item number and an IR number of three characters or more."));
         missing->setFocus();
         return;
     }
+    Label2646->clear();
     addLine({Edit762->text(), QStringLiteral("1"), ComboBox272->currentText(), ComboBox273->currentText(), {}, Edit763->text()}, true);
     Panel174->hide();
 }
@@ -247,8 +255,18 @@ void CoffinInspPan::Button572Click() {
             }
             lines.push_back({item, sg105->cell(1, r), sg105->cell(2, r), cond, sg105->cell(4, r), sg105->cell(5, r)});
         }
-        Label2646->setText(QStringLiteral("Not saved."));   // stays when the save fails
-        K::save(w.db(), w.session.UserName, ComboBox257->currentText(), lines);
+        try {
+            K::save(w.db(), w.session.UserName, ComboBox257->currentText(), lines);
+        } catch (const db::Error& e) {
+            if (!e.outcomeUnknown()) {
+                Label2646->setText(QStringLiteral("Not saved."));
+                throw;
+            }
+            // It may stand: the lines are not offered for saving a second time.
+            Label2646->setText(db::explainSave(e, QStringLiteral("The coffin inspection")));
+            emptyGrid();
+            return;
+        }
         emptyGrid();
         Label2646->setText(QStringLiteral("Done."));
     });

@@ -1,7 +1,6 @@
 // The lowering-machine and gazebo inspections with their printed forms.
 #include "mortuary/EquipInspPanel.h"
 
-#include <QtCore/QDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -16,6 +15,7 @@
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Files.h"
 #include "shared/Printing.h"
 #include "shell/Shell.h"
 
@@ -93,7 +93,7 @@ void LowerInspPan::Button294Click() {
             return;
         }
         // The form's picture is checked first: without it nothing is stored or printed.
-        const QString file = QDir(s.curdir).filePath(QStringLiteral("lower.BMP"));
+        const QString file = files::find(s.curdir, QStringLiteral("lower.BMP"));
         const QImage picture(file);
         if (picture.isNull()) {
             LowerInspMsg->setText(QStringLiteral("The picture %1 is missing or unreadable: nothing was saved or printed.").arg(file));

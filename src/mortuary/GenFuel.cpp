@@ -132,7 +132,7 @@ void GenPanel::Button287Click() {
 
 void GenPanel::fuelMove(gen::Fuel kind) {
     QLineEdit* box = kind == gen::Fuel::ToGenerator ? Edit508 : kind == gen::Fuel::ToBranch ? Edit509 : Edit696;
-    if (box->text().isEmpty()) return;
+    if (box->text().isEmpty()) return fuelMessage(kLitresRefused);
     const auto litres = gen::litres(box->text());
     if (!litres) return fuelMessage(kLitresRefused);
     const qlonglong g = selected();
@@ -141,10 +141,11 @@ void GenPanel::fuelMove(gen::Fuel kind) {
                          : kind == gen::Fuel::ToBranch    ? gen::toMinute(dt123->date(), dt124->time())
                                                           : QDateTime(dt136->date(), QTime(0, 0));
     const auto after = gen::moveFuel(w.db(), w.session, g, kind, *litres, when);
+    if (!after) return fuelMessage(QStringLiteral("The generator was removed meanwhile: open the list again."));
     box->clear();
     FuelMsg->clear();
     Panel119->hide();
-    if (after) refresh(*after);
+    refresh(*after);
 }
 
 void GenPanel::Button288Click() { w.guard(__PRETTY_FUNCTION__, [&] { fuelMove(gen::Fuel::ToGenerator); }); }
@@ -154,13 +155,13 @@ void GenPanel::Button527Click() { w.guard(__PRETTY_FUNCTION__, [&] { fuelMove(ge
 void GenPanel::Button323Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (Edit529->text().isEmpty() || selected() == 0) return;
-        if (!gen::litres(Edit529->text())) return fuelMessage(kLitresRefused);
-        if (gen::openPlan(w.db(), selected())) {
+        const auto litres = gen::litres(Edit529->text());
+        if (!litres) return fuelMessage(kLitresRefused);
+        if (!gen::plan(w.db(), w.session, selected(), *litres, dt73->date())) {
             Button323->setEnabled(false);
             Button324->setEnabled(true);
             return fuelMessage(QStringLiteral("A delivery is planned already: deliver it first."));
         }
-        gen::plan(w.db(), w.session, selected(), Edit529->text().trimmed(), dt73->date());
         FuelMsg->clear();
         Button323->setEnabled(false);
         Label1946->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(dt73->date()));
@@ -183,8 +184,9 @@ void GenPanel::Button324Click() {
 void GenPanel::Button485Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (selected() == 0) return;
-        if (!gen::litres(Edit530->text())) return fuelMessage(kLitresRefused);
-        const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), Edit530->text().trimmed(), Edit651->text());
+        const auto litres = gen::litres(Edit530->text());
+        if (!litres) return fuelMessage(kLitresRefused);
+        const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), *litres, Edit651->text());
         if (key == 0) {
             Button485->setEnabled(false);
             return fuelMessage(QStringLiteral("The request was decided meanwhile and no longer changes."));

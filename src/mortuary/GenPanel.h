@@ -70,6 +70,7 @@ public:
     QPlainTextEdit* Memo3;
     QLineEdit* Edit655;
     QPushButton *Button322, *Button321;
+    QLabel* InspMsg;
     QFrame* Panel156;
     std::unique_ptr<ui::StringGrid> sg51;
     QPushButton *Button495, *Button496, *Button494;

@@ -18,7 +18,7 @@ constexpr int kPartSlots = 10;
 }
 
 void GenPanel::buildService() {
-    Panel130 = ui::hiddenPanel(this, "Panel130", 190, 90, 410, 260);
+    Panel130 = ui::hiddenPanel(this, "Panel130", 190, 90, 410, 282);
     ui::title(Panel130, "InspTitle", QStringLiteral("Generator Inspection"), 8, 6);
     ui::label(Panel130, "InspCap", QStringLiteral("Indicate generator problems :"), 8, 30);
     Memo3 = ui::make<QPlainTextEdit>(Panel130, "Memo3");
@@ -26,6 +26,8 @@ void GenPanel::buildService() {
     Edit655 = field(Panel130, "Edit655", QStringLiteral("Fuel at branch"), 110, 190, 80);
     Button322 = ui::button(Panel130, "Button322", QStringLiteral("OK"), 246, 226);
     Button321 = ui::button(Panel130, "Button321", QStringLiteral("Close"), 327, 226);
+    InspMsg = ui::label(Panel130, "InspMsg", QString(), 8, 258, 394);
+    ui::setRed(InspMsg);
     ui::onClick(Button322, [this] { Button322Click(); });
     ui::onClick(Button321, [this] { w.session.touch(); Panel130->hide(); });
 
@@ -79,13 +81,15 @@ void GenPanel::Button320Click() {
     w.session.touch();
     Memo3->clear();
     Edit655->clear();
+    InspMsg->clear();
     Panel130->show();
     Panel130->raise();
 }
 
 void GenPanel::Button322Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (Memo3->toPlainText().size() <= 5 || selected() == 0) return;
+        if (Memo3->toPlainText().size() <= 5) return InspMsg->setText(QStringLiteral("Describe the problems in six characters or more."));
+        if (selected() == 0) return;
         gen::inspect(w.db(), w.session, selected(), Memo3->toPlainText(), Edit655->text());
         Panel130->hide();
     });

@@ -141,10 +141,15 @@ std::optional<Event> lastDelivery(db::Connection& c, qlonglong generator) {
                               {generator}));
 }
 
-void plan(db::Connection& c, const Session& s, qlonglong generator, const QString& litres, const QDate& transport) {
-    c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
-                          "values (?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp)"),
-           {generator, litres, transport, s.UserName});
+bool plan(db::Connection& c, const Session& s, qlonglong generator, int litres, const QDate& transport) {
+    // Two plans at once meet as a deadlock; run again, the second finds the first.
+    return db::inTransaction(c, [&] {
+        return c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
+                                     "select ?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp from dual "
+                                     "where not exists (select 1 from genevent where generat = ? and genwhat = 'FUEL PLAN' "
+                                     "and endtime < '1971-01-01')"),
+                      {generator, QString::number(litres), transport, s.UserName, generator}) == 1;
+    });
 }
 
 bool deliver(db::Connection& c, const Session& s, qlonglong generator) {
@@ -159,17 +164,19 @@ std::optional<Event> openExchange(db::Connection& c, qlonglong generator) {
                               {generator}));
 }
 
-qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, const QString& litres, const QString& where) {
+qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres, const QString& where) {
+    // Held as the number, not as typed: done finds the request by these litres.
+    const QString quan = QString::number(litres);
     if (key == 0) {
         c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, gennote, genuser) values (?, 'Ech', ?, current_timestamp, ?, ?)"),
-               {generator, litres, where, s.UserName});
+               {generator, quan, where, s.UserName});
         return qlonglong(c.lastInsertId());
     }
     // A request may change only while it is undecided and open.
     const quint64 n = c.exec(QStringLiteral("update genevent set quan = ?, starttime = current_timestamp, gennote = ?, genuser = ? "
                                             "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' "
                                             "and (echdone is null or echdone = 'No')"),
-                             {litres, where, s.UserName, key});
+                             {quan, where, s.UserName, key});
     return n == 1 ? key : 0;
 }
 

@@ -63,7 +63,9 @@ std::optional<Generator> moveFuel(db::Connection& c, const Session& s, qlonglong
 // The open delivery plan ("FUEL PLAN" not yet delivered) and the latest delivered one.
 std::optional<Event> openPlan(db::Connection& c, qlonglong generator);
 std::optional<Event> lastDelivery(db::Connection& c, qlonglong generator);
-void plan(db::Connection& c, const Session& s, qlonglong generator, const QString& litres, const QDate& transport);
+// Plans a delivery unless one is open already (false then, nothing written);
+// the check and the insert are one statement, so two workstations never both plan.
+bool plan(db::Connection& c, const Session& s, qlonglong generator, int litres, const QDate& transport);
 // Closes the open plan; false when there was none.
 bool deliver(db::Connection& c, const Session& s, qlonglong generator);
 
@@ -71,7 +73,7 @@ bool deliver(db::Connection& c, const Session& s, qlonglong generator);
 std::optional<Event> openExchange(db::Connection& c, qlonglong generator);
 // A new request (key 0) or a change of the open, undecided one; returns its
 // key, or 0 when the request was decided meanwhile (nothing written).
-qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, const QString& litres, const QString& where);
+qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres, const QString& where);
 // The decision on an undecided open request; false when it was decided or done meanwhile.
 bool decide(db::Connection& c, const Session& s, qlonglong key, bool approved);
 enum class Done { Done, NotApproved, Gone };

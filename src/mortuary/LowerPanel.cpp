@@ -163,8 +163,12 @@ void LowerPan::NewLowerSaveClick() {
             return;
         }
         const std::optional<L::Serviced> s = L::service(w.db(), id, branch, *uses, date);
+        if (!s) {
+            Label287->setText(QStringLiteral("No device %1 is registered (erased elsewhere?).").arg(id));
+            Label287->show();
+            return;
+        }
         NewLower->hide();
-        if (!s) return;
         for (int r = 1; r < LowerGrid->rowCount(); ++r)
             if (LowerGrid->cell(0, r) == id) putRow(r, {id, branch, QString::number(*uses), dateText(date), dateText(s->prevserv)});
     });
@@ -189,7 +193,10 @@ void LowerPan::DelDevClick() {
 void LowerPan::DelDevYesClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
-        if (!SureDelDev->isChecked()) return;
+        if (!SureDelDev->isChecked()) {
+            RemDevMsg->setText(QStringLiteral("Tick \"I Am Sure\" to erase the device."));
+            return;
+        }
         const QString id = SelDevRem->currentText();
         if (id.isEmpty()) return;
         if (!mortuary::lower::remove(w.db(), id)) {

@@ -47,23 +47,29 @@ std::optional<int> uses(const QString& text) {
 }  // namespace mortuary::lower
 
 // The arrangement wizard's questions about the devices.
-QStringList MortuaryApi::freeDevices(db::Connection& c, const QString& branch, const QDateTime& at, qlonglong self) {
+MortuaryApi::Query MortuaryApi::freeDevicesQuery(const QString& head, const QString& branch, const QDateTime& at, qlonglong self) {
     // Another arrangement's lowering runs from LowerDate to lowerfin (one
     // without an end holds its start moment; an end before the start runs
     // into the next day); the device is free when no such lowering holds `at`.
-    QString sql = QStringLiteral("select d.DevID from lowerdev d where ");
-    db::Params p;
+    Query q{head + QStringLiteral(" from lowerdev d where "), {}};
     if (!branch.isEmpty()) {
-        sql += QStringLiteral("d.branch = ? and ");
-        p << branch;
+        q.sql += QStringLiteral("d.branch = ? and ");
+        q.params << branch;
     }
-    sql += QStringLiteral(
+    q.sql += QStringLiteral(
         "not exists(select 1 from funeral f where f.LowerPlace = d.DevID and f.LowerDate > ? and f.LowerDate <= ? "
         "and (case when f.lowerfin < f.LowerDate then f.lowerfin + interval 1 day else coalesce(f.lowerfin, f.LowerDate) end) >= ? "
-        "and f.tranid <> ?) order by d.tranid");
-    p << at.addDays(-1) << at << at << self;
+        "and f.tranid <> ?)");
+    q.params << at.addDays(-1) << at << at << self;
+    return q;
+}
+
+QStringList MortuaryApi::freeDevices(db::Connection& c, const QString& branch, const QDateTime& at, qlonglong self) {
+    const Query q = freeDevicesQuery(QStringLiteral("select d.DevID"), branch, at, self);
+    db::Params p;
+    for (const QVariant& v : q.params) p << v;
     QStringList out;
-    for (const db::Row& r : c.query(sql, p)) out << r.str(u"DevID");
+    for (const db::Row& r : c.query(q.sql + QStringLiteral(" order by d.tranid"), p)) out << r.str(u"DevID");
     return out;
 }
 

@@ -150,7 +150,11 @@ void MortTempPan::MortuaryTemp1Click() {
             combobox62->setCurrentIndex(-1);
             Button151->setEnabled(false);
             Panel73->hide();
-            ComboBox63->setEditText(s.UserBranch);
+            {
+                // Its handler runs once, below.
+                const QSignalBlocker quiet(ComboBox63);
+                ComboBox63->setEditText(s.UserBranch);
+            }
             ComboBox63->setEnabled(false);
             DT75->setEnabled(false);
             Dt76->setEnabled(false);
@@ -162,6 +166,7 @@ void MortTempPan::MortuaryTemp1Click() {
             Panel73->show();
             Panel73->raise();
             ComboBox63->setEnabled(true);
+            const QSignalBlocker quiet(ComboBox63);
             ComboBox63->setCurrentIndex(-1);
             ComboBox63->setEditText(QString());
             DT75->setEnabled(true);
@@ -260,7 +265,7 @@ void MortTempPan::Button475Click() {
 
 // --- the charts --------------------------------------------------------------
 
-void MortTempPan::show(QChartView* chart, const QString& title, const std::vector<C::Bar>& bars) {
+void MortTempPan::drawChart(QChartView* chart, const QString& title, const std::vector<C::Bar>& bars) {
     QChart* c = chart->chart();
     c->setTitle(title);
     auto* series = static_cast<QBarSeries*>(c->series().value(0));
@@ -310,8 +315,8 @@ void MortTempPan::drawTemp(bool open) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString title = QStringLiteral("Mortuary Temperature  ") + ui::shortDate(DT17->date()) + QStringLiteral(" To ") +
                               ui::shortDate(dt18->date());
-        show(Chart1, title, {});
-        show(Chart1, title, C::tempBars(w.db(), combobox62->currentText(), {DT17->date(), dt18->date(), open}));
+        drawChart(Chart1, title, {});
+        drawChart(Chart1, title, C::tempBars(w.db(), combobox62->currentText(), {DT17->date(), dt18->date(), open}));
     });
 }
 
@@ -342,8 +347,8 @@ void MortTempPan::Button144Click() {
 void MortTempPan::drawWater(bool lookBack) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString title = QStringLiteral("Water Meter  ") + ui::shortDate(DT17->date()) + QStringLiteral(" To ") + ui::shortDate(dt18->date());
-        show(Chart2, title, {});
-        show(Chart2, title, C::waterBars(w.db(), ComboBox202->currentText(), DT17->date(), lookBack));
+        drawChart(Chart2, title, {});
+        drawChart(Chart2, title, C::waterBars(w.db(), ComboBox202->currentText(), DT17->date(), lookBack));
     });
 }
 

@@ -71,6 +71,6 @@ private:
     void notSaved(bool audit);
     void drawTemp(bool open);
     void drawWater(bool lookBack);
-    void show(QChartView* chart, const QString& title, const std::vector<mortuary::chart::Bar>& bars);
+    void drawChart(QChartView* chart, const QString& title, const std::vector<mortuary::chart::Bar>& bars);
     Shell& w;
 };

@@ -61,14 +61,6 @@ QString tagPrefix(const QString& branch) {
 
 QString tagText(const QString& branch, const QString& card) { return tagPrefix(branch) + card.rightJustified(7, QLatin1Char('0')); }
 
-QString tagPrinter(const QString& current, const QStringList& printers) {
-    if (current.contains(QLatin1String("Card"))) return current;
-    QString found = current;
-    for (int i = 0; i < 7 && i < printers.size(); ++i)
-        if (printers[i].contains(QLatin1String("Card"))) found = printers[i];
-    return found;
-}
-
 void drawFront(print::Canvas& c, const QString& branch, const QString& card, const QImage& picture) {
     c.setFont(arial(14));
     c.text(40, 30, branch);
@@ -145,9 +137,7 @@ void TagPrint::PrintTagClick() {
         }
         const QString tag = mortuary::tagText(branch, card);
         const printing::Choice before = printing::chosen(s);
-        QStringList printers;
-        for (int i = 0; i < 7; ++i) printers << print::printerAt(i);
-        const QString printer = mortuary::tagPrinter(print::currentPrinter(), printers);
+        const QString printer = printing::printerLike(print::currentPrinter(), print::systemPrinters(), QStringLiteral("Card"));
         QString why;
         auto job = printing::startJob(s, printer, QStringLiteral("Body tag ") + tag, &why);
         if (!job) return tell(why + QStringLiteral(" Nothing was printed."));

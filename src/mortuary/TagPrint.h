@@ -18,9 +18,6 @@ namespace mortuary {
 QString tagPrefix(const QString& branch);
 // The prefix and the card number padded with zeros to seven characters.
 QString tagText(const QString& branch, const QString& card);
-// The printer tags go to: the current one when its name holds "Card", else
-// the last of the first seven printers whose name does, else the current one.
-QString tagPrinter(const QString& current, const QStringList& printers);
 // The two sides as drawn, in the printer's own pixels.
 void drawFront(print::Canvas& c, const QString& branch, const QString& card, const QImage& picture);
 void drawBack(print::Canvas& c, const QString& card, QImage& image5, const QString& tag);

@@ -37,13 +37,18 @@ bool useNamed(Session& s, const QString& printer) {
     return true;
 }
 
-void useReportLike(Session& s) {
-    if (print::currentPrinter().contains(QLatin1String("Report"))) return;
-    const QStringList all = print::systemPrinters();
-    QString last;
-    for (int i = 0; i < all.size() && i < 7; ++i)
-        if (all[i].contains(QLatin1String("Report"))) last = all[i];
-    if (!last.isEmpty()) useNamed(s, last);
+QString printerLike(const QString& current, const QStringList& printers, const QString& word) {
+    if (current.contains(word)) return current;
+    QString last = current;
+    for (int i = 0; i < printers.size() && i < 7; ++i)
+        if (printers[i].contains(word)) last = printers[i];
+    return last;
+}
+
+void useLike(Session& s, const QString& word) {
+    const QString current = print::currentPrinter();
+    const QString p = printerLike(current, print::systemPrinters(), word);
+    if (p != current) useNamed(s, p);
 }
 
 void reset(Session& s) { s.PrinterSetTo.clear(); }

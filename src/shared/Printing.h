@@ -4,6 +4,7 @@
 // Every choice of printer goes through here, so that PrinterSetTo always says
 // what was chosen last and the next slip or report switches back to its own.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <memory>
 
 #include "shared/Session.h"
@@ -32,9 +33,12 @@ inline void useReportPrinter(Session& s) { use(s, Report); }
 // login) becomes current and is recorded as chosen. False, changing nothing,
 // when the system has no such printer.
 bool useNamed(Session& s, const QString& printer);
-// The letters' report printer: unless the current printer's name holds
-// "Report", the last of the first seven printers whose name holds it.
-void useReportLike(Session& s);
+// A printer found by a word in its name (the letters' "Report", the tags'
+// "Card"): the current printer when its name holds the word, else the last of
+// the first seven printers whose name holds it, else the current one.
+QString printerLike(const QString& current, const QStringList& printers, const QString& word);
+// That printer becomes current (nothing changes when none holds the word).
+void useLike(Session& s, const QString& word);
 
 // The logical printers' queues changed: the next print path switches again.
 void reset(Session& s);

@@ -83,6 +83,9 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     // Saving an empty inspection stores nothing and says it is done.
     p->Button572Click();
     EXPECT_EQ(p->Label2646->text(), QStringLiteral("Done."));
+    p->Button573Click();
+    EXPECT_FALSE(p->Panel174->isVisibleTo(p));
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("Load the items before adding one."));
     p->Button571Click();
     ASSERT_EQ(p->sg105->rowCount(), 4);
     // An unknown coffin is a problem, with an IR number of four characters or more.
@@ -93,6 +96,7 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     p->Edit758->setText(QStringLiteral("IR1"));
     p->Button576Click();
     EXPECT_TRUE(p->Panel170->isVisibleTo(p));
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("Type the IR number, four characters or more."));
     p->Edit758->setText(QStringLiteral("IR12"));
     p->Button576Click();
     EXPECT_FALSE(p->Panel170->isVisibleTo(p));
@@ -116,6 +120,8 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     p->Edit763->setText(QStringLiteral("IR"));
     p->Button594Click();
     EXPECT_TRUE(p->Panel174->isVisibleTo(p));
+    EXPECT_EQ(p->Label2646->text(),
+              QStringLiteral("Pick the item and its condition, and type an item number and an IR number of three characters or more."));
     p->Edit763->setText(QStringLiteral("IR7"));
     p->Button594Click();
     EXPECT_FALSE(p->Panel174->isVisibleTo(p));
@@ -129,7 +135,7 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     c.faults = nullptr;
     EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), 0);
     EXPECT_EQ(p->sg105->cell(0, 4), QStringLiteral("B-9"));
-    EXPECT_NE(p->Label2646->text(), QStringLiteral("Done."));
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("Not saved."));
 
     p->Button572Click();
     EXPECT_EQ(p->Label2646->text(), QStringLiteral("Done."));
@@ -144,6 +150,15 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     // Inspected today, the items drop out of the next list; the unknown line comes back.
     p->Button571Click();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Unknown|3|Casket CF001|||")});
+
+    // A COMMIT whose answer is lost and cannot be looked up is not called "not saved".
+    condition(1, QStringLiteral("There is a problem with this coffin"), QStringLiteral("IR55"));
+    injectCommitFault(c, CommitFault::Unknown);
+    p->Button572Click();
+    c.faults = nullptr;
+    EXPECT_TRUE(p->Label2646->text().startsWith(QStringLiteral("The coffin inspection may have been saved: "))) << p->Label2646->text().toStdString();
+    EXPECT_EQ(p->sg105->cell(0, 1), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), 5);
 }
 
 TEST_F(CoffinInspTest, WithoutTheRightThePanelStaysShutAndSaysWhy) {

@@ -80,7 +80,8 @@ TEST_F(EquipInspTest, LoweringMachineFormIsStoredAndPrintedWhenComplete) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from lowercheck")), 0);
     EXPECT_TRUE(rec.jobs.empty());
 
-    picture();
+    // The picture is found whatever the case of its name.
+    QImage(120, 80, QImage::Format_RGB32).save(QDir(folder()).filePath(QStringLiteral("LOWER.bmp")), "BMP");
     p = machine(QStringLiteral("LD1"), QStringLiteral("Yes"), QStringLiteral("No"));
     EXPECT_TRUE(p->isHidden());
     EXPECT_EQ(p->ComboBox130->count(), 2);   // the machines of the register, read once

@@ -1,5 +1,7 @@
 // Fuel movements, the delivery plan and the exchange request.
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "GenFixture.h"
 #include "mortuary/Generators.h"
@@ -48,7 +50,7 @@ TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "85");
 
     // Litres that are no whole number above 0 are refused before anything is written.
-    for (const char* typed : {"2.5", "-3", "0", "ten"}) {
+    for (const char* typed : {"2.5", "-3", "0", "ten", ""}) {
         p->Button287Click();
         p->Edit509->setText(QString::fromLatin1(typed));
         p->Button289Click();
@@ -57,6 +59,13 @@ TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 3);
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "85");
+
+    // The generator removed meanwhile: told, and the panel stays.
+    db().exec(QStringLiteral("delete from generat where tranid = ?"), {g});
+    p->Edit508->setText(QStringLiteral("10"));
+    p->Button288Click();
+    EXPECT_EQ(p->FuelMsg->text(), "The generator was removed meanwhile: open the list again.");
+    EXPECT_FALSE(p->Panel119->isHidden());
 }
 
 TEST_F(GenFuelTest, TwoWorkstationsMovingFuelAtOnceLoseNothing) {
@@ -96,6 +105,39 @@ TEST_F(GenFuelTest, APlanWaitsForItsDelivery) {
     EXPECT_EQ(p->Label1944->text(), "Ilse Doorn " + today);
     EXPECT_TRUE(p->Label1946->text().isEmpty());
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "40") << "a delivery changes no total";
+}
+
+TEST_F(GenFuelTest, LitresTypedWithALeadingZeroAreHeldAsTheNumber) {
+    openFuel(QStringLiteral("Tobi Varnell"));
+    p->Edit529->setText(QStringLiteral("050"));
+    p->Button323Click();
+    EXPECT_EQ(events(QStringLiteral("FUEL PLAN")), QStringList{QStringLiteral("50")});
+    p->Button323Click();
+    EXPECT_EQ(p->FuelMsg->text(), "A delivery is planned already: deliver it first.");
+    EXPECT_EQ(events(QStringLiteral("FUEL PLAN")), QStringList{QStringLiteral("50")});
+    p->Edit530->setText(QStringLiteral("050"));
+    p->Button485Click();
+    EXPECT_EQ(events(QStringLiteral("Ech")), QStringList{QStringLiteral("50")});
+    tick(p->CheckBox499, [&] { p->CheckBox499Click(); });
+    p->Button325Click();
+    EXPECT_TRUE(p->FuelMsg->text().isEmpty()) << p->FuelMsg->text().toStdString();
+    EXPECT_EQ(events(QStringLiteral("FUEL EXCH")), QStringList{QStringLiteral("50")});
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "-10");
+}
+
+TEST_F(GenFuelTest, TwoWorkstationsPlanningAtOnceMakeOnePlan) {
+    g = givenGenerator(QStringLiteral("GEN-1"));
+    const Session s;
+    std::atomic<int> planned = 0;
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t)
+        ts.emplace_back([&] {
+            auto c = newConnection();
+            for (int i = 0; i < 5; ++i) planned += mortuary::gen::plan(*c, s, g, 20, QDate(2015, 3, 9)) ? 1 : 0;
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(planned, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")), 1);
 }
 
 TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {

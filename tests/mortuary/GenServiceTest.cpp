@@ -98,6 +98,7 @@ TEST_F(GenServiceTest, InspectionsAndTheNextService) {
     p->Memo3->setPlainText(QStringLiteral("leaks"));
     p->Button322Click();
     EXPECT_FALSE(p->Panel130->isHidden()) << "five characters do nothing";
+    EXPECT_EQ(p->InspMsg->text(), "Describe the problems in six characters or more.");
     EXPECT_EQ(count(QStringLiteral("select count(*) from geninsp")), 0);
     p->Memo3->setPlainText(QStringLiteral("leaks\n"));
     p->Edit655->setText(QStringLiteral("20"));

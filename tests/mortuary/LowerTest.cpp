@@ -92,6 +92,14 @@ TEST_F(LowerTest, ServiceMovesTheDateIntoPreviousOnlyWhenItChanges) {
     p->NewLowerSaveClick();
     EXPECT_TRUE(p->Label287->isVisibleTo(p));
     EXPECT_EQ(one(QStringLiteral("select lastserv from lowerdev")), QStringLiteral("2"));
+    // A device erased elsewhere meanwhile: told, and the dialog stays.
+    p->LowerGridSelectCell(0, 1);
+    db().exec(QStringLiteral("delete from lowerdev where devid = 'LD-7'"));
+    p->NewDevServ->setText(QStringLiteral("4"));
+    p->NewLowerSaveClick();
+    EXPECT_TRUE(p->NewLower->isVisibleTo(p));
+    EXPECT_TRUE(p->Label287->isVisibleTo(p));
+    EXPECT_EQ(p->Label287->text(), QStringLiteral("No device LD-7 is registered (erased elsewhere?)."));
 }
 
 TEST_F(LowerTest, GridGrowsPastSixAndShrinksBackOnErase) {
@@ -107,6 +115,7 @@ TEST_F(LowerTest, GridGrowsPastSixAndShrinksBackOnErase) {
     p->SelDevRem->setCurrentIndex(1);
     p->DelDevYesClick();
     EXPECT_EQ(count(QStringLiteral("select count(*) from lowerdev")), 8);
+    EXPECT_EQ(p->RemDevMsg->text(), QStringLiteral("Tick \"I Am Sure\" to erase the device."));
     p->SureDelDev->setChecked(true);
     p->DelDevYesClick();
     EXPECT_FALSE(p->RemDev->isVisibleTo(p));

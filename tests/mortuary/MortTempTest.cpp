@@ -132,6 +132,23 @@ TEST_F(MortTempTest, BranchUsersRecordTheirOwnSiteAtTheServersTime) {
     }
 }
 
+TEST_F(MortTempTest, OpeningLooksTheSitesMetersUpOnce) {
+    for (const QString& branch : {QStringLiteral("Castry"), QStringLiteral("Head Office")}) {
+        SCOPED_TRACE(branch.toStdString());
+        logIn(branch);
+        p = win->get<MortTempPan>();
+        int lookups = 0;
+        win->db().faults = [&](bool after, const QString& sql) {
+            if (!after && sql.contains(QLatin1String("from morttemp"))) ++lookups;
+            return false;
+        };
+        p->MortuaryTemp1Click();
+        win->db().faults = nullptr;
+        EXPECT_LE(lookups, 1);
+        win.reset();
+    }
+}
+
 TEST_F(MortTempTest, TheSitesLatestMetersShow) {
     sysinfo::setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
     reading(QStringLiteral("Borelo"), QStringLiteral("2"), QStringLiteral("2026-03-02 08:00"), QStringLiteral("900"), QStringLiteral("50"));

@@ -4,6 +4,7 @@
 #include "BodyFixture.h"
 #include "mortuary/TagPrint.h"
 #include "platform/print/Printers.h"
+#include "shared/Printing.h"
 #include "signup/Api.h"
 
 using namespace testing_hvx;
@@ -22,7 +23,8 @@ TEST(TagRules, TagTextAndCardPrinter) {
         {"Report", {"Report", "Receipt"}, "Report"},
         {"Report", {"a", "b", "c", "d", "e", "f", "g", "Card H"}, "Report"},   // only the first seven are looked at
     };
-    for (const P& c : cases) EXPECT_EQ(mortuary::tagPrinter(QString::fromLatin1(c.current), c.printers), QString::fromLatin1(c.chosen));
+    for (const P& c : cases)
+        EXPECT_EQ(printing::printerLike(QString::fromLatin1(c.current), c.printers, QStringLiteral("Card")), QString::fromLatin1(c.chosen));
 }
 
 class TagPrintTest : public BodyTest {
