@@ -128,6 +128,8 @@ public:
     void Button336Click();
     void TabSheet25Enter();
 
+    // After a save elsewhere: the history grid refilled when that vehicle is open here.
+    void refresh(const QString& regnr, fleet::Grid g);
     // The loaded vehicle.
     qlonglong key() const;
     int VehRow = 0;

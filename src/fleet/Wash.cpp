@@ -7,9 +7,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
+#include "fleet/Rules.h"
 #include "fleet/VehiclePanel.h"
 #include "members/Api.h"
 #include "platform/dialogs/Dialogs.h"
@@ -39,9 +41,16 @@ std::optional<int> amount(const QString& typed) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash& w, bool firstAttempt) {
+Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash& typed, bool firstAttempt) {
+    const auto km = fleet::rules::whole(typed.vehkm);
+    if (!km) return {false, fleet::odometerRefusal({fleet::Reading::NotWhole, {}}, typed.vehreg, typed.vehkm) + kNotRecorded};
+    Wash w = typed;
+    w.vehkm = QString::number(*km);
     try {
         db::inSave(c, [&] {
+            // The odometer by the vehicle record's rule, against the reading on file now.
+            const fleet::OdometerSet odo = fleet::setOdometer(c, w.vehreg, w.vehkm);
+            if (odo.result != fleet::Reading::Taken) throw Refused{fleet::odometerRefusal(odo, w.vehreg, w.vehkm) + kNotRecorded};
             // The wash first, on a first attempt only when the vehicle has none that day.
             const QString cols = QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, nowdate, reason, vehkm, polish, washam, polam, param, "
                                                 "silam, intclean, vacu, preinsp, posinsp) ");
@@ -80,7 +89,6 @@ Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash
                     if (!posted[i].found)
                         throw Refused{QStringLiteral("%1 has no stock row for %2; the wash was not recorded.").arg(s.UserBranch, lines[i].key)};
             }
-            c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ?"), {w.vehkm, w.vehreg});
         });
     } catch (const Refused& r) {
         return {r.why.isEmpty(), r.why};
@@ -244,6 +252,14 @@ void WashPanel::Button340Click() {
             return;
         }
         w.closePanel(this);
+        // The vehicle's Wash tab, where its record is open, fills again.
+        if (auto* v = w.built<VehiclePan>()) {
+            v->washloaded = false;
+            auto* tabs = w.built<FuelTabs>();
+            if (tabs && !v->NewVeh->isHidden() && v->NewReg->text() == x.vehreg && v->PageControl4->currentWidget() == tabs->TabSheet27)
+                fleet::afterSave(w, QStringLiteral("The wash of %1 is recorded").arg(x.vehreg), QStringLiteral("the Wash tab could not be refreshed"),
+                                 [&] { tabs->TabSheet27Enter(); });
+        }
     });
 }
 
@@ -253,6 +269,7 @@ void WashPanel::Button341Click() {
 
 void WashPanel::Button480Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
         Panel152->show();
         Panel152->raise();
         std::vector<QStringList> rows;
@@ -266,6 +283,7 @@ void WashPanel::Button480Click() {
 void WashPanel::StringGrid15SelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (StringGrid15->cell(col, row) != QLatin1String("No")) return;
+        if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
         w.db().exec(QStringLiteral("update vehwash set conwho = ?, conwhen = current_timestamp where tranid = ? and conwho is null"),
                     {w.session.UserName, StringGrid15->cell(0, row).toLongLong()});
         StringGrid15->setCell(col, row, QStringLiteral("Yes"));
@@ -343,6 +361,7 @@ void FuelTabs::Button510Click() {
 
 void FuelTabs::Button512Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         w.db().exec(QStringLiteral("update vehicle set fuelcomm = ? where regnr = ?"), {Memo25->toPlainText(), v.NewReg->text()});
         hide();
     });
