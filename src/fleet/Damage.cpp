@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
@@ -153,6 +154,7 @@ bool DamagePanel::decider() const {
 
 void DamagePanel::Button122Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::AddDamages)) return;
         show();
         raise();
         Label1406->clear();
@@ -245,6 +247,8 @@ void DamagePanel::Button121Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         fleet::damage::Event e;
         e.tranid = Label1406->text().toLongLong();
+        // A new event needs "Add Damages", as its button does.
+        if (!fleet::allowed(w, e.tranid == 0 ? fleet::rights::AddDamages : fleet::rights::Register)) return;
         e.vehreg = v.NewReg->text();
         if (e.vehreg.size() <= 3) {
             dialogs::message(QStringLiteral("Open a vehicle first: the event is recorded against it."));
@@ -274,8 +278,14 @@ void DamagePanel::Button121Click() {
         e.saldeduc = CheckBox339->isChecked();
         e.netcheck = CheckBox456->isChecked();
         e.deductionDone = SalDone->isChecked() && Label1544->isHidden();
-        fleet::damage::save(w.db(), w.session, e);
+        const fleet::damage::Saved saved = fleet::damage::save(w.db(), w.session, e);
         hide();
+        fleet::afterSave(w, QStringLiteral("Damage event %1 is saved").arg(saved.tranid), QStringLiteral("the damage list could not be refreshed"), [&] {
+            // The list as it was shown: filtered, or the vehicle's history.
+            for (QCheckBox* box : {CheckBox134, CheckBox200, CheckBox201})
+                if (box->isChecked()) return filter(box, box == CheckBox134 ? QString() : box == CheckBox200 ? QStringLiteral("N") : QStringLiteral("Y"));
+            v.refresh(e.vehreg, fleet::Damage);
+        });
     });
 }
 
@@ -286,6 +296,10 @@ void DamagePanel::Button120Click() {
 void DamagePanel::decision(QCheckBox* box, const char* value) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong key = Label1406->text().toLongLong();
+        if (!fleet::allowed(w, fleet::rights::Register)) {
+            box->setChecked(!box->isChecked());
+            return;
+        }
         // The list of deciders may have changed since the row was opened.
         const QString refusal = !decider() ? fleet::damage::kNotDecider : key == 0 ? fleet::damage::kNotSaved : QString();
         if (!refusal.isEmpty()) {

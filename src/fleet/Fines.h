@@ -69,6 +69,7 @@ private:
     Shell& w;
     bool mayView() const;
     void emptyForm();
+    void fillList();
 };
 
 class BranchInspPanel : public QFrame {

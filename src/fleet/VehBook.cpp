@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Registers.h"
 #include "funerals/Api.h"
@@ -82,6 +83,7 @@ void VehBookPanel::dt29Change() {
 
 void VehBookPanel::Button173Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::ManualTrips)) return;
         Panel82->show();
         Panel82->raise();
         dt26->setDate(sysinfo::today());
@@ -106,6 +108,7 @@ void VehBookPanel::Button173Click() {
 
 void VehBookPanel::Button174Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::ManualTrips)) return;
         if (ComboBox73->currentText().isEmpty() || ComboBox74->currentText().isEmpty() || ComboBox75->currentText().isEmpty()) {
             dialogs::message(QStringLiteral("Choose the vehicle, the branch and who booked it."));
             return;
@@ -118,6 +121,9 @@ void VehBookPanel::Button174Click() {
         b.end = QDateTime(dt26->date(), QTime(9, 0));
         w.get<FuneralsApi>()->bookVehicle(w.db(), b);
         Panel82->hide();
+        // The day's list shows the new booking when it is that day's.
+        fleet::afterSave(w, QStringLiteral("The booking of %1 is saved").arg(b.vehicle), QStringLiteral("the list could not be refreshed"),
+                         [&] { dt29Change(); });
     });
 }
 
@@ -185,14 +191,18 @@ VehKmPanel::VehKmPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::onClick(Button483, [this] { Button483Click(); });
 }
 
+bool VehKmPanel::mayCheck() {
+    const Session& s = w.session;
+    if (s.UserBranch == QLatin1String("Workshop") || s.UserBranch == QLatin1String("Head Office") ||
+        userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName))
+        return true;
+    dialogs::message(QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
+    return false;
+}
+
 void VehKmPanel::VehicleKm1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const Session& s = w.session;
-        if (s.UserBranch != QLatin1String("Workshop") && s.UserBranch != QLatin1String("Head Office") &&
-            !userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName)) {
-            dialogs::message(QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
-            return;
-        }
+        if (!mayCheck()) return;
         w.openPanel(this);
         Edit649->clear();
         ComboBox205->clear();
@@ -205,6 +215,7 @@ void VehKmPanel::Button470Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const int i = ComboBox205->currentIndex();
         if (i < 0 || Edit649->text().size() <= 2) return;
+        if (!mayCheck()) return;
         w.db().exec(QStringLiteral("insert into vehkm (vehreg, kmdate, kmread, `user`) values (?, current_timestamp, ?, ?)"),
                     {ComboBox205->currentText(), Edit649->text(), w.session.UserName});
         ComboBox205->removeItem(i);

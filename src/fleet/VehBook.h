@@ -62,4 +62,5 @@ public:
 
 private:
     Shell& w;
+    bool mayCheck();   // Workshop, Head Office or the administrator, asked at each click
 };
