@@ -49,6 +49,18 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
     }
 }
 
+bool outcomeKnown(Shell& w, const QString& what, const std::function<void()>& save, const std::function<void()>& withdraw) {
+    try {
+        save();
+        return true;
+    } catch (const db::Error& e) {
+        if (!e.outcomeUnknown()) throw;
+        withdraw();
+        w.report(db::explainSave(e, what));
+        return false;
+    }
+}
+
 void say(QLabel* line, const QString& text, bool done) {
     line->setText(text);
     if (done) ui::setGreen(line);

@@ -61,6 +61,12 @@ bool allowedCentral(Shell& w, const QString& what);
 // is reported as "<saved>, but <what> ..." and never as the save's own failure.
 void afterSave(Shell& w, const QString& saved, const QString& what, const std::function<void()>& work);
 
+// Runs a save. When its outcome stays unknown (the COMMIT's answer lost and
+// its key not found in time) that is said, naming what the save was about,
+// and `withdraw` takes the save off the screen so that it is not offered
+// again before someone has looked; false then. Other errors go on.
+bool outcomeKnown(Shell& w, const QString& what, const std::function<void()>& save, const std::function<void()>& withdraw);
+
 // A panel's message line: red for a refusal, green for what was done.
 void say(QLabel* line, const QString& text, bool done);
 

@@ -278,7 +278,10 @@ void DamagePanel::Button121Click() {
         e.saldeduc = CheckBox339->isChecked();
         e.netcheck = CheckBox456->isChecked();
         e.deductionDone = SalDone->isChecked() && Label1544->isHidden();
-        const fleet::damage::Saved saved = fleet::damage::save(w.db(), w.session, e);
+        fleet::damage::Saved saved;
+        if (!fleet::outcomeKnown(w, e.tranid ? QStringLiteral("Damage event %1").arg(e.tranid) : QStringLiteral("The damage event %1").arg(e.refnr),
+                                 [&] { saved = fleet::damage::save(w.db(), w.session, e); }, [&] { hide(); }))
+            return;
         hide();
         fleet::afterSave(w, QStringLiteral("Damage event %1 is saved").arg(saved.tranid), QStringLiteral("the damage list could not be refreshed"), [&] {
             // The list as it was shown: filtered, or the vehicle's history.

@@ -617,7 +617,9 @@ void TripAuth::Button104Click() {
             return;
         }
         FuneralsApi* funerals = w.get<FuneralsApi>();
-        tr::SaveOutcome r = tr::save(w.db(), w.session, id, f, funerals);
+        tr::SaveOutcome r;
+        const auto withdraw = [&] { Panel60->hide(); };
+        if (!fleet::outcomeKnown(w, QStringLiteral("Trip %1").arg(id), [&] { r = tr::save(w.db(), w.session, id, f, funerals); }, withdraw)) return;
         // A closed trip is corrected only when that is meant, against its readings as they are then.
         for (int asked = 0; r.result == tr::SaveResult::CorrectionToConfirm && asked < 3; ++asked) {
             const QString question =
@@ -632,7 +634,10 @@ void TripAuth::Button104Click() {
                 setRedLine(QStringLiteral("Nothing was saved: trip %1 keeps its readings (start %2 km, end %3 km).").arg(id).arg(r.onFile.start).arg(r.onFile.end));
                 return;
             }
-            r = tr::save(w.db(), w.session, id, f, funerals, r.onFile);
+            const tr::Readings agreed = r.onFile;
+            if (!fleet::outcomeKnown(w, QStringLiteral("The correction of trip %1").arg(id),
+                                     [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed); }, withdraw))
+                return;
         }
         QString said;
         switch (r.result) {
@@ -683,7 +688,12 @@ void TripAuth::Button104Click() {
     }
     tr::Form g = f;
     if (!stoneShown) g.trnr.clear();
-    const tr::NewOutcome o = tr::capture(w.db(), w.session, g);
+    tr::NewOutcome o;
+    if (!fleet::outcomeKnown(w, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g); }, [&] {
+            Panel60->hide();
+            trips.clear();
+        }))
+        return;
     switch (o.result) {
     case tr::NewResult::NoVehicle: setRedLine(QStringLiteral("Vehicle %1 is not on file.").arg(f.vehreg)); return;
     case tr::NewResult::NoTombstone: setRedLine(QStringLiteral("No tombstone has the number %1.").arg(f.trnr)); return;

@@ -523,7 +523,9 @@ void VehInspPanel::Button127Click() {
         in.irnr = Edit689->text();
         in.licexp = dateOf(dt27);
         in.storedLicexp = dateOf(dt28);
-        fi::save(w.db(), w.session, in);
+        if (!fleet::outcomeKnown(w, QStringLiteral("The inspection of %1").arg(in.vehreg), [&] { fi::save(w.db(), w.session, in); },
+                                 [&] { Panel68->hide(); }))
+            return;
         Panel68->hide();
         refreshDamage(QStringLiteral("The inspection is saved"));
     });

@@ -241,7 +241,10 @@ void WashPanel::Button340Click() {
         x.vacu = ComboBox217->currentText();
         x.preinsp = Edit684->text();
         x.posinsp = Edit685->text();
-        const fw::Recorded done = fw::record(c, w.session, *w.get<StockApi>(), x, !second);
+        fw::Recorded done;
+        if (!fleet::outcomeKnown(w, QStringLiteral("The wash of %1").arg(x.vehreg), [&] { done = fw::record(c, w.session, *w.get<StockApi>(), x, !second); },
+                                 [&] { w.closePanel(this); }))
+            return;
         if (done.second) {
             Label1970->show();
             Edit533->show();

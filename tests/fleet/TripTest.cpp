@@ -323,6 +323,40 @@ TEST_F(TripTest, AConnectionLostAfterTheCloseCommittedSaysTheTripIsClosed) {
     EXPECT_EQ(t->sg34->cell(0, 1), QString());
 }
 
+TEST_F(TripTest, ASaveWhoseOutcomeIsUnknownIsNotOfferedAgain) {
+    trips();
+    const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', authdate = now()"));
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        QString says;
+        const char* onFile;
+    } cases[] = {
+        {"close",
+         [&] {
+             pickTrip(id);
+             t->Edit294->setText(QStringLiteral("1200"));
+             t->dt34->setDate(QDate(2015, 3, 7));
+             t->dt341->setTime(QTime(15, 30));
+         },
+         QStringLiteral("Trip %1 may have been saved: ").arg(id), "select count(*) from trip where endkm = 1200"},
+        {"new trip", [&] { typeNewTrip(QStringLiteral("HVX 202 GP"), QStringLiteral("150100")); },
+         QStringLiteral("The new trip of HVX 202 GP may have been saved: "), "select count(*) from trip where startkm = 150100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        injectCommitFault(win->db(), CommitFault::Unknown);
+        t->Button104Click();
+        win->db().faults = nullptr;
+        win->db().ensureConnected();   // as the next click's guard does
+        ASSERT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.errors.last().startsWith(c.says)) << dialogs.errors.last().toStdString();
+        EXPECT_TRUE(t->Panel60->isHidden());
+        EXPECT_EQ(count(QString::fromLatin1(c.onFile)), 1);
+    }
+}
+
 TEST_F(TripTest, EverySaveRefreshesTheTripListsItChanges) {
     trips();
     // Authorised: its "Y" at once.

@@ -136,6 +136,18 @@ TEST_F(WashTest, TheOdometerFollowsTheVehicleRecordsRuleOrNothingIsRecorded) {
     EXPECT_EQ(db().query(QStringLiteral("select vehkm from vehwash order by tranid desc")).first().str(u"vehkm"), QStringLiteral("12600"));
 }
 
+TEST_F(WashTest, AWashWhoseOutcomeIsUnknownIsNotOfferedAgain) {
+    start();
+    c->Edit679->setText(QStringLiteral("2"));
+    injectCommitFault(win->db(), CommitFault::Unknown);
+    c->Button340Click();
+    win->db().faults = nullptr;
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().startsWith(QStringLiteral("The wash of WSH 1 GP may have been saved: "))) << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(c->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 1);
+}
+
 TEST_F(WashTest, PolishesAreConfirmedOnce) {
     db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, polish) values "
                              "('WSH 1 GP', '2015-03-05 09:00', 'Ann', 'Borelo', 'Y'), ('WSH 1 GP', '2015-03-06 09:00', 'Ann', 'Borelo', 'N')"));
