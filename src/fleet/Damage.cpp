@@ -286,7 +286,7 @@ void DamagePanel::Button121Click() {
         fleet::afterSave(w, QStringLiteral("Damage event %1 is saved").arg(saved.tranid), QStringLiteral("the damage list could not be refreshed"), [&] {
             // The list as it was shown: filtered, or the vehicle's history.
             for (QCheckBox* box : {CheckBox134, CheckBox200, CheckBox201})
-                if (box->isChecked()) return filter(box, box == CheckBox134 ? QString() : box == CheckBox200 ? QStringLiteral("N") : QStringLiteral("Y"));
+                if (box->isChecked()) return listDamage(box == CheckBox134 ? QString() : box == CheckBox200 ? QStringLiteral("N") : QStringLiteral("Y"));
             v.refresh(e.vehreg, fleet::Damage);
         });
     });
@@ -324,11 +324,15 @@ void DamagePanel::filter(QCheckBox* box, const QString& fixed) {
         if (!box->isChecked()) return;
         for (QCheckBox* o : {CheckBox134, CheckBox200, CheckBox201})
             if (o != box) o->setChecked(false);
-        std::vector<QStringList> rows;
-        for (const db::Row& r : fleet::damage::list(w.db(), v.NewReg->text(), fixed))
-            rows.push_back({r.str(u"tranid"), ui::shortDate(r.date(u"daterep")), r.str(u"kmread"), r.str(u"repaired"), r.str(u"amount"), r.str(u"detail")});
-        fleet::regs::fill(*v.sgd6, rows, 9);
+        listDamage(fixed);
     });
+}
+
+void DamagePanel::listDamage(const QString& fixed) {
+    std::vector<QStringList> rows;
+    for (const db::Row& r : fleet::damage::list(w.db(), v.NewReg->text(), fixed))
+        rows.push_back({r.str(u"tranid"), ui::shortDate(r.date(u"daterep")), r.str(u"kmread"), r.str(u"repaired"), r.str(u"amount"), r.str(u"detail")});
+    fleet::regs::fill(*v.sgd6, rows, 9);
 }
 
 void DamagePanel::CheckBox134Click() { filter(CheckBox134, {}); }

@@ -77,21 +77,23 @@ void FinesPanel::Drivers1Click() {
 }
 
 void FinesPanel::ComboBox154Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        fleet::regs::fill(*sg200, {});
-        if (ComboBox154->currentIndex() < 0) {
-            Label2011->clear();
-            return;
-        }
-        const QString driver = ComboBox154->currentText();
-        std::vector<QStringList> rows;
-        db::Connection& c = w.db();
-        for (const db::Row& r : c.query(QStringLiteral("select * from fines where driver = ? order by tranid"), {driver}))
-            rows.push_back({r.str(u"whatfine"), r.str(u"whatpoint"), ui::shortDate(r.date(u"datelost")), ui::shortDate(r.date(u"dateexp")), r.str(u"user"),
-                            ui::shortDate(r.date(u"datedone")), r.str(u"comments")});
-        fleet::regs::fill(*sg200, rows);
-        Label2011->setText(QStringLiteral("Points left : ") + QString::number(fleet::fines::pointsLeft(c, driver, sysinfo::today())));
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { listFines(); });
+}
+
+void FinesPanel::listFines() {
+    fleet::regs::fill(*sg200, {});
+    if (ComboBox154->currentIndex() < 0) {
+        Label2011->clear();
+        return;
+    }
+    const QString driver = ComboBox154->currentText();
+    std::vector<QStringList> rows;
+    db::Connection& c = w.db();
+    for (const db::Row& r : c.query(QStringLiteral("select * from fines where driver = ? order by tranid"), {driver}))
+        rows.push_back({r.str(u"whatfine"), r.str(u"whatpoint"), ui::shortDate(r.date(u"datelost")), ui::shortDate(r.date(u"dateexp")), r.str(u"user"),
+                        ui::shortDate(r.date(u"datedone")), r.str(u"comments")});
+    fleet::regs::fill(*sg200, rows);
+    Label2011->setText(QStringLiteral("Points left : ") + QString::number(fleet::fines::pointsLeft(c, driver, sysinfo::today())));
 }
 
 void FinesPanel::Button362Click() {
@@ -114,7 +116,7 @@ void FinesPanel::Button362Click() {
         Edit559->clear();
         dt200->setDate(sysinfo::today());
         dt201->setDate(sysinfo::today());
-        ComboBox154Change();
+        fleet::afterSave(w, QStringLiteral("The fine is saved"), QStringLiteral("the driver's fines could not be listed again"), [&] { listFines(); });
     });
 }
 

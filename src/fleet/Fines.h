@@ -42,6 +42,7 @@ public:
 
 private:
     Shell& w;
+    void listFines();   // the chosen driver's fines and points
 };
 
 class IncidentPanel : public QFrame {

@@ -73,12 +73,14 @@ void VehBookPanel::VehicleBooking1Click() {
 }
 
 void VehBookPanel::dt29Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        std::vector<QStringList> rows;
-        for (const VehicleBooking& b : w.get<FuneralsApi>()->vehicleBookings(w.db(), dt29->date()))
-            rows.push_back({QString::number(b.tranid), b.vehicle, b.branch, b.who, fleet::regs::dateTime(b.booked, QStringLiteral("  "))});
-        fleet::regs::fill(*sg14, rows, 10);
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { listDay(); });
+}
+
+void VehBookPanel::listDay() {
+    std::vector<QStringList> rows;
+    for (const VehicleBooking& b : w.get<FuneralsApi>()->vehicleBookings(w.db(), dt29->date()))
+        rows.push_back({QString::number(b.tranid), b.vehicle, b.branch, b.who, fleet::regs::dateTime(b.booked, QStringLiteral("  "))});
+    fleet::regs::fill(*sg14, rows, 10);
 }
 
 void VehBookPanel::Button173Click() {
@@ -123,7 +125,7 @@ void VehBookPanel::Button174Click() {
         Panel82->hide();
         // The day's list shows the new booking when it is that day's.
         fleet::afterSave(w, QStringLiteral("The booking of %1 is saved").arg(b.vehicle), QStringLiteral("the list could not be refreshed"),
-                         [&] { dt29Change(); });
+                         [&] { listDay(); });
     });
 }
 
@@ -151,7 +153,7 @@ void VehBookPanel::Button176Click() {
         }
         if (!Label1541->text().isEmpty()) w.get<FuneralsApi>()->deleteBooking(w.db(), Label1541->text().toLongLong());
         Panel83->hide();
-        dt29Change();
+        fleet::afterSave(w, QStringLiteral("The booking is deleted"), QStringLiteral("the list could not be refreshed"), [&] { listDay(); });
     });
 }
 

@@ -42,6 +42,7 @@ public:
 
 private:
     Shell& w;
+    void listDay();   // the chosen day's bookings
 };
 
 namespace fleet::vehkm {

@@ -190,7 +190,7 @@ void VehLogPanel::Button601Click() {
                         {ComboBox290->currentText(), w.session.UserName, ComboBox291->currentText(), desc, Edit545->text(), Label2669->text().toLongLong()});
         }
         Panel177->hide();
-        refill(false);
+        fleet::afterSave(w, QStringLiteral("The event is saved"), QStringLiteral("the event log could not be refreshed"), [&] { refill(false); });
     });
 }
 
@@ -205,7 +205,7 @@ void VehLogPanel::Button603Click() {
         w.db().exec(QStringLiteral("update vehlog set whenconf = current_timestamp, whoconf = ?, desc1 = ?, tmref = ? where tranid = ?"),
                     {w.session.UserName, Memo32->toPlainText(), Edit545->text(), Label2669->text().toLongLong()});
         Panel177->hide();
-        refill(false);
+        fleet::afterSave(w, QStringLiteral("The event is saved"), QStringLiteral("the event log could not be refreshed"), [&] { refill(false); });
     });
 }
 

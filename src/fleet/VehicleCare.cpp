@@ -469,7 +469,8 @@ void VehiclePan::Button500Click() {
                                {{"vehwhen", start}, {"vehwhen2", toMinute}, {"vehres2", Edit662->text()}, {"vehres3", Edit665->text()}});
         }
         Panel158->hide();
-        refill(fleet::Battery);
+        fleet::afterSave(w, QStringLiteral("The battery charge is saved"), QStringLiteral("the battery list could not be refreshed"),
+                         [&] { refill(fleet::Battery); });
     });
 }
 
@@ -514,7 +515,8 @@ void VehiclePan::Button342Click() {
             });
         CheckBox458->setChecked(false);
         CheckBox459->setChecked(false);
-        refill(fleet::Battery);
+        fleet::afterSave(w, QStringLiteral("The battery water check is saved"), QStringLiteral("the battery list could not be refreshed"),
+                         [&] { refill(fleet::Battery); });
     });
 }
 

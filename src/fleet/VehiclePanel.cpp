@@ -870,7 +870,7 @@ void VehiclePan::Button515Click() {
         fleet::insert(w.db(), "vehevent",
                       {{"vehreg", NewReg->text()}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(dateOf(dt94))},
                        {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", ComboBox218->currentText()}});
-        fillCor();
+        fleet::afterSave(w, QStringLiteral("The COR test is saved"), QStringLiteral("its list could not be refreshed"), [&] { fillCor(); });
     });
 }
 

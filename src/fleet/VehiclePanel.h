@@ -339,6 +339,7 @@ private:
     void buildFleetTest();
     void buildStores();
     void buildImages();
+    void openImages();
     void resetCare();
     void putCare(const db::Row* r);
     void addGridRow(ui::StringGrid& g, const QStringList& cells, const QVector<int>& cols);

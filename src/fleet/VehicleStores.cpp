@@ -457,29 +457,31 @@ void VehiclePan::Button262Click() {
 // --- images ---
 
 void VehiclePan::Button207Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        Panel99->show();
-        Panel99->raise();
-        Panel97->hide();
-        sg39->setVisible(true);
-        Button208->show();
-        ComboBox99->setCurrentIndex(-1);
-        ComboBox100->setCurrentIndex(-1);
-        sg39->setRowCount(2);
-        for (int col = 0; col < 5; ++col) sg39->setCell(col, 1, QString());
-        if (ComboBox100->count() == 0) ComboBox100->addItems(QStringList{QStringLiteral("All")} + frules::imageTypes());
-        // The registrations are read afresh each time, without repeats.
-        ComboBox99->clear();
-        ComboBox101->clear();
-        ComboBox99->addItem(QStringLiteral("All"));
-        for (const db::Row& r : w.db().query(QStringLiteral("select distinct regnr from vehicle where regnr is not null order by regnr"))) {
-            ComboBox99->addItem(r.str(u"regnr"));
-            ComboBox101->addItem(r.str(u"regnr"));
-        }
-        ComboBox99->setCurrentIndex(-1);
-        ComboBox101->setCurrentIndex(-1);
-        audit::write(w.db(), w.session, member(), QStringLiteral("Vehicle images opened : "));
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { openImages(); });
+}
+
+void VehiclePan::openImages() {
+    Panel99->show();
+    Panel99->raise();
+    Panel97->hide();
+    sg39->setVisible(true);
+    Button208->show();
+    ComboBox99->setCurrentIndex(-1);
+    ComboBox100->setCurrentIndex(-1);
+    sg39->setRowCount(2);
+    for (int col = 0; col < 5; ++col) sg39->setCell(col, 1, QString());
+    if (ComboBox100->count() == 0) ComboBox100->addItems(QStringList{QStringLiteral("All")} + frules::imageTypes());
+    // The registrations are read afresh each time, without repeats.
+    ComboBox99->clear();
+    ComboBox101->clear();
+    ComboBox99->addItem(QStringLiteral("All"));
+    for (const db::Row& r : w.db().query(QStringLiteral("select distinct regnr from vehicle where regnr is not null order by regnr"))) {
+        ComboBox99->addItem(r.str(u"regnr"));
+        ComboBox101->addItem(r.str(u"regnr"));
+    }
+    ComboBox99->setCurrentIndex(-1);
+    ComboBox101->setCurrentIndex(-1);
+    audit::write(w.db(), w.session, member(), QStringLiteral("Vehicle images opened : "));
 }
 
 void VehiclePan::combobox99Change() {
@@ -611,7 +613,7 @@ void VehiclePan::Button210Click() {
         fleet::storeImage(w.db(), w.session, reg, Edit405->text(), type, frules::extension(file), bytes);
         Panel97->hide();
         Button207->setText(QStringLiteral("Images"));
-        Button207Click();
+        fleet::afterSave(w, QStringLiteral("The document is uploaded"), QStringLiteral("the images panel could not be opened again"), [&] { openImages(); });
     });
 }
 

@@ -261,7 +261,7 @@ void WashPanel::Button340Click() {
             auto* tabs = w.built<FuelTabs>();
             if (tabs && !v->NewVeh->isHidden() && v->NewReg->text() == x.vehreg && v->PageControl4->currentWidget() == tabs->TabSheet27)
                 fleet::afterSave(w, QStringLiteral("The wash of %1 is recorded").arg(x.vehreg), QStringLiteral("the Wash tab could not be refreshed"),
-                                 [&] { tabs->TabSheet27Enter(); });
+                                 [&] { tabs->listWashes(); });
         }
     });
 }
@@ -329,16 +329,18 @@ FuelTabs::FuelTabs(Shell& shell, VehiclePan& veh) : QFrame(veh.NewVeh), w(shell)
 FuelTabs::~FuelTabs() = default;
 
 void FuelTabs::TabSheet27Enter() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString reg = v.NewReg->text();
-        if (v.washloaded && washFor_ == reg) return;
-        std::vector<QStringList> rows;
-        for (const db::Row& r : w.db().query(QStringLiteral("select `user`, branch, washdate, reason from vehwash where vehreg = ? order by tranid"), {reg}))
-            rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"washdate")), r.str(u"reason")});
-        fleet::regs::fill(*sg46, rows);
-        v.washloaded = true;
-        washFor_ = reg;
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { listWashes(); });
+}
+
+void FuelTabs::listWashes() {
+    const QString reg = v.NewReg->text();
+    if (v.washloaded && washFor_ == reg) return;
+    std::vector<QStringList> rows;
+    for (const db::Row& r : w.db().query(QStringLiteral("select `user`, branch, washdate, reason from vehwash where vehreg = ? order by tranid"), {reg}))
+        rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"washdate")), r.str(u"reason")});
+    fleet::regs::fill(*sg46, rows);
+    v.washloaded = true;
+    washFor_ = reg;
 }
 
 void FuelTabs::TabSheet26Enter() {

@@ -101,6 +101,7 @@ public:
 
     void TabSheet27Enter();
     void TabSheet26Enter();
+    void listWashes();   // once per vehicle shown, unless marked stale
     void Button510Click();
     void Button512Click();
     void Button511Click();
