@@ -41,12 +41,18 @@ std::unique_ptr<db::Connection> database(const QString& name, bool fresh) {
     return d;
 }
 
+namespace {
+dialogs::Answer answer = dialogs::Answer::No;
+}
+
+void answerQuestions(dialogs::Answer a) { answer = a; }
+
 void unattended() {
     class Unattended : public dialogs::Dialogs {
     public:
         void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
         void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-        dialogs::Answer question(const QString&, bool) override { return dialogs::Answer::No; }
+        dialogs::Answer question(const QString&, bool) override { return answer; }
         std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
         QString openFile(const QString&, const QString&) override { return {}; }
         QString saveFile(const QString&, const QString&) override { return {}; }

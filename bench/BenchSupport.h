@@ -20,9 +20,11 @@ std::unique_ptr<db::Connection> database(const QString& name, bool fresh);
 // database (through another port, such as a delay proxy's, when given).
 QString folder(const QString& database, unsigned port = 0);
 
-// Answers every modal question "No" and writes messages to the error output:
-// nothing may wait on a box in a benchmark.
+// Answers every modal question ("No" until answerQuestions says otherwise)
+// and writes messages to the error output: nothing may wait on a box in a
+// benchmark.
 void unattended();
+void answerQuestions(dialogs::Answer a);
 
 // A main window on the folder, logged in as the demo administrator; nullptr
 // (with a message) when the login fails.

@@ -16,6 +16,7 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "core/Demo.h"
+#include "fleet/Registers.h"
 #include "fleet/TripPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -120,7 +121,26 @@ int main(int argc, char** argv) {
                      t.Button104Click();
                      if (!t.Panel60->isHidden()) std::abort();
                  }};
+    // A closed trip's end corrected by Head Office: asked, meant, and saved with its postings.
+    int corrected = 0;
+    Action correct{"correct a closed trip", 20,
+                   [&] {
+                       bench::answerQuestions(dialogs::Answer::Yes);
+                       const db::Row r = admin.query(QStringLiteral("select tranid, endkm from trip where vehreg = 'BV 1500 GP' and endkm > 0 "
+                                                                    "order by tranid desc limit 1 offset ?"),
+                                                     {++corrected})
+                                             .first();
+                       fleet::regs::fill(*t.sg35, {{r.str(u"tranid")}});
+                       t.sg35SelectCell(0, 1);
+                       t.Edit294->setText(QString::number(r.toInt(u"endkm") + 10));
+                       t.dt34->setDate(sysinfo::today());
+                       t.dt341->setTime(QTime(23, 59));
+                   },
+                   [&] {
+                       t.Button104Click();
+                       if (!t.Panel60->isHidden()) std::abort();
+                   }};
     t.ripAuth1Click();
-    bench::ActionBench{kDatabase, 26, false}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close}, stage);
+    bench::ActionBench{kDatabase, 26, false}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close, &correct}, stage);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
@@ -153,6 +154,7 @@ bool DamagePanel::decider() const {
 
 void DamagePanel::Button122Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::AddDamages)) return;
         show();
         raise();
         Label1406->clear();
@@ -245,6 +247,8 @@ void DamagePanel::Button121Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         fleet::damage::Event e;
         e.tranid = Label1406->text().toLongLong();
+        // A new event needs "Add Damages", as its button does.
+        if (!fleet::allowed(w, e.tranid == 0 ? fleet::rights::AddDamages : fleet::rights::Register)) return;
         e.vehreg = v.NewReg->text();
         if (e.vehreg.size() <= 3) {
             dialogs::message(QStringLiteral("Open a vehicle first: the event is recorded against it."));
@@ -274,8 +278,17 @@ void DamagePanel::Button121Click() {
         e.saldeduc = CheckBox339->isChecked();
         e.netcheck = CheckBox456->isChecked();
         e.deductionDone = SalDone->isChecked() && Label1544->isHidden();
-        fleet::damage::save(w.db(), w.session, e);
+        fleet::damage::Saved saved;
+        if (!fleet::outcomeKnown(w, e.tranid ? QStringLiteral("Damage event %1").arg(e.tranid) : QStringLiteral("The damage event %1").arg(e.refnr),
+                                 [&] { saved = fleet::damage::save(w.db(), w.session, e); }, [&] { hide(); }))
+            return;
         hide();
+        fleet::afterSave(w, QStringLiteral("Damage event %1 is saved").arg(saved.tranid), QStringLiteral("the damage list could not be refreshed"), [&] {
+            // The list as it was shown: filtered, or the vehicle's history.
+            for (QCheckBox* box : {CheckBox134, CheckBox200, CheckBox201})
+                if (box->isChecked()) return listDamage(box == CheckBox134 ? QString() : box == CheckBox200 ? QStringLiteral("N") : QStringLiteral("Y"));
+            v.refresh(e.vehreg, fleet::Damage);
+        });
     });
 }
 
@@ -286,6 +299,10 @@ void DamagePanel::Button120Click() {
 void DamagePanel::decision(QCheckBox* box, const char* value) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong key = Label1406->text().toLongLong();
+        if (!fleet::allowed(w, fleet::rights::Register)) {
+            box->setChecked(!box->isChecked());
+            return;
+        }
         // The list of deciders may have changed since the row was opened.
         const QString refusal = !decider() ? fleet::damage::kNotDecider : key == 0 ? fleet::damage::kNotSaved : QString();
         if (!refusal.isEmpty()) {
@@ -307,11 +324,15 @@ void DamagePanel::filter(QCheckBox* box, const QString& fixed) {
         if (!box->isChecked()) return;
         for (QCheckBox* o : {CheckBox134, CheckBox200, CheckBox201})
             if (o != box) o->setChecked(false);
-        std::vector<QStringList> rows;
-        for (const db::Row& r : fleet::damage::list(w.db(), v.NewReg->text(), fixed))
-            rows.push_back({r.str(u"tranid"), ui::shortDate(r.date(u"daterep")), r.str(u"kmread"), r.str(u"repaired"), r.str(u"amount"), r.str(u"detail")});
-        fleet::regs::fill(*v.sgd6, rows, 9);
+        listDamage(fixed);
     });
+}
+
+void DamagePanel::listDamage(const QString& fixed) {
+    std::vector<QStringList> rows;
+    for (const db::Row& r : fleet::damage::list(w.db(), v.NewReg->text(), fixed))
+        rows.push_back({r.str(u"tranid"), ui::shortDate(r.date(u"daterep")), r.str(u"kmread"), r.str(u"repaired"), r.str(u"amount"), r.str(u"detail")});
+    fleet::regs::fill(*v.sgd6, rows, 9);
 }
 
 void DamagePanel::CheckBox134Click() { filter(CheckBox134, {}); }

@@ -74,4 +74,5 @@ private:
     bool decider() const;
     void decision(QCheckBox* box, const char* value);
     void filter(QCheckBox* box, const QString& fixed);
+    void listDamage(const QString& fixed);
 };

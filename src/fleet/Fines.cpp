@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Registers.h"
 #include "platform/dialogs/Dialogs.h"
@@ -60,6 +61,7 @@ FinesPanel::~FinesPanel() = default;
 
 void FinesPanel::Drivers1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowedCentral(w, QStringLiteral("keep the drivers' fines"))) return;
         w.openPanel(this);
         if (ComboBox154->count() < 3)
             for (const db::Row& r : w.db().query(QStringLiteral("select name from users where driver = 'Y' and lidno like '1%' order by name")))
@@ -75,25 +77,28 @@ void FinesPanel::Drivers1Click() {
 }
 
 void FinesPanel::ComboBox154Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        fleet::regs::fill(*sg200, {});
-        if (ComboBox154->currentIndex() < 0) {
-            Label2011->clear();
-            return;
-        }
-        const QString driver = ComboBox154->currentText();
-        std::vector<QStringList> rows;
-        db::Connection& c = w.db();
-        for (const db::Row& r : c.query(QStringLiteral("select * from fines where driver = ? order by tranid"), {driver}))
-            rows.push_back({r.str(u"whatfine"), r.str(u"whatpoint"), ui::shortDate(r.date(u"datelost")), ui::shortDate(r.date(u"dateexp")), r.str(u"user"),
-                            ui::shortDate(r.date(u"datedone")), r.str(u"comments")});
-        fleet::regs::fill(*sg200, rows);
-        Label2011->setText(QStringLiteral("Points left : ") + QString::number(fleet::fines::pointsLeft(c, driver, sysinfo::today())));
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { listFines(); });
+}
+
+void FinesPanel::listFines() {
+    fleet::regs::fill(*sg200, {});
+    if (ComboBox154->currentIndex() < 0) {
+        Label2011->clear();
+        return;
+    }
+    const QString driver = ComboBox154->currentText();
+    std::vector<QStringList> rows;
+    db::Connection& c = w.db();
+    for (const db::Row& r : c.query(QStringLiteral("select * from fines where driver = ? order by tranid"), {driver}))
+        rows.push_back({r.str(u"whatfine"), r.str(u"whatpoint"), ui::shortDate(r.date(u"datelost")), ui::shortDate(r.date(u"dateexp")), r.str(u"user"),
+                        ui::shortDate(r.date(u"datedone")), r.str(u"comments")});
+    fleet::regs::fill(*sg200, rows);
+    Label2011->setText(QStringLiteral("Points left : ") + QString::number(fleet::fines::pointsLeft(c, driver, sysinfo::today())));
 }
 
 void FinesPanel::Button362Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowedCentral(w, QStringLiteral("keep the drivers' fines"))) return;
         const QString fine = ComboBox155->currentText();
         if (fine.isEmpty() || ComboBox154->currentIndex() < 0) {
             dialogs::message(QStringLiteral("Select the driver and the fine to add."));
@@ -111,7 +116,7 @@ void FinesPanel::Button362Click() {
         Edit559->clear();
         dt200->setDate(sysinfo::today());
         dt201->setDate(sysinfo::today());
-        ComboBox154Change();
+        fleet::afterSave(w, QStringLiteral("The fine is saved"), QStringLiteral("the driver's fines could not be listed again"), [&] { listFines(); });
     });
 }
 
@@ -179,12 +184,16 @@ void IncidentPanel::IncidentReport1Click() {
         emptyForm();
         if (!mayView()) return;
         Panel139->hide();
-        std::vector<QStringList> rows;
-        for (const db::Row& r : w.db().query(QStringLiteral("select tranid, `user`, branch, whenst, repdate from incident order by tranid")))
-            rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"whenst")), fleet::regs::dateTime(r.dateTime(u"repdate")),
-                            r.str(u"tranid")});
-        fleet::regs::fill(*sg47, rows);
+        fillList();
     });
+}
+
+void IncidentPanel::fillList() {
+    std::vector<QStringList> rows;
+    for (const db::Row& r : w.db().query(QStringLiteral("select tranid, `user`, branch, whenst, repdate from incident order by tranid")))
+        rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"whenst")), fleet::regs::dateTime(r.dateTime(u"repdate")),
+                        r.str(u"tranid")});
+    fleet::regs::fill(*sg47, rows);
 }
 
 void IncidentPanel::Button352Click() {
@@ -250,7 +259,8 @@ void IncidentPanel::Button349Click() {
                     {w.session.UserName, w.session.UserBranch, at(dt126, dt128), at(dt127, dt129), Edit547->text(), Edit546->text(), Memo7->toPlainText(),
                      Edit548->text()});
         Panel139->hide();
-        if (!mayView()) w.closePanel(this);
+        if (!mayView()) return w.closePanel(this);
+        fleet::afterSave(w, QStringLiteral("The incident report is saved"), QStringLiteral("the list could not be refreshed"), [&] { fillList(); });
     });
 }
 

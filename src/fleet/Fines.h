@@ -42,6 +42,7 @@ public:
 
 private:
     Shell& w;
+    void listFines();   // the chosen driver's fines and points
 };
 
 class IncidentPanel : public QFrame {
@@ -69,6 +70,7 @@ private:
     Shell& w;
     bool mayView() const;
     void emptyForm();
+    void fillList();
 };
 
 class BranchInspPanel : public QFrame {

@@ -3,6 +3,7 @@
 #include <QtWidgets/QComboBox>
 
 #include "fleet/Api.h"
+#include "fleet/Checks.h"
 #include "fleet/Records.h"
 #include "fleet/RepatTrans.h"
 #include "fleet/TripInstall.h"
@@ -31,25 +32,26 @@ private:
 
 void addGates(Shell& w) {
     using namespace gates;
-    using E = Effect;
+    namespace r = rights;
     const Step B = Step::B;
-    std::vector<Gate> rows = {
-        {B, {"Button252", "Button73"}, granted(84), E::EnabledIff},
-        {B, {"Button246", "Button74"}, granted(85), E::EnabledIff},
-        {B, {"Button271"}, granted(86), E::EnabledIff},
-        {B, {"Button232", "Button245"}, granted(88), E::EnabledIff},
-        {B, {"Button233"}, granted(89), E::EnabledIff},
-        {B, {"Button256", "Button234", "Button254"}, granted(90), E::EnabledIff},
-        {B, {"Button235"}, granted(91), E::EnabledIff},
-        {B, {"Button261"}, granted(92), E::EnabledIff},
-        {B, {"Button266"}, granted(93), E::EnabledIff},
-        {B, {"Button260", "Button258", "Button70"}, granted(94), E::EnabledIff},
-        {B, {"Button237"}, granted(95), E::EnabledIff},
-        {B, {"Button241"}, granted(96), E::EnabledIff},
-        {B, {"Button75"}, granted(97), E::EnabledIff},
-        {B, {"Button236"}, granted(98), E::EnabledIff},
+    // The buttons' rights at login; their handlers ask the same rights again at the click.
+    const std::pair<Right, QStringList> rows[] = {
+        {r::CheckBattery, {"Button252", "Button73"}},
+        {r::CheckTyre, {"Button246", "Button74"}},
+        {r::Warranty, {"Button271"}},
+        {r::Service, {"Button232", "Button245"}},
+        {r::BranchTransfer, {"Button233"}},
+        {r::Finance, {"Button256", "Button234", "Button254"}},
+        {r::Insurance, {"Button235"}},
+        {r::Consumables, {"Button261"}},
+        {r::OrderParts, {"Button266"}},
+        {r::NetstarBattery, {"Button260", "Button258", "Button70"}},
+        {r::NetstarTest, {"Button237"}},
+        {r::General, {"Button241"}},
+        {r::Registration, {"Button75"}},
+        {r::Odometer, {"Button236"}},
     };
-    w.gateRows.insert(w.gateRows.end(), rows.begin(), rows.end());
+    for (const auto& [right, controls] : rows) w.gateRows.push_back({B, controls, gates::granted(right.index), Effect::EnabledIff});
 }
 
 }  // namespace

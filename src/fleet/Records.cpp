@@ -275,22 +275,67 @@ void moveBranch(db::Connection& c, const Session& s, qlonglong tranid, const QSt
     });
 }
 
-void correctOdometer(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& reading,
-                     const QString& km, const QString& branch) {
-    db::inSave(c, [&] {
-        updateVehicle(c, tranid, {{"odometer", reading.trimmed()}});
+namespace {
+
+// The stored reading as the rule reads it.
+const QString kStoredReading = QStringLiteral("if(trim(odometer) regexp '^[0-9]{1,15}$', cast(trim(odometer) as signed), 1)");
+
+bool take(db::Connection& c, const QString& where, const db::Value& key, qlonglong reading) {
+    return c.exec(QStringLiteral("update vehicle set odometer = ? where %1 and ? >= %2 and ? - %2 < 500000").arg(where, kStoredReading),
+                  {QString::number(reading), key, reading, reading}) > 0;
+}
+
+OdometerSet set(db::Connection& c, const QString& where, const db::Value& key, const QString& reading) {
+    const auto v = rules::whole(reading);
+    if (!v) return {Reading::NotWhole, {}};
+    if (take(c, where, key, *v)) return {Reading::Taken, {}};
+    // Refused: only now is the reading on file read, to say why.
+    const db::Result r = c.query(QStringLiteral("select odometer, %1 as n from vehicle where %2").arg(kStoredReading, where), {key});
+    if (r.empty()) return {Reading::NoVehicle, {}};
+    return {*v < r.first().toInt(u"n") ? Reading::Below : Reading::TooFar, r.first().str(u"odometer").trimmed()};
+}
+
+}  // namespace
+
+OdometerSet setOdometer(db::Connection& c, const QString& regnr, const QString& reading) {
+    return set(c, QStringLiteral("regnr = ?"), regnr, reading);
+}
+
+OdometerSet setOdometer(db::Connection& c, qlonglong tranid, const QString& reading) {
+    return set(c, QStringLiteral("tranid = ?"), tranid, reading);
+}
+
+bool takeOdometer(db::Connection& c, const QString& regnr, qlonglong reading) { return take(c, QStringLiteral("regnr = ?"), regnr, reading); }
+
+bool correctPostedOdometer(db::Connection& c, const QString& regnr, qlonglong posted, qlonglong reading) {
+    return c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ? and (%1 = ? or (? >= %1 and ? - %1 < 500000))").arg(kStoredReading),
+                  {QString::number(reading), regnr, posted, reading, reading}) > 0;
+}
+
+QString odometerRefusal(const OdometerSet& r, const QString& regnr, const QString& typed) {
+    const QString onFile = r.stored.isEmpty() ? QStringLiteral("none") : r.stored + QStringLiteral(" km");
+    switch (r.result) {
+    case Reading::Taken: return {};
+    case Reading::NotWhole: return QStringLiteral("The odometer reading \"%1\" is not a whole number of km.").arg(typed.trimmed());
+    case Reading::Below:
+        return QStringLiteral("The odometer reading %1 is below the reading on file for %2 (%3).").arg(typed.trimmed(), regnr, onFile);
+    case Reading::TooFar:
+        return QStringLiteral("The odometer reading %1 is 500000 km or more above the reading on file for %2 (%3).").arg(typed.trimmed(), regnr, onFile);
+    case Reading::NoVehicle: return QStringLiteral("Vehicle %1 is not on file.").arg(regnr);
+    }
+    return {};
+}
+
+QString correctOdometer(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& reading,
+                        const QString& km, const QString& branch) {
+    return db::inSave(c, [&]() -> QString {
+        const OdometerSet r = setOdometer(c, tranid, reading);
+        if (r.result != Reading::Taken) return odometerRefusal(r, regnr, reading);
         insert(c, "vehevent",
                {{"vehreg", regnr}, {"vehwhat", rules::code::Odometer}, {"vehwhen", date(sysinfo::today())}, {"vehuser", s.UserName},
                 {"nowdate", date(sysinfo::today())}, {"vehres", reading.trimmed()}, {"vehkm", km}, {"vehwheel", branch}});
+        return QString();
     });
-}
-
-bool raiseOdometer(db::Connection& c, qlonglong tranid, const QString& reading) {
-    const auto v = rules::whole(reading);
-    if (!v) return false;
-    return c.exec(QStringLiteral("update vehicle set odometer = ? where tranid = ? and "
-                                 "(odometer is null or odometer not regexp '^[0-9]+$' or cast(odometer as unsigned) <= ?)"),
-                  {QString::number(*v), tranid, *v}) > 0;
 }
 
 void completeService(db::Connection& c, const Session& s, qlonglong tranid, const Completion& d) {
@@ -309,7 +354,7 @@ void completeService(db::Connection& c, const Session& s, qlonglong tranid, cons
                       {{"servord", QStringLiteral(" ")}, {"servplan", QDate(1970, 1, 1)}, {"mechread", QStringLiteral("N")},
                        {"nextserv", d.nextService}, {"5kkm", db::Value()}, {"brline", d.liningDue}, {"brpad", d.padsDue},
                        {"brakemail", db::Value()}, {"nextdate", date(d.nextDate)}});
-        raiseOdometer(c, tranid, d.odometer);
+        setOdometer(c, tranid, d.odometer);
     });
 }
 

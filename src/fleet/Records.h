@@ -94,12 +94,28 @@ QString remove(db::Connection& c, const Session& s, const QString& regnr);
 // The branch move: the row and its journal row "7".
 void moveBranch(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& to, const QDate& when,
                 const QString& km, const QString& from);
-// The odometer correction: the reading and its journal row "8".
-void correctOdometer(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& reading,
-                     const QString& km, const QString& branch);
-// Sets the odometer only when the reading is a whole number not below the
-// stored one (in the statement itself); false when it was not taken.
-bool raiseOdometer(db::Connection& c, qlonglong tranid, const QString& reading);
+// The odometer rule of the vehicle record, checked by the statement itself
+// against the stored reading (never read, computed and written back): a whole
+// number, not below the stored reading (an empty or unreadable one counts as
+// 1) and less than 500000 km above it.
+enum class Reading { Taken, NotWhole, Below, TooFar, NoVehicle };
+struct OdometerSet {
+    Reading result = Reading::Taken;
+    QString stored;               // the reading on file, when refused
+};
+OdometerSet setOdometer(db::Connection& c, const QString& regnr, const QString& reading);
+OdometerSet setOdometer(db::Connection& c, qlonglong tranid, const QString& reading);
+// The same in one statement, without asking why it was not taken.
+bool takeOdometer(db::Connection& c, const QString& regnr, qlonglong reading);
+// A corrected trip's end: taken where the odometer still shows the reading
+// the trip had posted, otherwise by the rule.
+bool correctPostedOdometer(db::Connection& c, const QString& regnr, qlonglong posted, qlonglong reading);
+// Why a reading was not taken, naming the vehicle; empty when it was.
+QString odometerRefusal(const OdometerSet& r, const QString& regnr, const QString& typed);
+// The odometer correction: the reading by the rule and its journal row "8";
+// the refusal when the rule does not take it.
+QString correctOdometer(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& reading,
+                        const QString& km, const QString& branch);
 
 // --- service completion ---
 struct Completion {

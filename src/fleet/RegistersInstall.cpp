@@ -1,6 +1,7 @@
 // The fleet's small registers: their panels, menu entries, gates and places.
 #include <QtWidgets/QFrame>
 
+#include "fleet/Checks.h"
 #include "fleet/Damage.h"
 #include "fleet/Fines.h"
 #include "fleet/Registers.h"
@@ -48,9 +49,9 @@ void installFleetRegisters(Shell& w) {
     using E = Effect;
     const Step B = Step::B;
     const std::vector<Gate> rows = {
-        {B, {"Button122"}, granted(87), E::EnabledIff},
-        {B, {"Button125"}, granted(66), E::VisibleIff},
-        {B, {"Button173"}, granted(74), E::EnabledIff},
+        {B, {"Button122"}, gates::granted(rights::AddDamages.index), E::EnabledIff},
+        {B, {"Button125"}, gates::granted(rights::InspectReport.index), E::VisibleIff},
+        {B, {"Button173"}, gates::granted(rights::ManualTrips.index), E::EnabledIff},
     };
     w.gateRows.insert(w.gateRows.end(), rows.begin(), rows.end());
     for (const char* p : {"accidentrep", "carwash", "driverinf", "vehcheckkm"}) w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), true});

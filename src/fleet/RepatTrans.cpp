@@ -11,6 +11,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/VehiclePanel.h"
 #include "members/Api.h"
@@ -221,6 +222,7 @@ void RepatTrans::Button55Click(qlonglong claim) {
 
 void RepatTrans::OkTransportClick() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Register)) return;
     if (ComboBox19->currentIndex() < 0) ComboBox19->setCurrentIndex(ComboBox19->findText(QStringLiteral("Waiting")));
     QVariant claim;
     if (!Edit123->text().trimmed().isEmpty()) {
@@ -256,6 +258,7 @@ void RepatTrans::OkTransportClick() {
         ThisTrip = qlonglong(c.lastInsertId());
         NewTrip = false;
         hide();
+        refreshList();
         return;
     }
     v << target;
@@ -265,6 +268,13 @@ void RepatTrans::OkTransportClick() {
     }
     ThisTrip = target;
     NewTrip = false;
+    refreshList();
+}
+
+void RepatTrans::refreshList() {
+    // Only when the shared grid shows the repatriation list, not the schedule.
+    if (p_.ScGrid->widget()->isHidden() || p_.ScGrid->widget()->property("hvxShows").toString() != QLatin1String("repat")) return;
+    fleet::afterSave(w, QStringLiteral("The transport is saved"), QStringLiteral("the list could not be refreshed"), [&] { Button54Click(); });
 }
 
 void RepatTrans::CanTransportClick() {
@@ -294,6 +304,7 @@ void RepatTrans::Button54Click() {
         for (int c = 0; c < 5; ++c) g.setCell(c, r, r - 1 < int(rows.size()) ? rows[size_t(r - 1)][c] : QString());
     g.setVisible(true);
     g.widget()->raise();
+    g.widget()->setProperty("hvxShows", QStringLiteral("repat"));
 }
 
 void RepatTrans::ScGridSelectCell(int col, int row) {

@@ -58,6 +58,7 @@ private:
     void emptyBoxes();
     bool load(const class QString& where, qlonglong key);   // false: no such trip
     void total();
+    void refreshList();   // after a save, when the list shows
 };
 
 namespace fleet {

@@ -92,6 +92,21 @@ QString extension(const QString& fileName) {
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+OpenAs openAs(const QString& storedType) {
+    const QString t = storedType.trimmed().toLower();
+    static const QHash<QString, QString> whole = {{QStringLiteral("peg"), QStringLiteral("jpeg")}, {QStringLiteral("ocx"), QStringLiteral("docx")},
+                                                  {QStringLiteral("lsx"), QStringLiteral("xlsx")}, {QStringLiteral("iff"), QStringLiteral("tiff")}};
+    const QString ext = whole.value(t, t);
+    if (ext == QLatin1String("pdf")) return {Opening::Pdf, ext};
+    static const QStringList shown = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp")};
+    if (shown.contains(ext)) return {Opening::Picture, ext};
+    static const QStringList documents = {QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"), QStringLiteral("xlsx"),
+                                          QStringLiteral("odt"), QStringLiteral("ods"), QStringLiteral("rtf"),  QStringLiteral("txt"),
+                                          QStringLiteral("csv"), QStringLiteral("gif"), QStringLiteral("tif"),  QStringLiteral("tiff")};
+    if (documents.contains(ext)) return {Opening::Desktop, ext};
+    return {Opening::SaveOnly, ext};
+}
+
 QStringList imageTypes() {
     return {QStringLiteral("General"),     QStringLiteral("Hire"),      QStringLiteral("Inspection"),      QStringLiteral("Licence-Disk"),
             QStringLiteral("Log-Book"),    QStringLiteral("Netstar"),   QStringLiteral("Reports"),         QStringLiteral("Service-History"),

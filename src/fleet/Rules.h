@@ -68,6 +68,17 @@ void sortServiceList(std::vector<ServiceDue>& rows);
 QString imageTable(const QString& regnr);
 // A file name's extension: what follows its last dot (none: empty).
 QString extension(const QString& fileName);
+// How a stored document opens: PDF in the program's viewer, the pictures it
+// shows in its picture viewer, the other document and picture types with the
+// desktop's program for them, anything else (a program, a script, a shortcut)
+// only saved where the user chooses, never run. `extension` is the one the
+// file written out gets (three-letter stored types made whole: "ocx" is docx).
+enum class Opening { Pdf, Picture, Desktop, SaveOnly };
+struct OpenAs {
+    Opening how = Opening::SaveOnly;
+    QString extension;
+};
+OpenAs openAs(const QString& storedType);
 // The document types of a vehicle.
 QStringList imageTypes();
 

@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Registers.h"
 #include "fleet/Stores.h"
@@ -275,6 +276,7 @@ void TripAuth::emptyForm() {
 
 void TripAuth::Button103Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Trips)) return;
     Panel60->show();
     Panel60->raise();
     Button104->setEnabled(true);
@@ -591,6 +593,7 @@ tr::Form TripAuth::form() const {
 
 void TripAuth::Button104Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Trips)) return;
     if (dt34->date() == DT33->date() && dt341->time() < dt331->time()) {
         setEditColor(dt341, true);
         dt341->setFocus();
@@ -600,6 +603,7 @@ void TripAuth::Button104Click() {
     const tr::Form f = form();
     const bool stoneShown = !Edit503->isHidden();
     if (trips == QLatin1String("010") && Label1373 > 0) {
+        const qlonglong id = Label1373;
         const auto start = tr::wholeNumber(f.startkm), end = tr::wholeNumber(f.endkm);
         QString why;
         if (!start || !end) why = QStringLiteral("Start Km and End Km must be whole numbers.");
@@ -612,22 +616,62 @@ void TripAuth::Button104Click() {
             setRedLine(why);
             return;
         }
-        const tr::SaveResult r = tr::save(w.db(), w.session, Label1373, f, w.get<FuneralsApi>());
-        if (r == tr::SaveResult::Gone) {
-            setRedLine(QStringLiteral("Trip %1 is no longer on file.").arg(Label1373));
-            return;
+        FuneralsApi* funerals = w.get<FuneralsApi>();
+        tr::SaveOutcome r;
+        const auto withdraw = [&] { Panel60->hide(); };
+        if (!fleet::outcomeKnown(w, QStringLiteral("Trip %1").arg(id), [&] { r = tr::save(w.db(), w.session, id, f, funerals); }, withdraw)) return;
+        // A closed trip is corrected only when that is meant, against its readings as they are then.
+        for (int asked = 0; r.result == tr::SaveResult::CorrectionToConfirm && asked < 3; ++asked) {
+            const QString question =
+                QStringLiteral("Trip %1 is closed already with start %2 km and end %3 km, posted to the vehicle's odometer and the funeral legs. "
+                               "Correct it to start %4 km and end %5 km, and post the corrected readings?")
+                    .arg(id)
+                    .arg(r.onFile.start)
+                    .arg(r.onFile.end)
+                    .arg(r.corrected.start)
+                    .arg(r.corrected.end);
+            if (!dialogs::yes(question)) {
+                setRedLine(QStringLiteral("Nothing was saved: trip %1 keeps its readings (start %2 km, end %3 km).").arg(id).arg(r.onFile.start).arg(r.onFile.end));
+                return;
+            }
+            const tr::Readings agreed = r.onFile;
+            if (!fleet::outcomeKnown(w, QStringLiteral("The correction of trip %1").arg(id),
+                                     [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed); }, withdraw))
+                return;
         }
-        if (w.db().savedAfterLostAnswer())
-            dialogs::message(QStringLiteral("The connection was lost as trip %1 was saved; it was saved.").arg(Label1373));
-        if (r == tr::SaveResult::NotAuthorisedEndKept || r == tr::SaveResult::CancelledEndKept) {
+        QString said;
+        switch (r.result) {
+        case tr::SaveResult::Gone: setRedLine(QStringLiteral("Trip %1 is no longer on file.").arg(id)); return;
+        case tr::SaveResult::NoRight:
+            setRedLine(QStringLiteral("You may not save this trip: it is not authorised and you may not authorise it (rights 130 or 140)."));
+            return;
+        case tr::SaveResult::CorrectionOutOfBounds:
+            setRedLine(QStringLiteral("Nothing was saved: a closed trip's end reading must stay above its start by less than 1000 km."));
+            return;
+        case tr::SaveResult::CorrectionToConfirm:
+            setRedLine(QStringLiteral("Nothing was saved: trip %1 kept changing at another workstation.").arg(id));
+            return;
+        case tr::SaveResult::CancelledEndKept: said = QStringLiteral("The trip is cancelled: the end reading was not recorded."); break;
+        case tr::SaveResult::NotAuthorisedEndKept: said = QStringLiteral("The trip is not authorised: the end reading was not recorded."); break;
+        case tr::SaveResult::ClosedEndKept:
+            said = QStringLiteral("Trip %1 was closed already (start %2 km, end %3 km): the other details are saved, the readings typed were not recorded.")
+                       .arg(id)
+                       .arg(r.onFile.start)
+                       .arg(r.onFile.end);
+            break;
+        case tr::SaveResult::Saved: case tr::SaveResult::Closed: case tr::SaveResult::Corrected: break;
+        }
+        const QString what = r.result == tr::SaveResult::Closed      ? QStringLiteral("Trip %1 is closed").arg(id)
+                             : r.result == tr::SaveResult::Corrected ? QStringLiteral("Trip %1 is corrected").arg(id)
+                                                                     : QStringLiteral("Trip %1 is saved").arg(id);
+        if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Trip %1").arg(id)));
+        if (!said.isEmpty()) {
             // The rest is saved; the form stays so the operator sees why the reading is not.
-            setRedLine(r == tr::SaveResult::CancelledEndKept ? QStringLiteral("The trip is cancelled: the end reading was not recorded.")
-                                                             : QStringLiteral("The trip is not authorised: the end reading was not recorded."));
-            fillOpen();
-            return;
+            setRedLine(said);
+        } else {
+            Panel60->hide();
         }
-        Panel60->hide();
-        fillOpen();
+        refreshLists(what);
         return;
     }
     if (trips != QLatin1String("100")) return;
@@ -644,7 +688,12 @@ void TripAuth::Button104Click() {
     }
     tr::Form g = f;
     if (!stoneShown) g.trnr.clear();
-    const tr::NewOutcome o = tr::capture(w.db(), w.session, g);
+    tr::NewOutcome o;
+    if (!fleet::outcomeKnown(w, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g); }, [&] {
+            Panel60->hide();
+            trips.clear();
+        }))
+        return;
     switch (o.result) {
     case tr::NewResult::NoVehicle: setRedLine(QStringLiteral("Vehicle %1 is not on file.").arg(f.vehreg)); return;
     case tr::NewResult::NoTombstone: setRedLine(QStringLiteral("No tombstone has the number %1.").arg(f.trnr)); return;
@@ -652,11 +701,20 @@ void TripAuth::Button104Click() {
     case tr::NewResult::Netstar: setRedLine(QStringLiteral("Netstar check not done !")); return;
     case tr::NewResult::Saved: break;
     }
-    if (w.db().savedAfterLostAnswer()) dialogs::message(QStringLiteral("The connection was lost as the trip was saved; it was saved as trip %1.").arg(o.tranid));
+    if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Trip %1").arg(o.tranid)));
     setRedLine(QString());
     Panel60->hide();
     trips.clear();
-    fillOpen();
+    refreshLists(QStringLiteral("Trip %1 is saved").arg(o.tranid));
+}
+
+void TripAuth::refreshLists(const QString& saved) {
+    // The lists a trip shows in, whichever is on show; a failure here leaves the save standing.
+    fleet::afterSave(w, saved, QStringLiteral("the trip lists could not be refreshed"), [&] {
+        fillOpen();
+        if (!sg35->widget()->isHidden()) fillRecent();
+        if (!Panel136->isHidden()) fleet::regs::fill(*sg111, tr::vigilTrips(w.db()), 9);
+    });
 }
 
 void TripAuth::Button113Click() {
@@ -672,6 +730,7 @@ void TripAuth::Button113Click() {
     case tr::AuthResult::Authorised: break;
     }
     Panel60->hide();
+    refreshLists(QStringLiteral("Trip %1 is authorised").arg(Label1373));
 }
 
 void TripAuth::CheckBox505Click() {
@@ -691,6 +750,7 @@ void TripAuth::CheckBox505Click() {
     }
     Label2399->setText(w.session.UserName + QLatin1Char(' ') + stamp(sysinfo::now()));
     ui::setRed(Label2399);
+    refreshLists(QStringLiteral("Trip %1 is cancelled").arg(Label1373));
 }
 
 // --- printouts ---------------------------------------------------------------
@@ -775,6 +835,7 @@ void TripAuth::Button345Click() {
 
 void TripAuth::Button346Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Vigil)) return;
     if (Label1977 <= 0) {
         dialogs::message(QStringLiteral("Pick a trip from the vigil list first."));
         return;
@@ -786,7 +847,8 @@ void TripAuth::Button346Click() {
     tr::saveVigil(w.db(), Label1977, CheckBox460->isChecked(), Memo6->toPlainText());
     Panel137->hide();
     Panel60->hide();
-    Button343Click();
+    fleet::afterSave(w, QStringLiteral("Trip %1 is confirmed").arg(Label1977), QStringLiteral("the vigil list could not be refreshed"),
+                     [&] { Button343Click(); });
 }
 
 void TripAuth::Button347Click() {
@@ -832,12 +894,13 @@ void TripAuth::Button106Click() {
 
 void TripAuth::Button107Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::TripReports)) return;
     if (ComboBox55->currentIndex() < 0 && ComboBox56->currentIndex() < 0) {
-        Label1379->setText(QStringLiteral("Choose a branch or a vehicle."));
+        fleet::say(Label1379, QStringLiteral("Choose a branch or a vehicle."), false);
         Label1379->show();
         return;
     }
-    Label1379->setText(QStringLiteral("Report running. Please Wait !"));
+    fleet::say(Label1379, QStringLiteral("Report running. Please Wait !"), false);
     Label1379->show();
     ui::pump();
     const QString folder = files::reportsFolder();
@@ -849,8 +912,7 @@ void TripAuth::Button107Click() {
     };
     if (ComboBox55->currentIndex() >= 0) write(tr::branchReport(w.db(), ComboBox55->currentText(), dt37->date(), dt38->date()));
     if (ComboBox56->currentIndex() >= 0) write(tr::vehicleReport(w.db(), ComboBox56->currentText(), dt37->date(), dt38->date()));
-    Label1379->setText(QStringLiteral("Written: ") + written.join(QStringLiteral(", ")));
-    ui::setColor(Label1379, "black");
+    fleet::say(Label1379, QStringLiteral("Written: ") + written.join(QStringLiteral(", ")), true);
 }
 
 void TripAuth::Button108Click() {
@@ -877,6 +939,10 @@ void TripAuth::Button182Click(bool fromFilter) {
     sg35->setVisible(true);
     sg35->widget()->raise();
     Panel61->hide();
+    fillRecent();
+}
+
+void TripAuth::fillRecent() {
     const QString vehicle = ComboBox204->currentIndex() >= 0 ? ComboBox204->currentText() : QString();
     const auto rows = tr::recentTrips(w.db(), sysinfo::today(), vehicle);
     fleet::regs::fill(*sg35, rows, 2);
@@ -919,8 +985,10 @@ void TripAuth::sg110SelectCell(int, int row) {
     for (int i = 1; i <= 9; ++i)
         if (tr::checkColumn(i) == col) line = i;
     if (line == 0) return;
+    if (!fleet::allowed(w, fleet::rights::Passengers)) return;
     tr::checkPassenger(w.db(), sg110->cell(3, row).toLongLong(), line);
-    Button133Click();
+    fleet::afterSave(w, QStringLiteral("%1 is checked").arg(sg110->cell(0, row)), QStringLiteral("the passenger list could not be refreshed"),
+                     [&] { Button133Click(); });
 }
 
 void TripAuth::Button136Click() {

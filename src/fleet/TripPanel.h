@@ -112,6 +112,9 @@ private:
     void fillLists();
     void loadTrip(qlonglong tranid, bool fromVigil);
     void fillOpen();
+    void fillRecent();
+    // After a save: the lists it changes, a failure said as such.
+    void refreshLists(const QString& saved);
     fleet::trips::Form form() const;
     void setRedLine(const QString& text);
     void showFuelFields(bool shown, bool second);

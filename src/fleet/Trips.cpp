@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include "fleet/Records.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shared/Config.h"
@@ -105,28 +106,53 @@ NewOutcome capture(db::Connection& c, const Session& s, const Form& f) {
                    QStringLiteral("?, ").repeated(int(p.size())) + QStringLiteral("current_timestamp, current_timestamp, 0)"),
                p);
         o.tranid = qlonglong(c.lastInsertId());
-        // The start reading moves the odometer on, never back.
-        c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ? and (odometer is null or odometer = '' "
-                              "or cast(odometer as unsigned) < ?)"),
-               {n(start), f.vehreg, start});
+        // The start reading moves the odometer on by the vehicle record's rule, never back.
+        fleet::takeOdometer(c, f.vehreg, start);
         return o;
     });
 }
 
-SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals) {
-    const qlonglong end = wholeNumber(f.endkm).value_or(0);
+SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals, const std::optional<Readings>& confirmed) {
+    const qlonglong typedEnd = wholeNumber(f.endkm).value_or(0);
     const bool rewrite = workshopOrHeadOffice(s);
     return db::inSave(c, [&] {
-        const db::Result r =
-            c.query(QStringLiteral("select startkm, endkm, authby, tripcanwho, vehreg, reason, trnr from trip where tranid = ? for update"), {tranid});
-        if (r.empty()) return SaveResult::Gone;
+        SaveOutcome out;
+        const db::Result r = c.query(
+            QStringLiteral("select startkm, endkm, authby, tripcanwho, vehreg, reason, trnr, canauth from trip where tranid = ? for update"), {tranid});
+        if (r.empty()) {
+            out.result = SaveResult::Gone;
+            return out;
+        }
         const db::Row& t = r.first();
         const bool cancelled = !t.isNull(u"tripcanwho");
         const bool authorised = t.str(u"authby").size() >= 3;
         const bool closed = t.toInt(u"endkm") > 0;
+        if (closed) out.onFile = {t.toInt(u"startkm"), t.toInt(u"endkm")};
+        // The right is asked again of the trip as it is now.
+        if (!authorised && !mayAuthorise(s, t.str(u"canauth") == QLatin1String("1"))) {
+            out.result = SaveResult::NoRight;
+            return out;
+        }
         // A Workshop or Head Office user corrects the main fields first.
-        const qlonglong start = rewrite ? wholeNumber(f.startkm).value_or(t.toInt(u"startkm")) : t.toInt(u"startkm");
+        const qlonglong storedStart = t.toInt(u"startkm");
+        qlonglong start = rewrite ? wholeNumber(f.startkm).value_or(storedStart) : storedStart;
+        const qlonglong end = typedEnd;
         const bool closing = !cancelled && authorised && !closed && end > start && end - start < 1000;
+        // A closed trip's readings change only as a correction that was asked and meant.
+        const Readings wanted{start, end > 0 ? end : out.onFile.end};
+        const bool correcting = closed && rewrite && !cancelled && !(wanted == out.onFile);
+        if (closed && !correcting) start = storedStart;
+        if (correcting) {
+            out.corrected = wanted;
+            if (!(wanted.end > wanted.start && wanted.end - wanted.start < 1000)) {
+                out.result = SaveResult::CorrectionOutOfBounds;
+                return out;
+            }
+            if (!confirmed || !(*confirmed == out.onFile)) {
+                out.result = SaveResult::CorrectionToConfirm;
+                return out;
+            }
+        }
         QString sql = QStringLiteral("update trip set ");
         db::Params p;
         for (int i = 0; i < 9; ++i) {
@@ -148,10 +174,9 @@ SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const For
         if (rewrite) {
             sql += QStringLiteral(", vehreg = ?, driver = ?, startkm = ?, timestart = ?, reason = ?");
             p << f.vehreg << f.driver << start << f.start << f.reason;
-            // A closed trip's end may be corrected; nothing is posted again.
-            if (closed && end > start) {
+            if (correcting) {
                 sql += QStringLiteral(", endkm = ?, timeend = ?");
-                p << end << f.end;
+                p << wanted.end << f.end;
             }
         }
         if (closing) {
@@ -163,31 +188,33 @@ SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const For
         sql += QStringLiteral(" where tranid = ?");
         p << tranid;
         c.exec(sql, p);
-        // An end reading typed on a trip that may not close is kept out, and said so.
-        if (!closing) {
-            if (closed || end <= 0) return SaveResult::Saved;
-            if (cancelled) return SaveResult::CancelledEndKept;
-            return authorised ? SaveResult::Saved : SaveResult::NotAuthorisedEndKept;
+        if (!closing && !correcting) {
+            // Readings typed on a trip that may not take them are kept out, and said so.
+            if (closed) {
+                if (!(wanted == out.onFile)) out.result = cancelled ? SaveResult::CancelledEndKept : SaveResult::ClosedEndKept;
+            } else if (end > 0) {
+                if (cancelled) out.result = SaveResult::CancelledEndKept;
+                else if (!authorised) out.result = SaveResult::NotAuthorisedEndKept;
+            }
+            return out;
         }
+        out.result = correcting ? SaveResult::Corrected : SaveResult::Closed;
         const QString vehreg = rewrite ? f.vehreg : t.str(u"vehreg");
         const QString reason = rewrite ? f.reason : t.str(u"reason");
         const QString stone = t.str(u"trnr");
         const bool erection = reason.compare(QLatin1String("Tombstone Erection"), Qt::CaseInsensitive) == 0 && stone.size() >= 3;
-        // The vehicle's odometer (never lowered) and the tombstone's readings in one statement.
-        const QString higher = QStringLiteral("if(v.odometer is null or v.odometer = '' or cast(v.odometer as unsigned) < ?, ?, v.odometer)");
-        if (erection)
-            c.exec(QStringLiteral("update vehicle v left join tombstone s on s.authno = ? set v.odometer = ") + higher +
-                       QStringLiteral(", s.odo1 = ?, s.odo2 = ? where v.regnr = ?"),
-                   {stone, end, n(end), n(start), n(end), vehreg});
-        else
-            c.exec(QStringLiteral("update vehicle v set v.odometer = ") + higher + QStringLiteral(" where v.regnr = ?"), {end, n(end), vehreg});
+        // The vehicle's odometer by the vehicle record's rule; a correction
+        // also takes back the reading it had posted, while it is still on file.
+        if (correcting) fleet::correctPostedOdometer(c, vehreg, out.onFile.end, wanted.end);
+        else fleet::takeOdometer(c, vehreg, wanted.end);
+        if (erection) c.exec(QStringLiteral("update tombstone set odo1 = ?, odo2 = ? where authno = ?"), {n(wanted.start), n(wanted.end), stone});
         if (funerals && f.mortno.size() >= 6 && f.legs.any()) {
             TripLegs legs = f.legs;
-            legs.start = start;
-            legs.end = end;
+            legs.start = wanted.start;
+            legs.end = wanted.end;
             funerals->postTripLegs(c, f.mortno, legs);
         }
-        return SaveResult::Closed;
+        return out;
     });
 }
 

@@ -60,17 +60,36 @@ struct NewOutcome {
 };
 NewOutcome capture(db::Connection& c, const Session& s, const Form& f);
 
-// Saving a stored trip by its key. The trip closes (end reading and time
-// written, the readings posted) only when it is authorised, not cancelled,
-// not closed yet and the end reading is above the start by less than 1000.
-// The other fields are saved when an end reading is typed on a trip not
-// authorised or cancelled; the result says why the reading is not.
 // A report's name from the clock, padded ("trip_090507"), so that no two
 // times of a day give one name.
 QString reportName(const QTime& t);
 
-enum class SaveResult { Saved, Closed, Gone, NotAuthorisedEndKept, CancelledEndKept };
-SaveResult save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals);
+// Saving a stored trip by its key, checked against the trip as read inside
+// the save's transaction. The trip closes (end reading and time written, the
+// readings posted) only when it is authorised, not cancelled, not closed yet
+// and the end reading is above the start by less than 1000. The other fields
+// are saved when an end reading is typed on a trip not authorised, cancelled
+// or closed meanwhile; the result says why the reading is not. An unauthorised
+// trip is saved only by a user who may authorise it.
+// A Workshop or Head Office user may correct a closed trip's readings: the
+// save writes nothing and asks (CorrectionToConfirm, with the readings on
+// file) until it is given the readings the user agreed to replace; then the
+// trip, the vehicle's odometer, the funeral legs and the tombstone get the
+// corrected readings together, or nothing does.
+enum class SaveResult {
+    Saved, Closed, Corrected, Gone, NotAuthorisedEndKept, CancelledEndKept, ClosedEndKept, CorrectionToConfirm, CorrectionOutOfBounds, NoRight
+};
+struct Readings {
+    qlonglong start = 0, end = 0;
+    bool operator==(const Readings&) const = default;
+};
+struct SaveOutcome {
+    SaveResult result = SaveResult::Saved;
+    Readings onFile;              // the closed trip's readings, when it was closed
+    Readings corrected;           // what a correction writes
+};
+SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals,
+                 const std::optional<Readings>& confirmed = std::nullopt);
 
 // Authorise: the right is asked again for the trip as stored. False when the
 // user may not, or the trip is gone, cancelled or already authorised.

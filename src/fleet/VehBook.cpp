@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Registers.h"
 #include "funerals/Api.h"
@@ -72,16 +73,19 @@ void VehBookPanel::VehicleBooking1Click() {
 }
 
 void VehBookPanel::dt29Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        std::vector<QStringList> rows;
-        for (const VehicleBooking& b : w.get<FuneralsApi>()->vehicleBookings(w.db(), dt29->date()))
-            rows.push_back({QString::number(b.tranid), b.vehicle, b.branch, b.who, fleet::regs::dateTime(b.booked, QStringLiteral("  "))});
-        fleet::regs::fill(*sg14, rows, 10);
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { listDay(); });
+}
+
+void VehBookPanel::listDay() {
+    std::vector<QStringList> rows;
+    for (const VehicleBooking& b : w.get<FuneralsApi>()->vehicleBookings(w.db(), dt29->date()))
+        rows.push_back({QString::number(b.tranid), b.vehicle, b.branch, b.who, fleet::regs::dateTime(b.booked, QStringLiteral("  "))});
+    fleet::regs::fill(*sg14, rows, 10);
 }
 
 void VehBookPanel::Button173Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::ManualTrips)) return;
         Panel82->show();
         Panel82->raise();
         dt26->setDate(sysinfo::today());
@@ -106,6 +110,7 @@ void VehBookPanel::Button173Click() {
 
 void VehBookPanel::Button174Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::ManualTrips)) return;
         if (ComboBox73->currentText().isEmpty() || ComboBox74->currentText().isEmpty() || ComboBox75->currentText().isEmpty()) {
             dialogs::message(QStringLiteral("Choose the vehicle, the branch and who booked it."));
             return;
@@ -118,6 +123,9 @@ void VehBookPanel::Button174Click() {
         b.end = QDateTime(dt26->date(), QTime(9, 0));
         w.get<FuneralsApi>()->bookVehicle(w.db(), b);
         Panel82->hide();
+        // The day's list shows the new booking when it is that day's.
+        fleet::afterSave(w, QStringLiteral("The booking of %1 is saved").arg(b.vehicle), QStringLiteral("the list could not be refreshed"),
+                         [&] { listDay(); });
     });
 }
 
@@ -145,7 +153,7 @@ void VehBookPanel::Button176Click() {
         }
         if (!Label1541->text().isEmpty()) w.get<FuneralsApi>()->deleteBooking(w.db(), Label1541->text().toLongLong());
         Panel83->hide();
-        dt29Change();
+        fleet::afterSave(w, QStringLiteral("The booking is deleted"), QStringLiteral("the list could not be refreshed"), [&] { listDay(); });
     });
 }
 
@@ -185,14 +193,18 @@ VehKmPanel::VehKmPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::onClick(Button483, [this] { Button483Click(); });
 }
 
+bool VehKmPanel::mayCheck() {
+    const Session& s = w.session;
+    if (s.UserBranch == QLatin1String("Workshop") || s.UserBranch == QLatin1String("Head Office") ||
+        userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName))
+        return true;
+    dialogs::message(QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
+    return false;
+}
+
 void VehKmPanel::VehicleKm1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const Session& s = w.session;
-        if (s.UserBranch != QLatin1String("Workshop") && s.UserBranch != QLatin1String("Head Office") &&
-            !userlists::nameListed(s.config, userlists::AdministratorUser, s.UserName)) {
-            dialogs::message(QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
-            return;
-        }
+        if (!mayCheck()) return;
         w.openPanel(this);
         Edit649->clear();
         ComboBox205->clear();
@@ -205,6 +217,7 @@ void VehKmPanel::Button470Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const int i = ComboBox205->currentIndex();
         if (i < 0 || Edit649->text().size() <= 2) return;
+        if (!mayCheck()) return;
         w.db().exec(QStringLiteral("insert into vehkm (vehreg, kmdate, kmread, `user`) values (?, current_timestamp, ?, ?)"),
                     {ComboBox205->currentText(), Edit649->text(), w.session.UserName});
         ComboBox205->removeItem(i);

@@ -42,6 +42,7 @@ public:
 
 private:
     Shell& w;
+    void listDay();   // the chosen day's bookings
 };
 
 namespace fleet::vehkm {
@@ -62,4 +63,5 @@ public:
 
 private:
     Shell& w;
+    bool mayCheck();   // Workshop, Head Office or the administrator, asked at each click
 };

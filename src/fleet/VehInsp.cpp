@@ -4,6 +4,7 @@
 #include "fleet/VehInsp.h"
 
 #include <QtCore/QDir>
+#include <algorithm>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -11,10 +12,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
 #include "fleet/Stores.h"
+#include "fleet/VehiclePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Files.h"
@@ -154,47 +157,7 @@ VehInspPanel::VehInspPanel(Shell& shell) : QFrame(shell.client), w(shell) {
                         ui::page(PageControl3, "TabSheet9", QStringLiteral("Panels. Front Doors")),
                         ui::page(PageControl3, "TabSheet10", QStringLiteral("Back Doors, Back Hatch, Windscreen, Exterior, Tyres")),
                         ui::page(PageControl3, "TabSheet11", QStringLiteral("Reports"))};
-    // The items in group boxes, flowing down three columns a tab.
-    constexpr int kRow = 17, kColW = 250, kBottom = 395;
-    int x[3] = {4, 4, 4}, y[3] = {4, 4, 4};
-    QGroupBox* box = nullptr;
-    QString boxName;
-    int boxTab = 0, inBox = 0, extra = 0;
-    const auto& all = fi::items();
-    auto startBox = [&](int i) {
-        const fi::Item& it = all[size_t(i)];
-        const int t = it.tab - 1;
-        int n = 0;
-        for (int j = i; j < fi::kItems && all[size_t(j)].group == it.group && all[size_t(j)].tab == it.tab; ++j) ++n;
-        const QString g = QString::fromLatin1(it.group);
-        extra = g == QLatin1String("Engine") ? 52 : g == QLatin1String("WindScreen") ? 26 : 0;
-        const int h = 20 + n * kRow + extra + 4;
-        if (y[t] + h > kBottom) {
-            x[t] += kColW + 4;
-            y[t] = 4;
-        }
-        box = ui::make<QGroupBox>(tabs[t], QStringLiteral("GroupBox%1").arg(i).toLatin1().constData());
-        box->setTitle(g);
-        box->setGeometry(x[t], y[t], kColW, h);
-        y[t] += h + 4;
-        boxName = g;
-        boxTab = it.tab;
-        inBox = 0;
-    };
-    for (int i = 0; i < fi::kItems; ++i) {
-        if (!box || all[size_t(i)].group != boxName || all[size_t(i)].tab != boxTab || (i == 107 || i == 108)) startBox(i);
-        const int ry = 20 + inBox++ * kRow;
-        yes[size_t(i)] = ui::check(box, QStringLiteral("CheckBox%1Y").arg(i + 1).toLatin1().constData(), QString::fromLatin1(all[size_t(i)].caption), 6,
-                                   ry, 190, 16);
-        no[size_t(i)] = ui::check(box, QStringLiteral("CheckBox%1N").arg(i + 1).toLatin1().constData(), QString(), 210, ry, 20, 16);
-        QObject::connect(yes[size_t(i)], &QCheckBox::toggled, this, [this, i](bool) { CheckBox85Click(i); });
-        QObject::connect(no[size_t(i)], &QCheckBox::toggled, this, [this, i](bool) { CheckBox110Click(i); });
-        if (i == 5) {
-            Edit320 = field(box, "Edit320", QStringLiteral("Result :"), 70, ry + kRow + 2, 170);
-            Edit321 = field(box, "Edit321", QStringLiteral("Remarks :"), 70, ry + kRow + 26, 170);
-        }
-        if (i == 26) dt27 = dateField(box, "dt27", QStringLiteral("License Expire Date"), 130, ry + kRow + 2);
-    }
+    buildChecklist(tabs);
     dt28 = ui::dateEdit(Panel68, "dt28", 600, 4);
     dt28->hide();
     Button130 = ui::button(tabs[0], "Button130", QStringLiteral("Cancel"), 680, 400);
@@ -253,10 +216,144 @@ VehInspPanel::VehInspPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::onClick(Button128, [this] { Button128Click(); });
 }
 
+namespace {
+
+// The checklist's layout: each group in a box with its "Y" and "N" headings;
+// the groups of one kind (the lights, the bumpers, the panels, the doors) in
+// a box of their own. Boxes flow down four columns a tab.
+constexpr int kRow = 16, kTop = 32, kColW = 188, kGap = 4, kBottom = 394, kColumns = 4, kOuterTop = 18, kOuterPad = 5;
+struct Kind {
+    const char* title;
+    std::vector<const char*> groups;
+};
+const Kind kKinds[] = {
+    {"Lights", {"Front Lights", "Back Lights"}},
+    {"Bumpers", {"Front Bumper", "Back Bumper"}},
+    {"Panels", {"Right Front Panel", "Left Front Panel", "Right Back Panel", "Left Back Panel"}},
+    {"Front Doors", {"Left Front Door", "Right Front Door"}},
+    {"Back Doors", {"Right Back Door", "Left Back Door"}},
+};
+const Kind* kindOf(const QString& group) {
+    for (const Kind& k : kKinds)
+        for (const char* g : k.groups)
+            if (group == QLatin1String(g)) return &k;
+    return nullptr;
+}
+// The fields some groups carry under their items.
+int extraOf(const QString& group) {
+    if (group == QLatin1String("Engine")) return 48;       // "Result :" and "Remarks :"
+    if (group == QLatin1String("WindScreen")) return 40;   // "License Expire Date" over its picker
+    return 0;
+}
+struct Group {
+    QString name;
+    std::vector<int> items;
+    int height() const { return kTop + kRow * int(items.size()) + extraOf(name) + 4; }
+};
+
+}  // namespace
+
+void VehInspPanel::buildChecklist(QWidget* const* tabs) {
+    const auto& all = fi::items();
+    for (int tab = 1; tab <= 3; ++tab) {
+        QWidget* page = tabs[tab - 1];
+        // The tab's groups in item order; an item joins its group's box wherever it stands in the list.
+        std::vector<Group> groups;
+        for (int i = 0; i < fi::kItems; ++i) {
+            if (all[size_t(i)].tab != tab) continue;
+            const QString g = QString::fromLatin1(all[size_t(i)].group);
+            auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.name == g; });
+            if (it == groups.end()) groups.push_back({g, {i}});
+            else it->items.push_back(i);
+        }
+        int y[kColumns] = {kGap, kGap, kGap, kGap};
+        // The first columns from the left where a block `cols` wide and `h` high fits.
+        auto place = [&](int cols, int h) {
+            int best = 0, bestTop = 1 << 20;
+            for (int c = 0; c + cols <= kColumns; ++c) {
+                const int top = *std::max_element(y + c, y + c + cols);
+                if (top + h <= kBottom) {
+                    best = c;
+                    bestTop = top;
+                    break;
+                }
+                if (top < bestTop) best = c, bestTop = top;
+            }
+            for (int c = best; c < best + cols; ++c) y[c] = bestTop + h + kGap;
+            return QPoint(2 + best * (kColW + kGap), bestTop);
+        };
+        for (size_t gi = 0; gi < groups.size();) {
+            const Kind* kind = kindOf(groups[gi].name);
+            if (!kind) {
+                const QPoint at = place(1, groups[gi].height());
+                groupBox(page, groups[gi].name, groups[gi].items, at.x(), at.y(), kColW);
+                ++gi;
+                continue;
+            }
+            std::vector<const Group*> members;
+            for (; gi < groups.size() && kindOf(groups[gi].name) == kind; ++gi) members.push_back(&groups[gi]);
+            int stacked = 0;
+            for (const Group* m : members) stacked += m->height() + kGap;
+            // One column when the kind fits in it, else two side by side.
+            const int cols = kOuterTop + stacked - kGap + kOuterPad <= kBottom ? 1 : 2;
+            int colH[2] = {0, 0};
+            for (size_t k = 0; k < members.size(); ++k) colH[cols == 1 ? 0 : k % 2] += members[k]->height() + kGap;
+            const int h = kOuterTop + std::max(colH[0], colH[1]) - kGap + kOuterPad;
+            const int w = cols * kColW + (cols - 1) * kGap;
+            const QPoint at = place(cols, h);
+            auto* outer = ui::make<QGroupBox>(page, (QStringLiteral("GroupBox") + QString::fromLatin1(kind->title).remove(QLatin1Char(' '))).toLatin1().constData());
+            outer->setTitle(QString::fromLatin1(kind->title));
+            outer->setGeometry(at.x(), at.y(), w, h);
+            const int innerW = (w - 2 * kOuterPad - (cols - 1) * kGap) / cols;
+            int inY[2] = {kOuterTop, kOuterTop};
+            for (size_t k = 0; k < members.size(); ++k) {
+                const int c = cols == 1 ? 0 : int(k % 2);
+                groupBox(outer, members[k]->name, members[k]->items, kOuterPad + c * (innerW + kGap), inY[c], innerW);
+                inY[c] += members[k]->height() + kGap;
+            }
+        }
+    }
+}
+
+void VehInspPanel::groupBox(QWidget* parent, const QString& group, const std::vector<int>& items, int x, int y, int width) {
+    const int first = items.front();
+    auto* box = ui::make<QGroupBox>(parent, QStringLiteral("GroupBox%1").arg(first + 1).toLatin1().constData());
+    box->setTitle(group);
+    box->setGeometry(x, y, width, Group{group, items}.height());
+    const int nX = width - 26;
+    ui::label(box, QStringLiteral("InspHeadY%1").arg(first + 1).toLatin1().constData(), QStringLiteral("Y"), 8, 16);
+    ui::label(box, QStringLiteral("InspHeadN%1").arg(first + 1).toLatin1().constData(), QStringLiteral("N"), nX + 2, 16);
+    int ry = kTop;
+    for (int i : items) {
+        yes[size_t(i)] = ui::check(box, QStringLiteral("CheckBox%1Y").arg(i + 1).toLatin1().constData(), QString::fromLatin1(fi::items()[size_t(i)].caption), 6,
+                                   ry, nX - 10, 16);
+        no[size_t(i)] = ui::check(box, QStringLiteral("CheckBox%1N").arg(i + 1).toLatin1().constData(), QString(), nX, ry, 20, 16);
+        QObject::connect(yes[size_t(i)], &QCheckBox::toggled, this, [this, i](bool) { CheckBox85Click(i); });
+        QObject::connect(no[size_t(i)], &QCheckBox::toggled, this, [this, i](bool) { CheckBox110Click(i); });
+        ry += kRow;
+    }
+    if (group == QLatin1String("Engine")) {
+        Edit320 = field(box, "Edit320", QStringLiteral("Result :"), 66, ry + 2, width - 72);
+        Edit321 = field(box, "Edit321", QStringLiteral("Remarks :"), 66, ry + 26, width - 72);
+    }
+    if (group == QLatin1String("WindScreen")) {
+        ui::label(box, "dt27Caption", QStringLiteral("License Expire Date"), 8, ry + 2);
+        dt27 = ui::dateEdit(box, "dt27", 8, ry + 18, 110);
+    }
+}
+
 bool VehInspPanel::chosen(QComboBox* c) const { return c->currentIndex() >= 0; }
+
+void VehInspPanel::refreshDamage(const QString& saved) {
+    // The vehicle's damage events, where its record is open.
+    if (auto* v = w.built<VehiclePan>())
+        fleet::afterSave(w, saved, QStringLiteral("the vehicle's damage list could not be refreshed"),
+                         [&] { v->refresh(ComboBox60->currentText(), fleet::Damage); });
+}
 
 void VehInspPanel::InspectVehicle1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Inspect)) return;
         w.openPanel(this);
         Panel68->hide();
         Panel70->hide();
@@ -274,6 +371,7 @@ void VehInspPanel::CancelClick() {
 
 void VehInspPanel::Button124Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Inspect)) return;
         Panel68->show();
         Panel68->raise();
         Panel70->hide();
@@ -378,6 +476,7 @@ void VehInspPanel::PageControl3Change() {
 
 void VehInspPanel::Button135Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Inspect)) return;
         const QString text = RichEdit15->toPlainText();
         if (text.size() <= 5 || Edit322->text().size() <= 3) {
             dialogs::message(QStringLiteral("Describe the defect and type the Km Reading."));
@@ -386,6 +485,7 @@ void VehInspPanel::Button135Click() {
         fi::reportDefect(w.db(), w.session, ComboBox60->currentText(), Label1434->text(), text, Edit322->text(), ComboBox61->currentText());
         Panel70->hide();
         for (int i = 0; i < fi::kItems; ++i) no[size_t(i)]->setEnabled(true);
+        refreshDamage(QStringLiteral("The defect is reported"));
     });
 }
 
@@ -405,6 +505,7 @@ void VehInspPanel::Button134Click() {
 
 void VehInspPanel::Button127Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Inspect)) return;
         bool complete = chosen(ComboBox60) && chosen(ComboBox61);
         for (int i = 0; i < fi::kRequired && complete; ++i) complete = yes[size_t(i)]->isChecked() || no[size_t(i)]->isChecked();
         if (!complete) {
@@ -422,13 +523,17 @@ void VehInspPanel::Button127Click() {
         in.irnr = Edit689->text();
         in.licexp = dateOf(dt27);
         in.storedLicexp = dateOf(dt28);
-        fi::save(w.db(), w.session, in);
+        if (!fleet::outcomeKnown(w, QStringLiteral("The inspection of %1").arg(in.vehreg), [&] { fi::save(w.db(), w.session, in); },
+                                 [&] { Panel68->hide(); }))
+            return;
         Panel68->hide();
+        refreshDamage(QStringLiteral("The inspection is saved"));
     });
 }
 
 void VehInspPanel::Button125Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::InspectReport)) return;
         Panel69->show();
         Panel69->raise();
         ComboBox59->setCurrentIndex(-1);
@@ -445,6 +550,7 @@ void VehInspPanel::Button125Click() {
 
 void VehInspPanel::Button129Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::InspectReport)) return;
         if (!chosen(ComboBox59)) {
             dialogs::message(QStringLiteral("Choose the vehicle (or All) for the report."));
             return;

@@ -4,6 +4,7 @@
 #include <QtCore/QDate>
 #include <QtWidgets/QFrame>
 #include <array>
+#include <vector>
 
 #include "platform/db/Db.h"
 
@@ -100,4 +101,7 @@ private:
     Shell& w;
     void recolour();
     bool chosen(QComboBox* c) const;
+    void refreshDamage(const QString& saved);
+    void buildChecklist(QWidget* const* tabs);
+    void groupBox(QWidget* parent, const QString& group, const std::vector<int>& items, int x, int y, int width);
 };

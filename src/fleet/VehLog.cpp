@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Registers.h"
 #include "fleet/VehiclePanel.h"
@@ -167,6 +168,7 @@ void VehLogPanel::sg209SelectCell(int, int row) {
 
 void VehLogPanel::Button601Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         const QString desc = Memo32->toPlainText();
         if (Label2669->text() == QLatin1String("0")) {
             if (ComboBox290->currentIndex() < 0 || ComboBox291->currentIndex() < 0 || desc.size() <= 1) {
@@ -188,7 +190,7 @@ void VehLogPanel::Button601Click() {
                         {ComboBox290->currentText(), w.session.UserName, ComboBox291->currentText(), desc, Edit545->text(), Label2669->text().toLongLong()});
         }
         Panel177->hide();
-        refill(false);
+        fleet::afterSave(w, QStringLiteral("The event is saved"), QStringLiteral("the event log could not be refreshed"), [&] { refill(false); });
     });
 }
 
@@ -198,11 +200,12 @@ void VehLogPanel::Button602Click() {
 
 void VehLogPanel::Button603Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         if (!mayComplete()) return;
         w.db().exec(QStringLiteral("update vehlog set whenconf = current_timestamp, whoconf = ?, desc1 = ?, tmref = ? where tranid = ?"),
                     {w.session.UserName, Memo32->toPlainText(), Edit545->text(), Label2669->text().toLongLong()});
         Panel177->hide();
-        refill(false);
+        fleet::afterSave(w, QStringLiteral("The event is saved"), QStringLiteral("the event log could not be refreshed"), [&] { refill(false); });
     });
 }
 

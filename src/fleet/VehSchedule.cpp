@@ -68,6 +68,7 @@ void VehSchedule::ShowVehScheduleClick() {
         fleet::regs::fill(g, rows, 8);
         g.setVisible(true);
         g.widget()->raise();
+        g.widget()->setProperty("hvxShows", QStringLiteral("schedule"));
         v.VehGrid->widget()->hide();
     });
 }

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Rules.h"
 #include "fleet/VehiclePanel.h"
@@ -371,6 +372,7 @@ void VehiclePan::putCare(const db::Row* r) {
 
 void VehiclePan::Button252Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::CheckBattery)) return;
     Panel106->show();
     Panel106->raise();
     for (QLineEdit* e : {Edit450, Edit486, Edit490, Edit538, Edit539, Edit666}) e->clear();
@@ -385,6 +387,7 @@ void VehiclePan::Button252Click() {
 
 void VehiclePan::Button251Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckBattery)) return;
         const QString load = Edit490->text();
         const bool test = Edit449->text().size() >= 2 && !CheckBox24->isChecked() &&
                           (load.isEmpty() || (load.size() >= 3 && CheckBox457->isChecked()));
@@ -449,6 +452,7 @@ void VehiclePan::Button348Click() {
 
 void VehiclePan::Button500Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         const QDateTime start(dateOf(dt203), dt204->time()), end(dateOf(dt205), dt206->time());
         db::Connection& c = w.db();
         if (Label2369->text().isEmpty()) {
@@ -465,7 +469,8 @@ void VehiclePan::Button500Click() {
                                {{"vehwhen", start}, {"vehwhen2", toMinute}, {"vehres2", Edit662->text()}, {"vehres3", Edit665->text()}});
         }
         Panel158->hide();
-        refill(fleet::Battery);
+        fleet::afterSave(w, QStringLiteral("The battery charge is saved"), QStringLiteral("the battery list could not be refreshed"),
+                         [&] { refill(fleet::Battery); });
     });
 }
 
@@ -496,6 +501,7 @@ void VehiclePan::sg38SelectCell(int, int row) {
 
 void VehiclePan::Button342Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         QStringList results;
         if (CheckBox458->isChecked()) results << QStringLiteral("Water Checked");
         if (CheckBox459->isChecked()) results << QStringLiteral("Water Topped up");
@@ -509,12 +515,14 @@ void VehiclePan::Button342Click() {
             });
         CheckBox458->setChecked(false);
         CheckBox459->setChecked(false);
-        refill(fleet::Battery);
+        fleet::afterSave(w, QStringLiteral("The battery water check is saved"), QStringLiteral("the battery list could not be refreshed"),
+                         [&] { refill(fleet::Battery); });
     });
 }
 
 void VehiclePan::Button73Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckBattery)) return;
         fleet::updateVehicle(w.db(), key(), {{"batnr", Edit472->text()}, {"batwarex", fleet::date(dateOf(dt105))}});
     });
 }
@@ -549,6 +557,7 @@ void VehiclePan::CheckBox382Click() {
 
 void VehiclePan::Button74Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckTyre)) return;
         db::Connection& c = w.db();
         const QString reg = NewReg->text(), km = Edit451->text();
         const bool check = !Edit440->text().isEmpty() && !Edit452->text().isEmpty() && !Edit354->text().isEmpty() && !Edit435->text().isEmpty() &&
@@ -557,7 +566,7 @@ void VehiclePan::Button74Click() {
         QDate done = dateOf(dt50).isValid() ? dateOf(dt50) : sysinfo::today();
         db::inSave(c, [&] {
             fleet::updateVehicle(c, key(), {{"tyrpres", Edit440->text()}});
-            fleet::raiseOdometer(c, key(), km);
+            fleet::setOdometer(c, key(), km);
             QDate d = done;
             if (check) {
                 fleet::insert(c, "vehevent",
@@ -591,6 +600,7 @@ void VehiclePan::Button74Click() {
 
 void VehiclePan::Button246Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::CheckTyre)) return;
     Panel105->show();
     Panel105->raise();
     ComboBox119->setCurrentIndex(-1);
@@ -603,6 +613,7 @@ void VehiclePan::Button246Click() {
 
 void VehiclePan::Button249Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckTyre)) return;
         if (Edit469->text() == Label1757->text()) return;
         const auto count = frules::whole(Edit470->text());
         if (!count) {
@@ -619,6 +630,7 @@ void VehiclePan::Button249Click() {
 
 void VehiclePan::Button248Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckTyre)) return;
         if (ComboBox119->currentText().isEmpty() || !CheckBox25->isChecked()) return;
         const qlonglong left = frules::whole(Label1756->text()).value_or(0);
         db::Connection& c = w.db();
@@ -668,6 +680,7 @@ void VehiclePan::Button497Click() {
 
 void VehiclePan::Button499Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         if (ComboBox209->findText(ComboBox209->currentText()) < 0 || Edit658->text().isEmpty() || Edit659->text().isEmpty()) return;
         db::Connection& c = w.db();
         if (Label2375->text().isEmpty()) {
@@ -688,6 +701,7 @@ void VehiclePan::Button499Click() {
 
 void VehiclePan::Button503Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         fleet::insert(w.db(), "vehevent",
                       {{"vehreg", NewReg->text()}, {"vehwhat", code::WheelAlign}, {"vehwhen", fleet::date(dateOf(dt210))}, {"vehuser", w.session.UserName},
                        {"nowdate", {}, true}, {"vehwheel", ComboBox215->currentText()}, {"vehres", ComboBox210->currentText()},
@@ -698,6 +712,7 @@ void VehiclePan::Button503Click() {
 
 void VehiclePan::Button504Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         fleet::insert(w.db(), "vehevent",
                       {{"vehreg", NewReg->text()}, {"vehwhat", code::WheelBalance}, {"vehwhen", fleet::date(dateOf(dt211))},
                        {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehwheel", ComboBox215->currentText()},
@@ -774,17 +789,19 @@ void VehiclePan::CheckBox383Click() {
 
 void VehiclePan::Button232Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Service)) return;
         db::inSave(w.db(), [&] {
             fleet::updateVehicle(w.db(), key(),
                                  {{"nextserv", Edit445->text()}, {"servmon", Edit532->text()}, {"servtype", ComboBox120->currentText()},
                                   {"servint", Edit467->text()}, {"brakerep", Edit709->text()}});
-            fleet::raiseOdometer(w.db(), key(), Edit453->text());
+            fleet::setOdometer(w.db(), key(), Edit453->text());
         });
     });
 }
 
 void VehiclePan::Button245Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Service)) return;
     if (FinWarKm->text().isEmpty()) FinWarKm->setText(QStringLiteral("0"));
     if (Edit453->text().isEmpty()) Edit453->setText(QStringLiteral("0"));
     Label2362->clear();
@@ -826,6 +843,7 @@ void VehiclePan::CheckBox504Click() {
 
 void VehiclePan::Button244Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Service)) return;
         db::Connection& c = w.db();
         const QString brakes = CheckBox504->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         ServMsg->clear();
@@ -939,6 +957,7 @@ void VehiclePan::sg42SelectCell(int, int row) {
 
 void VehiclePan::Button70Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
         fleet::updateVehicle(w.db(), key(),
                              {{"netsys", Edit344->text()}, {"netexp", fleet::date(dateOf(dt61))}, {"conttype", ComboBox212->currentText()},
                               {"contend", fleet::date(dateOf(dt66))}});
@@ -948,6 +967,7 @@ void VehiclePan::Button70Click() {
 void VehiclePan::CheckBox503Click() {
     if (!CheckBox503->isChecked() || !Label2367->text().isEmpty()) return w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return CheckBox503->setChecked(false);
         fleet::updateVehicle(w.db(), key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}});
         CheckBox503->setEnabled(false);
         const QDateTime now = sysinfo::now();
@@ -957,6 +977,7 @@ void VehiclePan::CheckBox503Click() {
 
 void VehiclePan::Button258Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
     Label2366->clear();
     Panel109->show();
     Panel109->raise();
@@ -964,6 +985,7 @@ void VehiclePan::Button258Click() {
 
 void VehiclePan::Button260Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
         const QString replaced = CheckBox397->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         db::Connection& c = w.db();
         if (Label2366->text().isEmpty()) {
@@ -1000,6 +1022,7 @@ void VehiclePan::Button505Click() {
 
 void VehiclePan::Button507Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         db::Connection& c = w.db();
         if (Label2398->text().isEmpty()) {
             if (ComboBox213->currentIndex() < 0) return;
@@ -1052,6 +1075,7 @@ void VehiclePan::sg40SelectCell(int, int row) {
 
 void VehiclePan::Button237Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::NetstarTest)) return;
         Panel3->show();
         Panel3->raise();
         dt72->setDate(sysinfo::today());
@@ -1064,6 +1088,7 @@ void VehiclePan::Button237Click() {
 
 void VehiclePan::Button238Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::NetstarTest)) return;
         const QDateTime next(dateOf(dt43), QTime(dt71->time().hour(), dt71->time().minute()));
         db::inSave(w.db(), [&] {
             w.db().exec(QStringLiteral("update vehicle set nettest = ?, nettestnotice = 'n'"), {next});
@@ -1088,6 +1113,7 @@ void VehiclePan::CheckBox384Click() {
 
 void VehiclePan::Button240Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::NetstarTest)) return;
         const QString reg = ComboBox124->currentText(), result = ComboBox125->currentText();
         if (reg.isEmpty() || result.isEmpty()) {
             dialogs::message(QStringLiteral("Choose the vehicle and its result first."));

@@ -12,6 +12,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Rules.h"
 #include "members/Api.h"
@@ -379,16 +380,13 @@ void VehiclePan::listVehicles(bool withSold) {
 
 void VehiclePan::Vehicles1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const Session& s = w.session;
-        bool may = false;
-        for (int i = 22; i <= 26; ++i) may = may || (i < s.SecureString.size() && s.SecureString.at(i) != QLatin1Char('0'));
-        if (may) {
+        if (fleet::granted(w.session, fleet::rights::Register)) {
             hideOverlays();
             listVehicles(false);
             CheckBox501->setChecked(false);
             showLists(nullptr);
         } else {
-            dialogs::message(QStringLiteral("You may not open the vehicles: none of the funeral rights (positions 23 to 27) is granted."));
+            dialogs::message(fleet::refusal(fleet::rights::Register));
         }
         audit::write(w.db(), w.session, QStringLiteral("Vehicle opened"));
     });
@@ -466,6 +464,7 @@ void VehiclePan::setListRow(int row, const fleet::Header& h) {
 
 void VehiclePan::NewVehSaveClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         const fleet::Header h = header();
         if (h.regnr.isEmpty()) return message(QStringLiteral("You must enter a registration Nr !"));
         if (h.branch.isEmpty()) return message(QStringLiteral("You must select a branch !"));
@@ -517,6 +516,7 @@ void VehiclePan::DelVehClick() {
 
 void VehiclePan::RemVehNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         const QString reg = SelectRem->currentText();
         if (reg.isEmpty()) return RemMsg->setText(QStringLiteral("Choose the vehicle to remove."));
         if (!YesDel->isChecked()) return RemMsg->setText(QStringLiteral("Tick \" I Am Sure !\" to remove it."));
@@ -602,6 +602,10 @@ void VehiclePan::fillGrid(fleet::Grid g, const std::vector<fleet::HistRow>& rows
 }
 
 void VehiclePan::refill(fleet::Grid g) { fillGrid(g, fleet::history(w.db(), loadedReg, g)); }
+
+void VehiclePan::refresh(const QString& regnr, fleet::Grid g) {
+    if (!NewVeh->isHidden() && !NewVehicle && loadedReg == regnr) refill(g);
+}
 
 void VehiclePan::VehGridSelectCell(int, int row) {
     w.session.touch();
@@ -720,6 +724,7 @@ void VehiclePan::putVehicle(const db::Row* r) {
 
 void VehiclePan::Button233Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::BranchTransfer)) return;
         const QString to = ComboBox121->currentText();
         if (to == loadedBranch || to.size() <= 5 || Edit454->text().isEmpty()) return;
         fleet::moveBranch(w.db(), w.session, key(), NewReg->text(), to, dateOf(dt69), Edit454->text(), loadedBranch);
@@ -730,13 +735,16 @@ void VehiclePan::Button233Click() {
 
 void VehiclePan::Button236Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Odometer)) return;
         if (!frules::odometerCorrection(loadedOdometer, Edit463->text())) return;
-        fleet::correctOdometer(w.db(), w.session, key(), NewReg->text(), Edit463->text(), Edit454->text(), loadedBranch);
+        const QString refusal = fleet::correctOdometer(w.db(), w.session, key(), NewReg->text(), Edit463->text(), Edit454->text(), loadedBranch);
+        if (!refusal.isEmpty()) message(refusal);
     });
 }
 
 void VehiclePan::Button75Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Registration)) return;
     CheckBox385->setChecked(false);
     dt100->setDate(sysinfo::today().addMonths(12));
     Panel4->show();
@@ -745,6 +753,7 @@ void VehiclePan::Button75Click() {
 
 void VehiclePan::Button241Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, {fleet::rights::Registration, fleet::rights::General})) return;
         bool done = false;
         const QDate expiry = dateOf(dt100);
         if (CheckBox385->isChecked() && expiry.isValid() && expiry > sysinfo::today().addMonths(1) && storedRegdone != QLatin1String("Y")) {
@@ -771,6 +780,7 @@ void VehiclePan::Button242Click() {
 
 void VehiclePan::Button234Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Finance)) return;
         fleet::updateVehicle(w.db(), key(),
                              {{"finhouse", FinHouse->text()}, {"accnr", FinAcc->text()}, {"bank", FinBank->text()},
                               {"finalpay", fleet::date(dateOf(FinFinal))}, {"ownera", FinOwner->text()}, {"warrkm", FinWarKm->text()},
@@ -781,12 +791,14 @@ void VehiclePan::Button234Click() {
 
 void VehiclePan::Button254Click() {
     w.session.touch();
+    if (!fleet::allowed(w, fleet::rights::Finance)) return;
     Panel108->show();
     Panel108->raise();
 }
 
 void VehiclePan::Button256Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Finance)) return;
         const QString regch = LogRegCh->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString lrec = LogNewRec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString lrecm = LogMgmt->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
@@ -809,6 +821,7 @@ void VehiclePan::Button255Click() {
 void VehiclePan::CheckBox510Click() {
     if (!CheckBox510->isChecked()) return w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return CheckBox510->setChecked(false);
         fleet::updateVehicle(w.db(), key(), {{"logscanwho", w.session.UserName}, {"logscanwhen", {}, true}});
         CheckBox510->setEnabled(false);
         CheckBox510->setText(QStringLiteral("Logbook scanned : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
@@ -818,6 +831,7 @@ void VehiclePan::CheckBox510Click() {
 void VehiclePan::CheckBox511Click() {
     if (!CheckBox511->isChecked()) return w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Finance)) return CheckBox511->setChecked(false);
         fleet::updateVehicle(w.db(), key(), {{"reregwho", w.session.UserName}, {"reregwhen", {}, true}});
         CheckBox511->setEnabled(false);
         CheckBox511->setText(QStringLiteral("Re-Registration complete : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
@@ -851,16 +865,18 @@ void VehiclePan::Button513Click() {
 
 void VehiclePan::Button515Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         if (ComboBox218->currentText().size() < 4) return;
         fleet::insert(w.db(), "vehevent",
                       {{"vehreg", NewReg->text()}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(dateOf(dt94))},
                        {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", ComboBox218->currentText()}});
-        fillCor();
+        fleet::afterSave(w, QStringLiteral("The COR test is saved"), QStringLiteral("its list could not be refreshed"), [&] { fillCor(); });
     });
 }
 
 void VehiclePan::Button516Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         fleet::updateVehicle(w.db(), key(), {{"cortest", fleet::date(dateOf(dt95))}, {"corcom", CorComments->toPlainText()}});
         Panel67->hide();
     });
@@ -873,6 +889,7 @@ void VehiclePan::Button514Click() {
 
 void VehiclePan::Button235Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Insurance)) return;
         fleet::updateVehicle(w.db(), key(),
                              {{"insure", InsInsured->text()}, {"inspol", InsPolicy->text()}, {"insprem", InsPremium->text()}, {"insam", InsAmount->text()}});
     });
@@ -880,6 +897,7 @@ void VehiclePan::Button235Click() {
 
 void VehiclePan::Button336Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         fleet::updateVehicle(w.db(), key(),
                              {{"vehwei", InfoWeight->text()}, {"tyrsize", InfoTyre->text()}, {"vehload", InfoLoad->text()}, {"warexkm", InfoWarKm->text()},
                               {"warexpdate", fleet::date(dateOf(InfoWarDate))}, {"assetnr", InfoAsset->text()}, {"vehyear", InfoYear->text()}});

@@ -128,6 +128,8 @@ public:
     void Button336Click();
     void TabSheet25Enter();
 
+    // After a save elsewhere: the history grid refilled when that vehicle is open here.
+    void refresh(const QString& regnr, fleet::Grid g);
     // The loaded vehicle.
     qlonglong key() const;
     int VehRow = 0;
@@ -337,6 +339,7 @@ private:
     void buildFleetTest();
     void buildStores();
     void buildImages();
+    void openImages();
     void resetCare();
     void putCare(const db::Row* r);
     void addGridRow(ui::StringGrid& g, const QStringList& cells, const QVector<int>& cols);

@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Rules.h"
 #include "fleet/Stores.h"
@@ -185,6 +186,7 @@ void VehiclePan::buildImages() {
 
 void VehiclePan::Button266Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::OrderParts)) return;
         if (Edit480->text().size() < 4 || Edit481->text().isEmpty() || Edit482->text().size() < 2 || Edit483->text().size() < 4) return;
         fleet::insert(w.db(), "vehpart",
                       {{"vehreg", NewReg->text()}, {"part", Edit480->text()}, {"quan", Edit481->text()}, {"price", Edit482->text()},
@@ -251,6 +253,7 @@ void VehiclePan::sg24SelectCell(int, int row) {
 
 void VehiclePan::Button269Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         db::inSave(w.db(), [&] {
             w.db().exec(QStringLiteral("update vehpart set partrec = 'Y', partrecwho = ?, partrecwhen = current_timestamp where tranid = ?"),
                         {w.session.UserName, Label1796->text().toLongLong()});
@@ -274,6 +277,7 @@ void VehiclePan::Button270Click() {
 
 void VehiclePan::Button271Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Warranty)) return;
         if (Edit484->text().size() < 4 || Edit485->text().size() < 4) return;
         fleet::insert(w.db(), "vehwar",
                       {{"regnr", NewReg->text()}, {"vehkm", Edit484->text()}, {"vehdate", fleet::date(dateOf(dt57))}, {"vehpart", Edit485->text()},
@@ -292,6 +296,7 @@ void VehiclePan::Button271Click() {
 
 void VehiclePan::Button261Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Consumables)) return;
         Panel110->show();
         Panel110->raise();
         ConsMsg->clear();
@@ -332,23 +337,26 @@ void VehiclePan::Button261Click() {
 
 void VehiclePan::Button263Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Consumables)) return;
         const QString veh = ComboBox126->currentText(), stockName = ComboBox127->currentText();
         if (veh.size() < 4 || stockName.size() < 4 || Edit477->text().isEmpty() || Edit479->text().isEmpty()) return;
         const auto amount = frules::whole(Edit477->text());
         if (!amount) {
-            ConsMsg->setText(QStringLiteral("\"Amount\" must be a whole number; nothing was issued."));
+            fleet::say(ConsMsg, QStringLiteral("\"Amount\" must be a whole number; nothing was issued."), false);
             return;
         }
         StockApi* api = w.get<StockApi>();
         if (!api) return;
         const auto onHand = fleet::moveConsumable(*api, w.db(), w.session, stockName, int(*amount), true, veh, Edit479->text());
         if (!onHand) {
-            ConsMsg->setText(QStringLiteral("%1 does not stock \"%2\"; nothing was issued.").arg(w.session.UserBranch, stockName));
+            fleet::say(ConsMsg, QStringLiteral("%1 does not stock \"%2\"; nothing was issued.").arg(w.session.UserBranch, stockName), false);
             return;
         }
         for (int r = 1; r < sg30->rowCount(); ++r)
             if (sg30->cell(0, r) == stockName && sg30->cell(3, r) == w.session.UserBranch) sg30->setCell(1, r, QString::number(*onHand));
-        ConsMsg->setText(QStringLiteral("%1 of \"%2\" issued to %3; %4 left.").arg(*amount).arg(stockName, veh).arg(*onHand));
+        fleet::say(ConsMsg, QStringLiteral("%1 of \"%2\" issued to %3; %4 left.").arg(*amount).arg(stockName, veh).arg(*onHand), true);
+        fleet::afterSave(w, QStringLiteral("The issue to %1 is saved").arg(veh), QStringLiteral("the vehicle's consumables could not be refreshed"),
+                         [&] { refresh(veh, fleet::Consumables); });
         for (QComboBox* b : {ComboBox126, ComboBox127}) {
             b->setCurrentIndex(-1);
             b->setEditText(QString());
@@ -360,23 +368,24 @@ void VehiclePan::Button263Click() {
 
 void VehiclePan::Button264Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Consumables)) return;
         const QString stockName = ComboBox128->currentText();
         if (stockName.size() <= 3 || Edit478->text().isEmpty()) return;
         const auto amount = frules::whole(Edit478->text());
         if (!amount) {
-            ConsMsg->setText(QStringLiteral("\"Amount Receiced\" must be a whole number; nothing was received."));
+            fleet::say(ConsMsg, QStringLiteral("\"Amount Receiced\" must be a whole number; nothing was received."), false);
             return;
         }
         StockApi* api = w.get<StockApi>();
         if (!api) return;
         const auto onHand = fleet::moveConsumable(*api, w.db(), w.session, stockName, int(*amount), false, QString(), QString());
         if (!onHand) {
-            ConsMsg->setText(QStringLiteral("%1 does not stock \"%2\"; nothing was received.").arg(w.session.UserBranch, stockName));
+            fleet::say(ConsMsg, QStringLiteral("%1 does not stock \"%2\"; nothing was received.").arg(w.session.UserBranch, stockName), false);
             return;
         }
         for (int r = 1; r < sg30->rowCount(); ++r)
             if (sg30->cell(0, r) == stockName && sg30->cell(3, r) == w.session.UserBranch) sg30->setCell(1, r, QString::number(*onHand));
-        ConsMsg->setText(QStringLiteral("%1 of \"%2\" received; %3 on hand.").arg(*amount).arg(stockName).arg(*onHand));
+        fleet::say(ConsMsg, QStringLiteral("%1 of \"%2\" received; %3 on hand.").arg(*amount).arg(stockName).arg(*onHand), true);
         ComboBox128->setCurrentIndex(-1);
         ComboBox128->setEditText(QString());
         Edit478->clear();
@@ -385,6 +394,7 @@ void VehiclePan::Button264Click() {
 
 void VehiclePan::Button265Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Consumables)) return;
         db::Connection& c = w.db();
         const QString folder = files::reportsFolder();
         const QTime now = sysinfo::now().time();
@@ -433,7 +443,7 @@ void VehiclePan::Button265Click() {
             CheckBox400->setChecked(false);
             audit::write(c, w.session, QStringLiteral("Vehicle consumables report on hand"));
         }
-        ConsMsg->setText(written.isEmpty() ? QStringLiteral("No report was written.") : QStringLiteral("Written: ") + written.join(QStringLiteral(", ")));
+        fleet::say(ConsMsg, written.isEmpty() ? QStringLiteral("No report was written.") : QStringLiteral("Written: ") + written.join(QStringLiteral(", ")), !written.isEmpty());
     });
 }
 
@@ -447,29 +457,31 @@ void VehiclePan::Button262Click() {
 // --- images ---
 
 void VehiclePan::Button207Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        Panel99->show();
-        Panel99->raise();
-        Panel97->hide();
-        sg39->setVisible(true);
-        Button208->show();
-        ComboBox99->setCurrentIndex(-1);
-        ComboBox100->setCurrentIndex(-1);
-        sg39->setRowCount(2);
-        for (int col = 0; col < 5; ++col) sg39->setCell(col, 1, QString());
-        if (ComboBox100->count() == 0) ComboBox100->addItems(QStringList{QStringLiteral("All")} + frules::imageTypes());
-        // The registrations are read afresh each time, without repeats.
-        ComboBox99->clear();
-        ComboBox101->clear();
-        ComboBox99->addItem(QStringLiteral("All"));
-        for (const db::Row& r : w.db().query(QStringLiteral("select distinct regnr from vehicle where regnr is not null order by regnr"))) {
-            ComboBox99->addItem(r.str(u"regnr"));
-            ComboBox101->addItem(r.str(u"regnr"));
-        }
-        ComboBox99->setCurrentIndex(-1);
-        ComboBox101->setCurrentIndex(-1);
-        audit::write(w.db(), w.session, member(), QStringLiteral("Vehicle images opened : "));
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { openImages(); });
+}
+
+void VehiclePan::openImages() {
+    Panel99->show();
+    Panel99->raise();
+    Panel97->hide();
+    sg39->setVisible(true);
+    Button208->show();
+    ComboBox99->setCurrentIndex(-1);
+    ComboBox100->setCurrentIndex(-1);
+    sg39->setRowCount(2);
+    for (int col = 0; col < 5; ++col) sg39->setCell(col, 1, QString());
+    if (ComboBox100->count() == 0) ComboBox100->addItems(QStringList{QStringLiteral("All")} + frules::imageTypes());
+    // The registrations are read afresh each time, without repeats.
+    ComboBox99->clear();
+    ComboBox101->clear();
+    ComboBox99->addItem(QStringLiteral("All"));
+    for (const db::Row& r : w.db().query(QStringLiteral("select distinct regnr from vehicle where regnr is not null order by regnr"))) {
+        ComboBox99->addItem(r.str(u"regnr"));
+        ComboBox101->addItem(r.str(u"regnr"));
+    }
+    ComboBox99->setCurrentIndex(-1);
+    ComboBox101->setCurrentIndex(-1);
+    audit::write(w.db(), w.session, member(), QStringLiteral("Vehicle images opened : "));
 }
 
 void VehiclePan::combobox99Change() {
@@ -515,37 +527,53 @@ void VehiclePan::sg39SelectCell(int, int row) {
             dialogs::message(QStringLiteral("This document no longer exists."));
             return;
         }
-        const QString ext = r.first().str(u"imagetype"), type = ext.toUpper();
+        const QString description = r.first().str(u"description");
+        const frules::OpenAs as = frules::openAs(r.first().str(u"imagetype"));
         const QByteArray bytes = r.first().bytes(u"image1");
-        auto* wait = w.get<PleaseWaitPanel>();
-        if (wait) wait->start();
-        // A file of its own each time, in the reports folder.
-        QTemporaryFile tmp(QDir(files::reportsFolder()).filePath(QStringLiteral("tempFileXXXXXX.") + (ext.isEmpty() ? QStringLiteral("bin") : ext)));
-        tmp.setAutoRemove(false);
-        const bool ok = tmp.open() && tmp.write(bytes) == bytes.size();
-        const QString path = tmp.fileName();
-        tmp.close();
-        if (wait) wait->stop();
-        if (!ok) {
-            QFile::remove(path);
-            throw files::FileError(QStringLiteral("The document could not be written to %1.").arg(path), path);
-        }
-        tempFiles_ << path;
-        if (type == QLatin1String("PDF")) {
-            if (auto* pdf = w.get<PdfPanel>()) pdf->showFile(path);
-        } else if (type == QLatin1String("JPG") || type == QLatin1String("JPEG") || type == QLatin1String("PNG") || type == QLatin1String("BMP")) {
-            QPixmap pm;
-            if (!pm.load(path)) {
-                dialogs::message(QStringLiteral("\"%1\" is not a picture this program can show.").arg(r.first().str(u"description")));
-            } else if (auto* v = w.get<ViewImagePanel>()) {
-                v->Image2->setPixmap(pm.scaled(722, 802, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-                v->Label671->setText(path);
-                v->Label687->setText(ext);
-                v->Label688->setText(r.first().str(u"description"));
-                w.openPanel(v);
+        if (as.how == frules::Opening::SaveOnly) {
+            // Not a document or a picture: kept where the user says, never handed to a program.
+            const QString target = dialogs::current().saveFile(QStringLiteral("Save \"%1\"").arg(description), QStringLiteral("All files (*)"));
+            if (target.isEmpty()) {
+                dialogs::message(QStringLiteral("\"%1\" (.%2) is not a document or a picture, so it is not opened; it was not saved either.")
+                                     .arg(description, as.extension));
+            } else {
+                QFile out(target);
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+                    throw files::FileError(QStringLiteral("\"%1\" could not be saved as %2: %3").arg(description, target, out.errorString()), target);
+                dialogs::message(QStringLiteral("\"%1\" (.%2) is not a document or a picture, so it is not opened: it was saved as %3.")
+                                     .arg(description, as.extension, target));
             }
-        } else if (!fleet::openExternally()(path)) {
-            dialogs::message(QStringLiteral("No program on this workstation opens \"%1\" (.%2).").arg(r.first().str(u"description"), ext));
+        } else {
+            auto* wait = w.get<PleaseWaitPanel>();
+            if (wait) wait->start();
+            // A file of its own each time, in the reports folder, with a known extension only.
+            QTemporaryFile tmp(QDir(files::reportsFolder()).filePath(QStringLiteral("tempFileXXXXXX.") + as.extension));
+            tmp.setAutoRemove(false);
+            const bool ok = tmp.open() && tmp.write(bytes) == bytes.size();
+            const QString path = tmp.fileName();
+            tmp.close();
+            if (wait) wait->stop();
+            if (!ok) {
+                QFile::remove(path);
+                throw files::FileError(QStringLiteral("The document could not be written to %1.").arg(path), path);
+            }
+            tempFiles_ << path;
+            if (as.how == frules::Opening::Pdf) {
+                if (auto* pdf = w.get<PdfPanel>()) pdf->showFile(path);
+            } else if (as.how == frules::Opening::Picture) {
+                QPixmap pm;
+                if (!pm.load(path)) {
+                    dialogs::message(QStringLiteral("\"%1\" is not a picture this program can show.").arg(description));
+                } else if (auto* v = w.get<ViewImagePanel>()) {
+                    v->Image2->setPixmap(pm.scaled(722, 802, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                    v->Label671->setText(path);
+                    v->Label687->setText(r.first().str(u"imagetype"));
+                    v->Label688->setText(description);
+                    w.openPanel(v);
+                }
+            } else if (!fleet::openExternally()(path)) {
+                dialogs::message(QStringLiteral("No program on this workstation opens \"%1\" (.%2).").arg(description, as.extension));
+            }
         }
         audit::write(w.db(), w.session, member(), QStringLiteral("Vehicle viewed : ") + sg39->cell(3, row));
     });
@@ -570,33 +598,36 @@ void VehiclePan::Button209Click() {
 
 void VehiclePan::Button210Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         const QString file = Edit404->text(), reg = ComboBox101->currentText(), type = ComboBox102->currentText();
         if (file.isEmpty() || Edit405->text().isEmpty() || reg.isEmpty() || type.isEmpty()) {
-            ImgMsg->setText(QStringLiteral("Fill in the file name, registration, type and description first."));
+            fleet::say(ImgMsg, QStringLiteral("Fill in the file name, registration, type and description first."), false);
             return;
         }
         const QString refusal = files::uploadRefusal(file, int(w.session.config.value(QStringLiteral("MaxUploadMB")).toInt()));
-        if (!refusal.isEmpty()) return ImgMsg->setText(refusal);
+        if (!refusal.isEmpty()) return fleet::say(ImgMsg, refusal, false);
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) throw files::FileError(QStringLiteral("%1 could not be read: %2").arg(file, f.errorString()), file);
         const QByteArray bytes = f.readAll();
+        if (bytes.isEmpty()) return fleet::say(ImgMsg, QStringLiteral("%1 is empty: nothing was uploaded.").arg(file), false);
         fleet::storeImage(w.db(), w.session, reg, Edit405->text(), type, frules::extension(file), bytes);
         Panel97->hide();
         Button207->setText(QStringLiteral("Images"));
-        Button207Click();
+        fleet::afterSave(w, QStringLiteral("The document is uploaded"), QStringLiteral("the images panel could not be opened again"), [&] { openImages(); });
     });
 }
 
 void VehiclePan::Button223Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         const QString pattern = Edit404->text(), reg = ComboBox101->currentText(), type = ComboBox102->currentText();
         // Checked at the click: only the administrator imports.
         if (w.session.UserName.isEmpty() || w.session.UserName != w.session.config.value(QStringLiteral("AdminName"))) {
-            ImgMsg->setText(QStringLiteral("Only the administrator may import a folder of documents."));
+            fleet::say(ImgMsg, QStringLiteral("Only the administrator may import a folder of documents."), false);
             return;
         }
         if (pattern.isEmpty() || reg.isEmpty() || type.isEmpty()) {
-            ImgMsg->setText(QStringLiteral("Fill in the file pattern, registration and type first."));
+            fleet::say(ImgMsg, QStringLiteral("Fill in the file pattern, registration and type first."), false);
             return;
         }
         const QFileInfo fi(pattern);
@@ -609,10 +640,12 @@ void VehiclePan::Button223Click() {
             if (!refusal.isEmpty()) continue;
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) throw files::FileError(QStringLiteral("%1 could not be read: %2").arg(path, f.errorString()), path);
-            fleet::storeImage(w.db(), w.session, reg, QFileInfo(name).completeBaseName(), type, frules::extension(name), f.readAll());
+            const QByteArray bytes = f.readAll();
+            if (bytes.isEmpty()) continue;   // an empty file is no document
+            fleet::storeImage(w.db(), w.session, reg, QFileInfo(name).completeBaseName(), type, frules::extension(name), bytes);
             ++stored;
         }
-        ImgMsg->setText(QStringLiteral("%1 of %2 files imported.").arg(stored).arg(found.size()));
+        fleet::say(ImgMsg, QStringLiteral("%1 of %2 files imported.").arg(stored).arg(found.size()), stored > 0);
     });
 }
 

@@ -7,9 +7,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "fleet/Checks.h"
 #include "fleet/PanelParts.h"
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
+#include "fleet/Rules.h"
 #include "fleet/VehiclePanel.h"
 #include "members/Api.h"
 #include "platform/dialogs/Dialogs.h"
@@ -39,9 +41,16 @@ std::optional<int> amount(const QString& typed) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash& w, bool firstAttempt) {
+Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash& typed, bool firstAttempt) {
+    const auto km = fleet::rules::whole(typed.vehkm);
+    if (!km) return {false, fleet::odometerRefusal({fleet::Reading::NotWhole, {}}, typed.vehreg, typed.vehkm) + kNotRecorded};
+    Wash w = typed;
+    w.vehkm = QString::number(*km);
     try {
         db::inSave(c, [&] {
+            // The odometer by the vehicle record's rule, against the reading on file now.
+            const fleet::OdometerSet odo = fleet::setOdometer(c, w.vehreg, w.vehkm);
+            if (odo.result != fleet::Reading::Taken) throw Refused{fleet::odometerRefusal(odo, w.vehreg, w.vehkm) + kNotRecorded};
             // The wash first, on a first attempt only when the vehicle has none that day.
             const QString cols = QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, nowdate, reason, vehkm, polish, washam, polam, param, "
                                                 "silam, intclean, vacu, preinsp, posinsp) ");
@@ -80,7 +89,6 @@ Recorded record(db::Connection& c, const Session& s, StockApi& stock, const Wash
                     if (!posted[i].found)
                         throw Refused{QStringLiteral("%1 has no stock row for %2; the wash was not recorded.").arg(s.UserBranch, lines[i].key)};
             }
-            c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ?"), {w.vehkm, w.vehreg});
         });
     } catch (const Refused& r) {
         return {r.why.isEmpty(), r.why};
@@ -233,7 +241,10 @@ void WashPanel::Button340Click() {
         x.vacu = ComboBox217->currentText();
         x.preinsp = Edit684->text();
         x.posinsp = Edit685->text();
-        const fw::Recorded done = fw::record(c, w.session, *w.get<StockApi>(), x, !second);
+        fw::Recorded done;
+        if (!fleet::outcomeKnown(w, QStringLiteral("The wash of %1").arg(x.vehreg), [&] { done = fw::record(c, w.session, *w.get<StockApi>(), x, !second); },
+                                 [&] { w.closePanel(this); }))
+            return;
         if (done.second) {
             Label1970->show();
             Edit533->show();
@@ -244,6 +255,14 @@ void WashPanel::Button340Click() {
             return;
         }
         w.closePanel(this);
+        // The vehicle's Wash tab, where its record is open, fills again.
+        if (auto* v = w.built<VehiclePan>()) {
+            v->washloaded = false;
+            auto* tabs = w.built<FuelTabs>();
+            if (tabs && !v->NewVeh->isHidden() && v->NewReg->text() == x.vehreg && v->PageControl4->currentWidget() == tabs->TabSheet27)
+                fleet::afterSave(w, QStringLiteral("The wash of %1 is recorded").arg(x.vehreg), QStringLiteral("the Wash tab could not be refreshed"),
+                                 [&] { tabs->listWashes(); });
+        }
     });
 }
 
@@ -253,6 +272,7 @@ void WashPanel::Button341Click() {
 
 void WashPanel::Button480Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
         Panel152->show();
         Panel152->raise();
         std::vector<QStringList> rows;
@@ -266,6 +286,7 @@ void WashPanel::Button480Click() {
 void WashPanel::StringGrid15SelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (StringGrid15->cell(col, row) != QLatin1String("No")) return;
+        if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
         w.db().exec(QStringLiteral("update vehwash set conwho = ?, conwhen = current_timestamp where tranid = ? and conwho is null"),
                     {w.session.UserName, StringGrid15->cell(0, row).toLongLong()});
         StringGrid15->setCell(col, row, QStringLiteral("Yes"));
@@ -308,16 +329,18 @@ FuelTabs::FuelTabs(Shell& shell, VehiclePan& veh) : QFrame(veh.NewVeh), w(shell)
 FuelTabs::~FuelTabs() = default;
 
 void FuelTabs::TabSheet27Enter() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString reg = v.NewReg->text();
-        if (v.washloaded && washFor_ == reg) return;
-        std::vector<QStringList> rows;
-        for (const db::Row& r : w.db().query(QStringLiteral("select `user`, branch, washdate, reason from vehwash where vehreg = ? order by tranid"), {reg}))
-            rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"washdate")), r.str(u"reason")});
-        fleet::regs::fill(*sg46, rows);
-        v.washloaded = true;
-        washFor_ = reg;
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { listWashes(); });
+}
+
+void FuelTabs::listWashes() {
+    const QString reg = v.NewReg->text();
+    if (v.washloaded && washFor_ == reg) return;
+    std::vector<QStringList> rows;
+    for (const db::Row& r : w.db().query(QStringLiteral("select `user`, branch, washdate, reason from vehwash where vehreg = ? order by tranid"), {reg}))
+        rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"washdate")), r.str(u"reason")});
+    fleet::regs::fill(*sg46, rows);
+    v.washloaded = true;
+    washFor_ = reg;
 }
 
 void FuelTabs::TabSheet26Enter() {
@@ -343,6 +366,7 @@ void FuelTabs::Button510Click() {
 
 void FuelTabs::Button512Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Register)) return;
         w.db().exec(QStringLiteral("update vehicle set fuelcomm = ? where regnr = ?"), {Memo25->toPlainText(), v.NewReg->text()});
         hide();
     });

@@ -35,8 +35,8 @@ struct Wash {
     int washam = 0, polam = 0;
 };
 // The wash row, its stock taken out at the user's branch (with movement
-// rows) and the odometer, in one transaction; a missing stock row refuses
-// the whole wash. A first attempt (no reason) stores nothing when the
+// rows) and the odometer by the vehicle record's rule, in one transaction;
+// a missing stock row or a reading the rule refuses refuses the whole wash. A first attempt (no reason) stores nothing when the
 // vehicle was washed that day already (`second`).
 struct Recorded {
     bool second = false;
@@ -53,6 +53,7 @@ QString litres(QString typed);
 QString economy(const QString& endKm, const QString& nextStartKm, const QString& nextLitres);
 std::vector<FuelRow> fuel(db::Connection& c, const QString& vehreg);
 
+inline const QString kNotRecorded = QStringLiteral(" The wash was not recorded.");
 inline const QString kWholeWash = QStringLiteral("The amount of washing liquid must be a whole number.");
 inline const QString kWholePolish = QStringLiteral("The amount of polish must be a whole number.");
 
@@ -100,6 +101,7 @@ public:
 
     void TabSheet27Enter();
     void TabSheet26Enter();
+    void listWashes();   // once per vehicle shown, unless marked stale
     void Button510Click();
     void Button512Click();
     void Button511Click();

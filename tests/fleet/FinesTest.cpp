@@ -1,6 +1,9 @@
 // Drivers' fines, incident reports and the branch inspection page.
 #include "FleetFixture.h"
+#include "core/Demo.h"
+#include "fleet/DemoFleet.h"
 #include "fleet/Fines.h"
+#include "fleet/VehInsp.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -88,4 +91,28 @@ TEST_F(FinesTest, IncidentsAreReportedByAnyoneAndCommentedByViewers) {
     EXPECT_TRUE(b->isHidden());
 }
 
+TEST_F(FinesTest, TheDemosDriversAreTheOnesTheDriverListsOffer) {
+    demo::seedDemo(db());
+    fleet::seedDemoFleet(db());
+    open();
+    auto* f = win->get<FinesPanel>();
+    f->Drivers1Click();
+    auto* insp = win->get<VehInspPanel>();
+    insp->Button124Click();
+    const struct { const char* sql; QComboBox* list; } rows[] = {
+        {"select distinct driver from fines", f->ComboBox154},
+        {"select distinct driver from vehinsp", insp->ComboBox61},
+    };
+    for (const auto& k : rows) {
+        const db::Result r = db().query(QString::fromLatin1(k.sql));
+        ASSERT_FALSE(r.empty()) << k.sql;
+        for (const db::Row& d : r) EXPECT_GE(k.list->findText(d.str(u"driver")), 0) << k.sql << ": " << d.str(u"driver").toStdString();
+    }
+    // The demo fine reads as the program's own save writes it.
+    pick(f->ComboBox154, db().query(QStringLiteral("select driver from fines")).first().str(u"driver"));
+    f->ComboBox154Change();
+    EXPECT_EQ(f->sg200->cell(0, 1), QStringLiteral("Speeding"));
+}
+
 }  // namespace
+

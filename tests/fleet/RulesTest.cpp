@@ -91,3 +91,18 @@ TEST(FleetRules, LastTreads) {
     EXPECT_EQ(r::lastTreads({QStringLiteral("6"), QStringLiteral("4")}), QStringLiteral("6 4 4 4 4"));
     EXPECT_EQ(r::lastTreads({}), QString());
 }
+
+TEST(FleetRules, StoredDocumentsOpenOnlyAsDocumentsOrPictures) {
+    using O = r::Opening;
+    const struct { const char* stored; O how; const char* ext; } cases[] = {
+        {"PDF", O::Pdf, "pdf"},          {"JPG", O::Picture, "jpg"},      {"peg", O::Picture, "jpeg"},   {"png", O::Picture, "png"},
+        {"ocx", O::Desktop, "docx"},     {"xlsx", O::Desktop, "xlsx"},    {"doc", O::Desktop, "doc"},    {"tif", O::Desktop, "tif"},
+        {"bat", O::SaveOnly, "bat"},     {"desktop", O::SaveOnly, "desktop"}, {"exe", O::SaveOnly, "exe"}, {"sh", O::SaveOnly, "sh"},
+        {"", O::SaveOnly, ""},
+    };
+    for (const auto& c : cases) {
+        const r::OpenAs as = r::openAs(QString::fromLatin1(c.stored));
+        EXPECT_EQ(as.how, c.how) << c.stored;
+        EXPECT_EQ(as.extension, QString::fromLatin1(c.ext)) << c.stored;
+    }
+}

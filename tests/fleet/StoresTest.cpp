@@ -230,6 +230,54 @@ TEST_F(StoresTest, EachDocumentTypeIsStoredAndOpened) {
     EXPECT_FALSE(QFile::exists(opened.first()));
 }
 
+TEST_F(StoresTest, WhatIsNoDocumentIsSavedWhereTheUserSaysAndNeverRun) {
+    givenVehicle(QStringLiteral("RUN 9 GP"));
+    QStringList opened;
+    fleet::openExternally() = [&](const QString& path) {
+        opened << path;
+        return true;
+    };
+    open();
+    p->Button207Click();
+    auto upload = [&](const QString& name, const QByteArray& bytes) {
+        p->Button208Click();
+        p->Edit404->setText(file(name, bytes));
+        pick(p->ComboBox101, QStringLiteral("RUN 9 GP"));
+        pick(p->ComboBox102, QStringLiteral("General"));
+        p->Edit405->setText(name);
+        p->Button210Click();
+    };
+    // An empty file is refused at upload.
+    upload(QStringLiteral("blank.pdf"), QByteArray());
+    EXPECT_EQ(p->ImgMsg->text(), QStringLiteral("%1 is empty: nothing was uploaded.").arg(QDir(tmp->path()).filePath(QStringLiteral("blank.pdf"))));
+    EXPECT_FALSE(p->Panel97->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehimage9")), 0);
+    upload(QStringLiteral("tool.bat"), "@echo off\r\ndel /q *.*\r\n");
+    upload(QStringLiteral("run.desktop"), "[Desktop Entry]\nExec=sh -c id\n");
+    db().exec(QStringLiteral("insert into vehimage9 (vehreg, `user`, description, datemod, imagetype, itype, image1) values "
+                             "('RUN 9 GP', 'Old', 'Old letter', now(), 'ocx', 'General', 'PK')"));
+    pick(p->ComboBox99, QStringLiteral("RUN 9 GP"));
+    pick(p->ComboBox100, QStringLiteral("All"));
+    p->combobox99Change();
+    ASSERT_EQ(p->sg39->cell(4, 3), QStringLiteral("Old letter"));
+    const QString kept = QDir(tmp->path()).filePath(QStringLiteral("kept.bat"));
+    dialogs.files = {kept, QString()};
+    p->sg39SelectCell(1, 1);   // saved where chosen, its bytes as stored
+    QFile k(kept);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), QByteArray("@echo off\r\ndel /q *.*\r\n"));
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("\"tool.bat\" (.bat) is not a document or a picture, so it is not opened: it was saved as %1.").arg(kept));
+    p->sg39SelectCell(1, 2);   // the save dialog cancelled
+    EXPECT_EQ(dialogs.messages.last(),
+              QStringLiteral("\"run.desktop\" (.desktop) is not a document or a picture, so it is not opened; it was not saved either."));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(files::reportsFolder()).entryList({QStringLiteral("tempFile*")}).isEmpty());
+    // A document stored with three letters opens as what it is.
+    p->sg39SelectCell(1, 3);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith(QLatin1String(".docx")));
+}
+
 TEST_F(StoresTest, ImportIsTheAdministratorsAndReadsOnlyThePatternsFolder) {
     givenVehicle(QStringLiteral("IMP 7"));
     QDir(tmp->path()).mkpath(QStringLiteral("scans/sub"));

@@ -15,6 +15,7 @@
 #include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Config.h"
+#include "shared/Session.h"
 #include "shared/Files.h"
 #include "support/Cups.h"
 
@@ -238,6 +239,146 @@ TEST_F(TripTest, ClosingPostsOnceWithinItsBounds) {
     EXPECT_EQ(t->Label1373, closed);
     t->Button104Click();
     EXPECT_EQ(col(QStringLiteral("HVX 101 GP"), QStringLiteral("odometer")), QStringLiteral("5000"));
+}
+
+TEST_F(TripTest, ASecondCloseOfOneTripCorrectsItOnlyWhenMeantAndNeverApartFromItsPostings) {
+    db().exec(QStringLiteral("insert into funeral (bodytag) values ('Bo0000123')"));
+    db().exec(QStringLiteral("update vehicle set odometer = '900' where regnr = 'HVX 101 GP'"));
+    const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', authdate = now(), mortno = 'Bo0000123', htom = '1'"));
+    trips();
+    pickTrip(id);   // Head Office has the open trip on screen ...
+    // ... while a branch closes it at 1101 at another workstation.
+    tr::Form branch;
+    branch.vehreg = QStringLiteral("HVX 101 GP");
+    branch.driver = QStringLiteral("Borelo Driver 1");
+    branch.reason = QStringLiteral("Banking");
+    branch.startkm = QStringLiteral("1000");
+    branch.endkm = QStringLiteral("1101");
+    branch.mortno = QStringLiteral("Bo0000123");
+    branch.legs.bodyCollection = true;
+    branch.end = QDateTime(QDate(2015, 3, 7), QTime(12, 0));
+    Session clerk = win->session;
+    clerk.UserName = QStringLiteral("Borelo Clerk");
+    clerk.UserBranch = QStringLiteral("Borelo");
+    auto other = newConnection();
+    ASSERT_EQ(tr::save(*other, clerk, id, branch, win->get<FuneralsApi>()).result, tr::SaveResult::Closed);
+    auto postings = [&] {
+        return trip(id, QStringLiteral("endkm")) + QLatin1Char('|') + col(QStringLiteral("HVX 101 GP"), QStringLiteral("odometer")) + QLatin1Char('|') +
+               one(QStringLiteral("select concat_ws('|', tomortodo1, tomortodo2) from funeral"));
+    };
+    ASSERT_EQ(postings(), QStringLiteral("1101|1101|1000|1101"));
+
+    // Head Office's 1107 is a correction: asked, and "No" leaves everything as it is.
+    t->Edit294->setText(QStringLiteral("1107"));
+    t->dt34->setDate(QDate(2015, 3, 7));
+    t->dt341->setTime(QTime(15, 30));
+    dialogs.answers = {dialogs::Answer::No};
+    t->Button104Click();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions.last().startsWith(QStringLiteral("Trip %1 is closed already with start 1000 km and end 1101 km").arg(id)));
+    EXPECT_EQ(postings(), QStringLiteral("1101|1101|1000|1101"));
+    EXPECT_EQ(t->Label1777->text(), QStringLiteral("Nothing was saved: trip %1 keeps its readings (start 1000 km, end 1101 km).").arg(id));
+    // Meant: the trip and every posting move together.
+    t->Button104Click();
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(postings(), QStringLiteral("1107|1107|1000|1107"));
+    EXPECT_TRUE(t->Panel60->isHidden());
+    // A correction agreed against readings that changed meanwhile is asked again.
+    tr::Form f = branch;
+    f.endkm = QStringLiteral("1110");
+    const tr::SaveOutcome stale = tr::save(db(), win->session, id, f, win->get<FuneralsApi>(), tr::Readings{1000, 1101});
+    EXPECT_EQ(stale.result, tr::SaveResult::CorrectionToConfirm);
+    EXPECT_EQ(stale.onFile, (tr::Readings{1000, 1107}));
+    EXPECT_EQ(postings(), QStringLiteral("1107|1107|1000|1107"));
+    // A branch user's other reading of a closed trip is kept out, and said so.
+    branch.endkm = QStringLiteral("1120");
+    const tr::SaveOutcome late = tr::save(*other, clerk, id, branch, win->get<FuneralsApi>());
+    EXPECT_EQ(late.result, tr::SaveResult::ClosedEndKept);
+    EXPECT_EQ(postings(), QStringLiteral("1107|1107|1000|1107"));
+}
+
+TEST_F(TripTest, AConnectionLostAfterTheCloseCommittedSaysTheTripIsClosed) {
+    trips();
+    const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', authdate = now()"));
+    pickTrip(id);
+    t->Edit294->setText(QStringLiteral("1200"));
+    t->dt34->setDate(QDate(2015, 3, 7));
+    t->dt341->setTime(QTime(15, 30));
+    // The COMMIT is answered; the next statement (the lists refilled) meets a dead connection.
+    bool committed = false;
+    win->db().faults = [&](bool after, const QString& sql) {
+        if (after && sql == QLatin1String("COMMIT")) committed = true;
+        return committed && !after;
+    };
+    win->guard("Button104Click", [&] { t->Button104Click(); });
+    win->db().faults = nullptr;
+    EXPECT_EQ(trip(id, QStringLiteral("endkm")), QStringLiteral("1200"));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.last().startsWith(
+        QStringLiteral("Trip %1 is closed, but the trip lists could not be refreshed: the connection to the database was lost.").arg(id)))
+        << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(t->Panel60->isHidden());
+    // The next click finds the connection again and the list without the trip.
+    win->guard("Button114Click", [&] { t->ripAuth1Click(); });
+    EXPECT_EQ(t->sg34->cell(0, 1), QString());
+}
+
+TEST_F(TripTest, ASaveWhoseOutcomeIsUnknownIsNotOfferedAgain) {
+    trips();
+    const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', authdate = now()"));
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        QString says;
+        const char* onFile;
+    } cases[] = {
+        {"close",
+         [&] {
+             pickTrip(id);
+             t->Edit294->setText(QStringLiteral("1200"));
+             t->dt34->setDate(QDate(2015, 3, 7));
+             t->dt341->setTime(QTime(15, 30));
+         },
+         QStringLiteral("Trip %1 may have been saved: ").arg(id), "select count(*) from trip where endkm = 1200"},
+        {"new trip", [&] { typeNewTrip(QStringLiteral("HVX 202 GP"), QStringLiteral("150100")); },
+         QStringLiteral("The new trip of HVX 202 GP may have been saved: "), "select count(*) from trip where startkm = 150100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type();
+        injectCommitFault(win->db(), CommitFault::Unknown);
+        t->Button104Click();
+        win->db().faults = nullptr;
+        win->db().ensureConnected();   // as the next click's guard does
+        ASSERT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.errors.last().startsWith(c.says)) << dialogs.errors.last().toStdString();
+        EXPECT_TRUE(t->Panel60->isHidden());
+        EXPECT_EQ(count(QString::fromLatin1(c.onFile)), 1);
+    }
+}
+
+TEST_F(TripTest, EverySaveRefreshesTheTripListsItChanges) {
+    trips();
+    // Authorised: its "Y" at once.
+    const qlonglong open = givenTrip();
+    pickTrip(open);
+    t->Button113Click();
+    EXPECT_EQ(t->sg34->cell(0, 1), QString::number(open));
+    EXPECT_EQ(t->sg34->cell(6, 1), QStringLiteral("Y"));
+    // Cancelled: off the open list.
+    pickTrip(open);
+    t->CheckBox505->click();
+    EXPECT_EQ(t->sg34->cell(0, 1), QString());
+    // Saved from the recent list: that list shows the new driver.
+    db().exec(QStringLiteral("update trip set timestart = now() - interval 1 hour"));
+    t->Button182Click();
+    ASSERT_EQ(t->sg35->cell(0, 1), QString::number(open));
+    t->sg35SelectCell(0, 1);
+    t->ComboBox53->addItem(QStringLiteral("Castry Driver 2"));
+    pick(t->ComboBox53, QStringLiteral("Castry Driver 2"));
+    t->Button104Click();
+    EXPECT_EQ(trip(open, QStringLiteral("driver")), QStringLiteral("Castry Driver 2"));
+    EXPECT_EQ(t->sg35->cell(4, 1), QStringLiteral("Castry Driver 2"));
 }
 
 TEST_F(TripTest, UnauthorisedOrCancelledTripsPostNothing) {

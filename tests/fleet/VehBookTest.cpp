@@ -31,6 +31,11 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     b->VehicleBooking1Click();
     EXPECT_EQ(b->sg14->cell(1, 1), QString());
     EXPECT_FALSE(b->Button173->isEnabled());
+    // Called anyway, "New" and "Save" ask the right again.
+    b->Button173Click();
+    b->Button174Click();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("You may not do this: the right \"Manual trips\" is not granted."));
+    win->session.SecureString[74] = QLatin1Char('1');
     b->Button173Click();
     EXPECT_EQ(b->ComboBox74->count(), 2);
     pick(b->ComboBox73, QStringLiteral("BK 1 GP"));
@@ -54,6 +59,7 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("BK 1 GP/Driver Dan"), QStringLiteral("BK 2 GP/Funeral clerk")}));
     // Without "Manual trips" a click does nothing, and a deletion asked for anyway is refused.
+    win->session.SecureString[74] = QLatin1Char('0');
     b->sg14SelectCell(1, 1);
     EXPECT_TRUE(b->Panel83->isHidden());
     b->Label1541->setText(b->sg14->cell(0, 1));

@@ -2,6 +2,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
 
 #include "FleetFixture.h"
 #include "fleet/VehInsp.h"
@@ -183,6 +186,49 @@ TEST_F(VehInspTest, TheReportListsFailedItemsWithinWholeDays) {
     EXPECT_NE(v->lastReport, before);
     EXPECT_TRUE(QFile::exists(before));
     EXPECT_TRUE(QFile::exists(v->lastReport));
+}
+
+TEST_F(VehInspTest, TheItemsStandInTheirGroupsBoxesUnderYAndNHeadings) {
+    start();
+    // Every item in its group's box, its N box under the box's "N" and its Y box under "Y".
+    for (int i = 0; i < fi::kItems; ++i) {
+        SCOPED_TRACE(fi::label(i).toStdString());
+        auto* box = qobject_cast<QGroupBox*>(v->yes[size_t(i)]->parentWidget());
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->title(), QString::fromLatin1(fi::items()[size_t(i)].group));
+        EXPECT_EQ(v->no[size_t(i)]->parentWidget(), box);
+        QLabel *y = nullptr, *n = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (l->text() == QLatin1String("Y")) y = l;
+            if (l->text() == QLatin1String("N")) n = l;
+        }
+        ASSERT_TRUE(y && n);
+        EXPECT_LT(y->geometry().bottom(), v->yes[size_t(i)]->geometry().top());
+        EXPECT_LT(std::abs(n->geometry().left() - v->no[size_t(i)]->geometry().left()), 6);
+        EXPECT_LT(n->geometry().bottom(), v->no[size_t(i)]->geometry().top());
+    }
+    // The optional items join their groups' boxes.
+    EXPECT_EQ(v->yes[107]->parentWidget(), v->yes[101]->parentWidget());
+    EXPECT_EQ(v->yes[108]->parentWidget(), v->yes[93]->parentWidget());
+    // The groups of one kind stand in a box of that kind.
+    const std::pair<QString, QStringList> kinds[] = {
+        {QStringLiteral("Lights"), {QStringLiteral("Front Lights"), QStringLiteral("Back Lights")}},
+        {QStringLiteral("Bumpers"), {QStringLiteral("Front Bumper"), QStringLiteral("Back Bumper")}},
+        {QStringLiteral("Panels"),
+         {QStringLiteral("Right Front Panel"), QStringLiteral("Left Front Panel"), QStringLiteral("Right Back Panel"), QStringLiteral("Left Back Panel")}},
+        {QStringLiteral("Front Doors"), {QStringLiteral("Left Front Door"), QStringLiteral("Right Front Door")}},
+        {QStringLiteral("Back Doors"), {QStringLiteral("Right Back Door"), QStringLiteral("Left Back Door")}},
+    };
+    for (const auto& [kind, groups] : kinds) {
+        SCOPED_TRACE(kind.toStdString());
+        QGroupBox* outer = nullptr;
+        for (QGroupBox* b : v->PageControl3->findChildren<QGroupBox*>())
+            if (b->title() == kind) outer = b;
+        ASSERT_TRUE(outer);
+        QStringList inner;
+        for (QGroupBox* b : outer->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly)) inner << b->title();
+        EXPECT_EQ(inner, groups);
+    }
 }
 
 TEST_F(VehInspTest, ThePanelsLookWholeOnEveryScreen) {

@@ -94,6 +94,60 @@ TEST_F(WashTest, AMissingStockRowRefusesTheWholeWash) {
     EXPECT_EQ(onHand("vehw001"), 100);
 }
 
+TEST_F(WashTest, TheOdometerFollowsTheVehicleRecordsRuleOrNothingIsRecorded) {
+    db().exec(QStringLiteral("update vehicle set odometer = '12000'"));
+    start();
+    const struct {
+        const char* typed;
+        const char* odometer;   // on file afterwards
+        const char* says;       // the start of the refusal; empty: recorded
+    } cases[] = {
+        {"500", "12000", "The odometer reading 500 is below the reading on file for WSH 1 GP (12000 km)."},
+        {"abc", "12000", "The odometer reading \"abc\" is not a whole number of km."},
+        {"-1", "12000", "The odometer reading \"-1\" is not a whole number of km."},
+        {"99999999999", "12000", "The odometer reading 99999999999 is 500000 km or more above the reading on file for WSH 1 GP (12000 km)."},
+        {"12000", "12000", ""},
+        {" 12600 ", "12600", ""},
+    };
+    int day = 1;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const qlonglong washes = count(QStringLiteral("select count(*) from vehwash"));
+        dialogs.messages.clear();
+        c->Wash1Click();
+        pick(c->ComboBox153, QStringLiteral("WSH 1 GP"));
+        c->dt110->setDate(QDate(2015, 4, day++));
+        c->Edit534->setText(QString::fromLatin1(k.typed));
+        c->Edit679->setText(QStringLiteral("1"));
+        c->Button340Click();
+        EXPECT_EQ(col(QStringLiteral("WSH 1 GP"), QStringLiteral("odometer")), QString::fromLatin1(k.odometer));
+        const bool recorded = *k.says == 0;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), washes + (recorded ? 1 : 0));
+        EXPECT_EQ(c->isHidden(), recorded);
+        if (recorded) {
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+        } else {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.last(), QString::fromLatin1(k.says) + fw::kNotRecorded);
+        }
+    }
+    // Only the two washes took their liquid.
+    EXPECT_EQ(onHand("vehw001"), 98);
+    EXPECT_EQ(db().query(QStringLiteral("select vehkm from vehwash order by tranid desc")).first().str(u"vehkm"), QStringLiteral("12600"));
+}
+
+TEST_F(WashTest, AWashWhoseOutcomeIsUnknownIsNotOfferedAgain) {
+    start();
+    c->Edit679->setText(QStringLiteral("2"));
+    injectCommitFault(win->db(), CommitFault::Unknown);
+    c->Button340Click();
+    win->db().faults = nullptr;
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().startsWith(QStringLiteral("The wash of WSH 1 GP may have been saved: "))) << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(c->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 1);
+}
+
 TEST_F(WashTest, PolishesAreConfirmedOnce) {
     db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, polish) values "
                              "('WSH 1 GP', '2015-03-05 09:00', 'Ann', 'Borelo', 'Y'), ('WSH 1 GP', '2015-03-06 09:00', 'Ann', 'Borelo', 'N')"));

@@ -1,0 +1,73 @@
+#pragma once
+// What a fleet handler checks when it runs and how it tells the outcome: the
+// rights asked again at the click (a button enabled at login proves nothing
+// once the handler is called), the work after a save that must not undo its
+// "saved", and messages that are red only when something was refused.
+#include <QtCore/QString>
+#include <functional>
+
+class Shell;
+class QLabel;
+struct Session;
+
+namespace fleet {
+
+// A right of the user editor: one position (index from 0), or a range of
+// which any one opens the way.
+struct Right {
+    int index;
+    const char* caption;
+    int last = -1;                     // a range index..last
+    bool notRefused = false;           // the range counts a character other than "0"
+    const char* lastCaption = nullptr;
+};
+
+namespace rights {
+inline constexpr Right Register{22, "View Funerals", 26, true};   // any funeral right opens the vehicles
+inline constexpr Right Trips{62, "Create Trip", 63, false, "Admin Trip"};
+inline constexpr Right TripReports{63, "Admin Trip"};
+inline constexpr Right Inspect{65, "Inspect Vehicle"};
+inline constexpr Right InspectReport{66, "Vehicle Report"};
+inline constexpr Right ManualTrips{74, "Manual trips"};
+inline constexpr Right Passengers{81, "Trip Passengers"};
+inline constexpr Right CheckBattery{84, "Check Battery"};
+inline constexpr Right CheckTyre{85, "Check Tyre"};
+inline constexpr Right Warranty{86, "Warrantee Claims"};
+inline constexpr Right AddDamages{87, "Add Damages"};
+inline constexpr Right Service{88, "Service"};
+inline constexpr Right BranchTransfer{89, "Branch Transfer"};
+inline constexpr Right Finance{90, "Update finance"};
+inline constexpr Right Insurance{91, "Update Insurance"};
+inline constexpr Right Consumables{92, "Consumables"};
+inline constexpr Right OrderParts{93, "Order Parts"};
+inline constexpr Right NetstarBattery{94, "Netstar Battery"};
+inline constexpr Right NetstarTest{95, "Netstar test"};
+inline constexpr Right General{96, "Update general"};
+inline constexpr Right Registration{97, "Update registration"};
+inline constexpr Right Odometer{98, "Update odometer"};
+inline constexpr Right Vigil{108, "Vigil trips"};
+}  // namespace rights
+
+bool granted(const Session& s, const Right& r);
+// Why the user may not: the right's caption, or the funeral rights for the register.
+QString refusal(const Right& r);
+// Granted; otherwise the refusal is said and false returned.
+bool allowed(Shell& w, const Right& r);
+bool allowed(Shell& w, std::initializer_list<Right> all);
+// The menu entries shown only to Workshop and Head Office, asked again at the click.
+bool allowedCentral(Shell& w, const QString& what);
+
+// Work after a save's COMMIT (a list refilled, an audit row): a failure there
+// is reported as "<saved>, but <what> ..." and never as the save's own failure.
+void afterSave(Shell& w, const QString& saved, const QString& what, const std::function<void()>& work);
+
+// Runs a save. When its outcome stays unknown (the COMMIT's answer lost and
+// its key not found in time) that is said, naming what the save was about,
+// and `withdraw` takes the save off the screen so that it is not offered
+// again before someone has looked; false then. Other errors go on.
+bool outcomeKnown(Shell& w, const QString& what, const std::function<void()>& save, const std::function<void()>& withdraw);
+
+// A panel's message line: red for a refusal, green for what was done.
+void say(QLabel* line, const QString& text, bool done);
+
+}  // namespace fleet

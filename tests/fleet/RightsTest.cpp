@@ -1,0 +1,239 @@
+// Every writing handler of the fleet asks its right again when it runs: a
+// button enabled at login proves nothing once the right is withdrawn or the
+// handler is reached another way. Each case runs with the right withdrawn
+// (nothing written, the refusal names the right) and then granted (written).
+#include <QtCore/QDir>
+#include <QtWidgets/QCheckBox>
+
+#include "FleetFixture.h"
+#include "fleet/Checks.h"
+#include "fleet/Damage.h"
+#include "fleet/TripPanel.h"
+#include "fleet/Trips.h"
+#include "fleet/VehBook.h"
+#include "fleet/VehInsp.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+namespace r = fleet::rights;
+
+namespace {
+
+class RightsTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        reports = std::make_unique<QTemporaryDir>();
+        qputenv("HVX_REPORTS", reports->path().toUtf8());
+        givenVehicle(QStringLiteral("RGT 1 GP"));
+        db().exec(QStringLiteral("update branch set funbr = 'Y' where branchname = 'Borelo'"));
+        db().exec(QStringLiteral("insert into users (Name, Code, Branch, LidNo, driver, driverex) values ('Borelo Clerk', 'BCLERK', 'Borelo', '1111', 'Y', "
+                                 "'2099-01-01')"));
+        db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, stockmeas) values "
+                                 "('ve001', 'Head Office', 'Engine oil 5L', 12, 'Can')"));
+        trip = qlonglong(0);
+    }
+    void TearDown() override {
+        qunsetenv("HVX_REPORTS");
+        FleetTest::TearDown();
+    }
+    qlonglong givenTrip(const QString& set) {
+        db().exec(QStringLiteral("insert into trip (`user`, branch, timeauth, vehreg, driver, startkm, endkm, timestart, timeend, reason, route, canauth, "
+                                 "tup, pass1ch, pass2ch, pass3ch, pass4ch, pass5ch, pass6ch, pass7ch, pass8ch, pass9ch) values ('Clerk', 'Borelo', "
+                                 "now(), 'RGT 1 GP', 'Borelo Clerk', 1000, 0, now() - interval 1 hour, '2006-01-01 01:01', 'Banking', 'Borelo - bank', "
+                                 "'0', '2006-01-01 01:01', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y')"));
+        const qlonglong id = qlonglong(db().lastInsertId());
+        db().exec(QStringLiteral("update trip set ") + set + QStringLiteral(" where tranid = ?"), {id});
+        return id;
+    }
+    qlonglong files(const QString& pattern) { return QDir(reports->path()).entryList({pattern}, QDir::Files).size(); }
+    std::unique_ptr<QTemporaryDir> reports;
+    qlonglong trip;
+};
+
+TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
+    open();
+    load(QStringLiteral("RGT 1 GP"));
+    auto* insp = win->get<VehInspPanel>();
+    auto* damage = win->get<DamagePanel>();
+    auto* book = win->get<VehBookPanel>();
+    auto* t = win->get<TripAuth>();
+    auto veh = [&](const char* column) {
+        return count(QStringLiteral("select count(*) from vehicle where regnr = 'RGT 1 GP' and %1").arg(QString::fromLatin1(column)));
+    };
+    const struct Case {
+        const char* what;
+        std::vector<int> withdrawn;   // indexes of the rights string
+        QString refusal;
+        std::function<void()> arrange, act;
+        std::function<qlonglong()> probe;
+    } cases[] = {
+        {"branch move", {r::BranchTransfer.index}, fleet::refusal(r::BranchTransfer),
+         [&] { pick(p->ComboBox121, QStringLiteral("Head Office")); p->Edit454->setText(QStringLiteral("10400")); }, [&] { p->Button233Click(); },
+         [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '7'")); }},
+        {"odometer", {r::Odometer.index}, fleet::refusal(r::Odometer), [&] { p->Edit463->setText(QStringLiteral("10500")); }, [&] { p->Button236Click(); },
+         [&] { return veh("odometer = '10500'"); }},
+        {"licence renewal (registration)", {r::Registration.index}, fleet::refusal(r::Registration),
+         [&] {
+             p->Button75Click();
+             p->CheckBox385->setChecked(true);
+             p->dt100->setDate(sysinfo::today().addMonths(13));
+             p->Edit465->setText(QStringLiteral("PO-7"));
+         },
+         [&] { p->Button241Click(); }, [&] { return veh("regpurord = 'PO-7'"); }},
+        {"licence renewal (general)", {r::General.index}, fleet::refusal(r::General),
+         [&] {
+             p->CheckBox385->setChecked(true);
+             p->dt100->setDate(sysinfo::today().addMonths(13));
+             p->Edit465->setText(QStringLiteral("PO-8"));
+         },
+         [&] { p->Button241Click(); }, [&] { return veh("regpurord = 'PO-8'"); }},
+        {"logbook", {r::Finance.index}, fleet::refusal(r::Finance), [&] { p->LogInfo->setText(QStringLiteral("Held at HO")); },
+         [&] { p->Button256Click(); }, [&] { return veh("logbookinfo = 'Held at HO'"); }},
+        {"finance", {r::Finance.index}, fleet::refusal(r::Finance), [&] { p->FinHouse->setText(QStringLiteral("Brenvale Finance")); },
+         [&] { p->Button234Click(); }, [&] { return veh("finhouse = 'Brenvale Finance'"); }},
+        {"insurance", {r::Insurance.index}, fleet::refusal(r::Insurance), [&] { p->InsInsured->setText(QStringLiteral("Brenvale ST")); },
+         [&] { p->Button235Click(); }, [&] { return veh("insure = 'Brenvale ST'"); }},
+        {"battery", {r::CheckBattery.index}, fleet::refusal(r::CheckBattery), [&] { p->Edit472->setText(QStringLiteral("BT-9")); },
+         [&] { p->Button73Click(); }, [&] { return veh("batnr = 'BT-9'"); }},
+        {"tyres", {r::CheckTyre.index}, fleet::refusal(r::CheckTyre), [&] { p->Edit440->setText(QStringLiteral("2.4")); }, [&] { p->Button74Click(); },
+         [&] { return veh("tyrpres = '2.4'"); }},
+        {"service", {r::Service.index}, fleet::refusal(r::Service), [&] { p->Edit445->setText(QStringLiteral("33333")); }, [&] { p->Button232Click(); },
+         [&] { return veh("nextserv = '33333'"); }},
+        {"tracking unit", {r::NetstarBattery.index}, fleet::refusal(r::NetstarBattery), [&] { p->Edit344->setText(QStringLiteral("Netstar Blue")); },
+         [&] { p->Button70Click(); }, [&] { return veh("netsys = 'Netstar Blue'"); }},
+        {"parts", {r::OrderParts.index}, fleet::refusal(r::OrderParts),
+         [&] {
+             p->Edit480->setText(QStringLiteral("Brake pads"));
+             p->Edit481->setText(QStringLiteral("2"));
+             p->Edit482->setText(QStringLiteral("350"));
+             p->Edit483->setText(QStringLiteral("PO 77"));
+         },
+         [&] { p->Button266Click(); }, [&] { return count(QStringLiteral("select count(*) from vehpart")); }},
+        {"warranty", {r::Warranty.index}, fleet::refusal(r::Warranty),
+         [&] {
+             p->Edit484->setText(QStringLiteral("10400"));
+             p->Edit485->setText(QStringLiteral("Water pump"));
+         },
+         [&] { p->Button271Click(); }, [&] { return count(QStringLiteral("select count(*) from vehwar")); }},
+        {"fleet test result", {r::NetstarTest.index}, fleet::refusal(r::NetstarTest),
+         [&] {
+             if (p->ComboBox124->findText(QStringLiteral("RGT 1 GP")) < 0) p->ComboBox124->addItem(QStringLiteral("RGT 1 GP"));
+             pick(p->ComboBox124, QStringLiteral("RGT 1 GP"));
+             pick(p->ComboBox125, QStringLiteral("Pass"));
+         },
+         [&] { p->Button240Click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '9'")); }},
+        {"consumables", {r::Consumables.index}, fleet::refusal(r::Consumables),
+         [&] {
+             p->ComboBox126->setEditText(QStringLiteral("RGT 1 GP"));
+             p->ComboBox127->setEditText(QStringLiteral("Engine oil 5L"));
+             p->Edit477->setText(QStringLiteral("1"));
+             p->Edit479->setText(QStringLiteral("10400"));
+         },
+         [&] { p->Button263Click(); }, [&] { return count(QStringLiteral("select count(*) from stockmove")); }},
+        {"damage event", {r::AddDamages.index}, fleet::refusal(r::AddDamages),
+         [&] {
+             damage->Button122Click();
+             damage->Edit303->setText(QStringLiteral("DM-9"));
+             damage->Edit325->setText(QStringLiteral("Dent in the door"));
+         },
+         [&] { damage->Button121Click(); }, [&] { return count(QStringLiteral("select count(*) from vehhist where refnr = 'DM-9'")); }},
+        {"inspection", {r::Inspect.index}, fleet::refusal(r::Inspect),
+         [&] {
+             insp->Button124Click();
+             pick(insp->ComboBox60, QStringLiteral("RGT 1 GP"));
+             pick(insp->ComboBox61, QStringLiteral("Borelo Clerk"));
+             for (int i = 0; i < fleet::insp::kRequired; ++i) insp->yes[size_t(i)]->setChecked(true);
+         },
+         [&] { insp->Button127Click(); }, [&] { return count(QStringLiteral("select count(*) from vehinsp")); }},
+        {"defect report", {r::Inspect.index}, fleet::refusal(r::Inspect),
+         [&] {
+             insp->Label1434->setText(QStringLiteral("Engine : Oil"));
+             insp->RichEdit15->setPlainText(QStringLiteral("Oil leaks at the sump"));
+             insp->Edit322->setText(QStringLiteral("10400"));
+         },
+         [&] { insp->Button135Click(); }, [&] { return count(QStringLiteral("select count(*) from vehhist where whatwrong = 'Engine : Oil'")); }},
+        {"inspection report", {r::InspectReport.index}, fleet::refusal(r::InspectReport),
+         [&] {
+             insp->Button125Click();
+             if (insp->ComboBox59->findText(QStringLiteral("All")) < 0) insp->ComboBox59->addItem(QStringLiteral("All"));
+             pick(insp->ComboBox59, QStringLiteral("All"));
+         },
+         [&] { insp->Button129Click(); }, [&] { return files(QStringLiteral("vehinsp_*.csv")); }},
+        {"vehicle booking", {r::ManualTrips.index}, fleet::refusal(r::ManualTrips),
+         [&] {
+             book->Button173Click();
+             pick(book->ComboBox73, QStringLiteral("RGT 1 GP"));
+             pick(book->ComboBox74, QStringLiteral("Borelo"));
+             pick(book->ComboBox75, QStringLiteral("Borelo Clerk"));
+         },
+         [&] { book->Button174Click(); }, [&] { return count(QStringLiteral("select count(*) from bookings")); }},
+        {"vigil", {r::Vigil.index}, fleet::refusal(r::Vigil),
+         [&] {
+             t->ripAuth1Click();
+             t->Label1977 = givenTrip(QStringLiteral("endkm = 1050, timeend = now(), authby = 'Manager'"));
+             t->CheckBox460->setChecked(true);
+         },
+         [&] { t->Button346Click(); }, [&] { return count(QStringLiteral("select count(*) from trip where vigil = 'Y'")); }},
+        {"passenger check", {r::Passengers.index}, fleet::refusal(r::Passengers),
+         [&] {
+             if (!trip) trip = givenTrip(QStringLiteral("pass1 = 'Thandi Nkosi', pass1ch = null, endkm = 1050, timeend = now(), vigil = 'Y'"));
+             t->Button133Click();
+         },
+         [&] { t->sg110SelectCell(0, 1); }, [&] { return count(QStringLiteral("select count(*) from trip where pass1ch = 'Y' and pass1 = 'Thandi Nkosi'")); }},
+        {"trip reports", {r::TripReports.index}, fleet::refusal(r::TripReports),
+         [&] {
+             t->Button106Click();
+             pick(t->ComboBox56, QStringLiteral("RGT 1 GP"));
+         },
+         [&] { t->Button107Click(); }, [&] { return files(QStringLiteral("trip_*.csv")); }},
+        {"new trip", {r::Trips.index, r::Trips.last}, fleet::refusal(r::Trips),
+         [&] {
+             db().exec(QStringLiteral("update trip set endkm = 1050, timeend = now()"));
+             t->Button103Click();
+             pick(t->ComboBox52, QStringLiteral("RGT 1 GP"));
+             pick(t->ComboBox53, QStringLiteral("Borelo Clerk"));
+             pick(t->ComboBox54, QStringLiteral("Banking"));
+             t->Edit293->setText(QStringLiteral("10600"));
+             t->RichEdit13->setPlainText(QStringLiteral("Borelo - bank - Borelo"));
+         },
+         [&] { t->Button104Click(); }, [&] { return count(QStringLiteral("select count(*) from trip where startkm = 10600")); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QString& rights = win->session.SecureString;
+        for (int i : k.withdrawn) rights[i] = QLatin1Char('0');
+        const qlonglong before = k.probe();
+        dialogs.messages.clear();
+        k.arrange();
+        k.act();
+        EXPECT_EQ(k.probe(), before);
+        EXPECT_TRUE(dialogs.messages.contains(k.refusal)) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+        for (int i : k.withdrawn) rights[i] = QLatin1Char('1');
+        dialogs.messages.clear();
+        k.arrange();
+        k.act();
+        EXPECT_GT(k.probe(), before) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(RightsTest, AnUnauthorisedTripIsSavedOnlyByWhoMayAuthoriseIt) {
+    open();
+    auto* t = win->get<TripAuth>();
+    const qlonglong id = givenTrip(QStringLiteral("deceased = ''"));
+    t->ripAuth1Click();
+    t->sg34SelectCell(0, 1);
+    ASSERT_EQ(t->Label1373, id);
+    // Withdrawn after the trip was shown: the save asks again.
+    win->session.SecureString[fleet::trips::kAuthRight] = QLatin1Char('0');
+    t->Edit297->setText(QStringLiteral("Sipho Dlamini"));
+    t->Button104Click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from trip where deceased = 'Sipho Dlamini'")), 0);
+    EXPECT_EQ(t->Label1777->text(), QStringLiteral("You may not save this trip: it is not authorised and you may not authorise it (rights 130 or 140)."));
+    win->session.SecureString[fleet::trips::kAuthRight] = QLatin1Char('1');
+    t->Button104Click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from trip where deceased = 'Sipho Dlamini'")), 1);
+}
+
+}  // namespace
