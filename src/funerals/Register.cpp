@@ -122,9 +122,7 @@ void FunRegister::ViewArrangements1Click() {
         v.Panel34->hide();
         FunGrid->widget()->setEnabled(true);
         applyButtonRules();
-        bool rights = false;
-        for (int i = 22; i <= 26; ++i) rights = rights || w.session.granted(i);
-        if (rights) {
+        if (mayList()) {
             w.openPanel(&v);
             for (QWidget* side : {v.Panel34, v.Panel20, v.Panel140, v.Panel72}) side->hide();
             Button330->setVisible(funerals::reg::allBranches(w.session.UserBranch));
@@ -166,6 +164,13 @@ void FunRegister::periodClick(Period p) {
     });
 }
 
+// Any of the funeral rights (from "View Funerals" to "Funeral Receipt") lists the register.
+bool FunRegister::mayList() const {
+    for (int i = 22; i <= 26; ++i)
+        if (w.session.granted(i)) return true;
+    return false;
+}
+
 void FunRegister::saved(const QString& what) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         QRadioButton* own[] = {Pastweek, PastMonth, AllPast, NextWeek, NextMonth, NextAll};
@@ -175,7 +180,7 @@ void FunRegister::saved(const QString& what) {
         // Said before the list is read: a list that cannot be read leaves the save told.
         FunSaved->setText(what);
         FunSaved->setVisible(!what.isEmpty());
-        filter(shown);
+        if (mayList()) filter(shown);
     });
 }
 

@@ -92,6 +92,7 @@ private:
     void buildSidePanels();
     void filter(funerals::reg::Period p);
     void periodClick(funerals::reg::Period p);
+    bool mayList() const;
     void fillDrivers();
     void applyButtonRules();
 };
