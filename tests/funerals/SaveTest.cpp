@@ -219,6 +219,20 @@ TEST_F(SaveTest, AfterEachSaveTheRegisterListsTheRowAsStoredAndSaysSo) {
     EXPECT_EQ(g->cell(7, 1), QStringLiteral("A1234"));
 }
 
+// An operator without a funeral right (the body register's way in) is told
+// the save but shown no list of arrangements.
+TEST_F(SaveTest, WithoutAFuneralRightASaveListsNoArrangements) {
+    Operator o;
+    for (int i = 22; i <= 26; ++i) o.rights[i] = QLatin1Char('0');
+    open(o);
+    arrange();   // opened as the body register opens it
+    saveFromPageTwo();
+    onlyFuneral();
+    FunRegister* r = win->get<FunRegister>();
+    EXPECT_EQ(r->FunGrid->cell(0, 1), QString());
+    EXPECT_FALSE(r->FunSaved->isHidden());
+}
+
 // The special-order coffin the funeral uses is offered to no other
 // arrangement, whichever coffin field named it; one it does not use stays on
 // offer, and in stock.
