@@ -15,6 +15,7 @@
 #include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
 #include "stock/DemoStocktake.h"
+#include "stock/Posting.h"
 
 namespace app {
 
@@ -29,7 +30,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     stock::seedDemoStocktakes(c, !pelcora);
     if (!pelcora) stock::seedDemoSales(c);
     if (!pelcora) stock::seedDemoOrders(c);
-    if (!pelcora) funerals::seedDemoFunerals(c);
+    if (!pelcora) funerals::seedDemoFunerals(c, stock::api());
     if (!pelcora) fleet::seedDemoFleet(c);
     if (!pelcora) mortuary::seedDemoEquipment(c, programFolder);
     if (!pelcora) mortuary::seedDemoGenerators(c);

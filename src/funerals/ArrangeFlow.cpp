@@ -89,6 +89,7 @@ void ViewArrange::Arrangements1Click() {
         FunArr->show();
         FunArr->raise();
         for (QWidget* side : {Panel72, Panel34, Panel20, Panel140}) side->hide();
+        if (FunRegister* r = w.get<FunRegister>()) r->FunSaved->hide();
 
         state.opened();
         w.session.cardcount = 50;
@@ -103,8 +104,10 @@ void ViewArrange::Arrangements1Click() {
                  Button62, DevProb, Panel23, Label1664, Label1500, Edit411})
             hidden->hide();
         AuthNo->setEnabled(false);
+        // Nothing of the arrangement before carries over into a new one.
         for (QCheckBox* box : {CheckBox36, CheckBox37, CheckBox354, CheckBox38, CheckBox353, CheckBox352, CheckBox47, CheckBox280, CheckBox61,
-                               CheckBox371, CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
+                               CheckBox371, CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox39, CheckBox441, CheckBox449,
+                               CheckBox541, CheckBox542})
             box->setChecked(false);
 
         emptyFields();
@@ -113,6 +116,7 @@ void ViewArrange::Arrangements1Click() {
         for (QDateEdit* d : {FunRec, DeathDate, Tent, PublicAdd, Toilet, LowerDate, AhIn, AhOut, MortOut, MortToHome, HomeToChurch,
                              ChurchToGrave, dt51})
             d->setDate(today);
+        for (QTimeEdit* t : {T1, T2, t8, T3, DateTimePicker2, T5, DateTimePicker3, TT, T4}) t->setTime(QTime(0, 0));
         const QTime now = sysinfo::now().time();
         dt52->setTime(now);
         dt54->setTime(now);
@@ -130,13 +134,16 @@ void ViewArrange::emptyFields() {
                          MortNo, FunValue, BrClaim, Edit169})
         e->clear();
     tagColour(Edit338, false);
-    for (QComboBox* c : {FunGend, FunCause, FunTipe, PolTipe, ComboBox34, ComboBox35}) emptyText(c);
+    for (QComboBox* c : {FunGend, FunCause, FunTipe, PolTipe, ComboBox33, ComboBox34, ComboBox35}) emptyText(c);
+    ComboBox259->setCurrentIndex(-1);
+    ComboBox259->setEditText(QStringLiteral("Not a package deal"));
+    Edit755->clear();
     Label2066->clear();
     // The cremation page.
     for (QLineEdit* e : {Edit197, Edit198, Edit199, Edit200, Edit201, Edit202, Edit203, Edit204}) e->clear();
     emptyText(ComboBox174);
     // The travel page and the transfers.
-    for (QComboBox* c : {VehTipe, VehReg, TravelInVeh, TravelOutVeh, ComboBox108, ComboBox109, ComboBox110}) emptyText(c);
+    for (QComboBox* c : {VehTipe, VehReg, ComboBox44, ComboBox45, TravelInVeh, TravelOutVeh, ComboBox108, ComboBox109, ComboBox110}) emptyText(c);
     for (QLineEdit* e : {VehCost, KmIn1, KmIn2, KmInTot, KmOut1, KmOut2, KmOutTot, Edit179, Edit180, Edit181, Edit182, Edit183, Edit184,
                          Edit185, Edit186, Edit188, Edit189, Edit190, Edit191, Edit194, Edit336, Edit337, Edit411, Edit413, Edit414, Edit415})
         e->clear();
@@ -148,6 +155,7 @@ void ViewArrange::emptyFields() {
     // Page 2.
     for (QComboBox* box : {Coffin, LowerDev, ProgTipe, Flower, Shroud}) emptyText(box);
     ComboBox189->clear();
+    emptyText(ComboBox189);
     for (QLineEdit* e : {CoffinAm, NameCof, NameCofAm, TentAm, PublicAddAm, ToiletAm, MortDesc, MortAm, LowerAm, GraveTent, GraveTentAm,
                          ProgQuan, ProgAm, FlowerAm, Stone, StoneAm, ShroudAm, Cross, CrossAm, BodyBag, BodyBagAm, Blanket, BlanketAm,
                          Admin, AdminAm, Hand, HandAm, Serv, ServAm, AhInAm, AhOutAm, BodPrep, BodPrepAm, GrocMon, GrocMonAm,
@@ -159,6 +167,7 @@ void ViewArrange::emptyFields() {
     for (QLineEdit* e : {Arrange, InvNo, FunBal, AuthNo, Edit206, Edit406, Edit407, Edit408, Edit409, Edit410, Edit437}) e->clear();
     for (QComboBox* box : {Arrangerel, ComboBox151, ComboBox152, ComboBox105, ComboBox106, ComboBox107, ComboBox112}) emptyText(box);
     ComboBox236->clear();
+    emptyText(ComboBox236);
     FunCom->clear();
     RichEdit5->clear();
     // The register's side panels.

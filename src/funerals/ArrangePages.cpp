@@ -65,6 +65,23 @@ QLabel* notice(QWidget* p, const char* name, const QString& text, int x, int y) 
     return l;
 }
 
+// A caption that shows and hides with its field.
+class CaptionFollows : public QObject {
+public:
+    CaptionFollows(QWidget* field, QWidget* caption) : QObject(field), caption_(caption) {
+        field->installEventFilter(this);
+        caption->setVisible(!field->isHidden());
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent) caption_->show();
+        else if (e->type() == QEvent::HideToParent) caption_->hide();
+        return false;
+    }
+
+private:
+    QWidget* caption_;
+};
+
 QFrame* page(QWidget* p, const char* name) {
     QFrame* f = ui::hiddenPanel(p, name, kPageX, kPageY, kPageW, kPageH);
     return f;
@@ -431,7 +448,8 @@ void ViewArrange::buildPage3() {
     ui::label(p, nullptr, QStringLiteral("Vat 14 % :"), cx, 34);
     Label886 = ui::label(p, "Label886", QString(), vx, 34);
     Total = ui::label(p, "Total", QStringLiteral("Total      R "), cx, 54);
-    FunBal = field(p, "FunBal", QStringLiteral("Balance"), vx, 76, 100);
+    FunBal = ui::edit(p, "FunBal", vx, 76, 100);
+    new CaptionFollows(FunBal, ui::placeCaptionLeft(p, QStringLiteral("Balance"), FunBal));
     CheckBox371 = ui::check(p, "CheckBox371", QStringLiteral("Sleep Out"), cx, 104, 90);
     Edit411 = ui::edit(p, "Edit411", vx, 102, 80);
     Edit411->hide();

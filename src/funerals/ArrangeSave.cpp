@@ -1,5 +1,6 @@
 #include "funerals/ArrangeSave.h"
 
+#include "funerals/FuneralRecord.h"
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
@@ -17,6 +18,8 @@ constexpr int kAuthorise = 24, kChangeAuthorised = 25;
 struct Refused {
     Refusal why;
 };
+
+bool specialOrder(const QString& coffin) { return coffin.startsWith(QLatin1String("Spe")); }
 
 QString quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
 
@@ -46,21 +49,15 @@ std::vector<stock::Line> lines(const Input& in, QStringList* names) {
         *names << key;
         return out.back();
     };
-    if (!g.specialCoffin.isEmpty()) {
-        stock::Line l;
-        l.by = stock::By::Description;
-        l.key = g.specialCoffin;
-        l.branch = branch;
-        l.canuse = QStringLiteral("NO");
-        out.push_back(l);
-        *names << QString();   // the special coffin is posted by the coffin's own line
-    }
     if (!g.coffin.isEmpty()) {
         stock::Line& l = add(stock::By::Description, g.coffin, 1, QStringLiteral("1"));
         if (!g.coffinItem.isEmpty()) {
             l.item = g.coffinItem;
             l.itemUsed = QStringLiteral("funeral : ") + g.decName;
         }
+        // The special-order coffin this funeral uses is offered to no other,
+        // whichever of the pages' coffin fields named it.
+        if (specialOrder(g.coffin)) l.canuse = QStringLiteral("NO");
     }
     if (!g.programmeQuantity.isEmpty() && !g.programmes.isEmpty()) {
         bool whole = false;
@@ -209,6 +206,37 @@ QString refusalText(Refusal r, const Input& in) {
             .arg(in.goods.coffinItem, in.funBranch);
     }
     return {};
+}
+
+Columns columnsFor(bool newArrangement, bool cremation, const std::function<QVariant(const record::Field&)>& value) {
+    Columns out;
+    for (const record::Field& f : record::fields()) {
+        const bool take = f.saved == record::Saved::Always || (f.saved == record::Saved::FirstOnly && newArrangement) ||
+                          (f.saved == record::Saved::LaterOnly && !newArrangement) ||
+                          (f.saved == record::Saved::CremationFirst && (!newArrangement || cremation));
+        if (take) out << qMakePair(QString::fromLatin1(f.column), value(f));
+    }
+    return out;
+}
+
+Goods goodsOf(const std::function<QString(const char* control)>& text, bool upgradeShown) {
+    Goods g;
+    // The coffin posted: the member upgrade's when shown and named, else the
+    // one chosen at the head of page 2, else page 2's.
+    if (upgradeShown && text("ComboBox105").size() >= 6) g.coffin = text("ComboBox105");
+    else if (text("ComboBox189").size() >= 5) g.coffin = text("ComboBox189");
+    else g.coffin = text("Coffin");
+    g.coffinItem = text("ComboBox236");
+    g.programmes = text("ProgTipe");
+    g.programmeQuantity = text("ProgQuan");
+    g.cross = !text("CrossAm").isEmpty() || !text("Edit437").isEmpty();
+    g.flowers = text("Flower");
+    g.shroud = text("Shroud");
+    g.blanket = !text("Blanket").isEmpty();
+    g.lowerDev = text("LowerDev");
+    g.decName = text("FunName");
+    g.lidno = text("FunLidno");
+    return g;
 }
 
 Outcome save(db::Connection& c, const Session& s, StockApi& stock, const Input& in) {

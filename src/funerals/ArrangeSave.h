@@ -13,9 +13,11 @@
 #include <QtCore/QTime>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
+#include <functional>
 #include <optional>
 
 namespace db { class Connection; }
+namespace funerals::record { struct Field; }
 struct Session;
 class StockApi;
 
@@ -27,7 +29,6 @@ using Columns = QVector<QPair<QString, QVariant>>;   // funeral column, value
 struct Goods {
     QString coffin;           // the description posted (upgrade, package or page-2 coffin)
     QString coffinItem;       // "Coffin Stock Nr"
-    QString specialCoffin;    // the page-2 coffin when it is a special order ("Spe..."), else empty
     QString programmes, programmeQuantity;
     bool cross = false;
     QString flowers, shroud;
@@ -75,6 +76,13 @@ struct Outcome {
 
 // The text the operator reads for a refusal.
 QString refusalText(Refusal r, const Input& in);
+
+// The columns a save writes from the pages (a first save or a later one, a
+// cremation or not), each field's value read by `value`.
+Columns columnsFor(bool newArrangement, bool cremation, const std::function<QVariant(const record::Field&)>& value);
+// The goods as the pages name them, each control's text read by `text`;
+// `upgradeShown`: the member-upgrade coffin list is on page 3.
+Goods goodsOf(const std::function<QString(const char* control)>& text, bool upgradeShown);
 
 Outcome save(db::Connection& c, const Session& s, StockApi& stock, const Input& in);
 

@@ -14,6 +14,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/ArrangeSave.h"
 #include "funerals/FuneralRecord.h"
+#include "funerals/Register.h"
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -74,13 +75,7 @@ void ViewArrange::SaveFunArrClick() {
         in.postOnly = warning;
         in.funBranch = FunBranch->currentText();
         const record::Controls& c = controls();
-        for (const record::Field& f : record::fields()) {
-            const bool take = f.saved == record::Saved::Always ||
-                              (f.saved == record::Saved::FirstOnly && in.newArrangement) ||
-                              (f.saved == record::Saved::LaterOnly && !in.newArrangement) ||
-                              (f.saved == record::Saved::CremationFirst && (!in.newArrangement || cremation));
-            if (take) in.columns << qMakePair(QString::fromLatin1(f.column), record::read(f, c));
-        }
+        in.columns = saving::columnsFor(in.newArrangement, cremation, [&](const record::Field& f) { return record::read(f, c); });
         in.vehReg = VehReg->currentText();
         in.decName = FunName->text();
         in.decId = FunId->text();
@@ -91,21 +86,7 @@ void ViewArrange::SaveFunArrClick() {
         in.authNo = AuthNo->text();
         in.loadedAuthNo = Label1650->text();
         in.coffinPage2 = Coffin->currentText();
-        saving::Goods& g = in.goods;
-        if (!ComboBox105->isHidden() && ComboBox105->currentText().size() >= 6) g.coffin = ComboBox105->currentText();
-        else if (ComboBox189->currentText().size() >= 5) g.coffin = ComboBox189->currentText();
-        else g.coffin = Coffin->currentText();
-        g.coffinItem = ComboBox236->currentText();
-        if (Coffin->currentText().startsWith(QLatin1String("Spe"))) g.specialCoffin = Coffin->currentText();
-        g.programmes = ProgTipe->currentText();
-        g.programmeQuantity = ProgQuan->text();
-        g.cross = !CrossAm->text().isEmpty() || !Edit437->text().isEmpty();
-        g.flowers = Flower->currentText();
-        g.shroud = Shroud->currentText();
-        g.blanket = !Blanket->text().isEmpty();
-        g.lowerDev = LowerDev->currentText();
-        g.decName = FunName->text();
-        g.lidno = FunLidno->text();
+        in.goods = saving::goodsOf([&](const char* control) { return record::textOf(c.find(control)); }, !ComboBox105->isHidden());
 
         saving::Outcome out;
         try {
@@ -123,7 +104,8 @@ void ViewArrange::SaveFunArrClick() {
             state.oklowerdev = false;
             DevProb->hide();
         }
-        QString what;
+        QString what, note;
+        const QString name = FunName->text();
         if (in.newArrangement) {
             // Saved once: a second Save rewrites this row and takes no new numbers.
             MortNo->setText(out.mortNo);
@@ -131,24 +113,36 @@ void ViewArrange::SaveFunArrClick() {
             state.NewFun = false;
             state.FunSel = out.tranid;
             Label1650->setText(AuthNo->text());
-            what = QStringLiteral("Arrangement %1 (mortuary number %2, invoice %3)").arg(FunName->text(), out.mortNo, out.invoice);
+            what = QStringLiteral("Arrangement %1 (mortuary number %2, invoice %3)").arg(name, out.mortNo, out.invoice);
+            note = QStringLiteral("The arrangement of %1 is saved: mortuary number %2, invoice %3.").arg(name, out.mortNo, out.invoice);
             hidePages();
-        } else if (!out.financeOnly && !in.postOnly) {
+        } else if (out.financeOnly) {
+            note = QStringLiteral("Financial Auth No %1 is saved on the arrangement of %2.").arg(in.finauth, name);
+        } else if (!in.postOnly) {
             captionColour(Label2493, out.authorisationRefused);
             if (out.authorisationRefused) {
                 dialogs::current().error(QStringLiteral("Coffin Stock Nr \"%1\" names no coffin of %2: Auth No %3 was not recorded; the rest "
                                                         "of the arrangement was saved.")
                                              .arg(ComboBox236->currentText(), in.funBranch, AuthNo->text()));
+                note = QStringLiteral("The arrangement of %1 is saved without Auth No %2.").arg(name, in.authNo);
             } else {
+                note = QStringLiteral("The arrangement of %1 is saved.").arg(name);
+                if (in.authNo != in.loadedAuthNo && !in.authNo.isEmpty()) note += QStringLiteral(" Auth No %1 is recorded.").arg(in.authNo);
                 Label1650->setText(AuthNo->text());
                 hidePages();
             }
-            what = QStringLiteral("Arrangement %1").arg(FunName->text());
+            what = QStringLiteral("Arrangement %1").arg(name);
+        }
+        if (out.posted) {
+            if (note.isEmpty()) note = QStringLiteral("The arrangement of %1 is saved.").arg(name);
+            note += QStringLiteral(" Its goods are taken out of stock at %1.").arg(in.funBranch);
         }
         if (!out.unposted.isEmpty())
             dialogs::current().message(QStringLiteral("Not in stock at %1, so not taken out of stock: %2.")
                                            .arg(in.funBranch, out.unposted.join(QStringLiteral(", "))));
         if (w.db().savedAfterLostAnswer() && !what.isEmpty()) dialogs::current().message(db::savedAfterLostAnswer(what));
+        // The register under the pages shows the row as it now stands.
+        if (FunRegister* r = w.get<FunRegister>()) r->saved(note);
         NewFunButton->setFocus();
     });
 }

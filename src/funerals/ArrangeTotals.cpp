@@ -234,7 +234,8 @@ void ViewArrange::NextP2Click() {
             state.page2done = true;
             if (FunTipe->currentText().toUpper() == QLatin1String("CASH FUNERAL") && ComboBox35->currentText().toUpper() == QLatin1String("CREDIT"))
                 Edit206->show();
-            Quote->hide();
+            // The quote is printed before anything is saved: the button stays on offer.
+            Quote->show();
             const QDateTime now = sysinfo::now();
             FunauthAft->setVisible(now.date().dayOfWeek() >= 6 || now.time().hour() > 17);
             Button62->setVisible(AuthNo->text().size() > 2);

@@ -46,16 +46,10 @@ std::vector<stock::Line> goods(const db::Row& r, const QString& policyFuneral, Q
     QString coffin = page2;
     if (r.str(u"FunType") == policyFuneral && upgrade.size() >= 6) coffin = upgrade;
     else if (actual.size() >= 5) coffin = actual;
-    if (!coffin.isEmpty()) add(stock::By::Description, coffin, 1, coffin);
-    // A special-order coffin is offered in the coffin lists again.
-    if (page2.startsWith(QLatin1String("Spe"))) {
-        stock::Line l;
-        l.by = stock::By::Description;
-        l.key = page2;
-        l.branch = branch;
-        l.canuse = QString();
-        out.push_back(l);
-        *names << QString();
+    if (!coffin.isEmpty()) {
+        stock::Line& l = add(stock::By::Description, coffin, 1, coffin);
+        // The special-order coffin the authorisation used is offered in the coffin lists again.
+        if (coffin.startsWith(QLatin1String("Spe"))) l.canuse = QString();
     }
     const QString programmes = r.str(u"ProgType"), quantity = r.str(u"ProgAmount").trimmed();
     bool whole = false;

@@ -5,16 +5,18 @@
 // referred, so that the desk's funeral receipt credits that member.
 #include <QtCore/QDateTime>
 
+#include "funerals/DemoArrange.h"
 #include "funerals/FunReceipt.h"
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
+#include "shared/Session.h"
 
 namespace funerals {
 
 namespace {
 
 // The deceased of an arrangement referred by a member, whose body is on file.
-const QString kReferredId = QStringLiteral("7105045123089");
+const QString kReferredId = QStringLiteral("7105045123080");
 
 QString take(db::Connection& c, const QString& branch) {
     // Receipt numbers are one series over every branch.
@@ -24,47 +26,48 @@ QString take(db::Connection& c, const QString& branch) {
 
 }  // namespace
 
-void seedDemoReceipts(db::Connection& c) {
+void seedDemoReceipts(db::Connection& c, StockApi& stock) {
     const QDateTime now = QDateTime::currentDateTime();
     if (c.query(QStringLiteral("select tranid from funeral where DecId = ? limit 1"), {kReferredId}).empty()) {
         const auto member = c.query(QStringLiteral("select lidno from lededata where sur = 'Mokoena' and status = 3 order by tranid limit 1"));
-        db::inTransaction(c, [&] {
-            c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, havefun, ismember) "
-                                  "values ('Bo0001237', 'Lwazi Ndlovu', ?, 'Borelo', 'Y', ?, 'Y', 'N')"),
-                   {kReferredId, now.addDays(-3)});
-            c.exec(QStringLiteral("insert into funeral (MortNo, Branch, DateRec, DecName, DecId, bodytag, FunType, MemType, ReportName, "
-                                  "ReportPhone, membpack, `user`, datedone) "
-                                  "values ('2', 'Borelo', ?, 'Lwazi Ndlovu', ?, 'Bo0001237', 'Cash Funeral', 'Economy', 'Ayanda Ndlovu', "
-                                  "'0825550177', ?, 'Borelo Cashier', ?)"),
-                   {QDateTime(now.date().addDays(-2), QTime(0, 0)), kReferredId,
-                    member.empty() ? QString() : member.first().str(u"lidno"), now.addDays(-2)});
+        c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, havefun, ismember) "
+                              "values ('Bo0001237', 'Lwazi Ndlovu', ?, 'Borelo', 'Y', ?, 'Y', 'N')"),
+               {kReferredId, now.addDays(-3)});
+        // A package deal, which is what a referring member's number goes with.
+        record::Page p = demo::opened(now, QStringLiteral("Borelo"));
+        const std::pair<const char*, QVariant> typed[] = {
+            {"FunRec", now.date().addDays(-2)}, {"FunName", QStringLiteral("Lwazi Ndlovu")}, {"FunId", kReferredId},
+            {"FunGend", QStringLiteral("Male")}, {"FunCause", QStringLiteral("Natural")}, {"DeathDate", now.date().addDays(-4)},
+            {"Edit338", QStringLiteral("Bo0001237")}, {"ReportName", QStringLiteral("Ayanda Ndlovu")}, {"ReportRel", QStringLiteral("Wife")},
+            {"ReportPhone", QStringLiteral("0825550177")}, {"FunTipe", QStringLiteral("Cash Funeral")}, {"ComboBox35", QStringLiteral("Cash")},
+            {"ComboBox34", QStringLiteral("Funeral")}, {"CheckBox2", true}, {"ComboBox259", QStringLiteral("Adult Foil Flat Lid Coffin")},
+            {"Edit755", member.empty() ? QString() : member.first().str(u"lidno")}};
+        for (const auto& [control, value] : typed) p.insert(QLatin1String(control), value);
+        demo::arrange(c, demo::operatorOf(QStringLiteral("Borelo Cashier"), QStringLiteral("Borelo")), stock, p);
 
-            // Receipts on two authorised arrangements: one, and two of three.
-            struct OnArr { const char* name; const char* branch; const char* user; const char* payer; int amounts[2]; const char* balance; };
-            const OnArr arr[] = {{"Nomsa Khumalo", "Borelo", "Borelo Cashier", "Sipho Khumalo", {1000, 0}, "4107.20"},
-                                 {"Maria Pretorius", "Castry", "Administrator", "Johan Pretorius", {2000, 1500}, "1607.20"}};
-            for (const OnArr& a : arr) {
-                const auto f = c.query(QStringLiteral("select tranid from funeral where DecName = ? order by tranid limit 1"),
-                                       {QString::fromLatin1(a.name)});
-                if (f.empty()) continue;
-                qlonglong left = 510720;
-                for (int i = 0; i < 2 && a.amounts[i] > 0; ++i) {
-                    const QString nr = take(c, QString::fromLatin1(a.branch));
-                    if (nr.isEmpty()) break;
-                    left -= qlonglong(a.amounts[i]) * 100;
-                    const QDate day = now.date().addDays(-3 + i);
-                    c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod) "
-                                          "values (?, ?, ?, ?, ?, ?, 'Deposit', null)"),
-                           {nr, QString::fromLatin1(a.payer), QString::number(a.amounts[i] * 100), day, QString::number(left),
-                            QString::fromLatin1(a.user)});
-                    c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = ?, Balance = ? "
-                                          "where tranid = ?")
-                               .arg(i + 1),
-                           {nr, QString::number(a.amounts[i] * 100), day, QString::fromLatin1(a.user), QString::fromLatin1(a.balance),
-                            f.first().value(u"tranid")});
-                }
+        // Receipts on two authorised arrangements, taken as Issue Receipt takes them: one, and two of three.
+        struct OnArr { const char* name; const char* branch; const char* user; const char* payer; int amounts[2]; };
+        const OnArr arr[] = {{"Nomsa Khumalo", "Borelo", "Borelo Cashier", "Sipho Khumalo", {1000, 0}},
+                             {"Maria Pretorius", "Head Office", "Administrator", "Johan Pretorius", {2000, 1500}}};
+        for (const OnArr& a : arr) {
+            const auto f = c.query(QStringLiteral("select tranid, Balance from funeral where DecName = ? order by tranid limit 1"),
+                                   {QString::fromLatin1(a.name)});
+            if (f.empty()) continue;
+            const Session cashier = demo::operatorOf(QString::fromLatin1(a.user), QString::fromLatin1(a.branch));
+            for (int i = 0; i < 2 && a.amounts[i] > 0; ++i) {
+                funrec::OnArrangement r;
+                r.tranid = f.first().toInt(u"tranid");
+                r.rands = a.amounts[i];
+                r.payer = QString::fromLatin1(a.payer);
+                r.comments = QStringLiteral("Deposit");
+                r.date = now.date().addDays(-3 + i);
+                r.shownBalance = f.first().str(u"Balance");
+                // A database without the branch's counter (a smaller demo) takes none.
+                if (funrec::issueOnArrangement(c, cashier, r).result != funrec::Result::Issued) break;
             }
+        }
 
+        db::inTransaction(c, [&] {
             // Today's desk receipts of each kind, for the reprint.
             struct Desk { const char* user; const char* branch; const char* what; const char* payer; const char* amount;
                           const char* deceased; const char* stonenr; const char* item; const char* cofname; };

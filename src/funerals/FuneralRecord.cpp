@@ -1,6 +1,7 @@
 #include "funerals/FuneralRecord.h"
 
 #include <QtCore/QSet>
+#include <optional>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -240,13 +241,6 @@ std::vector<Field> build() {
     };
 }
 
-QString text(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    return {};
-}
 
 void setText(QWidget* w, const QString& v) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(v);
@@ -274,6 +268,66 @@ void choose(QComboBox* c, const QString& v) {
 QDate dateOf(QWidget* w) {
     auto* d = qobject_cast<QDateEdit*>(w);
     return d && d->date() != ui::kFirstDate ? d->date() : QDate();
+}
+
+// Where read() finds a control's value: the widgets, or a page of values.
+struct Widgets {
+    const Controls& c;
+    QString text(const char* name) const { return textOf(c.find(name)); }
+    QDate date(const char* name) const { return dateOf(c.find(name)); }
+    std::optional<QTime> time(const char* name) const {
+        auto* t = c.get<QTimeEdit>(name);
+        return t ? std::optional<QTime>(t->time()) : std::nullopt;
+    }
+    bool checked(const char* name) const {
+        auto* b = c.get<QCheckBox>(name);
+        return b && b->isChecked();
+    }
+};
+
+struct Values {
+    const Page& p;
+    QVariant at(const char* name) const { return p.value(QString::fromLatin1(name)); }
+    QString text(const char* name) const { return at(name).toString(); }
+    QDate date(const char* name) const { return at(name).toDate(); }
+    std::optional<QTime> time(const char* name) const { return at(name).isValid() ? at(name).toTime() : QTime(0, 0); }
+    bool checked(const char* name) const { return at(name).toBool(); }
+};
+
+template <class Source>
+QVariant readFrom(const Field& f, const Source& src) {
+    switch (f.form) {
+    case Form::Text:
+    case Form::Choice:
+        return src.text(f.control);
+    case Form::Date: {
+        const QDate d = src.date(f.control);
+        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+    }
+    case Form::DateTime:
+    case Form::DateTimeSec: {
+        const QDate d = src.date(f.control);
+        const std::optional<QTime> t = src.time(f.timeControl);
+        if (!d.isValid() || !t) return {};
+        const QTime time = f.form == Form::DateTime ? QTime(t->hour(), t->minute()) : QTime(t->hour(), t->minute(), t->second());
+        return QDateTime(d, time);
+    }
+    case Form::Flag:
+    case Form::Flag10: {
+        const bool on = src.checked(f.control);
+        return f.form == Form::Flag ? QString::fromLatin1(on ? "Y" : "N") : QString::fromLatin1(on ? "1" : "0");
+    }
+    case Form::SizeGroup: {
+        std::array<bool, 5> ticked{};
+        for (int i = 0; i < 5; ++i) ticked[size_t(i)] = src.checked(QStringLiteral("CheckBox%1").arg(i + 1).toLatin1().constData());
+        return coffinSize(ticked);
+    }
+    case Form::TotalAmount:
+        return src.text(f.control).mid(13);
+    case Form::TotalBlank:
+        return src.text(f.control).mid(12);
+    }
+    return {};
 }
 
 const QString kTotalCaption = QStringLiteral("Total      R ");
@@ -313,45 +367,17 @@ QString dateTimeText(const QDate& d, const QTime& t, bool seconds) {
     return s;
 }
 
-QVariant read(const Field& f, const Controls& c) {
-    QWidget* w = c.find(f.control);
-    switch (f.form) {
-    case Form::Text:
-    case Form::Choice:
-        return text(w);
-    case Form::Date: {
-        const QDate d = dateOf(w);
-        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-    }
-    case Form::DateTime:
-    case Form::DateTimeSec: {
-        const QDate d = dateOf(w);
-        auto* t = c.get<QTimeEdit>(f.timeControl);
-        if (!d.isValid() || !t) return {};
-        QTime time = t->time();
-        time = f.form == Form::DateTime ? QTime(time.hour(), time.minute()) : QTime(time.hour(), time.minute(), time.second());
-        return QDateTime(d, time);
-    }
-    case Form::Flag:
-    case Form::Flag10: {
-        const bool on = qobject_cast<QCheckBox*>(w) && static_cast<QCheckBox*>(w)->isChecked();
-        return f.form == Form::Flag ? QString::fromLatin1(on ? "Y" : "N") : QString::fromLatin1(on ? "1" : "0");
-    }
-    case Form::SizeGroup: {
-        std::array<bool, 5> ticked{};
-        for (int i = 0; i < 5; ++i) {
-            auto* b = c.get<QCheckBox>(QStringLiteral("CheckBox%1").arg(i + 1).toLatin1().constData());
-            ticked[size_t(i)] = b && b->isChecked();
-        }
-        return coffinSize(ticked);
-    }
-    case Form::TotalAmount:
-        return text(w).mid(13);
-    case Form::TotalBlank:
-        return text(w).mid(12);
-    }
+QString textOf(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     return {};
 }
+
+QVariant read(const Field& f, const Controls& c) { return readFrom(f, Widgets{c}); }
+
+QVariant read(const Field& f, const Page& p) { return readFrom(f, Values{p}); }
 
 void show(const Field& f, const db::Row& row, const Controls& c) {
     if (f.shown == Shown::No) return;

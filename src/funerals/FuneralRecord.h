@@ -72,6 +72,13 @@ private:
 // The value the save writes for a field, read from the pages; a null QVariant
 // is SQL NULL (a date field showing no date).
 QVariant read(const Field& f, const Controls& c);
+// The pages' values by control name, for a save made without widgets (the
+// demo): a QString, a QDate, a QTime or a bool (a check box), as the control
+// holds it; a control not named holds nothing.
+using Page = QHash<QString, QVariant>;
+QVariant read(const Field& f, const Page& p);
+// A control's text as the save reads it (an edit's, a list's, a memo's, a label's).
+QString textOf(QWidget* w);
 // Writes a stored row's value of the field into the pages.
 void show(const Field& f, const db::Row& row, const Controls& c);
 

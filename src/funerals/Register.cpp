@@ -70,8 +70,12 @@ FunRegister::~FunRegister() { delete FunGrid; }
 
 void FunRegister::build() {
     FunGrid = new ui::StringGrid(&v, "FunGrid", 9, kRows);
-    FunGrid->setGeometry(4, 58, 779, 406);
+    FunGrid->setGeometry(4, 58, 779, 390);
     for (int c = 0; c < 9; ++c) FunGrid->setColWidth(c, kWidths[c]);
+    // Headed from the start: a save shows the list before the register was ever opened.
+    QStringList heads;
+    for (const char* h : kHeads) heads << QString::fromLatin1(h);
+    FunGrid->setHeadings(heads);
     FunGrid->onSelectCell([this](int col, int row) { FunGridSelectCell(col, row); });
     // The grid lies under the wizard's pages.
     FunGrid->widget()->lower();
@@ -96,6 +100,9 @@ void FunRegister::build() {
     ui::setRed(FunGridMore);
     FunGridMore->hide();
     FunGridMore->lower();
+    FunSaved = ui::label(&v, "FunSaved", QString(), 4, 452);
+    FunSaved->hide();
+    FunSaved->lower();
 
     Button330 = ui::button(&v, "Button330", QStringLiteral("Arrangements"), 400, 3, 90);
     Button389 = ui::button(&v, "Button389", QStringLiteral("Special Coffin"), 500, 3, 90);
@@ -115,12 +122,7 @@ void FunRegister::ViewArrangements1Click() {
         v.Panel34->hide();
         FunGrid->widget()->setEnabled(true);
         applyButtonRules();
-        bool rights = false;
-        for (int i = 22; i <= 26; ++i) rights = rights || w.session.granted(i);
-        if (rights) {
-            QStringList heads;
-            for (const char* h : kHeads) heads << QString::fromLatin1(h);
-            FunGrid->setHeadings(heads);
+        if (mayList()) {
             w.openPanel(&v);
             for (QWidget* side : {v.Panel34, v.Panel20, v.Panel140, v.Panel72}) side->hide();
             Button330->setVisible(funerals::reg::allBranches(w.session.UserBranch));
@@ -148,12 +150,39 @@ void FunRegister::fillDrivers() {
     }
 }
 
-void FunRegister::PastweekClick() { w.guard(__PRETTY_FUNCTION__, [&] { filter(Period::PastWeek); }); }
-void FunRegister::PastMonthClick() { w.guard(__PRETTY_FUNCTION__, [&] { filter(Period::PastMonth); }); }
-void FunRegister::AllPastClick() { w.guard(__PRETTY_FUNCTION__, [&] { filter(Period::AllPast); }); }
-void FunRegister::NextWeekClick() { w.guard(__PRETTY_FUNCTION__, [&] { filter(Period::NextWeek); }); }
-void FunRegister::NextMonthClick() { w.guard(__PRETTY_FUNCTION__, [&] { filter(Period::NextMonth); }); }
-void FunRegister::NextAllClick() { w.guard(__PRETTY_FUNCTION__, [&] { filter(Period::NextAll); }); }
+void FunRegister::PastweekClick() { periodClick(Period::PastWeek); }
+void FunRegister::PastMonthClick() { periodClick(Period::PastMonth); }
+void FunRegister::AllPastClick() { periodClick(Period::AllPast); }
+void FunRegister::NextWeekClick() { periodClick(Period::NextWeek); }
+void FunRegister::NextMonthClick() { periodClick(Period::NextMonth); }
+void FunRegister::NextAllClick() { periodClick(Period::NextAll); }
+
+void FunRegister::periodClick(Period p) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        FunSaved->hide();
+        filter(p);
+    });
+}
+
+// Any of the funeral rights (from "View Funerals" to "Funeral Receipt") lists the register.
+bool FunRegister::mayList() const {
+    for (int i = 22; i <= 26; ++i)
+        if (w.session.granted(i)) return true;
+    return false;
+}
+
+void FunRegister::saved(const QString& what) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        QRadioButton* own[] = {Pastweek, PastMonth, AllPast, NextWeek, NextMonth, NextAll};
+        Period shown = Period::NextWeek;
+        for (int i = 0; i < 6; ++i)
+            if (own[i]->isChecked()) shown = Period(i);
+        // Said before the list is read: a list that cannot be read leaves the save told.
+        FunSaved->setText(what);
+        FunSaved->setVisible(!what.isEmpty());
+        if (mayList()) filter(shown);
+    });
+}
 
 void FunRegister::filter(Period p) {
     QRadioButton* own[] = {Pastweek, PastMonth, AllPast, NextWeek, NextMonth, NextAll};

@@ -47,6 +47,7 @@ public:
     QRadioButton *Pastweek, *PastMonth, *AllPast, *NextWeek, *NextMonth, *NextAll;
     QPushButton *Button330, *Button389;
     QLabel* FunGridMore;                     // says when a list holds more than the grid shows
+    QLabel* FunSaved;                        // what the last save stored, under the list it refreshed
     // The authorisation cancel (Panel20).
     QPushButton *Button386, *Button385;
     // The special-order coffin (Panel34).
@@ -68,6 +69,9 @@ public:
     void NextMonthClick();
     void NextAllClick();
     void ShowGrid(const db::Result& rows);
+    // After a save: the period shown is read again (Next Week when none is)
+    // and the note says what was stored.
+    void saved(const QString& what);
     // A data row of the grid was selected.
     void FunGridSelectCell(int col, int row);
     // The body register's entry: the arrangement `tranid` in front; false
@@ -87,6 +91,8 @@ private:
     void build();
     void buildSidePanels();
     void filter(funerals::reg::Period p);
+    void periodClick(funerals::reg::Period p);
+    bool mayList() const;
     void fillDrivers();
     void applyButtonRules();
 };

@@ -18,7 +18,8 @@ void installRegister(Shell& w) {
     });
     for (const char* entry : {"ViewArrangements1", "GoFun"})
         w.wire(QString::fromLatin1(entry), [&w] { w.get<FunRegister>()->ViewArrangements1Click(); });
-    w.layoutRows.places.push_back(layout::both("FunGrid", {4, 58, 976, 506}));
+    w.layoutRows.places.push_back(layout::both("FunGrid", {4, 58, 976, 490}));
+    w.layoutRows.places.push_back(layout::both("FunSaved", {4, 554}));
     w.layoutRows.places.push_back(layout::both("FunGridMore", {4, 572}));
 }
 

@@ -323,6 +323,8 @@ bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
         const bool low = v.CheckBox541->isChecked(), ex = v.CheckBox542->isChecked();
         l.put({"puplow", "pupex"});
         if ((low != v.CheckBox541->isChecked() || ex != v.CheckBox542->isChecked()) && h.packageOptions) h.packageOptions(v);
+        // The options' rule gives the transfer amount its cents: the saved one stands.
+        l.put({"TransAmount"});
     }
 
     // 15: the actual coffin among the branch's coffins of its kind and its variants.

@@ -9,6 +9,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/ArrangeRules.h"
 #include "funerals/RulesPolicy.h"
+#include "funerals/RulesVehiclesPanel.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -75,6 +76,7 @@ void DeceasedRules::FunIdExit() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString id = v.FunId->text();
         if (!v.state.NewFun || id.size() != 13) return;
+        PleaseWait wait(w);
         const QString branch = w.session.UserBranch;
         // The first member row, the first dependant row with its policy's
         // plan, and the first body at the branch: one round trip.

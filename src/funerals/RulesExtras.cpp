@@ -11,6 +11,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/ArrangePricing.h"
 #include "funerals/RulesPolicy.h"
+#include "funerals/RulesVehiclesPanel.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -149,20 +150,15 @@ void ExtrasRules::ComboBox236Enter() {
                                                          "group by itemnr order by min(tranid)"),
                                           {coffin, v.FunBranch->currentText()});
         for (const db::Row& row : r) v.ComboBox236->addItem(row.str(u"itemnr"));
-        v.ComboBox236->setCurrentIndex(-1);
+        v.ComboBox236->setCurrentIndex(v.ComboBox236->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         v.ComboBox236->setEditText(text);
     });
-}
-
-bool ExtrasRules::eventFilter(QObject* o, QEvent* e) {
-    if (o == v.ComboBox236 && e->type() == QEvent::FocusIn) ComboBox236Enter();
-    return false;
 }
 
 void wireExtrasRules(ExtrasRules& r, ViewArrange& v) {
     ui::onClick(v.CheckBox61, [&r] { r.CheckBox61Click(); });
     ui::onClick(v.FunauthAft, [&r] { r.FunauthAftClick(); });
-    v.ComboBox236->installEventFilter(&r);
+    onEnter(v.ComboBox236, &r, [&r] { r.ComboBox236Enter(); });
 }
 
 }  // namespace funerals

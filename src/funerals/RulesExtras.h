@@ -36,9 +36,6 @@ public:
     void FunauthAftClick();
     void ComboBox236Enter();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     Shell& w;
     ViewArrange& v;

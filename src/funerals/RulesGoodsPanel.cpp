@@ -128,6 +128,7 @@ void PageRules::MortAmExit() {
 void PageRules::LowerDevEnter() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!v->state.NewFun) return;
+        PleaseWait wait(w);
         fillDevices(devicesBranch(true));
     });
 }

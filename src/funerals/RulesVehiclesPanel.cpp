@@ -6,6 +6,7 @@
 #include "funerals/Reopen.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -22,6 +23,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/UserLists.h"
+#include "shell/SharedPanels.h"
 #include "shell/Shell.h"
 
 namespace funerals {
@@ -35,7 +37,9 @@ public:
         target->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == type_) fn_();
+        // A list's own drop-down takes the focus and gives it back: that is
+        // neither entering nor leaving the control (a pick would be lost).
+        if (e->type() == type_ && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) fn_();
         return false;
     }
 
@@ -62,6 +66,14 @@ void emptyList(QComboBox* c) {
 QString policyFuneral(const Session& s) { return s.installName + QStringLiteral(" Policy"); }
 
 }  // namespace
+
+PleaseWait::PleaseWait(Shell& w) : panel_(w.get<PleaseWaitPanel>()) {
+    if (auto* p = static_cast<PleaseWaitPanel*>(panel_)) p->start();
+}
+
+PleaseWait::~PleaseWait() {
+    if (auto* p = static_cast<PleaseWaitPanel*>(panel_)) p->stop();
+}
 
 void onExit(QWidget* target, QObject* owner, std::function<void()> fn) { new FocusHook(target, owner, QEvent::FocusOut, std::move(fn)); }
 void onEnter(QWidget* target, QObject* owner, std::function<void()> fn) { new FocusHook(target, owner, QEvent::FocusIn, std::move(fn)); }

@@ -93,7 +93,21 @@ private:
 // Wired when the wizard is built.
 void installPageRules(Shell& w);
 
-// Runs `fn` when `target` loses (exit) or takes (enter) the focus.
+// The shared please-wait panel in front while a look-up runs; it goes
+// whatever the look-up ends in.
+class PleaseWait {
+public:
+    explicit PleaseWait(Shell& w);
+    ~PleaseWait();
+    PleaseWait(const PleaseWait&) = delete;
+    PleaseWait& operator=(const PleaseWait&) = delete;
+
+private:
+    QWidget* panel_;
+};
+
+// Runs `fn` when `target` loses (exit) or takes (enter) the focus; a list's
+// own drop-down opening or closing is neither.
 void onExit(QWidget* target, QObject* owner, std::function<void()> fn);
 void onEnter(QWidget* target, QObject* owner, std::function<void()> fn);
 

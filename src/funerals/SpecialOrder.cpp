@@ -9,6 +9,7 @@
 #include "funerals/Register.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
@@ -33,6 +34,13 @@ qlonglong create(db::Connection& c, const Session& s, StockApi& stock, const QSt
 }  // namespace funerals::specialorder
 
 namespace {
+
+// A refusal reads red, the number created does not.
+void say(QLabel* l, const QString& text, bool refused) {
+    if (refused) ui::setRed(l);
+    else l->setPalette(QPalette());
+    l->setText(text);
+}
 
 bool mayCreate(const Session& s) {
     return s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Finance");
@@ -66,12 +74,12 @@ void FunRegister::Button390Click() {
         const QString branch = ComboBox168->currentText(), price = Edit596->text();
         const QString refusal = so::missing(Edit595->text(), price, branch);
         if (!refusal.isEmpty()) {
-            Label2086->setText(refusal);
+            say(Label2086, refusal, true);
             return;
         }
         StockApi* stock = w.get<StockApi>();
         if (!stock) {
-            Label2086->setText(QStringLiteral("The stock records are not installed: nothing was created."));
+            say(Label2086, QStringLiteral("The stock records are not installed: nothing was created."), true);
             return;
         }
         qlonglong n = 0;
@@ -81,7 +89,7 @@ void FunRegister::Button390Click() {
             w.report(db::explainSave(e, QStringLiteral("The special-order coffin")));
             return;
         }
-        Label2086->setText(QStringLiteral("Special order %1 created.").arg(n));
+        say(Label2086, QStringLiteral("Special order %1 created.").arg(n), false);
         if (w.db().savedAfterLostAnswer()) dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Special order %1").arg(n)));
     });
 }

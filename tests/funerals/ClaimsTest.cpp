@@ -14,6 +14,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "support/Screens.h"
 #include "shell/WelcomePanel.h"
+#include "stock/Posting.h"
 
 using namespace testing_hvx;
 
@@ -248,7 +249,7 @@ TEST_F(ClaimsTest, TheClaimsTabListsClaimsAndRepatriationsAndAuditsEachEntry) {
 // repatriation claim, the register's lists, notifications waiting.
 TEST_F(ClaimsTest, TheDemoClaimsCanBeWalked) {
     members::seedDemoMembers(db());
-    funerals::seedDemoFunerals(db());
+    funerals::seedDemoFunerals(db(), stock::api());
     ClaimDet* det = onClaimsTab(one(QStringLiteral("select lidno from lededata where sur = 'Dlamini'")));
     ui::StringGrid* g = m->claimGrid();
     EXPECT_EQ(QStringList({g->cell(5, 1), g->cell(5, 2), g->cell(6, 3), g->cell(0, 4)}),

@@ -2,13 +2,18 @@
 // kind of user, the sleep-out amount, the notes, the after-hours number on a
 // fixed clock, and the coffin's stock numbers; the pages these rules change
 // look whole on every screen.
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 
 #include "SaveFixture.h"
 #include "funerals/RulesExtras.h"
 #include "funerals/RulesPolicy.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -107,6 +112,36 @@ TEST_F(ExtrasTest, SleepOutNotesAndStockNumbers) {
     v->ComboBox189->setCurrentIndex(0);
     extras->ComboBox236Enter();
     EXPECT_EQ(items(v->ComboBox236), (QStringList{QStringLiteral("PC-001"), QStringLiteral("PC-002")}));
+}
+
+// A stock number picked from the drop-down with the mouse stays picked: the
+// list fills as the field is entered, not again as its drop-down closes.
+TEST_F(ExtrasTest, ACoffinStockNumberPickedWithTheMouseStays) {
+    pageThree();
+    win->show();
+    win->activateWindow();
+    ui::pump();
+    ASSERT_TRUE(win->isActiveWindow());
+    QComboBox* box = v->ComboBox236;
+    box->clear();
+    box->setFocus(Qt::MouseFocusReason);
+    ui::pump();
+    ASSERT_EQ(items(box), (QStringList{QStringLiteral("PC-001"), QStringLiteral("PC-002")}));
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    // The drop-down takes no release until a double click's time has passed.
+    QElapsedTimer opened;
+    opened.start();
+    while (opened.elapsed() < QApplication::doubleClickInterval() + 100) ui::pump();
+    const QModelIndex second = list->model()->index(1, 0);
+    list->setCurrentIndex(second);
+    const QPointF at = list->visualRect(second).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    ui::pump();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box->currentText(), QStringLiteral("PC-002"));
+    EXPECT_EQ(box->currentIndex(), 1);
 }
 
 TEST_F(ExtrasTest, TheAfterHoursNumberOnAFixedClockIsAudited) {

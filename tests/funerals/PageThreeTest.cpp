@@ -124,8 +124,29 @@ TEST_F(PageThreeTest, ButtonsFollowRightsStateAndTheClock) {
         EXPECT_EQ(!v->Button62->isHidden(), c.print);
         EXPECT_EQ(!v->Button384->isHidden(), c.authCancel);
         EXPECT_EQ(!v->FunauthAft->isHidden(), c.afterHours);
-        EXPECT_TRUE(v->Quote->isHidden());
+        // A quote can be printed whatever the arrangement's state.
+        EXPECT_FALSE(v->Quote->isHidden());
     }
+}
+
+// "Balance" reads beside its figure or not at all: a package deal has none.
+TEST_F(PageThreeTest, TheBalanceCaptionShowsWithItsFigureOnly) {
+    policyFuneral();
+    QLabel* caption = nullptr;
+    for (QLabel* l : v->FunArrP3->findChildren<QLabel*>())
+        if (l->text() == QLatin1String("Balance")) caption = l;
+    ASSERT_TRUE(caption);
+    v->NextP2Click();
+    EXPECT_FALSE(v->FunBal->isHidden());
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_EQ(v->FunBal->text(), QStringLiteral("-2781.99"));
+
+    v->PrevP3Click();
+    v->ComboBox259->show();
+    v->ComboBox259->setCurrentIndex(v->ComboBox259->findText(QStringLiteral("Adult Super Dome")));
+    v->NextP2Click();
+    EXPECT_TRUE(v->FunBal->isHidden());
+    EXPECT_TRUE(caption->isHidden());
 }
 
 TEST_F(PageThreeTest, AProgrammeTypeOutsideItsListKeepsPageTwo) {

@@ -197,6 +197,7 @@ TEST_F(RegisterTest, ASpecialCoffinIsNumberedFromTheSharedCounter) {
     r->Button390->click();
     EXPECT_EQ(r->Label2086->text(), QStringLiteral("Nothing was created: type a coffin name of 6 characters or more, a selling price of 3 "
                                                    "characters or more, a branch."));
+    EXPECT_TRUE(red(r->Label2086));
     EXPECT_TRUE(db().query(QStringLiteral("select 1 from stock where StockCode like 'CFSP%'")).empty());
 
     r->Edit595->setText(QStringLiteral("Oak casket, brass handles"));
@@ -204,6 +205,7 @@ TEST_F(RegisterTest, ASpecialCoffinIsNumberedFromTheSharedCounter) {
     r->ComboBox168->setCurrentText(QStringLiteral("Castry"));
     r->Button390->click();
     EXPECT_EQ(r->Label2086->text(), QStringLiteral("Special order 0 created."));
+    EXPECT_FALSE(red(r->Label2086));
     const db::Row row = db().query(QStringLiteral("select * from stock where StockCode = 'CFSP0'")).first();
     EXPECT_EQ(row.str(u"Description"), QStringLiteral("Special Order 0"));
     EXPECT_EQ(row.str(u"Branch"), QStringLiteral("Castry"));
@@ -292,6 +294,9 @@ TEST_F(RegisterTest, TheRegisterAndItsPanelsLookWholeOnEveryScreen) {
         FunRegister* r = win->get<FunRegister>();
         r->FunGridMore->setText(QStringLiteral("Only the 2000 nearest to today are listed: choose a shorter period."));
         r->FunGridMore->show();
+        r->FunSaved->setText(QStringLiteral("The arrangement of Nomvula Thandeka Mokoena-Dlamini 13 is saved. Auth No AH3072024185 is "
+                                            "recorded. Its goods are taken out of stock at Borelo."));
+        r->FunSaved->show();
         EXPECT_GT(r->FunGrid->rowCount(), 9);
         EXPECT_WHOLE(v);
         screenshot(v, QStringLiteral("FunRegister-%1").arg(screen.width()));

@@ -2,6 +2,8 @@
 
 #include "SaveFixture.h"
 #include "funerals/ArrangeSave.h"
+#include "funerals/Register.h"
+#include "platform/ui/Ui.h"
 #include "platform/db/Db.h"
 #include "stock/Api.h"
 
@@ -186,6 +188,84 @@ TEST_F(SaveTest, ALaterSaveAuthorisesAndPostsTheGoodsOnce) {
     EXPECT_EQ(onHand(QStringLiteral("PR001")), 70);
     EXPECT_EQ(value(QStringLiteral("select count(*) as v from stockmove")), QStringLiteral("6"));
     EXPECT_EQ(value(QStringLiteral("select lastserv as v from lowerdev")), QStringLiteral("13"));
+}
+
+// The register lies under the pages: each save leaves it listing the row as
+// stored, headed, with a word of what was saved (not in a refusal's red).
+TEST_F(SaveTest, AfterEachSaveTheRegisterListsTheRowAsStoredAndSaysSo) {
+    arrange();
+    saveFromPageTwo();
+    const qlonglong id = onlyFuneral();
+    FunRegister* r = win->get<FunRegister>();
+    ui::StringGrid* g = r->FunGrid;
+    EXPECT_EQ(g->cell(0, 0), QStringLiteral("Deceased"));
+    EXPECT_EQ(g->cell(7, 0), QStringLiteral("Auth No"));
+    EXPECT_EQ(g->cell(0, 1), QStringLiteral("Thandi Mokoena"));
+    EXPECT_EQ(g->cell(6, 1), QString::number(id));
+    EXPECT_EQ(g->cell(7, 1), QString());
+    EXPECT_FALSE(r->FunSaved->isHidden());
+    EXPECT_EQ(r->FunSaved->text(), QStringLiteral("The arrangement of Thandi Mokoena is saved: mortuary number 120, invoice 815."));
+    EXPECT_FALSE(red(r->FunSaved));
+
+    reopen(id, QStringLiteral("PC-001"), QStringLiteral("A1234"));
+    v->SaveFunArrClick();
+    EXPECT_EQ(g->cell(6, 1), QString::number(id));
+    EXPECT_EQ(g->cell(7, 1), QStringLiteral("A1234"));
+    EXPECT_EQ(r->FunSaved->text(), QStringLiteral("The arrangement of Thandi Mokoena is saved. Auth No A1234 is recorded. Its goods are "
+                                                  "taken out of stock at Borelo."));
+    // The operator's own choice of period lists without the note.
+    r->NextAllClick();
+    EXPECT_TRUE(r->FunSaved->isHidden());
+    EXPECT_EQ(g->cell(7, 1), QStringLiteral("A1234"));
+}
+
+// An operator without a funeral right (the body register's way in) is told
+// the save but shown no list of arrangements.
+TEST_F(SaveTest, WithoutAFuneralRightASaveListsNoArrangements) {
+    Operator o;
+    for (int i = 22; i <= 26; ++i) o.rights[i] = QLatin1Char('0');
+    open(o);
+    arrange();   // opened as the body register opens it
+    saveFromPageTwo();
+    onlyFuneral();
+    FunRegister* r = win->get<FunRegister>();
+    EXPECT_EQ(r->FunGrid->cell(0, 1), QString());
+    EXPECT_FALSE(r->FunSaved->isHidden());
+}
+
+// The special-order coffin the funeral uses is offered to no other
+// arrangement, whichever coffin field named it; one it does not use stays on
+// offer, and in stock.
+TEST_F(SaveTest, TheSpecialOrderCoffinUsedIsOfferedNoMore) {
+    givenStockQty(QStringLiteral("CFSP7"), QStringLiteral("Borelo"), QStringLiteral("Special Order 7"), 1);
+    db().exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, branch) values ('CFSP7', 'Special Order 7', 'SP-7', 'Borelo')"));
+    struct Case { const char* coffin; const char* upgrade; const char* item; bool used; };
+    const Case cases[] = {
+        {"Special Order 7", "", "SP-7", true},
+        {"Pine Casket", "Special Order 7", "SP-7", true},
+        {"Special Order 7", "Oak Casket Deluxe", "OK-001", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.coffin) + " / " + c.upgrade);
+        db().exec(QStringLiteral("delete from funeral"));
+        db().exec(QStringLiteral("update stock set OnHand = 1, canuse = null where StockCode = 'CFSP7'"));
+        db().exec(QStringLiteral("update stockitem set used = null"));
+        arrange();
+        v->FunTipe->setEditText(QStringLiteral("HVX Policy"));
+        v->PolTipe->setEditText(QStringLiteral("Economy"));
+        v->Coffin->setCurrentIndex(v->Coffin->findText(QString::fromLatin1(c.coffin)));
+        v->ComboBox105->setCurrentIndex(v->ComboBox105->findText(QString::fromLatin1(c.upgrade)));
+        saveFromPageTwo();
+        reopen(onlyFuneral(), QString::fromLatin1(c.item), QStringLiteral("A77"));
+        v->SaveFunArrClick();
+        EXPECT_EQ(dialogs.errors, QStringList());
+        EXPECT_EQ(value(QStringLiteral("select stockdone as v from funeral")), QStringLiteral("Y"));
+        EXPECT_EQ(value(QStringLiteral("select concat(OnHand, '/', coalesce(canuse, '-')) as v from stock where StockCode = 'CFSP7'")),
+                  c.used ? QStringLiteral("0/NO") : QStringLiteral("1/-"));
+        v->Arrangements1Click();
+        EXPECT_EQ(items(v->Coffin).contains(QStringLiteral("Special Order 7")), !c.used);
+        EXPECT_EQ(items(v->ComboBox105).contains(QStringLiteral("Special Order 7")), !c.used);
+    }
 }
 
 TEST_F(SaveTest, NoAuthorisationNoPostingsAndARefusedOneWritesNone) {

@@ -2,7 +2,9 @@
 // vehicle and lowering-device clashes at their boundaries, the place check,
 // the transfers and the kilometre costs.
 #include "SaveFixture.h"
+#include "funerals/RulesDeceased.h"
 #include "funerals/RulesVehiclesPanel.h"
+#include "shell/SharedPanels.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -276,6 +278,41 @@ TEST_F(VehiclesTest, ALoweringDeviceIsTakenWhileAnotherLoweringLasts) {
     v->LowerDev->clear();
     rules()->LowerDevEnter();
     EXPECT_EQ(v->LowerDev->count(), 0);
+}
+
+// The look-ups that keep the operator waiting put the please-wait panel in
+// front while they run and take it away after, the page still showing;
+// nothing to look up shows nothing.
+TEST_F(VehiclesTest, TheDeceasedAndDeviceLookUpsShowThePleaseWaitPanel) {
+    arrange();
+    QWidget* wait = win->get<PleaseWaitPanel>();
+    ASSERT_TRUE(wait);
+    struct Shown : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ShowToParent) ++n;
+            return false;
+        }
+    } shown;
+    wait->installEventFilter(&shown);
+    auto* deceased = win->get<funerals::DeceasedRules>();
+    ASSERT_TRUE(deceased);
+    v->Arrangements1Click();
+    v->FunId->setText(QStringLiteral("8001015009087"));
+    deceased->FunIdExit();
+    EXPECT_EQ(shown.n, 1);
+    EXPECT_TRUE(wait->isHidden());
+    EXPECT_FALSE(v->FunArr->isHidden());
+    rules()->LowerDevEnter();
+    EXPECT_EQ(shown.n, 2);
+    EXPECT_TRUE(wait->isHidden());
+    EXPECT_EQ(items(v->LowerDev), QStringList{QStringLiteral("LD-BO-01")});
+    v->FunId->setText(QStringLiteral("80010150"));
+    deceased->FunIdExit();
+    v->state.NewFun = false;
+    rules()->LowerDevEnter();
+    EXPECT_EQ(shown.n, 2);
+    wait->removeEventFilter(&shown);
 }
 
 TEST_F(VehiclesTest, HeadOfficeListsTheDevicesOfEveryBranch) {
