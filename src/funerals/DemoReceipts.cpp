@@ -53,9 +53,9 @@ void seedDemoReceipts(db::Connection& c) {
                     if (nr.isEmpty()) break;
                     left -= qlonglong(a.amounts[i]) * 100;
                     const QDate day = now.date().addDays(-3 + i);
-                    c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod) "
-                                          "values (?, ?, ?, ?, ?, ?, 'Deposit', null)"),
-                           {nr, QString::fromLatin1(a.payer), QString::number(a.amounts[i] * 100), day, QString::number(left),
+                    c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, 'Deposit', null)"),
+                           {nr, nr, QString::fromLatin1(a.payer), QString::number(a.amounts[i] * 100), day, QString::number(left),
                             QString::fromLatin1(a.user)});
                     c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = ?, Balance = ? "
                                           "where tranid = ?")
@@ -82,10 +82,10 @@ void seedDemoReceipts(db::Connection& c) {
                 const QString nr = take(c, QString::fromLatin1(d.branch));
                 if (nr.isEmpty()) continue;
                 auto text = [](const char* s) { return s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
-                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, deceased, "
-                                      "stonenr, jobnr, item, cofname, branch, what) "
-                                      "values (?, ?, ?, ?, '0', ?, 'Demo receipt', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {nr, QString::fromLatin1(d.payer), QString::fromLatin1(d.amount), now.date(), QString::fromLatin1(d.user), now,
+                c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod, "
+                                      "deceased, stonenr, jobnr, item, cofname, branch, what) "
+                                      "values (?, ?, ?, ?, ?, '0', ?, 'Demo receipt', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {nr, nr, QString::fromLatin1(d.payer), QString::fromLatin1(d.amount), now.date(), QString::fromLatin1(d.user), now,
                         text(d.deceased), text(d.stonenr), d.stonenr ? QVariant(QStringLiteral("J-88")) : QVariant(), text(d.item),
                         text(d.cofname), QString::fromLatin1(d.branch), QString::fromLatin1(d.what)});
             }

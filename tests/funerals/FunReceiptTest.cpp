@@ -7,6 +7,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <set>
+#include <mutex>
 #include <thread>
 
 #include "ArrangeFixture.h"
@@ -228,6 +229,81 @@ TEST_F(FunReceiptTest, TwoCashiersAtOnceGetDistinctNumbers) {
     EXPECT_EQ(distinct.size(), 24u);
     EXPECT_FALSE(distinct.count(QString()));
     EXPECT_EQ(row(QStringLiteral("select count(distinct recnr) as n, count(*) as t from funrec")).toInt(u"n"), 24);
+}
+
+// Four Borelo and four Castry workstations whose counters stand at one value,
+// at the desk and on arrangements: no number is handed out twice, whatever
+// its branch, round after round.
+TEST_F(FunReceiptTest, EightWorkstationsOfTwoBranchesNeverShareANumber) {
+    open();
+    constexpr int kStations = 8, kEach = 25, kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        db().exec(QStringLiteral("delete from funrec"));
+        db().exec(QStringLiteral("delete from funeral"));
+        db().exec(QStringLiteral("update branch set funrec = 120"));
+        std::vector<std::vector<qlonglong>> arrangements(kStations);
+        for (int i = 1; i < kStations; i += 2)
+            for (int k = 0; k < (kEach + 2) / 3; ++k) arrangements[size_t(i)].push_back(givenArrangement());
+        std::mutex m;
+        std::vector<QString> numbers;
+        QStringList failures;
+        auto station = [&](int i) {
+            try {
+                Session s = win->session;
+                s.UserBranch = i < kStations / 2 ? QStringLiteral("Borelo") : QStringLiteral("Castry");
+                auto c = newConnection();
+                for (int k = 0; k < kEach; ++k) {
+                    QString number;
+                    if (i % 2 == 0) {
+                        fr::DeskReceipt d;
+                        d.kind = fr::Kind::Tombstone;
+                        d.payer = QStringLiteral("P");
+                        d.amount = QStringLiteral("100");
+                        number = fr::issueDesk(*c, s, d, nullptr).number;
+                    } else {
+                        number = fr::issueOnArrangement(*c, s, {arrangements[size_t(i)][size_t(k / 3)], 10, QStringLiteral("P"), {},
+                                                                sysinfo::today(), QStringLiteral("100.00")})
+                                     .number;
+                    }
+                    std::lock_guard<std::mutex> g(m);
+                    numbers.push_back(number);
+                }
+            } catch (const db::Error& e) {
+                std::lock_guard<std::mutex> g(m);
+                failures << e.message();
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> g(m);
+                failures << QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                std::lock_guard<std::mutex> g(m);
+                failures << QStringLiteral("unknown exception");
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kStations; ++i) threads.emplace_back(station, i);
+        for (auto& t : threads) t.join();
+        ASSERT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        const std::set<QString> distinct(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers.size(), size_t(kStations * kEach));
+        EXPECT_EQ(distinct.size(), numbers.size()) << "repeated numbers: " << numbers.size() - distinct.size();
+        EXPECT_FALSE(distinct.count(QString()));
+        EXPECT_EQ(row(QStringLiteral("select count(distinct recnr) as n from funrec")).toInt(u"n"), kStations * kEach);
+    }
+}
+
+// Numbers held by rows of any branch, older rows among them, further than the
+// server walks in one go: the receipt gets the first one after them all.
+TEST_F(FunReceiptTest, ALongRunOfNumbersTakenIsWalkedToItsEnd) {
+    open();
+    db().exec(QStringLiteral("insert into funrec (recnr, branch) select seq, 'Castry' from seq_120_to_2600"));
+    fr::DeskReceipt d;
+    d.kind = fr::Kind::Tombstone;
+    d.payer = QStringLiteral("P");
+    d.amount = QStringLiteral("100");
+    EXPECT_EQ(fr::issueDesk(db(), win->session, d, nullptr).number, QStringLiteral("2601"));
+    EXPECT_EQ(fr::firstFree(db(), 1), 1);
+    EXPECT_EQ(fr::firstFree(db(), 120), 2602);
 }
 
 // The tombstone panel numbers on the same counter and skips what funrec holds.
