@@ -181,7 +181,9 @@ void FunReceipts::ViewRecClick() {
                 const bool filled = !slot.number.trimmed().isEmpty();
                 FunRecGrid->setCell(0, i + 1, filled ? ui::shortDate(slot.date) : QString());
                 FunRecGrid->setCell(1, i + 1, slot.number);
-                FunRecGrid->setCell(2, i + 1, slot.amount);
+                // Stored in cents, shown in rands.
+                const auto cents = fr::centsOf(slot.amount);
+                FunRecGrid->setCell(2, i + 1, cents ? fr::balanceText(*cents) : slot.amount);
                 FunRecGrid->setCell(3, i + 1, slot.operatorName);
             }
         }

@@ -164,7 +164,8 @@ TEST_F(FunReceiptTest, ThreeSlotsFillInOrderAndAFourthIsRefused) {
     // The list shows the three slots.
     r->ViewRecClick();
     EXPECT_EQ(r->FunRecGrid->cell(1, 1), QStringLiteral("123"));
-    EXPECT_EQ(r->FunRecGrid->cell(2, 3), QStringLiteral("10000"));
+    EXPECT_EQ(r->FunRecGrid->cell(2, 1), QStringLiteral("500.00"));   // rands, as the slip shows them
+    EXPECT_EQ(r->FunRecGrid->cell(2, 3), QStringLiteral("100.00"));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Funeral receipts viewed ") + QString::number(id));
 }
 
