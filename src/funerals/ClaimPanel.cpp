@@ -485,6 +485,16 @@ void ClaimDet::ClaimSaveClick() {
     k.add1 = Edit209->text();
     k.add2 = Edit210->text();
     k.add3 = Edit211->text();
+    const QString deceased = k.deceasedIni + QLatin1Char(' ') + k.deceasedSur;
+    // The member read again with the deceased marked; a failure here follows
+    // a claim that stands.
+    auto reopen = [&](const QString& saved) {
+        w.afterSave(saved + QStringLiteral(", but the member was not read again"), [&] {
+            mm.forgetDependants();
+            // The open policy row again, by its key: the number may carry others.
+            if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+        });
+    };
 
     if (NewClaimed) {
         const QString why = refusal();
@@ -494,6 +504,15 @@ void ClaimDet::ClaimSaveClick() {
             dialogs::current().error(why);
             return;
         }
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            NewClaimed = false;
+            w.closePanel(this);
+            reopen(QStringLiteral("The claim for ") + deceased + QStringLiteral(" is saved"));
+            return;
+        }
         claims::Deceased d;
         d.relate = k.relate;
         d.policy = mm.currentPolicy();
@@ -501,7 +520,13 @@ void ClaimDet::ClaimSaveClick() {
         d.planCode = p.planCode;
         d.premium = p.premium;
         d.dependant = UpdateStats;
-        const claims::Added a = claims::add(w.db(), w.session, k, d);
+        claims::Added a;
+        try {
+            a = claims::add(w.db(), w.session, k, d);
+        } catch (const db::Error& e) {
+            hold_.failed(e, QStringLiteral("The claim for ") + deceased);
+            return;
+        }
         if (!a.counted) {
             const QString why = QStringLiteral("The claim was not saved: branch \"%1\" has no claim counter.").arg(w.session.UserBranch);
             ClaimSaid->setText(why);
@@ -522,26 +547,32 @@ void ClaimDet::ClaimSaveClick() {
                                    QString::number(a.tranid)};
         for (int col = 0; col < cells.size(); ++col) g->setCell(col, row, cells[col]);
         if (k.relate == QLatin1String("Main Member")) mm.showDeceased(k.effectiveDate);
-    } else {
-        if (openTranid == 0) return;
-        if (!claims::update(w.db(), openTranid, k)) {
-            dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
-        } else {
-            if (ClaimFrom == QLatin1String("M")) {
-                ui::StringGrid* g = mm.claimGrid();
-                if (ClaimR > 0 && ClaimR < g->rowCount() && g->cell(6, ClaimR) == QString::number(openTranid)) {
-                    const QStringList cells = {cclaimnr, claimDay(k.claimDate), k.deceasedIni, k.deceasedSur, claimDay(k.dateOfDeath), k.status};
-                    for (int col = 0; col < cells.size(); ++col) g->setCell(col, ClaimR, cells[col]);
-                }
-            }
-            audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete 1."));
-            w.closePanel(this);
+        reopen(QStringLiteral("Claim %1 for %2 is saved").arg(a.claimNr, deceased));
+        return;
+    }
+    if (openTranid == 0) return;
+    if (!claims::update(w.db(), openTranid, k)) {
+        dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
+        audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
+        mm.forgetDependants();
+        if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+        return;
+    }
+    if (ClaimFrom == QLatin1String("M")) {
+        ui::StringGrid* g = mm.claimGrid();
+        if (ClaimR > 0 && ClaimR < g->rowCount() && g->cell(6, ClaimR) == QString::number(openTranid)) {
+            const QStringList cells = {cclaimnr, claimDay(k.claimDate), k.deceasedIni, k.deceasedSur, claimDay(k.dateOfDeath), k.status};
+            for (int col = 0; col < cells.size(); ++col) g->setCell(col, ClaimR, cells[col]);
         }
     }
-    audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
-    mm.forgetDependants();
-    // The open policy row again, by its key: the number may carry others.
-    if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+    w.closePanel(this);
+    const QString saved = QStringLiteral("Claim %1 is saved").arg(cclaimnr);
+    if (!w.afterSave(saved + QStringLiteral(", but its audit entries were not written"), [&] {
+            audit::write(w.db(), w.session, p.lidno,
+                         QStringList{QStringLiteral("Claim add / update complete 1."), QStringLiteral("Claim add / update complete.")});
+        }))
+        return;
+    reopen(saved);
 }
 
 // --- payment marks ----------------------------------------------------------

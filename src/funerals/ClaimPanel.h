@@ -5,6 +5,8 @@
 #include <QtCore/QDate>
 #include <QtWidgets/QFrame>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class MembersApi;
 class QCheckBox;
@@ -84,6 +86,7 @@ private:
     void mark(bool claim);
     QString refusal();
     Shell& w;
+    SaveHold hold_;
     std::vector<QStringList> dependants_;
     int dependantRelation_ = 0;
 };

@@ -136,6 +136,16 @@ void FunReceipts::FunRecSaveClick() {
             dialogs::current().error(QStringLiteral("Save the arrangement before issuing a receipt on it: no receipt was issued."));
             return;
         }
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: {
+            FunReceipt->hide();
+            const auto r = w.db().query(QStringLiteral("select Balance from funeral where tranid = ?"), {v.state.FunSel});
+            if (!r.empty()) v.FunBal->setText(r.first().str(u"Balance"));
+            return;
+        }
+        }
         fr::OnArrangement in;
         in.tranid = v.state.FunSel;
         in.rands = *rands;
@@ -147,7 +157,7 @@ void FunReceipts::FunRecSaveClick() {
         try {
             o = fr::issueOnArrangement(w.db(), w.session, in);
         } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The funeral receipt")));
+            hold_.failed(e, QStringLiteral("The receipt of R%1 from %2 on the funeral of %3").arg(in.rands).arg(in.payer, v.FunName->text()));
             return;
         }
         if (o.result != fr::Result::Issued) {
@@ -164,7 +174,8 @@ void FunReceipts::FunRecSaveClick() {
                                                       sysinfo::now().time(), in.payer, v.FunName->text());
         lastSlip = lines;
         if (fr::printSlip(w, lines, slips::Layout::Funeral, QString(), true, QStringLiteral("Funeral receipt ") + o.number))
-            audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed."));
+            w.afterSave(QStringLiteral("Funeral receipt %1 is saved and printed, but its audit entry was not written").arg(o.number),
+                        [&] { audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed.")); });
     });
 }
 

@@ -3,6 +3,7 @@
 // and the printing shared by every funeral slip.
 #include <QtCore/QStringList>
 
+#include "shared/SaveHold.h"
 #include "shared/Slips.h"
 
 class Shell;
@@ -48,4 +49,5 @@ public:
 private:
     Shell& w;
     ViewArrange& v;
+    SaveHold hold_;
 };

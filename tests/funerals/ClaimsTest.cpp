@@ -142,6 +142,65 @@ TEST_F(ClaimsTest, AMainMemberClaimMarksThePolicyRowAndCancelsTheLiveDependants)
     EXPECT_TRUE(said.contains(QStringLiteral("Claim add / update complete.")));
 }
 
+// The answer to a claim's COMMIT is lost and the server is out of reach while
+// the save looks for its key: the clerk reads which claim may stand, and the
+// next press looks it up before saving, so the claim is on file once whether
+// or not it had committed.
+TEST_F(ClaimsTest, AClaimWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
+    givenMember({});
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    const QString what = QStringLiteral("The claim for TJ Mokoena");
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        for (const char* table : {"claims", "lidbeweeg"}) db().exec(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        db().exec(QStringLiteral("update lededata set status = 3"));
+        open(QStringLiteral("00001234"));
+        m->Pages->setCurrentWidget(m->Claims);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        start(det, 0);
+        injectCommitFault(win->db(), fault);
+        det->ClaimSave->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs.errors[0].startsWith(what + QStringLiteral(" may have been saved: "))) << dialogs.errors[0].toStdString();
+        EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), committed ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_FALSE(det->isHidden());
+
+        det->ClaimSave->click();   // the same claim again
+        EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("1"));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from lidbeweeg")), QStringLiteral("1"));
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(det->isHidden());
+        if (committed) {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.last(), what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
+        }
+        EXPECT_EQ(m->Status->currentIndex(), 6);   // the member read again, deceased
+    }
+}
+
+// The connection dies as the first statement after a claim's COMMIT is sent:
+// the claim stands, and the clerk reads its number and what was not done.
+TEST_F(ClaimsTest, WorkAfterTheCommitThatFailsSaysTheClaimIsSaved) {
+    givenMember({});
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    start(det, 0);
+    const size_t before = audits().size();
+    dropAfterCommit(win->db());
+    det->ClaimSave->click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("1"));
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Claim 41 for TJ Mokoena is saved, but the member was not read again: "
+                                                            "the connection to the database was lost.\n")))
+        << dialogs.errors[0].toStdString();
+    for (const QString& e : dialogs.errors) EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
+    EXPECT_TRUE(descriptions(before).contains(QStringLiteral("Claim add / update complete.")));
+    EXPECT_EQ(m->claimGrid()->cell(0, 1), QStringLiteral("41"));
+}
+
 TEST_F(ClaimsTest, ADependantIsMarkedAloneAndAStillBornChildChangesNoRow) {
     givenMember({});
     Dependant d;

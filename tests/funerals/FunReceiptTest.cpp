@@ -293,6 +293,103 @@ TEST_F(FunReceiptTest, EightWorkstationsOfTwoBranchesNeverShareANumber) {
     }
 }
 
+// The answer to a receipt's COMMIT is lost and the server is out of reach
+// while the save looks for its key: the cashier reads which receipt may
+// stand, and the next press looks it up before saving, so the receipt is on
+// file once whether or not it had committed.
+TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
+    const qlonglong id = givenArrangement();
+    RecFune* d = nullptr;
+    FunReceipts* r = nullptr;
+    struct Panel {
+        const char* what;
+        std::function<void()> fill;
+        std::function<void()> press;
+        std::function<bool()> closed;
+    };
+    const Panel panels[] = {
+        {"The tombstone receipt of R300 from Stone Payer for stone ST-9",
+         [&] {
+             d = desk();
+             choose(d, QStringLiteral("Tombstone"));
+             d->Edit251->setText(QStringLiteral("Stone Payer"));
+             d->Edit252->setText(QStringLiteral("8001015009087"));
+             d->Edit253->setText(QStringLiteral("300"));
+             d->Edit254->setText(QStringLiteral("ST-9"));
+             d->Edit255->setText(QStringLiteral("J-4"));
+         },
+         [&] { d->PrintFunRec->click(); }, [&] { return d->isHidden(); }},
+        {"The receipt of R500 from Lindiwe Nkosi on the funeral of Thabo Nkosi",
+         [&] {
+             r = onArrangement(id);
+             r->IssueFunRecClick();
+             r->FunRecAm->setText(QStringLiteral("500"));
+             r->FunRecPayer->setText(QStringLiteral("Lindiwe Nkosi"));
+         },
+         [&] { r->FunRecSave->click(); }, [&] { return r->FunReceipt->isHidden(); }},
+    };
+    auto receipts = [&] { return row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"); };
+    for (const Panel& p : panels) {
+        for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+            const bool committed = fault == CommitFault::Unknown;
+            const QString what = QString::fromLatin1(p.what);
+            SCOPED_TRACE(what.toStdString() + (committed ? " committed" : " not committed"));
+            db().exec(QStringLiteral("delete from funrec"));
+            db().exec(QStringLiteral("update funeral set Rec1Nr = null, Rec1Am = null, Balance = '1500.00'"));
+            dialogs.errors.clear();
+            dialogs.messages.clear();
+            p.fill();
+            injectCommitFault(win->db(), fault);
+            p.press();
+            win->db().faults = nullptr;
+            ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(dialogs.errors[0].startsWith(what + QStringLiteral(" may have been saved: "))) << dialogs.errors[0].toStdString();
+            EXPECT_EQ(receipts(), committed ? 1 : 0);
+            EXPECT_FALSE(p.closed());
+
+            p.press();   // the same receipt again
+            EXPECT_EQ(receipts(), 1);
+            EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(p.closed());
+            if (committed) {
+                ASSERT_FALSE(dialogs.messages.isEmpty());
+                EXPECT_EQ(dialogs.messages.last(), what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
+            }
+        }
+    }
+}
+
+// The connection dies as the first statement after a receipt's COMMIT is
+// sent: the receipt stands, and the cashier reads that it is saved and what
+// was not done, never only that the connection was lost.
+TEST_F(FunReceiptTest, WorkAfterTheCommitThatFailsSaysTheReceiptIsSaved) {
+    const qlonglong id = givenArrangement();
+    RecFune* d = desk();
+    ASSERT_EQ(win->session.PrinterOn, QStringLiteral("Y"));
+    choose(d, QStringLiteral("Tombstone"));
+    d->Edit251->setText(QStringLiteral("Stone Payer"));
+    d->Edit252->setText(QStringLiteral("8001015009087"));
+    d->Edit253->setText(QStringLiteral("300"));
+    d->Edit254->setText(QStringLiteral("ST-9"));
+    d->Edit255->setText(QStringLiteral("J-4"));
+    dropAfterCommit(win->db());
+    d->PrintFunRec->click();
+    FunReceipts* r = onArrangement(id);
+    dropAfterCommit(win->db());
+    pay(r, QStringLiteral("500"));
+    win->db().faults = nullptr;
+    EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 2);
+    ASSERT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    const QString lost = QStringLiteral(": the connection to the database was lost.\n");
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Tombstone receipt 120 is saved, but its audit entries were not written") + lost))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Funeral receipt 122 is saved and printed, but its audit entry was not written") +
+                                             lost))
+        << dialogs.errors[1].toStdString();
+    EXPECT_TRUE(d->isHidden());
+    EXPECT_TRUE(r->FunReceipt->isHidden());
+}
+
 // Numbers held by rows of any branch, older rows among them, further than the
 // server walks in one go: the receipt gets the first one after them all.
 TEST_F(FunReceiptTest, ALongRunOfNumbersTakenIsWalkedToItsEnd) {
