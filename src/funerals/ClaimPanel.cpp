@@ -293,6 +293,7 @@ void ClaimDet::showMark(QCheckBox* box, QLabel* label, bool paid, const QString&
 
 void ClaimDet::selClaim() {
     w.session.touch();
+    if (!mayUpdate()) return;
     const OpenPolicy p = m().openPolicy();
     SelectDec->clear();
     SelectDec->addItem(QStringLiteral("Main Member , ") + p.ini + QLatin1Char(' ') + p.sur);
@@ -332,6 +333,7 @@ void ClaimDet::emptyFields() {
 void ClaimDet::Goselect() {
     w.session.touch();
     SelectClaim->hide();
+    if (!mayUpdate()) return;
     const OpenPolicy p = m().openPolicy();
     const QDate today = sysinfo::today();
     Polstart->setText(claimDay(p.statusDay));
@@ -443,8 +445,23 @@ QString ClaimDet::refusal() {
     return {};
 }
 
+namespace {
+constexpr int kUpdateClaims = 6;   // "Update Claims"
+}
+
+// The right is asked when a claim is started or saved, not only by the
+// buttons it enables.
+bool ClaimDet::mayUpdate() {
+    if (w.session.granted(kUpdateClaims)) return true;
+    const QString why = QStringLiteral("Capturing or changing a claim needs the right \"Update Claims\": nothing was saved.");
+    ClaimSaid->setText(why);
+    dialogs::current().error(why);
+    return false;
+}
+
 void ClaimDet::ClaimSaveClick() {
     w.session.touch();
+    if (!mayUpdate()) return;
     MembersApi& mm = m();
     const OpenPolicy p = mm.openPolicy();
     claims::Claim k;
@@ -592,6 +609,12 @@ void ClaimDet::mark(bool claim) {
     QCheckBox* box = claim ? claimpaid : CheckBox467;
     QLabel* label = claim ? Label2013 : Label2014;
     if (!box->isChecked()) return;              // unticking records nothing
+    if (!financeUser()) {
+        // The finance panel opens for them alone; the mark is asked again here.
+        box->setChecked(false);
+        dialogs::current().error(QStringLiteral("Only the claim finance users mark a claim paid: nothing was recorded."));
+        return;
+    }
     if (NewClaimed || openTranid == 0) return;  // travels with the new claim's insert (the claim's mark only)
     QString who;
     QDateTime when;

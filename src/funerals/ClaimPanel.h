@@ -85,6 +85,7 @@ private:
     bool financeUser() const;
     void mark(bool claim);
     QString refusal();
+    bool mayUpdate();
     Shell& w;
     SaveHold hold_;
     std::vector<QStringList> dependants_;

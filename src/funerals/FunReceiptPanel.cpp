@@ -91,9 +91,22 @@ FunReceipts::FunReceipts(Shell& w, ViewArrange& v) : w(w), v(v) {
     FunRecGrid->onSelectCell([this](int, int) { FunRecGridSelectCell(); });
 }
 
+namespace {
+constexpr int kReceiptRight = 26;   // "Funeral Receipt"
+}
+
+// The right is asked at the click: the button is enabled by it only when the
+// totals page is shown.
+bool FunReceipts::mayIssue() {
+    if (w.session.granted(kReceiptRight)) return true;
+    dialogs::current().error(QStringLiteral("Issuing a funeral receipt needs the right \"Funeral Receipt\": no receipt was issued."));
+    return false;
+}
+
 void FunReceipts::IssueFunRecClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         namespace fr = funerals::funrec;
+        if (!mayIssue()) return;
         // A full arrangement is refused here, before anything is typed or numbered.
         if (!v.state.NewFun && v.state.FunSel != 0) {
             const auto s = fr::slots(w.db(), v.state.FunSel);
@@ -132,6 +145,7 @@ void FunReceipts::FunRecSaveClick() {
             Label186->show();
             return;
         }
+        if (!mayIssue()) return;
         if (v.state.NewFun || v.state.FunSel == 0) {
             dialogs::current().error(QStringLiteral("Save the arrangement before issuing a receipt on it: no receipt was issued."));
             return;

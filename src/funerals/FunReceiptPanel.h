@@ -47,6 +47,7 @@ public:
     QStringList lastSlip;   // the slip last built (printed or not)
 
 private:
+    bool mayIssue();
     Shell& w;
     ViewArrange& v;
     SaveHold hold_;

@@ -201,6 +201,40 @@ TEST_F(ClaimsTest, WorkAfterTheCommitThatFailsSaysTheClaimIsSaved) {
     EXPECT_EQ(m->claimGrid()->cell(0, 1), QStringLiteral("41"));
 }
 
+// The claim rights are asked when a handler runs, not only by the buttons
+// the login enabled: starting or saving a claim needs "Update Claims", a
+// payment mark a claim finance user.
+TEST_F(ClaimsTest, StartingSavingAndMarkingAClaimAskForTheirRightsAtTheClick) {
+    givenMember({});
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    start(det, 0);
+    ASSERT_FALSE(det->isHidden());
+    win->session.SecureString[6] = QLatin1Char('0');   // "Update Claims", withdrawn meanwhile
+    det->ClaimSave->click();
+    EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select status from lededata")), QStringLiteral("3"));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("\"Update Claims\""))) << dialogs.errors[0].toStdString();
+    det->ClaimCancelClick();
+    det->selClaim();
+    EXPECT_TRUE(det->SelectClaim->isHidden());
+    det->Goselect();
+    EXPECT_TRUE(det->isHidden());
+
+    // A saved claim opened by one who is not a claim finance user: the box
+    // ticked from code records nothing.
+    win->session.SecureString[6] = QLatin1Char('1');
+    db().exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimStatus, paid) values ('00001234', '5', 'Waiting', 'N')"));
+    m->setClaimsLoaded(false);
+    det->ClaimsEnter();
+    det->ClaimGridSelectCell(0, 1);
+    ASSERT_EQ(det->cclaimnr, QStringLiteral("5"));
+    det->claimpaid->click();
+    EXPECT_FALSE(det->claimpaid->isChecked());
+    EXPECT_EQ(one(QStringLiteral("select paid from claims")), QStringLiteral("N"));
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("claim finance users"))) << dialogs.errors.last().toStdString();
+}
+
 TEST_F(ClaimsTest, ADependantIsMarkedAloneAndAStillBornChildChangesNoRow) {
     givenMember({});
     Dependant d;
@@ -337,7 +371,9 @@ TEST_F(ClaimsTest, TwoBranchesSameNumberUpdatesAndMarksOnlyTheOpenClaim) {
         db().exec(QStringLiteral("insert into claims (LidNo, ClaimNr, DeceasedIni, DeceasedSur, ClaimStatus, ClaimSettled, paid, "
                                  "cashfuneral, tombnr, Grocery) values (?, '5', 'AB', 'Davad', 'Waiting', '0', 'N', '1', '', '0')"),
                   {QString::fromLatin1(m)});
-    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    Operator finance;
+    finance.branch = QStringLiteral("Finance");
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"), finance);
     ASSERT_EQ(m->claimGrid()->cell(0, 1), QStringLiteral("5"));
     ASSERT_EQ(m->claimGrid()->cell(0, 2), QString());
     det->ClaimGridSelectCell(0, 1);
@@ -354,8 +390,8 @@ TEST_F(ClaimsTest, TwoBranchesSameNumberUpdatesAndMarksOnlyTheOpenClaim) {
     m->Pages->setCurrentWidget(m->Home);
     m->Pages->setCurrentWidget(m->Claims);
     det->ClaimGridSelectCell(0, 1);
-    det->Button363->click();   // John Smith of Borelo is not a finance user
-    EXPECT_FALSE(det->Button363->isEnabled());
+    det->Button363->click();
+    EXPECT_FALSE(det->Panel13->isHidden());
     det->claimpaid->click();
     EXPECT_EQ(one(QStringLiteral("select group_concat(paid, coalesce(paidwho, '-') order by tranid) from claims")),
               QStringLiteral("YJohn Smith,N-"));

@@ -390,6 +390,24 @@ TEST_F(FunReceiptTest, WorkAfterTheCommitThatFailsSaysTheReceiptIsSaved) {
     EXPECT_TRUE(r->FunReceipt->isHidden());
 }
 
+// The right to issue a funeral receipt is asked at the click, whatever the
+// buttons showed when the right was there.
+TEST_F(FunReceiptTest, AReceiptOnAnArrangementAsksForItsRightAtTheClick) {
+    FunReceipts* r = onArrangement(givenArrangement());
+    r->IssueFunRecClick();
+    r->FunRecAm->setText(QStringLiteral("500"));
+    r->FunRecPayer->setText(QStringLiteral("Lindiwe Nkosi"));
+    win->session.SecureString[26] = QLatin1Char('0');   // "Funeral Receipt"
+    r->FunRecSave->click();
+    r->FunRecCanClick();
+    r->IssueFunRecClick();
+    EXPECT_TRUE(r->FunReceipt->isHidden());
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    for (const QString& e : dialogs.errors) EXPECT_TRUE(e.contains(QStringLiteral("\"Funeral Receipt\""))) << e.toStdString();
+    EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
+    EXPECT_EQ(counter(QStringLiteral("funrec")), 120);
+}
+
 // Numbers held by rows of any branch, older rows among them, further than the
 // server walks in one go: the receipt gets the first one after them all.
 TEST_F(FunReceiptTest, ALongRunOfNumbersTakenIsWalkedToItsEnd) {
