@@ -86,6 +86,17 @@ protected:
         d->ComboBox46->setCurrentIndex(d->ComboBox46->findText(kind));
         d->combobox46Change();
     }
+    // The desk open on a tombstone receipt ready to print.
+    RecFune* tombstoneAtTheDesk(const QString& amount = QStringLiteral("300")) {
+        RecFune* d = desk();
+        choose(d, QStringLiteral("Tombstone"));
+        d->Edit251->setText(QStringLiteral("Stone Payer"));
+        d->Edit252->setText(QStringLiteral("8001015009087"));
+        d->Edit253->setText(amount);
+        d->Edit254->setText(QStringLiteral("ST-9"));
+        d->Edit255->setText(QStringLiteral("J-4"));
+        return d;
+    }
     void givenLededata(const QString& lidno, const QDate& paidUntil, int premium, const QString& status = QStringLiteral("3")) {
         db().exec(QStringLiteral("insert into lededata (lidno, sur, status, betmet, bettot, initialpayment, orgid, lidtipe, mndagter) "
                                  "values (?, 'Member', ?, 1, ?, ?, 2, 7, 5)"),
@@ -309,15 +320,7 @@ TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
     };
     const Panel panels[] = {
         {"The tombstone receipt of R300 from Stone Payer for stone ST-9",
-         [&] {
-             d = desk();
-             choose(d, QStringLiteral("Tombstone"));
-             d->Edit251->setText(QStringLiteral("Stone Payer"));
-             d->Edit252->setText(QStringLiteral("8001015009087"));
-             d->Edit253->setText(QStringLiteral("300"));
-             d->Edit254->setText(QStringLiteral("ST-9"));
-             d->Edit255->setText(QStringLiteral("J-4"));
-         },
+         [&] { d = tombstoneAtTheDesk(); },
          [&] { d->PrintFunRec->click(); }, [&] { return d->isHidden(); }},
         {"The receipt of R500 from Lindiwe Nkosi on the funeral of Thabo Nkosi",
          [&] {
@@ -364,14 +367,8 @@ TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
 // was not done, never only that the connection was lost.
 TEST_F(FunReceiptTest, WorkAfterTheCommitThatFailsSaysTheReceiptIsSaved) {
     const qlonglong id = givenArrangement();
-    RecFune* d = desk();
+    RecFune* d = tombstoneAtTheDesk();
     ASSERT_EQ(win->session.PrinterOn, QStringLiteral("Y"));
-    choose(d, QStringLiteral("Tombstone"));
-    d->Edit251->setText(QStringLiteral("Stone Payer"));
-    d->Edit252->setText(QStringLiteral("8001015009087"));
-    d->Edit253->setText(QStringLiteral("300"));
-    d->Edit254->setText(QStringLiteral("ST-9"));
-    d->Edit255->setText(QStringLiteral("J-4"));
     dropAfterCommit(win->db());
     d->PrintFunRec->click();
     FunReceipts* r = onArrangement(id);
@@ -665,13 +662,7 @@ TEST_F(FunReceiptTest, TheReprintRebuildsEachKindFromTheStoredRow) {
                              "('78', 'Arr Payer', 'John Smith', null, '', '1000', curdate(), '', null), "
                              "('79', 'Goods Payer Two', 'John Smith', now(), 'Coffin / Flower', '20', curdate(), '', 'Castry'), "
                              "('79', 'Other Cashier', 'Someone Else', now(), 'Funeral', '20', curdate(), 'Y', 'Castry')"));
-    RecFune* d = desk();
-    choose(d, QStringLiteral("Tombstone"));
-    d->Edit251->setText(QStringLiteral("Stone Payer"));
-    d->Edit252->setText(QStringLiteral("8001015009087"));
-    d->Edit253->setText(QStringLiteral("150,50"));
-    d->Edit254->setText(QStringLiteral("ST-9"));
-    d->Edit255->setText(QStringLiteral("J-4"));
+    RecFune* d = tombstoneAtTheDesk(QStringLiteral("150,50"));
     d->PrintFunRec->click();
     EXPECT_EQ(row(QStringLiteral("select amount from funrec where what = 'Tombstone'")).str(u"amount"), QStringLiteral("150.50"));
 
@@ -701,13 +692,7 @@ TEST_F(FunReceiptTest, ADeskSlipComesOutOfARealQueue) {
     rec.reset();
     print::setPrinterListForTests(std::nullopt);
     print::forgetChosenPrinter();
-    RecFune* d = desk();
-    choose(d, QStringLiteral("Tombstone"));
-    d->Edit251->setText(QStringLiteral("Stone Payer"));
-    d->Edit252->setText(QStringLiteral("8001015009087"));
-    d->Edit253->setText(QStringLiteral("300"));
-    d->Edit254->setText(QStringLiteral("ST-9"));
-    d->Edit255->setText(QStringLiteral("J-4"));
+    RecFune* d = tombstoneAtTheDesk();
     d->PrintFunRec->click();
     auto& cups = CupsPdf::get();
     const QString pdf = cups.waitForPdf();
