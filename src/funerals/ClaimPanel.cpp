@@ -293,6 +293,7 @@ void ClaimDet::showMark(QCheckBox* box, QLabel* label, bool paid, const QString&
 
 void ClaimDet::selClaim() {
     w.session.touch();
+    if (!mayUpdate()) return;
     const OpenPolicy p = m().openPolicy();
     SelectDec->clear();
     SelectDec->addItem(QStringLiteral("Main Member , ") + p.ini + QLatin1Char(' ') + p.sur);
@@ -332,6 +333,7 @@ void ClaimDet::emptyFields() {
 void ClaimDet::Goselect() {
     w.session.touch();
     SelectClaim->hide();
+    if (!mayUpdate()) return;
     const OpenPolicy p = m().openPolicy();
     const QDate today = sysinfo::today();
     Polstart->setText(claimDay(p.statusDay));
@@ -443,8 +445,23 @@ QString ClaimDet::refusal() {
     return {};
 }
 
+namespace {
+constexpr int kUpdateClaims = 6;   // "Update Claims"
+}
+
+// The right is asked when a claim is started or saved, not only by the
+// buttons it enables.
+bool ClaimDet::mayUpdate() {
+    if (w.session.granted(kUpdateClaims)) return true;
+    const QString why = QStringLiteral("Capturing or changing a claim needs the right \"Update Claims\": nothing was saved.");
+    ClaimSaid->setText(why);
+    dialogs::current().error(why);
+    return false;
+}
+
 void ClaimDet::ClaimSaveClick() {
     w.session.touch();
+    if (!mayUpdate()) return;
     MembersApi& mm = m();
     const OpenPolicy p = mm.openPolicy();
     claims::Claim k;
@@ -485,6 +502,16 @@ void ClaimDet::ClaimSaveClick() {
     k.add1 = Edit209->text();
     k.add2 = Edit210->text();
     k.add3 = Edit211->text();
+    const QString deceased = k.deceasedIni + QLatin1Char(' ') + k.deceasedSur;
+    // The member read again with the deceased marked; a failure here follows
+    // a claim that stands.
+    auto reopen = [&](const QString& saved) {
+        w.afterSave(saved + QStringLiteral(", but the member was not read again"), [&] {
+            mm.forgetDependants();
+            // The open policy row again, by its key: the number may carry others.
+            if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+        });
+    };
 
     if (NewClaimed) {
         const QString why = refusal();
@@ -494,6 +521,15 @@ void ClaimDet::ClaimSaveClick() {
             dialogs::current().error(why);
             return;
         }
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            NewClaimed = false;
+            w.closePanel(this);
+            reopen(QStringLiteral("The claim for ") + deceased + QStringLiteral(" is saved"));
+            return;
+        }
         claims::Deceased d;
         d.relate = k.relate;
         d.policy = mm.currentPolicy();
@@ -501,7 +537,13 @@ void ClaimDet::ClaimSaveClick() {
         d.planCode = p.planCode;
         d.premium = p.premium;
         d.dependant = UpdateStats;
-        const claims::Added a = claims::add(w.db(), w.session, k, d);
+        claims::Added a;
+        try {
+            a = claims::add(w.db(), w.session, k, d);
+        } catch (const db::Error& e) {
+            hold_.failed(e, QStringLiteral("The claim for ") + deceased);
+            return;
+        }
         if (!a.counted) {
             const QString why = QStringLiteral("The claim was not saved: branch \"%1\" has no claim counter.").arg(w.session.UserBranch);
             ClaimSaid->setText(why);
@@ -522,26 +564,32 @@ void ClaimDet::ClaimSaveClick() {
                                    QString::number(a.tranid)};
         for (int col = 0; col < cells.size(); ++col) g->setCell(col, row, cells[col]);
         if (k.relate == QLatin1String("Main Member")) mm.showDeceased(k.effectiveDate);
-    } else {
-        if (openTranid == 0) return;
-        if (!claims::update(w.db(), openTranid, k)) {
-            dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
-        } else {
-            if (ClaimFrom == QLatin1String("M")) {
-                ui::StringGrid* g = mm.claimGrid();
-                if (ClaimR > 0 && ClaimR < g->rowCount() && g->cell(6, ClaimR) == QString::number(openTranid)) {
-                    const QStringList cells = {cclaimnr, claimDay(k.claimDate), k.deceasedIni, k.deceasedSur, claimDay(k.dateOfDeath), k.status};
-                    for (int col = 0; col < cells.size(); ++col) g->setCell(col, ClaimR, cells[col]);
-                }
-            }
-            audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete 1."));
-            w.closePanel(this);
+        reopen(QStringLiteral("Claim %1 for %2 is saved").arg(a.claimNr, deceased));
+        return;
+    }
+    if (openTranid == 0) return;
+    if (!claims::update(w.db(), openTranid, k)) {
+        dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
+        audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
+        mm.forgetDependants();
+        if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+        return;
+    }
+    if (ClaimFrom == QLatin1String("M")) {
+        ui::StringGrid* g = mm.claimGrid();
+        if (ClaimR > 0 && ClaimR < g->rowCount() && g->cell(6, ClaimR) == QString::number(openTranid)) {
+            const QStringList cells = {cclaimnr, claimDay(k.claimDate), k.deceasedIni, k.deceasedSur, claimDay(k.dateOfDeath), k.status};
+            for (int col = 0; col < cells.size(); ++col) g->setCell(col, ClaimR, cells[col]);
         }
     }
-    audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
-    mm.forgetDependants();
-    // The open policy row again, by its key: the number may carry others.
-    if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+    w.closePanel(this);
+    const QString saved = QStringLiteral("Claim %1 is saved").arg(cclaimnr);
+    if (!w.afterSave(saved + QStringLiteral(", but its audit entries were not written"), [&] {
+            audit::write(w.db(), w.session, p.lidno,
+                         QStringList{QStringLiteral("Claim add / update complete 1."), QStringLiteral("Claim add / update complete.")});
+        }))
+        return;
+    reopen(saved);
 }
 
 // --- payment marks ----------------------------------------------------------
@@ -561,6 +609,12 @@ void ClaimDet::mark(bool claim) {
     QCheckBox* box = claim ? claimpaid : CheckBox467;
     QLabel* label = claim ? Label2013 : Label2014;
     if (!box->isChecked()) return;              // unticking records nothing
+    if (!financeUser()) {
+        // The finance panel opens for them alone; the mark is asked again here.
+        box->setChecked(false);
+        dialogs::current().error(QStringLiteral("Only the claim finance users mark a claim paid: nothing was recorded."));
+        return;
+    }
     if (NewClaimed || openTranid == 0) return;  // travels with the new claim's insert (the claim's mark only)
     QString who;
     QDateTime when;

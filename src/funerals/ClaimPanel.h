@@ -5,6 +5,8 @@
 #include <QtCore/QDate>
 #include <QtWidgets/QFrame>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class MembersApi;
 class QCheckBox;
@@ -83,7 +85,9 @@ private:
     bool financeUser() const;
     void mark(bool claim);
     QString refusal();
+    bool mayUpdate();
     Shell& w;
+    SaveHold hold_;
     std::vector<QStringList> dependants_;
     int dependantRelation_ = 0;
 };

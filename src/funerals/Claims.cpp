@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 
 #include "platform/db/Db.h"
+#include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
 
@@ -80,6 +81,8 @@ Added add(db::Connection& c, const Session& s, const Claim& k, const Deceased& d
             c.exec(QStringLiteral("update afhank set status = 'DECEASED', statusdate = ? where tranid = ? and lidno = ?"),
                    {k.effectiveDate, d.dependant, k.lidno});
         }
+        // With the save, so that nothing after its COMMIT can fail.
+        audit::write(c, s, k.lidno, QStringLiteral("Claim add / update complete."));
         return a;
     });
 }

@@ -52,8 +52,9 @@ struct Added {
 };
 
 // One transaction with a save key: takes the branch's nextclaim, inserts the
-// claim, and marks the deceased (the open policy row by its tranid, its
-// movement row and the member's live dependants; or the one dependant).
+// claim, marks the deceased (the open policy row by its tranid, its movement
+// row and the member's live dependants; or the one dependant) and writes the
+// audit row of the completed save.
 Added add(db::Connection& c, const Session& s, const Claim& claim, const Deceased& d);
 
 // Sets the columns a saved claim's update changes, on the claim `tranid`;

@@ -85,10 +85,10 @@ void seedDemoReceipts(db::Connection& c, StockApi& stock) {
                 const QString nr = take(c, QString::fromLatin1(d.branch));
                 if (nr.isEmpty()) continue;
                 auto text = [](const char* s) { return s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
-                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, deceased, "
-                                      "stonenr, jobnr, item, cofname, branch, what) "
-                                      "values (?, ?, ?, ?, '0', ?, 'Demo receipt', ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {nr, QString::fromLatin1(d.payer), QString::fromLatin1(d.amount), now.date(), QString::fromLatin1(d.user), now,
+                c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod, "
+                                      "deceased, stonenr, jobnr, item, cofname, branch, what) "
+                                      "values (?, ?, ?, ?, ?, '0', ?, 'Demo receipt', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {nr, nr, QString::fromLatin1(d.payer), QString::fromLatin1(d.amount), now.date(), QString::fromLatin1(d.user), now,
                         text(d.deceased), text(d.stonenr), d.stonenr ? QVariant(QStringLiteral("J-88")) : QVariant(), text(d.item),
                         text(d.cofname), QString::fromLatin1(d.branch), QString::fromLatin1(d.what)});
             }

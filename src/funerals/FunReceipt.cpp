@@ -20,23 +20,36 @@ struct Refused {
     Result why;
 };
 
-// Numbers looked at in one round trip when the counter's own is taken.
-constexpr int kWindow = 16;
+// The first number from a bound value on that no funrec row holds in recnr,
+// whatever its branch: one subquery walking the recnr index while the numbers
+// are taken. The server stops a walk after so many steps (1000 on MariaDB):
+// then it answers the last number it saw taken, negated, to go on from.
+const QString kFirstFree = QStringLiteral(
+    "(with recursive c (n, taken) as (select cast(? as signed) - 1, 1 union all "
+    "select n + 1, exists (select 1 from funrec where recnr = cast(n + 1 as char)) from c where taken) "
+    "select if(taken, -n, n) from c order by n desc limit 1)");
 
-QString candidatesIn(qlonglong from, db::Params& p) {
-    QStringList marks;
-    for (int i = 0; i < kWindow; ++i) {
-        marks << QStringLiteral("?");
-        p << QString::number(from + i);
-    }
-    return marks.join(QStringLiteral(", "));
+// The number a row's kFirstFree column answered, the walk taken further when
+// it was cut short.
+qlonglong freeNumber(db::Connection& c, const db::Row& r, const QString& column) {
+    const qlonglong n = r.toInt(column);
+    return n >= 0 ? n : firstFree(c, 1 - n);
 }
 
-qlonglong firstOf(qlonglong from, const QString& takenList) {
-    const QStringList taken = takenList.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (int i = 0; i < kWindow; ++i)
-        if (!taken.contains(QString::number(from + i))) return from + i;
-    return -1;
+// Inserts the row under the first number from `n` on: a number another
+// branch's workstation took meanwhile meets the unique key, and the next free
+// one is tried. Returns the number the row holds.
+template <class Insert>
+qlonglong numbered(db::Connection& c, qlonglong n, Insert&& insert) {
+    for (;;) {
+        try {
+            insert(QString::number(n));
+            return n;
+        } catch (const db::Error& e) {
+            if (e.code() != 1062 || !e.message().contains(QLatin1String("funrec_recnrkey"))) throw;
+        }
+        n = firstFree(c, n + 1);
+    }
 }
 
 }  // namespace
@@ -81,12 +94,11 @@ bool deskAmount(const QString& amount) {
 }
 
 qlonglong firstFree(db::Connection& c, qlonglong from) {
-    for (;; from += kWindow) {
-        db::Params p;
-        const QString in = candidatesIn(from, p);
-        const auto r = c.query(QStringLiteral("select group_concat(recnr) as taken from funrec where recnr in (") + in + QLatin1Char(')'), p);
-        const qlonglong n = firstOf(from, r.empty() ? QString() : r.first().str(u"taken"));
+    for (;;) {
+        const auto r = c.query(QStringLiteral("select ") + kFirstFree + QStringLiteral(" as n"), {from});
+        const qlonglong n = r.empty() ? from : r.first().toInt(u"n");
         if (n >= 0) return n;
+        from = 1 - n;
     }
 }
 
@@ -117,19 +129,14 @@ Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangeme
         return db::inSave(c, [&] {
             Issued o;
             // The counter first (written, then read), then the row with the
-            // numbers above it that funrec already holds, in one statement.
+            // first number above it that funrec does not hold, in one statement.
             const auto taken = counters::take(c, QStringLiteral("funrec"), s.UserBranch);
             if (!taken) throw Refused{Result::NoCounter};
             const qlonglong from = *taken + 1;
-            db::Params p;
-            const QString marks = candidatesIn(from, p);
-            p << s.UserBranch << in.tranid;
-            const auto r = c.query(
-                QStringLiteral("select f.Rec1Nr, f.Rec2Nr, f.Rec3Nr, f.Balance, "
-                               "(select group_concat(recnr) from funrec where recnr in (") + marks +
-                    QStringLiteral(")) as taken, (select BranchTel from branch where branchname = ? order by tranid limit 1) as tel "
-                                   "from funeral f where f.tranid = ? for update"),
-                p);
+            const auto r = c.query(QStringLiteral("select f.Rec1Nr, f.Rec2Nr, f.Rec3Nr, f.Balance, ") + kFirstFree +
+                                       QStringLiteral(" as free, (select BranchTel from branch where branchname = ? order by tranid limit 1) "
+                                                      "as tel from funeral f where f.tranid = ? for update"),
+                                   {from, s.UserBranch, in.tranid});
             if (r.empty()) throw Refused{Result::Gone};
             const db::Row& f = r.first();
             int slot = -1;
@@ -140,17 +147,16 @@ Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangeme
             // from what the last receipt left on file (the page shows the total again after a reopening).
             const auto balance = centsOf(slot == 0 ? in.shownBalance : f.str(u"Balance"));
             if (!balance) throw Refused{Result::NoBalance};
-            qlonglong number = firstOf(from, f.str(u"taken"));
-            if (number < 0) number = firstFree(c, from + kWindow);
             const qlonglong amount = qlonglong(in.rands) * 100;
             o.balance = *balance - amount;
             o.slot = slot;
-            o.number = QString::number(number);
             o.tel = f.str(u"tel");
-            c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, null)"),
-                   {o.number, in.payer, QString::number(amount), db::sqlDate(in.date), QString::number(o.balance), s.UserName,
-                    in.comments});
+            o.number = QString::number(numbered(c, freeNumber(c, f, QStringLiteral("free")), [&](const QString& nr) {
+                c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod) "
+                                      "values (?, ?, ?, ?, ?, ?, ?, ?, null)"),
+                       {nr, nr, in.payer, QString::number(amount), db::sqlDate(in.date), QString::number(o.balance), s.UserName,
+                        in.comments});
+            }));
             const QString k = QString::number(slot + 1);
             c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = ?, Balance = ? "
                                   "where tranid = ?")
@@ -230,14 +236,12 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
             const auto taken = counters::take(c, QStringLiteral("funrec"), s.UserBranch);
             if (!taken) throw Refused{Result::NoCounter};
             const qlonglong start = *taken;
-            db::Params p;
-            const QString marks = candidatesIn(start, p);
+            db::Params p{start};
             // The body, the referring arrangement and the member to credit
             // ride along, locked, so that a credit is given once.
             const bool referral = d.referralSince && d.decid.size() == 13;
             const bool card = d.kind == Kind::Goods && !d.card.isEmpty();
-            QString cols = QStringLiteral("select b.BranchTel as tel, (select group_concat(recnr) from funrec where recnr in (") + marks +
-                           QStringLiteral(")) as taken");
+            QString cols = QStringLiteral("select b.BranchTel as tel, ") + kFirstFree + QStringLiteral(" as free");
             QString from = QStringLiteral(" from branch b"), order = QStringLiteral(" order by b.tranid");
             if (d.bodyOnFile) {
                 cols += QStringLiteral(", (select tranid from body where bodytag = ? limit 1) as bodyid");
@@ -257,8 +261,8 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
                 if (card) p << d.card;
             }
             p << s.UserBranch;
-            // A locking read (the branch row is ours already): it sees every
-            // receipt committed before the counter came to this save.
+            // Read once the branch row is ours: it sees every receipt of the
+            // branch committed before; another branch's meets the unique key.
             const auto r = c.query(cols + from + QStringLiteral(" where b.branchname = ?") + order + QStringLiteral(" limit 1 for update"), p);
             if (d.bodyOnFile && (r.empty() || r.first().str(u"bodyid").isEmpty())) throw Refused{Result::NoBody};
             if (card) {
@@ -267,9 +271,6 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
                 if ((status != QLatin1String("3") && status != QLatin1String("8")) || r.first().str(u"betmet") == QLatin1String("9"))
                     throw Refused{Result::PolicyInactive};
             }
-            qlonglong number = firstOf(start, r.empty() ? QString() : r.first().str(u"taken"));
-            if (number < 0) number = firstFree(c, start + kWindow);
-            o.number = QString::number(number);
             o.tel = r.empty() ? QString() : r.first().str(u"tel");
             if (referral && !r.empty()) {
                 o.referralTranid = r.first().str(u"reftranid");
@@ -277,61 +278,68 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
             }
             if ((referral || card) && !r.empty()) o.member = PaymentsApi::memberRow(r.first());
             const QString what = whatOf(d.kind);
+            const qlonglong first = r.empty() ? firstFree(c, start) : freeNumber(c, r.first(), QStringLiteral("free"));
             switch (d.kind) {
             case Kind::Funeral:
-                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, decid, "
-                                      "deceased, mortno, payercont, branch, what) "
-                                      "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.decid, d.deceased,
-                        d.mortno, d.payerCont, s.UserBranch, what});
+                o.number = QString::number(numbered(c, first, [&](const QString& nr) {
+                    c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod, "
+                                          "decid, deceased, mortno, payercont, branch, what) "
+                                          "values (?, ?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                           {nr, nr, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.decid, d.deceased,
+                            d.mortno, d.payerCont, s.UserBranch, what});
+                }));
                 break;
             case Kind::Tombstone:
-                c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, stonenr, "
-                                      "jobnr, branch, what, stonetel, decid) "
-                                      "values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                       {o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), d.balance, s.UserName, d.comments, d.stonenr,
-                        d.jobnr, s.UserBranch, what, d.stonetel, d.decid});
+                o.number = QString::number(numbered(c, first, [&](const QString& nr) {
+                    c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod, "
+                                          "stonenr, jobnr, branch, what, stonetel, decid) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                           {nr, nr, d.payer, d.amount, db::sqlDate(sysinfo::today()), d.balance, s.UserName, d.comments, d.stonenr,
+                            d.jobnr, s.UserBranch, what, d.stonetel, d.decid});
+                }));
                 break;
             case Kind::Goods: {
-                const db::Params row{o.number, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.item,
-                                     s.UserBranch, d.mortno, d.cofname, d.itemnr, what};
                 const bool serial = d.itemnr.size() > 3, counted = d.cofname.size() > 5;
-                // An item named is sold only from a stock row of that
-                // description at the branch with some on hand; the posting
-                // tells (a line that changes nothing when there is nothing
-                // else to post), and the whole receipt goes back when not.
-                if (!d.cofname.isEmpty() && stock) {
-                    stock::Line l;
-                    l.by = stock::By::Description;
-                    l.key = d.cofname;
-                    l.branch = s.UserBranch;
-                    if (counted) {
-                        l.change = -1;
-                        l.journal = stock::Journal{};
-                        l.journal->amount = QStringLiteral("-1");
-                        l.journal->reason = QStringLiteral("Sales from branch");
-                        l.journal->receipt = o.number;
+                o.number = QString::number(numbered(c, first, [&](const QString& nr) {
+                    const db::Params row{nr, d.payer, d.amount, db::sqlDate(sysinfo::today()), s.UserName, d.comments, d.item,
+                                         s.UserBranch, d.mortno, d.cofname, d.itemnr, what};
+                    // An item named is sold only from a stock row of that
+                    // description at the branch with some on hand; the posting
+                    // tells (a line that changes nothing when there is nothing
+                    // else to post), and the whole receipt goes back when not.
+                    if (!d.cofname.isEmpty() && stock) {
+                        stock::Line l;
+                        l.by = stock::By::Description;
+                        l.key = d.cofname;
+                        l.branch = s.UserBranch;
+                        if (counted) {
+                            l.change = -1;
+                            l.journal = stock::Journal{};
+                            l.journal->amount = QStringLiteral("-1");
+                            l.journal->reason = QStringLiteral("Sales from branch");
+                            l.journal->receipt = nr;
+                        }
+                        if (serial) {
+                            l.item = d.itemnr;
+                            l.itemUsed = s.UserName + QStringLiteral(" cash sale , ") + d.payer;
+                        }
+                        // The row and its sale in one round trip.
+                        const auto posted = stock->postAfter(c, s, QStringLiteral("funrec_sale"), row, {l});
+                        if (!posted.empty()) {
+                            const stock::Posted& p = posted.front();
+                            // The quantity before the line (a line whose serial did
+                            // not move changed nothing).
+                            if (!p.found || p.onHand - (p.itemMoved ? l.change : 0) < 1) throw Refused{Result::NoStock};
+                            o.stockFound = p.found;
+                            o.itemMarked = p.itemMoved;
+                        }
+                    } else {
+                        c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, "
+                                              "branch, mortno, cofname, itemnr, what, recnrkey) "
+                                              "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?, ?)"),
+                               db::Params(row) << nr);
                     }
-                    if (serial) {
-                        l.item = d.itemnr;
-                        l.itemUsed = s.UserName + QStringLiteral(" cash sale , ") + d.payer;
-                    }
-                    // The row and its sale in one round trip.
-                    const auto posted = stock->postAfter(c, s, QStringLiteral("funrec_sale"), row, {l});
-                    if (!posted.empty()) {
-                        const stock::Posted& p = posted.front();
-                        // The quantity before the line (a line whose serial did
-                        // not move changed nothing).
-                        if (!p.found || p.onHand - (p.itemMoved ? l.change : 0) < 1) throw Refused{Result::NoStock};
-                        o.stockFound = p.found;
-                        o.itemMarked = p.itemMoved;
-                    }
-                } else {
-                    c.exec(QStringLiteral("insert into funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, "
-                                          "branch, mortno, cofname, itemnr, what) "
-                                          "values (?, ?, ?, ?, '0', ?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                           row);
-                }
+                }));
                 break;
             }
             }

@@ -91,9 +91,22 @@ FunReceipts::FunReceipts(Shell& w, ViewArrange& v) : w(w), v(v) {
     FunRecGrid->onSelectCell([this](int, int) { FunRecGridSelectCell(); });
 }
 
+namespace {
+constexpr int kReceiptRight = 26;   // "Funeral Receipt"
+}
+
+// The right is asked at the click: the button is enabled by it only when the
+// totals page is shown.
+bool FunReceipts::mayIssue() {
+    if (w.session.granted(kReceiptRight)) return true;
+    dialogs::current().error(QStringLiteral("Issuing a funeral receipt needs the right \"Funeral Receipt\": no receipt was issued."));
+    return false;
+}
+
 void FunReceipts::IssueFunRecClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         namespace fr = funerals::funrec;
+        if (!mayIssue()) return;
         // A full arrangement is refused here, before anything is typed or numbered.
         if (!v.state.NewFun && v.state.FunSel != 0) {
             const auto s = fr::slots(w.db(), v.state.FunSel);
@@ -132,9 +145,20 @@ void FunReceipts::FunRecSaveClick() {
             Label186->show();
             return;
         }
+        if (!mayIssue()) return;
         if (v.state.NewFun || v.state.FunSel == 0) {
             dialogs::current().error(QStringLiteral("Save the arrangement before issuing a receipt on it: no receipt was issued."));
             return;
+        }
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: {
+            FunReceipt->hide();
+            const auto r = w.db().query(QStringLiteral("select Balance from funeral where tranid = ?"), {v.state.FunSel});
+            if (!r.empty()) v.FunBal->setText(r.first().str(u"Balance"));
+            return;
+        }
         }
         fr::OnArrangement in;
         in.tranid = v.state.FunSel;
@@ -147,7 +171,7 @@ void FunReceipts::FunRecSaveClick() {
         try {
             o = fr::issueOnArrangement(w.db(), w.session, in);
         } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The funeral receipt")));
+            hold_.failed(e, QStringLiteral("The receipt of R%1 from %2 on the funeral of %3").arg(in.rands).arg(in.payer, v.FunName->text()));
             return;
         }
         if (o.result != fr::Result::Issued) {
@@ -164,7 +188,8 @@ void FunReceipts::FunRecSaveClick() {
                                                       sysinfo::now().time(), in.payer, v.FunName->text());
         lastSlip = lines;
         if (fr::printSlip(w, lines, slips::Layout::Funeral, QString(), true, QStringLiteral("Funeral receipt ") + o.number))
-            audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed."));
+            w.afterSave(QStringLiteral("Funeral receipt %1 is saved and printed, but its audit entry was not written").arg(o.number),
+                        [&] { audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed.")); });
     });
 }
 
@@ -181,7 +206,9 @@ void FunReceipts::ViewRecClick() {
                 const bool filled = !slot.number.trimmed().isEmpty();
                 FunRecGrid->setCell(0, i + 1, filled ? ui::shortDate(slot.date) : QString());
                 FunRecGrid->setCell(1, i + 1, slot.number);
-                FunRecGrid->setCell(2, i + 1, slot.amount);
+                // Stored in cents, shown in rands.
+                const auto cents = fr::centsOf(slot.amount);
+                FunRecGrid->setCell(2, i + 1, cents ? fr::balanceText(*cents) : slot.amount);
                 FunRecGrid->setCell(3, i + 1, slot.operatorName);
             }
         }

@@ -3,6 +3,7 @@
 // and the printing shared by every funeral slip.
 #include <QtCore/QStringList>
 
+#include "shared/SaveHold.h"
 #include "shared/Slips.h"
 
 class Shell;
@@ -46,6 +47,8 @@ public:
     QStringList lastSlip;   // the slip last built (printed or not)
 
 private:
+    bool mayIssue();
     Shell& w;
     ViewArrange& v;
+    SaveHold hold_;
 };

@@ -258,19 +258,30 @@ void RecFune::PrintFunRecClick() {
             RecFune* d;
             ~Back() { d->enableControls(true); }
         } back{this};
-        pending = {QStringLiteral("Funeral Receipt click save.")};
+        pending = std::exchange(unwritten_, {});
+        pending << QStringLiteral("Funeral Receipt click save.");
         tailSaved = false;
+        saved_.clear();
         // The rows still pending are written once, however the click ends.
         struct Flush {
             RecFune* d;
             ~Flush() {
                 if (!d->tailSaved) d->pending << QStringLiteral("Funeral Receipt Done.");
                 const QStringList rows = std::exchange(d->pending, {});
-                try {
-                    audit::write(d->w.db(), d->w.session, fr::currentMember(d->w), rows);
-                } catch (const db::Error& e) {
-                    d->w.report(db::explain(e));
+                if (d->saved_.isEmpty() && d->hold_.held()) {
+                    // The operator was just told the database cannot be
+                    // reached: the rows wait for the next click.
+                    try {
+                        audit::write(d->w.db(), d->w.session, fr::currentMember(d->w), rows);
+                    } catch (const db::Error& e) {
+                        if (!e.isConnectionLost()) d->w.reportError(e);
+                        else d->unwritten_ = rows;
+                    }
+                    return;
                 }
+                // After a save that stood this says so: it is never "not saved".
+                d->w.afterSave(d->saved_.isEmpty() ? QString() : d->saved_ + QStringLiteral(", but its audit entries were not written"),
+                               [&] { audit::write(d->w.db(), d->w.session, fr::currentMember(d->w), rows); });
             }
         } flush{this};
         const QString kind = ComboBox46->currentText();
@@ -293,9 +304,19 @@ funerals::credit::DeskAudit RecFune::saveAudit(const QStringList& after) {
     return a;
 }
 
-void RecFune::savedWith() {
+void RecFune::savedWith(const QString& saved) {
     pending.clear();
     tailSaved = w.session.PrinterOn != QLatin1String("Y");
+    saved_ = saved + QStringLiteral(" is saved");
+}
+
+bool RecFune::heldSaveLookedUp() {
+    switch (hold_.before(w.db())) {
+    case SaveHold::Next::Save: return true;
+    case SaveHold::Next::WasSaved: hide(); return false;
+    case SaveHold::Next::StillUnknown: return false;
+    }
+    return false;
 }
 
 void RecFune::printDesk(const QStringList& lines, const QString& number, const QString& auditText) {
@@ -355,6 +376,7 @@ void RecFune::funeralKind() {
                       QStringLiteral("Fill in the deceased, the Id No, the mortuary number, the payer and the amount: no receipt was issued."),
                       Edit249))
         return;
+    if (!heldSaveLookedUp()) return;
     pending << QStringLiteral("Funeral Receipt data ok, get next rec.");
     fr::DeskReceipt d;
     d.kind = fr::Kind::Funeral;
@@ -372,7 +394,7 @@ void RecFune::funeralKind() {
                                               saveAudit({QStringLiteral("Funeral Receipt data ok, have rec nr."),
                                                          QStringLiteral("Funeral Receipt receipt inserted.")}));
     } catch (const db::Error& e) {
-        w.report(db::explainSave(e, QStringLiteral("The funeral receipt")));
+        hold_.failed(e, QStringLiteral("The funeral receipt of R%1 from %2 for %3").arg(d.amount, d.payer, d.deceased));
         return;
     }
     if (o.receipt.result == fr::Result::NoBody) {
@@ -380,7 +402,7 @@ void RecFune::funeralKind() {
         return;
     }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Funeral receipt"))) return;
-    savedWith();
+    savedWith(QStringLiteral("Funeral receipt ") + o.receipt.number);
     const slips::Who who = slips::who(w.session, sysinfo::today());
     printDesk(fr::deskSlip(fr::Kind::Funeral, who, o.receipt.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer,
                            d.deceased, w.session.installTel),
@@ -393,6 +415,7 @@ void RecFune::tombstoneKind() {
                       QStringLiteral("Fill in the payer, the Id Nr, the amount, the stone number and the job number: no receipt was issued."),
                       Edit253))
         return;
+    if (!heldSaveLookedUp()) return;
     pending << QStringLiteral("Funeral Receipt data ok, get rec.");
     fr::DeskReceipt d;
     d.kind = fr::Kind::Tombstone;
@@ -410,11 +433,11 @@ void RecFune::tombstoneKind() {
                                                          QStringLiteral("Funeral Receipt inserted, start print.")}))
                 .receipt;
     } catch (const db::Error& e) {
-        w.report(db::explainSave(e, QStringLiteral("The tombstone receipt")));
+        hold_.failed(e, QStringLiteral("The tombstone receipt of R%1 from %2 for stone %3").arg(d.amount, d.payer, d.stonenr));
         return;
     }
     if (!issuedOrTold(w, o.result, o.number, o.tel, QStringLiteral("Tombstone receipt"))) return;
-    savedWith();
+    savedWith(QStringLiteral("Tombstone receipt ") + o.number);
     const slips::Who who = slips::who(w.session, sysinfo::today());
     printDesk(fr::deskSlip(fr::Kind::Tombstone, who, o.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer, d.stonenr,
                            w.session.installTel),
@@ -455,6 +478,7 @@ void RecFune::goodsKind() {
     if (!readyToIssue({Edit256, Edit257, Edit258, Edit259},
                       QStringLiteral("Fill in the payer, the Id Nr, the items sold and the amount paid: no receipt was issued."), Edit259))
         return;
+    if (!heldSaveLookedUp()) return;
     pending << QStringLiteral("Funeral Receipt data ok, get rec.");
     fr::DeskReceipt d;
     d.kind = fr::Kind::Goods;
@@ -472,7 +496,7 @@ void RecFune::goodsKind() {
                                                          QStringLiteral("Funeral Receipt branch updated."),
                                                          QStringLiteral("Funeral Receipt rec inserted.")}));
     } catch (const db::Error& e) {
-        w.report(db::explainSave(e, QStringLiteral("The coffin or flower receipt")));
+        hold_.failed(e, QStringLiteral("The coffin or flower receipt of R%1 from %2").arg(d.amount, d.payer));
         return;
     }
     if (o.receipt.result == fr::Result::NoPolicy || o.receipt.result == fr::Result::PolicyInactive) {
@@ -484,7 +508,7 @@ void RecFune::goodsKind() {
         return;
     }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Coffin or flower receipt"))) return;
-    savedWith();
+    savedWith(QStringLiteral("Coffin or flower receipt ") + o.receipt.number);
     if (!o.receipt.itemMarked || !o.receipt.stockFound)
         dialogs::current().message(QStringLiteral("Receipt %1 is saved, but %2 was not in stock at %3: the stock was not changed.")
                                        .arg(o.receipt.number, serial.isEmpty() ? shown : serial, w.session.UserBranch));

@@ -4,6 +4,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -68,7 +70,13 @@ private:
     QStringList pending;
     bool tailSaved = false;   // the click's last rows went with the save
     funerals::credit::DeskAudit saveAudit(const QStringList& after);
-    void savedWith();
+    void savedWith(const QString& saved);
+    // False when a save held by an unknown outcome was found saved (the desk
+    // closes) or still cannot be told: nothing is saved then.
+    bool heldSaveLookedUp();
+    SaveHold hold_;
+    QString saved_;   // "Funeral receipt 120 is saved", once this click's save stands
+    QStringList unwritten_;   // rows of a click whose database could not be reached
 
     Shell& w;
 };

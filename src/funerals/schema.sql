@@ -2,12 +2,16 @@
 -- them by branch and key; the amount is text as the receipt took it (rands,
 -- with or without a decimal part after "." or ","; cents as digits on an
 -- arrangement). Receipts on an arrangement have no branch and no datemod, so
--- neither the deposits nor the reprint list find them.
+-- neither the deposits nor the reprint list find them. Every number this
+-- program hands out is also in recnrkey, whose key lets no two rows share it;
+-- rows of the older program (several branches once numbered alike) leave it
+-- empty.
 CREATE TABLE IF NOT EXISTS funrec (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   branch VARCHAR(60) NULL,
   datemod DATETIME NULL DEFAULT current_timestamp(),
   recnr VARCHAR(30) NULL,
+  recnrkey VARCHAR(30) NULL,
   amount VARCHAR(30) NULL,
   payer TEXT NULL,
   recdate DATE NULL,
@@ -28,6 +32,7 @@ CREATE TABLE IF NOT EXISTS funrec (
   PRIMARY KEY (tranid),
   KEY funrec_branch (branch, tranid),
   KEY funrec_recnr (recnr),
+  UNIQUE KEY funrec_recnrkey (recnrkey),
   KEY funrec_user (`user`, datemod),
   KEY funrec_datemod (datemod),
   KEY funrec_mortno (mortno),
@@ -509,8 +514,8 @@ CREATE PROCEDURE funrec_sale(IN p_recnr TEXT, IN p_payer TEXT, IN p_amount TEXT,
   IN p_item TEXT, IN p_branch TEXT, IN p_mortno TEXT, IN p_cofname TEXT, IN p_itemnr TEXT, IN p_what TEXT,
   IN p_poster VARCHAR(100), IN p_lines LONGTEXT)
 BEGIN
-  INSERT INTO funrec (recnr, payer, amount, recdate, balance, `user`, comments, datemod, item, branch, mortno, cofname, itemnr, what)
-    VALUES (p_recnr, p_payer, p_amount, p_recdate, '0', p_user, p_comments, current_timestamp, p_item, p_branch, p_mortno, p_cofname,
+  INSERT INTO funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod, item, branch, mortno, cofname, itemnr, what)
+    VALUES (p_recnr, p_recnr, p_payer, p_amount, p_recdate, '0', p_user, p_comments, current_timestamp, p_item, p_branch, p_mortno, p_cofname,
       p_itemnr, p_what);
   CALL stock_post(p_poster, p_lines);
 END;

@@ -595,9 +595,15 @@ void NewMemberPanel::AddMemClick() {
         m.PanAskDepen->show();
         m.PanAskDepen->raise();
     }
-    if (m.EditFind->text() == out.number) m.EditFindChange(this);
-    else m.EditFind->setText(out.number);
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process completed."));
+    // The member stands: what follows that fails says so.
+    const QString saved = QStringLiteral("Member %1 is saved").arg(out.number);
+    w.afterSave(saved + QStringLiteral(", but it was not opened"), [&] {
+        if (m.EditFind->text() == out.number) m.EditFindChange(this);
+        else m.EditFind->setText(out.number);
+    });
+    w.afterSave(saved + QStringLiteral(", but its audit entry was not written"), [&] {
+        w.guard(__PRETTY_FUNCTION__, [&] {
+            audit::write(w.db(), s, m.CurrentMem->text(), QStringLiteral("New member process completed."));
+        });
     });
 }

@@ -26,9 +26,35 @@ db::Settings Shell::connectionSettings(const QString& host, const QString& datab
 }
 
 void Shell::reportError(const std::exception& e) {
-    if (auto* d = dynamic_cast<const db::Error*>(&e)) return report(db::explain(*d));
-    if (auto* f = dynamic_cast<const files::FileError*>(&e)) return report(f->message);
-    report(QString::fromLocal8Bit(e.what()));
+    const QString saved = afterSave_.isEmpty() ? QString() : afterSave_.back();
+    if (auto* d = dynamic_cast<const db::Error*>(&e)) return report(db::explain(*d, saved));
+    const QString why = dynamic_cast<const files::FileError*>(&e) ? static_cast<const files::FileError&>(e).message
+                                                                     : QString::fromLocal8Bit(e.what());
+    report(saved.isEmpty() ? why : saved + QStringLiteral(": ") + why);
+}
+
+bool Shell::afterSave(const QString& savedBut, const std::function<void()>& work) {
+    afterSave_ << savedBut;
+    struct Pop {
+        QStringList& l;
+        ~Pop() { l.removeLast(); }
+    } pop{afterSave_};
+    try {
+        work();
+        return true;
+    } catch (const db::Error& e) {
+        reportError(e);
+        // What the operator does next finds the connection back if it can be.
+        if (e.isConnectionLost()) {
+            try {
+                db().ensureConnected();
+            } catch (const db::Error&) {
+            }
+        }
+    } catch (const files::FileError& e) {
+        reportError(e);
+    }
+    return false;
 }
 
 namespace {

@@ -143,6 +143,11 @@ public:
     // Reports an error the way the guard does (for handlers that go on): a
     // plain sentence, the server's own text on a detail line.
     void reportError(const std::exception& e);
+    // Runs work that follows a save that stood (`savedBut`: "Claim 41 is
+    // saved, but the member was not read again"): an error it meets, here or
+    // in a handler it calls, is reported as that sentence and the reason,
+    // never as if nothing was saved. False when the work did not complete.
+    bool afterSave(const QString& savedBut, const std::function<void()>& work);
 
     template <class T> void provide(T* p) { registry_[std::type_index(typeid(T))] = p; }
     // nullptr until the subsystem that provides it is installed. A panel
@@ -196,5 +201,6 @@ private:
     std::unordered_map<std::type_index, void*> registry_;
     struct Busy { const char* name; int depth; };
     std::vector<Busy> busy_;
+    QStringList afterSave_;
     bool ticking_ = false;
 };

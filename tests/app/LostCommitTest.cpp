@@ -210,6 +210,8 @@ TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
                 EXPECT_TRUE(db::explainSave(*error, QStringLiteral("It")).startsWith(QStringLiteral("It may have been saved: ")));
                 EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 1);
                 break;
+            case CommitFault::UnknownNotSent:   // the panels' holds are tried with it
+                break;
             }
             if (k.files) {
                 EXPECT_EQ(k.files(), QString::fromLatin1(k.placed[f]));

@@ -143,6 +143,99 @@ TEST_F(ClaimsTest, AMainMemberClaimMarksThePolicyRowAndCancelsTheLiveDependants)
     EXPECT_TRUE(said.contains(QStringLiteral("Claim add / update complete.")));
 }
 
+// The answer to a claim's COMMIT is lost and the server is out of reach while
+// the save looks for its key: the clerk reads which claim may stand, and the
+// next press looks it up before saving, so the claim is on file once whether
+// or not it had committed.
+TEST_F(ClaimsTest, AClaimWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
+    givenMember({});
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    const QString what = QStringLiteral("The claim for TJ Mokoena");
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        for (const char* table : {"claims", "lidbeweeg"}) db().exec(QStringLiteral("delete from ") + QString::fromLatin1(table));
+        db().exec(QStringLiteral("update lededata set status = 3"));
+        open(QStringLiteral("00001234"));
+        m->Pages->setCurrentWidget(m->Claims);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        start(det, 0);
+        injectCommitFault(win->db(), fault);
+        det->ClaimSave->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs.errors[0].startsWith(what + QStringLiteral(" may have been saved: "))) << dialogs.errors[0].toStdString();
+        EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), committed ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_FALSE(det->isHidden());
+
+        det->ClaimSave->click();   // the same claim again
+        EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("1"));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from lidbeweeg")), QStringLiteral("1"));
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(det->isHidden());
+        if (committed) {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.last(), what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
+        }
+        EXPECT_EQ(m->Status->currentIndex(), 6);   // the member read again, deceased
+    }
+}
+
+// The connection dies as the first statement after a claim's COMMIT is sent:
+// the claim stands, and the clerk reads its number and what was not done.
+TEST_F(ClaimsTest, WorkAfterTheCommitThatFailsSaysTheClaimIsSaved) {
+    givenMember({});
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    start(det, 0);
+    const size_t before = audits().size();
+    dropAfterCommit(win->db());
+    det->ClaimSave->click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("1"));
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Claim 41 for TJ Mokoena is saved, but the member was not read again: "
+                                                            "the connection to the database was lost.\n")))
+        << dialogs.errors[0].toStdString();
+    for (const QString& e : dialogs.errors) EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
+    EXPECT_TRUE(descriptions(before).contains(QStringLiteral("Claim add / update complete.")));
+    EXPECT_EQ(m->claimGrid()->cell(0, 1), QStringLiteral("41"));
+}
+
+// The claim rights are asked when a handler runs, not only by the buttons
+// the login enabled: starting or saving a claim needs "Update Claims", a
+// payment mark a claim finance user.
+TEST_F(ClaimsTest, StartingSavingAndMarkingAClaimAskForTheirRightsAtTheClick) {
+    givenMember({});
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    start(det, 0);
+    ASSERT_FALSE(det->isHidden());
+    win->session.SecureString[6] = QLatin1Char('0');   // "Update Claims", withdrawn meanwhile
+    det->ClaimSave->click();
+    EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select status from lededata")), QStringLiteral("3"));
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("\"Update Claims\""))) << dialogs.errors[0].toStdString();
+    det->ClaimCancelClick();
+    det->selClaim();
+    EXPECT_TRUE(det->SelectClaim->isHidden());
+    det->Goselect();
+    EXPECT_TRUE(det->isHidden());
+
+    // A saved claim opened by one who is not a claim finance user: the box
+    // ticked from code records nothing.
+    win->session.SecureString[6] = QLatin1Char('1');
+    db().exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimStatus, paid) values ('00001234', '5', 'Waiting', 'N')"));
+    m->setClaimsLoaded(false);
+    det->ClaimsEnter();
+    det->ClaimGridSelectCell(0, 1);
+    ASSERT_EQ(det->cclaimnr, QStringLiteral("5"));
+    det->claimpaid->click();
+    EXPECT_FALSE(det->claimpaid->isChecked());
+    EXPECT_EQ(one(QStringLiteral("select paid from claims")), QStringLiteral("N"));
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("claim finance users"))) << dialogs.errors.last().toStdString();
+}
+
 TEST_F(ClaimsTest, ADependantIsMarkedAloneAndAStillBornChildChangesNoRow) {
     givenMember({});
     Dependant d;
@@ -279,7 +372,9 @@ TEST_F(ClaimsTest, TwoBranchesSameNumberUpdatesAndMarksOnlyTheOpenClaim) {
         db().exec(QStringLiteral("insert into claims (LidNo, ClaimNr, DeceasedIni, DeceasedSur, ClaimStatus, ClaimSettled, paid, "
                                  "cashfuneral, tombnr, Grocery) values (?, '5', 'AB', 'Davad', 'Waiting', '0', 'N', '1', '', '0')"),
                   {QString::fromLatin1(m)});
-    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
+    Operator finance;
+    finance.branch = QStringLiteral("Finance");
+    ClaimDet* det = onClaimsTab(QStringLiteral("00001234"), finance);
     ASSERT_EQ(m->claimGrid()->cell(0, 1), QStringLiteral("5"));
     ASSERT_EQ(m->claimGrid()->cell(0, 2), QString());
     det->ClaimGridSelectCell(0, 1);
@@ -296,8 +391,8 @@ TEST_F(ClaimsTest, TwoBranchesSameNumberUpdatesAndMarksOnlyTheOpenClaim) {
     m->Pages->setCurrentWidget(m->Home);
     m->Pages->setCurrentWidget(m->Claims);
     det->ClaimGridSelectCell(0, 1);
-    det->Button363->click();   // John Smith of Borelo is not a finance user
-    EXPECT_FALSE(det->Button363->isEnabled());
+    det->Button363->click();
+    EXPECT_FALSE(det->Panel13->isHidden());
     det->claimpaid->click();
     EXPECT_EQ(one(QStringLiteral("select group_concat(paid, coalesce(paidwho, '-') order by tranid) from claims")),
               QStringLiteral("YJohn Smith,N-"));

@@ -7,6 +7,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <set>
+#include <mutex>
 #include <thread>
 
 #include "ArrangeFixture.h"
@@ -84,6 +85,17 @@ protected:
     void choose(RecFune* d, const QString& kind) {
         d->ComboBox46->setCurrentIndex(d->ComboBox46->findText(kind));
         d->combobox46Change();
+    }
+    // The desk open on a tombstone receipt ready to print.
+    RecFune* tombstoneAtTheDesk(const QString& amount = QStringLiteral("300")) {
+        RecFune* d = desk();
+        choose(d, QStringLiteral("Tombstone"));
+        d->Edit251->setText(QStringLiteral("Stone Payer"));
+        d->Edit252->setText(QStringLiteral("8001015009087"));
+        d->Edit253->setText(amount);
+        d->Edit254->setText(QStringLiteral("ST-9"));
+        d->Edit255->setText(QStringLiteral("J-4"));
+        return d;
     }
     void givenLededata(const QString& lidno, const QDate& paidUntil, int premium, const QString& status = QStringLiteral("3")) {
         db().exec(QStringLiteral("insert into lededata (lidno, sur, status, betmet, bettot, initialpayment, orgid, lidtipe, mndagter) "
@@ -163,7 +175,8 @@ TEST_F(FunReceiptTest, ThreeSlotsFillInOrderAndAFourthIsRefused) {
     // The list shows the three slots.
     r->ViewRecClick();
     EXPECT_EQ(r->FunRecGrid->cell(1, 1), QStringLiteral("123"));
-    EXPECT_EQ(r->FunRecGrid->cell(2, 3), QStringLiteral("10000"));
+    EXPECT_EQ(r->FunRecGrid->cell(2, 1), QStringLiteral("500.00"));   // rands, as the slip shows them
+    EXPECT_EQ(r->FunRecGrid->cell(2, 3), QStringLiteral("100.00"));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Funeral receipts viewed ") + QString::number(id));
 }
 
@@ -228,6 +241,182 @@ TEST_F(FunReceiptTest, TwoCashiersAtOnceGetDistinctNumbers) {
     EXPECT_EQ(distinct.size(), 24u);
     EXPECT_FALSE(distinct.count(QString()));
     EXPECT_EQ(row(QStringLiteral("select count(distinct recnr) as n, count(*) as t from funrec")).toInt(u"n"), 24);
+}
+
+// Four Borelo and four Castry workstations whose counters stand at one value,
+// at the desk and on arrangements: no number is handed out twice, whatever
+// its branch, round after round.
+TEST_F(FunReceiptTest, EightWorkstationsOfTwoBranchesNeverShareANumber) {
+    open();
+    constexpr int kStations = 8, kEach = 25, kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        db().exec(QStringLiteral("delete from funrec"));
+        db().exec(QStringLiteral("delete from funeral"));
+        db().exec(QStringLiteral("update branch set funrec = 120"));
+        std::vector<std::vector<qlonglong>> arrangements(kStations);
+        for (int i = 1; i < kStations; i += 2)
+            for (int k = 0; k < (kEach + 2) / 3; ++k) arrangements[size_t(i)].push_back(givenArrangement());
+        std::mutex m;
+        std::vector<QString> numbers;
+        QStringList failures;
+        auto station = [&](int i) {
+            try {
+                Session s = win->session;
+                s.UserBranch = i < kStations / 2 ? QStringLiteral("Borelo") : QStringLiteral("Castry");
+                auto c = newConnection();
+                for (int k = 0; k < kEach; ++k) {
+                    QString number;
+                    if (i % 2 == 0) {
+                        fr::DeskReceipt d;
+                        d.kind = fr::Kind::Tombstone;
+                        d.payer = QStringLiteral("P");
+                        d.amount = QStringLiteral("100");
+                        number = fr::issueDesk(*c, s, d, nullptr).number;
+                    } else {
+                        number = fr::issueOnArrangement(*c, s, {arrangements[size_t(i)][size_t(k / 3)], 10, QStringLiteral("P"), {},
+                                                                sysinfo::today(), QStringLiteral("100.00")})
+                                     .number;
+                    }
+                    std::lock_guard<std::mutex> g(m);
+                    numbers.push_back(number);
+                }
+            } catch (const db::Error& e) {
+                std::lock_guard<std::mutex> g(m);
+                failures << e.message();
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> g(m);
+                failures << QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                std::lock_guard<std::mutex> g(m);
+                failures << QStringLiteral("unknown exception");
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kStations; ++i) threads.emplace_back(station, i);
+        for (auto& t : threads) t.join();
+        ASSERT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        const std::set<QString> distinct(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers.size(), size_t(kStations * kEach));
+        EXPECT_EQ(distinct.size(), numbers.size()) << "repeated numbers: " << numbers.size() - distinct.size();
+        EXPECT_FALSE(distinct.count(QString()));
+        EXPECT_EQ(row(QStringLiteral("select count(distinct recnr) as n from funrec")).toInt(u"n"), kStations * kEach);
+    }
+}
+
+// The answer to a receipt's COMMIT is lost and the server is out of reach
+// while the save looks for its key: the cashier reads which receipt may
+// stand, and the next press looks it up before saving, so the receipt is on
+// file once whether or not it had committed.
+TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
+    const qlonglong id = givenArrangement();
+    RecFune* d = nullptr;
+    FunReceipts* r = nullptr;
+    struct Panel {
+        const char* what;
+        std::function<void()> fill;
+        std::function<void()> press;
+        std::function<bool()> closed;
+    };
+    const Panel panels[] = {
+        {"The tombstone receipt of R300 from Stone Payer for stone ST-9",
+         [&] { d = tombstoneAtTheDesk(); },
+         [&] { d->PrintFunRec->click(); }, [&] { return d->isHidden(); }},
+        {"The receipt of R500 from Lindiwe Nkosi on the funeral of Thabo Nkosi",
+         [&] {
+             r = onArrangement(id);
+             r->IssueFunRecClick();
+             r->FunRecAm->setText(QStringLiteral("500"));
+             r->FunRecPayer->setText(QStringLiteral("Lindiwe Nkosi"));
+         },
+         [&] { r->FunRecSave->click(); }, [&] { return r->FunReceipt->isHidden(); }},
+    };
+    auto receipts = [&] { return row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"); };
+    for (const Panel& p : panels) {
+        for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+            const bool committed = fault == CommitFault::Unknown;
+            const QString what = QString::fromLatin1(p.what);
+            SCOPED_TRACE(what.toStdString() + (committed ? " committed" : " not committed"));
+            db().exec(QStringLiteral("delete from funrec"));
+            db().exec(QStringLiteral("update funeral set Rec1Nr = null, Rec1Am = null, Balance = '1500.00'"));
+            dialogs.errors.clear();
+            dialogs.messages.clear();
+            p.fill();
+            injectCommitFault(win->db(), fault);
+            p.press();
+            win->db().faults = nullptr;
+            ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(dialogs.errors[0].startsWith(what + QStringLiteral(" may have been saved: "))) << dialogs.errors[0].toStdString();
+            EXPECT_EQ(receipts(), committed ? 1 : 0);
+            EXPECT_FALSE(p.closed());
+
+            p.press();   // the same receipt again
+            EXPECT_EQ(receipts(), 1);
+            EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(p.closed());
+            if (committed) {
+                ASSERT_FALSE(dialogs.messages.isEmpty());
+                EXPECT_EQ(dialogs.messages.last(), what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
+            }
+        }
+    }
+}
+
+// The connection dies as the first statement after a receipt's COMMIT is
+// sent: the receipt stands, and the cashier reads that it is saved and what
+// was not done, never only that the connection was lost.
+TEST_F(FunReceiptTest, WorkAfterTheCommitThatFailsSaysTheReceiptIsSaved) {
+    const qlonglong id = givenArrangement();
+    RecFune* d = tombstoneAtTheDesk();
+    ASSERT_EQ(win->session.PrinterOn, QStringLiteral("Y"));
+    dropAfterCommit(win->db());
+    d->PrintFunRec->click();
+    FunReceipts* r = onArrangement(id);
+    dropAfterCommit(win->db());
+    pay(r, QStringLiteral("500"));
+    win->db().faults = nullptr;
+    EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 2);
+    ASSERT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    const QString lost = QStringLiteral(": the connection to the database was lost.\n");
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Tombstone receipt 120 is saved, but its audit entries were not written") + lost))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("Funeral receipt 122 is saved and printed, but its audit entry was not written") +
+                                             lost))
+        << dialogs.errors[1].toStdString();
+    EXPECT_TRUE(d->isHidden());
+    EXPECT_TRUE(r->FunReceipt->isHidden());
+}
+
+// The right to issue a funeral receipt is asked at the click, whatever the
+// buttons showed when the right was there.
+TEST_F(FunReceiptTest, AReceiptOnAnArrangementAsksForItsRightAtTheClick) {
+    FunReceipts* r = onArrangement(givenArrangement());
+    r->IssueFunRecClick();
+    r->FunRecAm->setText(QStringLiteral("500"));
+    r->FunRecPayer->setText(QStringLiteral("Lindiwe Nkosi"));
+    win->session.SecureString[26] = QLatin1Char('0');   // "Funeral Receipt"
+    r->FunRecSave->click();
+    r->FunRecCanClick();
+    r->IssueFunRecClick();
+    EXPECT_TRUE(r->FunReceipt->isHidden());
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    for (const QString& e : dialogs.errors) EXPECT_TRUE(e.contains(QStringLiteral("\"Funeral Receipt\""))) << e.toStdString();
+    EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
+    EXPECT_EQ(counter(QStringLiteral("funrec")), 120);
+}
+
+// Numbers held by rows of any branch, older rows among them, further than the
+// server walks in one go: the receipt gets the first one after them all.
+TEST_F(FunReceiptTest, ALongRunOfNumbersTakenIsWalkedToItsEnd) {
+    open();
+    db().exec(QStringLiteral("insert into funrec (recnr, branch) select seq, 'Castry' from seq_120_to_2600"));
+    fr::DeskReceipt d;
+    d.kind = fr::Kind::Tombstone;
+    d.payer = QStringLiteral("P");
+    d.amount = QStringLiteral("100");
+    EXPECT_EQ(fr::issueDesk(db(), win->session, d, nullptr).number, QStringLiteral("2601"));
+    EXPECT_EQ(fr::firstFree(db(), 1), 1);
+    EXPECT_EQ(fr::firstFree(db(), 120), 2602);
 }
 
 // The tombstone panel numbers on the same counter and skips what funrec holds.
@@ -473,13 +662,7 @@ TEST_F(FunReceiptTest, TheReprintRebuildsEachKindFromTheStoredRow) {
                              "('78', 'Arr Payer', 'John Smith', null, '', '1000', curdate(), '', null), "
                              "('79', 'Goods Payer Two', 'John Smith', now(), 'Coffin / Flower', '20', curdate(), '', 'Castry'), "
                              "('79', 'Other Cashier', 'Someone Else', now(), 'Funeral', '20', curdate(), 'Y', 'Castry')"));
-    RecFune* d = desk();
-    choose(d, QStringLiteral("Tombstone"));
-    d->Edit251->setText(QStringLiteral("Stone Payer"));
-    d->Edit252->setText(QStringLiteral("8001015009087"));
-    d->Edit253->setText(QStringLiteral("150,50"));
-    d->Edit254->setText(QStringLiteral("ST-9"));
-    d->Edit255->setText(QStringLiteral("J-4"));
+    RecFune* d = tombstoneAtTheDesk(QStringLiteral("150,50"));
     d->PrintFunRec->click();
     EXPECT_EQ(row(QStringLiteral("select amount from funrec where what = 'Tombstone'")).str(u"amount"), QStringLiteral("150.50"));
 
@@ -509,13 +692,7 @@ TEST_F(FunReceiptTest, ADeskSlipComesOutOfARealQueue) {
     rec.reset();
     print::setPrinterListForTests(std::nullopt);
     print::forgetChosenPrinter();
-    RecFune* d = desk();
-    choose(d, QStringLiteral("Tombstone"));
-    d->Edit251->setText(QStringLiteral("Stone Payer"));
-    d->Edit252->setText(QStringLiteral("8001015009087"));
-    d->Edit253->setText(QStringLiteral("300"));
-    d->Edit254->setText(QStringLiteral("ST-9"));
-    d->Edit255->setText(QStringLiteral("J-4"));
+    RecFune* d = tombstoneAtTheDesk();
     d->PrintFunRec->click();
     auto& cups = CupsPdf::get();
     const QString pdf = cups.waitForPdf();

@@ -210,6 +210,25 @@ TEST_F(NewMemberTest, ANewMemberByHandIsSavedNumberedAndOpened) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 0);   // no receipt by hand
 }
 
+// The connection dies as the first statement after the new member's COMMIT
+// is sent: the member stands, and the operator reads its number and what was
+// not done, never that it was not saved.
+TEST_F(NewMemberTest, WorkAfterTheCommitThatFailsSaysTheMemberIsSaved) {
+    loginAs();
+    openForm();
+    fill(idNr(QStringLiteral("750312500908")));
+    dropAfterCommit(win->db());
+    form()->AddMemClick();
+    win->db().faults = nullptr;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 1);
+    EXPECT_TRUE(form()->isHidden());
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Member 00000993 is saved, but it was not opened: "
+                                                            "the connection to the database was lost.\n")))
+        << dialogs.errors[0].toStdString();
+    for (const QString& e : dialogs.errors) EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
+}
+
 TEST_F(NewMemberTest, PaymentMethodsAreStoredAsTheirCodes) {
     loginAs();
     struct Case { const char* method; int code; bool debit, stop; };

@@ -80,11 +80,25 @@ void clearTables() {
 }
 
 void injectCommitFault(db::Connection& c, CommitFault f) {
-    if (f == CommitFault::Unknown) c.settings().outcomeWaitMs = 300;
-    c.faults = [f](bool after, const QString& sql) {
-        if (sql == QLatin1String("COMMIT")) return after == (f != CommitFault::NotSent);
+    const bool unknown = f == CommitFault::Unknown || f == CommitFault::UnknownNotSent;
+    if (unknown) c.settings().outcomeWaitMs = 300;
+    c.faults = [f, unknown](bool after, const QString& sql) {
+        if (sql == QLatin1String("COMMIT")) return after == (f == CommitFault::Lost || f == CommitFault::Unknown);
         // The save's look-up of its key, not the sweep of old keys.
-        return f == CommitFault::Unknown && !after && sql.startsWith(QLatin1String("select savekey from savekeys"));
+        return unknown && !after && sql.startsWith(QLatin1String("select savekey from savekeys"));
+    };
+}
+
+void dropAfterCommit(db::Connection& c) {
+    enum { Before, Committed, Dropped };
+    auto state = std::make_shared<int>(Before);
+    c.faults = [state](bool after, const QString& sql) {
+        if (*state == Before && after && sql == QLatin1String("COMMIT")) *state = Committed;
+        else if (*state == Committed && !after) {
+            *state = Dropped;
+            return true;
+        }
+        return false;
     };
 }
 

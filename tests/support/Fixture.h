@@ -28,10 +28,15 @@ void clearTables();
 
 // A fault at a save's COMMIT: Lost, the server committed and the answer was
 // lost on the way; NotSent, the connection went before COMMIT reached the
-// server; Unknown, the answer was lost and the server cannot be asked in time.
-enum class CommitFault { Lost, NotSent, Unknown };
+// server; Unknown, the answer was lost and the server cannot be asked in time;
+// UnknownNotSent, the connection went before COMMIT and the server cannot be
+// asked in time either.
+enum class CommitFault { Lost, NotSent, Unknown, UnknownNotSent };
 // Drops the connection at the fault (every COMMIT until c.faults is cleared).
 void injectCommitFault(db::Connection& c, CommitFault f);
+// Drops the connection once, as the first statement after the next COMMIT
+// is sent: the save stands and what follows it meets a lost connection.
+void dropAfterCommit(db::Connection& c);
 
 class ScriptedDialogs : public dialogs::Dialogs {
 public:

@@ -1231,7 +1231,17 @@ bool SaveKey::committed(const Error& lost) {
         pause = std::min(pause * 2, 2000);
     }
     Error unknown = lost;
-    throw unknown.markOutcomeUnknown();
+    throw unknown.markOutcomeUnknown(key_);
+}
+
+std::optional<bool> SaveKey::lookUp(Connection& c, const QString& key) {
+    try {
+        c.ensureConnected();
+        return !c.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key}).empty();
+    } catch (const Error& e) {
+        if (e.isConnectionLost() || e.isRetryable() || e.isNodeCutOff()) return std::nullopt;
+        throw;
+    }
 }
 
 QString quoteIdent(const QString& name, const QStringList& allowed) {

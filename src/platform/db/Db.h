@@ -38,11 +38,18 @@ public:
     // A save whose COMMIT got no answer, and whose key could not be looked up:
     // it may or may not have been written.
     bool outcomeUnknown() const { return unknown_; }
-    Error& markOutcomeUnknown() { unknown_ = true; return *this; }
+    Error& markOutcomeUnknown(const QString& saveKey = {}) {
+        unknown_ = true;
+        saveKey_ = saveKey;
+        return *this;
+    }
+    // The key of that save, to be looked up later (SaveKey::lookUp).
+    const QString& saveKey() const { return saveKey_; }
 private:
     unsigned code_;
     QString message_;
     bool unknown_ = false;
+    QString saveKey_;
 };
 
 // What the operator reads for a database error: one plain sentence (naming
@@ -306,6 +313,10 @@ public:
     // After COMMIT failed with a lost connection: true when the save committed,
     // false when it did not; throws `lost` marked unknown when it cannot tell.
     bool committed(const Error& lost);
+    // Looks a key up once, later (the key of an error whose outcome was
+    // unknown): whether that save stands; nothing while the server cannot be
+    // asked.
+    static std::optional<bool> lookUp(Connection& c, const QString& key);
     bool committing = false;
 private:
     Connection& c_;

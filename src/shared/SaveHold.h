@@ -1,0 +1,28 @@
+#pragma once
+// A save whose outcome stayed unknown (the answer to its COMMIT lost and the
+// server out of reach while it was looked for) holds its panel: the next press
+// looks its key up before anything is saved again, so that a second press
+// never writes a second row. One per panel save.
+#include <QtCore/QString>
+
+namespace db {
+class Connection;
+class Error;
+}
+
+class SaveHold {
+public:
+    // After a save failed: tells the operator (`what` names the save, as "The
+    // claim for A Khumalo") and holds the panel when the outcome is unknown.
+    void failed(const db::Error& e, const QString& what);
+    enum class Next { Save, WasSaved, StillUnknown };
+    // Before a save: Save when nothing is held or the held save is known not
+    // to have been written; WasSaved when it was, StillUnknown while the
+    // server cannot say (the operator is told either way; nothing is saved).
+    Next before(db::Connection& c);
+    bool held() const { return !key_.isEmpty(); }
+    const QString& what() const { return what_; }
+
+private:
+    QString key_, what_;
+};
