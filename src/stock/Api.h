@@ -98,9 +98,10 @@ public:
     // The row a look-up finds (prices, limits, on hand), none when there is none.
     virtual std::optional<stock::Row> find(db::Connection& c, const stock::Find& f) = 0;
     // A special-order coffin: a new row "CFSP<n>" (n from the specialord
-    // counter) at the branch with one on hand, the price as its selling price
-    // and both limits, not built; returns its code. Inside the caller's transaction.
-    virtual QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, const QString& price) = 0;
+    // counter) at the branch with one on hand, the price (cents of whole
+    // rands) as its selling price and both limits (rands with two decimals),
+    // not built; returns its code. Inside the caller's transaction.
+    virtual QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, qint64 priceCents) = 0;
 
     // What the order raised for a vehicle's damage record hands back.
     struct VehicleOrder {

@@ -35,6 +35,19 @@ bool isCents(const QString& price) {
     return true;
 }
 
+QString showStored(stockprice::Column column, const QString& code, const QString& stored) {
+    const auto cents = stockprice::cents(column, code, stored);
+    return cents ? showPrice(QString::number(*cents)) : stored;
+}
+
+std::optional<int> quantity(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 6 || !isCents(t)) return std::nullopt;
+    const int n = t.toInt();
+    if (n <= 0) return std::nullopt;
+    return n;
+}
+
 bool mayBookFor(const QString& userBranch, const QString& branch) {
     return branch == userBranch || userBranch == QLatin1String("Head Office") || userBranch == QLatin1String("Finance") ||
            userBranch == QLatin1String("WorkShop");

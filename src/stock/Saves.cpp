@@ -47,8 +47,8 @@ std::vector<ListRow> listRows(const db::Result& rows, bool withFloor) {
         l.onHand = QString::number(r.toInt(u"OnHand"));
         l.min = r.str(u"minstock");
         l.branch = r.str(u"Branch");
-        l.buyPrice = showPrice(r.str(u"BuyPrice"));
-        l.sellPrice = showPrice(r.str(u"SellPrice"));
+        l.buyPrice = showStored(stockprice::Column::Buy, code, r.str(u"BuyPrice"));
+        l.sellPrice = showStored(stockprice::Column::Sell, code, r.str(u"SellPrice"));
         if (withFloor) {
             l.floor = r.str(u"minfloor");
             if (!r.isNull(u"minfloor") && r.toInt(u"OnHand") > r.toInt(u"minfloor"))
@@ -59,10 +59,17 @@ std::vector<ListRow> listRows(const db::Result& rows, bool withFloor) {
     return out;
 }
 
-bool wholeNumber(const QString& t, int* n) {
-    bool ok = false;
-    *n = t.trimmed().toInt(&ok);
-    return ok;
+// Both prices, converted by the entry rule (cents), as the code's row stores
+// them; the refusal when one cannot be stored.
+QString storedPrices(const QString& code, const QString& buyCents, const QString& sellCents, QString* buy, QString* sell) {
+    if (!isCents(buyCents) || !isCents(sellCents)) return text::kPriceNotAmount;
+    const auto b = stockprice::stored(stockprice::Column::Buy, code, buyCents.toLongLong());
+    const auto s = stockprice::stored(stockprice::Column::Sell, code, sellCents.toLongLong());
+    if (!s && stockprice::inRands(stockprice::Column::Sell, code) && sellCents.toLongLong() % 100 != 0) return text::kCoffinRands;
+    if (!b || !s) return text::kPriceNotAmount;
+    *buy = *b;
+    *sell = *s;
+    return {};
 }
 
 }  // namespace
@@ -138,8 +145,9 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
         out.refusal = text::kAddNotThisBranch;
         return out;
     }
-    if (!isCents(n.buyPrice) || !isCents(n.sellPrice)) {
-        out.refusal = text::kPriceNotAmount;
+    QString buy, sell;
+    if (const QString why = storedPrices(n.code, n.buyPrice, n.sellPrice, &buy, &sell); !why.isEmpty()) {
+        out.refusal = why;
         return out;
     }
     QString digits;
@@ -150,7 +158,7 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
     // written in one statement, so two workstations cannot both add it.
     if (c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
                               "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
-               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, n.buyPrice, n.sellPrice, n.code}) == 0)
+               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, buy, sell, n.code}) == 0)
         out.refusal = text::kCodeExists;
     return out;
 }
@@ -180,13 +188,13 @@ Booked bookIn(db::Connection& c, const Session& s, const Booking& b) {
     if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
     if (blank(b.quantity)) return refuse(text::kNoAmount);
     if (blank(b.description)) return refuse(text::kNoDescription);
-    int quantity = 0;
-    if (!wholeNumber(b.quantity, &quantity)) return refuse(text::kNotWhole);
+    const auto quantity = stock::quantity(b.quantity);
+    if (!quantity) return refuse(text::kNotWhole);
     Line l;
     l.key = b.code;
     l.branch = b.branch;
-    l.change = quantity;
-    l.journal = Journal{b.quantity, b.description, b.date, {}, {}, {}, {}, {}, {}};
+    l.change = *quantity;
+    l.journal = Journal{QString::number(*quantity), b.description, b.date, {}, {}, {}, {}, {}, {}};
     for (const QString& item : b.items)
         if (!item.isEmpty()) l.newItems << item;
     out.refusal = refusable(c, [&] {
@@ -208,13 +216,13 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b) {
     if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
     if (blank(b.quantity)) return refuse(text::kNoAmount);
     if (blank(b.description)) return refuse(text::kNoDescription);
-    int quantity = 0;
-    if (!wholeNumber(b.quantity, &quantity)) return refuse(text::kNotWhole);
+    const auto quantity = stock::quantity(b.quantity);
+    if (!quantity) return refuse(text::kNotWhole);
     Line l;
     l.key = b.code;
     l.branch = b.branch;
-    l.change = -quantity;
-    l.journal = Journal{QStringLiteral("-") + b.quantity, b.description, b.date, {}, {}, {}, {}, {}, {}};
+    l.change = -*quantity;
+    l.journal = Journal{QStringLiteral("-") + QString::number(*quantity), b.description, b.date, {}, {}, {}, {}, {}, {}};
     l.item = b.item;
     l.itemUsed = QStringLiteral("Stock out :") + b.description;
     out.refusal = refusable(c, [&] {
@@ -232,13 +240,14 @@ QString transfer(db::Connection& c, const Session& s, const Transfer& t, const Q
         return text::kTransferIncomplete;
     if (!s.granted(kTransferStock)) return text::kNoTransferRight;
     if (t.from == t.to) return text::kSameBranch;
-    int amount = 0;
-    if (!wholeNumber(t.amount, &amount)) return text::kNotWhole;
+    const auto quantity = stock::quantity(t.amount);
+    if (!quantity) return text::kNotWhole;
+    const int amount = *quantity;
     Line from;
     from.key = t.code;
     from.branch = t.from;
     from.change = -amount;
-    from.journal = Journal{QStringLiteral("-") + t.amount,
+    from.journal = Journal{QStringLiteral("-") + QString::number(amount),
                            QStringLiteral("Transferred to ") + t.to + QStringLiteral(" branch by ") + s.UserName,
                            today, QStringLiteral("999"), t.ctnr, t.purord, t.pastnr, {}, {}};
     from.item = t.item;
@@ -246,7 +255,7 @@ QString transfer(db::Connection& c, const Session& s, const Transfer& t, const Q
     Line to = from;
     to.branch = t.to;
     to.change = amount;
-    to.journal->amount = t.amount;
+    to.journal->amount = QString::number(amount);
     to.journal->reason = QStringLiteral("Transferred from ") + t.from + QStringLiteral(" branch by ") + s.UserName;
     to.item.clear();
     to.itemTo.clear();
@@ -305,9 +314,10 @@ QString saveBill(db::Connection& c, const Session& s, const QString& code, const
 
 QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice) {
     if (!s.granted(kEditStock)) return text::kNoEditRight;
-    if (!isCents(buyPrice) || !isCents(sellPrice)) return text::kPriceNotAmount;
+    QString buy, sell;
+    if (const QString why = storedPrices(code, buyPrice, sellPrice, &buy, &sell); !why.isEmpty()) return why;
     return refusable(c, [&] {
-        if (c.exec(QStringLiteral("update stock set BuyPrice = ?, SellPrice = ? where StockCode = ?"), {buyPrice, sellPrice, code}) == 0)
+        if (c.exec(QStringLiteral("update stock set BuyPrice = ?, SellPrice = ? where StockCode = ?"), {buy, sell, code}) == 0)
             throw Refused{text::kSelectItem};
     });
 }

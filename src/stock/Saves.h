@@ -24,7 +24,7 @@ inline const QString kNoTransferRight = QStringLiteral("You may not transfer sto
 inline const QString kNotThisBranch = QStringLiteral("Can not accept stock for this branch !");
 inline const QString kNoAmount = QStringLiteral("You must enter an amount !");
 inline const QString kNoDescription = QStringLiteral("You must enter a description !");
-inline const QString kNotWhole = QStringLiteral("The quantity must be a whole number !");
+inline const QString kNotWhole = QStringLiteral("The quantity must be a whole number above 0, such as 5 !");
 inline const QString kStockNumberWrong = QStringLiteral("Stock number wrong !");
 inline const QString kStockCodeError = QStringLiteral("Stock Code Error !");
 inline const QString kSameBranch = QStringLiteral("Can not transfer stock to the same branch !");
@@ -33,6 +33,7 @@ inline const QString kCodeExists = QStringLiteral("Stock Code Allreay Exists");
 inline const QString kAddNotThisBranch = QStringLiteral("You may not add stock for this branch.");
 inline const QString kAddTooShort = QStringLiteral("The code needs 3 characters and the description 6 or more.");
 inline const QString kPriceNotAmount = QStringLiteral("A price must be an amount such as 12.50 !");
+inline const QString kCoffinRands = QStringLiteral("A coffin's sales price is whole rands, such as 4500 !");
 inline const QString kOnHandNotZero = QStringLiteral("Stock On Hand must be 0 to erase");
 inline const QString kNotHeld = QStringLiteral("This branch does not hold that stock code.");
 inline const QString kNotSure = QStringLiteral("Tick \"I Am Sure\" to erase.");
@@ -72,7 +73,7 @@ std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QSt
 struct NewItem {
     QString code, onHand, description;
     QString branch;            // as chosen (the branch rule)
-    QString buyPrice, sellPrice;   // converted by the entry rule
+    QString buyPrice, sellPrice;   // converted by the entry rule (cents)
 };
 struct Added {
     QString refusal;
@@ -115,7 +116,8 @@ QString saveBill(db::Connection& c, const Session& s, const QString& code, const
 
 // --- prices ---
 
-// Both prices (converted) on every branch's row of the code.
+// Both prices (converted by the entry rule, cents) on every branch's row of
+// the code, stored by the unit rule.
 QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice);
 
 // --- the inventory import ---

@@ -224,8 +224,8 @@ void StockMain::combobox16Change() {
         const auto row = ComboBox16->currentIndex() < 0 ? std::nullopt
                                                         : stock::find(w.db(), {stock::By::Code, ComboBox16->currentText(), {}});
         Label684->setText(row ? row->description : QString());
-        Edit63->setText(row ? stock::showPrice(row->buyPrice) : QString());
-        Edit64->setText(row ? stock::showPrice(row->sellPrice) : QString());
+        Edit63->setText(row ? stock::showStored(stockprice::Column::Buy, row->code, row->buyPrice) : QString());
+        Edit64->setText(row ? stock::showStored(stockprice::Column::Sell, row->code, row->sellPrice) : QString());
     });
 }
 

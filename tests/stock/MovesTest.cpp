@@ -3,8 +3,10 @@
 #include "StockFixture.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "stock/Saves.h"
 
 using namespace testing_hvx;
+namespace text = stock::text;
 
 namespace {
 
@@ -81,6 +83,11 @@ TEST_F(MovesTest, BookingInRaisesOnHandWithItsItemsAndOneJournalRow) {
     s->Button2->click();
     EXPECT_EQ(s->InCode->text(), QStringLiteral("CF001"));
     EXPECT_EQ(s->ItemNrs[0]->text(), QString());
+    // Blanks around the quantity are not part of it: the journal holds the number.
+    bookIn(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral(" 03 "), QStringLiteral("Delivery 18"));
+    EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 10);
+    EXPECT_EQ(db().query(QStringLiteral("select MoveAmount from stockmove order by tranid desc limit 1")).first().str(u"MoveAmount"),
+              QStringLiteral("3"));
 }
 
 TEST_F(MovesTest, RefusedBookingsSayWhyAndWriteNothing) {
@@ -90,7 +97,11 @@ TEST_F(MovesTest, RefusedBookingsSayWhyAndWriteNothing) {
         {QStringLiteral("CF001"), QStringLiteral("Castry"), QStringLiteral("5"), QStringLiteral("Delivery"), QStringLiteral("Can not accept stock for this branch !")},
         {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral(" "), QStringLiteral("Delivery"), QStringLiteral("You must enter an amount !")},
         {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("5"), QString(), QStringLiteral("You must enter a description !")},
-        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("2.5"), QStringLiteral("Delivery"), QStringLiteral("The quantity must be a whole number !")},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("2.5"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("-5"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("0"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("+5"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("5 5"), QStringLiteral("Delivery"), text::kNotWhole},
         {QStringLiteral("XX001"), QStringLiteral("Borelo"), QStringLiteral("5"), QStringLiteral("Delivery"), QStringLiteral("Stock number wrong !")},
     };
     for (const auto& [code, branch, quantity, description, text] : in) {

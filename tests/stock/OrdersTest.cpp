@@ -9,6 +9,10 @@
 #include "platform/db/Db.h"
 #include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/StockPrices.h"
+#include "stock/DemoOrders.h"
+#include "stock/DemoSales.h"
+#include "stock/DemoStock.h"
 
 using namespace testing_hvx;
 namespace ord = stock::orders;
@@ -325,6 +329,29 @@ TEST_F(OrdersTest, AnOrderStoresItsFirstTenLines) {
     EXPECT_EQ(r.str(u"Item10"), QStringLiteral("Item 10"));
     EXPECT_EQ(r.str(u"Item10Quan"), QStringLiteral("10"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The stock demo's rows follow the one unit of stock prices and sell above
+// cost: a coffin's selling price in whole rands, every other price in cents.
+TEST_F(OrdersTest, TheDemoStockIsPricedByTheRuleAndSellsAboveCost) {
+    stock::seedDemoStock(db());
+    stock::seedDemoSales(db());
+    stock::seedDemoOrders(db());
+    const auto rows = db().query(QStringLiteral("select StockCode, Branch, BuyPrice, SellPrice from stock order by tranid"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const db::Row& r : rows) {
+        const QString code = r.str(u"StockCode");
+        const auto buy = stockprice::cents(stockprice::Column::Buy, code, r.str(u"BuyPrice"));
+        const auto sell = stockprice::cents(stockprice::Column::Sell, code, r.str(u"SellPrice"));
+        ASSERT_TRUE(buy && sell) << code.toStdString() << " at " << r.str(u"Branch").toStdString();
+        EXPECT_GT(*sell, *buy) << code.toStdString();
+        // What the wizard and the cash sale read is a price a branch asks.
+        EXPECT_LT(*sell, 2000000) << code.toStdString();
+    }
 }
 
 }  // namespace

@@ -168,13 +168,15 @@ TEST_F(PostingTest, TheApiFindsRowsItemsAndMakesSpecialOrders) {
     Session s;
     s.UserName = QStringLiteral("Anna Arranger");
     db().exec(QStringLiteral("update branch set specialord = 7"));
-    EXPECT_EQ(api->addSpecialOrder(c, s, QStringLiteral("Castry"), QStringLiteral("5600")), QStringLiteral("CFSP7"));
+    EXPECT_EQ(api->addSpecialOrder(c, s, QStringLiteral("Castry"), 560000), QStringLiteral("CFSP7"));
     const auto special = api->find(c, {stock::By::Code, QStringLiteral("CFSP7"), QStringLiteral("Castry")});
     ASSERT_TRUE(special.has_value());
     EXPECT_EQ(special->description, QStringLiteral("Special Order 7"));
     EXPECT_EQ(special->onHand, 1);
-    EXPECT_EQ(special->minsell, QStringLiteral("5600"));
-    EXPECT_EQ(special->maxsell, QStringLiteral("5600"));
+    // A coffin's selling price is whole rands; its limits rands with two decimals.
+    EXPECT_EQ(special->sellPrice, QStringLiteral("5600"));
+    EXPECT_EQ(special->minsell, QStringLiteral("5600.00"));
+    EXPECT_EQ(special->maxsell, QStringLiteral("5600.00"));
     EXPECT_EQ(special->built, QStringLiteral("N"));
     EXPECT_EQ(count(QStringLiteral("select specialord from branch where branchname = 'Borelo'")), 8);
 }

@@ -147,7 +147,7 @@ TEST_F(ToolsTest, APriceAdjustmentSetsEveryBranchOfTheCode) {
     s->combobox16Change();
     EXPECT_EQ(s->Label684->text(), QStringLiteral("Part CF001"));
     EXPECT_EQ(s->Edit63->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(s->Edit64->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(s->Edit64->text(), QStringLiteral("2000.00"));   // a coffin's sales price: whole rands
     s->Edit64->setText(QStringLiteral("9"));
     s->OkStockAdj->click();
     EXPECT_EQ(s->Label686->text(), QStringLiteral("You must enter the stock and sales price !"));
@@ -156,17 +156,21 @@ TEST_F(ToolsTest, APriceAdjustmentSetsEveryBranchOfTheCode) {
     s->Edit64->setText(QStringLiteral("9.999"));
     s->OkStockAdj->click();
     EXPECT_EQ(s->Label686->text(), QStringLiteral("A price must be an amount such as 12.50 !"));
-    EXPECT_EQ(snapshot(), before);
-
-    // Unchanged, the stock price stays 1250; 99,9 becomes 9990.
     s->Edit63->setText(QStringLiteral("12.50"));
     s->Edit64->setText(QStringLiteral("99,9"));
     s->OkStockAdj->click();
+    EXPECT_EQ(s->Label686->text(), QStringLiteral("A coffin's sales price is whole rands, such as 4500 !"));
+    EXPECT_EQ(snapshot(), before);
+
+    // Unchanged, the stock price stays 1250; 4500 becomes the coffin's 4500 rands.
+    s->Edit63->setText(QStringLiteral("12.50"));
+    s->Edit64->setText(QStringLiteral("4500"));
+    s->OkStockAdj->click();
     EXPECT_TRUE(s->EditStockAmount->isHidden());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where StockCode = 'CF001' and BuyPrice = '1250' and SellPrice = '9990'")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where StockCode = 'CF001' and BuyPrice = '1250' and SellPrice = '4500'")), 3);
     for (int r = 1; r < s->StockGrid->rowCount(); ++r)
         if (s->StockGrid->cell(0, r) == QLatin1String("CF001")) {
-            EXPECT_EQ(s->StockGrid->cell(6, r), QStringLiteral("99.90"));
+            EXPECT_EQ(s->StockGrid->cell(6, r), QStringLiteral("4500.00"));
         }
 }
 
