@@ -43,6 +43,10 @@ struct Line {
     QString key;               // the code, the description, or the tranid
     QString branch;            // for Code and Description
     int change = 0;            // added to OnHand (negative: out)
+    // A count instead of a change: the difference between it and OnHand is
+    // posted (nothing, journal row included, when there is none); a journal
+    // without an amount gets the difference.
+    std::optional<int> count;
     std::optional<Journal> journal;   // none: the quantity changes without a journal row
     QStringList newItems;      // serial items booked in at the row's branch (with its code and description)
     // A serial item that leaves or moves: this number of the row's code at the
@@ -59,6 +63,7 @@ struct Posted {
     qlonglong tranid = 0;
     QString code, branch;      // of the row found
     int onHand = 0;            // OnHand after this line (as it stands when the item did not move)
+    int change = 0;            // what this line added to OnHand
     bool done() const { return found && itemMoved; }
 };
 

@@ -21,9 +21,10 @@ QJsonObject lineJson(const Line& l) {
     o.insert(QStringLiteral("key"), l.key);
     o.insert(QStringLiteral("branch"), l.branch);
     o.insert(QStringLiteral("change"), l.change);
+    if (l.count) o.insert(QStringLiteral("count"), *l.count);
     if (l.journal) {
         const Journal& j = *l.journal;
-        o.insert(QStringLiteral("amount"), j.amount);
+        if (!l.count || !j.amount.isEmpty()) o.insert(QStringLiteral("amount"), j.amount);
         o.insert(QStringLiteral("reason"), j.reason);
         if (j.date.isValid()) o.insert(QStringLiteral("date"), j.date.toString(QStringLiteral("yyyy-MM-dd")));
         // Absent keys stay NULL in the row, as the writers that do not name them leave them.
@@ -97,6 +98,7 @@ std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QStr
         p.branch = a.value(QStringLiteral("branch")).toString();
         p.itemMoved = a.value(QStringLiteral("itemok")).isNull() || number(a.value(QStringLiteral("itemok"))) == 1;
         p.onHand = int(number(a.value(QStringLiteral("onhand"))));
+        p.change = int(number(a.value(QStringLiteral("change"))));
         out.push_back(p);
     }
     return out;
