@@ -86,9 +86,11 @@ Inventory readInventory(const QByteArray& file) {
         if (fields.size() < 6) return refuse(QStringLiteral("it holds fewer than five commas"));
         r.code = fields[0];
         if (r.code.trimmed().isEmpty()) return refuse(QStringLiteral("it has no stock code"));
-        bool ok = false;
-        r.onHand = fields[4].trimmed().toInt(&ok);
-        if (!ok) return refuse(QStringLiteral("its quantity \"%1\" is not a whole number").arg(fields[4]));
+        // A count: digits only, never below nothing.
+        const QString count = fields[4].trimmed();
+        if (count.isEmpty() || count.size() > 6 || !isCents(count))
+            return refuse(QStringLiteral("its quantity \"%1\" is not a whole number of 0 or more").arg(fields[4]));
+        r.onHand = count.toInt();
         if (i + 1 < lines.size()) {
             const QString& d = lines[i + 1];
             if (d.size() >= 2) r.description = d.mid(1, d.size() - 2);

@@ -69,8 +69,9 @@ struct Inventory {
     QString why;               // what is wrong with it
 };
 // Windows-1252 text; CR LF or LF line ends. A record line with fewer than five
-// commas, no code or a quantity that is not a whole number is refused with
-// its line; a last record without its second line has no description.
+// commas, no code or a quantity that is not a whole number of 0 or more (of
+// at most six digits) is refused with its line; a last record without its
+// second line has no description.
 Inventory readInventory(const QByteArray& file);
 
 }  // namespace stock

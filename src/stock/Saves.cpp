@@ -1,9 +1,11 @@
 #include "stock/Saves.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <algorithm>
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
@@ -324,7 +326,8 @@ QString setPrices(db::Connection& c, const Session& s, const QString& code, cons
 
 // --- the inventory import ---
 
-Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file) {
+Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file,
+                         const std::function<bool(int, int)>& goOn) {
     Imported out;
     if (!s.granted(kEditStock)) {
         out.refusal = text::kNoEditRight;
@@ -340,36 +343,63 @@ Imported importInventory(db::Connection& c, const Session& s, const QString& bra
     };
     if (inv.badLine) return badLine(inv.badLine, inv.why);
     const auto& lengths = c.textLengths(QStringLiteral("stock"));
-    // A code twice in the file: its last quantity stands, its first description names a new row.
-    QJsonArray records;
-    QHash<QString, int> at;
+    std::vector<InventoryRecord> codes;
+    QHash<QString, size_t> at;
     for (const InventoryRecord& r : inv.records) {
         if (r.code.size() > lengths.value(QStringLiteral("stockcode"))) return badLine(r.line, QStringLiteral("its stock code is too long"));
         if (r.description.size() > lengths.value(QStringLiteral("description")))
             return badLine(r.line + 1, QStringLiteral("its description is too long"));
         const QString key = r.code.toLower();
         if (at.contains(key)) {
-            QJsonObject o = records[at.value(key)].toObject();
-            o.insert(QStringLiteral("q"), r.onHand);
-            records[at.value(key)] = o;
+            InventoryRecord& first = codes[at.value(key)];
+            first.onHand = r.onHand;
+            first.line = r.line;
             continue;
         }
-        at.insert(key, int(records.size()));
-        records.append(QJsonObject{{QStringLiteral("c"), r.code}, {QStringLiteral("q"), r.onHand}, {QStringLiteral("d"), r.description}});
+        at.insert(key, codes.size());
+        codes.push_back(r);
     }
-    if (records.isEmpty()) return out;
-    const QString json = QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
-    const QString table = QStringLiteral("json_table(?, '$[*]' columns (c varchar(255) path '$.c', q int path '$.q', "
-                                         "d varchar(255) path '$.d')) j");
-    out.refusal = refusable(c, [&] {
-        out.updated = int(c.exec(QStringLiteral("update stock s join ") + table +
-                                     QStringLiteral(" on s.StockCode = j.c set s.OnHand = j.q where s.Branch = ?"),
-                                 {json, branch}));
-        out.added = int(c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, built, SellPrice, BuyPrice) "
-                                              "select j.c, j.d, j.q, ?, ?, 'N', '1', '1' from ") +
+    out.codes = int(codes.size());
+    const QString reason = QStringLiteral("Stock count imported from ") + QFileInfo(file).fileName();
+    const QString table = QStringLiteral("json_table(?, '$[*]' columns (c varchar(255) path '$.c', d varchar(255) path '$.d')) j");
+    for (size_t from = 0; from < codes.size(); from += kImportPortion) {
+        if (goOn && !goOn(out.done, out.codes)) {
+            out.cancelled = true;
+            return out;
+        }
+        const size_t to = std::min(codes.size(), from + kImportPortion);
+        QJsonArray fresh;
+        std::vector<Line> lines;
+        for (size_t k = from; k < to; ++k) {
+            const InventoryRecord& r = codes[k];
+            fresh.append(QJsonObject{{QStringLiteral("c"), r.code}, {QStringLiteral("d"), r.description}});
+            Line l;
+            l.key = r.code;
+            l.branch = branch;
+            l.count = r.onHand;
+            l.journal = Journal{{}, reason, {}, {}, {}, {}, {}, {}, {}};
+            lines.push_back(l);
+        }
+        const QString json = QString::fromUtf8(QJsonDocument(fresh).toJson(QJsonDocument::Compact));
+        int added = 0, changed = 0;
+        out.refusal = refusable(c, [&] {
+            // A new row holds nothing until its count is posted.
+            added = int(c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, built, SellPrice, BuyPrice) "
+                                              "select j.c, j.d, 0, ?, ?, 'N', '1', '1' from ") +
                                    table + QStringLiteral(" where not exists (select 1 from stock s where s.StockCode = j.c and s.Branch = ?)"),
                                {s.UserName, branch, json, branch}));
-    });
+            changed = 0;
+            for (const Posted& p : post(c, s.UserName, lines)) {
+                if (!p.found) throw Refused{QStringLiteral("A stock row of %1 went while it was counted. Start the import again.").arg(branch)};
+                if (p.change != 0) ++changed;
+            }
+        });
+        if (!out.refusal.isEmpty()) return out;
+        out.added += added;
+        out.changed += changed;
+        out.done = int(to);
+        out.lastLine = codes[to - 1].line;
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -124,9 +125,21 @@ QString setPrices(db::Connection& c, const Session& s, const QString& code, cons
 
 struct Imported {
     QString refusal;
-    int updated = 0, added = 0;
+    int codes = 0;             // the file's codes (a code twice counts once)
+    int done = 0;              // of them counted
+    int changed = 0, added = 0;
+    int lastLine = 0;          // the file's line of the last code counted
+    bool cancelled = false;
 };
-// Sets the quantities of the branch's codes and adds the rows it lacks; `file` names the file in the refusals.
-Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file);
+// Counts the branch's codes: each code's count is posted as its difference
+// from the quantity on hand, with its journal row ("Stock count imported from
+// <file name>"); a code the branch lacks gets its row first (prices 1, not
+// built). A code twice in the file: its last count stands, its first
+// description names a new row. The codes go in portions, each its own save;
+// before each, `goOn(done, codes)` says whether to go on. `file` names the
+// file in the refusals.
+Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file,
+                         const std::function<bool(int done, int codes)>& goOn = {});
+inline constexpr int kImportPortion = 250;
 
 }  // namespace stock

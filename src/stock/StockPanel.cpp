@@ -173,9 +173,16 @@ void StockMain::Maintenance1Click() {
         if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         Label2610->setText(stock::loadingText(0));
         ui::pump();
+        listBranch_.reset();
         fill(*StockGrid, Label2610, stock::listForOperator(w.db(), s), true);
         Label2610->clear();
     });
+}
+
+void StockMain::reloadList() {
+    clearItemRows(*StockGrid, 11);
+    if (listBranch_) fill(*StockGrid, nullptr, stock::listForBranch(w.db(), *listBranch_), false);
+    else fill(*StockGrid, nullptr, stock::listForOperator(w.db(), w.session), true);
 }
 
 void StockMain::combobox23Change() {
@@ -185,6 +192,7 @@ void StockMain::combobox23Change() {
         w.openPanel(this);
         if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         const QString branch = ComboBox23->currentIndex() < 0 ? QString() : ComboBox23->currentText();
+        listBranch_ = branch;
         fill(*StockGrid, nullptr, stock::listForBranch(w.db(), branch), false);
     });
 }

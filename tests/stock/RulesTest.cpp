@@ -114,7 +114,9 @@ TEST(StockRulesTest, TheInventoryFileIsReadInTwoLineRecords) {
 
     const std::tuple<QByteArray, int, const char*> bad[] = {
         {inventory({"CF001,a,b,c,3,", "\"A\"", "CF002,a,b,3", "\"B\""}), 12, "it holds fewer than five commas"},
-        {inventory({"CF001,a,b,c,three,", "\"A\""}), 10, "its quantity \"three\" is not a whole number"},
+        {inventory({"CF001,a,b,c,three,", "\"A\""}), 10, "its quantity \"three\" is not a whole number of 0 or more"},
+        {inventory({"CF001,a,b,c,-40,", "\"A\""}), 10, "its quantity \"-40\" is not a whole number of 0 or more"},
+        {inventory({"CF001,a,b,c,+4,", "\"A\""}), 10, "its quantity \"+4\" is not a whole number of 0 or more"},
         {inventory({",a,b,c,3,", "\"A\""}), 10, "it has no stock code"},
         {inventory({"CF001,a,b,c,3,", "\"A\"", "", "\"B\""}), 12, "it holds fewer than five commas"},
     };
