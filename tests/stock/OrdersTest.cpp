@@ -19,6 +19,12 @@ namespace ord = stock::orders;
 
 namespace {
 
+Session withoutOrders(Session s) {
+    s.SecureString[ord::kNewOrders] = QLatin1Char('0');
+    s.SecureString[ord::kAcceptOrders] = QLatin1Char('0');
+    return s;
+}
+
 std::array<QString, ord::kSlots> quantities(std::initializer_list<const char*> q) {
     std::array<QString, ord::kSlots> out;
     size_t i = 0;
@@ -131,7 +137,7 @@ TEST_F(OrdersTest, AStepOnAnOrderInAnotherStateIsRefusedAndWritesNothing) {
          QStringLiteral("Order request %1 is not authorised yet.").arg(w)},
         {"issue twice", [&] { return ord::issue(db(), boss, issued, quantities({"1"}), sysinfo::today()); },
          QStringLiteral("Order request %1 has been issued already.").arg(i)},
-        {"re-assign an issued order", [&] { return ord::reassign(db(), issued, QStringLiteral("Castry")); },
+        {"re-assign an issued order", [&] { return ord::reassign(db(), boss, issued, QStringLiteral("Castry")); },
          QStringLiteral("Order request %1 has been issued already and can no longer be re-assigned.").arg(i)},
         {"receive before the issue", [&] { return ord::receive(db(), me, authorised, quantities({"1"}), sysinfo::today()); },
          QStringLiteral("Order request %1 has not been issued yet.").arg(n)},
@@ -142,6 +148,13 @@ TEST_F(OrdersTest, AStepOnAnOrderInAnotherStateIsRefusedAndWritesNothing) {
         {"mark an invoice outside finance", [&] { return ord::invoiceReceived(db(), boss, waiting).refusal; }, ord::text::kNoInvoiceRight},
         {"authorise an order that is not there", [&] { return ord::authorise(db(), boss, 999999).refusal; },
          QStringLiteral("Order request 999999 no longer exists.")},
+        // The rights are checked as each step runs, not only as the panel opens.
+        {"issue without the order rights", [&] { return ord::issue(db(), withoutOrders(boss), authorised, quantities({"1"}), sysinfo::today()); },
+         ord::text::kNoOrdersRight},
+        {"receive without the order rights", [&] { return ord::receive(db(), withoutOrders(me), issued, quantities({"1"}), sysinfo::today()); },
+         ord::text::kNoOrdersRight},
+        {"re-assign without the order rights", [&] { return ord::reassign(db(), withoutOrders(boss), waiting, QStringLiteral("Castry")); },
+         ord::text::kNoOrdersRight},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.why) << c.step;
     EXPECT_EQ(snapshotOrders(), before);
