@@ -236,14 +236,19 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b) {
     return out;
 }
 
-QString transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today) {
+Transferred transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today) {
+    Transferred out;
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
     if (t.item.isEmpty() || t.code.isEmpty() || t.from.isEmpty() || t.to.isEmpty() || t.amount.isEmpty() ||
         t.amount == QLatin1String("0"))
-        return text::kTransferIncomplete;
-    if (!s.granted(kTransferStock)) return text::kNoTransferRight;
-    if (t.from == t.to) return text::kSameBranch;
+        return refuse(text::kTransferIncomplete);
+    if (!s.granted(kTransferStock)) return refuse(text::kNoTransferRight);
+    if (t.from == t.to) return refuse(text::kSameBranch);
     const auto quantity = stock::quantity(t.amount);
-    if (!quantity) return text::kNotWhole;
+    if (!quantity) return refuse(text::kNotWhole);
     const int amount = *quantity;
     Line from;
     from.key = t.code;
@@ -261,11 +266,14 @@ QString transfer(db::Connection& c, const Session& s, const Transfer& t, const Q
     to.journal->reason = QStringLiteral("Transferred from ") + t.from + QStringLiteral(" branch by ") + s.UserName;
     to.item.clear();
     to.itemTo.clear();
-    return refusable(c, [&] {
+    out.refusal = refusable(c, [&] {
         const auto p = post(c, s.UserName, {from, to});
         if (!p[0].found || !p[1].found) throw Refused{text::kStockCodeError};
         if (!p[0].itemMoved) throw Refused{text::itemGone(t.item, t.from)};
+        out.fromOnHand = p[0].onHand;
+        out.toOnHand = p[1].onHand;
     });
+    return out;
 }
 
 // --- built items ---

@@ -103,7 +103,11 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b);
 struct Transfer {
     QString code, from, to, amount, item, ctnr, purord, pastnr;
 };
-QString transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today);
+struct Transferred {
+    QString refusal;
+    int fromOnHand = 0, toOnHand = 0;   // after the transfer
+};
+Transferred transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today);
 
 // --- built items ---
 

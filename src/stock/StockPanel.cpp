@@ -262,8 +262,12 @@ void StockMain::saving(const QString& what, QWidget* panel, const std::function<
 
 void StockMain::setOnHand(const QString& code, const QString& branch, int onHand) {
     for (int r = 1; r < StockGrid->rowCount(); ++r)
-        if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0 && StockGrid->cell(4, r) == branch)
+        if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0 && StockGrid->cell(4, r) == branch) {
             StockGrid->setCell(2, r, QString::number(onHand));
+            // The surplus over the floor follows the quantity.
+            const QString floor = StockGrid->cell(8, r);
+            if (!floor.isEmpty()) StockGrid->setCell(9, r, onHand > floor.toInt() ? QString::number(onHand - floor.toInt()) : QString());
+        }
 }
 
 void StockMain::removeListRow(int row) {

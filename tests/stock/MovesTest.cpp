@@ -54,6 +54,12 @@ protected:
         s->Edit633->setText(QStringLiteral("PA3"));
         s->TranNow->click();
     }
+    // The list's "On Hand" of a code at a branch.
+    QString listed(const QString& code, const QString& branch) {
+        for (int r = 1; r < s->StockGrid->rowCount(); ++r)
+            if (s->StockGrid->cell(0, r) == code && s->StockGrid->cell(4, r) == branch) return s->StockGrid->cell(2, r);
+        return QStringLiteral("not listed");
+    }
     QStringList items(const QString& branch) {
         QStringList out;
         for (const db::Row& r : db().query(QStringLiteral("select itemnr from stockitem where branch = ? and used is null order by tranid"),
@@ -141,9 +147,11 @@ TEST_F(MovesTest, BookingOutUsesTheChosenItem) {
     Operator ho;
     ho.branch = QStringLiteral("Head Office");
     open(ho);
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Borelo")), QStringLiteral("2"));
     bookOut(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("P2"), QStringLiteral("Damaged"));
     EXPECT_TRUE(s->StockOut->isHidden());
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 1);
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Borelo")), QStringLiteral("1"));   // the list follows at once
     EXPECT_EQ(db().query(QStringLiteral("select used from stockitem where itemnr = 'P2'")).first().str(u"used"),
               QStringLiteral("Stock out :Damaged"));
     const db::Row m = db().query(QStringLiteral("select * from stockmove")).first();
@@ -173,6 +181,9 @@ TEST_F(MovesTest, ATransferMovesExactlyTheChosenItem) {
     EXPECT_TRUE(s->Panel9->isHidden());
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 1);
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Castry")), 1);
+    // Both branches' rows of the list follow at once.
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Borelo")), QStringLiteral("1"));
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Castry")), QStringLiteral("1"));
     EXPECT_EQ(items(QStringLiteral("Borelo")), QStringList{QStringLiteral("P2")});
     EXPECT_EQ(items(QStringLiteral("Castry")), (QStringList{QStringLiteral("P1"), QStringLiteral("P1")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from stockitem where used = 'funeral : Old' and branch = 'Borelo'")), 1);

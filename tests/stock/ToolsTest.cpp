@@ -189,11 +189,13 @@ TEST_F(ToolsTest, TheImportCountsQuantitiesAddsRowsAndRunsTwiceAlike) {
     open(ho);
     import(QString());
     EXPECT_EQ(s->ImpMsg->text(), QStringLiteral("Choose the branch to import into !"));
+    EXPECT_EQ(s->ImpMsg->palette().color(QPalette::WindowText), QColor("red"));
     for (int run = 0; run < 2; ++run) {
         import(QStringLiteral("Borelo"));
         EXPECT_EQ(s->ImpMsg->text(), run == 0 ? QStringLiteral("3 stock codes of Borelo counted: 3 changed, 2 added.")
                                               : QStringLiteral("3 stock codes of Borelo counted: 0 changed, 0 added."));
         EXPECT_TRUE(s->ImpProgress->isHidden());
+        EXPECT_EQ(s->ImpMsg->palette().color(QPalette::WindowText), QColor("green"));   // success is not said in red
         EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 3);
         EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Castry")), 1);
         EXPECT_EQ(onHand(QStringLiteral("ZZ100"), QStringLiteral("Borelo")), 6);
