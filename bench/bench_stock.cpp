@@ -8,10 +8,13 @@
 // million). With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <mysql.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
@@ -139,9 +142,30 @@ int main(int argc, char** argv) {
                         s.TranNowClick();
                         if (!s.Panel9->isHidden()) std::abort();
                     }};
+    // A count of Borelo's 300 codes, each changed from the run before (two portions of the import).
+    int counted = 0;
+    Action import{"stock import (300 codes)", 20,
+                  [&] {
+                      ++counted;
+                      QFile f(QDir(w.session.curdir).filePath(QStringLiteral("borinv.txt")));
+                      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+                      for (int i = 1; i <= 9; ++i) f.write("Inventory header\r\n");
+                      for (int n = 0; n < kCodes; ++n)
+                          f.write((code(n) + QStringLiteral(",x,y,z,%1,\r\n\"Casket model %2\"\r\n").arg(500 + counted % 2).arg(n + 1)).toLatin1());
+                      f.close();
+                      s.ImpStockClick();
+                      pick(s.ComboBox28, QStringLiteral("Borelo"));
+                  },
+                  [&] {
+                      s.StartImpClick();
+                      if (!s.ImpMsg->text().startsWith(QStringLiteral("300 stock codes of Borelo counted: "))) std::abort();
+                  }};
     // Head office's list of every branch first: the statistics run over it.
     w.action(QStringLiteral("ShowAll1"))->trigger();
+    // HVX_BENCH_ONLY (a part of the names) narrows the run.
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
     for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&list, &filter, &stats, &in, &out, &transfer}) measure(*a, proxy, *admin, rtt);
+        for (const Action* a : {&list, &filter, &stats, &in, &out, &transfer, &import})
+            if (only.empty() || a->name.find(only) != std::string::npos) measure(*a, proxy, *admin, rtt);
     return 0;
 }

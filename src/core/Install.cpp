@@ -14,6 +14,7 @@
 #include "core/Timer.h"
 #include "core/UpdatePanel.h"
 #include "core/VersionPanel.h"
+#include "platform/db/Db.h"
 #include "shared/Tenant.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
@@ -126,6 +127,9 @@ void install(Shell& w) {
     QObject::connect(login, &QObject::destroyed, [timer] { delete timer; });
     w.provide(login);
     w.provide(timer);
+    // The server's largest packet, for the uploads' check before a file is sent; read with the login's own lists.
+    w.targets.reads.push_back({QStringLiteral("select @@max_allowed_packet as packet"),
+                               [&w](const db::Result& r) { w.session.maxPacket = r.empty() ? 0 : r.first().toInt(u"packet"); }});
 
     w.wire(QStringLiteral("AlarmCodes1"), [&w] { w.get<AlarmCodePanel>()->AlarmCodes1Click(); });
     w.wire(QStringLiteral("VersionInformation2"), [&w] { w.get<VersionPanel>()->VersionInformation1Click(); });

@@ -1,5 +1,7 @@
 #include "funerals/ArrangePricing.h"
 
+#include "shared/StockPrices.h"
+
 namespace funerals::pricing {
 
 namespace {
@@ -85,6 +87,11 @@ QString rands(Cents c) {
     const Cents a = c < 0 ? -c : c;
     return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
            QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString stockSellPrice(const QString& code, const QString& stored) {
+    const auto c = stockprice::cents(stockprice::Column::Sell, code, stored);
+    return c ? rands(*c) : QString();
 }
 
 Cents vat(Cents c) {

@@ -26,6 +26,9 @@ struct Amount {
 Amount read(const QString& text);
 // "1500.00", "0.05", "-280.00".
 QString rands(Cents c);
+// A stock row's selling price (by the unit rule of stock prices) as an amount
+// field holds it, "150.00"; empty when the row holds no price.
+QString stockSellPrice(const QString& code, const QString& stored);
 // 14 %: rounded half up to the cent from one rand of VAT up, cut to the cent
 // below; a negative amount has the VAT of its size, negative.
 Cents vat(Cents c);

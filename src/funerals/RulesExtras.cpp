@@ -45,7 +45,7 @@ namespace pricing = funerals::pricing;
 // The stock row of a description: the arrangement branch's own when it has
 // one, else the first.
 db::Result stockRow(db::Connection& db, const QString& description, const QString& branch) {
-    return db.query(QStringLiteral("select SellPrice, minsell, maxsell from stock where Description = ? "
+    return db.query(QStringLiteral("select StockCode, SellPrice, minsell, maxsell from stock where Description = ? "
                                    "order by Branch = ? desc, tranid limit 1"),
                     {description, branch});
 }
@@ -59,8 +59,9 @@ void ViewArrange::combobox105Change() {
         if (ComboBox105->currentIndex() >= 0) {
             const db::Result r = stockRow(w.db(), ComboBox105->currentText(), FunBranch->currentText());
             if (!r.empty()) {
-                Edit406->setText(r.first().str(u"SellPrice"));
-                OldCoffinam->setText(r.first().str(u"SellPrice"));
+                const QString price = pricing::stockSellPrice(r.first().str(u"StockCode"), r.first().str(u"SellPrice"));
+                Edit406->setText(price);
+                OldCoffinam->setText(price);
             }
         }
         ui::pump();

@@ -9,6 +9,7 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "funerals/ArrangePanel.h"
+#include "funerals/ArrangePricing.h"
 #include "funerals/RulesGoods.h"
 #include "funerals/RulesVehiclesPanel.h"
 #include "platform/db/Db.h"
@@ -19,6 +20,8 @@
 namespace funerals {
 
 namespace {
+
+namespace pricing = funerals::pricing;
 
 inline const char* const kCoffinPriceUsers = "CoffinPriceUsers";
 
@@ -86,8 +89,9 @@ void PageRules::ShroudExit() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString shroud = v->Shroud->currentText();
         if (shroud.size() <= 2) return;
-        const db::Result r = w.db().query(QStringLiteral("select SellPrice from stock where Description = ? order by tranid limit 1"), {shroud});
-        if (!r.empty()) v->ShroudAm->setText(r.first().str(u"SellPrice"));
+        const db::Result r =
+            w.db().query(QStringLiteral("select StockCode, SellPrice from stock where Description = ? order by tranid limit 1"), {shroud});
+        if (!r.empty()) v->ShroudAm->setText(pricing::stockSellPrice(r.first().str(u"StockCode"), r.first().str(u"SellPrice")));
     });
 }
 
@@ -107,8 +111,11 @@ void PageRules::FlowerAmChange() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString flower = v->Flower->currentText();
         if (flower.size() <= 2) return;
-        const db::Result r = w.db().query(QStringLiteral("select SellPrice from stock where StockCode = ? order by tranid limit 1"), {flower});
-        if (!r.empty() && v->FlowerAm->text() != r.first().str(u"SellPrice")) v->FlowerAm->setText(r.first().str(u"SellPrice"));
+        const db::Result r =
+            w.db().query(QStringLiteral("select StockCode, SellPrice from stock where StockCode = ? order by tranid limit 1"), {flower});
+        if (r.empty()) return;
+        const QString price = pricing::stockSellPrice(r.first().str(u"StockCode"), r.first().str(u"SellPrice"));
+        if (v->FlowerAm->text() != price) v->FlowerAm->setText(price);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "funerals/ArrangePanel.h"
+#include "funerals/ArrangePricing.h"
 #include "funerals/FuneralRecord.h"
 #include "funerals/RulesPolicy.h"
 #include "platform/db/Db.h"
@@ -135,9 +136,9 @@ void PolicyRules::CoffinChange() {
             v.CoffinAm->setText(*amount);
         } else if (itemChosen(v.Coffin)) {
             const db::Result r =
-                w.db().query(QStringLiteral("select SellPrice from stock where Description = ? order by tranid limit 1"), {coffin});
+                w.db().query(QStringLiteral("select StockCode, SellPrice from stock where Description = ? order by tranid limit 1"), {coffin});
             if (!r.empty()) {
-                const QString price = r.first().str(u"SellPrice");
+                const QString price = funerals::pricing::stockSellPrice(r.first().str(u"StockCode"), r.first().str(u"SellPrice"));
                 for (QLineEdit* e : {v.CoffinAm, v.OldCoffinam, v.oldcoffinam2}) e->setText(price);
             }
         }

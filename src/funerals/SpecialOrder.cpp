@@ -4,8 +4,10 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <stdexcept>
 
 #include "funerals/ArrangePanel.h"
+#include "funerals/ArrangePricing.h"
 #include "funerals/Register.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -16,10 +18,20 @@
 
 namespace funerals::specialorder {
 
+namespace pricing = funerals::pricing;
+
+std::optional<qint64> priceCents(const QString& price) {
+    const pricing::Amount a = pricing::read(price);
+    // A coffin's selling price is stored in whole rands.
+    if (a.kind != pricing::Amount::Value || a.cents <= 0 || a.cents % 100 != 0) return std::nullopt;
+    return a.cents;
+}
+
 QString missing(const QString& name, const QString& price, const QString& branch) {
     QStringList what;
     if (name.size() < 6) what << QStringLiteral("a coffin name of 6 characters or more");
     if (price.size() < 3) what << QStringLiteral("a selling price of 3 characters or more");
+    else if (!priceCents(price)) what << QStringLiteral("a selling price in whole rands, such as 4500");
     if (branch.size() < 5) what << QStringLiteral("a branch");
     if (what.isEmpty()) return {};
     return QStringLiteral("Nothing was created: type ") + what.join(QStringLiteral(", ")) + QLatin1Char('.');
@@ -27,7 +39,9 @@ QString missing(const QString& name, const QString& price, const QString& branch
 
 qlonglong create(db::Connection& c, const Session& s, StockApi& stock, const QString& branch, const QString& price) {
     // The counter is taken in this transaction: a failed insert gives its number back.
-    const QString code = db::inSave(c, [&] { return stock.addSpecialOrder(c, s, branch, price); });
+    const auto cents = priceCents(price);
+    if (!cents) throw std::invalid_argument("special order: no price in whole rands");
+    const QString code = db::inSave(c, [&] { return stock.addSpecialOrder(c, s, branch, *cents); });
     return code.mid(4).toLongLong();
 }
 

@@ -10,11 +10,14 @@ class StockApi;
 
 namespace funerals::specialorder {
 
+// A selling price as typed, in cents: whole rands above 0, else none.
+std::optional<qint64> priceCents(const QString& price);
 // What Panel34 needs before it creates anything: empty when it may go on,
 // else what the operator must fix.
 QString missing(const QString& name, const QString& price, const QString& branch);
 
 // Creates the row in one transaction with its save key; returns its number.
+// The price is one that priceCents reads.
 qlonglong create(db::Connection& c, const Session& s, StockApi& stock, const QString& branch, const QString& price);
 
 }  // namespace funerals::specialorder

@@ -26,6 +26,7 @@ const Default defaults[] = {
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
     {"MaxUploadMB", "50"},
+    {"MaxStockImportMB", "5"},
     {"AdminName", "Orin Halvest"},
     {"CoffinPriceUsers", "Tobi Varnell,Silas Varnell,Gerrit Varnell"},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},

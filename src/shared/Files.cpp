@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "shared/Session.h"
+
 namespace files {
 
 QString find(const QString& folder, const QString& name) {
@@ -45,6 +47,21 @@ QString reportsFolder() {
     if (dir.isEmpty()) dir = QDir::home().filePath(QStringLiteral("reports"));
     QDir().mkpath(dir);
     return dir;
+}
+
+namespace {
+QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1); }
+}  // namespace
+
+QString blobRefusal(const QString& path, const Session& s) {
+    if (QString big = uploadRefusal(path, s.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty()) return big;
+    const qint64 packet = s.maxPacket > 0 ? s.maxPacket : qint64(16) * 1024 * 1024;
+    // Room for the statement and the other values sent with the file.
+    constexpr qint64 kStatement = 64 * 1024;
+    const qint64 size = QFileInfo(path).size();
+    if (size + kStatement <= packet) return {};
+    return QStringLiteral("%1 is %2 MB: the database server takes at most %3 MB in one piece (max_allowed_packet). Nothing was uploaded.")
+        .arg(QDir::toNativeSeparators(path), megabytes(size), megabytes(packet));
 }
 
 QString uploadRefusal(const QString& path, int maxMB) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+struct Session;
+
 namespace files {
 
 // A file, folder or share that cannot be read or written: its message names
@@ -28,6 +30,12 @@ void writeLines(const QString& folder, const QString& name, const QStringList& l
 // hvx.conf; 50 when not a positive number) is refused before it is read. The
 // refusal names the file and the limit; empty when the file may be read.
 QString uploadRefusal(const QString& path, int maxMB);
+
+// The same for a file stored in the database: also refused before it is read
+// when it would not fit in one packet of the server (its max_allowed_packet,
+// read at login; MariaDB's 16 MB when not known). Names the file's size and
+// the limit it passes.
+QString blobRefusal(const QString& path, const Session& s);
 
 // Where reports, exports and viewed documents are written (HVX_REPORTS, by
 // default reports/ in the home folder); created when missing.

@@ -30,6 +30,7 @@ struct Session {
     QString role1, role2;    // the operator's roles
     QString installName, installTel;   // the install row: short name and telephone
     QString databasename;
+    qint64 maxPacket = 0;    // the server's max_allowed_packet, read at login (0: not known)
     QString RecTline1, RecTLine2, RecTLine3, recTLine4;
     QString RecBLine1, RecBLine2, RecBLine3, RecBLine4;
     QString PrinterOn = QStringLiteral("Y");

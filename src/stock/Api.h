@@ -43,6 +43,10 @@ struct Line {
     QString key;               // the code, the description, or the tranid
     QString branch;            // for Code and Description
     int change = 0;            // added to OnHand (negative: out)
+    // A count instead of a change: the difference between it and OnHand is
+    // posted (nothing, journal row included, when there is none); a journal
+    // without an amount gets the difference.
+    std::optional<int> count;
     std::optional<Journal> journal;   // none: the quantity changes without a journal row
     QStringList newItems;      // serial items booked in at the row's branch (with its code and description)
     // A serial item that leaves or moves: this number of the row's code at the
@@ -59,6 +63,7 @@ struct Posted {
     qlonglong tranid = 0;
     QString code, branch;      // of the row found
     int onHand = 0;            // OnHand after this line (as it stands when the item did not move)
+    int change = 0;            // what this line added to OnHand
     bool done() const { return found && itemMoved; }
 };
 
@@ -98,9 +103,10 @@ public:
     // The row a look-up finds (prices, limits, on hand), none when there is none.
     virtual std::optional<stock::Row> find(db::Connection& c, const stock::Find& f) = 0;
     // A special-order coffin: a new row "CFSP<n>" (n from the specialord
-    // counter) at the branch with one on hand, the price as its selling price
-    // and both limits, not built; returns its code. Inside the caller's transaction.
-    virtual QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, const QString& price) = 0;
+    // counter) at the branch with one on hand, the price (cents of whole
+    // rands) as its selling price and both limits (rands with two decimals),
+    // not built; returns its code. Inside the caller's transaction.
+    virtual QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, qint64 priceCents) = 0;
 
     // What the order raised for a vehicle's damage record hands back.
     struct VehicleOrder {

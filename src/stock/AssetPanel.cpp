@@ -124,7 +124,7 @@ void AssetMan::BitBtn15Click() {
     Session& s = w.session;
     if (!s.granted(oasset::kAssetRight)) {
         s.touch();
-        dialogs::message(QStringLiteral("You may not use the asset register (\"Misc : Asset Management\")."));
+        dialogs::message(oasset::text::kNoRight);
         return;
     }
     w.guard(__PRETTY_FUNCTION__, [&] {
@@ -278,6 +278,8 @@ void AssetMan::Button77Click() {
             AssetMsg->show();
         }
     };
+    // The right as the save runs, not only as the register opened.
+    if (!w.session.granted(oasset::kAssetRight)) return refuse(oasset::text::kNoRight);
     if (newMode_) {
         // The branch from the list; a typed name is not enough.
         if (ComboBox21->findText(a.branch, Qt::MatchExactly) < 0) return refuse(oasset::text::kChooseBranch);
@@ -299,15 +301,17 @@ void AssetMan::Button77Click() {
             return;
         if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
         Panel7->hide();
-        int row = row_;
-        if (newMode_) {
-            // The lowest row without an asset number, or a new one; it keeps the new key so it opens.
-            row = 1;
-            while (row < StringGrid3->rowCount() && !StringGrid3->cell(1, row).isEmpty()) ++row;
-        } else {
-            Label2159->setText(a.branch);
-        }
-        writeRow(row, QString::number(saved.tranid), a.nr, a.serial, a.description, a.parts);
+        if (!newMode_) Label2159->setText(a.branch);
+        // The list as its filter reads it now: an asset moved to another branch leaves it.
+        combobox22Change();
+        const QString key = QString::number(saved.tranid);
+        for (int r = 1; r < StringGrid3->rowCount(); ++r)
+            if (StringGrid3->cell(0, r) == key) return;
+        if (!newMode_) return;
+        // A new asset outside the filter still stands in the list with its key, so it opens.
+        int row = 1;
+        while (row < StringGrid3->rowCount() && !StringGrid3->cell(1, row).isEmpty()) ++row;
+        writeRow(row, key, a.nr, a.serial, a.description, a.parts);
     });
 }
 

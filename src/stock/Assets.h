@@ -21,6 +21,7 @@ inline constexpr int kAssetRight = 50;     // "Misc : Asset Management" (from 0)
 
 namespace text {
 inline const QString kInUse = QStringLiteral("This asset number is allready in use !");
+inline const QString kNoRight = QStringLiteral("You may not use the asset register (\"Misc : Asset Management\").");
 inline const QString kChooseBranch = QStringLiteral("Choose the branch from the list.");
 inline const QString kNoNumber = QStringLiteral("Fill in the asset number.");
 inline const QString kNoDescription = QStringLiteral("Fill in the description.");

@@ -119,7 +119,7 @@ QString upload(db::Connection& c, const Session& s, const QString& description, 
     if (description.isEmpty() || fileName.size() <= 4 || path.size() <= 4) return text::kIncomplete;
     const Kind kind = kindOf(fileName);
     if (kind == Kind::None) return text::kWrongKind;
-    if (QString big = files::uploadRefusal(path, s.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty()) return big;
+    if (QString big = files::blobRefusal(path, s); !big.isEmpty()) return big;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString());
     const QByteArray bytes = file.readAll();

@@ -12,13 +12,16 @@ void seedDemoOrders(db::Connection& c) {
     if (!c.query(QStringLiteral("select tranid from orders limit 1")).empty()) return;
     // The demo's operators take orders, so they are offered as addressees.
     c.exec(QStringLiteral("update users set orders = 'Y' where Code in ('ADMIN', 'CLERK', 'BORELO')"));
-    struct Item { const char* code; const char* description; };
+    // Prices in cents, as every stock price but a coffin's selling price; cost as the orders below pay it.
+    struct Item { const char* code; const char* description; const char* buy; const char* sell; };
     for (const char* branch : {"Head Office", "Borelo"})
-        for (const Item& i : {Item{"STA001", "Printer Paper A4 Box"}, Item{"VEH001", "Brake Pads Front"}, Item{"CLE001", "Floor Polish 5L"}})
+        for (const Item& i : {Item{"STA001", "Printer Paper A4 Box", "24500", "29900"}, Item{"VEH001", "Brake Pads Front", "115000", "139900"},
+                              Item{"CLE001", "Floor Polish 5L", "8990", "11500"}})
             if (c.query(QStringLiteral("select tranid from stock where StockCode = ? and Branch = ?"), {QString::fromLatin1(i.code), QString::fromLatin1(branch)}).empty())
                 c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, Creator, built) "
-                                      "values (?, ?, ?, 5, '0', '0', 'Administrator', 'N')"),
-                       {QString::fromLatin1(i.code), QString::fromLatin1(branch), QString::fromLatin1(i.description)});
+                                      "values (?, ?, ?, 5, ?, ?, 'Administrator', 'N')"),
+                       {QString::fromLatin1(i.code), QString::fromLatin1(branch), QString::fromLatin1(i.description),
+                        QString::fromLatin1(i.buy), QString::fromLatin1(i.sell)});
 
     auto as = [](const char* name, const char* branch) {
         Session s;

@@ -163,6 +163,7 @@ void StockMain::OutSaveClick() {
         saving(QStringLiteral("The outgoing stock"), StockOut, [&] {
             const stock::Booked done = stock::bookOut(w.db(), w.session, b);
             if (!done.refusal.isEmpty()) return refuse(Label275, done.refusal);
+            setOnHand(b.code, b.branch, done.onHand);
             StockOut->hide();
         });
     });
@@ -226,8 +227,10 @@ void StockMain::TranNowClick() {
         stock::Transfer t{chosen(ComboBox25), chosen(ComboBox26), chosen(ComboBox27), Edit167->text(), chosen(ComboBox269),
                           Edit631->text(), Edit632->text(), Edit633->text()};
         saving(QStringLiteral("The transfer"), Panel9, [&] {
-            const QString refused = stock::transfer(w.db(), w.session, t, sysinfo::today());
-            if (!refused.isEmpty()) return refuse(Label882, refused);
+            const stock::Transferred done = stock::transfer(w.db(), w.session, t, sysinfo::today());
+            if (!done.refusal.isEmpty()) return refuse(Label882, done.refusal);
+            setOnHand(t.code, t.from, done.fromOnHand);
+            setOnHand(t.code, t.to, done.toOnHand);
             Panel9->hide();
         });
     });

@@ -109,11 +109,15 @@ void OrderPan::UpnameClick() {
 void OrderPan::UploadOrdImagClick() {
     w.session.touch();
     const QString path = Edit240->text(), description = Edit241->text();
+    if (!oreq::mayUseOrders(w.session)) {
+        say(OrdDocMsg, oreq::text::kNoOrdersRight);
+        return;
+    }
     if (path.isEmpty() || description.isEmpty()) {
         say(OrdDocMsg, QStringLiteral("Choose the file and type its description."));
         return;
     }
-    if (const QString big = files::uploadRefusal(path, w.session.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty()) {
+    if (const QString big = files::blobRefusal(path, w.session); !big.isEmpty()) {
         say(OrdDocMsg, big);
         return;
     }

@@ -471,7 +471,7 @@ void OrderPan::OkReAssClick() {
         return;
     }
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString why = oreq::reassign(w.db(), order(), to);
+        const QString why = oreq::reassign(w.db(), w.session, order(), to);
         if (!why.isEmpty()) {
             say(ReAssMsg, why);
             return;

@@ -255,7 +255,10 @@ Authorised authorise(db::Connection& c, const Session& s, qlonglong tranid) {
     });
 }
 
-QString reassign(db::Connection& c, qlonglong tranid, const QString& to) {
+bool mayUseOrders(const Session& s) { return !(s.refused(kNewOrders) && s.refused(kAcceptOrders)); }
+
+QString reassign(db::Connection& c, const Session& s, qlonglong tranid, const QString& to) {
+    if (!mayUseOrders(s)) return text::kNoOrdersRight;
     if (to.isEmpty()) return text::kChooseReassign;
     if (c.exec(QStringLiteral("update orders set OrdTo = ? where tranid = ? and Completed = 'N'"), {to, tranid}) == 0)
         return whyNot(c, tranid, Step::Reassign);
@@ -263,6 +266,7 @@ QString reassign(db::Connection& c, qlonglong tranid, const QString& to) {
 }
 
 QString issue(db::Connection& c, const Session& s, qlonglong tranid, const std::array<QString, kSlots>& sent, const QDate& today) {
+    if (!mayUseOrders(s)) return text::kNoOrdersRight;
     QStringList set;
     db::Params p;
     for (int k = 1; k <= kSlots; ++k) {
@@ -279,6 +283,7 @@ QString issue(db::Connection& c, const Session& s, qlonglong tranid, const std::
 }
 
 QString receive(db::Connection& c, const Session& s, qlonglong tranid, const std::array<QString, kSlots>& received, const QDate& today) {
+    if (!mayUseOrders(s)) return text::kNoOrdersRight;
     QStringList set;
     db::Params p;
     for (int k = 1; k <= kSlots; ++k) {

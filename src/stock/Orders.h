@@ -32,6 +32,7 @@ inline const QString kNone = QStringLiteral("None");
 namespace text {
 inline const QString kNoNewRight = QStringLiteral("You may not raise order requests (\"New Orders\").");
 inline const QString kNoAuthRight = QStringLiteral("You may not authorise order requests (\"Auth Orders\").");
+inline const QString kNoOrdersRight = QStringLiteral("You may not work on order requests (\"New Orders\" or \"Accept Orders\").");
 inline const QString kNoInvoiceRight = QStringLiteral("Only Finance and the administrator mark an invoice received.");
 inline const QString kNoHeadOffice = QStringLiteral("There is no \"Head Office\" branch row to take the order number from.");
 inline const QString kChooseAddressee = QStringLiteral("Choose who the order is for from \"Order To\".");
@@ -103,7 +104,7 @@ struct Authorised {
 };
 // Head Office's next order number, taken in the transaction that authorises.
 Authorised authorise(db::Connection& c, const Session& s, qlonglong tranid);
-QString reassign(db::Connection& c, qlonglong tranid, const QString& to);
+QString reassign(db::Connection& c, const Session& s, qlonglong tranid, const QString& to);
 QString issue(db::Connection& c, const Session& s, qlonglong tranid, const std::array<QString, kSlots>& sent, const QDate& today);
 QString receive(db::Connection& c, const Session& s, qlonglong tranid, const std::array<QString, kSlots>& received, const QDate& today);
 // Who and when, as the detail view shows them once marked.
@@ -114,6 +115,9 @@ struct InvoiceMarked {
 InvoiceMarked invoiceReceived(db::Connection& c, const Session& s, qlonglong tranid);
 // Finance and the administrator (AdminName) mark invoices received.
 bool mayMarkInvoice(const Session& s);
+// The operator holds "New Orders" or "Accept Orders": the right of every step
+// of an order request (and of its documents) without one of its own.
+bool mayUseOrders(const Session& s);
 
 // --- the capture's rules ---
 

@@ -9,6 +9,7 @@
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
+#include "shared/StockPrices.h"
 
 namespace stock {
 
@@ -20,9 +21,10 @@ QJsonObject lineJson(const Line& l) {
     o.insert(QStringLiteral("key"), l.key);
     o.insert(QStringLiteral("branch"), l.branch);
     o.insert(QStringLiteral("change"), l.change);
+    if (l.count) o.insert(QStringLiteral("count"), *l.count);
     if (l.journal) {
         const Journal& j = *l.journal;
-        o.insert(QStringLiteral("amount"), j.amount);
+        if (!l.count || !j.amount.isEmpty()) o.insert(QStringLiteral("amount"), j.amount);
         o.insert(QStringLiteral("reason"), j.reason);
         if (j.date.isValid()) o.insert(QStringLiteral("date"), j.date.toString(QStringLiteral("yyyy-MM-dd")));
         // Absent keys stay NULL in the row, as the writers that do not name them leave them.
@@ -96,6 +98,7 @@ std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QStr
         p.branch = a.value(QStringLiteral("branch")).toString();
         p.itemMoved = a.value(QStringLiteral("itemok")).isNull() || number(a.value(QStringLiteral("itemok"))) == 1;
         p.onHand = int(number(a.value(QStringLiteral("onhand"))));
+        p.change = int(number(a.value(QStringLiteral("change"))));
         out.push_back(p);
     }
     return out;
@@ -144,14 +147,18 @@ std::optional<Row> find(db::Connection& c, const Find& f) {
     return o;
 }
 
-QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price) {
+QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, qint64 priceCents) {
     return db::inSave(c, [&] {
         const auto n = counters::takeSystemWide(c, QStringLiteral("specialord"));
         if (!n) throw db::Error(0, QStringLiteral("No branch row holds the special-order counter, so the special order was not added."));
         const QString code = QStringLiteral("CFSP") + QString::number(*n);
+        const auto sell = stockprice::stored(stockprice::Column::Sell, code, priceCents);
+        if (!sell) throw std::invalid_argument("special order: a coffin's price must be whole rands");
+        // The limits are rands with two decimals, as the arrangement reads them.
+        const QString limit = QStringLiteral("%1.%2").arg(priceCents / 100).arg(priceCents % 100, 2, 10, QLatin1Char('0'));
         c.exec(QStringLiteral("insert into stock (OnHand, Creator, Branch, built, SellPrice, StockCode, minsell, maxsell, Description) "
                               "values (1, ?, ?, 'N', ?, ?, ?, ?, ?)"),
-               {user, branch, price, code, price, price, QStringLiteral("Special Order ") + QString::number(*n)});
+               {user, branch, *sell, code, limit, limit, QStringLiteral("Special Order ") + QString::number(*n)});
         return code;
     });
 }
@@ -171,8 +178,8 @@ public:
         return stock::useItem(c, itemnr, branch, used);
     }
     std::optional<Row> find(db::Connection& c, const Find& f) override { return stock::find(c, f); }
-    QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, const QString& price) override {
-        return stock::addSpecialOrder(c, s.UserName, branch, price);
+    QString addSpecialOrder(db::Connection& c, const Session& s, const QString& branch, qint64 priceCents) override {
+        return stock::addSpecialOrder(c, s.UserName, branch, priceCents);
     }
     bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const VehicleOrder&)> saved) override {
         return stock::orderForVehicle(w, regnr, damage, std::move(saved));

@@ -12,7 +12,7 @@ std::vector<Posted> postAfter(db::Connection& c, const QString& user, const QStr
 QStringList freeItems(db::Connection& c, const Find& f);
 bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, const QString& used);
 std::optional<Row> find(db::Connection& c, const Find& f);
-QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, const QString& price);
+QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, qint64 priceCents);
 
 // The order request capture for a vehicle's damage record (OrderPanel.cpp).
 bool orderForVehicle(Shell& w, const QString& regnr, qlonglong damage, std::function<void(const StockApi::VehicleOrder&)> saved);

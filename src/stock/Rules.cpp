@@ -35,6 +35,19 @@ bool isCents(const QString& price) {
     return true;
 }
 
+QString showStored(stockprice::Column column, const QString& code, const QString& stored) {
+    const auto cents = stockprice::cents(column, code, stored);
+    return cents ? showPrice(QString::number(*cents)) : stored;
+}
+
+std::optional<int> quantity(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 6 || !isCents(t)) return std::nullopt;
+    const int n = t.toInt();
+    if (n <= 0) return std::nullopt;
+    return n;
+}
+
 bool mayBookFor(const QString& userBranch, const QString& branch) {
     return branch == userBranch || userBranch == QLatin1String("Head Office") || userBranch == QLatin1String("Finance") ||
            userBranch == QLatin1String("WorkShop");
@@ -73,9 +86,11 @@ Inventory readInventory(const QByteArray& file) {
         if (fields.size() < 6) return refuse(QStringLiteral("it holds fewer than five commas"));
         r.code = fields[0];
         if (r.code.trimmed().isEmpty()) return refuse(QStringLiteral("it has no stock code"));
-        bool ok = false;
-        r.onHand = fields[4].trimmed().toInt(&ok);
-        if (!ok) return refuse(QStringLiteral("its quantity \"%1\" is not a whole number").arg(fields[4]));
+        // A count: digits only, never below nothing.
+        const QString count = fields[4].trimmed();
+        if (count.isEmpty() || count.size() > 6 || !isCents(count))
+            return refuse(QStringLiteral("its quantity \"%1\" is not a whole number of 0 or more").arg(fields[4]));
+        r.onHand = count.toInt();
         if (i + 1 < lines.size()) {
             const QString& d = lines[i + 1];
             if (d.size() >= 2) r.description = d.mid(1, d.size() - 2);

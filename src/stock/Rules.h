@@ -5,7 +5,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <optional>
 #include <vector>
+
+#include "shared/StockPrices.h"
 
 struct Session;
 
@@ -30,6 +33,14 @@ QString showPrice(const QString& cents);
 QString enterPrice(const QString& typed);
 // Whether a converted price is digits only (what the money rule can show).
 bool isCents(const QString& price);
+// A stored price of the code as the stock screens show it: read in cents by
+// the unit rule, then shown as above (a coffin's selling price of 4500 rands
+// shows 4500.00). A stored text that is no price shows as stored.
+QString showStored(stockprice::Column column, const QString& code, const QString& stored);
+
+// A quantity booked, as typed: digits only (blanks around them aside), above
+// 0 and of at most six digits; none for anything else ("-5", "+5", "0", "1.5").
+std::optional<int> quantity(const QString& typed);
 
 // The booking panels' branch rule: "Head Office", "Finance" and "WorkShop" may
 // book for any branch, every other user only for the own branch.
@@ -58,8 +69,9 @@ struct Inventory {
     QString why;               // what is wrong with it
 };
 // Windows-1252 text; CR LF or LF line ends. A record line with fewer than five
-// commas, no code or a quantity that is not a whole number is refused with
-// its line; a last record without its second line has no description.
+// commas, no code or a quantity that is not a whole number of 0 or more (of
+// at most six digits) is refused with its line; a last record without its
+// second line has no description.
 Inventory readInventory(const QByteArray& file);
 
 }  // namespace stock

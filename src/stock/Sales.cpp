@@ -8,6 +8,7 @@
 #include "shared/Printing.h"
 #include "shared/Session.h"
 #include "shared/Slips.h"
+#include "shared/StockPrices.h"
 #include "stock/Posting.h"
 
 namespace stock::sales {
@@ -52,9 +53,7 @@ std::optional<Item> item(db::Connection& c, const QString& where, const QString&
     Item i;
     i.code = r.first().str(u"StockCode");
     i.description = r.first().str(u"Description");
-    // Digits only, and few enough that no sale's total can overflow.
-    const QString price = r.first().str(u"SellPrice").trimmed();
-    if (digitsOnly(price) && price.size() <= 9) i.price = price.toLongLong();
+    i.price = stockprice::cents(stockprice::Column::Sell, i.code, r.first().str(u"SellPrice"));
     return i;
 }
 
@@ -69,15 +68,7 @@ QString showAmount(qlonglong cents) {
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
-bool inRands(const QString& code) { return code.left(2).compare(QLatin1String("CF"), Qt::CaseInsensitive) == 0; }
-
-QString showUnitPrice(const QString& code, qlonglong price) {
-    return inRands(code) ? QString::number(price) + QStringLiteral(".00") : showAmount(price);
-}
-
-qlonglong lineCents(const QString& code, qlonglong price, qlonglong quantity) {
-    return quantity * price * (inRands(code) ? 100 : 1);
-}
+qlonglong lineCents(qlonglong unitCents, qlonglong quantity) { return quantity * unitCents; }
 
 std::optional<qlonglong> quantity(const QString& typed) {
     const QString t = typed.trimmed();

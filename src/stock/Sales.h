@@ -36,11 +36,9 @@ QString savedNotPrinted(qlonglong number);
 // the last two digits, "0." before two digits and "0.0" before one (5: 0.05,
 // 12345: 123.45), at every length.
 QString showAmount(qlonglong cents);
-// Coffins ("CF..." in any case) are priced in whole rands, every other code in cents.
-bool inRands(const QString& code);
-// A unit price as stored, as the panel shows it: a coffin's rands with ".00".
-QString showUnitPrice(const QString& code, qlonglong price);
-qlonglong lineCents(const QString& code, qlonglong price, qlonglong quantity);
+// A line's amount: the unit price in cents (a coffin's whole rands read as
+// cents by the unit rule of stock prices) times the quantity.
+qlonglong lineCents(qlonglong unitCents, qlonglong quantity);
 // A quantity as typed: digits only (at most six), else none.
 std::optional<qlonglong> quantity(const QString& typed);
 // An amount received as typed, in cents: a decimal number whose digits past
@@ -50,7 +48,7 @@ std::optional<qlonglong> receivedCents(const QString& typed);
 // An item of the operator's branch as the sale reads it.
 struct Item {
     QString code, description;
-    std::optional<qlonglong> price;   // SellPrice; none when it is not a whole number (of at most nine digits)
+    std::optional<qlonglong> price;   // SellPrice in cents; none when it holds no price
 };
 // The first row of the branch with that code, or with that barcode; one round trip.
 std::optional<Item> byCode(db::Connection& c, const QString& branch, const QString& code);
@@ -58,9 +56,9 @@ std::optional<Item> byBarcode(db::Connection& c, const QString& branch, const QS
 
 struct SaleLine {
     QString code, description;
-    qlonglong price = 0;      // as stored
+    qlonglong price = 0;      // of one item, in cents
     qlonglong quantity = 0;
-    qlonglong cents() const { return lineCents(code, price, quantity); }
+    qlonglong cents() const { return lineCents(price, quantity); }
 };
 qlonglong total(const std::vector<SaleLine>& lines);
 

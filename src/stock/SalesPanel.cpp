@@ -71,7 +71,7 @@ void SalesPan::writeGrid() {
         const sales::SaleLine* l = line ? &lines_[size_t(r - 1)] : nullptr;
         SalesGrid->setCell(0, r, line ? l->code : QString());
         SalesGrid->setCell(1, r, line ? l->description : QString());
-        SalesGrid->setCell(2, r, line ? sales::showUnitPrice(l->code, l->price) : QString());
+        SalesGrid->setCell(2, r, line ? sales::showAmount(l->price) : QString());
         SalesGrid->setCell(3, r, line ? QString::number(l->quantity) : QString());
         SalesGrid->setCell(4, r, line ? sales::showAmount(l->cents()) : QString());
     }
@@ -137,7 +137,7 @@ void SalesPan::showItem(const sales::Item& item) {
     }
     SaleRefusal->hide();
     cprice = *item.price;
-    Label677->setText(sales::showUnitPrice(item.code, cprice));
+    Label677->setText(sales::showAmount(cprice));
     if (!MaskEdit2->text().isEmpty()) showLineTotal();
 }
 
@@ -147,7 +147,7 @@ void SalesPan::showLineTotal() {
         Label689->clear();
         return;
     }
-    Label689->setText(sales::showAmount(sales::lineCents(chosen_->code, cprice, *q)));
+    Label689->setText(sales::showAmount(sales::lineCents(cprice, *q)));
 }
 
 void SalesPan::combobox15Change() {

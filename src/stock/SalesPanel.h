@@ -32,7 +32,7 @@ public:
     QPushButton *OkSale, *CancelSale;
     QLabel* SaleRefusal;              // why "Add" or "Ok" did nothing
 
-    // The running total in cents and the chosen item's price as stored.
+    // The running total and the chosen item's price, in cents.
     qlonglong totalsale = 0;
     qlonglong cprice = 0;
     bool stockScan = false;

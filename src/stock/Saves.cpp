@@ -1,9 +1,11 @@
 #include "stock/Saves.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <algorithm>
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
@@ -47,8 +49,8 @@ std::vector<ListRow> listRows(const db::Result& rows, bool withFloor) {
         l.onHand = QString::number(r.toInt(u"OnHand"));
         l.min = r.str(u"minstock");
         l.branch = r.str(u"Branch");
-        l.buyPrice = showPrice(r.str(u"BuyPrice"));
-        l.sellPrice = showPrice(r.str(u"SellPrice"));
+        l.buyPrice = showStored(stockprice::Column::Buy, code, r.str(u"BuyPrice"));
+        l.sellPrice = showStored(stockprice::Column::Sell, code, r.str(u"SellPrice"));
         if (withFloor) {
             l.floor = r.str(u"minfloor");
             if (!r.isNull(u"minfloor") && r.toInt(u"OnHand") > r.toInt(u"minfloor"))
@@ -59,10 +61,17 @@ std::vector<ListRow> listRows(const db::Result& rows, bool withFloor) {
     return out;
 }
 
-bool wholeNumber(const QString& t, int* n) {
-    bool ok = false;
-    *n = t.trimmed().toInt(&ok);
-    return ok;
+// Both prices, converted by the entry rule (cents), as the code's row stores
+// them; the refusal when one cannot be stored.
+QString storedPrices(const QString& code, const QString& buyCents, const QString& sellCents, QString* buy, QString* sell) {
+    if (!isCents(buyCents) || !isCents(sellCents)) return text::kPriceNotAmount;
+    const auto b = stockprice::stored(stockprice::Column::Buy, code, buyCents.toLongLong());
+    const auto s = stockprice::stored(stockprice::Column::Sell, code, sellCents.toLongLong());
+    if (!s && stockprice::inRands(stockprice::Column::Sell, code) && sellCents.toLongLong() % 100 != 0) return text::kCoffinRands;
+    if (!b || !s) return text::kPriceNotAmount;
+    *buy = *b;
+    *sell = *s;
+    return {};
 }
 
 }  // namespace
@@ -138,8 +147,9 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
         out.refusal = text::kAddNotThisBranch;
         return out;
     }
-    if (!isCents(n.buyPrice) || !isCents(n.sellPrice)) {
-        out.refusal = text::kPriceNotAmount;
+    QString buy, sell;
+    if (const QString why = storedPrices(n.code, n.buyPrice, n.sellPrice, &buy, &sell); !why.isEmpty()) {
+        out.refusal = why;
         return out;
     }
     QString digits;
@@ -150,7 +160,7 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
     // written in one statement, so two workstations cannot both add it.
     if (c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
                               "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
-               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, n.buyPrice, n.sellPrice, n.code}) == 0)
+               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, buy, sell, n.code}) == 0)
         out.refusal = text::kCodeExists;
     return out;
 }
@@ -180,13 +190,13 @@ Booked bookIn(db::Connection& c, const Session& s, const Booking& b) {
     if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
     if (blank(b.quantity)) return refuse(text::kNoAmount);
     if (blank(b.description)) return refuse(text::kNoDescription);
-    int quantity = 0;
-    if (!wholeNumber(b.quantity, &quantity)) return refuse(text::kNotWhole);
+    const auto quantity = stock::quantity(b.quantity);
+    if (!quantity) return refuse(text::kNotWhole);
     Line l;
     l.key = b.code;
     l.branch = b.branch;
-    l.change = quantity;
-    l.journal = Journal{b.quantity, b.description, b.date, {}, {}, {}, {}, {}, {}};
+    l.change = *quantity;
+    l.journal = Journal{QString::number(*quantity), b.description, b.date, {}, {}, {}, {}, {}, {}};
     for (const QString& item : b.items)
         if (!item.isEmpty()) l.newItems << item;
     out.refusal = refusable(c, [&] {
@@ -208,13 +218,13 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b) {
     if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
     if (blank(b.quantity)) return refuse(text::kNoAmount);
     if (blank(b.description)) return refuse(text::kNoDescription);
-    int quantity = 0;
-    if (!wholeNumber(b.quantity, &quantity)) return refuse(text::kNotWhole);
+    const auto quantity = stock::quantity(b.quantity);
+    if (!quantity) return refuse(text::kNotWhole);
     Line l;
     l.key = b.code;
     l.branch = b.branch;
-    l.change = -quantity;
-    l.journal = Journal{QStringLiteral("-") + b.quantity, b.description, b.date, {}, {}, {}, {}, {}, {}};
+    l.change = -*quantity;
+    l.journal = Journal{QStringLiteral("-") + QString::number(*quantity), b.description, b.date, {}, {}, {}, {}, {}, {}};
     l.item = b.item;
     l.itemUsed = QStringLiteral("Stock out :") + b.description;
     out.refusal = refusable(c, [&] {
@@ -226,19 +236,25 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b) {
     return out;
 }
 
-QString transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today) {
+Transferred transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today) {
+    Transferred out;
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
     if (t.item.isEmpty() || t.code.isEmpty() || t.from.isEmpty() || t.to.isEmpty() || t.amount.isEmpty() ||
         t.amount == QLatin1String("0"))
-        return text::kTransferIncomplete;
-    if (!s.granted(kTransferStock)) return text::kNoTransferRight;
-    if (t.from == t.to) return text::kSameBranch;
-    int amount = 0;
-    if (!wholeNumber(t.amount, &amount)) return text::kNotWhole;
+        return refuse(text::kTransferIncomplete);
+    if (!s.granted(kTransferStock)) return refuse(text::kNoTransferRight);
+    if (t.from == t.to) return refuse(text::kSameBranch);
+    const auto quantity = stock::quantity(t.amount);
+    if (!quantity) return refuse(text::kNotWhole);
+    const int amount = *quantity;
     Line from;
     from.key = t.code;
     from.branch = t.from;
     from.change = -amount;
-    from.journal = Journal{QStringLiteral("-") + t.amount,
+    from.journal = Journal{QStringLiteral("-") + QString::number(amount),
                            QStringLiteral("Transferred to ") + t.to + QStringLiteral(" branch by ") + s.UserName,
                            today, QStringLiteral("999"), t.ctnr, t.purord, t.pastnr, {}, {}};
     from.item = t.item;
@@ -246,15 +262,18 @@ QString transfer(db::Connection& c, const Session& s, const Transfer& t, const Q
     Line to = from;
     to.branch = t.to;
     to.change = amount;
-    to.journal->amount = t.amount;
+    to.journal->amount = QString::number(amount);
     to.journal->reason = QStringLiteral("Transferred from ") + t.from + QStringLiteral(" branch by ") + s.UserName;
     to.item.clear();
     to.itemTo.clear();
-    return refusable(c, [&] {
+    out.refusal = refusable(c, [&] {
         const auto p = post(c, s.UserName, {from, to});
         if (!p[0].found || !p[1].found) throw Refused{text::kStockCodeError};
         if (!p[0].itemMoved) throw Refused{text::itemGone(t.item, t.from)};
+        out.fromOnHand = p[0].onHand;
+        out.toOnHand = p[1].onHand;
     });
+    return out;
 }
 
 // --- built items ---
@@ -305,16 +324,18 @@ QString saveBill(db::Connection& c, const Session& s, const QString& code, const
 
 QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice) {
     if (!s.granted(kEditStock)) return text::kNoEditRight;
-    if (!isCents(buyPrice) || !isCents(sellPrice)) return text::kPriceNotAmount;
+    QString buy, sell;
+    if (const QString why = storedPrices(code, buyPrice, sellPrice, &buy, &sell); !why.isEmpty()) return why;
     return refusable(c, [&] {
-        if (c.exec(QStringLiteral("update stock set BuyPrice = ?, SellPrice = ? where StockCode = ?"), {buyPrice, sellPrice, code}) == 0)
+        if (c.exec(QStringLiteral("update stock set BuyPrice = ?, SellPrice = ? where StockCode = ?"), {buy, sell, code}) == 0)
             throw Refused{text::kSelectItem};
     });
 }
 
 // --- the inventory import ---
 
-Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file) {
+Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file,
+                         const std::function<bool(int, int)>& goOn) {
     Imported out;
     if (!s.granted(kEditStock)) {
         out.refusal = text::kNoEditRight;
@@ -330,36 +351,63 @@ Imported importInventory(db::Connection& c, const Session& s, const QString& bra
     };
     if (inv.badLine) return badLine(inv.badLine, inv.why);
     const auto& lengths = c.textLengths(QStringLiteral("stock"));
-    // A code twice in the file: its last quantity stands, its first description names a new row.
-    QJsonArray records;
-    QHash<QString, int> at;
+    std::vector<InventoryRecord> codes;
+    QHash<QString, size_t> at;
     for (const InventoryRecord& r : inv.records) {
         if (r.code.size() > lengths.value(QStringLiteral("stockcode"))) return badLine(r.line, QStringLiteral("its stock code is too long"));
         if (r.description.size() > lengths.value(QStringLiteral("description")))
             return badLine(r.line + 1, QStringLiteral("its description is too long"));
         const QString key = r.code.toLower();
         if (at.contains(key)) {
-            QJsonObject o = records[at.value(key)].toObject();
-            o.insert(QStringLiteral("q"), r.onHand);
-            records[at.value(key)] = o;
+            InventoryRecord& first = codes[at.value(key)];
+            first.onHand = r.onHand;
+            first.line = r.line;
             continue;
         }
-        at.insert(key, int(records.size()));
-        records.append(QJsonObject{{QStringLiteral("c"), r.code}, {QStringLiteral("q"), r.onHand}, {QStringLiteral("d"), r.description}});
+        at.insert(key, codes.size());
+        codes.push_back(r);
     }
-    if (records.isEmpty()) return out;
-    const QString json = QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
-    const QString table = QStringLiteral("json_table(?, '$[*]' columns (c varchar(255) path '$.c', q int path '$.q', "
-                                         "d varchar(255) path '$.d')) j");
-    out.refusal = refusable(c, [&] {
-        out.updated = int(c.exec(QStringLiteral("update stock s join ") + table +
-                                     QStringLiteral(" on s.StockCode = j.c set s.OnHand = j.q where s.Branch = ?"),
-                                 {json, branch}));
-        out.added = int(c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, built, SellPrice, BuyPrice) "
-                                              "select j.c, j.d, j.q, ?, ?, 'N', '1', '1' from ") +
+    out.codes = int(codes.size());
+    const QString reason = QStringLiteral("Stock count imported from ") + QFileInfo(file).fileName();
+    const QString table = QStringLiteral("json_table(?, '$[*]' columns (c varchar(255) path '$.c', d varchar(255) path '$.d')) j");
+    for (size_t from = 0; from < codes.size(); from += kImportPortion) {
+        if (goOn && !goOn(out.done, out.codes)) {
+            out.cancelled = true;
+            return out;
+        }
+        const size_t to = std::min(codes.size(), from + kImportPortion);
+        QJsonArray fresh;
+        std::vector<Line> lines;
+        for (size_t k = from; k < to; ++k) {
+            const InventoryRecord& r = codes[k];
+            fresh.append(QJsonObject{{QStringLiteral("c"), r.code}, {QStringLiteral("d"), r.description}});
+            Line l;
+            l.key = r.code;
+            l.branch = branch;
+            l.count = r.onHand;
+            l.journal = Journal{{}, reason, {}, {}, {}, {}, {}, {}, {}};
+            lines.push_back(l);
+        }
+        const QString json = QString::fromUtf8(QJsonDocument(fresh).toJson(QJsonDocument::Compact));
+        int added = 0, changed = 0;
+        out.refusal = refusable(c, [&] {
+            // A new row holds nothing until its count is posted.
+            added = int(c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, built, SellPrice, BuyPrice) "
+                                              "select j.c, j.d, 0, ?, ?, 'N', '1', '1' from ") +
                                    table + QStringLiteral(" where not exists (select 1 from stock s where s.StockCode = j.c and s.Branch = ?)"),
                                {s.UserName, branch, json, branch}));
-    });
+            changed = 0;
+            for (const Posted& p : post(c, s.UserName, lines)) {
+                if (!p.found) throw Refused{QStringLiteral("A stock row of %1 went while it was counted. Start the import again.").arg(branch)};
+                if (p.change != 0) ++changed;
+            }
+        });
+        if (!out.refusal.isEmpty()) return out;
+        out.added += added;
+        out.changed += changed;
+        out.done = int(to);
+        out.lastLine = codes[to - 1].line;
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ inline const QString kNoTransferRight = QStringLiteral("You may not transfer sto
 inline const QString kNotThisBranch = QStringLiteral("Can not accept stock for this branch !");
 inline const QString kNoAmount = QStringLiteral("You must enter an amount !");
 inline const QString kNoDescription = QStringLiteral("You must enter a description !");
-inline const QString kNotWhole = QStringLiteral("The quantity must be a whole number !");
+inline const QString kNotWhole = QStringLiteral("The quantity must be a whole number above 0, such as 5 !");
 inline const QString kStockNumberWrong = QStringLiteral("Stock number wrong !");
 inline const QString kStockCodeError = QStringLiteral("Stock Code Error !");
 inline const QString kSameBranch = QStringLiteral("Can not transfer stock to the same branch !");
@@ -33,6 +34,7 @@ inline const QString kCodeExists = QStringLiteral("Stock Code Allreay Exists");
 inline const QString kAddNotThisBranch = QStringLiteral("You may not add stock for this branch.");
 inline const QString kAddTooShort = QStringLiteral("The code needs 3 characters and the description 6 or more.");
 inline const QString kPriceNotAmount = QStringLiteral("A price must be an amount such as 12.50 !");
+inline const QString kCoffinRands = QStringLiteral("A coffin's sales price is whole rands, such as 4500 !");
 inline const QString kOnHandNotZero = QStringLiteral("Stock On Hand must be 0 to erase");
 inline const QString kNotHeld = QStringLiteral("This branch does not hold that stock code.");
 inline const QString kNotSure = QStringLiteral("Tick \"I Am Sure\" to erase.");
@@ -72,7 +74,7 @@ std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QSt
 struct NewItem {
     QString code, onHand, description;
     QString branch;            // as chosen (the branch rule)
-    QString buyPrice, sellPrice;   // converted by the entry rule
+    QString buyPrice, sellPrice;   // converted by the entry rule (cents)
 };
 struct Added {
     QString refusal;
@@ -101,7 +103,11 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b);
 struct Transfer {
     QString code, from, to, amount, item, ctnr, purord, pastnr;
 };
-QString transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today);
+struct Transferred {
+    QString refusal;
+    int fromOnHand = 0, toOnHand = 0;   // after the transfer
+};
+Transferred transfer(db::Connection& c, const Session& s, const Transfer& t, const QDate& today);
 
 // --- built items ---
 
@@ -115,16 +121,29 @@ QString saveBill(db::Connection& c, const Session& s, const QString& code, const
 
 // --- prices ---
 
-// Both prices (converted) on every branch's row of the code.
+// Both prices (converted by the entry rule, cents) on every branch's row of
+// the code, stored by the unit rule.
 QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice);
 
 // --- the inventory import ---
 
 struct Imported {
     QString refusal;
-    int updated = 0, added = 0;
+    int codes = 0;             // the file's codes (a code twice counts once)
+    int done = 0;              // of them counted
+    int changed = 0, added = 0;
+    int lastLine = 0;          // the file's line of the last code counted
+    bool cancelled = false;
 };
-// Sets the quantities of the branch's codes and adds the rows it lacks; `file` names the file in the refusals.
-Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file);
+// Counts the branch's codes: each code's count is posted as its difference
+// from the quantity on hand, with its journal row ("Stock count imported from
+// <file name>"); a code the branch lacks gets its row first (prices 1, not
+// built). A code twice in the file: its last count stands, its first
+// description names a new row. The codes go in portions, each its own save;
+// before each, `goOn(done, codes)` says whether to go on. `file` names the
+// file in the refusals.
+Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file,
+                         const std::function<bool(int done, int codes)>& goOn = {});
+inline constexpr int kImportPortion = 250;
 
 }  // namespace stock

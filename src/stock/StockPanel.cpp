@@ -173,9 +173,16 @@ void StockMain::Maintenance1Click() {
         if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         Label2610->setText(stock::loadingText(0));
         ui::pump();
+        listBranch_.reset();
         fill(*StockGrid, Label2610, stock::listForOperator(w.db(), s), true);
         Label2610->clear();
     });
+}
+
+void StockMain::reloadList() {
+    clearItemRows(*StockGrid, 11);
+    if (listBranch_) fill(*StockGrid, nullptr, stock::listForBranch(w.db(), *listBranch_), false);
+    else fill(*StockGrid, nullptr, stock::listForOperator(w.db(), w.session), true);
 }
 
 void StockMain::combobox23Change() {
@@ -185,6 +192,7 @@ void StockMain::combobox23Change() {
         w.openPanel(this);
         if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         const QString branch = ComboBox23->currentIndex() < 0 ? QString() : ComboBox23->currentText();
+        listBranch_ = branch;
         fill(*StockGrid, nullptr, stock::listForBranch(w.db(), branch), false);
     });
 }
@@ -254,8 +262,12 @@ void StockMain::saving(const QString& what, QWidget* panel, const std::function<
 
 void StockMain::setOnHand(const QString& code, const QString& branch, int onHand) {
     for (int r = 1; r < StockGrid->rowCount(); ++r)
-        if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0 && StockGrid->cell(4, r) == branch)
+        if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0 && StockGrid->cell(4, r) == branch) {
             StockGrid->setCell(2, r, QString::number(onHand));
+            // The surplus over the floor follows the quantity.
+            const QString floor = StockGrid->cell(8, r);
+            if (!floor.isEmpty()) StockGrid->setCell(9, r, onHand > floor.toInt() ? QString::number(onHand - floor.toInt()) : QString());
+        }
 }
 
 void StockMain::removeListRow(int row) {

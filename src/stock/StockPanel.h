@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Shell;
 class QCheckBox;
@@ -15,6 +16,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 namespace ui { class StringGrid; }
 
@@ -92,7 +94,8 @@ public:
     QLineEdit* Edit170;
     QComboBox* ComboBox28;
     QLabel* ImpMsg;
-    QPushButton *StartImp, *CanStockImp;
+    QProgressBar* ImpProgress;                     // shown while an import runs
+    QPushButton *StartImp, *CanStockImp;           // "Cancel" stops a running import
 
     void Maintenance1Click();
     void combobox23Change();
@@ -156,6 +159,10 @@ private:
     void writeHeadings();
     void removeListRow(int row);
     void setOnHand(const QString& code, const QString& branch, int onHand);
+    // Fills the list again as it was last chosen (the operator's rows or the branch filter's).
+    void reloadList();
+    std::optional<QString> listBranch_;            // the filter's branch ("" all); none: the operator's rows
+    bool importing_ = false, cancelImport_ = false;
     int billRows() const;
     // Runs a save of several rows: a database error is told as that save's
     // ("The transfer was not saved: ..."), and a save that may have been

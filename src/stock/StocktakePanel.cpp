@@ -86,6 +86,8 @@ void StocktakePanel::countExit(int row) {
 
 void StocktakePanel::Button419Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // The right as the counts are recorded, not only as the menu showed.
+        if (!trial_ && !w.session.granted(st::kStocktakeRight)) return dialogs::message(st::kNoRightText);
         Button419->setEnabled(false);
         struct Enable {
             QPushButton* b;

@@ -50,6 +50,8 @@ Listing open(db::Connection& c, const QString& user, const QString& branch, bool
 Listing record(db::Connection& c, const QString& user, const QString& branch, bool trial, const std::vector<Count>& counts,
                const QDate& today);
 
+// A real count without the "Stocktake" right (a trial needs none).
+inline const QString kNoRightText = QStringLiteral("You may not record stocktakes (\"Stocktake\"): nothing was recorded.");
 // What the operator reads when a stocktake does not open.
 QString noMarkersText(const QString& branch);
 extern const QString kMondayText;

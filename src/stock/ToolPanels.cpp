@@ -4,6 +4,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
@@ -72,9 +73,12 @@ void StockMain::buildImport() {
     ui::title(p, "Panel10Title", QStringLiteral("Import Stock"), 12, 8, 11);
     Edit170 = ui::captionLeft(p, QStringLiteral("FileName"), ui::edit(p, "Edit170", 100, 40, 290));
     ComboBox28 = ui::captionLeft(p, QStringLiteral("Branch"), list(p, "ComboBox28", 100, 68));
-    ImpMsg = ui::label(p, "ImpMsg", QString(), 16, 100, 390, 80);
+    ImpMsg = ui::label(p, "ImpMsg", QString(), 16, 100, 390, 60);
     ImpMsg->setWordWrap(true);
     ImpMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImpProgress = ui::make<QProgressBar>(p, "ImpProgress");
+    ImpProgress->setGeometry(16, 164, 390, 18);
+    ImpProgress->hide();
     StartImp = ui::button(p, "StartImp", QStringLiteral("Start"), 240, 192);
     CanStockImp = ui::button(p, "CanStockImp", QStringLiteral("Cancel"), 325, 192);
     ui::onClick(StartImp, [this] { StartImpClick(); });
@@ -224,8 +228,8 @@ void StockMain::combobox16Change() {
         const auto row = ComboBox16->currentIndex() < 0 ? std::nullopt
                                                         : stock::find(w.db(), {stock::By::Code, ComboBox16->currentText(), {}});
         Label684->setText(row ? row->description : QString());
-        Edit63->setText(row ? stock::showPrice(row->buyPrice) : QString());
-        Edit64->setText(row ? stock::showPrice(row->sellPrice) : QString());
+        Edit63->setText(row ? stock::showStored(stockprice::Column::Buy, row->code, row->buyPrice) : QString());
+        Edit64->setText(row ? stock::showStored(stockprice::Column::Sell, row->code, row->sellPrice) : QString());
     });
 }
 
@@ -291,7 +295,11 @@ void StockMain::ImpStockClick() {
 }
 
 void StockMain::CanStockImpClick() {
-    w.guard(__PRETTY_FUNCTION__, [&] { Panel10->hide(); });
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        // While an import runs, Cancel stops it after the portion under way.
+        if (importing_) cancelImport_ = true;
+        else Panel10->hide();
+    });
 }
 
 void StockMain::StartImpClick() {
@@ -304,12 +312,73 @@ void StockMain::StartImpClick() {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return ImpMsg->setText(QStringLiteral("The inventory file %1 can not be read: %2. Nothing was imported.").arg(path, f.errorString()));
-        const stock::Inventory inv = stock::readInventory(f.readAll());
-        saving(QStringLiteral("The stock import"), Panel10, [&] {
-            const stock::Imported done = stock::importInventory(w.db(), w.session, branch, inv, path);
-            if (!done.refusal.isEmpty()) return ImpMsg->setText(done.refusal);
+        // The size before a byte is read: a file of millions of lines would hold the window for minutes.
+        int maxMB = w.session.config.integer(QStringLiteral("MaxStockImportMB"));
+        if (maxMB <= 0) maxMB = 5;
+        if (f.size() > qint64(maxMB) * 1024 * 1024)
+            return ImpMsg->setText(QStringLiteral("The inventory file %1 is %2 MB: an import is limited to %3 MB (MaxStockImportMB in "
+                                                  "hvx.conf). Nothing was imported.")
+                                       .arg(path, QString::number(double(f.size()) / (1024 * 1024), 'f', 1))
+                                       .arg(maxMB));
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return ImpMsg->setText(QStringLiteral("The inventory file %1 can not be read: %2. Nothing was imported.").arg(path, f.errorString()));
+        const stock::Inventory inv = stock::readInventory(bytes);
+
+        importing_ = true;
+        cancelImport_ = false;
+        StartImp->setEnabled(false);
+        ImpProgress->setValue(0);
+        ImpProgress->show();
+        struct Running {
+            StockMain* m;
+            ~Running() {
+                m->importing_ = false;
+                m->StartImp->setEnabled(true);
+                m->ImpProgress->hide();
+            }
+        } running{this};
+        int counted = 0, codes = 0;
+        auto goOn = [&](int done, int total) {
+            counted = done;
+            codes = total;
+            ImpProgress->setMaximum(std::max(total, 1));
+            ImpProgress->setValue(done);
+            ImpMsg->setText(QStringLiteral("Counting %1 stock codes of %2 ... %3 done.").arg(total).arg(branch).arg(done));
             ui::setColor(ImpMsg, "black");
-            ImpMsg->setText(QStringLiteral("%1 stock codes of %2 set, %3 added.").arg(done.updated).arg(branch).arg(done.added));
-        });
+            ui::pump();
+            return !cancelImport_;
+        };
+        stock::Imported done;
+        try {
+            done = stock::importInventory(w.db(), w.session, branch, inv, path, goOn);
+        } catch (const db::Error& e) {
+            w.report(db::explainSave(e, QStringLiteral("The stock import")));
+            ui::setRed(ImpMsg);
+            // Counts post differences: a second run counts each code once, whatever the first left.
+            const QString rest = e.outcomeUnknown() ? QStringLiteral("The stock codes from %1 on may or may not have been counted. Start the "
+                                                                     "import again: it counts each code once, whatever was saved.")
+                                                          .arg(counted + 1)
+                                                    : QStringLiteral("The stock codes from %1 on were not counted. Start the import again "
+                                                                     "to count them.")
+                                                          .arg(counted + 1);
+            ImpMsg->setText((counted ? QStringLiteral("The first %1 of %2 stock codes were counted. ").arg(counted).arg(codes) : QString()) + rest);
+            if (counted) reloadList();
+            return;
+        }
+        if (done.done > 0) reloadList();
+        if (!done.refusal.isEmpty()) {
+            ui::setRed(ImpMsg);
+            return ImpMsg->setText(done.done ? done.refusal + QStringLiteral(" The first %1 of %2 stock codes were counted.").arg(done.done).arg(done.codes)
+                                             : done.refusal);
+        }
+        if (done.cancelled) {
+            ui::setColor(ImpMsg, "black");
+            return ImpMsg->setText(QStringLiteral("Cancelled: %1 of %2 stock codes of %3 were counted (to line %4), %5 of them changed and %6 "
+                                                  "added. Start the import again to count the rest.")
+                                       .arg(done.done).arg(done.codes).arg(branch).arg(done.lastLine).arg(done.changed).arg(done.added));
+        }
+        ui::setGreen(ImpMsg);
+        ImpMsg->setText(QStringLiteral("%1 stock codes of %2 counted: %3 changed, %4 added.").arg(done.codes).arg(branch).arg(done.changed).arg(done.added));
     });
 }

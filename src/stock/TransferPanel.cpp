@@ -320,6 +320,7 @@ void StockTransPanel::Button560Click() {
                 ref_ = made.tranid;
                 TransHistory->setPlainText(made.history);
                 TransHistory->setReadOnly(true);
+                ComboBox248Change();
                 return say(DetailMsg, tr::text::saved(made.tranid), false);
             }
             tr::Assignment a;
@@ -339,6 +340,7 @@ void StockTransPanel::Button560Click() {
                 storedVehicle_ = a.vehicle;
             }
             TransDetail->hide();
+            ComboBox248Change();
         } catch (const db::Error& e) {
             w.report(db::explainSave(e, QStringLiteral("The transfer request")));
             if (e.outcomeUnknown()) TransDetail->hide();
@@ -456,6 +458,7 @@ void StockTransPanel::Button566Click() {
         const QString refused = tr::cancel(w.db(), w.session, ref_);
         if (!refused.isEmpty()) return say(DetailMsg, refused, true);
         TransDetail->hide();
+        ComboBox248Change();
     });
 }
 
@@ -521,6 +524,8 @@ void StockTransPanel::Button565Click() {
         setLine(CompletedLine, QStringLiteral("Completed by : ") + w.session.UserName + QStringLiteral(" on ") + whenText(sysinfo::now()));
         for (QCheckBox* c : Checks) c->setEnabled(false);
         if (completed) TransDetail->hide();
+        // A completed or damaged request leaves "Waiting".
+        ComboBox248Change();
     });
 }
 

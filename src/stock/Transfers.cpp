@@ -182,6 +182,10 @@ Created create(db::Connection& c, const Session& s, const NewRequest& n, const Q
 
 Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
     Assigned out;
+    if (!s.granted(kTransferItem) && !s.granted(kTransferDriver)) {
+        out.refusal = text::kNoAssignRight;
+        return out;
+    }
     out.item = s.granted(kTransferItem) && !a.item.isEmpty() && a.item != a.storedItem;
     out.driver = s.granted(kTransferDriver) && !a.driver.isEmpty() && !a.vehicle.isEmpty() &&
                  (a.driver != a.storedDriver || a.vehicle != a.storedVehicle);

@@ -89,6 +89,7 @@ inline const QString kNoBoxes = QStringLiteral("Tick the checks that were done."
 inline const QString kCancelled = QStringLiteral("This transfer was cancelled: its inspections can not be signed off.");
 inline const QString kNoVehicle = QStringLiteral("Assign a driver and vehicle before the coffin inspection.");
 inline const QString kNoCancelRight = QStringLiteral("You may not cancel transfers.");
+inline const QString kNoAssignRight = QStringLiteral("You may not assign the stock item or the driver of transfers (\"Transfer Item\", \"Transfer driver\").");
 inline const QString kStepSigned = QStringLiteral("This inspection was signed off already.");
 QString gone(qlonglong tranid);
 QString saved(qlonglong tranid);

@@ -122,9 +122,14 @@ CREATE TABLE IF NOT EXISTS stockbuilt (
 -- code or description and branch, the first by key, or by key), changes
 -- OnHand relatively, writes its journal row with the quantity after it, and
 -- inserts, uses or moves its serial items; a line whose item is no longer in
--- stock at the row's branch posts nothing. The answer is one JSON array, an
+-- stock at the row's branch posts nothing. A line with a count instead of a
+-- change (an inventory count) posts the difference between the count and
+-- the quantity on hand, and nothing when there is none. The quantity after
+-- a line is taken from its own UPDATE, so a call outside a transaction never
+-- journals another workstation's quantity. The answer is one JSON array, an
 -- entry a line: the row found (tranid NULL: none), the quantity after the
--- line (as it stands when its item did not move) and whether its item moved.
+-- line (as it stands when its item did not move), whether its item moved and
+-- the change posted.
 CREATE PROCEDURE stock_post(IN p_user VARCHAR(100), IN p_lines LONGTEXT)
 BEGIN
   DECLARE i INT DEFAULT 0;
@@ -141,6 +146,7 @@ BEGIN
   DECLARE v_onhand INT;
   DECLARE v_item VARCHAR(255);
   DECLARE v_itemok INT;
+  DECLARE v_count INT;
   WHILE i < n DO
     SET v_line = JSON_EXTRACT(p_lines, CONCAT('$[', i, ']'));
     SET v_by = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.by'));
@@ -148,7 +154,9 @@ BEGIN
     SET v_branch = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.branch'));
     SET v_change = COALESCE(JSON_EXTRACT(v_line, '$.change'), 0);
     SET v_item = JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.item'));
+    SET v_count = JSON_EXTRACT(v_line, '$.count');
     SET v_tranid = NULL, v_code = NULL, v_rowbranch = NULL, v_onhand = NULL, v_itemok = NULL;
+    SET @stock_post_after = NULL, @stock_post_change = NULL;
     IF v_by = 'c' THEN
       SET v_tranid = (SELECT tranid FROM stock WHERE StockCode = v_key AND Branch = v_branch ORDER BY tranid LIMIT 1);
     ELSEIF v_by = 'd' THEN
@@ -167,27 +175,36 @@ BEGIN
         SET v_itemok = ROW_COUNT();
       END IF;
       IF v_itemok IS NULL OR v_itemok = 1 THEN
-        UPDATE stock SET OnHand = OnHand + v_change,
+        -- The change (a count's difference) and the quantity after it are
+        -- read from the row as this statement changes it.
+        UPDATE stock SET OnHand = (@stock_post_after := OnHand +
+              (@stock_post_change := IF(v_count IS NULL, v_change, v_count - OnHand))),
             canuse = IF(JSON_CONTAINS_PATH(v_line, 'one', '$.canuse'),
               IF(JSON_TYPE(JSON_EXTRACT(v_line, '$.canuse')) = 'NULL', NULL, JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.canuse'))), canuse)
           WHERE tranid = v_tranid;
-        SET v_onhand = (SELECT OnHand FROM stock WHERE tranid = v_tranid);
-        IF JSON_CONTAINS_PATH(v_line, 'one', '$.newItems') THEN
+        SET v_onhand = @stock_post_after, v_change = @stock_post_change;
+        -- The row went between finding it and changing it: not found.
+        IF v_onhand IS NULL THEN
+          SET v_tranid = NULL, v_code = NULL, v_rowbranch = NULL;
+        ELSEIF JSON_CONTAINS_PATH(v_line, 'one', '$.newItems') THEN
           INSERT INTO stockitem (stockcode, description, itemnr, daterec, branch)
             SELECT s.StockCode, s.Description, j.nr, current_timestamp, s.Branch
             FROM stock s JOIN JSON_TABLE(JSON_EXTRACT(v_line, '$.newItems'), '$[*]' COLUMNS (nr VARCHAR(255) PATH '$')) j
             WHERE s.tranid = v_tranid;
         END IF;
-        IF JSON_CONTAINS_PATH(v_line, 'one', '$.vehreg') THEN
+        IF v_onhand IS NULL THEN
+          SET v_change = 0;
+        ELSEIF JSON_CONTAINS_PATH(v_line, 'one', '$.vehreg') THEN
           INSERT INTO stockmove (StockCode, MoveAmount, Description, MoveDate, `User`, vehreg, stockbef, stockaft, vehkm)
             VALUES (v_code, JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.amount')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.reason')),
               COALESCE(JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.date')), current_timestamp), p_user,
               JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.vehreg')), v_onhand - v_change, v_onhand,
               JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.vehkm')));
-        ELSEIF JSON_CONTAINS_PATH(v_line, 'one', '$.reason') THEN
+        ELSEIF JSON_CONTAINS_PATH(v_line, 'one', '$.reason') AND (v_count IS NULL OR v_change <> 0) THEN
           INSERT INTO stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, ReceiptNr, ctnr,
               purord, pastnr)
-            VALUES (v_code, JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.amount')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.reason')),
+            VALUES (v_code, COALESCE(JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.amount')), CAST(v_change AS CHAR)),
+              JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.reason')),
               COALESCE(JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.date')), current_timestamp), v_rowbranch, v_onhand, p_user,
               JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.receipt')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.ctnr')),
               JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.purord')), JSON_UNQUOTE(JSON_EXTRACT(v_line, '$.pastnr')));
@@ -197,7 +214,7 @@ BEGIN
       END IF;
     END IF;
     SET v_out = JSON_ARRAY_APPEND(v_out, '$', JSON_OBJECT('tranid', v_tranid, 'code', v_code, 'branch', v_rowbranch,
-      'onhand', v_onhand, 'itemok', v_itemok));
+      'onhand', v_onhand, 'itemok', v_itemok, 'change', IF(v_onhand IS NULL OR (v_itemok IS NOT NULL AND v_itemok <> 1), 0, v_change)));
     SET i = i + 1;
   END WHILE;
   SELECT v_out AS posted;

@@ -46,10 +46,10 @@ protected:
 };
 
 TEST_F(ExtrasTest, TheUpgradeCoffinIsHeldToItsPricesUnlessTheUserMayOverride) {
-    db().exec(QStringLiteral("update stock set SellPrice = '4200.00', minsell = '3000.00', maxsell = '5000.00' where StockCode = 'CF002'"));
+    db().exec(QStringLiteral("update stock set SellPrice = '4200', minsell = '3000.00', maxsell = '5000.00' where StockCode = 'CF002'"));
     // Another branch's row of the same coffin does not price this branch's.
     givenStockQty(QStringLiteral("CF002"), QStringLiteral("Castry"), QStringLiteral("Oak Casket Deluxe"), 1);
-    db().exec(QStringLiteral("update stock set SellPrice = '1.00', minsell = '1.00', maxsell = '2.00' where StockCode = 'CF002' and Branch = 'Castry'"));
+    db().exec(QStringLiteral("update stock set SellPrice = '1', minsell = '1.00', maxsell = '2.00' where StockCode = 'CF002' and Branch = 'Castry'"));
     pageThree();
     v->OldCoffinam->setText(QStringLiteral("1850"));
     upgradeCoffin(QStringLiteral("Oak Casket Deluxe"));

@@ -42,11 +42,13 @@ TEST_F(GoodsTest, TheCoffinAmountKeepsWithinItsLimitsUnlessTheUserMayOverride) {
 }
 
 TEST_F(GoodsTest, ShroudAndFlowerPricesAndMinimums) {
-    db().exec(QStringLiteral("update stock set SellPrice = '180', minsell = '100' where StockCode = 'SH001'"));
-    db().exec(QStringLiteral("update stock set SellPrice = '450', minsell = '150' where StockCode = 'FR001'"));
+    // Stock prices are cents, a coffin's selling price whole rands: a shroud
+    // at 18000 is R180.
+    db().exec(QStringLiteral("update stock set SellPrice = '18000', minsell = '100' where StockCode = 'SH001'"));
+    db().exec(QStringLiteral("update stock set SellPrice = '45000', minsell = '150' where StockCode = 'FR001'"));
     arrange();
     rules()->ShroudExit();
-    EXPECT_EQ(v->ShroudAm->text(), QStringLiteral("180"));
+    EXPECT_EQ(v->ShroudAm->text(), QStringLiteral("180.00"));
     struct Case { const char* typed; const char* held; };
     for (const Case& c : {Case{"80", "100"}, Case{"120", "120"}, Case{"99.50", "100"}, Case{"100", "100"}}) {
         v->ShroudAm->setText(QString::fromLatin1(c.typed));
@@ -61,7 +63,7 @@ TEST_F(GoodsTest, ShroudAndFlowerPricesAndMinimums) {
     // A stock code typed into the flowers takes its price as the amount changes.
     v->Flower->setEditText(QStringLiteral("FR001"));
     v->FlowerAm->setText(QStringLiteral("1"));
-    EXPECT_EQ(v->FlowerAm->text(), QStringLiteral("450"));
+    EXPECT_EQ(v->FlowerAm->text(), QStringLiteral("450.00"));
 }
 
 TEST_F(GoodsTest, MortuaryAmountAndLoweringCharge) {

@@ -68,7 +68,7 @@ TEST_F(PageThreeTest, TheUpgradeCoffinTakesItsPriceWithinItsLimits) {
     v->NextP2Click();
     v->ComboBox105->setCurrentIndex(v->ComboBox105->findText(QStringLiteral("Oak Casket Deluxe")));
     v->combobox105Change();
-    EXPECT_EQ(v->Edit406->text(), QStringLiteral("4200"));
+    EXPECT_EQ(v->Edit406->text(), QStringLiteral("4200.00"));
     EXPECT_EQ(v->Label1927->text(), QStringLiteral("3420.00"));
     struct Case { const char* typed; const char* held; };
     for (const Case& c : {Case{"2500", "3000.00"}, Case{"9000.00", "5000.00"}, Case{"4100", "4100.00"}}) {

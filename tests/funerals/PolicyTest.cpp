@@ -201,7 +201,7 @@ TEST_F(PolicyTest, EveryCoffinPriceAndTheStockPrice) {
 
     // A coffin of the list the prices lack: its selling price, kept as the limit copies too.
     givenStock(QStringLiteral("CF777"), QStringLiteral("Castry"), QStringLiteral("Oak Casket"));
-    db().exec(QStringLiteral("update stock set SellPrice = '5200.00' where StockCode = 'CF777'"));
+    db().exec(QStringLiteral("update stock set SellPrice = '5200' where StockCode = 'CF777'"));
     v->Coffin->addItem(QStringLiteral("Oak Casket"));
     choose(v->Coffin, QStringLiteral("Oak Casket"));
     int ran = 0;

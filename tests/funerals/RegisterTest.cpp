@@ -200,9 +200,16 @@ TEST_F(RegisterTest, ASpecialCoffinIsNumberedFromTheSharedCounter) {
     EXPECT_TRUE(red(r->Label2086));
     EXPECT_TRUE(db().query(QStringLiteral("select 1 from stock where StockCode like 'CFSP%'")).empty());
 
+    // A coffin's selling price is stored in whole rands.
     r->Edit595->setText(QStringLiteral("Oak casket, brass handles"));
-    r->Edit596->setText(QStringLiteral("4500.00"));
     r->ComboBox168->setCurrentText(QStringLiteral("Castry"));
+    for (const char* price : {"4500.50", "abc", "0.00"}) {
+        r->Edit596->setText(QString::fromLatin1(price));
+        r->Button390->click();
+        EXPECT_EQ(r->Label2086->text(), QStringLiteral("Nothing was created: type a selling price in whole rands, such as 4500.")) << price;
+    }
+    EXPECT_TRUE(db().query(QStringLiteral("select 1 from stock where StockCode like 'CFSP%'")).empty());
+    r->Edit596->setText(QStringLiteral("4500.00"));
     r->Button390->click();
     EXPECT_EQ(r->Label2086->text(), QStringLiteral("Special order 0 created."));
     EXPECT_FALSE(red(r->Label2086));
@@ -211,7 +218,9 @@ TEST_F(RegisterTest, ASpecialCoffinIsNumberedFromTheSharedCounter) {
     EXPECT_EQ(row.str(u"Branch"), QStringLiteral("Castry"));
     EXPECT_EQ(row.toInt(u"OnHand"), 1);
     EXPECT_EQ(row.str(u"built"), QStringLiteral("N"));
+    EXPECT_EQ(row.str(u"SellPrice"), QStringLiteral("4500"));
     EXPECT_EQ(row.str(u"minsell"), QStringLiteral("4500.00"));
+    EXPECT_EQ(row.str(u"maxsell"), QStringLiteral("4500.00"));
     EXPECT_TRUE(row.isNull(u"canuse"));
     const db::Result counters = db().query(QStringLiteral("select distinct specialord from branch"));
     ASSERT_EQ(counters.size(), 1u);

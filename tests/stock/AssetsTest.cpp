@@ -161,6 +161,9 @@ TEST_F(AssetsTest, AnEditMovesTheAssetOnceAndRefusesANumberInUse) {
     a->Button77Click();
     EXPECT_TRUE(a->Panel7->isHidden());
     EXPECT_EQ(moves(), QStringLiteral("X1/Castry/Borelo/Mike Manager"));
+    // Moved away, it leaves Borelo's list and stands in Castry's.
+    EXPECT_EQ(numbers(), QStringList{QStringLiteral("X2")});
+    filter(QStringLiteral("Castry"));
     a->StringGrid3SelectCell(1, rowOf(QStringLiteral("X1")));
     a->Button77Click();
     EXPECT_EQ(moves(), QStringLiteral("X1/Castry/Borelo/Mike Manager"));
@@ -168,6 +171,7 @@ TEST_F(AssetsTest, AnEditMovesTheAssetOnceAndRefusesANumberInUse) {
               QStringLiteral("only a serial"));
 
     const QString before = db().query(QStringLiteral("select group_concat(AssetNr order by TranId) as n from asset")).first().str(u"n");
+    filter(QStringLiteral("Borelo"));
     a->StringGrid3SelectCell(1, rowOf(QStringLiteral("X2")));
     a->Edit160->setText(QStringLiteral("X1"));
     a->ComboBox21->setEditText(QStringLiteral("IT"));
@@ -185,6 +189,16 @@ TEST_F(AssetsTest, AnEditMovesTheAssetOnceAndRefusesANumberInUse) {
     a->Button77Click();
     EXPECT_EQ(a->AssetMsg->text(), as::text::kNoAsset);
     EXPECT_EQ(count(QStringLiteral("select count(*) from asset where AssetNr = 'X9'")), 0);
+
+    // The right withdrawn while the register is open: the save says so and writes nothing.
+    a->StringGrid3SelectCell(1, rowOf(QStringLiteral("X2")));
+    a->ComboBox21->setEditText(QStringLiteral("Castry"));
+    win->session.SecureString[as::kAssetRight] = QLatin1Char('0');
+    a->Button77Click();
+    EXPECT_EQ(a->AssetMsg->text(), as::text::kNoRight);
+    EXPECT_FALSE(a->Panel7->isHidden());
+    EXPECT_EQ(db().query(QStringLiteral("select Branch from asset where AssetNr = 'X2'")).first().str(u"Branch"), QStringLiteral("Borelo"));
+    EXPECT_EQ(moves(), QStringLiteral("X1/Castry/Borelo/Mike Manager"));
 }
 
 TEST_F(AssetsTest, TheReportPrintsAndFilesTheListedAssets) {

@@ -242,6 +242,29 @@ TEST_F(CatalogueTest, AnUploadThatCannotBeStoredStoresNothingAndSaysWhy) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from stockpic")), 0);
         EXPECT_FALSE(c->Panel31->isHidden());
     }
+    // A picture the server could not take in one packet is refused before a
+    // byte is read or sent, naming both sizes: here the server's own limit,
+    // read at login, under a MaxUploadMB raised above it.
+    const qint64 packet = db().query(QStringLiteral("select @@max_allowed_packet as p")).first().toInt(u"p");
+    EXPECT_EQ(win->session.maxPacket, packet);
+    win->session.config.set(QStringLiteral("MaxUploadMB"), QString::number(packet / (1024 * 1024) + 100));
+    const QString huge = QDir(tmp->path()).filePath(QStringLiteral("huge.jpg"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(packet + 1024 * 1024));   // sparse
+    }
+    const quint64 statements = win->db().stats().statements;
+    upload(QStringLiteral("Pine Casket"), QStringLiteral("pine.jpg"), huge);
+    EXPECT_EQ(c->UploadMessage->text(), QStringLiteral("%1 is %2 MB: the database server takes at most %3 MB in one piece (max_allowed_packet). "
+                                                       "Nothing was uploaded.")
+                                            .arg(QDir::toNativeSeparators(huge), QString::number(double(packet) / (1024 * 1024) + 1, 'f', 1),
+                                                 QString::number(double(packet) / (1024 * 1024), 'f', 1)));
+    EXPECT_EQ(win->db().stats().statements - statements, 1u);   // the upload list of the box, nothing else
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stockpic")), 0);
+    EXPECT_TRUE(win->db().isOpen());
+    QFile::remove(huge);
+
     // The administrator's check holds at the upload itself.
     win->session.UserName = QStringLiteral("John Smith");
     c->Button396->click();

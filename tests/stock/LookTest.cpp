@@ -2,6 +2,7 @@
 
 #include "StockFixture.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "stock/Saves.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -64,7 +65,7 @@ TEST_F(StockLookTest, EveryStockPanelLooksWholeOnEveryScreen) {
         lookWhole(s->DelSItem, QStringLiteral("DelSItem-") + size);
         s->DelSItem->hide();
         s->Button2->click();
-        s->Label273->setText(QStringLiteral("The quantity must be a whole number !"));
+        s->Label273->setText(stock::text::kNotWhole);
         lookWhole(s->StockIn, QStringLiteral("StockIn-") + size);
         s->StockIn->hide();
         s->OutStock->click();

@@ -3,8 +3,10 @@
 #include "StockFixture.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "stock/Saves.h"
 
 using namespace testing_hvx;
+namespace text = stock::text;
 
 namespace {
 
@@ -52,6 +54,12 @@ protected:
         s->Edit633->setText(QStringLiteral("PA3"));
         s->TranNow->click();
     }
+    // The list's "On Hand" of a code at a branch.
+    QString listed(const QString& code, const QString& branch) {
+        for (int r = 1; r < s->StockGrid->rowCount(); ++r)
+            if (s->StockGrid->cell(0, r) == code && s->StockGrid->cell(4, r) == branch) return s->StockGrid->cell(2, r);
+        return QStringLiteral("not listed");
+    }
     QStringList items(const QString& branch) {
         QStringList out;
         for (const db::Row& r : db().query(QStringLiteral("select itemnr from stockitem where branch = ? and used is null order by tranid"),
@@ -81,6 +89,11 @@ TEST_F(MovesTest, BookingInRaisesOnHandWithItsItemsAndOneJournalRow) {
     s->Button2->click();
     EXPECT_EQ(s->InCode->text(), QStringLiteral("CF001"));
     EXPECT_EQ(s->ItemNrs[0]->text(), QString());
+    // Blanks around the quantity are not part of it: the journal holds the number.
+    bookIn(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral(" 03 "), QStringLiteral("Delivery 18"));
+    EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 10);
+    EXPECT_EQ(db().query(QStringLiteral("select MoveAmount from stockmove order by tranid desc limit 1")).first().str(u"MoveAmount"),
+              QStringLiteral("3"));
 }
 
 TEST_F(MovesTest, RefusedBookingsSayWhyAndWriteNothing) {
@@ -90,7 +103,11 @@ TEST_F(MovesTest, RefusedBookingsSayWhyAndWriteNothing) {
         {QStringLiteral("CF001"), QStringLiteral("Castry"), QStringLiteral("5"), QStringLiteral("Delivery"), QStringLiteral("Can not accept stock for this branch !")},
         {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral(" "), QStringLiteral("Delivery"), QStringLiteral("You must enter an amount !")},
         {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("5"), QString(), QStringLiteral("You must enter a description !")},
-        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("2.5"), QStringLiteral("Delivery"), QStringLiteral("The quantity must be a whole number !")},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("2.5"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("-5"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("0"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("+5"), QStringLiteral("Delivery"), text::kNotWhole},
+        {QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("5 5"), QStringLiteral("Delivery"), text::kNotWhole},
         {QStringLiteral("XX001"), QStringLiteral("Borelo"), QStringLiteral("5"), QStringLiteral("Delivery"), QStringLiteral("Stock number wrong !")},
     };
     for (const auto& [code, branch, quantity, description, text] : in) {
@@ -130,9 +147,11 @@ TEST_F(MovesTest, BookingOutUsesTheChosenItem) {
     Operator ho;
     ho.branch = QStringLiteral("Head Office");
     open(ho);
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Borelo")), QStringLiteral("2"));
     bookOut(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("P2"), QStringLiteral("Damaged"));
     EXPECT_TRUE(s->StockOut->isHidden());
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 1);
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Borelo")), QStringLiteral("1"));   // the list follows at once
     EXPECT_EQ(db().query(QStringLiteral("select used from stockitem where itemnr = 'P2'")).first().str(u"used"),
               QStringLiteral("Stock out :Damaged"));
     const db::Row m = db().query(QStringLiteral("select * from stockmove")).first();
@@ -162,6 +181,9 @@ TEST_F(MovesTest, ATransferMovesExactlyTheChosenItem) {
     EXPECT_TRUE(s->Panel9->isHidden());
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 1);
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Castry")), 1);
+    // Both branches' rows of the list follow at once.
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Borelo")), QStringLiteral("1"));
+    EXPECT_EQ(listed(QStringLiteral("CF001"), QStringLiteral("Castry")), QStringLiteral("1"));
     EXPECT_EQ(items(QStringLiteral("Borelo")), QStringList{QStringLiteral("P2")});
     EXPECT_EQ(items(QStringLiteral("Castry")), (QStringList{QStringLiteral("P1"), QStringLiteral("P1")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from stockitem where used = 'funeral : Old' and branch = 'Borelo'")), 1);

@@ -442,6 +442,27 @@ TEST_F(OrderDocumentsTest, DocumentsAreStoredListedViewedPrintedAndTheirFilesGo)
     EXPECT_EQ(p->OrdDocMsg->text(), QStringLiteral("Choose the file and type its description."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
 
+    // A document larger than the server takes in one packet is refused before
+    // it is read, naming both sizes (a server whose limit is 1 MB).
+    const qint64 packet = win->session.maxPacket;
+    EXPECT_GT(packet, 0);
+    win->session.maxPacket = 1024 * 1024;
+    const QString big = file(QStringLiteral("big.pdf"), QByteArray(2 * 1024 * 1024, 'x'));
+    upload(big, QStringLiteral("Invoice"));
+    EXPECT_EQ(p->OrdDocMsg->text(), QStringLiteral("%1 is 2.0 MB: the database server takes at most 1.0 MB in one piece (max_allowed_packet). "
+                                                   "Nothing was uploaded.")
+                                        .arg(QDir::toNativeSeparators(big)));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
+    win->session.maxPacket = packet;
+    // The rights withdrawn while the box is open: the upload says so and stores nothing.
+    const QString rights = win->session.SecureString;
+    win->session.SecureString[stock::orders::kNewOrders] = QLatin1Char('0');
+    win->session.SecureString[stock::orders::kAcceptOrders] = QLatin1Char('0');
+    upload(picture(QStringLiteral("late.jpg"), "JPG", QSize(10, 10)), QStringLiteral("Late"));
+    EXPECT_EQ(p->OrdDocMsg->text(), stock::orders::text::kNoOrdersRight);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
+    win->session.SecureString = rights;
+
     const QString bmp = picture(QStringLiteral("scan.BMP"), "BMP", QSize(40, 30));
     const QString jpeg = picture(QStringLiteral("photo.jpeg"), "JPG", QSize(60, 80));
     const QString png = picture(QStringLiteral("plan.png"), "PNG", QSize(20, 20));

@@ -9,11 +9,21 @@
 #include "platform/db/Db.h"
 #include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/StockPrices.h"
+#include "stock/DemoOrders.h"
+#include "stock/DemoSales.h"
+#include "stock/DemoStock.h"
 
 using namespace testing_hvx;
 namespace ord = stock::orders;
 
 namespace {
+
+Session withoutOrders(Session s) {
+    s.SecureString[ord::kNewOrders] = QLatin1Char('0');
+    s.SecureString[ord::kAcceptOrders] = QLatin1Char('0');
+    return s;
+}
 
 std::array<QString, ord::kSlots> quantities(std::initializer_list<const char*> q) {
     std::array<QString, ord::kSlots> out;
@@ -127,7 +137,7 @@ TEST_F(OrdersTest, AStepOnAnOrderInAnotherStateIsRefusedAndWritesNothing) {
          QStringLiteral("Order request %1 is not authorised yet.").arg(w)},
         {"issue twice", [&] { return ord::issue(db(), boss, issued, quantities({"1"}), sysinfo::today()); },
          QStringLiteral("Order request %1 has been issued already.").arg(i)},
-        {"re-assign an issued order", [&] { return ord::reassign(db(), issued, QStringLiteral("Castry")); },
+        {"re-assign an issued order", [&] { return ord::reassign(db(), boss, issued, QStringLiteral("Castry")); },
          QStringLiteral("Order request %1 has been issued already and can no longer be re-assigned.").arg(i)},
         {"receive before the issue", [&] { return ord::receive(db(), me, authorised, quantities({"1"}), sysinfo::today()); },
          QStringLiteral("Order request %1 has not been issued yet.").arg(n)},
@@ -138,6 +148,13 @@ TEST_F(OrdersTest, AStepOnAnOrderInAnotherStateIsRefusedAndWritesNothing) {
         {"mark an invoice outside finance", [&] { return ord::invoiceReceived(db(), boss, waiting).refusal; }, ord::text::kNoInvoiceRight},
         {"authorise an order that is not there", [&] { return ord::authorise(db(), boss, 999999).refusal; },
          QStringLiteral("Order request 999999 no longer exists.")},
+        // The rights are checked as each step runs, not only as the panel opens.
+        {"issue without the order rights", [&] { return ord::issue(db(), withoutOrders(boss), authorised, quantities({"1"}), sysinfo::today()); },
+         ord::text::kNoOrdersRight},
+        {"receive without the order rights", [&] { return ord::receive(db(), withoutOrders(me), issued, quantities({"1"}), sysinfo::today()); },
+         ord::text::kNoOrdersRight},
+        {"re-assign without the order rights", [&] { return ord::reassign(db(), withoutOrders(boss), waiting, QStringLiteral("Castry")); },
+         ord::text::kNoOrdersRight},
     };
     for (const Case& c : cases) EXPECT_EQ(c.run(), c.why) << c.step;
     EXPECT_EQ(snapshotOrders(), before);
@@ -325,6 +342,29 @@ TEST_F(OrdersTest, AnOrderStoresItsFirstTenLines) {
     EXPECT_EQ(r.str(u"Item10"), QStringLiteral("Item 10"));
     EXPECT_EQ(r.str(u"Item10Quan"), QStringLiteral("10"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The stock demo's rows follow the one unit of stock prices and sell above
+// cost: a coffin's selling price in whole rands, every other price in cents.
+TEST_F(OrdersTest, TheDemoStockIsPricedByTheRuleAndSellsAboveCost) {
+    stock::seedDemoStock(db());
+    stock::seedDemoSales(db());
+    stock::seedDemoOrders(db());
+    const auto rows = db().query(QStringLiteral("select StockCode, Branch, BuyPrice, SellPrice from stock order by tranid"));
+    ASSERT_GE(rows.size(), 10u);
+    for (const db::Row& r : rows) {
+        const QString code = r.str(u"StockCode");
+        const auto buy = stockprice::cents(stockprice::Column::Buy, code, r.str(u"BuyPrice"));
+        const auto sell = stockprice::cents(stockprice::Column::Sell, code, r.str(u"SellPrice"));
+        ASSERT_TRUE(buy && sell) << code.toStdString() << " at " << r.str(u"Branch").toStdString();
+        EXPECT_GT(*sell, *buy) << code.toStdString();
+        // What the wizard and the cash sale read is a price a branch asks.
+        EXPECT_LT(*sell, 2000000) << code.toStdString();
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         StockTest::SetUp();
         givenStock(QStringLiteral("CF002"), QStringLiteral("Borelo"), QStringLiteral("Oak Casket"), 12, QStringLiteral("7"),
-                   QStringLiteral("123456"));
+                   QStringLiteral("4500"));
         givenStock(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("Pine Casket"), 5);
         givenStock(QStringLiteral("AA001"), QStringLiteral("Castry"), QStringLiteral("Zinc Urn"), 1);
         givenStock(QStringLiteral("CF001"), QStringLiteral("Head Office"), QStringLiteral("Pine Casket"), 3);
@@ -41,8 +41,9 @@ TEST_F(PanelTest, ABranchSeesItsOwnRowsByCodeAndHeadOfficeEveryRowByBranch) {
     EXPECT_EQ(s->StockGrid->rowCount(), 11);
     // Oak: 12 on hand over a floor of 5; Pine: 5 under a floor of 12.
     EXPECT_EQ(column(9), (QStringList{QString(), QStringLiteral("7")}));
+    // Cost prices are cents; a coffin's sales price is whole rands (4500 is R4,500).
     EXPECT_EQ(column(5), (QStringList{QStringLiteral("10.00"), QStringLiteral("0.07")}));
-    EXPECT_EQ(column(6), (QStringList{QStringLiteral("20.00"), QStringLiteral("1234.56")}));
+    EXPECT_EQ(column(6), (QStringList{QStringLiteral("2000.00"), QStringLiteral("4500.00")}));
     EXPECT_EQ(column(3), (QStringList{QString(), QStringLiteral("2")}));
     EXPECT_EQ(s->Label2610->text(), QString());
 
@@ -142,6 +143,10 @@ TEST_F(PanelTest, AddingARowAndItsRefusals) {
     s->Edit61->setText(QStringLiteral("12.345"));
     s->AddOk->click();
     EXPECT_EQ(s->Label270->text(), QStringLiteral("A price must be an amount such as 12.50 !"));
+    fillIn(QStringLiteral("CF009"), QStringLiteral("Mahogany Casket"), QStringLiteral("Borelo"));
+    s->Edit62->setText(QStringLiteral("30,5"));
+    s->AddOk->click();
+    EXPECT_EQ(s->Label270->text(), QStringLiteral("A coffin's sales price is whole rands, such as 4500 !"));
     EXPECT_EQ(snapshot(), before);
 
     fillIn(QStringLiteral("CF009"), QStringLiteral("Mahogany Casket"), QStringLiteral("Borelo"));
@@ -151,13 +156,14 @@ TEST_F(PanelTest, AddingARowAndItsRefusals) {
     EXPECT_EQ(r.str(u"Branch"), QStringLiteral("Borelo"));
     EXPECT_EQ(r.toInt(u"OnHand"), 7);
     EXPECT_EQ(r.str(u"BuyPrice"), QStringLiteral("1250"));
-    EXPECT_EQ(r.str(u"SellPrice"), QStringLiteral("3000"));
+    EXPECT_EQ(r.str(u"SellPrice"), QStringLiteral("30"));   // a coffin's: whole rands
     EXPECT_EQ(r.str(u"Creator"), QStringLiteral("John Smith"));
     EXPECT_TRUE(r.isNull(u"built"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove")), 0);
     EXPECT_EQ(s->Edit61->text(), QStringLiteral("1250"));
     EXPECT_EQ(s->StockGrid->cell(0, 3), QStringLiteral("CF009"));
     EXPECT_EQ(s->StockGrid->cell(5, 3), QStringLiteral("12.50"));
+    EXPECT_EQ(s->StockGrid->cell(6, 3), QStringLiteral("30.00"));
 
     // Head office adds to its own pseudo-branch whatever branch is chosen.
     win.reset();

@@ -60,6 +60,46 @@ TEST_F(PostingTest, TwoWorkstationsPostingOnOneRowLoseNothing) {
     }
 }
 
+// Eight workstations posting on one row outside any transaction (each call
+// commits on its own): every journal row holds the quantity its own change
+// left, never another workstation's. Several rounds, so a rare race shows.
+TEST_F(PostingTest, EightWorkstationsPostingWithoutATransactionJournalTheirOwnQuantity) {
+    constexpr int kThreads = 8, kEach = 20, kRounds = 4;
+    std::vector<std::unique_ptr<db::Connection>> conns;
+    for (int t = 0; t < kThreads; ++t) conns.push_back(newConnection());
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        db().exec(QStringLiteral("delete from stock"));
+        db().exec(QStringLiteral("delete from stockmove"));
+        givenStock(QStringLiteral("SH001"), QStringLiteral("Borelo"), QStringLiteral("Shroud White"), 1000);
+        std::vector<QString> errors(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                try {
+                    db::Connection& c = *conns[size_t(t)];
+                    for (int i = 0; i < kEach; ++i)
+                        if (!stock::post(c, QStringLiteral("User %1").arg(t), {line(QStringLiteral("SH001"), QStringLiteral("Borelo"), 1)})
+                                 .front()
+                                 .done())
+                            errors[size_t(t)] = QStringLiteral("not posted");
+                } catch (const std::exception& e) {
+                    errors[size_t(t)] = QString::fromUtf8(e.what());
+                }
+            });
+        for (auto& th : threads) th.join();
+        EXPECT_EQ(errors, std::vector<QString>(kThreads));
+        EXPECT_EQ(onHand(QStringLiteral("SH001"), QStringLiteral("Borelo")), 1000 + kThreads * kEach);
+        // Each quantity from 1001 up is some posting's own, once.
+        const db::Row r = db().query(QStringLiteral("select count(*) as n, count(distinct StockOnHand) as d, min(StockOnHand) as lo, "
+                                                    "max(StockOnHand) as hi from stockmove")).first();
+        EXPECT_EQ(r.toInt(u"n"), kThreads * kEach);
+        EXPECT_EQ(r.toInt(u"d"), kThreads * kEach);
+        EXPECT_EQ(r.toInt(u"lo"), 1001);
+        EXPECT_EQ(r.toInt(u"hi"), 1000 + kThreads * kEach);
+    }
+}
+
 // Lines of one posting go in one round trip; each finds its row, posts in
 // order, and says what it found.
 TEST_F(PostingTest, OnePostingOfManyLinesIsOneRoundTrip) {
@@ -168,13 +208,15 @@ TEST_F(PostingTest, TheApiFindsRowsItemsAndMakesSpecialOrders) {
     Session s;
     s.UserName = QStringLiteral("Anna Arranger");
     db().exec(QStringLiteral("update branch set specialord = 7"));
-    EXPECT_EQ(api->addSpecialOrder(c, s, QStringLiteral("Castry"), QStringLiteral("5600")), QStringLiteral("CFSP7"));
+    EXPECT_EQ(api->addSpecialOrder(c, s, QStringLiteral("Castry"), 560000), QStringLiteral("CFSP7"));
     const auto special = api->find(c, {stock::By::Code, QStringLiteral("CFSP7"), QStringLiteral("Castry")});
     ASSERT_TRUE(special.has_value());
     EXPECT_EQ(special->description, QStringLiteral("Special Order 7"));
     EXPECT_EQ(special->onHand, 1);
-    EXPECT_EQ(special->minsell, QStringLiteral("5600"));
-    EXPECT_EQ(special->maxsell, QStringLiteral("5600"));
+    // A coffin's selling price is whole rands; its limits rands with two decimals.
+    EXPECT_EQ(special->sellPrice, QStringLiteral("5600"));
+    EXPECT_EQ(special->minsell, QStringLiteral("5600.00"));
+    EXPECT_EQ(special->maxsell, QStringLiteral("5600.00"));
     EXPECT_EQ(special->built, QStringLiteral("N"));
     EXPECT_EQ(count(QStringLiteral("select specialord from branch where branchname = 'Borelo'")), 8);
 }

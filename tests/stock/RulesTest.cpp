@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "stock/Rules.h"
 #include "support/Fixture.h"
@@ -13,6 +14,33 @@ TEST(StockRulesTest, PricesShowWithTwoImpliedDecimals) {
         {"12345678", ""}, {"", ""},
     };
     for (auto [stored, shown] : cases) EXPECT_EQ(stock::showPrice(QString::fromLatin1(stored)), QString::fromLatin1(shown)) << stored;
+}
+
+// One unit for every reader and writer: cents, except a coffin's selling
+// price, which is whole rands; what holds no price reads as none.
+TEST(StockRulesTest, StockPricesReadAndStoreByTheCode) {
+    using stockprice::Column;
+    const std::tuple<Column, const char*, const char*, std::optional<qint64>> read[] = {
+        {Column::Sell, "CF001", "4500", 450000}, {Column::Sell, "cf002", "4500", 450000}, {Column::Sell, "CFSP7", "5600", 560000},
+        {Column::Buy, "CF001", "180000", 180000},  {Column::Sell, "SH001", "15000", 15000}, {Column::Sell, "SHCF1", "15000", 15000},
+        {Column::Sell, "C", "15", 15},             {Column::Sell, "SH001", " 250 ", 250},   {Column::Sell, "SH001", "12.50", std::nullopt},
+        {Column::Sell, "SH001", "-5", std::nullopt}, {Column::Sell, "SH001", "", std::nullopt},
+        {Column::Sell, "SH001", "1234567890", std::nullopt}, {Column::Sell, "CF001", "999999999", 99999999900},
+    };
+    for (auto [col, code, stored, cents] : read)
+        EXPECT_EQ(stockprice::cents(col, QString::fromLatin1(code), QString::fromLatin1(stored)), cents) << code << " " << stored;
+    const std::tuple<Column, const char*, qint64, std::optional<QString>> write[] = {
+        {Column::Sell, "CF001", 450000, QStringLiteral("4500")}, {Column::Sell, "CF001", 450050, std::nullopt},
+        {Column::Buy, "CF001", 450050, QStringLiteral("450050")}, {Column::Sell, "SH001", 15000, QStringLiteral("15000")},
+        {Column::Sell, "SH001", -1, std::nullopt},                {Column::Sell, "SH001", 1000000000, std::nullopt},
+        {Column::Sell, "SH001", 0, QStringLiteral("0")},
+    };
+    for (auto [col, code, cents, stored] : write)
+        EXPECT_EQ(stockprice::stored(col, QString::fromLatin1(code), cents), stored) << code << " " << cents;
+    // The stock screens show both by the money rule, in cents.
+    EXPECT_EQ(stock::showStored(Column::Sell, QStringLiteral("CF001"), QStringLiteral("4500")), QStringLiteral("4500.00"));
+    EXPECT_EQ(stock::showStored(Column::Sell, QStringLiteral("SH001"), QStringLiteral("4500")), QStringLiteral("45.00"));
+    EXPECT_EQ(stock::showStored(Column::Sell, QStringLiteral("SH001"), QStringLiteral("12.50")), QStringLiteral("12.50"));
 }
 
 // The entry rule turns what is typed into digits of cents; what it cannot
@@ -86,7 +114,9 @@ TEST(StockRulesTest, TheInventoryFileIsReadInTwoLineRecords) {
 
     const std::tuple<QByteArray, int, const char*> bad[] = {
         {inventory({"CF001,a,b,c,3,", "\"A\"", "CF002,a,b,3", "\"B\""}), 12, "it holds fewer than five commas"},
-        {inventory({"CF001,a,b,c,three,", "\"A\""}), 10, "its quantity \"three\" is not a whole number"},
+        {inventory({"CF001,a,b,c,three,", "\"A\""}), 10, "its quantity \"three\" is not a whole number of 0 or more"},
+        {inventory({"CF001,a,b,c,-40,", "\"A\""}), 10, "its quantity \"-40\" is not a whole number of 0 or more"},
+        {inventory({"CF001,a,b,c,+4,", "\"A\""}), 10, "its quantity \"+4\" is not a whole number of 0 or more"},
         {inventory({",a,b,c,3,", "\"A\""}), 10, "it has no stock code"},
         {inventory({"CF001,a,b,c,3,", "\"A\"", "", "\"B\""}), 12, "it holds fewer than five commas"},
     };

@@ -108,11 +108,6 @@ TEST_F(SalesTest, AmountsQuantitiesAndAmountsReceivedReadAsTheCashierMeansThem) 
                                                        {100, "1.00"},      {12345, "123.45"},    {1234567, "12345.67"},
                                                        {12345678, "123456.78"}, {1234567890123, "12345678901.23"}};
     for (auto [cents, text] : shown) EXPECT_EQ(sales::showAmount(cents), QString::fromLatin1(text)) << cents;
-    EXPECT_EQ(sales::showUnitPrice(QStringLiteral("CF001"), 1500), QStringLiteral("1500.00"));
-    EXPECT_EQ(sales::showUnitPrice(QStringLiteral("cf001"), 1500), QStringLiteral("1500.00"));
-    EXPECT_EQ(sales::showUnitPrice(QStringLiteral("SH001"), 1500), QStringLiteral("15.00"));
-    EXPECT_EQ(sales::lineCents(QStringLiteral("CF001"), 1500, 2), 300000);
-    EXPECT_EQ(sales::lineCents(QStringLiteral("SH001"), 2345, 3), 7035);
 
     const std::pair<const char*, std::optional<qlonglong>> quantities[] = {
         {"2", 2}, {" 3 ", 3}, {"0", 0}, {"007", 7}, {"1.5", std::nullopt}, {"-2", std::nullopt}, {"2a", std::nullopt},
@@ -407,7 +402,7 @@ TEST_F(SalesTest, TwoWorkstationsSellingAtOnceKeepNumbersAndStockExact) {
             s.SecureString = QString(141, QLatin1Char('1'));
             for (int n = 0; n < kEach; ++n) {
                 const sales::Sold sold = sales::sell(*conns[size_t(i)], s,
-                                                     {{QStringLiteral("CF001"), QStringLiteral("Pine Casket"), 1500, 1},
+                                                     {{QStringLiteral("CF001"), QStringLiteral("Pine Casket"), 150000, 1},
                                                       {QStringLiteral("SH001"), QStringLiteral("Shroud White"), 2345, 2}});
                 if (sold.refusal.isEmpty()) numbers[size_t(i)] << QString::number(sold.number);
                 else refusals[size_t(i)] << sold.refusal;

@@ -268,6 +268,23 @@ TEST_F(StocktakeTest, ALostCommitAnswerStillMovesTheListOn) {
 }
 
 TEST_F(StocktakeTest, TheStocktakeEntryNeedsItsRight) {
+    givenStock(code(1), QStringLiteral("Borelo"), casket(1), 4);
+    // The right withdrawn while the real stocktake is open: Update says so and records nothing; a trial needs none.
+    logIn(at(QStringLiteral("Borelo"), QStringLiteral("BCLERK2"), QStringLiteral("Bor Clerk Two")));
+    win->action(QStringLiteral("Stocktake1"))->trigger();
+    ASSERT_FALSE(take->isHidden());
+    win->session.SecureString[st::kStocktakeRight] = QLatin1Char('0');
+    counts({{0, "4"}});
+    take->Button419->click();
+    EXPECT_EQ(dialogs.messages.value(0), st::kNoRightText);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stocktake")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where Bor = 'Yes'")), 0);
+    win->action(QStringLiteral("StocktakeDemo1"))->trigger();
+    counts({{0, "4"}});
+    take->Button419->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stocktakedemo")), 1);
+    win.reset();
+
     Operator o = at(QStringLiteral("Borelo"), QStringLiteral("BCLERK"), QStringLiteral("Bor Clerk"));
     o.rights[112] = QLatin1Char('0');
     logIn(o);

@@ -1,9 +1,12 @@
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtWidgets/QProgressBar>
 
 #include "StockFixture.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
+#include "stock/Saves.h"
 
 using namespace testing_hvx;
 
@@ -147,7 +150,7 @@ TEST_F(ToolsTest, APriceAdjustmentSetsEveryBranchOfTheCode) {
     s->combobox16Change();
     EXPECT_EQ(s->Label684->text(), QStringLiteral("Part CF001"));
     EXPECT_EQ(s->Edit63->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(s->Edit64->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(s->Edit64->text(), QStringLiteral("2000.00"));   // a coffin's sales price: whole rands
     s->Edit64->setText(QStringLiteral("9"));
     s->OkStockAdj->click();
     EXPECT_EQ(s->Label686->text(), QStringLiteral("You must enter the stock and sales price !"));
@@ -156,21 +159,27 @@ TEST_F(ToolsTest, APriceAdjustmentSetsEveryBranchOfTheCode) {
     s->Edit64->setText(QStringLiteral("9.999"));
     s->OkStockAdj->click();
     EXPECT_EQ(s->Label686->text(), QStringLiteral("A price must be an amount such as 12.50 !"));
-    EXPECT_EQ(snapshot(), before);
-
-    // Unchanged, the stock price stays 1250; 99,9 becomes 9990.
     s->Edit63->setText(QStringLiteral("12.50"));
     s->Edit64->setText(QStringLiteral("99,9"));
     s->OkStockAdj->click();
+    EXPECT_EQ(s->Label686->text(), QStringLiteral("A coffin's sales price is whole rands, such as 4500 !"));
+    EXPECT_EQ(snapshot(), before);
+
+    // Unchanged, the stock price stays 1250; 4500 becomes the coffin's 4500 rands.
+    s->Edit63->setText(QStringLiteral("12.50"));
+    s->Edit64->setText(QStringLiteral("4500"));
+    s->OkStockAdj->click();
     EXPECT_TRUE(s->EditStockAmount->isHidden());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where StockCode = 'CF001' and BuyPrice = '1250' and SellPrice = '9990'")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where StockCode = 'CF001' and BuyPrice = '1250' and SellPrice = '4500'")), 3);
     for (int r = 1; r < s->StockGrid->rowCount(); ++r)
         if (s->StockGrid->cell(0, r) == QLatin1String("CF001")) {
-            EXPECT_EQ(s->StockGrid->cell(6, r), QStringLiteral("99.90"));
+            EXPECT_EQ(s->StockGrid->cell(6, r), QStringLiteral("4500.00"));
         }
 }
 
-TEST_F(ToolsTest, TheImportSetsQuantitiesAddsRowsAndRunsTwiceAlike) {
+// A count is posted as its difference, with its journal row: a second run of
+// the same file changes nothing and journals nothing.
+TEST_F(ToolsTest, TheImportCountsQuantitiesAddsRowsAndRunsTwiceAlike) {
     db().exec(QStringLiteral("update stock set OnHand = 7 where StockCode = 'CF001' and Branch = 'Borelo'"));
     writeInventory({QStringLiteral("CF001,x,y,z,3,tail"), QStringLiteral("\"Ignored for an existing code\""),
                     QStringLiteral("ZZ100,x,y,z,4,"), QStringLiteral("\"Brass Handles, pair\""),
@@ -180,10 +189,13 @@ TEST_F(ToolsTest, TheImportSetsQuantitiesAddsRowsAndRunsTwiceAlike) {
     open(ho);
     import(QString());
     EXPECT_EQ(s->ImpMsg->text(), QStringLiteral("Choose the branch to import into !"));
+    EXPECT_EQ(s->ImpMsg->palette().color(QPalette::WindowText), QColor("red"));
     for (int run = 0; run < 2; ++run) {
         import(QStringLiteral("Borelo"));
-        EXPECT_EQ(s->ImpMsg->text(), run == 0 ? QStringLiteral("1 stock codes of Borelo set, 2 added.")
-                                              : QStringLiteral("3 stock codes of Borelo set, 0 added."));
+        EXPECT_EQ(s->ImpMsg->text(), run == 0 ? QStringLiteral("3 stock codes of Borelo counted: 3 changed, 2 added.")
+                                              : QStringLiteral("3 stock codes of Borelo counted: 0 changed, 0 added."));
+        EXPECT_TRUE(s->ImpProgress->isHidden());
+        EXPECT_EQ(s->ImpMsg->palette().color(QPalette::WindowText), QColor("green"));   // success is not said in red
         EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 3);
         EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Castry")), 1);
         EXPECT_EQ(onHand(QStringLiteral("ZZ100"), QStringLiteral("Borelo")), 6);
@@ -198,7 +210,68 @@ TEST_F(ToolsTest, TheImportSetsQuantitiesAddsRowsAndRunsTwiceAlike) {
     EXPECT_EQ(db().query(QStringLiteral("select Description from stock where StockCode = 'ZZ200'")).first().str(u"Description"), QString());
     EXPECT_EQ(db().query(QStringLiteral("select Description from stock where StockCode = 'CF001' and Branch = 'Borelo'")).first().str(u"Description"),
               QStringLiteral("Part CF001"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove")), 0);
+    QStringList moves;
+    for (const db::Row& m : db().query(QStringLiteral("select StockCode, Branch, MoveAmount, StockOnHand, Description, `User` from stockmove "
+                                                      "order by tranid")))
+        moves << QStringList{m.str(u"StockCode"), m.str(u"Branch"), m.str(u"MoveAmount"), m.str(u"StockOnHand"), m.str(u"Description"),
+                             m.str(u"User")}
+                     .join(QLatin1Char('|'));
+    const QString why = QStringLiteral("|Stock count imported from borinv.txt|John Smith");
+    EXPECT_EQ(moves, (QStringList{QStringLiteral("CF001|Borelo|-4|3") + why, QStringLiteral("ZZ100|Borelo|6|6") + why,
+                                  QStringLiteral("ZZ200|Borelo|1|1") + why}));
+    // The list shows the counts at once.
+    for (int r = 1; r < s->StockGrid->rowCount(); ++r)
+        if (s->StockGrid->cell(0, r) == QLatin1String("CF001") && s->StockGrid->cell(4, r) == QLatin1String("Borelo")) {
+            EXPECT_EQ(s->StockGrid->cell(2, r), QStringLiteral("3"));
+        }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where Branch = 'Borelo'")), 14);
+}
+
+// A large file is refused by its size before it is read, and a running
+// import stops at Cancel after the portion under way, keeping what it counted.
+TEST_F(ToolsTest, TheImportIsLimitedInSizeAndCanBeCancelled) {
+    Operator ho;
+    ho.branch = QStringLiteral("Head Office");
+    open(ho);
+    const QString path = QDir(folder()).filePath(QStringLiteral("borinv.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(2600) * 1024 * 1024));   // sparse: nothing to read quickly
+    }
+    QElapsedTimer t;
+    t.start();
+    import(QStringLiteral("Borelo"));
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(s->ImpMsg->text(), QStringLiteral("The inventory file %1 is 2600.0 MB: an import is limited to 5 MB (MaxStockImportMB in "
+                                                "hvx.conf). Nothing was imported.")
+                                     .arg(path));
+    QFile::remove(path);
+
+    QStringList records;
+    for (int i = 0; i < 2 * stock::kImportPortion + 10; ++i)
+        records << QStringLiteral("QQ%1,x,y,z,%2,").arg(i, 4, 10, QLatin1Char('0')).arg(i % 5 + 1) << QStringLiteral("\"Counted %1\"").arg(i);
+    writeInventory(records);
+    int cancels = 0;
+    QObject::connect(s->ImpProgress, &QProgressBar::valueChanged, s, [&](int done) {
+        if (done == stock::kImportPortion && cancels++ == 0) s->CanStockImp->click();
+    });
+    import(QStringLiteral("Borelo"));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(s->Panel10->isHidden());
+    EXPECT_EQ(s->ImpMsg->text(), QStringLiteral("Cancelled: 250 of 510 stock codes of Borelo were counted (to line 508), 250 of them changed "
+                                                "and 250 added. Start the import again to count the rest."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stock where StockCode like 'QQ%'")), 250);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove where StockCode like 'QQ%'")), 250);
+    EXPECT_TRUE(s->StartImp->isEnabled());
+    // Started again it counts the rest; the first portion's counts stand unchanged.
+    import(QStringLiteral("Borelo"));
+    EXPECT_EQ(s->ImpMsg->text(), QStringLiteral("510 stock codes of Borelo counted: 260 changed, 260 added."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove where StockCode like 'QQ%'")), 510);
+    EXPECT_EQ(count(QStringLiteral("select sum(OnHand) from stock where StockCode like 'QQ%'")), 510 / 5 * 15);
+    // Not running, Cancel closes the panel.
+    s->CanStockImp->click();
+    EXPECT_TRUE(s->Panel10->isHidden());
 }
 
 TEST_F(ToolsTest, AMalformedInventoryImportsNothingAndNamesItsLine) {
@@ -213,7 +286,11 @@ TEST_F(ToolsTest, AMalformedInventoryImportsNothingAndNamesItsLine) {
         {{QStringLiteral("CF001,x,y,z,3,"), QStringLiteral("\"A\""), QStringLiteral("ZZ300,x,y,9"), QStringLiteral("\"B\"")},
          QStringLiteral("Line 12 of %1: it holds fewer than five commas. Nothing was imported.")},
         {{QStringLiteral("CF001,x,y,z,3,"), QStringLiteral("\"A\""), QStringLiteral("ZZ300,x,y,z,lots,"), QStringLiteral("\"B\"")},
-         QStringLiteral("Line 12 of %1: its quantity \"lots\" is not a whole number. Nothing was imported.")},
+         QStringLiteral("Line 12 of %1: its quantity \"lots\" is not a whole number of 0 or more. Nothing was imported.")},
+        {{QStringLiteral("CF001,x,y,z,7,"), QStringLiteral("\"A\""), QStringLiteral("CF001,x,y,z,-40,"), QStringLiteral("\"A\"")},
+         QStringLiteral("Line 12 of %1: its quantity \"-40\" is not a whole number of 0 or more. Nothing was imported.")},
+        {{QStringLiteral("CF001,x,y,z,2.5,"), QStringLiteral("\"A\"")},
+         QStringLiteral("Line 10 of %1: its quantity \"2.5\" is not a whole number of 0 or more. Nothing was imported.")},
         {{QStringLiteral("ZZ30012345678901234567890123456789,x,y,z,3,"), QStringLiteral("\"A\"")},
          QStringLiteral("Line 10 of %1: its stock code is too long. Nothing was imported.")},
     };

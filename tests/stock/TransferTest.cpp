@@ -120,6 +120,8 @@ TEST_F(TransferTest, ARequestFromCreationToCompletion) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from stockman where datedone is null")), 0);
     EXPECT_EQ(trans->reference(), 1);
     EXPECT_EQ(trans->DetailMsg->text(), QStringLiteral("Saved as transfer request 1."));
+    EXPECT_EQ(trans->DetailMsg->palette().color(QPalette::WindowText), QColor("green"));
+    EXPECT_EQ(refs(), QStringList{QStringLiteral("1")});   // the list behind shows it at once
     EXPECT_EQ(trans->TransHistory->toPlainText(), QStringLiteral("Castry needs it for Saturday.\n") + stamp);
     // A second Save inserts no second request.
     trans->Button560->click();
@@ -180,6 +182,11 @@ TEST_F(TransferTest, ARequestFromCreationToCompletion) {
     trans->Button565->click();
     EXPECT_TRUE(trans->TransDetail->isHidden());
     EXPECT_EQ(rows(kState), QStringList{QStringLiteral("1|Completed|Hester Head|YYYYYYN||Hester Head|YYYYYYN|IR5")});
+    // Completed, it leaves the "Waiting" list at once; it stands under "Completed".
+    EXPECT_EQ(refs(), QStringList());
+    pick(trans->ComboBox249, QStringLiteral("Completed"));
+    trans->ComboBox248Change();
+    EXPECT_EQ(refs(), QStringList{QStringLiteral("1")});
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 2);
     EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Castry")), 2);
     EXPECT_EQ(itemAt(QStringLiteral("P2")), QStringLiteral("Castry|"));
