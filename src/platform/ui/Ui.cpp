@@ -365,4 +365,14 @@ void StringGrid::onDrawCell(std::function<void(QPainter&, const QRect&, int, int
     table_->setItemDelegate(new DrawDelegate(table_, std::move(fn)));
 }
 
+void StringGrid::fill(const std::vector<QStringList>& rows, int minRows) {
+    table_->setUpdatesEnabled(false);
+    table_->clearContents();
+    table_->setRowCount(std::max<int>(minRows - 1, int(rows.size())));
+    const int cols = table_->columnCount();
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size() && c < cols; ++c) table_->setItem(int(r), c, new QTableWidgetItem(rows[r][c]));
+    table_->setUpdatesEnabled(true);
+}
+
 }  // namespace ui
