@@ -301,7 +301,7 @@ void VehInspPanel::buildChecklist(QWidget* const* tabs) {
             const int h = kOuterTop + std::max(colH[0], colH[1]) - kGap + kOuterPad;
             const int w = cols * kColW + (cols - 1) * kGap;
             const QPoint at = place(cols, h);
-            auto* outer = ui::make<QGroupBox>(page, (QStringLiteral("GroupBox") + QString::fromLatin1(kind->title).remove(QLatin1Char(' '))).toLatin1().constData());
+            auto* outer = ui::make<QGroupBox>(page, (QStringLiteral("InspKind") + QString::fromLatin1(kind->title).remove(QLatin1Char(' '))).toLatin1().constData());
             outer->setTitle(QString::fromLatin1(kind->title));
             outer->setGeometry(at.x(), at.y(), w, h);
             const int innerW = (w - 2 * kOuterPad - (cols - 1) * kGap) / cols;
@@ -317,7 +317,7 @@ void VehInspPanel::buildChecklist(QWidget* const* tabs) {
 
 void VehInspPanel::groupBox(QWidget* parent, const QString& group, const std::vector<int>& items, int x, int y, int width) {
     const int first = items.front();
-    auto* box = ui::make<QGroupBox>(parent, QStringLiteral("GroupBox%1").arg(first + 1).toLatin1().constData());
+    auto* box = ui::make<QGroupBox>(parent, QStringLiteral("InspGroup%1").arg(first + 1).toLatin1().constData());
     box->setTitle(group);
     box->setGeometry(x, y, width, Group{group, items}.height());
     const int nX = width - 26;

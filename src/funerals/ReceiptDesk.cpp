@@ -11,6 +11,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
+#include "funerals/ArrangePricing.h"
 #include "funerals/FunReceipt.h"
 #include "funerals/FunReceiptPanel.h"
 #include "funerals/MemberCredit.h"
@@ -197,8 +198,11 @@ void RecFune::ComboBox191Exit() {
         const auto row = stock->find(w.db(), {stock::By::Description, item, w.session.UserBranch});
         if (row) {
             const bool card = CheckBox538->isChecked() && w.session.cardcount < 10 && typed(Edit753).size() == 8;
-            QString price = card ? row->specsell : row->sellPrice;
-            if (price.contains(QLatin1Char('.'))) price = price.left(price.indexOf(QLatin1Char('.')));
+            // The special price is rands with two decimals; the selling price
+            // follows the stock's unit rule. Whole rands lose their ".00"; cents
+            // that are there stay, so no sale is rung up below its price.
+            QString price = card ? row->specsell : funerals::pricing::stockSellPrice(row->code, row->sellPrice);
+            if (price.endsWith(QLatin1String(".00"))) price.chop(3);
             Edit259->setText(price);
         }
         ComboBox237->clear();

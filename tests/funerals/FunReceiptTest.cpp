@@ -506,12 +506,37 @@ TEST_F(FunReceiptTest, AFuneralReceiptAtTheDeskCreditsTheReferringMemberOnce) {
     EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 2);
 }
 
+// The amount offered for an item follows the stock's unit rule: a coffin's
+// selling price is rands, every other item's cents; the card's special price
+// is rands with two decimals.
+TEST_F(FunReceiptTest, AnItemsPriceIsOfferedInRandsWhateverItsStoredUnit) {
+    db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, specsell) values "
+                             "('CF010', 'Borelo', 'Oak Casket', 2, '4500', '3999.50'), ('PR010', 'Borelo', 'Programme - Lilies', 5, '45000', ''), "
+                             "('PR011', 'Borelo', 'Programme - Roses', 5, '1850', '')"));
+    RecFune* d = desk();
+    choose(d, QStringLiteral("Coffins / Flower"));
+    struct Case { const char* item; bool card; const char* amount; };
+    const Case cases[] = {{"Oak Casket", false, "4500"}, {"Programme - Lilies", false, "450"},
+                          {"Programme - Roses", false, "18.50"}, {"Oak Casket", true, "3999.50"}};
+    for (const Case& c : cases) {
+        d->ComboBox191->setEditText(QString::fromLatin1(c.item));
+        d->CheckBox538->setChecked(false);
+        if (c.card) {
+            d->CheckBox538->click();
+            d->Edit753->setText(QStringLiteral("00007777"));
+            win->session.cardcount = 9;
+        }
+        d->ComboBox191Exit();
+        EXPECT_EQ(d->Edit259->text(), QString::fromLatin1(c.amount)) << c.item << (c.card ? " with a card" : "");
+    }
+}
+
 // Coffin or flower: the serial item of that description is sold with one off
 // its row, and a scanned card credits its member (twice for two sales).
 TEST_F(FunReceiptTest, ACoffinSaleSellsTheItemAndCreditsTheScannedCard) {
     db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, specsell) values "
-                             "('CF001', 'Borelo', 'Pine Casket', 3, '1850.00', '1650.00'), ('CF002', 'Borelo', 'Pine Casket XL', 0, '1.00', '1.00'), "
-                             "('PR001', 'Borelo', 'Programme - Doves', 5, '20.00', '20.00')"));
+                             "('CF001', 'Borelo', 'Pine Casket', 3, '1850', '1650.00'), ('CF002', 'Borelo', 'Pine Casket XL', 0, '1', '1.00'), "
+                             "('PR001', 'Borelo', 'Programme - Doves', 5, '2000', '20.00')"));
     db().exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, branch) values ('CF001', 'Pine Casket', 'PC-1', 'Borelo'), "
                              "('CF001', 'Pine Casket', 'PC-2', 'Borelo'), ('CF001', 'Pine Casket', 'PC-9', 'Castry')"));
     givenLededata(QStringLiteral("00007777"), QDate(2016, 12, 15), 100);
