@@ -1,12 +1,11 @@
 // Fuel movements, the delivery plan and the exchange request.
 #include <atomic>
-#include <thread>
-#include <vector>
 
 #include "GenFixture.h"
 #include "mortuary/Generators.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -71,17 +70,15 @@ TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
 TEST_F(GenFuelTest, TwoWorkstationsMovingFuelAtOnceLoseNothing) {
     g = givenGenerator(QStringLiteral("GEN-1"));
     const Session s;
-    std::thread ts[2];
-    for (int t = 0; t < 2; ++t)
-        ts[t] = std::thread([&, t] {
-            auto c = newConnection();
-            for (int i = 0; i < 25; ++i)
-                mortuary::gen::moveFuel(*c, s, g, t == 0 ? mortuary::gen::Fuel::ToGenerator : mortuary::gen::Fuel::ToBranch, 2, sysinfo::now());
-        });
-    for (auto& t : ts) t.join();
-    EXPECT_EQ(col(g, QStringLiteral("fuelingen")), "50");
-    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "0");
-    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 50);
+    const auto ws = workstations(2);
+    raceRounds(2, 3, [&](int t, int) {
+        for (int i = 0; i < 25; ++i)
+            mortuary::gen::moveFuel(*ws[size_t(t)], s, g, t == 0 ? mortuary::gen::Fuel::ToGenerator : mortuary::gen::Fuel::ToBranch, 2, sysinfo::now());
+    }, [&](int r) {
+        EXPECT_EQ(col(g, QStringLiteral("fuelingen")), QString::number(50 * (r + 1)));
+        EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "0");
+        EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 50 * (r + 1));
+    });
 }
 
 TEST_F(GenFuelTest, APlanWaitsForItsDelivery) {
@@ -125,19 +122,18 @@ TEST_F(GenFuelTest, LitresTypedWithALeadingZeroAreHeldAsTheNumber) {
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "-10");
 }
 
-TEST_F(GenFuelTest, TwoWorkstationsPlanningAtOnceMakeOnePlan) {
+TEST_F(GenFuelTest, EightWorkstationsPlanningAtOnceMakeOnePlan) {
     g = givenGenerator(QStringLiteral("GEN-1"));
     const Session s;
+    const auto ws = workstations(8);
     std::atomic<int> planned = 0;
-    std::vector<std::thread> ts;
-    for (int t = 0; t < 4; ++t)
-        ts.emplace_back([&] {
-            auto c = newConnection();
-            for (int i = 0; i < 5; ++i) planned += mortuary::gen::plan(*c, s, g, 20, QDate(2015, 3, 9)) ? 1 : 0;
-        });
-    for (auto& t : ts) t.join();
-    EXPECT_EQ(planned, 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")), 1);
+    raceRounds(8, 8, [&](int t, int) {
+        for (int i = 0; i < 2; ++i) planned += mortuary::gen::plan(*ws[size_t(t)], s, g, 20, QDate(2015, 3, 9)) ? 1 : 0;
+    }, [&](int) {
+        EXPECT_EQ(planned.exchange(0), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")), 1);
+        db().exec(QStringLiteral("delete from genevent"));
+    });
 }
 
 TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {

@@ -1,5 +1,4 @@
 #include <QtWidgets/QComboBox>
-#include <thread>
 
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
@@ -8,6 +7,7 @@
 #include "app/Subsystems.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -18,21 +18,20 @@ class SharedTest : public AppTest {};
 TEST_F(SharedTest, CountersNeverGiveOneNumberTwice) {
     givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
     db().exec(QStringLiteral("update branch set nextrec = 1000 where branchname = 'Borelo'"));
-    constexpr int perThread = 150;
-    std::vector<qlonglong> got[2];
-    std::thread threads[2];
-    for (int t = 0; t < 2; ++t)
-        threads[t] = std::thread([&, t] {
-            auto c = newConnection();
-            for (int i = 0; i < perThread; ++i) got[t].push_back(*counters::take(*c, QStringLiteral("nextrec"), QStringLiteral("Borelo")));
-        });
-    for (auto& th : threads) th.join();
-    std::vector<qlonglong> all = got[0];
-    all.insert(all.end(), got[1].begin(), got[1].end());
-    std::sort(all.begin(), all.end());
-    ASSERT_EQ(all.size(), size_t(2 * perThread));
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], 1000 + qlonglong(i));
-    EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Borelo")), 1000 + 2 * perThread);
+    constexpr int threads = 4, perThread = 50;
+    const auto ws = workstations(threads);
+    std::vector<qlonglong> got[threads];
+    raceRounds(threads, 3, [&](int t, int) {
+        for (int i = 0; i < perThread; ++i) got[t].push_back(counters::take(*ws[size_t(t)], QStringLiteral("nextrec"), QStringLiteral("Borelo")).value_or(0));
+    }, [&](int r) {
+        std::vector<qlonglong> all;
+        for (const auto& g : got) all.insert(all.end(), g.begin(), g.end());
+        std::sort(all.begin(), all.end());
+        const int n = threads * perThread * (r + 1);
+        ASSERT_EQ(all.size(), size_t(n));
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], 1000 + qlonglong(i));
+        EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Borelo")), 1000 + n);
+    });
     EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Castry")), 1);
 }
 
