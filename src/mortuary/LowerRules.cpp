@@ -2,6 +2,7 @@
 
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
+#include "shared/Retry.h"
 
 namespace mortuary::lower {
 
@@ -14,9 +15,11 @@ std::vector<Device> list(db::Connection& c) {
 
 bool add(db::Connection& c, const Device& d) {
     try {
-        return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
-                                     "where not exists (select 1 from lowerdev where devid = ?)"),
-                      {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;
+        return retry::statement(c, [&] {
+            return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
+                                         "where not exists (select 1 from lowerdev where devid = ?)"),
+                          {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;
+        });
     } catch (const db::Error& e) {
         if (e.code() == 1062) return false;   // another workstation added it just now
         throw;

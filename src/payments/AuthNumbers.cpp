@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
+#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace authnumbers {
@@ -66,10 +67,18 @@ int topUp(db::Connection& c, Kind kind, int attempts) {
     const QString t = table(kind);
     for (int i = 0; i < attempts; ++i) {
         const QString n = randomNumber();
-        added += int(c.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (authno, `user`) select ?, 'None' from dual "
-                                                                               "where not exists (select 1 from ") +
-                                t + QStringLiteral(" where authno = ?)"),
-                            {n, n}));
+        // The unique key decides between workstations adding one number at
+        // once; the look-up spares the others a refused insert.
+        try {
+            added += int(retry::statement(c, [&] {
+                return c.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (authno, `user`) select ?, 'None' from dual "
+                                                                                 "where not exists (select 1 from ") +
+                                  t + QStringLiteral(" where authno = ?)"),
+                              {n, n});
+            }));
+        } catch (const db::Error& e) {
+            if (e.code() != 1062) throw;
+        }
     }
     return added;
 }

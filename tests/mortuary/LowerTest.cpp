@@ -1,9 +1,13 @@
 // The lowering-device register: adding, servicing and erasing devices, the
 // grid kept in place, and what the arrangement wizard asks of it.
+#include <atomic>
+
 #include "EquipFixture.h"
 #include "mortuary/Api.h"
 #include "mortuary/LowerPanel.h"
+#include "mortuary/LowerRules.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -158,6 +162,20 @@ TEST_F(LowerTest, WizardListsFreeDevicesAndReadsTheirUses) {
               (QStringList{QStringLiteral("LD-B1"), QStringLiteral("LD-B2"), QStringLiteral("LD-C1")}));
     EXPECT_EQ(m->deviceUses(db(), QStringLiteral("LD-B1")), 30);
     EXPECT_EQ(m->deviceUses(db(), QStringLiteral("LD-X")), std::nullopt);
+}
+
+// Eight workstations adding one device ID at once register it once; devices of their own all.
+TEST_F(LowerTest, EightWorkstationsAddingAtOnceRegisterAnIdOnce) {
+    namespace L = mortuary::lower;
+    const auto ws = workstations(8);
+    std::atomic<int> added{0};
+    raceRounds(8, 6, [&](int t, int r) {
+        for (const QString& id : {QStringLiteral("LD-%1").arg(r), QStringLiteral("LD-%1-%2").arg(r).arg(t)})
+            added += L::add(*ws[size_t(t)], {id, QStringLiteral("Borelo"), 3, QDate(2015, 3, 9), {}}) ? 1 : 0;
+    }, [&](int r) {
+        EXPECT_EQ(added.exchange(0), 9);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from lowerdev where devid like ?"), {QStringLiteral("LD-%1%").arg(r)}).first().toInt(u"n"), 9);
+    });
 }
 
 }  // namespace

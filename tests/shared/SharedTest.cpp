@@ -156,6 +156,36 @@ TEST_F(SharedTest, ATableWithoutAPrimaryKeyIsRefused) {
     EXPECT_TRUE(missing.empty()) << missing.first().str(u"t").toStdString();
 }
 
+// A unique key that rows on file repeat is named, and the rest of the schema
+// is applied all the same; once the repeats are gone it is added.
+TEST_F(SharedTest, AUniqueKeyThatRowsOnFileRepeatIsNamed) {
+    db().exec(QStringLiteral("create table probe_tags (tranid int not null auto_increment primary key, tag varchar(20) null)"));
+    db().exec(QStringLiteral("insert into probe_tags (tag) values ('PBO1'), ('PBO1'), ('PBO2')"));
+    const schema::Part part{"probe/schema.sql",
+                            "CREATE TABLE IF NOT EXISTS probe_tags (\n  tranid INT NOT NULL AUTO_INCREMENT,\n  tag VARCHAR(20) NULL,\n"
+                            "  note TEXT NULL,\n  PRIMARY KEY (tranid),\n  UNIQUE KEY probe_tagonce (tag),\n  KEY probe_note (note(8))\n);\n"};
+    auto keys = [&] {
+        QStringList out;
+        for (const db::Row& r : db().query(QStringLiteral("select distinct index_name as k from information_schema.statistics "
+                                                          "where table_schema = database() and table_name = 'probe_tags' order by k")))
+            out << r.str(u"k");
+        return out;
+    };
+    try {
+        schema::apply(db(), {part});
+        ADD_FAILURE() << "applied";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("probe_tagonce of table probe_tags"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PBO1"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(db::columnNames(db(), QStringLiteral("probe_tags")).contains(QStringLiteral("note")));
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("PRIMARY"), QStringLiteral("probe_note")}));
+    db().exec(QStringLiteral("update probe_tags set tag = 'PBO3' where tranid = 2"));
+    schema::apply(db(), {part});
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("PRIMARY"), QStringLiteral("probe_note"), QStringLiteral("probe_tagonce")}));
+    db().exec(QStringLiteral("drop table probe_tags"));
+}
+
 // A stored procedure is made once and made again only when its text changes.
 TEST_F(SharedTest, AProcedureIsReplacedWhenItsTextChanges) {
     auto part = [](const char* answer) {
