@@ -166,11 +166,13 @@ Tries wrongCode(db::Connection& c, const Session& s, Kind kind, const QString& m
     ++now.byWorkstation;
     // The one just typed may be the last allowed: the window then starts over from the oldest.
     if (now.byOperator >= kMaxWrongCodes || now.byWorkstation >= kMaxWrongCodes) now = tries(c, s);
+    // The lock-out gets its one row here; the codes refused while it lasts write none.
+    if (now.locked()) audit::write(c, s, member, lockoutAudit(kind));
     return now;
 }
 
-void refusedWhileLocked(db::Connection& c, const Session& s, Kind kind, const QString& member) {
-    audit::write(c, s, member, description(kind) + QStringLiteral(" : refused, too many wrong codes"));
+QString lockoutAudit(Kind kind) {
+    return description(kind) + QStringLiteral(" : codes refused for %1 minutes after %2 wrong codes").arg(kWrongCodeMinutes).arg(kMaxWrongCodes);
 }
 
 QString lockedText(const Tries& t) {
