@@ -245,6 +245,10 @@ void CoffinInspPan::Button572Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         Label2646->clear();
+        if (!w.session.granted(kCoffinRight)) {
+            ui::tell(Label2646, QStringLiteral("Not saved: coffin inspections need the right \"Coffin inspect\"."), false);
+            return;
+        }
         std::vector<K::Line> lines;
         for (int r = 1; r < sg105->rowCount(); ++r) {
             const QString item = sg105->cell(0, r), cond = sg105->cell(3, r);

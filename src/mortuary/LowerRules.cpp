@@ -3,6 +3,7 @@
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "shared/Retry.h"
+#include "shared/Session.h"
 
 namespace mortuary::lower {
 
@@ -46,6 +47,16 @@ std::optional<int> uses(const QString& text) {
     if (!ok || n < 0) return std::nullopt;
     return n;
 }
+
+bool mayChange(const Session& s) {
+    if (s.UserBranch != QLatin1String("Head Office") && s.UserBranch != QLatin1String("Workshop")) return false;
+    for (int i = 22; i <= 26; ++i)
+        if (s.granted(i)) return true;
+    return false;
+}
+
+const QString kMayNotChange = QStringLiteral("You may not change the lowering devices: that is for Head Office and Workshop "
+                                             "users with a funeral right (\"View Funerals\" to \"Funeral Receipt\").");
 
 }  // namespace mortuary::lower
 

@@ -213,6 +213,12 @@ void MortTempPan::Button141Click() {
         Edit637->setText(T::normaliseFirst(Edit637->text()));
         Edit648->setText(T::normaliseSecond(Edit648->text()));
         const QString site = ComboBox63->currentText();
+        // A branch records its own mortuary only, whatever the box was made to hold.
+        if (!T::centralUser(s.UserBranch) && site != s.UserBranch) {
+            notSaved(false);
+            Label1671->setText(QStringLiteral("Not Saved ! %1 records the readings of %1 only.").arg(s.UserBranch));
+            return;
+        }
         const QString m1 = Edit637->text(), m2 = Edit648->text();
         const bool metersWhole = T::wholeNumber(m1) && (m2.isEmpty() || T::wholeNumber(m2));
         T::Reading r{s.UserName, site, Edit328->text(), ComboBox156->currentText(), Edit561->text(), m1, m2, false,

@@ -169,4 +169,17 @@ TEST_F(CoffinInspTest, WithoutTheRightThePanelStaysShutAndSaysWhy) {
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Coffin inspections need the right \"Coffin inspect\".")});
 }
 
+// The right withdrawn after the panel opened: the save says why and stores nothing.
+TEST_F(CoffinInspTest, TheSaveAsksForTheRightAgain) {
+    stock(QStringLiteral("CF001"), QStringLiteral("Borelo"), 1, {QStringLiteral("B-11")});
+    open();
+    p->Button571Click();
+    condition(1, QStringLiteral("Coffin is at branch and in good condition"));
+    win->session.SecureString[124] = QLatin1Char('0');
+    p->Button572Click();
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("Not saved: coffin inspections need the right \"Coffin inspect\"."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), 0);
+    EXPECT_EQ(p->sg105->cell(0, 1), QStringLiteral("B-11"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Fuel movements, the delivery plan and the exchange request.
 #include <atomic>
+#include <functional>
 
 #include "GenFixture.h"
 #include "mortuary/Generators.h"
@@ -134,6 +135,38 @@ TEST_F(GenFuelTest, EightWorkstationsPlanningAtOnceMakeOnePlan) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")), 1);
         db().exec(QStringLiteral("delete from genevent"));
     });
+}
+
+// The right "Generator" withdrawn after the panel opened: every fuel
+// handler says why and writes nothing.
+TEST_F(GenFuelTest, WithTheRightWithdrawnNoFuelHandlerWrites) {
+    openFuel(QStringLiteral("Anna Borelo"));
+    db().exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime) values (?, 'Ech', '12', now(), null)"), {g});
+    const qlonglong exchange = qlonglong(db().lastInsertId());
+    p->Button287Click();
+    win->session.SecureString[100] = QLatin1Char('0');
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        {"to the generator", [&] { p->Edit508->setText(QStringLiteral("10")); p->Button288Click(); }},
+        {"to the branch", [&] { p->Edit509->setText(QStringLiteral("10")); p->Button289Click(); }},
+        {"removed", [&] { p->Edit696->setText(QStringLiteral("10")); p->Button527Click(); }},
+        {"plan", [&] { p->Edit529->setText(QStringLiteral("50")); p->Button323Click(); }},
+        {"deliver", [&] { p->Button324Click(); }},
+        {"exchange", [&] { p->Edit530->setText(QStringLiteral("20")); p->Button485Click(); }},
+        {"approve", [&] { p->CheckBox499->setEnabled(true); tick(p->CheckBox499, [&] { p->CheckBox499Click(); }); }},
+        {"done", [&] { p->Edit530->setText(QStringLiteral("12")); p->Button325Click(); }},
+    };
+    const QString before = col(g, QStringLiteral("fuelatbr")) + QLatin1Char('/') + col(g, QStringLiteral("fuelingen"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->FuelMsg->clear();
+        c.act();
+        EXPECT_EQ(p->FuelMsg->text(), "You may not change the generators: the right \"Generator\" is not granted.");
+    }
+    EXPECT_FALSE(p->CheckBox499->isChecked());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where tranid = ? and quan = '12' and appr is null"), {exchange}), 1);
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")) + QLatin1Char('/') + col(g, QStringLiteral("fuelingen")), before);
 }
 
 TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {

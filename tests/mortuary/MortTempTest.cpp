@@ -128,6 +128,12 @@ TEST_F(MortTempTest, BranchUsersRecordTheirOwnSiteAtTheServersTime) {
             EXPECT_EQ(r.dateTime(u"temptime").date(), QDate(2016, 1, 5));
             EXPECT_EQ(r.dateTime(u"date"), sysinfo::now());
         }
+        // The site is checked at the click too: another branch's is refused.
+        p->ComboBox63->setEditText(QStringLiteral("Borelo"));
+        p->Edit328->setText(QStringLiteral("2"));
+        p->Button141Click();
+        EXPECT_EQ(p->Label1671->text(), QStringLiteral("Not Saved ! %1 records the readings of %1 only.").arg(branch));
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from morttemp where branch = 'Borelo'")).first().toInt(u"n"), 0);
         win.reset();
     }
 }
