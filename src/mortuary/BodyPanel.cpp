@@ -246,8 +246,8 @@ bool BodyMan::allowed() {
     return false;
 }
 
-void BodyMan::say(const QString& text) {
-    BodMsg->setText(text);
+void BodyMan::say(const QString& text, bool done) {
+    ui::tell(BodMsg, text, done);
     BodMsg->setToolTip(text);
 }
 
@@ -462,6 +462,8 @@ void BodyMan::ChBodClick() {
         case Moved::Done:
             say(QString());
             Label920->setText(out ? kOut : kIn);
+            // The button offers what the next click does.
+            ChBod->setText(out ? QStringLiteral("Put Back") : QStringLiteral("Take Out"));
             if (m.slot >= 1 && m.slot <= 6) {
                 ScanValue[m.slot - 1]->setText(stamp(m.at, 2));
                 ScanCaption[m.slot - 1]->show();
@@ -683,7 +685,7 @@ void BodyMan::SomethingClick() {
             funerals += !l.funeral.isEmpty();
             policies += !l.member.isEmpty();
         }
-        say(QStringLiteral("Check Data linked %1 bodies to arrangements and %2 to policies.").arg(funerals).arg(policies));
+        say(QStringLiteral("Check Data linked %1 bodies to arrangements and %2 to policies.").arg(funerals).arg(policies), true);
     });
 }
 
@@ -734,6 +736,6 @@ void BodyMan::BodPrintClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!allowed()) return;
         const QString file = mortuary::writeReport(w.db(), w.session, RadioButton1->isChecked(), sysinfo::now());
-        say(QStringLiteral("The body report was written to %1.").arg(file));
+        say(QStringLiteral("The body report was written to %1.").arg(file), true);
     });
 }

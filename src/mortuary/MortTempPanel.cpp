@@ -296,6 +296,8 @@ void MortTempPan::drawChart(QChartView* chart, const QString& title, const std::
     auto* x = static_cast<QBarCategoryAxis*>(c->axes(Qt::Horizontal).value(0));
     x->clear();
     x->append(labels);
+    // An axis left without categories keeps drawing its last labels: hide them.
+    x->setLabelsVisible(!labels.isEmpty());
     auto* y = static_cast<QValueAxis*>(c->axes(Qt::Vertical).value(0));
     y->setRange(lo, hi + (hi - lo) * 0.15);   // room for the values above the bars
     ui::pump();

@@ -90,6 +90,8 @@ TEST_F(BodyMovesTest, MovesStampTheSlotsInTurnUntilAllSixAreUsed) {
         EXPECT_EQ(scansUsed(id), k + 2);
         EXPECT_EQ(p->BG1->cell(4, row(QStringLiteral("PBO0000001"))), states[k]);
         EXPECT_TRUE(shows(p->ScanValue[k + 1]));
+        // The button offers what the next click does.
+        EXPECT_EQ(p->ChBod->text(), states[k] == QLatin1String("N") ? "Put Back" : "Take Out");
     }
     EXPECT_EQ(p->Label920->text(), "This body is not in the mortuary.");
     p->ChBodClick();
