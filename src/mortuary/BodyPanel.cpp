@@ -11,8 +11,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 
-#include "funerals/Api.h"
 #include "members/Api.h"
+#include "mortuary/Api.h"
 #include "mortuary/Bodies.h"
 #include "mortuary/BodyReport.h"
 #include "platform/db/Db.h"
@@ -337,6 +337,8 @@ void BodyMan::combobox40Change() {
 
 void BodyMan::BG1SelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // A wizard not built yet holds nothing to reset: its opening fills it.
+        if (BodyArrangementsApi* a = w.built<BodyArrangementsApi>()) a->bodyClicked();
         Panel52->hide();
         if (row < 1 || row >= BG1->rowCount()) return;
         const qlonglong id = row < rowIds.size() ? rowIds[row] : 0;
@@ -368,7 +370,7 @@ void BodyMan::BG1SelectCell(int col, int row) {
             break;
         case 5: {
             if (id == 0) break;
-            FuneralsApi* f = w.get<FuneralsApi>();
+            BodyArrangementsApi* f = w.get<BodyArrangementsApi>();
             if (!f) break;
             if (BG1->cell(5, row) == QLatin1String("N")) {
                 f->newArrangement();
@@ -390,6 +392,7 @@ void BodyMan::BG1SelectCell(int col, int row) {
             if (BG1->cell(6, row) != QLatin1String("N") && !number.isEmpty()) {
                 if (MembersApi* m = w.get<MembersApi>()) {
                     m->showPanel();
+                    m->showAmendByRight();
                     m->openMember(number);
                 }
             } else if (BG1->cell(6, row) == QLatin1String("N")) {
