@@ -426,3 +426,12 @@ bool ViewArrange::FunGridSelectCell(qlonglong tranid) {
     FunRegister* r = w.get<FunRegister>();
     return r && r->openFromBody(tranid);
 }
+
+void ViewArrange::bodyClicked() {
+    FunBal->clear();
+    if (w.session.installName == QLatin1String("HVX")) return;
+    QStringList plans;
+    for (const db::Row& r : w.db().query(QStringLiteral("select BranchDesc from generics where GenGroupID = 33 order by tranid")))
+        plans << r.str(u"BranchDesc");
+    refill(PolTipe, plans);
+}

@@ -7,6 +7,8 @@
 #include "funerals/Api.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/ClaimNotPanel.h"
+#include "funerals/Register.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "shell/Shell.h"
 
@@ -14,13 +16,20 @@ namespace funerals {
 
 namespace {
 
-class Service : public FuneralsApi {
+// The wizard's calls for other subsystems; the body register's are the same
+// calls (one override serves both interfaces).
+class Service : public FuneralsApi, public BodyArrangementsApi {
 public:
-    explicit Service(ViewArrange* v) : v_(v) {}
-    void newArrangement() override { v_->Arrangements1Click(); }
+    Service(Shell& w, ViewArrange* v) : w_(w), v_(v) {}
+    void newArrangement() override {
+        if (FunRegister* r = w_.get<FunRegister>()) r->newFromBody();
+        else v_->Arrangements1Click();
+    }
     bool openArrangement(qlonglong tranid) override { return v_->FunGridSelectCell(tranid); }
+    void bodyClicked() override { v_->bodyClicked(); }
     const Arrangement& arrangement() const override { return v_->state; }
 private:
+    Shell& w_;
     ViewArrange* v_;
 };
 
@@ -35,13 +44,14 @@ void addLayout(Shell& w) {
 
 void installArrangements(Shell& w) {
     // Built when first opened.
-    w.later<ClaimNot, ViewArrange, FuneralsApi>([&w] {
+    w.later<ClaimNot, ViewArrange, FuneralsApi, BodyArrangementsApi>([&w] {
         auto* claims = new ClaimNot(w);
         w.provide(claims);
         auto* view = new ViewArrange(w, claims->DecName);
         w.provide(view);
-        auto* service = new Service(view);
+        auto* service = new Service(w, view);
         w.provide<FuneralsApi>(service);
+        w.provide<BodyArrangementsApi>(service);
         QObject::connect(view, &QObject::destroyed, [service] { delete service; });
 
         // The funeral types: a cash funeral, and the installation's own policy.

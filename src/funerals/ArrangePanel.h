@@ -135,6 +135,9 @@ public:
     void Button383Click();
     // Loads the saved arrangement `tranid` into the pages; false when there is none.
     bool FunGridSelectCell(qlonglong tranid);
+    // A click on the body register's grid: the balance emptied and, outside
+    // the "HVX" installation, the policy types read anew.
+    void bodyClicked();
 
     // The fields by name, for the column map.
     const funerals::record::Controls& controls();

@@ -272,6 +272,15 @@ bool FunRegister::openFromBody(qlonglong tranid) {
     return found;
 }
 
+void FunRegister::newFromBody() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        applyButtonRules();
+        Button330->setVisible(funerals::reg::allBranches(w.session.UserBranch));
+        v.Arrangements1Click();
+        v.Label2003->hide();
+    });
+}
+
 void FunRegister::buildSidePanels() {
     // The authorisation cancel: its reason, who cancelled, and the two buttons.
     Button386 = ui::button(v.Panel20, "Button386", QStringLiteral("OK"), 310, 186);

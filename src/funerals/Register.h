@@ -77,6 +77,9 @@ public:
     // The body register's entry: the arrangement `tranid` in front; false
     // (and said) when there is no such arrangement.
     bool openFromBody(qlonglong tranid);
+    // The body register's entry for a body without an arrangement: a new
+    // one on page 1, the register's buttons as the user's branch allows.
+    void newFromBody();
 
     void Button384Click();
     void Button386Click();

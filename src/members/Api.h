@@ -81,6 +81,9 @@ public:
     virtual void enableSearch(bool enabled) = 0;
     // Brings the member panel to the front when it is hidden.
     virtual void showPanel() = 0;
+    // Shows or hides the panel's "Amend" button by the right "Policy Amend",
+    // as a list that opens a member on the panel does.
+    virtual void showAmendByRight() = 0;
 
     // The member panel itself (other subsystems' overlay panels lie on it) and
     // the named places other subsystems fill: "Receipts" (the tab page) and

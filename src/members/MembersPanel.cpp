@@ -464,6 +464,8 @@ void MembersPanel::showPanel() {
     if (isHidden()) w.openPanel(this);
 }
 
+void MembersPanel::showAmendByRight() { Button529->setVisible(w.session.granted(119)); }
+
 QWidget* MembersPanel::area(const QString& name) {
     if (name == QLatin1String("Receipts")) return Receipts;
     if (name == QLatin1String("LookHist")) return LookHist;

@@ -158,6 +158,7 @@ public:
     QString searchText() const override;
     void enableSearch(bool enabled) override;
     void showPanel() override;
+    void showAmendByRight() override;
     QWidget* panel() override { return this; }
     QWidget* area(const QString& name) override;
     void onTabEntered(const QString& tab, std::function<void()> loader) override;

@@ -16,6 +16,24 @@ struct BodyOnFile {
     QDateTime in;                  // scan1: when it came in
 };
 
+// What the body register asks of the arrangement side when one of its rows
+// is clicked. The funeral side provides it (it reads the mortuary, so the
+// mortuary does not include its headers).
+class BodyArrangementsApi {
+public:
+    virtual ~BodyArrangementsApi() = default;
+    // Any click on a body's row: the wizard's balance is emptied and, outside
+    // the "HVX" installation, its policy types are read anew.
+    virtual void bodyClicked() = 0;
+    // The arrangements panel in front with page 1 of a new, empty
+    // arrangement, its side panels hidden and its buttons as the user's
+    // branch allows.
+    virtual void newArrangement() = 0;
+    // The saved arrangement `tranid` in the wizard pages (page 1 in front);
+    // false, with nothing changed, when there is no such row.
+    virtual bool openArrangement(qlonglong tranid) = 0;
+};
+
 class MortuaryApi {
 public:
     virtual ~MortuaryApi() = default;

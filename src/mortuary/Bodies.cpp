@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace mortuary {
@@ -212,13 +213,23 @@ Moved move(db::Connection& c, const Session& s, qlonglong tranid, const QString&
 
 NewBody registerBody(db::Connection& c, const QString& tag, const QString& name, const QString& idno, const QString& branch,
                      const QDateTime& in, qlonglong* tranid) {
-    // One statement: a tag already on file is never registered twice.
-    const quint64 n = c.exec(QStringLiteral("insert into body (name, idno, bodytag, scan1, inmort, branch) "
-                                            "select ?, ?, ?, ?, 'Y', ? from dual "
-                                            "where not exists (select 1 from body where bodytag = ?)"),
-                             {name, idno, tag, QDateTime(in.date(), QTime(in.time().hour(), in.time().minute())), branch, tag});
-    if (n == 0) return NewBody::TagTaken;
-    if (tranid) *tranid = qlonglong(c.lastInsertId());
+    // One statement: a tag already on file is never registered twice (the
+    // unique key on the tag stands behind it).
+    qlonglong added = 0;
+    try {
+        added = retry::statement(c, [&] {
+            return c.exec(QStringLiteral("insert into body (name, idno, bodytag, scan1, inmort, branch) "
+                                         "select ?, ?, ?, ?, 'Y', ? from dual "
+                                         "where not exists (select 1 from body where bodytag = ?)"),
+                          {name, idno, tag, QDateTime(in.date(), QTime(in.time().hour(), in.time().minute())), branch, tag}) == 0
+                       ? qlonglong(0)
+                       : qlonglong(c.lastInsertId());
+        });
+    } catch (const db::Error& e) {
+        if (e.code() != 1062) throw;
+    }
+    if (added == 0) return NewBody::TagTaken;
+    if (tranid) *tranid = added;
     return NewBody::Saved;
 }
 

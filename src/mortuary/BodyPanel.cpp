@@ -11,8 +11,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 
-#include "funerals/Api.h"
 #include "members/Api.h"
+#include "mortuary/Api.h"
 #include "mortuary/Bodies.h"
 #include "mortuary/BodyReport.h"
 #include "platform/db/Db.h"
@@ -246,8 +246,8 @@ bool BodyMan::allowed() {
     return false;
 }
 
-void BodyMan::say(const QString& text) {
-    BodMsg->setText(text);
+void BodyMan::say(const QString& text, bool done) {
+    ui::tell(BodMsg, text, done);
     BodMsg->setToolTip(text);
 }
 
@@ -337,6 +337,8 @@ void BodyMan::combobox40Change() {
 
 void BodyMan::BG1SelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // A wizard not built yet holds nothing to reset: its opening fills it.
+        if (BodyArrangementsApi* a = w.built<BodyArrangementsApi>()) a->bodyClicked();
         Panel52->hide();
         if (row < 1 || row >= BG1->rowCount()) return;
         const qlonglong id = row < rowIds.size() ? rowIds[row] : 0;
@@ -368,7 +370,7 @@ void BodyMan::BG1SelectCell(int col, int row) {
             break;
         case 5: {
             if (id == 0) break;
-            FuneralsApi* f = w.get<FuneralsApi>();
+            BodyArrangementsApi* f = w.get<BodyArrangementsApi>();
             if (!f) break;
             if (BG1->cell(5, row) == QLatin1String("N")) {
                 f->newArrangement();
@@ -390,6 +392,7 @@ void BodyMan::BG1SelectCell(int col, int row) {
             if (BG1->cell(6, row) != QLatin1String("N") && !number.isEmpty()) {
                 if (MembersApi* m = w.get<MembersApi>()) {
                     m->showPanel();
+                    m->showAmendByRight();
                     m->openMember(number);
                 }
             } else if (BG1->cell(6, row) == QLatin1String("N")) {
@@ -462,6 +465,8 @@ void BodyMan::ChBodClick() {
         case Moved::Done:
             say(QString());
             Label920->setText(out ? kOut : kIn);
+            // The button offers what the next click does.
+            ChBod->setText(out ? QStringLiteral("Put Back") : QStringLiteral("Take Out"));
             if (m.slot >= 1 && m.slot <= 6) {
                 ScanValue[m.slot - 1]->setText(stamp(m.at, 2));
                 ScanCaption[m.slot - 1]->show();
@@ -683,7 +688,7 @@ void BodyMan::SomethingClick() {
             funerals += !l.funeral.isEmpty();
             policies += !l.member.isEmpty();
         }
-        say(QStringLiteral("Check Data linked %1 bodies to arrangements and %2 to policies.").arg(funerals).arg(policies));
+        say(QStringLiteral("Check Data linked %1 bodies to arrangements and %2 to policies.").arg(funerals).arg(policies), true);
     });
 }
 
@@ -734,6 +739,6 @@ void BodyMan::BodPrintClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!allowed()) return;
         const QString file = mortuary::writeReport(w.db(), w.session, RadioButton1->isChecked(), sysinfo::now());
-        say(QStringLiteral("The body report was written to %1.").arg(file));
+        say(QStringLiteral("The body report was written to %1.").arg(file), true);
     });
 }

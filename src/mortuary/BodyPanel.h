@@ -112,7 +112,8 @@ private:
     void buildTransfer();
     void buildSearch();
     bool allowed();
-    void say(const QString& text);
+    // The panel's message line: red for a refusal, green for work done.
+    void say(const QString& text, bool done = false);
     void clearGrid();
     void fill(mortuary::List which, const QString& branch);
     void fillBranchLists();

@@ -118,7 +118,8 @@ void CoffinInspPan::Coffin1Click() {
         ComboBox257->setEnabled(!kOwnBranchOnly.contains(s.UserBranch));
         Panel170->hide();
         Panel174->hide();
-        Label2646->setText(QStringLiteral("You must complete all items."));
+        // Nothing is listed yet, so there is nothing to complete.
+        Label2646->clear();
         headings(true);
         emptyGrid();
         w.openPanel(this);
@@ -141,7 +142,11 @@ void CoffinInspPan::Button571Click() {
         emptyGrid();
         const QString branch = ComboBox257->currentText();
         if (branch.size() <= 5) return;
-        for (const K::Line& l : K::load(w.db(), branch, sysinfo::today())) addLine({l.item, l.onHand, l.description, {}, {}, {}}, false);
+        const auto lines = K::load(w.db(), branch, sysinfo::today());
+        for (const K::Line& l : lines) addLine({l.item, l.onHand, l.description, {}, {}, {}}, false);
+        ui::tell(Label2646, lines.empty() ? QStringLiteral("No coffin is left to inspect at %1 today.").arg(branch)
+                                          : QStringLiteral("You must complete all items."),
+                 lines.empty());
     });
 }
 
@@ -171,12 +176,12 @@ void CoffinInspPan::ComboBox258Change() {
 void CoffinInspPan::Button576Click() {
     w.session.touch();
     if (ComboBox258->currentIndex() < 0) {
-        Label2646->setText(QStringLiteral("Pick the item's condition."));
+        ui::tell(Label2646, QStringLiteral("Pick the item's condition."), false);
         ComboBox258->setFocus();
         return;
     }
     if (Edit758->isVisibleTo(Panel170) && Edit758->text().size() <= 3) {
-        Label2646->setText(QStringLiteral("Type the IR number, four characters or more."));
+        ui::tell(Label2646, QStringLiteral("Type the IR number, four characters or more."), false);
         Edit758->setFocus();
         return;
     }
@@ -189,7 +194,7 @@ void CoffinInspPan::Button576Click() {
     bool all = true;
     for (int r = 1; r < sg105->rowCount(); ++r)
         if (!sg105->cell(0, r).isEmpty() && sg105->cell(3, r).isEmpty()) all = false;
-    Label2646->setText(all ? QStringLiteral("All done, click update to continue") : QStringLiteral("There are more items to do."));
+    ui::tell(Label2646, all ? QStringLiteral("All done, click update to continue") : QStringLiteral("There are more items to do."), all);
 }
 
 void CoffinInspPan::Button577Click() {
@@ -201,7 +206,7 @@ void CoffinInspPan::Button573Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         if (sg105->rowCount() <= 3) {
-            Label2646->setText(QStringLiteral("Load the items before adding one."));
+            ui::tell(Label2646, QStringLiteral("Load the items before adding one."), false);
             return;
         }
         Label2646->clear();
@@ -227,7 +232,7 @@ void CoffinInspPan::Button594Click() {
     if (Edit762->text().size() < 3) missing = Edit762;
     if (Edit763->text().size() <= 2) missing = Edit763;
     if (missing) {
-        Label2646->setText(QStringLiteral("Pick the item and its condition, and type an item number and an IR number of three characters or more."));
+        ui::tell(Label2646, QStringLiteral("Pick the item and its condition, and type an item number and an IR number of three characters or more."), false);
         missing->setFocus();
         return;
     }
@@ -245,12 +250,16 @@ void CoffinInspPan::Button572Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         Label2646->clear();
+        if (!w.session.granted(kCoffinRight)) {
+            ui::tell(Label2646, QStringLiteral("Not saved: coffin inspections need the right \"Coffin inspect\"."), false);
+            return;
+        }
         std::vector<K::Line> lines;
         for (int r = 1; r < sg105->rowCount(); ++r) {
             const QString item = sg105->cell(0, r), cond = sg105->cell(3, r);
             if (item.isEmpty()) continue;
             if (cond.isEmpty()) {
-                Label2646->setText(QStringLiteral("Not saved, you must complete all items !"));
+                ui::tell(Label2646, QStringLiteral("Not saved, you must complete all items !"), false);
                 return;
             }
             lines.push_back({item, sg105->cell(1, r), sg105->cell(2, r), cond, sg105->cell(4, r), sg105->cell(5, r)});
@@ -259,16 +268,16 @@ void CoffinInspPan::Button572Click() {
             K::save(w.db(), w.session.UserName, ComboBox257->currentText(), lines);
         } catch (const db::Error& e) {
             if (!e.outcomeUnknown()) {
-                Label2646->setText(QStringLiteral("Not saved."));
+                ui::tell(Label2646, QStringLiteral("Not saved."), false);
                 throw;
             }
             // It may stand: the lines are not offered for saving a second time.
-            Label2646->setText(db::explainSave(e, QStringLiteral("The coffin inspection")));
+            ui::tell(Label2646, db::explainSave(e, QStringLiteral("The coffin inspection")), false);
             emptyGrid();
             return;
         }
         emptyGrid();
-        Label2646->setText(QStringLiteral("Done."));
+        ui::tell(Label2646, QStringLiteral("Done."), true);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "mortuary/EquipInsp.h"
 
+#include <algorithm>
+
 #include "platform/db/Db.h"
 #include "platform/print/Canvas.h"
 #include "platform/ui/Ui.h"
@@ -13,6 +15,13 @@ print::Font font(int size) {
     return f;
 }
 QString stamp(const QDateTime& at) { return ui::shortDate(at.date()) + QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm:ss")); }
+
+QRect drawingRoom(const print::Canvas& cv, int L) {
+    // Below "Faults as per drawing." (line 5) and above the equipment list
+    // (line 16), so the picture covers no line of text; as wide as the page.
+    const int top = 6 * L, bottom = 16 * L - L / 2;
+    return QRect(QPoint(30, top), QPoint(std::max(31, cv.pageWidth() - 30), std::max(top + 1, bottom)));
+}
 }  // namespace
 
 const std::array<QString, 11>& machineItems() {
@@ -40,7 +49,9 @@ void drawMachine(print::Canvas& cv, int L, const QString& longName, const Machin
     cv.text(5, 2 * L, QStringLiteral("Lowering Machine Inspection : ") + m.machine);
     cv.text(5, 3 * L, m.branch + QStringLiteral(" Branch ") + stamp(at));
     cv.text(5, 5 * L, QStringLiteral("Faults as per drawing."));
-    cv.image(30, 90, 30 + picture.width(), 90 + picture.height(), picture);
+    const QRect room = drawingRoom(cv, L);
+    const QSize size = picture.size().boundedTo(picture.size().scaled(room.size(), Qt::KeepAspectRatio));
+    cv.image(room.left(), room.top(), room.left() + size.width(), room.top() + size.height(), picture);
     cv.setFont(font(8));
     cv.text(10, 16 * L, QStringLiteral("Mark equipment   Yes / No"));
     for (int i = 0; i < 11; ++i) cv.text(10, (17 + i) * L, machineItems()[size_t(i)] + m.marks[size_t(i)]);

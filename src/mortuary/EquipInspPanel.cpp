@@ -163,7 +163,8 @@ void GazeboPan::Button297Click() {
         const I::Gazebo g{ComboBox131->currentText(), richedit33->toPlainText(), richedit34->toPlainText(), CheckBox430->isChecked(),
                           s.UserName, s.UserBranch};
         if (g.gaznr.size() < 4 || g.damage1.size() <= 3 || g.damage2.size() <= 3) {
-            GazeboMsg->setText(QStringLiteral("Give the gazebo number (four characters or more) and fill both boxes (\"None\" where nothing is wrong)."));
+            ui::tell(GazeboMsg, QStringLiteral("Give the gazebo number (four characters or more) and fill both boxes (\"None\" where nothing is wrong)."),
+                     false);
             return;
         }
         I::store(w.db(), g);
@@ -173,8 +174,8 @@ void GazeboPan::Button297Click() {
             I::drawGazebo(*job, s.PrintSpaceRec, longName(w), g, sysinfo::now());
             if (!job->finish()) why = QStringLiteral("the printer did not take it.");
         }
-        GazeboMsg->setText(why.isEmpty() ? QStringLiteral("Saved and printed.")
-                                         : QStringLiteral("Saved, but the report was not printed: ") + why);
+        ui::tell(GazeboMsg, why.isEmpty() ? QStringLiteral("Saved and printed.") : QStringLiteral("Saved, but the report was not printed: ") + why,
+                 why.isEmpty());
     });
 }
 

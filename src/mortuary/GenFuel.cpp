@@ -131,6 +131,7 @@ void GenPanel::Button287Click() {
 }
 
 void GenPanel::fuelMove(gen::Fuel kind) {
+    if (!mayChange(FuelMsg)) return;
     QLineEdit* box = kind == gen::Fuel::ToGenerator ? Edit508 : kind == gen::Fuel::ToBranch ? Edit509 : Edit696;
     if (box->text().isEmpty()) return fuelMessage(kLitresRefused);
     const auto litres = gen::litres(box->text());
@@ -154,7 +155,7 @@ void GenPanel::Button527Click() { w.guard(__PRETTY_FUNCTION__, [&] { fuelMove(ge
 
 void GenPanel::Button323Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (Edit529->text().isEmpty() || selected() == 0) return;
+        if (Edit529->text().isEmpty() || selected() == 0 || !mayChange(FuelMsg)) return;
         const auto litres = gen::litres(Edit529->text());
         if (!litres) return fuelMessage(kLitresRefused);
         if (!gen::plan(w.db(), w.session, selected(), *litres, dt73->date())) {
@@ -171,7 +172,7 @@ void GenPanel::Button323Click() {
 
 void GenPanel::Button324Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (selected() == 0) return;
+        if (selected() == 0 || !mayChange(FuelMsg)) return;
         if (!gen::deliver(w.db(), w.session, selected())) return fuelMessage(QStringLiteral("No delivery is planned."));
         FuelMsg->clear();
         Label1944->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(sysinfo::today()));
@@ -183,7 +184,7 @@ void GenPanel::Button324Click() {
 
 void GenPanel::Button485Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (selected() == 0) return;
+        if (selected() == 0 || !mayChange(FuelMsg)) return;
         const auto litres = gen::litres(Edit530->text());
         if (!litres) return fuelMessage(kLitresRefused);
         const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), *litres, Edit651->text());
@@ -206,7 +207,7 @@ void GenPanel::decision(bool approved) {
     QCheckBox* box = approved ? CheckBox499 : CheckBox498;
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong key = Label119Key->text().toLongLong();
-        if (!box->isChecked() || key == 0) return;
+        if (!box->isChecked() || key == 0 || !mayChange(FuelMsg, box)) return;
         if (!gen::isFuelApprover(w.session)) {
             box->setChecked(false);
             CheckBox498->setEnabled(false);
@@ -234,7 +235,7 @@ void GenPanel::CheckBox499Click() { decision(true); }
 void GenPanel::Button325Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong key = Label119Key->text().toLongLong();
-        if (Edit530->text().isEmpty() || key == 0 || selected() == 0) return;
+        if (Edit530->text().isEmpty() || key == 0 || selected() == 0 || !mayChange(FuelMsg)) return;
         const auto litres = gen::litres(Edit530->text());
         if (!litres) return fuelMessage(kLitresRefused);
         switch (gen::done(w.db(), w.session, selected(), key, *litres)) {

@@ -220,6 +220,15 @@ void GenPanel::Messages2Click() {
     });
 }
 
+bool GenPanel::mayChange(QLabel* say, QCheckBox* untick) {
+    if (w.session.granted(kGeneratorRight)) return true;
+    const QString why = QStringLiteral("You may not change the generators: the right \"Generator\" is not granted.");
+    if (untick) untick->setChecked(false);
+    if (say) say->setText(why);
+    else dialogs::message(why);
+    return false;
+}
+
 void GenPanel::idlePickers() {
     const QDateTime now = sysinfo::now();
     dt112->setDate(now.date());
@@ -350,6 +359,7 @@ void GenPanel::dt113Exit() {
 
 void GenPanel::Button284Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!mayChange()) return;
         ui::setColor(Label2297, "black");
         if (Edit650->text().isEmpty()) {
             ui::setRed(Label2297);
@@ -420,6 +430,7 @@ void GenPanel::CheckBox500Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         SafetyMsg->clear();
         if (!CheckBox500->isChecked() || !Label2307->text().isEmpty() || selected() == 0) return;
+        if (!mayChange(SafetyMsg, CheckBox500)) return;
         if (!Label2359->text().isEmpty() && seenSawuser_ == w.session.UserName) {
             CheckBox500->setChecked(false);
             SafetyMsg->setText(QStringLiteral("The operator and the workshop official who explained the instructions must be two different users."));
@@ -440,6 +451,7 @@ void GenPanel::CheckBox502Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         SafetyMsg->clear();
         if (!CheckBox502->isChecked() || !Label2359->text().isEmpty() || selected() == 0) return;
+        if (!mayChange(SafetyMsg, CheckBox502)) return;
         QString refused;
         if (!gen::isOfficial(w.session))
             refused = QStringLiteral("Only a workshop official (a user of Workshop or Head Office) explains the safety instructions.");
@@ -462,6 +474,7 @@ void GenPanel::CheckBox496Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong ev = Label118Key->text().toLongLong();
         if (!CheckBox496->isChecked() || ev == 0) return;
+        if (!mayChange(nullptr, CheckBox496)) return;
         if (!gen::isAdministrator(w.session)) {
             CheckBox496->setChecked(false);
             dialogs::message(QStringLiteral("Only a generator administrator (Workshop, Head Office or the administrator) signs \"Safety procedures explained\"."));
@@ -482,6 +495,7 @@ void GenPanel::CheckBox497Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong ev = Label118Key->text().toLongLong();
         if (!CheckBox497->isChecked() || ev == 0) return;
+        if (!mayChange(nullptr, CheckBox497)) return;
         if (!gen::isRunCloser(w.session)) {
             CheckBox497->setChecked(false);
             dialogs::message(QStringLiteral("Only a run closer named in the settings closes a run (\"Closed by sm / pa\")."));
@@ -500,6 +514,7 @@ void GenPanel::CheckBox497Click() {
 
 void GenPanel::Button319Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!mayChange()) return;
         if (!w.session.granted(kConfirmRight)) {
             dialogs::message(QStringLiteral("You may not confirm a generator run: the right \"Confirm gen run\" is not granted."));
             return;
@@ -516,7 +531,7 @@ void GenPanel::Button486Click() {
             Edit654->setText(QStringLiteral("Select Generator"));
             return;
         }
-        if (!gen::isAdministrator(w.session)) return;
+        if (!gen::isAdministrator(w.session) || !mayChange()) return;
         const auto n = gen::nextAuth(w.db(), asset);
         Edit654->setText(n ? QString::number(*n) : QStringLiteral("Error"));
     });

@@ -142,4 +142,7 @@ private:
     void fillServices();
     void fillServicePicks();
     void fuelMessage(const QString& text);
+    // A writing handler asks for the right "Generator" when it runs: false,
+    // and why said on `say` (else in a message), when it was withdrawn.
+    bool mayChange(QLabel* say = nullptr, QCheckBox* untick = nullptr);
 };

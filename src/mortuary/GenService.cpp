@@ -71,7 +71,7 @@ void GenPanel::buildService() {
 
 void GenPanel::Button112Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (selected() == 0) return;
+        if (selected() == 0 || !mayChange()) return;
         gen::nextService(w.db(), selected(), Edit329->text(), dt220->date());
         Panel117->hide();
     });
@@ -89,7 +89,7 @@ void GenPanel::Button320Click() {
 void GenPanel::Button322Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (Memo3->toPlainText().size() <= 5) return InspMsg->setText(QStringLiteral("Describe the problems in six characters or more."));
-        if (selected() == 0) return;
+        if (selected() == 0 || !mayChange(InspMsg)) return;
         gen::inspect(w.db(), w.session, selected(), Memo3->toPlainText(), Edit655->text());
         Panel130->hide();
     });
@@ -225,7 +225,7 @@ void GenPanel::sg48SelectCell(int, int row) {
 
 void GenPanel::Button493Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (selected() == 0) return;
+        if (selected() == 0 || !mayChange(GenServMsg)) return;
         gen::Service v;
         v.tranid = Label155Key->text().toLongLong();
         v.repair = Label2337->text() != QLatin1String("Generator Service");

@@ -142,14 +142,20 @@ std::optional<Event> lastDelivery(db::Connection& c, qlonglong generator) {
 }
 
 bool plan(db::Connection& c, const Session& s, qlonglong generator, int litres, const QDate& transport) {
-    // Two plans at once meet as a deadlock; run again, the second finds the first.
-    return db::inTransaction(c, [&] {
-        return c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
-                                     "select ?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp from dual "
-                                     "where not exists (select 1 from genevent where generat = ? and genwhat = 'FUEL PLAN' "
-                                     "and endtime < '1971-01-01')"),
-                      {generator, QString::number(litres), transport, s.UserName, generator}) == 1;
-    });
+    // Two plans at once meet as a deadlock; run again, the second finds the
+    // first. The unique key on a generator's open plan stands behind it.
+    try {
+        return db::inTransaction(c, [&] {
+            return c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
+                                         "select ?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp from dual "
+                                         "where not exists (select 1 from genevent where generat = ? and genwhat = 'FUEL PLAN' "
+                                         "and endtime < '1971-01-01')"),
+                          {generator, QString::number(litres), transport, s.UserName, generator}) == 1;
+        });
+    } catch (const db::Error& e) {
+        if (e.code() != 1062) throw;
+        return false;
+    }
 }
 
 bool deliver(db::Connection& c, const Session& s, qlonglong generator) {

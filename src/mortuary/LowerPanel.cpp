@@ -136,6 +136,11 @@ void LowerPan::NewLowerSaveClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         namespace L = mortuary::lower;
+        if (!L::mayChange(w.session)) {
+            Label287->setText(L::kMayNotChange);
+            Label287->show();
+            return;
+        }
         const QString id = NewDevId->text();
         const QString branch = NewDevBr->currentText();
         const std::optional<int> uses = L::uses(NewDevServ->text());
@@ -199,6 +204,10 @@ void LowerPan::DelDevYesClick() {
         }
         const QString id = SelDevRem->currentText();
         if (id.isEmpty()) return;
+        if (!mortuary::lower::mayChange(w.session)) {
+            RemDevMsg->setText(mortuary::lower::kMayNotChange);
+            return;
+        }
         if (!mortuary::lower::remove(w.db(), id)) {
             RemDevMsg->setText(QStringLiteral("No device %1 is registered (erased elsewhere?).").arg(id));
             return;

@@ -2,6 +2,8 @@
 
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
+#include "shared/Retry.h"
+#include "shared/Session.h"
 
 namespace mortuary::lower {
 
@@ -14,9 +16,11 @@ std::vector<Device> list(db::Connection& c) {
 
 bool add(db::Connection& c, const Device& d) {
     try {
-        return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
-                                     "where not exists (select 1 from lowerdev where devid = ?)"),
-                      {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;
+        return retry::statement(c, [&] {
+            return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
+                                         "where not exists (select 1 from lowerdev where devid = ?)"),
+                          {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;
+        });
     } catch (const db::Error& e) {
         if (e.code() == 1062) return false;   // another workstation added it just now
         throw;
@@ -43,6 +47,16 @@ std::optional<int> uses(const QString& text) {
     if (!ok || n < 0) return std::nullopt;
     return n;
 }
+
+bool mayChange(const Session& s) {
+    if (s.UserBranch != QLatin1String("Head Office") && s.UserBranch != QLatin1String("Workshop")) return false;
+    for (int i = 22; i <= 26; ++i)
+        if (s.granted(i)) return true;
+    return false;
+}
+
+const QString kMayNotChange = QStringLiteral("You may not change the lowering devices: that is for Head Office and Workshop "
+                                             "users with a funeral right (\"View Funerals\" to \"Funeral Receipt\").");
 
 }  // namespace mortuary::lower
 

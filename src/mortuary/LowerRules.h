@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace db { class Connection; }
+struct Session;
 
 namespace mortuary::lower {
 
@@ -29,5 +30,10 @@ bool remove(db::Connection& c, const QString& devid);
 
 // A typed number of uses: whole and not negative.
 std::optional<int> uses(const QString& text);
+
+// Who changes the register, as the menu offers it: users of Head Office and
+// Workshop holding a funeral right ("View Funerals" to "Funeral Receipt").
+bool mayChange(const Session& s);
+extern const QString kMayNotChange;
 
 }  // namespace mortuary::lower

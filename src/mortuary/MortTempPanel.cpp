@@ -213,6 +213,12 @@ void MortTempPan::Button141Click() {
         Edit637->setText(T::normaliseFirst(Edit637->text()));
         Edit648->setText(T::normaliseSecond(Edit648->text()));
         const QString site = ComboBox63->currentText();
+        // A branch records its own mortuary only, whatever the box was made to hold.
+        if (!T::centralUser(s.UserBranch) && site != s.UserBranch) {
+            notSaved(false);
+            Label1671->setText(QStringLiteral("Not Saved ! %1 records the readings of %1 only.").arg(s.UserBranch));
+            return;
+        }
         const QString m1 = Edit637->text(), m2 = Edit648->text();
         const bool metersWhole = T::wholeNumber(m1) && (m2.isEmpty() || T::wholeNumber(m2));
         T::Reading r{s.UserName, site, Edit328->text(), ComboBox156->currentText(), Edit561->text(), m1, m2, false,
@@ -290,6 +296,8 @@ void MortTempPan::drawChart(QChartView* chart, const QString& title, const std::
     auto* x = static_cast<QBarCategoryAxis*>(c->axes(Qt::Horizontal).value(0));
     x->clear();
     x->append(labels);
+    // An axis left without categories keeps drawing its last labels: hide them.
+    x->setLabelsVisible(!labels.isEmpty());
     auto* y = static_cast<QValueAxis*>(c->axes(Qt::Vertical).value(0));
     y->setRange(lo, hi + (hi - lo) * 0.15);   // room for the values above the bars
     ui::pump();

@@ -1,6 +1,7 @@
 -- The body register: one row a body received into a funeral branch's
 -- mortuary, found by its tag (two letters of the branch and seven digits).
--- The arrangement wizard asks whether a tag is known here.
+-- The arrangement wizard asks whether a tag is known here. A tag is on file
+-- once: registering it again is refused.
 CREATE TABLE IF NOT EXISTS body (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   bodytag VARCHAR(20) NULL,
@@ -21,7 +22,7 @@ CREATE TABLE IF NOT EXISTS body (
   receiptnr VARCHAR(20) NULL DEFAULT 'None',
   transto VARCHAR(20) NULL,
   PRIMARY KEY (tranid),
-  KEY body_bodytag (bodytag),
+  UNIQUE KEY body_tagonce (bodytag),
   KEY body_idno (idno),
   KEY body_branch (branch, inmort),
   KEY body_inmort (inmort, bodytag),
@@ -199,7 +200,8 @@ CREATE TABLE IF NOT EXISTS generat (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The generators' event log: runs, fuel movements, delivery plans and fuel
--- exchange requests (genwhat); never deleted.
+-- exchange requests (genwhat); never deleted. A generator has one open
+-- delivery plan at most: openplan holds its number while the plan is open.
 CREATE TABLE IF NOT EXISTS genevent (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   generat BIGINT NULL,
@@ -225,7 +227,9 @@ CREATE TABLE IF NOT EXISTS genevent (
   appr VARCHAR(5) NULL,
   echdone VARCHAR(5) NULL,
   deluser TEXT NULL,
+  openplan BIGINT AS (if(genwhat = 'FUEL PLAN' and endtime < '1971-01-01', generat, NULL)) STORED,
   PRIMARY KEY (tranid),
+  UNIQUE KEY genevent_openplan (openplan),
   KEY genevent_list (generat, starttime),
   KEY genevent_what (generat, genwhat)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

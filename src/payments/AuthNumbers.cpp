@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
+#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace authnumbers {
@@ -66,10 +67,18 @@ int topUp(db::Connection& c, Kind kind, int attempts) {
     const QString t = table(kind);
     for (int i = 0; i < attempts; ++i) {
         const QString n = randomNumber();
-        added += int(c.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (authno, `user`) select ?, 'None' from dual "
-                                                                               "where not exists (select 1 from ") +
-                                t + QStringLiteral(" where authno = ?)"),
-                            {n, n}));
+        // The unique key decides between workstations adding one number at
+        // once; the look-up spares the others a refused insert.
+        try {
+            added += int(retry::statement(c, [&] {
+                return c.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (authno, `user`) select ?, 'None' from dual "
+                                                                                 "where not exists (select 1 from ") +
+                                  t + QStringLiteral(" where authno = ?)"),
+                              {n, n});
+            }));
+        } catch (const db::Error& e) {
+            if (e.code() != 1062) throw;
+        }
     }
     return added;
 }
@@ -157,11 +166,13 @@ Tries wrongCode(db::Connection& c, const Session& s, Kind kind, const QString& m
     ++now.byWorkstation;
     // The one just typed may be the last allowed: the window then starts over from the oldest.
     if (now.byOperator >= kMaxWrongCodes || now.byWorkstation >= kMaxWrongCodes) now = tries(c, s);
+    // The lock-out gets its one row here; the codes refused while it lasts write none.
+    if (now.locked()) audit::write(c, s, member, lockoutAudit(kind));
     return now;
 }
 
-void refusedWhileLocked(db::Connection& c, const Session& s, Kind kind, const QString& member) {
-    audit::write(c, s, member, description(kind) + QStringLiteral(" : refused, too many wrong codes"));
+QString lockoutAudit(Kind kind) {
+    return description(kind) + QStringLiteral(" : codes refused for %1 minutes after %2 wrong codes").arg(kWrongCodeMinutes).arg(kMaxWrongCodes);
 }
 
 QString lockedText(const Tries& t) {

@@ -67,10 +67,12 @@ struct Check {
 Check check(db::Connection& c, const Session& s, const QString& code, bool headOffice);
 
 // Records a wrong code with its audit row (which never holds the code) and
-// returns the tries with it counted.
+// returns the tries with it counted; the code that locks codes out writes
+// the lock-out's audit row too. Codes refused while they are locked out
+// write no row: one panel retrying would fill the trail.
 Tries wrongCode(db::Connection& c, const Session& s, Kind kind, const QString& member, const Tries& before);
-// A code refused because too many wrong ones were typed: its audit row.
-void refusedWhileLocked(db::Connection& c, const Session& s, Kind kind, const QString& member);
+// The lock-out's audit description.
+QString lockoutAudit(Kind kind);
 // What the operator reads while codes are refused.
 QString lockedText(const Tries& t);
 

@@ -141,7 +141,6 @@ void BankFeesPanel::Button301Click() {
             using authnumbers::Kind;
             const authnumbers::Tries before = authnumbers::tries(w.db(), s);
             if (before.locked()) {
-                authnumbers::refusedWhileLocked(w.db(), s, Kind::BankFee, pol.lidno);
                 dialogs::message(authnumbers::lockedText(before));
                 return;
             }

@@ -27,7 +27,7 @@ QStringList writeDemoFiles(db::Connection& c, const QString& folder) {
             const bool paid = debit.size() == 3;
             debit << lidno + QLatin1Char(',') + r.str(u"Rek_Naam") + QStringLiteral(",01,051001,") + QString::number(premium * 100) +
                          QLatin1Char(',') + date + QStringLiteral(",AB,") + r.str(u"Rek_No") +
-                         QStringLiteral(",HVX FUNERAL PREMIUM,") + (paid ? QStringLiteral("Successful,00,") : QStringLiteral("UNPAID,02,INSUFFICIENT FUNDS"));
+                         QStringLiteral(",HVX FUNERAL PREMIUM,") + (paid ? QStringLiteral("Successful,00,") : QStringLiteral("UNPAID,02, INSUFFICIENT FUNDS"));
         } else if (r.toInt(u"betmet") == 6) {
             // Reference, blanks, 31 characters of the employer's, the amount in four, digits, the payer.
             stop << QStringLiteral("60") + lidno + QStringLiteral("   ") + QStringLiteral("SALARY DEDUCTION").leftJustified(31, QLatin1Char(' ')) +

@@ -38,12 +38,21 @@ bool allDigits(QStringView s) {
     return true;
 }
 
-// Whole rands from digit text; amounts beyond nine digits are not amounts.
-std::optional<int> rands(const QString& digits) {
-    if (!allDigits(digits)) return std::nullopt;
+const QString kAmount = QStringLiteral("the amount is not a number.");
+const QString kTooLarge = QStringLiteral("the amount is too large (more than nine digits of rands).");
+
+// Whole rands from digit text, up to nine digits; `why` says what is wrong otherwise.
+std::optional<int> rands(const QString& digits, QString* why) {
+    if (!allDigits(digits)) {
+        *why = kAmount;
+        return std::nullopt;
+    }
     QStringView v(digits);
     while (v.size() > 1 && v.front() == QLatin1Char('0')) v = v.mid(1);
-    if (v.size() > 9) return std::nullopt;
+    if (v.size() > 9) {
+        *why = kTooLarge;
+        return std::nullopt;
+    }
     return v.toInt();
 }
 
@@ -75,7 +84,6 @@ QString withoutTrailingBlanks(const QString& text) {
 
 const QString kShort = QStringLiteral("the line is too short.");
 const QString kFields = QStringLiteral("the line has too few fields.");
-const QString kAmount = QStringLiteral("the amount is not a number.");
 const QString kNegative = QStringLiteral("the amount is negative.");
 const QString kMember = QStringLiteral("the member number is not valid.");
 
@@ -146,8 +154,8 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     QString why;
     const auto cents = centsOf(n[2], &why);
     if (!cents) return refused(number, why);
-    const auto amount = rands(cents->left(cents->size() - 2));
-    if (!amount) return refused(number, kAmount);
+    const auto amount = rands(cents->left(cents->size() - 2), &why);
+    if (!amount) return refused(number, why);
     l.amountText = cents->left(cents->size() - 2);
     l.amount = *amount;
     l.status = n[7].trimmed();
@@ -195,8 +203,9 @@ std::optional<Line> stopOrder(const QString& text, int number) {
     l.amountText = text.mid(p + 31, 4);
     QString amount = l.amountText;
     amount.remove(QLatin1Char(' '));
-    const auto value = rands(amount);
-    if (!value) return refused(number, kAmount);
+    QString why;
+    const auto value = rands(amount, &why);
+    if (!value) return refused(number, why);
     l.amount = *value;
     i = p + 35;
     while (i < text.size() && digit(text.at(i))) ++i;
@@ -221,8 +230,9 @@ std::optional<Line> pensioner(const QString& text, int number) {
     Line l;
     l.number = number;
     l.amountText = text.mid(24, 2);
-    const auto amount = rands(l.amountText);
-    if (!amount) return refused(number, kAmount);
+    QString why;
+    const auto amount = rands(l.amountText, &why);
+    if (!amount) return refused(number, why);
     l.amount = *amount;
     return withMember(l, text.mid(1, 8));
 }
@@ -252,8 +262,9 @@ std::optional<Line> grant(const QString& text, int number) {
     l.number = number;
     if (text.size() < i + 8) return refused(number, kShort);
     l.amountText = text.mid(i + 2, 6);
-    const auto amount = rands(l.amountText);
-    if (!amount) return refused(number, kAmount);
+    QString why;
+    const auto amount = rands(l.amountText, &why);
+    if (!amount) return refused(number, why);
     l.amount = *amount;
     if (member.isEmpty()) return refused(number, kMember);
     return withMember(l, padded(member));
@@ -277,8 +288,9 @@ std::optional<Line> conservation(const QString& text, int number) {
     Line l;
     l.number = number;
     l.amountText = digitsOf(whole);
-    const auto amount = rands(l.amountText);
-    if (!amount) return refused(number, kAmount);
+    QString why;
+    const auto amount = rands(l.amountText, &why);
+    if (!amount) return refused(number, why);
     l.amount = *amount;
     if (member.isEmpty()) return refused(number, kMember);
     return withMember(l, padded(member));
@@ -291,8 +303,9 @@ std::optional<Line> staff(const QString& text, int number) {
     Line l;
     l.number = number;
     l.amountText = f[3].trimmed();
-    const auto amount = rands(l.amountText);
-    if (!amount) return refused(number, kAmount);
+    QString why;
+    const auto amount = rands(l.amountText, &why);
+    if (!amount) return refused(number, why);
     l.amount = *amount;
     const QString none = QStringLiteral("00000000");
     for (int i = 5; i < 10 && i < f.size(); ++i) {

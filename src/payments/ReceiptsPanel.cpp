@@ -550,7 +550,6 @@ void ReceiptsPanel::OkAuthClick() {
         // The code and the wrong codes typed lately, in one read.
         const authnumbers::Check check = authnumbers::check(c, s, code, headOffice);
         if (check.tries.locked()) {
-            authnumbers::refusedWhileLocked(c, s, Kind::WrongPayment, member);
             dialogs::message(authnumbers::lockedText(check.tries));
             return;
         }

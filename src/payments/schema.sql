@@ -67,7 +67,7 @@ CREATE TABLE IF NOT EXISTS premauth (
   amount VARCHAR(20) NULL,
   branch VARCHAR(60) NULL,
   PRIMARY KEY (tranid),
-  KEY premauth_authno (authno),
+  UNIQUE KEY premauth_number (authno),
   KEY premauth_user (`user`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -201,7 +201,7 @@ CREATE TABLE IF NOT EXISTS bfauth (
   amount VARCHAR(20) NULL,
   branch VARCHAR(60) NULL,
   PRIMARY KEY (tranid),
-  KEY bfauth_authno (authno),
+  UNIQUE KEY bfauth_number (authno),
   KEY bfauth_user (`user`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

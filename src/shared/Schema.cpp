@@ -190,6 +190,9 @@ void apply(db::Connection& c, const std::vector<Part>& parts) {
     }
     QSet<QString> tables;
     for (const QString& t : db::tableNames(c)) tables.insert(t);
+    // Unique keys that rows already on file repeat: everything else is still
+    // applied, then the keys are named.
+    QStringList repeated;
     for (const auto& part : parsed) {
         for (const Table& t : part.tables) {
             if (!tables.contains(t.name)) {
@@ -211,7 +214,13 @@ void apply(db::Connection& c, const std::vector<Part>& parts) {
             for (const QString& d : t.definitions) {
                 QString keyName;
                 if (isKey(d, &keyName)) {
-                    if (!keyName.isEmpty() && !keys.contains(keyName)) c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + d);
+                    if (keyName.isEmpty() || keys.contains(keyName)) continue;
+                    try {
+                        c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + d);
+                    } catch (const db::Error& e) {
+                        if (e.code() != 1062) throw;
+                        repeated << QStringLiteral("%1 of table %2 (%3)").arg(keyName, t.name, e.message());
+                    }
                 } else if (!cols.contains(firstName(d))) {
                     c.exec(QStringLiteral("alter table ") + table + QStringLiteral(" add column ") + d);
                 } else if (widens(cols.value(firstName(d)), declaredType(d))) {
@@ -231,6 +240,10 @@ void apply(db::Connection& c, const std::vector<Part>& parts) {
             c.exec(QStringLiteral("drop procedure if exists `") + r.name + QLatin1Char('`'));
             c.exec(r.create);
         }
+    if (!repeated.isEmpty())
+        throw db::Error(1062, QStringLiteral("These unique keys were not added, because rows on file repeat what they keep unique: %1. "
+                                             "Remove or change the repeated rows and run the schema again.")
+                                  .arg(repeated.join(QStringLiteral("; "))));
 }
 
 void createDatabase(db::Connection& c, const QString& name) {

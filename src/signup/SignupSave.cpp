@@ -156,17 +156,26 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
                            p) == 0)
                     return 0;
             } else {
-                cols.push_back({QStringLiteral("branch"), s.UserBranch});
+                // A copy: a deadlock runs this again from its start.
+                Columns inserted = cols;
+                inserted.push_back({QStringLiteral("branch"), s.UserBranch});
                 // One open application an ID number: a second would be taken on
                 // at head office beside the first, with a second first receipt.
-                db::Params p = values(cols);
+                db::Params p = values(inserted);
                 p << a.id;
-                if (c.exec(QStringLiteral("insert into branchmember (") + names(cols, QStringLiteral("%")) +
-                               QStringLiteral(", datemod) select ") + names(cols, QStringLiteral("?")) +
-                               QStringLiteral(", current_timestamp from dual where not exists (select 1 from branchmember "
-                                              "where IdNo = ? and IdNo <> '' and Status in ") +
-                               kOpenStatuses + QStringLiteral(")"),
-                           p) == 0) {
+                quint64 added = 0;
+                try {
+                    added = c.exec(QStringLiteral("insert into branchmember (") + names(inserted, QStringLiteral("%")) +
+                                       QStringLiteral(", datemod) select ") + names(inserted, QStringLiteral("?")) +
+                                       QStringLiteral(", current_timestamp from dual where not exists (select 1 from branchmember "
+                                                      "where IdNo = ? and IdNo <> '' and Status in ") +
+                                       kOpenStatuses + QStringLiteral(")"),
+                                   p);
+                } catch (const db::Error& e) {
+                    // The unique key on the open applications' ID numbers: another workstation's stood first.
+                    if (e.code() != 1062) throw;
+                }
+                if (added == 0) {
                     const OpenApplication o =
                         openFrom(c.query(QStringLiteral("select ") + kOpenColumns, {a.id, qlonglong(0)}).first());
                     if (open) *open = o;

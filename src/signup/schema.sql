@@ -1,6 +1,7 @@
 -- Branch sign-ups: applications captured and signed at a branch, taken on
 -- at head office. Free text is TEXT: the row is wide (nine dependants,
--- mandate details, two signed documents).
+-- mandate details, two signed documents). An ID number has one open
+-- application (Waiting or Busy) at most: openidno holds it while open.
 CREATE TABLE IF NOT EXISTS branchmember (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   SurName TEXT NULL,
@@ -93,7 +94,9 @@ CREATE TABLE IF NOT EXISTS branchmember (
   startdatest DATE NULL,
   memsign LONGBLOB NULL,
   memsignstop LONGBLOB NULL,
+  openidno VARCHAR(20) AS (if(IdNo <> '' and Status in ('Waiting', 'Busy'), IdNo, NULL)) STORED,
   PRIMARY KEY (tranid),
+  UNIQUE KEY branchmember_openid (openidno),
   KEY branchmember_idno (IdNo),
   KEY branchmember_status (Status, datemod),
   KEY branchmember_branch (branch, tranid),

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/print/Canvas.h"
+#include "shared/Retry.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
 
@@ -84,14 +85,20 @@ Saved add(db::Connection& c, const Asset& a) {
         p << value;
     }
     p << a.nr;
-    // Looked for and written in one statement, so two workstations cannot both add the number.
-    if (c.exec(QStringLiteral("insert into asset (") + names.join(QStringLiteral(", ")) + QStringLiteral(") select ") +
-                   marks.join(QStringLiteral(", ")) + QStringLiteral(" from dual where not exists (select 1 from asset where AssetNr = ?)"),
-               p) == 0) {
-        out.refusal = text::kInUse;
-        return out;
+    // Looked for and written in one statement, so two workstations cannot
+    // both add the number (the unique key stands behind it).
+    try {
+        out.tranid = retry::statement(c, [&] {
+            return c.exec(QStringLiteral("insert into asset (") + names.join(QStringLiteral(", ")) + QStringLiteral(") select ") +
+                              marks.join(QStringLiteral(", ")) + QStringLiteral(" from dual where not exists (select 1 from asset where AssetNr = ?)"),
+                          p) == 0
+                       ? qlonglong(0)
+                       : qlonglong(c.lastInsertId());
+        });
+    } catch (const db::Error& e) {
+        if (e.code() != 1062) throw;
     }
-    out.tranid = qlonglong(c.lastInsertId());
+    if (out.tranid == 0) out.refusal = text::kInUse;
     return out;
 }
 
@@ -133,6 +140,11 @@ Saved edit(db::Connection& c, const Session& s, const Asset& a, const QString& o
         });
     } catch (const Refused& r) {
         out.refusal = r.why;
+        return out;
+    } catch (const db::Error& e) {
+        // Another workstation gave an asset the number meanwhile.
+        if (e.code() != 1062) throw;
+        out.refusal = text::kInUse;
         return out;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shared/Retry.h"
 #include "shared/Session.h"
 #include "stock/Posting.h"
 
@@ -157,11 +158,19 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
         if (ch.isDigit()) digits += ch;
     out.onHand = digits.isEmpty() ? QStringLiteral("0") : digits;
     // A code is added by hand only while no branch holds it: looked for and
-    // written in one statement, so two workstations cannot both add it.
-    if (c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
-                              "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
-               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, buy, sell, n.code}) == 0)
+    // written in one statement, so two workstations cannot both add it (the
+    // unique key on code and branch stands behind it).
+    try {
+        if (retry::statement(c, [&] {
+                return c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
+                                             "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
+                              {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, buy, sell, n.code});
+            }) == 0)
+            out.refusal = text::kCodeExists;
+    } catch (const db::Error& e) {
+        if (e.code() != 1062) throw;
         out.refusal = text::kCodeExists;
+    }
     return out;
 }
 

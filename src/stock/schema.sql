@@ -41,7 +41,7 @@ CREATE TABLE IF NOT EXISTS stock (
   barcode VARCHAR(20) NULL,
   stockmeas VARCHAR(30) NULL,
   PRIMARY KEY (tranid),
-  KEY stock_code (StockCode, Branch),
+  UNIQUE KEY stock_codebranch (StockCode, Branch),
   KEY stock_branch (Branch, StockCode),
   KEY stock_description (Description, Branch),
   KEY stock_barcode (barcode, Branch)
@@ -535,7 +535,7 @@ CREATE TABLE IF NOT EXISTS asset (
   asservdate DATE NULL,
   asservcomm TEXT NULL,
   PRIMARY KEY (TranId),
-  KEY asset_nr (AssetNr),
+  UNIQUE KEY asset_number (AssetNr),
   KEY asset_branch (Branch, AssetNr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

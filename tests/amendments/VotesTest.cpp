@@ -2,10 +2,9 @@
 // operators, two operators applying the same request at once, older-form
 // rows, a change that cannot be applied, and the queue and detail panels.
 #include <QtWidgets/QPlainTextEdit>
-#include <latch>
-#include <thread>
 
 #include "AmendFixture.h"
+#include "support/Race.h"
 #include "signup/AmendQueue.h"
 #include "signup/AmendRules.h"
 #include "support/Screens.h"
@@ -140,29 +139,31 @@ TEST_F(VotesTest, AnEarlierVoterIsKnownByLoginCode) {
 
 TEST_F(VotesTest, TwoOperatorsApplyTheSameRequestAtOnce) {
     const QString pol = givenMember(paidUp());
-    const qlonglong id = given(2, {"Palesa", "Mokoena", "1205055009086", "CHILD", "0", "", "Female"}, QDate(2024, 6, 1), pol);
-    cast(1, id, 1, true);
-    cast(2, id, 2, true);
-    auto c1 = newConnection(), c2 = newConnection();
-    amend::VoteResult r1, r2;
-    std::latch start(2);
-    auto run = [&](db::Connection& c, int voterNo, amend::VoteResult& out) {
-        start.arrive_and_wait();
-        out = amend::castVote(c, voter(voterNo), id, 3, true, QStringLiteral("Checked, documents in order"));
+    const auto ws = workstations(2);
+    qlonglong id = 0;
+    amend::VoteResult r[2];
+    auto next = [&] {
+        id = given(2, {"Palesa", "Mokoena", "1205055009086", "CHILD", "0", "", "Female"}, QDate(2024, 6, 1), pol);
+        cast(1, id, 1, true);
+        cast(2, id, 2, true);
     };
-    std::thread t1(run, std::ref(*c1), 3, std::ref(r1));
-    std::thread t2(run, std::ref(*c2), 4, std::ref(r2));
-    t1.join();
-    t2.join();
-    const int applied = int(r1.applied) + int(r2.applied);
-    EXPECT_EQ(applied, 1);
-    EXPECT_TRUE((r1.refusal == amend::Refusal::None) != (r2.refusal == amend::Refusal::None));
-    EXPECT_TRUE(r1.refusal == amend::Refusal::NotOpen || r2.refusal == amend::Refusal::NotOpen);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from afhank where idno = '1205055009086'")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments")), 1);
-    EXPECT_EQ(namend(), 73);
-    EXPECT_EQ(row(QStringLiteral("select vote3 from branchchanges where tranid = ?"), {id}).str(u"vote3"),
-              r1.applied ? QStringLiteral("Head Voter 3") : QStringLiteral("Head Voter 4"));
+    next();
+    raceRounds(2, 4, [&](int t, int) {
+        r[t] = amend::castVote(*ws[size_t(t)], voter(3 + t), id, 3, true, QStringLiteral("Checked, documents in order"));
+    }, [&](int round) {
+        EXPECT_EQ(int(r[0].applied) + int(r[1].applied), 1);
+        EXPECT_TRUE((r[0].refusal == amend::Refusal::None) != (r[1].refusal == amend::Refusal::None));
+        EXPECT_TRUE(r[0].refusal == amend::Refusal::NotOpen || r[1].refusal == amend::Refusal::NotOpen);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from afhank where idno = '1205055009086'")), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments")), 1);
+        EXPECT_EQ(namend(), 73 + 3 * round);   // each round's request takes three references
+        EXPECT_EQ(row(QStringLiteral("select vote3 from branchchanges where tranid = ?"), {id}).str(u"vote3"),
+                  r[0].applied ? QStringLiteral("Head Voter 3") : QStringLiteral("Head Voter 4"));
+        // The next round applies the same change anew.
+        db().exec(QStringLiteral("delete from afhank where idno = '1205055009086'"));
+        db().exec(QStringLiteral("delete from tblcomments"));
+        next();
+    });
 }
 
 TEST_F(VotesTest, OlderFormRowsAndChangesThatCannotBeApplied) {

@@ -196,6 +196,10 @@ TEST_F(DemoTest, ThePaymentFilesImport) {
         EXPECT_EQ(out.counts.unpaid, f.unpaid);
         EXPECT_EQ(out.counts.total(), f.paid + f.unpaid);
     }
+    // The bank's reason comes whole.
+    const db::Result unpaid = db().query(QStringLiteral("select DESCR from lidkwit where DESCR like 'UnPaid%'"));
+    ASSERT_EQ(unpaid.size(), 1u);
+    EXPECT_EQ(unpaid.first().str(u"DESCR"), QStringLiteral("UnPaid : INSUFFICIENT FUNDS"));
 }
 
 // A cashier's receipt gets a six-digit number, so the branch can bank it.

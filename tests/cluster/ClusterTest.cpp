@@ -15,6 +15,7 @@
 #include "shared/Schema.h"
 #include "support/Cashiers.h"
 #include "support/Fixture.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 using namespace std::chrono_literals;
@@ -166,16 +167,25 @@ TEST_P(ClusterOutageTest, OnANodeTellsItsCashiersOnceAndLeavesEveryReceiptWhole)
     constexpr int outNode = 1;   // node 2
     const Cashiers::Failed failed = [&](int, db::Connection& c, const db::Error&) { return nextSaveReady(c); };
     std::atomic<int> done{0};
+    std::atomic<bool> over{false};
     Cashiers::Result r;
     const auto use = cashiers(6);
-    std::thread run([&] { r = k.run(use, failed, &done); });
-    while (done < 100) std::this_thread::sleep_for(20ms);
-    const int fullCopies = fullTransfers();
-    const bool began = o.begin(*cluster);
-    const int atStart = done;
-    std::this_thread::sleep_for(2s);
-    const bool ended = o.end(*cluster);
-    run.join();
+    int fullCopies = 0, atStart = 0;
+    bool began = false, ended = false;
+    // The cashiers on one thread, the outage on the other, in the middle of their run.
+    race(2, [&](int t) {
+        if (t == 0) {
+            struct Over { std::atomic<bool>& f; ~Over() { f = true; } } mark{over};
+            r = k.run(use, failed, &done);
+            return;
+        }
+        while (done < 100 && !over) std::this_thread::sleep_for(20ms);
+        fullCopies = fullTransfers();
+        began = o.begin(*cluster);
+        atStart = done;
+        std::this_thread::sleep_for(2s);
+        ended = o.end(*cluster);
+    });
     ASSERT_TRUE(began);
     ASSERT_TRUE(ended);
     EXPECT_GT(done.load(), atStart);
@@ -252,38 +262,35 @@ TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
                     {QStringLiteral("%1").arg(500 + i, 8, 10, QLatin1Char('0')), QStringLiteral("RJ%1").arg(i)});
     std::vector<db::Connection*> use = cashiers(stations);
     std::vector<QStringList> numbers(stations), errors(stations);
-    std::vector<std::thread> threads;
-    for (int w = 0; w < stations; ++w)
-        threads.emplace_back([&, w] {
-            const newmember::Context ctx{QStringLiteral("Station %1").arg(w), QStringLiteral("Borelo"),
-                                         QStringLiteral("AA-BB-CC-DD-EE-%1").arg(w), clusterDatabase(), QString()};
-            for (int i = 0; i < fresh + rejoins; ++i) {
-                newmember::Capture in;
-                in.initials = QStringLiteral("W%1").arg(w);
-                in.surname = QStringLiteral("Member %1").arg(i);
-                in.idno = QStringLiteral("ID%1-%2").arg(w).arg(i);
-                in.company = in.plan = 1;
-                in.payCode = 3;
-                in.payText = QStringLiteral("Debit Order");
-                in.debit = {QStringLiteral("Holder"), QStringLiteral("Bank"), QStringLiteral("250655"), QStringLiteral("62001234"),
-                            QStringLiteral("Cheque"), QStringLiteral("25"), QDate(2024, 7, 1)};
-                in.joinDate = QDate(2024, 6, 1);
-                in.branch = QStringLiteral("Borelo");
-                if (i >= fresh) {
-                    const int former = w * rejoins + (i - fresh);
-                    in.rejoinNumber = QStringLiteral("%1").arg(500 + former, 8, 10, QLatin1Char('0'));
-                    in.idno = QStringLiteral("RJ%1").arg(former);
-                }
-                try {
-                    const newmember::Outcome out = newmember::save(*use[size_t(w)], in, ctx);
-                    if (out.saved) numbers[w] << out.number;
-                    else errors[w] << QStringLiteral("refused %1").arg(int(out.refusal));
-                } catch (const db::Error& e) {
-                    errors[w] << db::explainSave(e, QStringLiteral("The new member"));
-                }
+    race(stations, [&](int w) {
+        const newmember::Context ctx{QStringLiteral("Station %1").arg(w), QStringLiteral("Borelo"),
+                                     QStringLiteral("AA-BB-CC-DD-EE-%1").arg(w), clusterDatabase(), QString()};
+        for (int i = 0; i < fresh + rejoins; ++i) {
+            newmember::Capture in;
+            in.initials = QStringLiteral("W%1").arg(w);
+            in.surname = QStringLiteral("Member %1").arg(i);
+            in.idno = QStringLiteral("ID%1-%2").arg(w).arg(i);
+            in.company = in.plan = 1;
+            in.payCode = 3;
+            in.payText = QStringLiteral("Debit Order");
+            in.debit = {QStringLiteral("Holder"), QStringLiteral("Bank"), QStringLiteral("250655"), QStringLiteral("62001234"),
+                        QStringLiteral("Cheque"), QStringLiteral("25"), QDate(2024, 7, 1)};
+            in.joinDate = QDate(2024, 6, 1);
+            in.branch = QStringLiteral("Borelo");
+            if (i >= fresh) {
+                const int former = w * rejoins + (i - fresh);
+                in.rejoinNumber = QStringLiteral("%1").arg(500 + former, 8, 10, QLatin1Char('0'));
+                in.idno = QStringLiteral("RJ%1").arg(former);
             }
-        });
-    for (auto& t : threads) t.join();
+            try {
+                const newmember::Outcome out = newmember::save(*use[size_t(w)], in, ctx);
+                if (out.saved) numbers[w] << out.number;
+                else errors[w] << QStringLiteral("refused %1").arg(int(out.refusal));
+            } catch (const db::Error& e) {
+                errors[w] << db::explainSave(e, QStringLiteral("The new member"));
+            }
+        }
+    });
     caughtUp();
 
     QStringList all;

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QTimeEdit>
+#include <atomic>
 #include <thread>
 
 #include "FleetFixture.h"
@@ -18,6 +19,7 @@
 #include "shared/Session.h"
 #include "shared/Files.h"
 #include "support/Cups.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 namespace tr = fleet::trips;
@@ -178,17 +180,27 @@ TEST_F(TripTest, TwoWorkstationsStartingOneVehicleGetOneTrip) {
     f.startkm = QStringLiteral("84100");
     f.start = QDateTime(QDate(2015, 3, 7), QTime(9, 0));
     auto other = newConnection();
-    tr::NewOutcome second;
-    {
-        db::Transaction first(db());
-        ASSERT_EQ(tr::capture(db(), win->session, f).result, tr::NewResult::Saved);
-        std::thread b([&] { second = tr::capture(*other, win->session, f); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        first.commit();
-        b.join();
-    }
-    EXPECT_EQ(second.result, tr::NewResult::Unfinished);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from trip")), 1);
+    tr::NewOutcome first, second;
+    std::atomic<bool> captured{false};
+    // The second workstation starts the same trip while the first one's save is still open.
+    raceRounds(2, 3, [&](int t, int) {
+        if (t == 0) {
+            db::Transaction tx(db());
+            first = tr::capture(db(), win->session, f);
+            captured = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            tx.commit();
+            return;
+        }
+        for (int i = 0; i < 500 && !captured; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        second = tr::capture(*other, win->session, f);
+    }, [&](int) {
+        EXPECT_EQ(first.result, tr::NewResult::Saved);
+        EXPECT_EQ(second.result, tr::NewResult::Unfinished);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from trip")), 1);
+        captured = false;
+        db().exec(QStringLiteral("delete from trip"));
+    });
 }
 
 TEST_F(TripTest, ClosingPostsOnceWithinItsBounds) {

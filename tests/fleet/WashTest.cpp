@@ -2,11 +2,14 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTimeEdit>
+#include <atomic>
 
 #include "FleetFixture.h"
 #include "fleet/Wash.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "stock/Posting.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 namespace fw = fleet::wash;
@@ -180,6 +183,35 @@ TEST_F(WashTest, FuelEconomyRunsFromOneFillUpToTheNext) {
     EXPECT_EQ(rows[0].endKm, QStringLiteral("10450"));
     EXPECT_EQ(rows[0].econ, QStringLiteral("10.00"));
     EXPECT_EQ(rows[1].econ, QString());
+}
+
+// Eight workstations washing one vehicle on one day at once record one wash,
+// the others told of it; washes of vehicles of their own all stand.
+TEST_F(WashTest, EightWorkstationsWashingAtOnceRecordOneWashADay) {
+    for (int t = 0; t < 8; ++t) givenVehicle(QStringLiteral("WSH %1 NW").arg(t));
+    const auto ws = workstations(8);
+    std::atomic<int> recorded{0}, second{0};
+    raceRounds(8, 5, [&](int t, int r) {
+        Session s;
+        s.UserName = QStringLiteral("Washer %1").arg(t);
+        s.UserBranch = QStringLiteral("Head Office");
+        fw::Wash w;
+        w.washdate = QDateTime(QDate(2015, 3, 5 + r), QTime(9, t));
+        w.washam = 1;
+        w.vehreg = QStringLiteral("WSH 1 GP");
+        w.vehkm = QString::number(12000 + 100 * r);
+        const fw::Recorded shared = fw::record(*ws[size_t(t)], s, stock::api(), w, true);
+        EXPECT_EQ(shared.refusal, QString());
+        (shared.second ? second : recorded)++;
+        w.vehreg = QStringLiteral("WSH %1 NW").arg(t);
+        const fw::Recorded own = fw::record(*ws[size_t(t)], s, stock::api(), w, true);
+        EXPECT_TRUE(own.refusal.isEmpty() && !own.second) << own.refusal.toStdString();
+    }, [&](int r) {
+        EXPECT_EQ(recorded.exchange(0), 1);
+        EXPECT_EQ(second.exchange(0), 7);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 9 * (r + 1));
+        EXPECT_EQ(onHand("vehw001"), 100 - 9 * (r + 1));
+    });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QRadioButton>
 #include <atomic>
-#include <thread>
 
 #include "ArrangeFixture.h"
 #include "funerals/AuthCancel.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "stock/Api.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -144,23 +144,23 @@ TEST_F(CancelTest, ACancelledSpecialCoffinIsOfferedAgain) {
 
 // Two workstations cancel the same arrangement at once: the goods come back once.
 TEST_F(CancelTest, TwoCancelsAtOnceReturnTheGoodsOnce) {
-    const qlonglong id = givenAuthorised(QStringLiteral("Pine Casket"));
+    qlonglong id = givenAuthorised(QStringLiteral("Pine Casket"));
     openAs(QStringLiteral("Head Office"));
     StockApi* stock = win->get<StockApi>();
+    const auto ws = workstations(2);
     std::atomic<int> done{0}, refused{0};
-    auto workstation = [&] {
-        auto c = newConnection();
-        const auto o = funerals::authcancel::cancel(*c, win->session, *stock, id, QStringLiteral("twice"), QStringLiteral("HVX Policy"));
+    raceRounds(2, 3, [&](int t, int) {
+        const auto o = funerals::authcancel::cancel(*ws[size_t(t)], win->session, *stock, id, QStringLiteral("twice"), QStringLiteral("HVX Policy"));
         (o.result == funerals::authcancel::Result::Done ? done : refused)++;
-    };
-    std::thread a(workstation), b(workstation);
-    a.join();
-    b.join();
-    EXPECT_EQ(done.load(), 1);
-    EXPECT_EQ(refused.load(), 1);
-    EXPECT_EQ(onHand(QStringLiteral("CF001")), 4);
-    EXPECT_EQ(onHand(QStringLiteral("PR001")), 60);
-    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from accesslog where Description like 'Funeral auth cancelled%'")).first().toInt(u"n"), 1);
+    }, [&](int r) {
+        EXPECT_EQ(done.exchange(0), 1);
+        EXPECT_EQ(refused.exchange(0), 1);
+        EXPECT_EQ(onHand(QStringLiteral("CF001")), 4 + r);
+        EXPECT_EQ(onHand(QStringLiteral("PR001")), 60 + 50 * r);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from accesslog where Description like 'Funeral auth cancelled%'")).first().toInt(u"n"),
+                  r + 1);
+        id = givenAuthorised(QStringLiteral("Pine Casket"));
+    });
 }
 
 TEST_F(CancelTest, OnlyHeadOfficeCancelsAStoredAuthorisationOfAnOpenedRow) {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <mutex>
 #include <set>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "support/Cups.h"
+#include "support/Race.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -210,37 +212,38 @@ TEST_F(FunReceiptTest, AFailureHalfWayLeavesNothingWritten) {
 TEST_F(FunReceiptTest, TwoCashiersAtOnceGetDistinctNumbers) {
     open();
     std::vector<qlonglong> ids;
-    for (int i = 0; i < 12; ++i) ids.push_back(givenArrangement());
-    Session s = win->session;
+    const Session s = win->session;
+    const auto ws = workstations(2);
     std::mutex m;
     std::vector<QString> numbers;
-    auto desk = [&] {
-        auto c = newConnection();
-        for (int i = 0; i < 12; ++i) {
-            fr::DeskReceipt d;
-            d.kind = fr::Kind::Tombstone;
-            d.payer = QStringLiteral("P");
-            d.amount = QStringLiteral("100");
-            const auto o = fr::issueDesk(*c, s, d, nullptr);
-            std::lock_guard<std::mutex> g(m);
-            numbers.push_back(o.number);
-        }
+    auto arrangements = [&] {
+        ids.clear();
+        for (int i = 0; i < 8; ++i) ids.push_back(givenArrangement());
     };
-    auto arrangement = [&] {
-        auto c = newConnection();
-        for (qlonglong id : ids) {
-            const auto o = fr::issueOnArrangement(*c, s, {id, 10, QStringLiteral("P"), {}, sysinfo::today(), QStringLiteral("100.00")});
-            std::lock_guard<std::mutex> g(m);
-            numbers.push_back(o.number);
+    arrangements();
+    raceRounds(2, 3, [&](int t, int) {
+        db::Connection& c = *ws[size_t(t)];
+        for (int i = 0; i < 8; ++i) {
+            QString number;
+            if (t == 0) {
+                fr::DeskReceipt d;
+                d.kind = fr::Kind::Tombstone;
+                d.payer = QStringLiteral("P");
+                d.amount = QStringLiteral("100");
+                number = fr::issueDesk(c, s, d, nullptr).number;
+            } else {
+                number = fr::issueOnArrangement(c, s, {ids[size_t(i)], 10, QStringLiteral("P"), {}, sysinfo::today(), QStringLiteral("100.00")}).number;
+            }
+            const std::lock_guard<std::mutex> g(m);
+            numbers.push_back(number);
         }
-    };
-    std::thread a(desk), b(arrangement);
-    a.join();
-    b.join();
-    const std::set<QString> distinct(numbers.begin(), numbers.end());
-    EXPECT_EQ(distinct.size(), 24u);
-    EXPECT_FALSE(distinct.count(QString()));
-    EXPECT_EQ(row(QStringLiteral("select count(distinct recnr) as n, count(*) as t from funrec")).toInt(u"n"), 24);
+    }, [&](int r) {
+        const std::set<QString> distinct(numbers.begin(), numbers.end());
+        EXPECT_EQ(distinct.size(), size_t(16 * (r + 1)));
+        EXPECT_FALSE(distinct.count(QString()));
+        EXPECT_EQ(row(QStringLiteral("select count(distinct recnr) as n, count(*) as t from funrec")).toInt(u"n"), 16 * (r + 1));
+        arrangements();
+    });
 }
 
 // Four Borelo and four Castry workstations whose counters stand at one value,

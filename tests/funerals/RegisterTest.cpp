@@ -2,7 +2,6 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <atomic>
-#include <thread>
 
 #include "ArrangeFixture.h"
 #include "app/Subsystems.h"
@@ -15,6 +14,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Schema.h"
 #include "stock/Api.h"
+#include "support/Race.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -245,31 +245,23 @@ TEST_F(RegisterTest, SpecialCoffinsFromTwoWorkstationsAtOnceTakeEachNumberOnce) 
     openRegister(o);
     StockApi* stock = win->get<StockApi>();
     ASSERT_NE(stock, nullptr);
-    constexpr int kEach = 15;
-    std::atomic<int> failed{0};
-    auto workstation = [&](const QString& branch) {
-        auto c = newConnection();
-        Session s = win->session;
-        for (int i = 0; i < kEach; ++i) {
-            try {
-                funerals::specialorder::create(*c, s, *stock, branch, QStringLiteral("3000"));
-            } catch (const db::Error&) {
-                ++failed;
-            }
-        }
-    };
-    std::thread a(workstation, QStringLiteral("Borelo")), b(workstation, QStringLiteral("Castry"));
-    a.join();
-    b.join();
-    EXPECT_EQ(failed.load(), 0);
-    const db::Row n = db().query(QStringLiteral("select count(*) as n, count(distinct StockCode) as codes, max(cast(substring(StockCode, 5) as unsigned)) as top "
-                                                "from stock where StockCode like 'CFSP%'")).first();
-    EXPECT_EQ(n.toInt(u"n"), 2 * kEach);
-    EXPECT_EQ(n.toInt(u"codes"), 2 * kEach);
-    EXPECT_EQ(n.toInt(u"top"), 2 * kEach - 1);
-    const db::Result counters = db().query(QStringLiteral("select distinct specialord from branch"));
-    ASSERT_EQ(counters.size(), 1u);
-    EXPECT_EQ(counters.first().str(u"specialord"), QString::number(2 * kEach));
+    constexpr int kEach = 8;
+    const Session s = win->session;
+    const auto ws = workstations(2);
+    raceRounds(2, 3, [&](int t, int) {
+        for (int i = 0; i < kEach; ++i)
+            funerals::specialorder::create(*ws[size_t(t)], s, *stock, t ? QStringLiteral("Castry") : QStringLiteral("Borelo"), QStringLiteral("3000"));
+    }, [&](int r) {
+        const int made = 2 * kEach * (r + 1);
+        const db::Row n = db().query(QStringLiteral("select count(*) as n, count(distinct StockCode) as codes, max(cast(substring(StockCode, 5) as unsigned)) as top "
+                                                    "from stock where StockCode like 'CFSP%'")).first();
+        EXPECT_EQ(n.toInt(u"n"), made);
+        EXPECT_EQ(n.toInt(u"codes"), made);
+        EXPECT_EQ(n.toInt(u"top"), made - 1);
+        const db::Result counters = db().query(QStringLiteral("select distinct specialord from branch"));
+        ASSERT_EQ(counters.size(), 1u);
+        EXPECT_EQ(counters.first().str(u"specialord"), QString::number(made));
+    });
 }
 
 // A database made before the counter became text keeps its number.

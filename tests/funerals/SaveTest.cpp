@@ -1,11 +1,10 @@
-#include <thread>
-
 #include "SaveFixture.h"
 #include "funerals/ArrangeSave.h"
 #include "funerals/Register.h"
 #include "platform/ui/Ui.h"
 #include "platform/db/Db.h"
 #include "stock/Api.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -86,23 +85,23 @@ TEST_F(SaveTest, TwoWorkstationsSavingForOneBranchAtOnceGetDistinctNumbers) {
     StockApi* stock = win->get<StockApi>();
     ASSERT_NE(stock, nullptr);
     const Session session = win->session;
-    constexpr int kEach = 8;
-    auto station = [&](int n) {
-        auto c = newConnection();
+    constexpr int kEach = 6;
+    const auto ws = workstations(2);
+    raceRounds(2, 3, [&](int t, int r) {
         for (int i = 0; i < kEach; ++i) {
             funerals::saving::Input in;
             in.funBranch = QStringLiteral("Borelo");
-            in.columns << qMakePair(QStringLiteral("DecName"), QVariant(QStringLiteral("Station %1 body %2").arg(n).arg(i)));
-            funerals::saving::save(*c, session, *stock, in);
+            in.columns << qMakePair(QStringLiteral("DecName"), QVariant(QStringLiteral("Station %1 round %2 body %3").arg(t).arg(r).arg(i)));
+            funerals::saving::save(*ws[size_t(t)], session, *stock, in);
         }
-    };
-    std::thread a(station, 1), b(station, 2);
-    a.join();
-    b.join();
-    EXPECT_EQ(value(QStringLiteral("select concat(count(distinct MortNo), '/', count(distinct Invoice), '/', min(MortNo + 0), '/', "
-                                   "max(MortNo + 0), '/', count(*)) as v from funeral")),
-              QStringLiteral("16/16/120/135/16"));
-    EXPECT_EQ(value(QStringLiteral("select concat(mortno, '/', funinv) as v from branch where branchname = 'Borelo'")), QStringLiteral("136/831"));
+    }, [&](int r) {
+        const int n = 2 * kEach * (r + 1);
+        EXPECT_EQ(value(QStringLiteral("select concat(count(distinct MortNo), '/', count(distinct Invoice), '/', min(MortNo + 0), '/', "
+                                       "max(MortNo + 0), '/', count(*)) as v from funeral")),
+                  QStringLiteral("%1/%1/120/%2/%1").arg(n).arg(119 + n));
+        EXPECT_EQ(value(QStringLiteral("select concat(mortno, '/', funinv) as v from branch where branchname = 'Borelo'")),
+                  QStringLiteral("%1/%2").arg(120 + n).arg(815 + n));
+    });
 }
 
 TEST_F(SaveTest, ASaveFailingHalfWayLeavesNoRowNumberOrBooking) {

@@ -2,9 +2,9 @@
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtGui/QValidator>
-#include <thread>
 
 #include "MembersFixture.h"
+#include "support/Race.h"
 #include "shell/MainWindow.h"
 #include "members/MemberRules.h"
 #include "members/NewMemberPanel.h"
@@ -704,40 +704,36 @@ TEST_F(NewMemberTest, AReJoinBringsBackOnePolicyAndItsDependants) {
 TEST_F(NewMemberTest, TwoWorkstationsOfOneBranchNeverShareANumber) {
     for (int t : {993, 995}) givenMember(policy(newmember::numberText(t, {}), QStringLiteral("x%1").arg(t)));
     const int each = 6;
+    const qlonglong start = counter();
+    const auto ws = workstations(2);
     std::vector<QStringList> numbers(2);
-    std::vector<QString> failures(2);
-    auto station = [&](int k) {
-        try {
-            auto c = newConnection();
-            for (int i = 0; i < each; ++i) {
-                newmember::Capture in;
-                in.initials = QStringLiteral("W%1").arg(k);
-                in.surname = QStringLiteral("Station");
-                in.idno = QStringLiteral("%1-%2").arg(k).arg(i);
-                in.company = in.plan = in.payCode = 1;
-                in.joinDate = QDate(2024, 6, 1);
-                numbers[k] << newmember::save(*c, in, {QStringLiteral("W"), QStringLiteral("Borelo"), QString(), QString(), QString()}).number;
-            }
-        } catch (const db::Error& e) {
-            failures[k] = e.message();
+    raceRounds(2, 3, [&](int k, int) {
+        for (int i = 0; i < each; ++i) {
+            newmember::Capture in;
+            in.initials = QStringLiteral("W%1").arg(k);
+            in.surname = QStringLiteral("Station");
+            in.idno = QStringLiteral("%1-%2").arg(k).arg(i);
+            in.company = in.plan = in.payCode = 1;
+            in.joinDate = QDate(2024, 6, 1);
+            numbers[size_t(k)] << newmember::save(*ws[size_t(k)], in, {QStringLiteral("W"), QStringLiteral("Borelo"), QString(), QString(), QString()}).number;
         }
-    };
-    std::thread a(station, 0), b(station, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(failures[0], QString());
-    EXPECT_EQ(failures[1], QString());
-    QStringList all = numbers[0] + numbers[1];
-    all.removeDuplicates();
-    EXPECT_EQ(all.size(), 2 * each);
-    EXPECT_EQ(count(QStringLiteral("select count(distinct lidno) from lededata")), 2 + 2 * each);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2 + 2 * each);
-    // The gap 994 first; from there each search starts seven below the
-    // number after the last one given, which is free.
-    all.sort();
-    EXPECT_EQ(all.first(), QStringLiteral("00000928"));
-    EXPECT_EQ(all.last(), QStringLiteral("00000994"));
-    EXPECT_EQ(counter(), 929);
+    }, [&](int) {
+        QStringList all = numbers[0] + numbers[1];
+        all.removeDuplicates();
+        EXPECT_EQ(all.size(), 2 * each);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct lidno) from lededata")), 2 + 2 * each);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2 + 2 * each);
+        // The gap 994 first; from there each search starts seven below the
+        // number after the last one given, which is free.
+        all.sort();
+        EXPECT_EQ(all.first(), QStringLiteral("00000928"));
+        EXPECT_EQ(all.last(), QStringLiteral("00000994"));
+        EXPECT_EQ(counter(), 929);
+        // The next round starts from the same file.
+        for (QStringList& n : numbers) n.clear();
+        db().exec(QStringLiteral("delete from lededata where sur = 'Station'"));
+        db().exec(QStringLiteral("update branch set nextmember = ? where branchname = 'Borelo'"), {start});
+    });
 }
 
 TEST_F(NewMemberTest, ASaveThatFailsHalfWayLeavesNothingBehind) {

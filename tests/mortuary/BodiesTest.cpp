@@ -3,8 +3,11 @@
 
 #include "BodyFixture.h"
 #include "funerals/Api.h"
+#include "funerals/ArrangePanel.h"
 #include "funerals/Arrangement.h"
+#include "funerals/Register.h"
 #include "members/Api.h"
+#include "members/MembersPanel.h"
 #include "platform/db/Db.h"
 
 using namespace testing_hvx;
@@ -132,6 +135,47 @@ TEST_F(BodiesTest, EachColumnOfARowOpensItsPanel) {
     EXPECT_EQ(arr.FunSel, db().query(QStringLiteral("select tranid from funeral where DecId = '6001015009083'")).first().toInt(u"tranid"));
     p->BG1SelectCell(5, row(QStringLiteral("PBO0000001")));
     EXPECT_TRUE(arr.NewFun);
+}
+
+// A click on a row sets the wizard and the member panel through their own
+// calls: the balance emptied and the policy types read anew on any click,
+// the register's buttons and the member's "Amend" as the user may.
+TEST_F(BodiesTest, AClickSetsTheWizardAndTheMemberPanelAsTheUserMay) {
+    givenRegister();
+    db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, BranchDesc) values (33, 1, 'Gold Plan'), (33, 2, 'Silver Plan')"));
+    struct Case { const char* branch; bool amend; bool buttons; };
+    for (const Case& c : {Case{"Borelo", false, false}, Case{"Head Office", true, true}}) {
+        SCOPED_TRACE(c.branch);
+        win.reset();
+        Operator o = at(QString::fromLatin1(c.branch));
+        o.rights[119] = c.amend ? QLatin1Char('1') : QLatin1Char('0');
+        open(o);
+        p->RadioButton1Click();
+        auto* v = win->get<ViewArrange>();
+        v->FunBal->setText(QStringLiteral("1234.00"));
+        v->PolTipe->clear();
+        p->BG1SelectCell(0, row(QStringLiteral("PBO0000001")));
+        EXPECT_EQ(v->FunBal->text(), QString());
+        EXPECT_EQ(v->PolTipe->count(), 2);
+        EXPECT_EQ(v->PolTipe->itemText(1), QStringLiteral("Silver Plan"));
+
+        // No arrangement: a new one on page 1, the register's buttons by branch.
+        v->Label2003->show();
+        p->BG1SelectCell(5, row(QStringLiteral("PBO0000001")));
+        FunRegister* r = win->get<FunRegister>();
+        EXPECT_EQ(!r->Button330->isHidden(), c.buttons);
+        EXPECT_EQ(!r->Button389->isHidden(), c.buttons);
+        EXPECT_TRUE(v->Label2003->isHidden());
+        EXPECT_FALSE(v->FunArr->isHidden());
+        EXPECT_TRUE(win->get<FuneralsApi>()->arrangement().NewFun);
+
+        // A linked member: the member panel with "Amend" as the right "Policy Amend" allows.
+        auto* m = win->get<MembersPanel>();
+        m->Button529->setVisible(!c.amend);
+        p->BG1SelectCell(6, row(QStringLiteral("PBO0000002")));
+        EXPECT_EQ(!m->Button529->isHidden(), c.amend);
+        EXPECT_EQ(m->currentMember(), QStringLiteral("00001234"));
+    }
 }
 
 TEST_F(BodiesTest, CheckDataLinksTheNewestMatchesOnce) {

@@ -1,6 +1,10 @@
 // Moves in and out, new bodies, corrections and the transfer between branches.
+#include <atomic>
+
 #include "BodyFixture.h"
+#include "mortuary/Bodies.h"
 #include "platform/db/Db.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -56,6 +60,22 @@ TEST_F(BodyMovesTest, NewBodiesAreCheckedInOrderAndATagIsRegisteredOnce) {
     EXPECT_EQ(row(QStringLiteral("PBO0001234")), 1);
 }
 
+// Eight workstations registering one tag at once register it once; tags of their own all.
+TEST_F(BodyMovesTest, EightWorkstationsRegisteringATagAtOnceRegisterItOnce) {
+    const auto ws = workstations(8);
+    std::atomic<int> saved{0}, taken{0};
+    raceRounds(8, 6, [&](int t, int r) {
+        for (const QString& tag : {QStringLiteral("PBO100000%1").arg(r), QStringLiteral("PBO2000%1%2").arg(r).arg(t, 2, 10, QLatin1Char('0'))})
+            (mortuary::registerBody(*ws[size_t(t)], tag, QStringLiteral("Jan Smit"), QStringLiteral("4405125087083"), QStringLiteral("Borelo"),
+                                    QDateTime(QDate(2015, 3, 9), QTime(14, 5))) == mortuary::NewBody::Saved ? saved : taken)++;
+    }, [&](int r) {
+        EXPECT_EQ(saved.exchange(0), 9);
+        EXPECT_EQ(taken.exchange(0), 7);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from body where bodytag = ?"), {QStringLiteral("PBO100000%1").arg(r)}).first().toInt(u"n"), 1);
+    });
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from body")).first().toInt(u"n"), 6 * 9);
+}
+
 TEST_F(BodyMovesTest, MovesStampTheSlotsInTurnUntilAllSixAreUsed) {
     const qlonglong id = givenBody({.tag = QStringLiteral("PBO0000001")});
     givenReceipt(QStringLiteral("PBO0000001"), QDate(2024, 6, 1));
@@ -70,6 +90,8 @@ TEST_F(BodyMovesTest, MovesStampTheSlotsInTurnUntilAllSixAreUsed) {
         EXPECT_EQ(scansUsed(id), k + 2);
         EXPECT_EQ(p->BG1->cell(4, row(QStringLiteral("PBO0000001"))), states[k]);
         EXPECT_TRUE(shows(p->ScanValue[k + 1]));
+        // The button offers what the next click does.
+        EXPECT_EQ(p->ChBod->text(), states[k] == QLatin1String("N") ? "Put Back" : "Take Out");
     }
     EXPECT_EQ(p->Label920->text(), "This body is not in the mortuary.");
     p->ChBodClick();
@@ -107,6 +129,9 @@ TEST_F(BodyMovesTest, ABodyAnotherWorkstationMovedIsNotFlippedBack) {
 }
 
 TEST_F(BodyMovesTest, CorrectionsChangeOnlyTheClickedBody) {
+    // A database whose rows repeated a tag before tags were kept unique has
+    // no unique key on them (the schema names it and goes on).
+    const WithoutUniqueKey legacy(QStringLiteral("body"), QStringLiteral("body_tagonce"), QStringLiteral("bodytag"));
     const qlonglong first = givenBody({.tag = QStringLiteral("PBO0000001")});
     const qlonglong twin = givenBody({.tag = QStringLiteral("PBO0000001"), .name = QStringLiteral("Other Body")});
     givenMember(QStringLiteral("00001234"), QStringLiteral("5001015009081"), QStringLiteral("1"));

@@ -63,10 +63,11 @@ TEST_F(CoffinInspTest, ListsItemsOnHandWithUnknownLinesAndSkipsTodaysInspections
                              "('Borelo', 'B-31', concat(curdate() - interval 1 day, ' 23:59:30'), 'x')"));
     open(QStringLiteral("Head Office"));
     EXPECT_TRUE(p->ComboBox257->isEnabled());
-    EXPECT_EQ(p->Label2646->text(), QStringLiteral("You must complete all items."));
+    EXPECT_EQ(p->Label2646->text(), QString()) << "nothing is listed yet to complete";
     pick(p->ComboBox257, QStringLiteral("Borelo"));
     p->ComboBox257Change();
     p->Button571Click();
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("You must complete all items."));
     EXPECT_EQ(rows(), (QStringList{
                           QStringLiteral("B-11|3|Casket CF001|||"), QStringLiteral("Unknown|3|Casket CF001|||"),
                           QStringLiteral("Unknown|3|Casket CF001|||"), QStringLiteral("B-21|7|Casket CF002|||"),
@@ -80,12 +81,16 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     stock(QStringLiteral("CF001"), QStringLiteral("Borelo"), 3, {QStringLiteral("B-11"), QStringLiteral("B-12")});
     open();
     EXPECT_FALSE(p->ComboBox257->isEnabled());
-    // Saving an empty inspection stores nothing and says it is done.
+    // Saving an empty inspection stores nothing and says it is done: work
+    // done reads green, a refusal red.
+    const auto colour = [&] { return p->Label2646->palette().color(QPalette::WindowText); };
     p->Button572Click();
     EXPECT_EQ(p->Label2646->text(), QStringLiteral("Done."));
+    EXPECT_EQ(colour(), QColor(Qt::darkGreen));
     p->Button573Click();
     EXPECT_FALSE(p->Panel174->isVisibleTo(p));
     EXPECT_EQ(p->Label2646->text(), QStringLiteral("Load the items before adding one."));
+    EXPECT_EQ(colour(), QColor(Qt::red));
     p->Button571Click();
     ASSERT_EQ(p->sg105->rowCount(), 4);
     // An unknown coffin is a problem, with an IR number of four characters or more.
@@ -167,6 +172,19 @@ TEST_F(CoffinInspTest, WithoutTheRightThePanelStaysShutAndSaysWhy) {
     open(QStringLiteral("Borelo"), rights);
     EXPECT_TRUE(p->isHidden());
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Coffin inspections need the right \"Coffin inspect\".")});
+}
+
+// The right withdrawn after the panel opened: the save says why and stores nothing.
+TEST_F(CoffinInspTest, TheSaveAsksForTheRightAgain) {
+    stock(QStringLiteral("CF001"), QStringLiteral("Borelo"), 1, {QStringLiteral("B-11")});
+    open();
+    p->Button571Click();
+    condition(1, QStringLiteral("Coffin is at branch and in good condition"));
+    win->session.SecureString[124] = QLatin1Char('0');
+    p->Button572Click();
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("Not saved: coffin inspections need the right \"Coffin inspect\"."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), 0);
+    EXPECT_EQ(p->sg105->cell(0, 1), QStringLiteral("B-11"));
 }
 
 }  // namespace

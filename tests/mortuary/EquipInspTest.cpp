@@ -4,8 +4,10 @@
 #include <QtGui/QImage>
 
 #include "EquipFixture.h"
+#include "mortuary/EquipInsp.h"
 #include "mortuary/EquipInspPanel.h"
 #include "platform/print/Printers.h"
+#include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "support/Cups.h"
 
@@ -101,7 +103,8 @@ TEST_F(EquipInspTest, LoweringMachineFormIsStoredAndPrintedWhenComplete) {
         EXPECT_TRUE(l.contains(want)) << want.toStdString();
     const std::vector<print::Call> img = job.of(print::Call::Op::Image);
     ASSERT_EQ(img.size(), 1u);
-    EXPECT_EQ(QPoint(img[0].x, img[0].y), QPoint(30, 90));
+    // At its own size, below the heading lines.
+    EXPECT_EQ(QRect(QPoint(img[0].x, img[0].y), QPoint(img[0].x2, img[0].y2)), QRect(QPoint(30, 6 * L), QPoint(150, 6 * L + 80)));
     EXPECT_EQ(img[0].imageSize, QSize(120, 80));
     EXPECT_EQ(job.findText(QStringLiteral("2 Belts : Yes"))->x, 10);
     EXPECT_EQ(job.findText(QStringLiteral("2 Belts : Yes"))->font.size, 8);
@@ -110,6 +113,29 @@ TEST_F(EquipInspTest, LoweringMachineFormIsStoredAndPrintedWhenComplete) {
     db().exec(QStringLiteral("insert into lowerdev (devid, branch) values ('LD-3', 'Castry')"));
     win->get<LowerInspPan>()->LoweringMachines1Click();
     EXPECT_EQ(p->ComboBox130->count(), 2);
+}
+
+// The machine's picture covers no line of the form, whatever its size: one
+// larger than the room between the heading and the equipment list is
+// drawn smaller, keeping its shape.
+TEST(EquipInspForm, ThePictureKeepsToTheRoomBetweenTheLines) {
+    const std::pair<QSize, QSize> cases[] = {{{120, 80}, {120, 80}}, {{1600, 1200}, {508, 381}}, {{6000, 300}, {1369, 68}}};
+    for (const auto& [picture, drawn] : cases) {
+        print::RecordingCanvas cv;
+        cv.setUnitsPerInch(print::kUnitsPerInch);
+        mortuary::insp::drawMachine(cv, L, QStringLiteral("HVX Funeral Services"), {QStringLiteral("LD1"), {}, QStringLiteral("John Smith"), QStringLiteral("Castry")},
+                                    QImage(picture, QImage::Format_RGB32), QDateTime(QDate(2026, 3, 10), QTime(14, 5)));
+        const std::vector<print::Call> img = cv.recording().of(print::Call::Op::Image);
+        ASSERT_EQ(img.size(), 1u);
+        const QRect at(QPoint(img[0].x, img[0].y), QPoint(img[0].x2, img[0].y2));
+        EXPECT_EQ(at.size() - QSize(1, 1), drawn) << picture.width();
+        EXPECT_EQ(at.left(), 30);
+        for (const print::Call& t : cv.recording().of(print::Call::Op::Text)) {
+            const QRect line(t.x, t.y, cv.textWidth(t.text), L);
+            EXPECT_FALSE(at.intersects(line)) << t.text.toStdString() << " under a picture of " << picture.width();
+        }
+        EXPECT_LE(at.right(), cv.pageWidth());
+    }
 }
 
 TEST_F(EquipInspTest, GazeboReportKeepsTheDamageLines) {

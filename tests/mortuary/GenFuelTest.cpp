@@ -1,12 +1,12 @@
 // Fuel movements, the delivery plan and the exchange request.
 #include <atomic>
-#include <thread>
-#include <vector>
+#include <functional>
 
 #include "GenFixture.h"
 #include "mortuary/Generators.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -71,17 +71,15 @@ TEST_F(GenFuelTest, MovementsWriteTheirEventAndMoveTheTotals) {
 TEST_F(GenFuelTest, TwoWorkstationsMovingFuelAtOnceLoseNothing) {
     g = givenGenerator(QStringLiteral("GEN-1"));
     const Session s;
-    std::thread ts[2];
-    for (int t = 0; t < 2; ++t)
-        ts[t] = std::thread([&, t] {
-            auto c = newConnection();
-            for (int i = 0; i < 25; ++i)
-                mortuary::gen::moveFuel(*c, s, g, t == 0 ? mortuary::gen::Fuel::ToGenerator : mortuary::gen::Fuel::ToBranch, 2, sysinfo::now());
-        });
-    for (auto& t : ts) t.join();
-    EXPECT_EQ(col(g, QStringLiteral("fuelingen")), "50");
-    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "0");
-    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 50);
+    const auto ws = workstations(2);
+    raceRounds(2, 3, [&](int t, int) {
+        for (int i = 0; i < 25; ++i)
+            mortuary::gen::moveFuel(*ws[size_t(t)], s, g, t == 0 ? mortuary::gen::Fuel::ToGenerator : mortuary::gen::Fuel::ToBranch, 2, sysinfo::now());
+    }, [&](int r) {
+        EXPECT_EQ(col(g, QStringLiteral("fuelingen")), QString::number(50 * (r + 1)));
+        EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "0");
+        EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 50 * (r + 1));
+    });
 }
 
 TEST_F(GenFuelTest, APlanWaitsForItsDelivery) {
@@ -125,19 +123,50 @@ TEST_F(GenFuelTest, LitresTypedWithALeadingZeroAreHeldAsTheNumber) {
     EXPECT_EQ(col(g, QStringLiteral("fuelatbr")), "-10");
 }
 
-TEST_F(GenFuelTest, TwoWorkstationsPlanningAtOnceMakeOnePlan) {
+TEST_F(GenFuelTest, EightWorkstationsPlanningAtOnceMakeOnePlan) {
     g = givenGenerator(QStringLiteral("GEN-1"));
     const Session s;
+    const auto ws = workstations(8);
     std::atomic<int> planned = 0;
-    std::vector<std::thread> ts;
-    for (int t = 0; t < 4; ++t)
-        ts.emplace_back([&] {
-            auto c = newConnection();
-            for (int i = 0; i < 5; ++i) planned += mortuary::gen::plan(*c, s, g, 20, QDate(2015, 3, 9)) ? 1 : 0;
-        });
-    for (auto& t : ts) t.join();
-    EXPECT_EQ(planned, 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")), 1);
+    raceRounds(8, 8, [&](int t, int) {
+        for (int i = 0; i < 2; ++i) planned += mortuary::gen::plan(*ws[size_t(t)], s, g, 20, QDate(2015, 3, 9)) ? 1 : 0;
+    }, [&](int) {
+        EXPECT_EQ(planned.exchange(0), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")), 1);
+        db().exec(QStringLiteral("delete from genevent"));
+    });
+}
+
+// The right "Generator" withdrawn after the panel opened: every fuel
+// handler says why and writes nothing.
+TEST_F(GenFuelTest, WithTheRightWithdrawnNoFuelHandlerWrites) {
+    openFuel(QStringLiteral("Anna Borelo"));
+    db().exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime) values (?, 'Ech', '12', now(), null)"), {g});
+    const qlonglong exchange = qlonglong(db().lastInsertId());
+    p->Button287Click();
+    win->session.SecureString[100] = QLatin1Char('0');
+    struct Case { const char* what; std::function<void()> act; };
+    const Case cases[] = {
+        {"to the generator", [&] { p->Edit508->setText(QStringLiteral("10")); p->Button288Click(); }},
+        {"to the branch", [&] { p->Edit509->setText(QStringLiteral("10")); p->Button289Click(); }},
+        {"removed", [&] { p->Edit696->setText(QStringLiteral("10")); p->Button527Click(); }},
+        {"plan", [&] { p->Edit529->setText(QStringLiteral("50")); p->Button323Click(); }},
+        {"deliver", [&] { p->Button324Click(); }},
+        {"exchange", [&] { p->Edit530->setText(QStringLiteral("20")); p->Button485Click(); }},
+        {"approve", [&] { p->CheckBox499->setEnabled(true); tick(p->CheckBox499, [&] { p->CheckBox499Click(); }); }},
+        {"done", [&] { p->Edit530->setText(QStringLiteral("12")); p->Button325Click(); }},
+    };
+    const QString before = col(g, QStringLiteral("fuelatbr")) + QLatin1Char('/') + col(g, QStringLiteral("fuelingen"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->FuelMsg->clear();
+        c.act();
+        EXPECT_EQ(p->FuelMsg->text(), "You may not change the generators: the right \"Generator\" is not granted.");
+    }
+    EXPECT_FALSE(p->CheckBox499->isChecked());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from genevent where tranid = ? and quan = '12' and appr is null"), {exchange}), 1);
+    EXPECT_EQ(col(g, QStringLiteral("fuelatbr")) + QLatin1Char('/') + col(g, QStringLiteral("fuelingen")), before);
 }
 
 TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {

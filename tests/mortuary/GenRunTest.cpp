@@ -1,11 +1,11 @@
 // Runs, the safety acknowledgements, the run sign-offs, the manager's
 // confirmation and the authorisation numbers.
-#include <thread>
 
 #include "GenFixture.h"
 #include "mortuary/Generators.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -236,21 +236,19 @@ TEST_F(GenRunTest, NextAuthHandsOutEachNumberOnce) {
     }
     EXPECT_EQ(count(QStringLiteral("select nextauth from generat where assetnr = 'GEN-2'")), 42);
 
-    // Two workstations asking at once never get one number.
+    // Workstations asking at once never get one number.
     db().exec(QStringLiteral("update generat set nextauth = null"));
-    std::vector<qlonglong> got[2];
-    std::thread ts[2];
-    for (int t = 0; t < 2; ++t)
-        ts[t] = std::thread([&, t] {
-            auto c = newConnection();
-            for (int i = 0; i < 40; ++i) got[t].push_back(mortuary::gen::nextAuth(*c, QStringLiteral("GEN-1")).value_or(0));
-        });
-    for (auto& t : ts) t.join();
-    std::set<qlonglong> all(got[0].begin(), got[0].end());
-    all.insert(got[1].begin(), got[1].end());
-    EXPECT_EQ(all.size(), 80u);
-    EXPECT_EQ(*all.begin(), 1);
-    EXPECT_EQ(count(QStringLiteral("select nextauth from generat where assetnr = 'GEN-1'")), 81);
+    const auto ws = workstations(4);
+    std::vector<qlonglong> got[4];
+    raceRounds(4, 3, [&](int t, int) {
+        for (int i = 0; i < 20; ++i) got[t].push_back(mortuary::gen::nextAuth(*ws[size_t(t)], QStringLiteral("GEN-1")).value_or(0));
+    }, [&](int r) {
+        std::set<qlonglong> all;
+        for (const auto& g : got) all.insert(g.begin(), g.end());
+        EXPECT_EQ(all.size(), size_t(80 * (r + 1)));
+        EXPECT_EQ(*all.begin(), 1);
+        EXPECT_EQ(count(QStringLiteral("select nextauth from generat where assetnr = 'GEN-1'")), 80 * (r + 1) + 1);
+    });
 }
 
 TEST_F(GenRunTest, WithoutTheRightThePanelStaysShutAndSaysWhy) {

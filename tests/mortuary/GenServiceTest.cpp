@@ -116,4 +116,32 @@ TEST_F(GenServiceTest, InspectionsAndTheNextService) {
     EXPECT_EQ(p->GenLastInsp->text(), "Last Inspection : " + ui::shortDate(QDate::currentDate()));
 }
 
+// The right "Generator" withdrawn after the panel opened: the inspection,
+// the next service, a service, a run's start and its safety tick each say
+// why and write nothing.
+TEST_F(GenServiceTest, WithTheRightWithdrawnNoHandlerWrites) {
+    win->session.SecureString[100] = QLatin1Char('0');
+    const QString why = QStringLiteral("You may not change the generators: the right \"Generator\" is not granted.");
+    p->Button320Click();
+    p->Memo3->setPlainText(QStringLiteral("leaks found"));
+    p->Button322Click();
+    EXPECT_EQ(p->InspMsg->text(), why);
+    p->Edit329->setText(QStringLiteral("Oil change"));
+    p->Button112Click();
+    EXPECT_EQ(dialogs.messages.value(0), why);
+    p->Button495Click();
+    add(QStringLiteral("Engine oil 5L"), QStringLiteral("450"));
+    p->Button493Click();
+    EXPECT_EQ(p->GenServMsg->text(), why);
+    p->Button285Click();
+    tick(p->CheckBox500, [&] { p->CheckBox500Click(); });
+    EXPECT_EQ(p->SafetyMsg->text(), why);
+    EXPECT_FALSE(p->CheckBox500->isChecked());
+    p->Edit650->setText(QStringLiteral("AUTH1"));
+    p->Button284Click();
+    EXPECT_EQ(dialogs.messages.value(1), why);
+    for (const char* table : {"geninsp", "genserv", "genevent"}) EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
+    EXPECT_EQ(col(g, QStringLiteral("nextserv")) + col(g, QStringLiteral("sauser")), QString());
+}
+
 }  // namespace

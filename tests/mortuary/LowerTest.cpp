@@ -1,9 +1,14 @@
 // The lowering-device register: adding, servicing and erasing devices, the
 // grid kept in place, and what the arrangement wizard asks of it.
+#include <atomic>
+#include <functional>
+
 #include "EquipFixture.h"
 #include "mortuary/Api.h"
 #include "mortuary/LowerPanel.h"
+#include "mortuary/LowerRules.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -158,6 +163,56 @@ TEST_F(LowerTest, WizardListsFreeDevicesAndReadsTheirUses) {
               (QStringList{QStringLiteral("LD-B1"), QStringLiteral("LD-B2"), QStringLiteral("LD-C1")}));
     EXPECT_EQ(m->deviceUses(db(), QStringLiteral("LD-B1")), 30);
     EXPECT_EQ(m->deviceUses(db(), QStringLiteral("LD-X")), std::nullopt);
+}
+
+// The register changes only for Head Office and Workshop users with a
+// funeral right, checked at the click: rights withdrawn, or another branch,
+// add, service and erase nothing and say why.
+TEST_F(LowerTest, OnlyHeadOfficeAndWorkshopWithAFuneralRightChangeDevices) {
+    db().exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) values ('LD-9', 'Borelo', 2)"));
+    open();
+    const QString why = mortuary::lower::kMayNotChange;
+    struct Case { const char* what; std::function<void(Session&)> change; };
+    const Case cases[] = {
+        {"funeral rights withdrawn", [](Session& s) { for (int i = 22; i <= 26; ++i) s.SecureString[i] = QLatin1Char('0'); }},
+        {"a branch user", [](Session& s) { s.UserBranch = QStringLiteral("Borelo"); }},
+    };
+    const Session kept = win->session;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win->session = kept;
+        c.change(win->session);
+        add(QStringLiteral("LD-10"));
+        EXPECT_EQ(p->Label287->text(), why);
+        p->LowerGridSelectCell(0, 1);
+        p->NewDevServ->setText(QStringLiteral("0"));
+        p->NewLowerSaveClick();
+        EXPECT_EQ(p->Label287->text(), why);
+        p->DelDevClick();
+        p->SureDelDev->setChecked(true);
+        p->DelDevYesClick();
+        EXPECT_EQ(p->RemDevMsg->text(), why);
+    }
+    EXPECT_EQ(one(QStringLiteral("select concat(count(*), '/', max(lastserv)) from lowerdev")), QStringLiteral("1/2"));
+    // One funeral right is enough.
+    win->session = kept;
+    for (int i = 22; i <= 25; ++i) win->session.SecureString[i] = QLatin1Char('0');
+    add(QStringLiteral("LD-10"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lowerdev")), 2);
+}
+
+// Eight workstations adding one device ID at once register it once; devices of their own all.
+TEST_F(LowerTest, EightWorkstationsAddingAtOnceRegisterAnIdOnce) {
+    namespace L = mortuary::lower;
+    const auto ws = workstations(8);
+    std::atomic<int> added{0};
+    raceRounds(8, 6, [&](int t, int r) {
+        for (const QString& id : {QStringLiteral("LD-%1").arg(r), QStringLiteral("LD-%1-%2").arg(r).arg(t)})
+            added += L::add(*ws[size_t(t)], {id, QStringLiteral("Borelo"), 3, QDate(2015, 3, 9), {}}) ? 1 : 0;
+    }, [&](int r) {
+        EXPECT_EQ(added.exchange(0), 9);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from lowerdev where devid like ?"), {QStringLiteral("LD-%1%").arg(r)}).first().toInt(u"n"), 9);
+    });
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // normalising, what a reading needs, the time it carries, and the charts'
 // bars read back from their series.
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QGraphicsScene>
+#include <QtCharts/QChartView>
 
 #include "EquipFixture.h"
 #include "mortuary/MortTemp.h"
@@ -128,6 +131,12 @@ TEST_F(MortTempTest, BranchUsersRecordTheirOwnSiteAtTheServersTime) {
             EXPECT_EQ(r.dateTime(u"temptime").date(), QDate(2016, 1, 5));
             EXPECT_EQ(r.dateTime(u"date"), sysinfo::now());
         }
+        // The site is checked at the click too: another branch's is refused.
+        p->ComboBox63->setEditText(QStringLiteral("Borelo"));
+        p->Edit328->setText(QStringLiteral("2"));
+        p->Button141Click();
+        EXPECT_EQ(p->Label1671->text(), QStringLiteral("Not Saved ! %1 records the readings of %1 only.").arg(branch));
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from morttemp where branch = 'Borelo'")).first().toInt(u"n"), 0);
         win.reset();
     }
 }
@@ -189,6 +198,34 @@ TEST_F(MortTempTest, TemperatureBarsAndTheirWindows) {
     p->Button144Click();
     p->Button144Click();
     EXPECT_EQ(values(p->Chart1).size(), 5u);
+}
+
+// A site without readings shows an empty chart: nothing of the site shown
+// before stays on it, in the series or as a drawn label.
+TEST_F(MortTempTest, ASiteWithoutReadingsShowsNoLabelsOfThePreviousOne) {
+    sysinfo::setNow(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    reading(QStringLiteral("Borelo"), QStringLiteral("3"), QStringLiteral("2026-03-09 08:05"));
+    reading(QStringLiteral("Borelo"), QStringLiteral("6"), QStringLiteral("2026-03-09 09:05"));
+    open();
+    p->Panel73->resize(777, 477);
+    auto drawn = [&] {
+        QApplication::processEvents();
+        p->Chart1->grab();   // lays the chart out as a paint would
+        QStringList out;
+        for (QGraphicsItem* i : p->Chart1->scene()->items()) {
+            if (!i->isVisible()) continue;
+            if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i)) out << t->text();
+            else if (auto* t = dynamic_cast<QGraphicsTextItem*>(i)) out << t->toPlainText();
+        }
+        return out.filter(QStringLiteral("2026/3/9"));
+    };
+    pick(p->combobox62, QStringLiteral("Borelo"));
+    p->combobox62Change();
+    EXPECT_EQ(drawn().size(), 2);
+    pick(p->combobox62, QStringLiteral("Gorvik"));
+    p->combobox62Change();
+    EXPECT_TRUE(MortTempPan::shown(p->Chart1).bars.empty());
+    EXPECT_EQ(drawn(), QStringList());
 }
 
 TEST(ChartRules, DailyUseSharesGapsAndLeavesUnknownDaysOut) {

@@ -1,9 +1,10 @@
 #include <QtCore/QSet>
-#include <thread>
+#include <atomic>
 
 #include "BankingFixture.h"
 #include "payments/AuthNumbers.h"
 #include "payments/ReceiptSave.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 using authnumbers::Kind;
@@ -59,23 +60,37 @@ TEST_F(AuthNumbersTest, ANumberIsUsedOnceAndOnlyAsTyped) {
     EXPECT_EQ(one(QStringLiteral("select lidno from premauth")).str(u"lidno"), QStringLiteral("00001234"));
 }
 
-TEST_F(AuthNumbersTest, TwoCashiersTypingOneNumberAtOnceUseItOnce) {
-    insert(QStringLiteral("bfauth"), {"authno", "`user`"}, {QStringLiteral("555555"), QStringLiteral("None")});
-    std::vector<std::unique_ptr<db::Connection>> conns;
+TEST_F(AuthNumbersTest, CashiersTypingOneNumberAtOnceUseItOnce) {
     constexpr int cashiers = 6;
-    for (int i = 0; i < cashiers; ++i) conns.push_back(newConnection());
+    const auto conns = workstations(cashiers);
     std::atomic<int> won{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < cashiers; ++i)
-        threads.emplace_back([&, i] {
-            Session mine = s;
-            mine.UserName = QStringLiteral("Cashier %1").arg(i);
-            if (authnumbers::consume(*conns[i], Kind::BankFee, QStringLiteral("555555"), mine, QStringLiteral("00001234"), QStringLiteral("10")))
-                ++won;
-        });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(won.load(), 1);
-    EXPECT_EQ(unusedCount("bfauth"), 0);
+    insert(QStringLiteral("bfauth"), {"authno", "`user`"}, {QStringLiteral("555550"), QStringLiteral("None")});
+    raceRounds(cashiers, 4, [&](int i, int r) {
+        Session mine = s;
+        mine.UserName = QStringLiteral("Cashier %1").arg(i);
+        if (authnumbers::consume(*conns[size_t(i)], Kind::BankFee, QStringLiteral("55555%1").arg(r), mine, QStringLiteral("00001234"), QStringLiteral("10")))
+            ++won;
+    }, [&](int r) {
+        EXPECT_EQ(won.exchange(0), 1);
+        EXPECT_EQ(unusedCount("bfauth"), 0);
+        insert(QStringLiteral("bfauth"), {"authno", "`user`"}, {QStringLiteral("55555%1").arg(r + 1), QStringLiteral("None")});
+    });
+}
+
+// Eight workstations opening the numbers panel at once all add numbers, and no number twice.
+TEST_F(AuthNumbersTest, EightWorkstationsToppingUpAtOnceAddEachNumberOnce) {
+    const auto conns = workstations(8);
+    std::atomic<int> added{0};
+    raceRounds(8, 5, [&](int t, int r) {
+        added += authnumbers::topUp(*conns[size_t(t)], r % 2 ? Kind::BankFee : Kind::WrongPayment, 10);
+    }, [&](int r) {
+        const char* table = r % 2 ? "bfauth" : "premauth";
+        const int n = added.exchange(0);
+        EXPECT_GT(n, 70);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), n);
+        EXPECT_EQ(number(QStringLiteral("select count(distinct authno) from %1").arg(QLatin1String(table))), n);
+        db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    });
 }
 
 // The authorised receipt of a branch cashier with a good, a used and a wrong number.

@@ -319,11 +319,17 @@ TEST_F(BankingPanelTest, FiveWrongCodesRefuseEveryCodeForTenMinutes) {
         }
         s.UserCode = code;
         s.mymac = mac;
+        // A panel retried while codes are refused adds nothing to the trail.
+        for (int i = 0; i < 20; ++i) p.tryCode(QStringLiteral("424242"));
         EXPECT_EQ(receiptRows().size(), receipts);
         EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where `user` = 'None'").arg(QLatin1String(p.table))), 1);
-        // The trail says what was tried, never the code.
+        // The trail says what was tried, never the code: a row per wrong code and one for the lock-out.
         const QStringList said = descriptionsSince(trail);
         EXPECT_EQ(said.count(QString::fromLatin1(p.wrongAudit)), 5) << said.join(QLatin1Char('|')).toStdString();
+        const QString lockout = QString::fromLatin1(p.wrongAudit).replace(QStringLiteral("wrong code"), QStringLiteral("codes refused for 10 minutes after 5 wrong codes"));
+        EXPECT_EQ(said.count(lockout), 1) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(said.filter(QString::fromLatin1(p.wrongAudit).section(QStringLiteral(" : "), 0, 0)).size(), 6)
+            << said.join(QLatin1Char('|')).toStdString();
         for (const QString& d : said) EXPECT_FALSE(d.contains(QStringLiteral("10000")) || d.contains(QStringLiteral("424242"))) << d.toStdString();
 
         // Ten minutes on, the right number is taken.

@@ -1,11 +1,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtPdf/QPdfDocument>
-#include <thread>
 
 #include "BankingFixture.h"
 #include "payments/Deposit.h"
 #include "platform/pdf/Pdf.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -218,18 +218,26 @@ TEST_F(DepositTest, ADepositGatheredBeforeAnotherWasSavedIsRefused) {
 TEST_F(DepositTest, TwoWorkstationsDepositingAtOnceNeverCoverTheSameReceipts) {
     givenTakings();
     const deposits::Gathered g = deposits::gather(db(), s.UserBranch, now);
-    std::vector<std::unique_ptr<db::Connection>> conns;
-    for (int i = 0; i < 2; ++i) conns.push_back(newConnection());
+    const QString markers = QStringLiteral("banklid, bankfun, banknew, bankcard, bankamend, bankleft");
+    const db::Row before = db().query(QStringLiteral("select ") + markers + QStringLiteral(" from branch where branchname = 'Borelo'")).first();
+    const auto conns = workstations(2);
     deposits::Saved results[2];
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i)
-        threads.emplace_back([&, i] { results[i] = deposits::save(*conns[i], s, {QStringLiteral("100102"), QStringLiteral("First National Bank"), g}, now); });
-    for (auto& t : threads) t.join();
-    const int saved = (results[0].refused == deposits::Refusal::None) + (results[1].refused == deposits::Refusal::None);
-    EXPECT_EQ(saved, 1);
-    EXPECT_TRUE(results[0].refused == deposits::Refusal::Moved || results[1].refused == deposits::Refusal::Moved);
-    EXPECT_EQ(number(QStringLiteral("select count(*) from banki")), 1);
-    EXPECT_EQ(number(QStringLiteral("select bankleft from branch where branchname = 'Borelo'")), 9);
+    raceRounds(2, 4, [&](int i, int) {
+        results[i] = deposits::save(*conns[size_t(i)], s, {QStringLiteral("100102"), QStringLiteral("First National Bank"), g}, now);
+    }, [&](int) {
+        const int saved = (results[0].refused == deposits::Refusal::None) + (results[1].refused == deposits::Refusal::None);
+        EXPECT_EQ(saved, 1);
+        EXPECT_TRUE(results[0].refused == deposits::Refusal::Moved || results[1].refused == deposits::Refusal::Moved);
+        EXPECT_EQ(number(QStringLiteral("select count(*) from banki")), 1);
+        EXPECT_EQ(number(QStringLiteral("select bankleft from branch where branchname = 'Borelo'")), 9);
+        // The next round deposits the same takings again.
+        db().exec(QStringLiteral("delete from banki"));
+        db::Params p;
+        for (int i = 0; i < before.size(); ++i) p << before.value(i);
+        db().exec(QStringLiteral("update branch set banklid = ?, bankfun = ?, banknew = ?, bankcard = ?, bankamend = ?, bankleft = ? "
+                                 "where branchname = 'Borelo'"),
+                  p);
+    });
 }
 
 TEST_F(DepositTest, ListsConfirmationAndNotes) {

@@ -101,6 +101,8 @@ TEST(ImportFormats, MalformedLinesAreRefusedWithAReason) {
         {Kind::StaffPolicies, QStringLiteral("AA,BB,CC,300"), "the line has too few fields."},
         {Kind::StaffPolicies, QStringLiteral("A,B,C,300,0"), "the member number is not valid."},
         {Kind::StaffPolicies, QStringLiteral("A,B,C,3OO,12345678"), "the amount is not a number."},
+        {Kind::StaffPolicies, QStringLiteral("A,B,C,1234567890123,12345678"), "the amount is too large (more than nine digits of rands)."},
+        {Kind::NatureConservation, QStringLiteral("NY,1,2,12345,x,1234567890123.00"), "the amount is too large (more than nine digits of rands)."},
     };
     for (const Case& c : cases) {
         const auto l = readLine(c.kind, c.text, 7);
@@ -189,6 +191,9 @@ TEST(ImportFormats, DebitOrderAmountsThatAreNotPlainAmountsAreRefused) {
         {"1.000.00", "the amount is not a number.", ""},
         {"+10000", "the amount is not a number.", ""},
         {"99", "the amount is not a number.", ""},
+        {"1234567890123", "the amount is too large (more than nine digits of rands).", ""},
+        {"12345678901.23", "the amount is too large (more than nine digits of rands).", ""},
+        {"99999999999", "", "999999999"},
         {"150.00", "", "150"},
         {"0015000", "", "00150"},
         {" 1 500.00 ", "", "1500"},

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/Fixture.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -205,46 +206,58 @@ TEST_F(DbTest, ALockWaitOnALockingReadIsRetriedThenReportedWithTheServersMessage
 // Two transactions lock two rows in opposite order; the server ends the
 // lighter one with a deadlock, which runs again once the other has committed.
 TEST_F(DbTest, ADeadlockOnALockingReadRunsTheTransactionAgain) {
-    db().exec(QStringLiteral("insert into probe (tranid, Num) values (1, 1), (2, 2)"));
     auto other = newConnection();
     std::mutex mu;
     std::condition_variable cv;
     bool otherHoldsOne = false, mainHoldsTwo = false;
     std::atomic<bool> otherDone{false};
-    std::thread t([&] {
-        db::Transaction tx(*other);
-        // Heavier than the main transaction, so the server picks the main one.
-        for (int i = 0; i < 50; ++i) other->exec(QStringLiteral("insert into probe (Num) values (?)"), {100 + i});
-        other->query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
-        {
-            std::unique_lock l(mu);
-            otherHoldsOne = true;
-            cv.notify_all();
-            cv.wait(l, [&] { return mainHoldsTwo; });
-        }
-        other->query(QStringLiteral("select * from probe where Num = 2 order by tranid limit 1 for update"));
-        tx.commit();
-        otherDone = true;
-    });
     int runs = 0;
-    db::inTransaction(db(), [&] {
-        ++runs;
-        db().query(QStringLiteral("select * from probe where Num = 2 order by tranid limit 1 for update"));
-        if (runs == 1) {
-            std::unique_lock l(mu);
-            cv.wait(l, [&] { return otherHoldsOne; });
-            mainHoldsTwo = true;
-            cv.notify_all();
+    // A side that never signals (it threw) lets the other go on after a while instead of hanging.
+    auto await = [&](const bool& flag) {
+        std::unique_lock l(mu);
+        cv.wait_for(l, std::chrono::seconds(20), [&] { return flag; });
+    };
+    auto signal = [&](bool& flag) {
+        const std::lock_guard l(mu);
+        flag = true;
+        cv.notify_all();
+    };
+    db().exec(QStringLiteral("insert into probe (tranid, Num) values (1, 1), (2, 2)"));
+    raceRounds(2, 2, [&](int t, int) {
+        if (t == 0) {
+            db::Transaction tx(*other);
+            // Heavier than the main transaction, so the server picks the main one.
+            for (int i = 0; i < 50; ++i) other->exec(QStringLiteral("insert into probe (Num) values (?)"), {100 + i});
+            other->query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+            signal(otherHoldsOne);
+            await(mainHoldsTwo);
+            other->query(QStringLiteral("select * from probe where Num = 2 order by tranid limit 1 for update"));
+            tx.commit();
+            otherDone = true;
+            return;
         }
-        if (runs == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the other waits for row 2
-        db().query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
-        db().exec(QStringLiteral("update probe set Txt = 'main' where tranid in (1, 2)"));
+        db::inTransaction(db(), [&] {
+            ++runs;
+            db().query(QStringLiteral("select * from probe where Num = 2 order by tranid limit 1 for update"));
+            if (runs == 1) {
+                await(otherHoldsOne);
+                signal(mainHoldsTwo);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the other waits for row 2
+            }
+            db().query(QStringLiteral("select * from probe where Num = 1 order by tranid limit 1 for update"));
+            db().exec(QStringLiteral("update probe set Txt = 'main' where tranid in (1, 2)"));
+        });
+    }, [&](int) {
+        EXPECT_TRUE(otherDone);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(probes(), 52);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where Txt = 'main'")).first().toInt(u"n"), 2);
+        // The next round starts from the two rows again.
+        db().exec(QStringLiteral("delete from probe where tranid > 2"));
+        db().exec(QStringLiteral("update probe set Txt = null"));
+        otherHoldsOne = mainHoldsTwo = otherDone = false;
+        runs = 0;
     });
-    t.join();
-    EXPECT_TRUE(otherDone);
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(probes(), 52);
-    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where Txt = 'main'")).first().toInt(u"n"), 2);
 }
 
 // A connection the server has dropped (a restart, a kill) is opened again by

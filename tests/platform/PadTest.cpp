@@ -7,15 +7,16 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
-#include <thread>
 
 #include "platform/pad/Pad.h"
 #include "platform/pad/ScreenPad.h"
 #include "platform/pad/ScriptedPad.h"
+#include "support/Race.h"
 
 namespace {
 
 using pad::Bounds;
+using testing_hvx::race;
 
 struct LayoutCase {
     int product, w, h;
@@ -137,10 +138,9 @@ TEST(PadDriver, SamplesFromAnotherThreadArriveOnTheUserInterfaceThread) {
     auto t = s.createTablet();
     std::vector<std::pair<pad::PenData, bool>> got;
     t->onPenData([&](const pad::PenData& p) { got.push_back({p, QThread::currentThread() == qApp->thread()}); });
-    std::thread worker([&] {
+    race(1, [&](int) {
         for (int i = 0; i < 5; ++i) s.sample(s.at({i * 10, 5}, true));
     });
-    worker.join();
     EXPECT_TRUE(got.empty());   // queued, not run on the pad's thread
     QCoreApplication::processEvents();
     ASSERT_EQ(got.size(), 5u);
@@ -149,8 +149,7 @@ TEST(PadDriver, SamplesFromAnotherThreadArriveOnTheUserInterfaceThread) {
         EXPECT_EQ(pad::penToScreen(got[size_t(i)].first, s.capability).x(), i * 10);   // in order
     }
     // A tablet gone before its queued samples run drops them.
-    std::thread late([&] { s.sample(s.at({1, 1}, true)); });
-    late.join();
+    race(1, [&](int) { s.sample(s.at({1, 1}, true)); });
     t.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(got.size(), 5u);

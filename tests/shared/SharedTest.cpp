@@ -1,5 +1,4 @@
 #include <QtWidgets/QComboBox>
-#include <thread>
 
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
@@ -8,6 +7,7 @@
 #include "app/Subsystems.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -18,21 +18,20 @@ class SharedTest : public AppTest {};
 TEST_F(SharedTest, CountersNeverGiveOneNumberTwice) {
     givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
     db().exec(QStringLiteral("update branch set nextrec = 1000 where branchname = 'Borelo'"));
-    constexpr int perThread = 150;
-    std::vector<qlonglong> got[2];
-    std::thread threads[2];
-    for (int t = 0; t < 2; ++t)
-        threads[t] = std::thread([&, t] {
-            auto c = newConnection();
-            for (int i = 0; i < perThread; ++i) got[t].push_back(*counters::take(*c, QStringLiteral("nextrec"), QStringLiteral("Borelo")));
-        });
-    for (auto& th : threads) th.join();
-    std::vector<qlonglong> all = got[0];
-    all.insert(all.end(), got[1].begin(), got[1].end());
-    std::sort(all.begin(), all.end());
-    ASSERT_EQ(all.size(), size_t(2 * perThread));
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], 1000 + qlonglong(i));
-    EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Borelo")), 1000 + 2 * perThread);
+    constexpr int threads = 4, perThread = 50;
+    const auto ws = workstations(threads);
+    std::vector<qlonglong> got[threads];
+    raceRounds(threads, 3, [&](int t, int) {
+        for (int i = 0; i < perThread; ++i) got[t].push_back(counters::take(*ws[size_t(t)], QStringLiteral("nextrec"), QStringLiteral("Borelo")).value_or(0));
+    }, [&](int r) {
+        std::vector<qlonglong> all;
+        for (const auto& g : got) all.insert(all.end(), g.begin(), g.end());
+        std::sort(all.begin(), all.end());
+        const int n = threads * perThread * (r + 1);
+        ASSERT_EQ(all.size(), size_t(n));
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], 1000 + qlonglong(i));
+        EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Borelo")), 1000 + n);
+    });
     EXPECT_EQ(*counters::peek(db(), QStringLiteral("nextrec"), QStringLiteral("Castry")), 1);
 }
 
@@ -155,6 +154,36 @@ TEST_F(SharedTest, ATableWithoutAPrimaryKeyIsRefused) {
         "(select 1 from information_schema.table_constraints k where k.table_schema = t.table_schema "
         "and k.table_name = t.table_name and k.constraint_type = 'PRIMARY KEY')"));
     EXPECT_TRUE(missing.empty()) << missing.first().str(u"t").toStdString();
+}
+
+// A unique key that rows on file repeat is named, and the rest of the schema
+// is applied all the same; once the repeats are gone it is added.
+TEST_F(SharedTest, AUniqueKeyThatRowsOnFileRepeatIsNamed) {
+    db().exec(QStringLiteral("create table probe_tags (tranid int not null auto_increment primary key, tag varchar(20) null)"));
+    db().exec(QStringLiteral("insert into probe_tags (tag) values ('PBO1'), ('PBO1'), ('PBO2')"));
+    const schema::Part part{"probe/schema.sql",
+                            "CREATE TABLE IF NOT EXISTS probe_tags (\n  tranid INT NOT NULL AUTO_INCREMENT,\n  tag VARCHAR(20) NULL,\n"
+                            "  note TEXT NULL,\n  PRIMARY KEY (tranid),\n  UNIQUE KEY probe_tagonce (tag),\n  KEY probe_note (note(8))\n);\n"};
+    auto keys = [&] {
+        QStringList out;
+        for (const db::Row& r : db().query(QStringLiteral("select distinct index_name as k from information_schema.statistics "
+                                                          "where table_schema = database() and table_name = 'probe_tags' order by k")))
+            out << r.str(u"k");
+        return out;
+    };
+    try {
+        schema::apply(db(), {part});
+        ADD_FAILURE() << "applied";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("probe_tagonce of table probe_tags"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PBO1"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(db::columnNames(db(), QStringLiteral("probe_tags")).contains(QStringLiteral("note")));
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("PRIMARY"), QStringLiteral("probe_note")}));
+    db().exec(QStringLiteral("update probe_tags set tag = 'PBO3' where tranid = 2"));
+    schema::apply(db(), {part});
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("PRIMARY"), QStringLiteral("probe_note"), QStringLiteral("probe_tagonce")}));
+    db().exec(QStringLiteral("drop table probe_tags"));
 }
 
 // A stored procedure is made once and made again only when its text changes.

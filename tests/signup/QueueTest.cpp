@@ -14,11 +14,11 @@ namespace {
 class QueueTest : public SignupTest {
 protected:
     qlonglong givenApplication(const QString& surname, const QString& status, const QString& datemod = QStringLiteral("2024-06-01 08:00:00"),
-                               const QString& plan = QStringLiteral("Economy")) {
+                               const QString& plan = QStringLiteral("Economy"), const QString& idno = idNr(QStringLiteral("800101500908"))) {
         db().exec(QStringLiteral("insert into branchmember (SurName, FirstName, IdNo, PolTipe, JoinDate, Premium, AmountPaid, Operator, "
                                  "Status, datemod, branch, paymeth, rejectnote) values (?, 'Sipho', ?, ?, '2024-06-01', '80', '80', "
                                  "'John Smith', ?, ?, 'Borelo', 'Cash', ?)"),
-                  {surname, idNr(QStringLiteral("800101500908")), plan, status, datemod,
+                  {surname, idno, plan, status, datemod,
                    status == QLatin1String("Rejected") ? db::Value(QStringLiteral("No copy of the ID")) : db::Value()});
         return qlonglong(db().lastInsertId());
     }
@@ -40,7 +40,8 @@ protected:
 
 TEST_F(QueueTest, ListsByStatus) {
     givenApplication(QStringLiteral("Waiting"), QStringLiteral("Waiting"));
-    givenApplication(QStringLiteral("Busy"), QStringLiteral("Busy"));
+    givenApplication(QStringLiteral("Busy"), QStringLiteral("Busy"), QStringLiteral("2024-06-01 08:00:00"), QStringLiteral("Economy"),
+                     idNr(QStringLiteral("700101500908")));
     givenApplication(QStringLiteral("Recent"), QStringLiteral("Completed"), QStringLiteral("2024-03-01 10:00:00"));
     givenApplication(QStringLiteral("Old"), QStringLiteral("Completed"), QStringLiteral("2024-01-20 10:00:00"));
     givenApplication(QStringLiteral("Rejected"), QStringLiteral("Rejected"), QStringLiteral("2020-01-01 10:00:00"), QStringLiteral("2"));
@@ -163,6 +164,9 @@ TEST_F(QueueTest, StatusOverride) {
 // refused it): the first is taken on; the second is refused at the queue,
 // and by the take-on itself when the form holds it already.
 TEST_F(QueueTest, AnIdNumberIsTakenOnOnce) {
+    // Two open applications of one ID number, as a database from before they
+    // were kept unique may hold.
+    const WithoutUniqueKey legacy(QStringLiteral("branchmember"), QStringLiteral("branchmember_openid"), QStringLiteral("openidno"));
     const qlonglong first = givenApplication(QStringLiteral("Dlamini"), QStringLiteral("Waiting"));
     const qlonglong second = givenApplication(QStringLiteral("Dlamini"), QStringLiteral("Waiting"));
     headOffice();

@@ -1,8 +1,11 @@
 // Branches that do not sign on the pad: the plain save, the first receipt
 // with its slip and its refusals, and Close handing the application to head
 // office.
+#include <atomic>
+
 #include "SignupFixture.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -258,6 +261,40 @@ TEST_F(SaveTest, ASecondOpenApplicationOfAnIdNumberIsRefused) {
     EXPECT_EQ(signup::writeApplication(db(), s, first, signup::Writer::Plain, a), first);
     db().exec(QStringLiteral("update branchmember set Status = 'Completed' where tranid = ?"), {first});
     EXPECT_GT(signup::writeApplication(db(), s, 0, signup::Writer::Plain, a), first);
+}
+
+// Eight workstations capturing one ID number at once open one application for
+// it, the others told which; applications of their own all stand.
+TEST_F(SaveTest, EightWorkstationsOpenOneApplicationOfAnIdNumber) {
+    const auto ws = workstations(8);
+    std::atomic<int> opened{0};
+    std::atomic<qlonglong> winner{0};
+    std::vector<qlonglong> toldOf(8);
+    raceRounds(8, 6, [&](int t, int r) {
+        Session s;
+        s.UserName = QStringLiteral("Clerk %1").arg(t);
+        s.UserBranch = QStringLiteral("Borelo");
+        signup::Application a;
+        a.surname = QStringLiteral("Dlamini");
+        a.premium = QStringLiteral("80");
+        a.id = applicantId;
+        signup::OpenApplication open;
+        const qlonglong key = signup::writeApplication(*ws[size_t(t)], s, 0, signup::Writer::Plain, a, {}, &open);
+        if (key > 0) {
+            ++opened;
+            winner = key;
+        }
+        toldOf[size_t(t)] = key > 0 ? 0 : open.tranid;
+        a.id = QStringLiteral("7%1%2").arg(r).arg(t, 2, 10, QLatin1Char('0'));
+        EXPECT_GT(signup::writeApplication(*ws[size_t(t)], s, 0, signup::Writer::Plain, a), 0);
+    }, [&](int) {
+        EXPECT_EQ(opened.exchange(0), 1);
+        for (qlonglong told : toldOf) EXPECT_TRUE(told == 0 || told == winner);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from branchmember where IdNo = ? and Status in ('Waiting', 'Busy')"),
+                             {applicantId}).first().toInt(u"n"), 1);
+        db().exec(QStringLiteral("update branchmember set Status = 'Completed'"));
+    });
+    EXPECT_EQ(applications().size(), 6u * 9u);
 }
 
 TEST_F(SaveTest, LostConnectionSaysWhetherTheApplicationArrived) {

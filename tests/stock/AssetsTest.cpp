@@ -2,12 +2,14 @@
 // refusals, and the report printed and filed.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <atomic>
 
 #include "OrdersFixture.h"
 #include "platform/db/Db.h"
 #include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "stock/Assets.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 namespace as = stock::assets;
@@ -199,6 +201,26 @@ TEST_F(AssetsTest, AnEditMovesTheAssetOnceAndRefusesANumberInUse) {
     EXPECT_FALSE(a->Panel7->isHidden());
     EXPECT_EQ(db().query(QStringLiteral("select Branch from asset where AssetNr = 'X2'")).first().str(u"Branch"), QStringLiteral("Borelo"));
     EXPECT_EQ(moves(), QStringLiteral("X1/Castry/Borelo/Mike Manager"));
+}
+
+// Eight workstations adding one asset number at once add it once; numbers of their own all.
+TEST_F(AssetsTest, EightWorkstationsAddingAtOnceAddANumberOnce) {
+    const auto ws = workstations(8);
+    std::atomic<int> added{0};
+    raceRounds(8, 6, [&](int t, int r) {
+        for (const QString& nr : {QStringLiteral("R%1").arg(r), QStringLiteral("R%1-%2").arg(r).arg(t)}) {
+            as::Asset x;
+            x.nr = nr;
+            x.branch = QStringLiteral("Borelo");
+            x.description = QStringLiteral("Desk");
+            const as::Saved saved = as::add(*ws[size_t(t)], x);
+            if (saved.refusal.isEmpty()) ++added;
+            else EXPECT_EQ(saved.refusal, as::text::kInUse);
+        }
+    }, [&](int r) {
+        EXPECT_EQ(added.exchange(0), 9);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from asset where AssetNr like ?"), {QStringLiteral("R%1%").arg(r)}).first().toInt(u"n"), 9);
+    });
 }
 
 TEST_F(AssetsTest, TheReportPrintsAndFilesTheListedAssets) {

@@ -3,7 +3,6 @@
 #include <QtCore/QSet>
 #include <atomic>
 #include <map>
-#include <thread>
 
 #include "OrdersFixture.h"
 #include "platform/db/Db.h"
@@ -13,6 +12,7 @@
 #include "stock/DemoOrders.h"
 #include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 namespace ord = stock::orders;
@@ -164,27 +164,31 @@ TEST_F(OrdersTest, AStepOnAnOrderInAnotherStateIsRefusedAndWritesNothing) {
 
 // Two workstations authorising at once never share a number, and one order is authorised once.
 TEST_F(OrdersTest, AuthorisationsAtOnceGetDistinctNumbers) {
-    std::vector<qlonglong> keys;
-    for (int i = 0; i < 20; ++i)
-        keys.push_back(givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))}));
     const Session boss = sessionOf(manager());
+    const auto ws = workstations(2);
+    std::vector<qlonglong> keys;
+    auto orders = [&] {
+        keys.clear();
+        for (int i = 0; i < 20; ++i)
+            keys.push_back(givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))}));
+    };
+    orders();
     std::atomic<int> refused{0};
-    auto worker = [&](size_t first) {
-        auto c = newConnection();
+    const qlonglong first = nextord();
+    raceRounds(2, 3, [&](int t, int) {
         // Each order is tried by both workstations: one authorises it, the other is told it was.
         for (size_t k = 0; k < keys.size(); ++k)
-            if (!ord::authorise(*c, boss, keys[(k + first) % keys.size()]).refusal.isEmpty()) ++refused;
-    };
-    std::thread one(worker, 0), two(worker, 10);
-    one.join();
-    two.join();
-    EXPECT_EQ(refused.load(), 20);
-    QSet<qlonglong> numbers;
-    for (qlonglong k : keys) numbers.insert(orderRow(k).toInt(u"ordernr"));
-    EXPECT_EQ(numbers.size(), 20);
-    EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), 41);
-    EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 60);
-    EXPECT_EQ(nextord(), 61);
+            if (!ord::authorise(*ws[size_t(t)], boss, keys[(k + size_t(t) * 10) % keys.size()]).refusal.isEmpty()) ++refused;
+    }, [&](int r) {
+        EXPECT_EQ(refused.exchange(0), 20);
+        QSet<qlonglong> numbers;
+        for (qlonglong k : keys) numbers.insert(orderRow(k).toInt(u"ordernr"));
+        EXPECT_EQ(numbers.size(), 20);
+        EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), first + 20 * r);
+        EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), first + 20 * r + 19);
+        EXPECT_EQ(nextord(), first + 20 * (r + 1));
+        orders();
+    });
 }
 
 TEST_F(OrdersTest, TheCapturesRules) {

@@ -1,10 +1,9 @@
-#include <thread>
-
 #include "StockFixture.h"
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 #include "stock/DemoStock.h"
 #include "stock/Posting.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -26,38 +25,26 @@ protected:
 // journal row holds the quantity its own change left.
 TEST_F(PostingTest, TwoWorkstationsPostingOnOneRowLoseNothing) {
     givenStock(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("Pine Casket"), 100);
-    constexpr int each = 500;
-    std::vector<std::unique_ptr<db::Connection>> conns;
-    for (int t = 0; t < 2; ++t) conns.push_back(newConnection());
-    std::vector<QString> errors(2);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&, t] {
-            db::Connection& c = *conns[size_t(t)];
-            const int change = t == 0 ? 2 : -1;
-            try {
-                for (int i = 0; i < each; ++i)
-                    db::inSave(c, [&] {
-                        if (!stock::post(c, QStringLiteral("User %1").arg(t), {line(QStringLiteral("CF001"), QStringLiteral("Borelo"), change)})
-                                 .front()
-                                 .done())
-                            throw db::Error(0, QStringLiteral("not posted"));
-                    });
-            } catch (const db::Error& e) {
-                errors[size_t(t)] = e.message();
-            }
-        });
-    for (auto& th : threads) th.join();
-    EXPECT_EQ(errors[0], QString());
-    EXPECT_EQ(errors[1], QString());
-    EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 100 + each * 2 - each);
-    const auto moves = db().query(QStringLiteral("select MoveAmount, StockOnHand from stockmove order by tranid"));
-    ASSERT_EQ(moves.size(), size_t(2 * each));
-    int running = 100;
-    for (const db::Row& m : moves) {
-        running += int(m.toInt(u"MoveAmount"));
-        ASSERT_EQ(m.toInt(u"StockOnHand"), running);
-    }
+    constexpr int each = 200;
+    const auto conns = workstations(2);
+    raceRounds(2, 3, [&](int t, int) {
+        db::Connection& c = *conns[size_t(t)];
+        const int change = t == 0 ? 2 : -1;
+        for (int i = 0; i < each; ++i)
+            db::inSave(c, [&] {
+                if (!stock::post(c, QStringLiteral("User %1").arg(t), {line(QStringLiteral("CF001"), QStringLiteral("Borelo"), change)}).front().done())
+                    throw std::runtime_error("not posted");
+            });
+    }, [&](int r) {
+        EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 100 + (r + 1) * each);
+        const auto moves = db().query(QStringLiteral("select MoveAmount, StockOnHand from stockmove order by tranid"));
+        ASSERT_EQ(moves.size(), size_t(2 * each * (r + 1)));
+        int running = 100;
+        for (const db::Row& m : moves) {
+            running += int(m.toInt(u"MoveAmount"));
+            ASSERT_EQ(m.toInt(u"StockOnHand"), running);
+        }
+    });
 }
 
 // Eight workstations posting on one row outside any transaction (each call

@@ -1,7 +1,6 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QTableWidget>
 #include <algorithm>
-#include <thread>
 
 #include "StockFixture.h"
 #include "platform/print/Printers.h"
@@ -10,6 +9,7 @@
 #include "stock/Sales.h"
 #include "stock/SalesPanel.h"
 #include "support/Cups.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 namespace sales = stock::sales;
@@ -388,44 +388,41 @@ TEST_F(SalesTest, ASaleIsWholeOrNothing) {
 // Two workstations of one branch selling the same items at once: every
 // receipt number once, every sale's movements, the quantity on hand exact.
 TEST_F(SalesTest, TwoWorkstationsSellingAtOnceKeepNumbersAndStockExact) {
-    constexpr int kEach = 15;
+    constexpr int kEach = 10, kRounds = 3;
     db().exec(QStringLiteral("update stock set OnHand = 100 where Branch = 'Borelo'"));
-    std::vector<std::unique_ptr<db::Connection>> conns;
-    for (int i = 0; i < 2; ++i) conns.push_back(newConnection());
+    const auto conns = workstations(2);
     std::vector<QStringList> numbers(2), refusals(2);
-    std::vector<std::thread> cashiers;
-    for (int i = 0; i < 2; ++i)
-        cashiers.emplace_back([&, i] {
-            Session s;
-            s.UserName = QStringLiteral("Cashier %1").arg(i + 1);
-            s.UserBranch = QStringLiteral("Borelo");
-            s.SecureString = QString(141, QLatin1Char('1'));
-            for (int n = 0; n < kEach; ++n) {
-                const sales::Sold sold = sales::sell(*conns[size_t(i)], s,
-                                                     {{QStringLiteral("CF001"), QStringLiteral("Pine Casket"), 150000, 1},
-                                                      {QStringLiteral("SH001"), QStringLiteral("Shroud White"), 2345, 2}});
-                if (sold.refusal.isEmpty()) numbers[size_t(i)] << QString::number(sold.number);
-                else refusals[size_t(i)] << sold.refusal;
-            }
-        });
-    for (std::thread& t : cashiers) t.join();
-    EXPECT_EQ(refusals, std::vector<QStringList>(2));
-    QStringList all = numbers[0] + numbers[1];
-    std::sort(all.begin(), all.end());
-    QStringList want;
-    for (int n = 400; n < 400 + 2 * kEach; ++n) want << QString::number(n);
-    EXPECT_EQ(all, want);
-    EXPECT_EQ(counter(), 400 + 2 * kEach);
-    EXPECT_EQ(count(QStringLiteral("select count(distinct RecNr) from otherkwit where Branch = 'Borelo' and RecAmount = '1546.90'")),
-              2 * kEach);
-    EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 100 - 2 * kEach);
-    EXPECT_EQ(onHand(QStringLiteral("SH001"), QStringLiteral("Borelo")), 100 - 4 * kEach);
-    // Each movement holds the quantity after it: every figure from 99 down once.
-    EXPECT_EQ(count(QStringLiteral("select count(distinct StockOnHand) from stockmove where StockCode = 'CF001'")), 2 * kEach);
-    EXPECT_EQ(count(QStringLiteral("select min(StockOnHand) from stockmove where StockCode = 'CF001'")), 100 - 2 * kEach);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove m join otherkwit k on k.RecNr = m.ReceiptNr "
-                                   "and k.Branch = m.Branch and k.`User` = m.`User`")),
-              4 * kEach);
+    raceRounds(2, kRounds, [&](int i, int) {
+        Session s;
+        s.UserName = QStringLiteral("Cashier %1").arg(i + 1);
+        s.UserBranch = QStringLiteral("Borelo");
+        s.SecureString = QString(141, QLatin1Char('1'));
+        for (int n = 0; n < kEach; ++n) {
+            const sales::Sold sold = sales::sell(*conns[size_t(i)], s,
+                                                 {{QStringLiteral("CF001"), QStringLiteral("Pine Casket"), 150000, 1},
+                                                  {QStringLiteral("SH001"), QStringLiteral("Shroud White"), 2345, 2}});
+            if (sold.refusal.isEmpty()) numbers[size_t(i)] << QString::number(sold.number);
+            else refusals[size_t(i)] << sold.refusal;
+        }
+    }, [&](int r) {
+        const int sold = 2 * kEach * (r + 1);
+        EXPECT_EQ(refusals, std::vector<QStringList>(2));
+        QStringList all = numbers[0] + numbers[1];
+        std::sort(all.begin(), all.end());
+        QStringList want;
+        for (int n = 400; n < 400 + sold; ++n) want << QString::number(n);
+        EXPECT_EQ(all, want);
+        EXPECT_EQ(counter(), 400 + sold);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct RecNr) from otherkwit where Branch = 'Borelo' and RecAmount = '1546.90'")), sold);
+        EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), 100 - sold);
+        EXPECT_EQ(onHand(QStringLiteral("SH001"), QStringLiteral("Borelo")), 100 - 2 * sold);
+        // Each movement holds the quantity after it: every figure from 99 down once.
+        EXPECT_EQ(count(QStringLiteral("select count(distinct StockOnHand) from stockmove where StockCode = 'CF001'")), sold);
+        EXPECT_EQ(count(QStringLiteral("select min(StockOnHand) from stockmove where StockCode = 'CF001'")), 100 - sold);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove m join otherkwit k on k.RecNr = m.ReceiptNr "
+                                       "and k.Branch = m.Branch and k.`User` = m.`User`")),
+                  2 * sold);
+    });
 }
 
 // Once through a real queue: the slip read back from its PDF.

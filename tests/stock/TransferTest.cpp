@@ -2,7 +2,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTimeEdit>
-#include <thread>
 
 #include "StocktakeFixture.h"
 #include "platform/db/Db.h"
@@ -11,6 +10,7 @@
 #include "stock/DemoStock.h"
 #include "stock/DemoStocktake.h"
 #include "stock/Transfers.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 namespace tr = stock::transfers;
@@ -354,23 +354,28 @@ TEST_F(TransferTest, WhoMayCreateCancelAndInspect) {
 
 // Two receipts signed at once from two workstations complete the request once.
 TEST_F(TransferTest, TwoReceiptsAtOnceCompleteOnce) {
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        const qlonglong r = givenRequest(QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Pine Casket"),
-                                         round == 0 ? QStringLiteral("P1") : QString());
-        const int from = onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), to = onHand(QStringLiteral("CF001"), QStringLiteral("Castry"));
-        auto one = newConnection(), two = newConnection();
-        tr::Signed a, b;
-        std::thread t1([&] { a = tr::signOff(*one, as(QStringLiteral("Castry"), QStringLiteral("Ann Castry")), r, tr::Step::Receipt, boxes("YYYYYYN"), {}); });
-        std::thread t2([&] { b = tr::signOff(*two, as(QStringLiteral("Castry"), QStringLiteral("Bob Castry")), r, tr::Step::Receipt, boxes("YYYYYYN"), {}); });
-        t1.join();
-        t2.join();
-        EXPECT_NE(a.completed, b.completed);
-        const tr::Signed& lost = a.completed ? b : a;
+    const auto ws = workstations(2);
+    tr::Signed got[2];
+    qlonglong r = 0;
+    int from = 0, to = 0;
+    auto next = [&](int round) {
+        r = givenRequest(QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Pine Casket"),
+                         round == 0 ? QStringLiteral("P1") : QString());
+        from = onHand(QStringLiteral("CF001"), QStringLiteral("Borelo"));
+        to = onHand(QStringLiteral("CF001"), QStringLiteral("Castry"));
+    };
+    next(0);
+    raceRounds(2, 3, [&](int t, int) {
+        got[t] = tr::signOff(*ws[size_t(t)], as(QStringLiteral("Castry"), t ? QStringLiteral("Bob Castry") : QStringLiteral("Ann Castry")), r,
+                             tr::Step::Receipt, boxes("YYYYYYN"), {});
+    }, [&](int round) {
+        EXPECT_NE(got[0].completed, got[1].completed);
+        const tr::Signed& lost = got[0].completed ? got[1] : got[0];
         EXPECT_TRUE(lost.refusal.startsWith(QStringLiteral("This inspection was signed off already, by "))) << lost.refusal.toStdString();
         EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo")), from - 1);
         EXPECT_EQ(onHand(QStringLiteral("CF001"), QStringLiteral("Castry")), to + 1);
-    }
+        next(round + 1);
+    });
     EXPECT_EQ(itemAt(QStringLiteral("P1")), QStringLiteral("Castry|"));
 }
 

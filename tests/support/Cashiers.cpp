@@ -49,25 +49,33 @@ Cashiers::Result Cashiers::run(const std::vector<db::Connection*>& conns, const 
             s.UserName = QStringLiteral("Cashier %1").arg(t);
             s.UserBranch = branch;
             s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(t, 2, 10, QLatin1Char('0'));
-            for (int i = 0; i < each; ++i) {
-                receipts::NewReceipt r;
-                r.member = memberNumber((t * each + i) % members);
-                r.amount = premium;
-                r.premium = premium;
-                try {
-                    const receipts::Issued is = receipts::issue(*conns[t], s, r);
-                    if (is.refused != receipts::Refusal::None) {
-                        out.errors[t] << receipts::refusalText(is.refused, branch);
-                    } else {
-                        out.numbers[t] << is.number;
-                        ++issued;
-                        if (done) ++*done;
+            // Shared with the benches (no test framework there): whatever a
+            // cashier meets is recorded as what the cashier was told.
+            try {
+                for (int i = 0; i < each; ++i) {
+                    receipts::NewReceipt r;
+                    r.member = memberNumber((t * each + i) % members);
+                    r.amount = premium;
+                    r.premium = premium;
+                    try {
+                        const receipts::Issued is = receipts::issue(*conns[t], s, r);
+                        if (is.refused != receipts::Refusal::None) {
+                            out.errors[t] << receipts::refusalText(is.refused, branch);
+                        } else {
+                            out.numbers[t] << is.number;
+                            ++issued;
+                            if (done) ++*done;
+                        }
+                    } catch (const db::Error& e) {
+                        out.errors[t] << db::explainSave(e, QStringLiteral("The receipt"));
+                        if (e.outcomeUnknown()) ++unknown;
+                        if (!failed || !failed(t, *conns[t], e)) return;
                     }
-                } catch (const db::Error& e) {
-                    out.errors[t] << db::explainSave(e, QStringLiteral("The receipt"));
-                    if (e.outcomeUnknown()) ++unknown;
-                    if (!failed || !failed(t, *conns[t], e)) return;
                 }
+            } catch (const std::exception& e) {
+                out.errors[t] << QStringLiteral("Cashier %1 stopped: %2").arg(t).arg(QString::fromUtf8(e.what()));
+            } catch (...) {
+                out.errors[t] << QStringLiteral("Cashier %1 stopped on an exception that is no std::exception").arg(t);
             }
         });
     }

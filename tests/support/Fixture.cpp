@@ -79,6 +79,20 @@ void clearTables() {
         if (!skip.contains(t)) c.exec(QStringLiteral("truncate table `") + t + QLatin1Char('`'));
 }
 
+WithoutUniqueKey::WithoutUniqueKey(const QString& table, const QString& key, const QString& columns)
+    : table_(table), key_(key), columns_(columns) {
+    database().exec(QStringLiteral("alter table `%1` drop index `%2`").arg(table_, key_));
+}
+
+WithoutUniqueKey::~WithoutUniqueKey() {
+    try {
+        database().exec(QStringLiteral("delete from `%1`").arg(table_));
+        database().exec(QStringLiteral("alter table `%1` add unique key `%2` (%3)").arg(table_, key_, columns_));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the unique key " << key_.toStdString() << " was not put back: " << e.what();
+    }
+}
+
 void injectCommitFault(db::Connection& c, CommitFault f) {
     const bool unknown = f == CommitFault::Unknown || f == CommitFault::UnknownNotSent;
     if (unknown) c.settings().outcomeWaitMs = 300;

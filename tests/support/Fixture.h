@@ -26,6 +26,19 @@ std::unique_ptr<db::Connection> newConnection();   // a second workstation
 // Empties every table.
 void clearTables();
 
+// A database from before a unique key, whose rows may repeat what the key
+// keeps unique: the key is dropped while this lives, then the table's rows
+// are removed and the key put back.
+class WithoutUniqueKey {
+public:
+    WithoutUniqueKey(const QString& table, const QString& key, const QString& columns);
+    ~WithoutUniqueKey();
+    WithoutUniqueKey(const WithoutUniqueKey&) = delete;
+    WithoutUniqueKey& operator=(const WithoutUniqueKey&) = delete;
+private:
+    QString table_, key_, columns_;
+};
+
 // A fault at a save's COMMIT: Lost, the server committed and the answer was
 // lost on the way; NotSent, the connection went before COMMIT reached the
 // server; Unknown, the answer was lost and the server cannot be asked in time;

@@ -25,11 +25,13 @@ public:
     unsigned code() const { return code_; }
     QString message() const { return message_; }
     // A deadlock or lock-wait timeout (a write conflict between cluster nodes
-    // arrives as a deadlock, or is found by the transaction guard); on a
-    // cluster node also a transaction the cluster could not replicate (1180)
-    // or a session whose prepared statements the node dropped with it (1243):
-    // nothing of the attempt stands, and it may be run again from its start.
-    bool isRetryable() const { return code_ == 1213 || code_ == 1205 || code_ == 1180 || code_ == 1243; }
+    // arrives as a deadlock, or is found by the transaction guard; a deadlock
+    // met while taking an auto-increment value, as INSERT ... SELECT does
+    // under load, arrives as 1467); on a cluster node also a transaction the
+    // cluster could not replicate (1180) or a session whose prepared
+    // statements the node dropped with it (1243): nothing of the attempt
+    // stands, and it may be run again from its start.
+    bool isRetryable() const { return code_ == 1213 || code_ == 1205 || code_ == 1467 || code_ == 1180 || code_ == 1243; }
     // The connection is gone (server restarted or down, network lost, killed).
     bool isConnectionLost() const;
     // The workstation's cluster node is joining, leaving or cut off from the

@@ -217,6 +217,10 @@ void setColor(QLabel* l, const char* color, bool bold) {
 }
 void setRed(QLabel* l, bool bold) { setColor(l, "red", bold); }
 void setGreen(QLabel* l, bool bold) { setColor(l, "green", bold); }
+void tell(QLabel* l, const QString& text, bool done) {
+    setColor(l, done ? "green" : "red");
+    l->setText(text);
+}
 
 void onChange(QLineEdit* e, std::function<void()> fn) {
     QObject::connect(e, &QLineEdit::textChanged, e, [fn = std::move(fn)](const QString&) { fn(); });

@@ -93,6 +93,9 @@ QLabel* title(QWidget* parent, const char* name, const QString& text, int x, int
 void setRed(QLabel* l, bool bold = false);
 void setGreen(QLabel* l, bool bold = false);
 void setColor(QLabel* l, const char* color, bool bold = false);
+// A message label's text: green when it tells of work done, red when it
+// refuses or warns.
+void tell(QLabel* l, const QString& text, bool done);
 
 // The original's edit change handler runs when code sets the text too.
 void onChange(QLineEdit* e, std::function<void()> fn);
