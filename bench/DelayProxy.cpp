@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace bench {
@@ -56,6 +57,8 @@ struct DelayProxy::Link {
     int client, server;
     Direction up, down;   // client to server, server to client
     std::atomic<bool> serverSpokeLast{true};
+    std::atomic<std::uint32_t> id{0};
+    std::string sent;   // the client's bytes not yet cut into packets
 
     Link(DelayProxy& p, int c, int s) : proxy(p), client(c), server(s) {
         up.from = c;
@@ -90,11 +93,44 @@ struct DelayProxy::Link {
         close(server);
     }
 
+    // The server's greeting: protocol 10, its version ended by a zero byte,
+    // then the connection's id in four bytes, lowest first.
+    void greeting(const char* p, ssize_t n) {
+        if (n < 10 || p[4] != 10) return;
+        const char* end = static_cast<const char*>(memchr(p + 5, 0, size_t(n - 5)));
+        if (!end || end + 5 > p + n) return;
+        const auto* b = reinterpret_cast<const unsigned char*>(end + 1);
+        const std::uint32_t id = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        this->id = id;
+        std::lock_guard<std::mutex> l(proxy.idsMutex_);
+        proxy.ids_.push_back(id);
+    }
+
+    // The client's packets: a command starts a sequence (number 0); an array
+    // execute (0xFA) is kept whole.
+    void packets(const char* p, ssize_t n) {
+        sent.append(p, size_t(n));
+        size_t at = 0;
+        while (sent.size() - at >= 4) {
+            const auto* h = reinterpret_cast<const unsigned char*>(sent.data() + at);
+            const size_t length = size_t(h[0]) | size_t(h[1]) << 8 | size_t(h[2]) << 16;
+            if (sent.size() - at < 4 + length) break;
+            if (h[3] == 0 && length > 0 && length < 0xFFFFFF && h[4] == 0xFA) {
+                std::lock_guard<std::mutex> l(proxy.idsMutex_);
+                proxy.bulk_.push_back({id.load(), sent.substr(at + 4, length)});
+            }
+            at += 4 + length;
+        }
+        sent.erase(0, at);
+    }
+
     void read(Direction& d) {
         char buf[65536];
-        for (;;) {
+        for (bool first = true;; first = false) {
             const ssize_t n = recv(d.from, buf, sizeof buf, 0);
             if (n <= 0) break;
+            if (first && !d.fromClient) greeting(buf, n);
+            if (d.fromClient) packets(buf, n);
             if (d.fromClient) {
                 if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
             } else {
@@ -167,6 +203,18 @@ DelayProxy::~DelayProxy() {
     acceptor_.join();
     std::lock_guard<std::mutex> l(linksMutex_);
     links_.clear();
+}
+
+std::vector<std::uint32_t> DelayProxy::connectionIds() const {
+    std::lock_guard<std::mutex> l(idsMutex_);
+    return ids_;
+}
+
+std::vector<DelayProxy::Bulk> DelayProxy::takeBulk() {
+    std::lock_guard<std::mutex> l(idsMutex_);
+    std::vector<Bulk> out;
+    out.swap(bulk_);
+    return out;
 }
 
 void DelayProxy::acceptLoop() {

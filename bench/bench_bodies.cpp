@@ -16,7 +16,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "mortuary/BodyPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -28,15 +28,11 @@ const QString kDatabase = QStringLiteral("hvxbench_bodies");
 constexpr int kBodies = 200000, kInMortuary = 2500, kFunerals = 250000, kReceipts = 250000, kMembers = 100000;
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    bench::seeded(c);
     c.exec(QStringLiteral("update branch set funbr = 'Y' where branchname in ('Borelo', 'Castry', 'Gorvik', 'Davelo', 'Fenmar')"));
-    if (c.query(QStringLiteral("select count(*) as n from body")).first().toInt(u"n") == kBodies &&
-        c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") >= kFunerals)
+    if (bench::holds(c, {{"body", kBodies}, {"funeral", kFunerals}, {"funrec", 0}, {"lededata", 0}, {"afhank", 0}},
+                    QStringLiteral("%1 bodies, %2 arrangements, %3 funeral receipts and %4 policies").arg(kBodies).arg(kFunerals).arg(kReceipts).arg(kMembers)))
         return;
-    std::printf("Generating %d bodies, %d arrangements, %d funeral receipts and %d policies ...\n", kBodies, kFunerals, kReceipts, kMembers);
-    std::fflush(stdout);
-    for (const char* t : {"body", "funeral", "funrec", "lededata", "afhank"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     // Body n: branch n mod 5, ID number 7000000000000 + n; the last 2,500 are in the mortuary.
     c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, havefun, ismember, receiptnr) "
                           "select concat(elt(1 + seq mod 5, 'PBO', 'PCA', 'PGO', 'PDA', 'PFE'), lpad(seq, 7, '0')), "
@@ -121,9 +117,12 @@ int main(int argc, char** argv) {
                       p.Edit332->setText(QStringLiteral("Zulu 19%1").arg(next++ % 10));
                   },
                   [&] { p.Button158Click(); }};
-    for (double rtt : {0.0, 1.0, 20.0}) {
+    // Every round trip searches the same names.
+    const bench::ActionBench bench{kDatabase, 28};
+    bench.selfCheck(*stage.proxy, admin);
+    for (double rtt : bench::roundTrips()) {
         next = 0;
-        for (const Action* a : {&opening, &inMort, &notIn, &move, &check, &report, &search}) bench::ActionBench{kDatabase, 28, false}.measure(*a, *stage.proxy, admin, rtt);
+        for (const Action* a : {&opening, &inMort, &notIn, &move, &check, &report, &search}) bench.measure(*a, *stage.proxy, admin, rtt);
     }
     return 0;
 }
