@@ -95,6 +95,11 @@ int main(int argc, char** argv) {
                      p.RadioButton2Click();
                  }};
     int next = 0;
+    // The move commits in its own procedure, the bare side's too: the bodies
+    // it may move are put back as they were after each run.
+    admin.exec(QStringLiteral("drop table if exists bench_body_saved"));
+    admin.exec(QStringLiteral("create table bench_body_saved (primary key (tranid)) select tranid, inmort, scan1, scan2, scan3, scan4, scan5, "
+                              "scan6 from body where branch = 'Gorvik' and inmort = 'Y'"));
     Action move{"take out / put back", 40,
                 [&] {
                     if (next == 0) branchList(true, QStringLiteral("Gorvik"));
@@ -102,7 +107,12 @@ int main(int argc, char** argv) {
                     const int row = 1 + (next++ % 400);
                     p.BG1SelectCell(0, row);
                 },
-                [&] { p.ChBodClick(); }};
+                [&] { p.ChBodClick(); },
+                [&] {
+                    admin.exec(QStringLiteral("update body b join bench_body_saved s on s.tranid = b.tranid set b.inmort = s.inmort, "
+                                              "b.scan1 = s.scan1, b.scan2 = s.scan2, b.scan3 = s.scan3, b.scan4 = s.scan4, b.scan5 = s.scan5, "
+                                              "b.scan6 = s.scan6"));
+                }};
     Action check{"Check Data (500 rows)", 5,
                  [&] {
                      admin.exec(QStringLiteral("update %1.body set havefun = 'N', ismember = 'N' where branch = 'Davelo' and inmort = 'Y'")

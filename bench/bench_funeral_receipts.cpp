@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
                            d->Edit258->setText(QStringLiteral("Programmes"));
                        },
                        [&] { d->PrintFunRec->click(); }});
+    // The cashier's sixty receipts of the day that the reprint list shows
+    // (the samples' own are taken back).
+    admin->exec(QStringLiteral("insert into funrec (recnr, branch, datemod, recdate, amount, payer, `user`, what, balance) "
+                               "select 900000 + seq, ?, now(), current_date, '1500', concat('Payer ', seq), ?, 'Funeral', '0' from seq_1_to_60"),
+                {branch, w.session.UserName});
     actions.push_back({"reprint list", 20, [&] { openDesk(QStringLiteral("Funeral")); },
                        [&] {
                            d->ReprintfunClick();
