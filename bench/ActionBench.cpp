@@ -399,46 +399,38 @@ public:
     }
 
     // Sends one round trip and reads every answer; a failing statement, or one
-    // that ends the transaction, stops the bench.
+    // that ends the transaction (but a call of a procedure named committing),
+    // stops the bench.
     void send(const QByteArray& text) {
-        if (mysql_real_query(m_, text.constData(), text.size()) != 0) fail(text);
+        if (const auto why = attempt(text)) stop(action_, *why);
+    }
+    // The same, saying what went wrong instead of stopping.
+    std::optional<QString> attempt(const QByteArray& text) {
+        if (mysql_real_query(m_, text.constData(), text.size()) != 0) return failure(text, 0);
         // A call answers with its procedure's results, then its own status.
         const QList<QByteArray> statements = statementsOf(text);
+        std::optional<QString> why;
         for (int at = 0;;) {
             MYSQL_RES* res = mysql_store_result(m_);
-            if (!res && mysql_field_count(m_) > 0) fail(text, at);
+            if (!res && mysql_field_count(m_) > 0 && !why) why = failure(text, at);
             const bool status = !res;
             if (res) mysql_free_result(res);
             const QString procedure = calledProcedure(statements.value(at));
-            if (ended()) {
+            if (ended() && !why) {
                 if (procedure.isEmpty() || !committing_.contains(procedure))
-                    stop(action_, QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") +
-                                      statementOf(text, at));
-                reopen_ = committed_ = true;
+                    why = QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") + statementOf(text, at);
+                else
+                    reopen_ = committed_ = true;
             }
             if (procedure.isEmpty() || status) ++at;
             const int rc = mysql_next_result(m_);
             if (rc == -1) break;
-            if (rc > 0) fail(text, at);
-        }
-    }
-    // What the last answers said, when the bench is not to stop on it.
-    std::optional<QString> trySend(const QByteArray& text) {
-        if (mysql_real_query(m_, text.constData(), text.size()) != 0) return QString::fromUtf8(mysql_error(m_));
-        std::optional<QString> error;
-        for (;;) {
-            MYSQL_RES* res = mysql_store_result(m_);
-            if (!res && mysql_field_count(m_) > 0) error = QString::fromUtf8(mysql_error(m_));
-            if (res) mysql_free_result(res);
-            if (ended()) error = QStringLiteral("ended the transaction");
-            const int rc = mysql_next_result(m_);
-            if (rc == -1) break;
             if (rc > 0) {
-                error = QString::fromUtf8(mysql_error(m_));
+                if (!why) why = failure(text, at);
                 break;
             }
         }
-        return error;
+        return why;
     }
     // An array execute as the program's: the statement prepared once on the
     // connection, then all its rows in one round trip.
@@ -536,11 +528,12 @@ private:
                           .arg(mysql_stmt_errno(st))
                           .arg(QString::fromUtf8(mysql_stmt_error(st)), statementOf(text, 0)));
     }
-    [[noreturn]] void fail(const QByteArray& text, int index = 0) {
-        stop(action_, QStringLiteral("the bare side's statement failed (%1 %2): %3")
-                          .arg(mysql_errno(m_))
-                          .arg(QString::fromUtf8(mysql_error(m_)), statementOf(text, index)));
+    QString failure(const QByteArray& text, int index) {
+        return QStringLiteral("the bare side's statement failed (%1 %2): %3")
+            .arg(mysql_errno(m_))
+            .arg(QString::fromUtf8(mysql_error(m_)), statementOf(text, index));
     }
+    [[noreturn]] void fail(const QByteArray& text, int index = 0) { stop(action_, failure(text, index)); }
 
     DelayProxy& proxy_;
     QByteArray database_;
@@ -644,18 +637,26 @@ void ActionBench::selfCheck(DelayProxy& proxy, db::Connection& admin) const {
     if (admin.query(QStringLiteral("select count(*) as n from bench_selfcheck")).first().toInt(u"n") != 0)
         fail("a bare run's writes stayed after its rollback");
     // A failing statement, alone or inside a batch, and one that ends the transaction, are met.
-    if (bare.trySend("START TRANSACTION").has_value()) fail("the bare side cannot begin");
-    if (!bare.trySend("select n from bench_selfcheck;\nselect n from bench_selfcheck_missing").has_value())
-        fail("a failing statement in a batch went unnoticed");
-    if (!bare.trySend("insert into bench_selfcheck (n) values (3), (3)").has_value()) fail("a failing statement went unnoticed");
-    if (!bare.trySend("create table if not exists bench_selfcheck (n int primary key)").has_value())
+    if (bare.attempt("START TRANSACTION").has_value()) fail("the bare side cannot begin");
+    if (!bare.attempt("select n from bench_selfcheck;\nselect n from bench_selfcheck_missing").value_or(QString()).contains(QLatin1String("bench_selfcheck_missing")))
+        fail("a failing statement in a batch went unnoticed or unnamed");
+    if (!bare.attempt("insert into bench_selfcheck (n) values (3), (3)").has_value()) fail("a failing statement went unnoticed");
+    if (!bare.attempt("create table if not exists bench_selfcheck (n int primary key)").has_value())
         fail("a statement that ends the transaction went unnoticed");
     admin.exec(QStringLiteral("drop procedure if exists bench_selfcheck_commit"));
     admin.exec(QStringLiteral("create procedure bench_selfcheck_commit() begin start transaction; insert into bench_selfcheck (n) values (4); "
                               "commit; end"));
-    if (bare.trySend("START TRANSACTION").has_value() || !bare.trySend("call bench_selfcheck_commit()").has_value())
+    if (bare.attempt("START TRANSACTION").has_value() || !bare.attempt("call bench_selfcheck_commit()").has_value())
         fail("a procedure that commits went unnoticed");
-    bare.trySend("ROLLBACK");
+    bare.attempt("ROLLBACK");
+    // Named as committing, its call is let through, and the run goes on in a transaction of its own.
+    admin.exec(QStringLiteral("delete from bench_selfcheck"));
+    Sent calls;
+    calls.trips.push_back({Trip::Query, "call bench_selfcheck_commit()"});
+    calls.trips.push_back({Trip::Query, "insert into bench_selfcheck (n) values (5)"});
+    bare.run(calls, false, &trips, {QStringLiteral("bench_selfcheck_commit")});
+    if (!bare.committed() || admin.query(QStringLiteral("select group_concat(n) as n from bench_selfcheck")).first().str(u"n") != QLatin1String("4"))
+        fail("a committing procedure's call was not let through alone");
     admin.exec(QStringLiteral("drop procedure bench_selfcheck_commit"));
     admin.exec(QStringLiteral("drop table bench_selfcheck"));
 }
