@@ -552,6 +552,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     Bare bare(proxy, database, a.name);
     bare.open();
     admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    proxy.keepArrays(true);
     proxy.setRoundTrip(rtt);
     const int samples = std::max(1, rtt >= 20 ? std::max(3, a.samples / 5) : a.samples);
     std::vector<double> program, bareMs;
@@ -577,6 +578,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         a.setup();
         back.mark(known);
         admin.exec(QStringLiteral("truncate table mysql.general_log"));
+        proxy.takeBulk();   // the setup's own
         const qlonglong before = scanned(admin);
         proxy.resetRoundTrips();
         QElapsedTimer t;
@@ -605,6 +607,8 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         }
     }
     admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    proxy.keepArrays(false);
+    proxy.takeBulk();
     proxy.setRoundTrip(0);
     const double n = double(program.size()) * a.per;
     const double p = median(program) / a.per, b = median(bareMs) / a.per;

@@ -58,7 +58,6 @@ struct DelayProxy::Link {
     Direction up, down;   // client to server, server to client
     std::atomic<bool> serverSpokeLast{true};
     std::atomic<std::uint32_t> id{0};
-    std::string sent;   // the client's bytes not yet cut into packets
 
     Link(DelayProxy& p, int c, int s) : proxy(p), client(c), server(s) {
         up.from = c;
@@ -106,22 +105,39 @@ struct DelayProxy::Link {
         proxy.ids_.push_back(id);
     }
 
-    // The client's packets: a command starts a sequence (number 0); an array
-    // execute (0xFA) is kept whole.
+    // The client's packets, followed through every chunk: a command starts a
+    // sequence (number 0); an array execute (0xFA) is kept whole when asked.
+    unsigned char header[4];
+    int headerHas = 0;
+    size_t remaining = 0;
+    bool payloadStarts = false, keeping = false;
+    std::string kept;
     void packets(const char* p, ssize_t n) {
-        sent.append(p, size_t(n));
-        size_t at = 0;
-        while (sent.size() - at >= 4) {
-            const auto* h = reinterpret_cast<const unsigned char*>(sent.data() + at);
-            const size_t length = size_t(h[0]) | size_t(h[1]) << 8 | size_t(h[2]) << 16;
-            if (sent.size() - at < 4 + length) break;
-            if (h[3] == 0 && length > 0 && length < 0xFFFFFF && h[4] == 0xFA) {
-                std::lock_guard<std::mutex> l(proxy.idsMutex_);
-                proxy.bulk_.push_back({id.load(), sent.substr(at + 4, length)});
+        for (ssize_t i = 0; i < n;) {
+            if (remaining == 0) {
+                header[headerHas++] = static_cast<unsigned char>(p[i++]);
+                if (headerHas < 4) continue;
+                headerHas = 0;
+                remaining = size_t(header[0]) | size_t(header[1]) << 8 | size_t(header[2]) << 16;
+                payloadStarts = true;
+                continue;
             }
-            at += 4 + length;
+            if (payloadStarts) {
+                payloadStarts = false;
+                keeping = proxy.keepArrays_ && header[3] == 0 && static_cast<unsigned char>(p[i]) == 0xFA && remaining < 0xFFFFFF;
+                kept.clear();
+            }
+            const size_t take = std::min(remaining, size_t(n - i));
+            if (keeping) kept.append(p + i, take);
+            remaining -= take;
+            i += ssize_t(take);
+            if (remaining == 0 && keeping) {
+                keeping = false;
+                std::lock_guard<std::mutex> l(proxy.idsMutex_);
+                proxy.bulk_.push_back({id.load(), std::move(kept)});
+                kept = std::string();
+            }
         }
-        sent.erase(0, at);
     }
 
     void read(Direction& d) {

@@ -32,9 +32,10 @@ public:
     long roundTrips() const { return roundTrips_.load(); }
     void resetRoundTrips() { roundTrips_ = 0; }
     std::vector<std::uint32_t> connectionIds() const;
-    // The array executes clients sent since the last call (the server's log
-    // holds their statements without values): each the connection's id and
-    // the command as sent, oldest first.
+    // The array executes clients sent since the last call, once asked to
+    // keep them (the server's log holds their statements without values):
+    // each the connection's id and the command as sent, oldest first.
+    void keepArrays(bool on) { keepArrays_ = on; }
     struct Bulk {
         std::uint32_t connection;
         std::string command;
@@ -53,6 +54,7 @@ private:
     std::atomic<long> nanosPerByte_{0};
     std::atomic<long> roundTrips_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> keepArrays_{false};
     std::thread acceptor_;
     mutable std::mutex idsMutex_;
     std::vector<std::uint32_t> ids_;
