@@ -1,7 +1,7 @@
 #include "payments/ImportPost.h"
 
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include "payments/ReceiptRules.h"
 #include "shared/Session.h"
@@ -119,36 +119,60 @@ void namesOf(const std::vector<Line>& lines, QStringList* numbers, QStringList* 
 bool readsOrders(Kind k) { return k == Kind::DebitOrders || k == Kind::StopOrders; }
 bool readsExtra(Kind k) { return readsOrders(k) || k == Kind::DebitOrderRejections; }
 
+// The additional policies' columns the lines use.
+const std::shared_ptr<const db::Columns>& extraColumns() {
+    static const std::shared_ptr<const db::Columns> columns = [] {
+        auto c = std::make_shared<db::Columns>();
+        c->names << QStringLiteral("mainpol");
+        for (int i = 1; i <= 10; ++i) c->names << QStringLiteral("secpol%1").arg(i) << QStringLiteral("secpol%1premie").arg(i);
+        for (int i = 0; i < c->names.size(); ++i) c->index.insert(c->names[i], i);
+        return c;
+    }();
+    return columns;
+}
+
 // The debit orders and the additional policies of the numbers, first of each
-// by number, in one statement a slice: `k` tells a row's kind ('o' or 'x'),
-// `lidno` holds an additional policy's main policy.
+// by number, in one statement a slice: `k` tells a row's kind ('o' or 'x');
+// an additional policy comes as its main policy (`lidno`) and its policies
+// and premiums as one JSON object (`x`).
 void readAside(db::Connection& c, const QStringList& numbers, bool orders, bool extra, QHash<QString, db::Row>& ordersInto,
                QHash<QString, db::Row>& extraInto) {
     if (!orders && !extra) return;
-    QString slots, nulls;
-    for (int i = 1; i <= 10; ++i) {
-        slots += QStringLiteral(", secpol%1, secpol%1premie").arg(i);
-        nulls += QStringLiteral(", null as secpol%1, null as secpol%1premie").arg(i);
-    }
+    QString slots;
+    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", 'secpol%1', secpol%1, 'secpol%1premie', secpol%1premie").arg(i);
+    const std::shared_ptr<const db::Columns>& columns = extraColumns();
     for (qsizetype from = 0; from < numbers.size(); from += kRowsPerStatement) {
         const QStringList slice = numbers.mid(from, kRowsPerStatement);
         const QString marks = placeholders(int(slice.size()));
         QStringList parts;
         db::Params p;
         if (orders) {
-            parts << QStringLiteral("select 'o' as k, tranid, lidno, Rek_Naam, PayerName") + nulls +
-                         QStringLiteral(" from tbldebitorder where lidno in (") + marks + QLatin1Char(')');
+            parts << QStringLiteral("select 'o' as k, tranid, lidno, Rek_Naam, PayerName, null as x from tbldebitorder where lidno in (") + marks +
+                         QLatin1Char(')');
             for (const QString& v : slice) p << v;
         }
         if (extra) {
-            parts << QStringLiteral("select 'x' as k, tranid, mainpol as lidno, null as Rek_Naam, null as PayerName") + slots + QStringLiteral(" from extrapol where mainpol in (") +
-                         marks + QLatin1Char(')');
+            parts << QStringLiteral("select 'x' as k, tranid, mainpol as lidno, null as Rek_Naam, null as PayerName, json_object('mainpol', mainpol") +
+                         slots + QStringLiteral(") as x from extrapol where mainpol in (") + marks + QLatin1Char(')');
             for (const QString& v : slice) p << v;
         }
         for (const db::Row& r : c.query(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by k, tranid"), p)) {
-            QHash<QString, db::Row>& into = r.str(u"k") == QLatin1String("o") ? ordersInto : extraInto;
+            const bool order = r.str(u"k") == QLatin1String("o");
+            QHash<QString, db::Row>& into = order ? ordersInto : extraInto;
             const QString k = key(r.str(u"lidno"));
-            if (!into.contains(k)) into.insert(k, r);
+            if (into.contains(k)) continue;
+            if (order) {
+                into.insert(k, r);
+                continue;
+            }
+            const QJsonObject o = QJsonDocument::fromJson(r.str(u"x").toUtf8()).object();
+            QVector<db::Value> values;
+            values.reserve(columns->names.size());
+            for (const QString& name : columns->names) {
+                const QJsonValue v = o.value(name);
+                values << (v.isString() ? db::Value(v.toString()) : db::Value());
+            }
+            into.insert(k, db::Row(columns, std::move(values)));
         }
     }
 }
@@ -224,10 +248,65 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
 
 namespace {
 
+// JSON text of program values, written as it goes: lists, numbers, texts, null.
+class Json {
+public:
+    Json() { first_.push_back(true); }
+    Json& open() {
+        comma();
+        out_ += '[';
+        first_.push_back(true);
+        return *this;
+    }
+    Json& close() {
+        out_ += ']';
+        first_.pop_back();
+        return *this;
+    }
+    Json& null() {
+        comma();
+        out_ += "null";
+        return *this;
+    }
+    Json& operator<<(qlonglong n) {
+        comma();
+        out_ += QByteArray::number(n);
+        return *this;
+    }
+    Json& operator<<(int n) { return *this << qlonglong(n); }
+    Json& operator<<(const QString& s) {
+        comma();
+        out_ += '"';
+        for (const char ch : s.toUtf8()) {
+            if (ch == '"' || ch == '\\') out_ += '\\', out_ += ch;
+            else if (static_cast<unsigned char>(ch) < 0x20) out_ += "\\u00" + QByteArray::number(static_cast<unsigned char>(ch), 16).rightJustified(2, '0');
+            else out_ += ch;
+        }
+        out_ += '"';
+        return *this;
+    }
+    Json& operator<<(const QVariant& v) {
+        if (v.isNull() || !v.isValid()) return null();
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short:
+            return *this << v.toLongLong();
+        default: return *this << v.toString();
+        }
+    }
+    QString text() const { return QString::fromUtf8("[" + out_ + "]"); }
+    bool empty() const { return out_.isEmpty(); }
+
+private:
+    void comma() {
+        if (!first_.back()) out_ += ',';
+        first_.back() = false;
+    }
+    QByteArray out_;
+    std::vector<bool> first_;
+};
+
 // The procedures' own refusals, by their text.
 bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && e.message() == QLatin1String(text); }
-
-QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
 }  // namespace
 
@@ -241,11 +320,11 @@ void Batch::claim(db::Connection& c, const std::vector<Line>& lines, int to, int
         if (!l.key.isEmpty()) keys << l.key;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    QJsonArray hex;
-    for (const QByteArray& k : std::as_const(keys)) hex.append(QString::fromLatin1(k.toHex()));
+    Json hex;
+    for (const QByteArray& k : std::as_const(keys)) hex << QString::fromLatin1(k.toHex());
     db::Result r;
     try {
-        r = c.query(QStringLiteral("call import_claim(?, ?, ?, ?, ?)"), {importId_, to, saved, json(hex), kRepeatDays});
+        r = c.query(QStringLiteral("call import_claim(?, ?, ?, ?, ?)"), {importId_, to, saved, hex.text(), kRepeatDays});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import busy")) throw Busy{};
         throw;
@@ -688,26 +767,33 @@ void Batch::staff(const Line& l) {
 
 void Batch::write(db::Connection& c) {
     // Program numbers, dates and texts as JSON lists, every list one value.
-    auto value = [](const QVariant& v) { return v.isValid() && !v.isNull() ? QJsonValue::fromVariant(v) : QJsonValue(); };
-    QJsonArray moved, repriced, lines, receipts;
-    for (auto it = moved_.cbegin(); it != moved_.cend(); ++it)
-        moved.append(QJsonArray{it.key(), it.value().isValid() ? QJsonValue(it.value().toString(Qt::ISODate)) : QJsonValue()});
-    for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it) repriced.append(QJsonArray{it.key(), it.value()});
-    for (const Kept& k : kept_) lines.append(QJsonArray{QString::fromLatin1(k.key.toHex()), k.line, k.member, k.amount});
+    Json moved, repriced, lines, receipts;
+    for (auto it = moved_.cbegin(); it != moved_.cend(); ++it) {
+        moved.open() << it.key();
+        if (it.value().isValid()) moved << it.value().toString(Qt::ISODate);
+        else moved.null();
+        moved.close();
+    }
+    for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it) repriced.open() << it.key() << it.value(), repriced.close();
+    for (const Kept& k : kept_) lines.open() << QString::fromLatin1(k.key.toHex()) << k.line << k.member << k.amount, lines.close();
     for (const receipts::ReceiptRow& r : rows_) {
+        receipts.open() << r.member;
         // A number still to be taken is its offset from the first.
-        const bool marked = r.number.size() > 2 && r.number.front() == kMark && r.number.back() == kMark;
-        receipts.append(QJsonArray{r.member, marked ? QJsonValue() : QJsonValue(r.number),
-                                   marked ? QJsonValue(QStringView(r.number).mid(1, r.number.size() - 2).toLongLong()) : QJsonValue(),
-                                   value(r.amount), value(r.description), r.method, value(r.premium), value(r.company), value(r.plan),
-                                   value(r.insurer), r.paidUntil.isValid() ? QJsonValue(db::sqlDate(r.paidUntil)) : QJsonValue(), value(r.ii),
-                                   value(r.payerName), value(r.payerRel), value(r.cardused)});
+        if (r.number.size() > 2 && r.number.front() == kMark && r.number.back() == kMark)
+            receipts.null() << QStringView(r.number).mid(1, r.number.size() - 2).toLongLong();
+        else
+            (receipts << r.number).null();
+        receipts << r.amount << r.description << r.method << r.premium << r.company << r.plan << r.insurer;
+        if (r.paidUntil.isValid()) receipts << db::sqlDate(r.paidUntil);
+        else receipts.null();
+        receipts << r.ii << r.payerName << r.payerRel << r.cardused;
+        receipts.close();
     }
     db::Result first;
     try {
         first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {importId_, counterBranch(kind_, s_), taken_, moved.isEmpty() ? QVariant() : QVariant(json(moved)),
-                         repriced.isEmpty() ? QVariant() : QVariant(json(repriced)), json(lines), json(receipts), s_.UserName, s_.mymac});
+                        {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
+                         repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import no counter")) throw NoCounter{};
         throw;

@@ -202,6 +202,19 @@ TEST_P(ImportTest, DebitOrdersPaidUnpaidUnknownAndMalformedLines) {
     EXPECT_EQ(trace[1], QStringLiteral("\"1002\" , \"150\" , \"B SMITH\" , \"UNPAID\" , \"Insufficient funds\""));
 }
 
+// The bank's texts reach the receipt rows as they stand, whatever their
+// characters: quotes, a backslash, a tab, an accented letter.
+TEST_P(ImportTest, AReturnedDebitsReasonIsRecordedAsItStands) {
+    policy({QStringLiteral("00001002"), 150, QStringLiteral("2024/3/15")});
+    debitOrder(QStringLiteral("00001002"), QStringLiteral("B SMITH"));
+    const QString reason = QStringLiteral("Refus\u00e9 \"stop\" \\ by\tpayer");
+    const Outcome o = run(Kind::DebitOrders, file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                                                   debitLine(QStringLiteral("00001002"), QStringLiteral("B SMITH"), QStringLiteral("15000"),
+                                                             QStringLiteral("UNPAID"), QStringLiteral(" ") + reason)}));
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(receipts(), QStringList({QStringLiteral("00001002 | 00000 | 0 | UnPaid : ") + reason + QStringLiteral(" | 3 | 150 | 1 | 1 | 0 | 2024-03-15")}));
+}
+
 TEST_P(ImportTest, DebitOrdersForMainPoliciesWithAdditionalPoliciesAndForGroups) {
     policy({QStringLiteral("00002000"), 100, QStringLiteral("2024/3/31")});
     policy({QStringLiteral("00002001"), 50, QStringLiteral("2024/3/10"), 3, 2, 2, 5});
