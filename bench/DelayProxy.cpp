@@ -147,9 +147,11 @@ struct DelayProxy::Link {
             if (n <= 0) break;
             if (first && !d.fromClient) greeting(buf, n);
             if (d.fromClient) packets(buf, n);
-            if (d.fromClient) {
+            // A client's goodbye (COM_QUIT) waits for no answer: no round trip.
+            const bool quit = n == 5 && std::memcmp(buf, "\x01\x00\x00\x00\x01", 5) == 0;
+            if (d.fromClient && !quit) {
                 if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
-            } else {
+            } else if (!d.fromClient) {
                 serverSpokeLast = true;
             }
             auto sent = Clock::now();
