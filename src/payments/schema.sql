@@ -287,16 +287,17 @@ END;
 -- were (another run ahead of this one makes it fail with "hvx import
 -- busy"), then the lines posted already with the same payments (p_keys: a
 -- JSON array of the keys in hexadecimal) are read, locked for sharing so
--- that another import's lines being posted are waited for, by the key's
--- index (a scan would lock every line ever posted): those of the last
--- p_days days or of this import, with the earlier import each came from.
+-- that another import's lines being posted are waited for, key by key
+-- through the key's index whatever the table's statistics say (a scan would
+-- lock every line ever posted): those of the last p_days days or of this
+-- import, with the earlier import each came from.
 CREATE PROCEDURE import_claim(IN p_import BIGINT, IN p_to INT, IN p_saved INT, IN p_keys LONGTEXT, IN p_days INT)
 BEGIN
   UPDATE payimport SET linesdone = p_to, beat = current_timestamp WHERE tranid = p_import AND linesdone = p_saved;
   IF ROW_COUNT() <> 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx import busy';
   END IF;
-  SELECT HEX(p.linekey) AS linekey, p.importid, p.lineno, i.filename, i.started, i.`user`
+  SELECT STRAIGHT_JOIN HEX(p.linekey) AS linekey, p.importid, p.lineno, i.filename, i.started, i.`user`
     FROM JSON_TABLE(p_keys, '$[*]' COLUMNS (k VARCHAR(64) PATH '$')) j
     JOIN payimportline p FORCE INDEX (payimportline_key) ON p.linekey = UNHEX(j.k)
     LEFT JOIN payimport i ON i.tranid = p.importid AND p.importid <> p_import
