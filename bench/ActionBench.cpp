@@ -3,9 +3,19 @@
 #include <mysql.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -18,121 +28,667 @@ namespace bench {
 
 namespace {
 
-struct Counters {
-    qlonglong questions = 0, prepares = 0, scanned = 0;
-};
-
-Counters counts(db::Connection& admin) {
-    Counters c;
-    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in "
-                                                       "('Questions', 'Com_stmt_prepare', 'Handler_read_rnd_next')"))) {
-        const QString name = r.str(u"Variable_name").toLower();
-        const qlonglong v = r.str(u"Value").toLongLong();
-        if (name == QLatin1String("questions")) c.questions = v;
-        else if (name == QLatin1String("com_stmt_prepare")) c.prepares = v;
-        else c.scanned = v;
-    }
-    return c;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The statements one run sends, as the general log records them (values filled in).
-QStringList capture(db::Connection& admin, const Action& a) {
-    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
-    admin.exec(QStringLiteral("truncate table mysql.general_log"));
-    a.setup();
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
-    a.run();
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
-    QStringList out;
-    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
-                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
-                                        {me})) {
-        const QString type = r.str(u"command_type");
-        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
+qlonglong scanned(db::Connection& admin) {
+    return admin.query(QStringLiteral("show global status like 'Handler_read_rnd_next'")).first().str(u"Value").toLongLong();
+}
+
+[[noreturn]] void stop(const std::string& action, const QString& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "bench stopped at \"%s\": %s\n", action.c_str(), qPrintable(why));
+    std::exit(2);
+}
+
+// The values of an array execute, column by column as the client sent them.
+struct Values {
+    struct Column {
+        enum_field_types type = MYSQL_TYPE_NULL;
+        std::vector<char> indicators;
+        std::vector<long long> ints;
+        std::vector<double> doubles;
+        std::vector<QByteArray> texts;
+    };
+    unsigned rows = 0;
+    std::vector<Column> columns;
+};
+
+// The statements one program run sent, each round trip as it went.
+struct Trip {
+    enum Kind { Query, Ping, Array } kind = Query;
+    QByteArray text;
+    std::shared_ptr<Values> values = {};   // Array: the rows
+};
+struct Sent {
+    std::vector<Trip> trips;
+    int statements = 0, prepares = 0;
+    QSet<QString> inserted;   // tables it inserted into, lower case
+    QSet<QString> called;     // procedures it called, lower case
+};
+
+// The program joins a batch's statements with ";\n" and binds every value, so
+// a batch splits there.
+const QByteArray kJoin = ";\n";
+
+// Inside the bare side's one transaction the program's own transaction
+// control must neither commit nor end it: a transaction begun is a savepoint,
+// its COMMIT a statement that does nothing, its ROLLBACK one to the savepoint.
+QList<QByteArray> statementsOf(const QByteArray& text) {
+    QList<QByteArray> out;
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(kJoin, from)) >= 0; from = at + kJoin.size()) out << text.mid(from, at - from);
+    out << text.mid(from);
+    return out;
+}
+
+QByteArray harmless(const QByteArray& statement) {
+    const QByteArray s = statement.simplified().toLower();
+    if (s == "start transaction" || s == "begin" || s == "begin work") return "SAVEPOINT hvx_bare";
+    if (s == "commit" || s == "commit work") return "DO 0";
+    if (s == "rollback" || s == "rollback work") return "ROLLBACK TO SAVEPOINT hvx_bare";
+    static const QRegularExpression autocommit(QStringLiteral("^set (session |@@session\\.|@@)?autocommit ?= ?[01]$"));
+    if (autocommit.match(QString::fromLatin1(s)).hasMatch()) return "DO 0";
+    return statement;
+}
+
+QString calledProcedure(const QByteArray& statement) {
+    static const QRegularExpression call(QStringLiteral("^\\s*call\\s+`?([A-Za-z0-9_$]+)`?"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = call.match(QString::fromUtf8(statement.left(200)));
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+QString insertedTable(const QByteArray& statement) {
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*(?:insert|replace)\\s+(?:(?:low_priority|delayed|high_priority|ignore)\\s+)*(?:into\\s+)?`?([A-Za-z0-9_$]+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = insert.match(QString::fromUtf8(statement.left(200)));
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// The placeholders of a statement, outside quoted text.
+int placeholders(const QByteArray& sql) {
+    int n = 0;
+    char quote = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == '\\') ++i;
+            else if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+        } else if (c == '?') {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// An array execute's command (0xFA, statement, flags, the parameters' types
+// when flag 128 is set, then per row each parameter's indicator and value).
+// `types`: the statement's types from an earlier command when these omit them.
+std::optional<Values> decode(const std::string& command, int params, std::vector<enum_field_types>& types) {
+    const auto* p = reinterpret_cast<const unsigned char*>(command.data());
+    const size_t end = command.size();
+    size_t at = 7;
+    if (end < at) return std::nullopt;
+    const unsigned flags = p[5] | unsigned(p[6]) << 8;
+    if (flags & 128) {
+        if (end < at + 2 * size_t(params)) return std::nullopt;
+        types.clear();
+        for (int i = 0; i < params; ++i, at += 2) types.push_back(enum_field_types(p[at]));
+    }
+    if (int(types.size()) != params) return std::nullopt;
+    auto lenenc = [&](unsigned long long* v) {
+        if (at >= end) return false;
+        const unsigned char b = p[at++];
+        int bytes = b < 0xFB ? 0 : b == 0xFC ? 2 : b == 0xFD ? 3 : b == 0xFE ? 8 : -1;
+        if (bytes < 0 || at + size_t(bytes) > end) return false;
+        *v = bytes ? 0 : b;
+        for (int i = 0; i < bytes; ++i) *v |= (unsigned long long)p[at++] << (8 * i);
+        return true;
+    };
+    Values out;
+    out.columns.resize(size_t(params));
+    for (int i = 0; i < params; ++i) out.columns[size_t(i)].type = types[size_t(i)];
+    while (at < end) {
+        for (int i = 0; i < params; ++i) {
+            Values::Column& c = out.columns[size_t(i)];
+            if (at >= end) return std::nullopt;
+            const char indicator = char(p[at++]);
+            c.indicators.push_back(indicator);
+            long long n = 0;
+            double d = 0;
+            QByteArray text;
+            if (indicator == STMT_INDICATOR_NONE) {
+                int fixed = 0;
+                switch (c.type) {
+                case MYSQL_TYPE_TINY: fixed = 1; break;
+                case MYSQL_TYPE_SHORT: case MYSQL_TYPE_YEAR: fixed = 2; break;
+                case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24: fixed = 4; break;
+                case MYSQL_TYPE_LONGLONG: fixed = 8; break;
+                case MYSQL_TYPE_DOUBLE: fixed = -8; break;
+                case MYSQL_TYPE_NULL: break;
+                case MYSQL_TYPE_STRING: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_VARCHAR: case MYSQL_TYPE_BLOB:
+                case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB: case MYSQL_TYPE_NEWDECIMAL:
+                case MYSQL_TYPE_JSON: {
+                    unsigned long long length = 0;
+                    if (!lenenc(&length) || at + length > end) return std::nullopt;
+                    text = QByteArray(command.data() + at, qsizetype(length));
+                    at += size_t(length);
+                    break;
+                }
+                default: return std::nullopt;
+                }
+                if (fixed > 0) {
+                    if (at + size_t(fixed) > end) return std::nullopt;
+                    unsigned long long u = 0;
+                    for (int b = 0; b < fixed; ++b) u |= (unsigned long long)p[at + size_t(b)] << (8 * b);
+                    at += size_t(fixed);
+                    n = fixed == 8 ? (long long)u : fixed == 4 ? (long long)(int)u : fixed == 2 ? (long long)(short)u : (long long)(signed char)u;
+                } else if (fixed < 0) {
+                    if (at + 8 > end) return std::nullopt;
+                    std::memcpy(&d, command.data() + at, 8);
+                    at += 8;
+                }
+            }
+            c.ints.push_back(n);
+            c.doubles.push_back(d);
+            c.texts.push_back(text);
+        }
+        ++out.rows;
     }
     return out;
 }
 
-// One bare run of the statements on a plain connection through the proxy; writes are rolled back.
-double bareRun(MYSQL* m, const QStringList& statements, bench::DelayProxy& proxy, long* trips, bool oneTransaction) {
-    proxy.resetRoundTrips();
-    if (oneTransaction) mysql_real_query(m, "begin", 5);
-    QElapsedTimer t;
-    t.start();
-    for (const QString& sql : statements) {
-        QByteArray q = sql.toUtf8();
-        if (!oneTransaction && q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
-        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;
-        do {
-            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
-        } while (mysql_next_result(m) == 0);
+// What the connections through the proxy (the program's; not `bare`) sent
+// since the log was emptied, in the order the server took it.
+Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const std::string& action) {
+    std::set<qlonglong> program;
+    for (std::uint32_t id : proxy.connectionIds())
+        if (id != bare) program.insert(id);
+    // The array executes by connection, in the order sent; their statements'
+    // types by connection and statement.
+    std::map<qlonglong, std::deque<std::string>> arrays;
+    for (DelayProxy::Bulk& b : proxy.takeBulk()) arrays[b.connection].push_back(std::move(b.command));
+    static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
+    Sent out;
+    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log"))) {
+        if (!program.count(r.toInt(u"thread_id"))) continue;
+        const QString type = r.str(u"command_type");
+        const QByteArray text = r.bytes(u"argument");
+        if (type == QLatin1String("Query")) {
+            const QList<QByteArray> statements = statementsOf(text);
+            QByteArray trip;
+            for (const QByteArray& s : statements) {
+                if (!trip.isEmpty()) trip += kJoin;
+                trip += harmless(s);
+                const QString t = insertedTable(s);
+                if (!t.isEmpty()) out.inserted.insert(t);
+                const QString p = calledProcedure(s);
+                if (!p.isEmpty()) out.called.insert(p);
+            }
+            out.statements += int(statements.size());
+            out.trips.push_back({Trip::Query, trip});
+        } else if (type == QLatin1String("Execute") && placeholders(text) > 0) {
+            // Logged without its values: those of the connection's next array execute.
+            ++out.statements;
+            const qlonglong thread = r.toInt(u"thread_id");
+            std::deque<std::string>& queue = arrays[thread];
+            if (queue.empty()) stop(action, QStringLiteral("the values of an array execute were not seen: ") + QString::fromUtf8(text.left(300)));
+            const std::string command = std::move(queue.front());
+            queue.pop_front();
+            const auto* c = reinterpret_cast<const unsigned char*>(command.data());
+            const std::uint32_t statement = command.size() >= 5 ? std::uint32_t(c[1]) | std::uint32_t(c[2]) << 8 | std::uint32_t(c[3]) << 16 |
+                                                                        std::uint32_t(c[4]) << 24
+                                                                  : 0;
+            auto values = decode(command, placeholders(text), types[{thread, statement}]);
+            if (!values) stop(action, QStringLiteral("the values of an array execute could not be read: ") + QString::fromUtf8(text.left(300)));
+            const QString t = insertedTable(text);
+            if (!t.isEmpty()) out.inserted.insert(t);
+            out.trips.push_back({Trip::Array, text, std::make_shared<Values>(std::move(*values))});
+        } else if (type == QLatin1String("Execute")) {
+            ++out.statements;
+            const QString t = insertedTable(text);
+            if (!t.isEmpty()) out.inserted.insert(t);
+            const QString p = calledProcedure(text);
+            if (!p.isEmpty()) out.called.insert(p);
+            out.trips.push_back({Trip::Query, harmless(text)});
+        } else if (type == QLatin1String("Prepare")) {
+            ++out.prepares;
+        } else if (type == QLatin1String("Ping")) {
+            out.trips.push_back({Trip::Ping, {}});
+        } else if (type != QLatin1String("Connect") && type != QLatin1String("Quit") && type != QLatin1String("Close stmt") &&
+                   type != QLatin1String("Reset stmt")) {
+            stop(action, QStringLiteral("the program sent a command the bare side does not send: ") + type);
+        }
     }
-    if (oneTransaction) mysql_real_query(m, "rollback", 8);
-    const double ms = t.nsecsElapsed() / 1e6;
-    *trips += proxy.roundTrips() - (oneTransaction ? 2 : 0);
-    return ms;
+    return out;
 }
+
+// A name read from the server's own catalogue.
+QString quoted(const QString& name) { return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`'); }
+
+// The rows a run inserted are found by their tables' running numbers: those
+// at or above where each table stood before the run; those a procedure it
+// called inserted too. Save keys, which have no running number, by the time
+// they were saved.
+class TakeBack {
+public:
+    explicit TakeBack(db::Connection& admin) : admin_(admin) {
+        for (const db::Row& r : admin.query(QStringLiteral("select lower(table_name) as t, column_name as c from information_schema.columns "
+                                                           "where table_schema = database() and extra like '%auto_increment%'")))
+            column_.insert(r.str(u"t"), r.str(u"c"));
+        for (const db::Row& r : admin.query(QStringLiteral("select lower(routine_name) as p, routine_definition as d from information_schema.routines "
+                                                           "where routine_schema = database() and routine_type = 'PROCEDURE'"))) {
+            const QByteArray body = r.str(u"d").toUtf8();
+            Procedure& p = procedures_[r.str(u"p")];
+            static const QRegularExpression insert(QStringLiteral("\\b(?:insert|replace)\\s+(?:ignore\\s+)?into\\s+`?([A-Za-z0-9_$]+)`?"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            for (auto it = insert.globalMatch(QString::fromUtf8(body)); it.hasNext();) p.inserts.insert(it.next().captured(1).toLower());
+            static const QRegularExpression commit(QStringLiteral("\\bcommit\\b"), QRegularExpression::CaseInsensitiveOption);
+            p.commits = commit.match(QString::fromUtf8(body)).hasMatch();
+        }
+    }
+    // The tables a run writes rows to, its procedures' included.
+    QSet<QString> written(const Sent& s) const {
+        QSet<QString> out = s.inserted;
+        for (const QString& p : s.called) out.unite(procedures_.value(p).inserts);
+        return out;
+    }
+    // The procedures of the run that commit on their own.
+    QStringList committing(const Sent& s) const {
+        QStringList out;
+        for (const QString& p : s.called)
+            if (procedures_.value(p).commits) out << p;
+        return out;
+    }
+    // Where the tables stand: every table the first time, then those the runs wrote to.
+    void mark(const QSet<QString>& known) {
+        from_.clear();
+        since_ = admin_.query(QStringLiteral("select now() as t")).first().value(u"t");
+        if (known.isEmpty()) {
+            for (const db::Row& r : admin_.query(QStringLiteral("select lower(table_name) as t, auto_increment as n from information_schema.tables "
+                                                                "where table_schema = database() and auto_increment is not null")))
+                from_.insert(r.str(u"t"), r.toInt(u"n"));
+            return;
+        }
+        QStringList parts;
+        db::Params names;
+        for (const QString& t : known)
+            if (column_.contains(t)) {
+                parts << QStringLiteral("select ? as t, coalesce(max(%1), 0) + 1 as n from %2").arg(quoted(column_[t]), quoted(t));
+                names << t;
+            }
+        if (parts.isEmpty()) return;
+        for (const db::Row& r : admin_.query(parts.join(QStringLiteral(" union all ")), names)) from_.insert(r.str(u"t"), r.toInt(u"n"));
+    }
+    void takeBack(const QSet<QString>& written) {
+        for (const QString& t : written)
+            if (column_.contains(t) && from_.contains(t))
+                admin_.exec(QStringLiteral("delete from %1 where %2 >= ?").arg(quoted(t), quoted(column_[t])), {from_[t]});
+        if (written.contains(QStringLiteral("savekeys"))) admin_.exec(QStringLiteral("delete from savekeys where saved >= ?"), {since_});
+    }
+
+private:
+    struct Procedure {
+        QSet<QString> inserts;
+        bool commits = false;
+    };
+    db::Connection& admin_;
+    QHash<QString, QString> column_;
+    QHash<QString, Procedure> procedures_;
+    QHash<QString, qlonglong> from_;
+    db::Value since_;
+};
+
+// Set as the program's connections set it.
+const char* const kSessionMode = "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
+
+class Bare {
+public:
+    Bare(DelayProxy& proxy, const QString& database, std::string action) : proxy_(proxy), database_(database.toUtf8()), action_(std::move(action)) {}
+    ~Bare() { close(); }
+    unsigned long id() const { return m_ ? mysql_thread_id(m_) : 0; }
+
+    // The statements of one run; returns its time and adds its round trips.
+    // `connects`: the connection is made in the time too, as the program's
+    // login makes one. `committing`: procedures that commit on their own; a
+    // call of one ends the transaction, and a new one is begun untimed.
+    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}) {
+        committing_ = committing;
+        committed_ = false;
+        QElapsedTimer t;
+        double ms = 0;
+        long handshake = 0;
+        if (connects) {
+            close();
+            proxy_.resetRoundTrips();
+            t.start();
+            connect();
+            ms = t.nsecsElapsed() / 1e6;
+            handshake = proxy_.roundTrips();
+            mode();
+        }
+        send("START TRANSACTION");
+        proxy_.resetRoundTrips();
+        t.start();
+        long counted = handshake;
+        for (const Trip& trip : s.trips) {
+            if (trip.kind == Trip::Ping) {
+                if (mysql_ping(m_) != 0) fail("(ping)");
+                continue;
+            }
+            if (trip.kind == Trip::Array) array(trip);
+            else send(trip.text);
+            if (reopen_) {
+                ms += t.nsecsElapsed() / 1e6;
+                counted += proxy_.roundTrips();
+                if (mysql_real_query(m_, "START TRANSACTION", 17) != 0) fail("START TRANSACTION");
+                reopen_ = false;
+                proxy_.resetRoundTrips();
+                t.start();
+            }
+        }
+        ms += t.nsecsElapsed() / 1e6;
+        *trips += counted + proxy_.roundTrips();
+        if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
+        return ms;
+    }
+
+    // Sends one round trip and reads every answer; a failing statement, or one
+    // that ends the transaction (but a call of a procedure named committing),
+    // stops the bench.
+    void send(const QByteArray& text) {
+        if (const auto why = attempt(text)) stop(action_, *why);
+    }
+    // The same, saying what went wrong instead of stopping.
+    std::optional<QString> attempt(const QByteArray& text) {
+        if (mysql_real_query(m_, text.constData(), text.size()) != 0) return failure(text, 0);
+        // A call answers with its procedure's results, then its own status.
+        const QList<QByteArray> statements = statementsOf(text);
+        std::optional<QString> why;
+        for (int at = 0;;) {
+            MYSQL_RES* res = mysql_store_result(m_);
+            if (!res && mysql_field_count(m_) > 0 && !why) why = failure(text, at);
+            const bool status = !res;
+            if (res) mysql_free_result(res);
+            const QString procedure = calledProcedure(statements.value(at));
+            if (ended() && !why) {
+                if (procedure.isEmpty() || !committing_.contains(procedure))
+                    why = QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") + statementOf(text, at);
+                else
+                    reopen_ = committed_ = true;
+            }
+            if (procedure.isEmpty() || status) ++at;
+            const int rc = mysql_next_result(m_);
+            if (rc == -1) break;
+            if (rc > 0) {
+                if (!why) why = failure(text, at);
+                break;
+            }
+        }
+        return why;
+    }
+    // An array execute as the program's: the statement prepared once on the
+    // connection, then all its rows in one round trip.
+    void array(const Trip& trip) {
+        MYSQL_STMT*& st = prepared_[trip.text];
+        if (!st) {
+            st = mysql_stmt_init(m_);
+            if (mysql_stmt_prepare(st, trip.text.constData(), trip.text.size()) != 0) failStatement(st, trip.text);
+        }
+        const Values& v = *trip.values;
+        std::vector<MYSQL_BIND> binds(v.columns.size(), MYSQL_BIND{});
+        std::vector<std::vector<const char*>> at(v.columns.size());
+        std::vector<std::vector<unsigned long>> lengths(v.columns.size());
+        for (size_t i = 0; i < v.columns.size(); ++i) {
+            const Values::Column& c = v.columns[i];
+            MYSQL_BIND& b = binds[i];
+            b.u.indicator = const_cast<char*>(c.indicators.data());
+            switch (c.type) {
+            case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24:
+            case MYSQL_TYPE_LONGLONG:
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = const_cast<long long*>(c.ints.data());
+                break;
+            case MYSQL_TYPE_DOUBLE:
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = const_cast<double*>(c.doubles.data());
+                break;
+            case MYSQL_TYPE_NULL:
+                b.buffer_type = MYSQL_TYPE_NULL;
+                break;
+            default:
+                b.buffer_type = c.type;
+                for (const QByteArray& t : c.texts) {
+                    at[i].push_back(t.constData());
+                    lengths[i].push_back((unsigned long)t.size());
+                }
+                b.buffer = at[i].data();
+                b.length = lengths[i].data();
+            }
+        }
+        unsigned rows = v.rows;
+        mysql_stmt_attr_set(st, STMT_ATTR_ARRAY_SIZE, &rows);
+        if (mysql_stmt_bind_param(st, binds.data()) != 0 || mysql_stmt_execute(st) != 0) failStatement(st, trip.text);
+        if (ended()) stop(action_, QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") + statementOf(trip.text, 0));
+    }
+
+    bool committed() const { return committed_; }
+    void open() {
+        if (m_) return;
+        connect();
+        mode();
+    }
+
+private:
+    void connect() {
+        const db::Settings s = server();
+        m_ = mysql_init(nullptr);
+        unsigned long packet = 200ul * 1024 * 1024;
+        mysql_optionsv(m_, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+        unsigned timeout = 10;
+        mysql_optionsv(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_optionsv(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        unsigned proto = MYSQL_PROTOCOL_TCP;
+        mysql_optionsv(m_, MYSQL_OPT_PROTOCOL, &proto);
+        if (!mysql_real_connect(m_, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database_.constData(),
+                                proxy_.port(), nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
+            stop(action_, QStringLiteral("the bare side cannot connect: ") + QString::fromUtf8(mysql_error(m_)));
+    }
+    // Untimed: the program's session mode, and the transaction's state told with every answer that changes it.
+    void mode() {
+        const QByteArray q = QByteArray(kSessionMode) + kJoin + "SET SESSION session_track_transaction_info = 'STATE'";
+        if (mysql_real_query(m_, q.constData(), q.size()) != 0) fail(q);
+        while (mysql_next_result(m_) == 0) {
+        }
+    }
+    bool ended() {
+        const char* data = nullptr;
+        size_t len = 0;
+        if (mysql_session_track_get_first(m_, SESSION_TRACK_TRANSACTION_STATE, &data, &len) != 0) return false;
+        char state = len > 0 ? data[0] : '_';
+        while (mysql_session_track_get_next(m_, SESSION_TRACK_TRANSACTION_STATE, &data, &len) == 0) state = len > 0 ? data[0] : '_';
+        return state == '_';
+    }
+    static QString statementOf(const QByteArray& text, int index) {
+        return QString::fromUtf8(statementsOf(text).value(index, text).simplified().left(400));
+    }
+    void close() {
+        for (MYSQL_STMT* st : std::as_const(prepared_)) mysql_stmt_close(st);
+        prepared_.clear();
+        if (m_) mysql_close(m_);
+        m_ = nullptr;
+    }
+    [[noreturn]] void failStatement(MYSQL_STMT* st, const QByteArray& text) {
+        stop(action_, QStringLiteral("the bare side's statement failed (%1 %2): %3")
+                          .arg(mysql_stmt_errno(st))
+                          .arg(QString::fromUtf8(mysql_stmt_error(st)), statementOf(text, 0)));
+    }
+    QString failure(const QByteArray& text, int index) {
+        return QStringLiteral("the bare side's statement failed (%1 %2): %3")
+            .arg(mysql_errno(m_))
+            .arg(QString::fromUtf8(mysql_error(m_)), statementOf(text, index));
+    }
+    [[noreturn]] void fail(const QByteArray& text, int index = 0) { stop(action_, failure(text, index)); }
+
+    DelayProxy& proxy_;
+    QByteArray database_;
+    std::string action_;
+    MYSQL* m_ = nullptr;
+    QStringList committing_;
+    bool reopen_ = false, committed_ = false;
+    QHash<QByteArray, MYSQL_STMT*> prepared_;
+};
 
 }  // namespace
 
 void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const {
     proxy.setRoundTrip(0);
-    const QStringList statements = capture(admin, a);
-    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
-        std::printf("--- %s: %lld statements\n", a.name.c_str(), static_cast<long long>(statements.size()));
-        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
-    }
+    TakeBack back(admin);
+    Bare bare(proxy, database, a.name);
+    bare.open();
+    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    proxy.keepArrays(true);
     proxy.setRoundTrip(rtt);
-    const db::Settings s = bench::server();
-    MYSQL* m = mysql_init(nullptr);
-    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database.toUtf8().constData(),
-                            proxy.port(), nullptr, CLIENT_MULTI_RESULTS))
-        std::abort();
-    const int samples = rtt >= 20 ? std::max(3, a.samples / 5) : a.samples;
-    std::vector<double> program, bare;
-    Counters total;
+    const int samples = std::max(1, rtt >= 20 ? std::max(3, a.samples / 5) : a.samples);
+    std::vector<double> program, bareMs;
+    qlonglong statements = 0, prepares = 0, rows = 0;
     long trips = 0, bareTrips = 0;
-    // program, bare, bare, program, program, bare, bare, program ...
+    QSet<QString> known;
+    QStringList committing;
+    Sent last;
+    bool printed = rtt != 0 || qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS");
+    // program, bare, bare, program, program, bare, bare, program ...: each
+    // bare sample sends what the program run before it sent.
     for (int i = 0; i < 2 * samples; ++i) {
         const bool own = (i % 4 == 0) || (i % 4 == 3);
         if (!own) {
-            bare.push_back(bareRun(m, statements, proxy, &bareTrips, bareInOneTransaction));
+            bareMs.push_back(bare.run(last, a.connects, &bareTrips, committing));
+            // What a procedure committed is put back as after the program's run.
+            if (bare.committed()) {
+                back.takeBack(back.written(last));
+                a.undo();
+            }
             continue;
         }
         a.setup();
-        const Counters before = counts(admin);
+        back.mark(known);
+        admin.exec(QStringLiteral("truncate table mysql.general_log"));
+        proxy.takeBulk();   // the setup's own
+        const qlonglong before = scanned(admin);
         proxy.resetRoundTrips();
         QElapsedTimer t;
         t.start();
         a.run();
         program.push_back(t.nsecsElapsed() / 1e6);
         trips += proxy.roundTrips();
-        const Counters after = counts(admin);
-        total.questions += after.questions - before.questions - 1;
-        total.prepares += after.prepares - before.prepares;
-        total.scanned += after.scanned - before.scanned;
+        rows += scanned(admin) - before;
+        last = sent(admin, proxy, bare.id(), a.name);
+        statements += last.statements;
+        prepares += last.prepares;
+        const QSet<QString> written = back.written(last);
+        known.unite(written);
+        back.takeBack(written);
+        committing = back.committing(last);
+        if (!committing.isEmpty() && !a.undo)
+            stop(a.name, QStringLiteral("the run calls %1, which commits on its own: the bare side's call commits too, so the action needs an "
+                                        "undo that puts back what the run changed")
+                             .arg(committing.join(QStringLiteral(", "))));
+        if (a.undo) a.undo();
+        if (!printed) {
+            printed = true;
+            std::printf("--- %s: %d statements in %zu round trips\n", a.name.c_str(), last.statements, last.trips.size());
+            for (const Trip& trip : last.trips)
+                std::printf("    %s\n", trip.kind == Trip::Ping ? "(ping)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
+        }
     }
-    mysql_close(m);
-    const double n = double(program.size());
-    std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  statements %4.1f (+%3.1f prepares)  round trips %4.1f "
-                "(bare %4.1f)  rows scanned %.0f\n",
-                nameWidth, a.name.c_str(), rtt, median(program), median(bare), total.questions / n, total.prepares / n, trips / n,
-                bareTrips / double(std::max<size_t>(1, bare.size())), total.scanned / n);
+    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
+    proxy.keepArrays(false);
+    proxy.takeBulk();
+    proxy.setRoundTrip(0);
+    const double n = double(program.size()) * a.per;
+    const double p = median(program) / a.per, b = median(bareMs) / a.per;
+    std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
+                "(bare %5.1f)  rows scanned %.0f\n",
+                nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, statements / n, prepares / n, trips / n,
+                bareTrips / double(std::max<size_t>(1, bareMs.size())) / a.per, rows / n);
     std::fflush(stdout);
+}
+
+void ActionBench::selfCheck(DelayProxy& proxy, db::Connection& admin) const {
+    proxy.setRoundTrip(0);
+    auto fail = [](const char* what) {
+        std::fprintf(stderr, "bench self-check failed: %s\n", what);
+        std::exit(2);
+    };
+    admin.exec(QStringLiteral("create table if not exists bench_selfcheck (n int primary key)"));
+    admin.exec(QStringLiteral("delete from bench_selfcheck"));
+    Bare bare(proxy, database, "self-check");
+    bare.open();
+    // A run that commits, in the program's words, commits nothing here.
+    Sent commits;
+    commits.trips.push_back({Trip::Query, harmless("START TRANSACTION") + kJoin + "insert into bench_selfcheck (n) values (1)"});
+    commits.trips.push_back({Trip::Query, harmless("COMMIT") + kJoin + harmless("SET autocommit = 1")});
+    commits.trips.push_back({Trip::Query, harmless("START TRANSACTION") + kJoin + "insert into bench_selfcheck (n) values (2)"});
+    commits.trips.push_back({Trip::Query, harmless("ROLLBACK")});
+    long trips = 0;
+    bare.run(commits, false, &trips);
+    if (trips != 4) fail("the round trips of a run are not counted as sent");
+    if (admin.query(QStringLiteral("select count(*) as n from bench_selfcheck")).first().toInt(u"n") != 0)
+        fail("a bare run's writes stayed after its rollback");
+    // A failing statement, alone or inside a batch, and one that ends the transaction, are met.
+    if (bare.attempt("START TRANSACTION").has_value()) fail("the bare side cannot begin");
+    if (!bare.attempt("select n from bench_selfcheck;\nselect n from bench_selfcheck_missing").value_or(QString()).contains(QLatin1String("bench_selfcheck_missing")))
+        fail("a failing statement in a batch went unnoticed or unnamed");
+    if (!bare.attempt("insert into bench_selfcheck (n) values (3), (3)").has_value()) fail("a failing statement went unnoticed");
+    if (!bare.attempt("create table if not exists bench_selfcheck (n int primary key)").has_value())
+        fail("a statement that ends the transaction went unnoticed");
+    admin.exec(QStringLiteral("drop procedure if exists bench_selfcheck_commit"));
+    admin.exec(QStringLiteral("create procedure bench_selfcheck_commit() begin start transaction; insert into bench_selfcheck (n) values (4); "
+                              "commit; end"));
+    if (bare.attempt("START TRANSACTION").has_value() || !bare.attempt("call bench_selfcheck_commit()").has_value())
+        fail("a procedure that commits went unnoticed");
+    bare.attempt("ROLLBACK");
+    // Named as committing, its call is let through, and the run goes on in a transaction of its own.
+    admin.exec(QStringLiteral("delete from bench_selfcheck"));
+    Sent calls;
+    calls.trips.push_back({Trip::Query, "call bench_selfcheck_commit()"});
+    calls.trips.push_back({Trip::Query, "insert into bench_selfcheck (n) values (5)"});
+    bare.run(calls, false, &trips, {QStringLiteral("bench_selfcheck_commit")});
+    if (!bare.committed() || admin.query(QStringLiteral("select group_concat(n) as n from bench_selfcheck")).first().str(u"n") != QLatin1String("4"))
+        fail("a committing procedure's call was not let through alone");
+    admin.exec(QStringLiteral("drop procedure bench_selfcheck_commit"));
+    admin.exec(QStringLiteral("drop table bench_selfcheck"));
 }
 
 Stage::Stage() = default;
 Stage::Stage(Stage&&) noexcept = default;
-Stage::~Stage() = default;
+Stage::~Stage() {
+    // The server's log as it was before the bench, when the bench set it.
+    if (!admin) return;
+    try {
+        admin->exec(QStringLiteral("set global general_log = 0"));
+        admin->exec(QStringLiteral("set global log_output = 'FILE'"));
+    } catch (const db::Error&) {
+    }
+}
 
-Stage stage(const QString& database, const std::function<void(db::Connection&)>& generate) {
+db::Settings Stage::viaProxy() const {
+    db::Settings s = server();
+    s.database = database;
+    s.port = proxy->port();
+    return s;
+}
+
+Stage stage(const QString& database, const std::function<void(db::Connection&)>& generate,
+            const std::function<void(const QString& folder)>& beforeLogin) {
     Stage s;
     unattended();
+    s.database = database;
     s.admin = bench::database(database, false);
     generate(*s.admin);
     s.admin->exec(QStringLiteral("set global log_output = 'NONE'"));
@@ -140,16 +696,31 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
     const db::Settings at = server();
     s.proxy = std::make_unique<DelayProxy>(at.host.toStdString(), std::uint16_t(at.port));
     s.folder = folder(database, s.proxy->port());
+    if (beforeLogin) beforeLogin(s.folder);
     sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
     s.window = loggedIn(s.folder, database);
     return s;
 }
 
+std::vector<double> roundTrips() {
+    if (!qEnvironmentVariableIsSet("HVX_BENCH_RTT")) return {0.0, 1.0, 20.0};
+    std::vector<double> out;
+    for (const QString& r : qEnvironmentVariable("HVX_BENCH_RTT").split(QLatin1Char(','))) out.push_back(r.toDouble());
+    return out;
+}
+
 void ActionBench::measureAll(const std::vector<const Action*>& actions, Stage& s) const {
+    selfCheck(*s.proxy, *s.admin);
     const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
+    for (double rtt : roundTrips())
         for (const Action* a : actions)
             if (only.empty() || a->name.find(only) != std::string::npos) measure(*a, *s.proxy, *s.admin, rtt);
+}
+
+void ActionBench::measureAll(const std::vector<Action>& actions, Stage& s) const {
+    std::vector<const Action*> each;
+    for (const Action& a : actions) each.push_back(&a);
+    measureAll(each, s);
 }
 
 }  // namespace bench

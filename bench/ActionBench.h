@@ -2,6 +2,7 @@
 // One program action measured over the delay proxy beside the same statements
 // sent bare: median, statements, prepares, round trips and rows scanned.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace db {
 class Connection;
+struct Settings;
 }
 class MainWindow;
 
@@ -21,36 +23,56 @@ struct Action {
     std::string name;
     int samples;
     std::function<void()> setup, run;
+    // After a program run, untimed, before the bare side sends its
+    // statements: puts back what those statements must find as the program
+    // found it. The rows the run inserted are taken back without it.
+    std::function<void()> undo = {};
+    bool connects = false;   // the run opens its own connection (the login): the bare side connects in its time too
+    int per = 1;             // a run does this many of the action (import lines): figures are per one
 };
 
 // What an action bench stands on: its database generated, the server's
-// general log capturing statements (log_output NONE), a delay proxy, and the
-// demo administrator logged in through the proxy on a workstation of a fixed
-// adapter address.
+// general log on (log_output NONE), a delay proxy, and the demo administrator
+// logged in through the proxy on a workstation of a fixed adapter address.
 struct Stage {
     std::unique_ptr<db::Connection> admin;
     std::unique_ptr<DelayProxy> proxy;
-    QString folder;
+    QString database, folder;
     std::unique_ptr<MainWindow> window;   // nullptr when the login failed
+    // A connection as the program makes it, through the proxy.
+    db::Settings viaProxy() const;
     Stage();
     Stage(Stage&&) noexcept;
     ~Stage();
 };
-Stage stage(const QString& database, const std::function<void(db::Connection&)>& generate);
+// `beforeLogin`: settings the program folder must hold when the program starts.
+Stage stage(const QString& database, const std::function<void(db::Connection&)>& generate,
+            const std::function<void(const QString& folder)>& beforeLogin = {});
 
+// The bare side sends the statements one program run sent, as the general log
+// holds them (values filled in), in that run's round trips, on a plain
+// connection through the same proxy, inside one transaction rolled back after
+// the timing. A statement that fails, or that ends the transaction, stops the
+// bench with the statement named.
 struct ActionBench {
     QString database;   // the bare connection's database
     int nameWidth = 30;
-    // The bare run goes inside one transaction rolled back at its end (its
-    // statements hold no COMMIT of their own); otherwise COMMIT becomes ROLLBACK.
-    bool bareInOneTransaction = false;
 
-    // The statements are captured from the general log (which must be on,
-    // log_output NONE), then program and bare samples are interleaved.
+    // Program and bare samples interleaved (program, bare, bare, program ...);
+    // every program run is captured, and the bare samples after it send what
+    // it sent, once the rows it inserted are taken back.
     void measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const;
-    // Each action at 0, then 1, then 20 ms of round trip; HVX_BENCH_ONLY (a
-    // part of the names) narrows the run.
+    // Each action at 0, then 1, then 20 ms of round trip (HVX_BENCH_RTT,
+    // "0,1", chooses others); HVX_BENCH_ONLY (a part of the names) narrows
+    // the run. The bare side checks itself first.
     void measureAll(const std::vector<const Action*>& actions, Stage& s) const;
+    void measureAll(std::initializer_list<const Action*> actions, Stage& s) const { measureAll(std::vector<const Action*>(actions), s); }
+    void measureAll(const std::vector<Action>& actions, Stage& s) const;
+    // Fails (exits) unless a bare run stops at a failing statement and at one
+    // that ends its transaction, and commits nothing of a run that commits.
+    void selfCheck(DelayProxy& proxy, db::Connection& admin) const;
 };
+
+std::vector<double> roundTrips();   // from HVX_BENCH_RTT, else 0, 1 and 20
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace bench {
@@ -56,6 +57,7 @@ struct DelayProxy::Link {
     int client, server;
     Direction up, down;   // client to server, server to client
     std::atomic<bool> serverSpokeLast{true};
+    std::atomic<std::uint32_t> id{0};
 
     Link(DelayProxy& p, int c, int s) : proxy(p), client(c), server(s) {
         up.from = c;
@@ -90,14 +92,66 @@ struct DelayProxy::Link {
         close(server);
     }
 
+    // The server's greeting: protocol 10, its version ended by a zero byte,
+    // then the connection's id in four bytes, lowest first.
+    void greeting(const char* p, ssize_t n) {
+        if (n < 10 || p[4] != 10) return;
+        const char* end = static_cast<const char*>(memchr(p + 5, 0, size_t(n - 5)));
+        if (!end || end + 5 > p + n) return;
+        const auto* b = reinterpret_cast<const unsigned char*>(end + 1);
+        const std::uint32_t id = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        this->id = id;
+        std::lock_guard<std::mutex> l(proxy.idsMutex_);
+        proxy.ids_.push_back(id);
+    }
+
+    // The client's packets, followed through every chunk: a command starts a
+    // sequence (number 0); an array execute (0xFA) is kept whole when asked.
+    unsigned char header[4];
+    int headerHas = 0;
+    size_t remaining = 0;
+    bool payloadStarts = false, keeping = false;
+    std::string kept;
+    void packets(const char* p, ssize_t n) {
+        for (ssize_t i = 0; i < n;) {
+            if (remaining == 0) {
+                header[headerHas++] = static_cast<unsigned char>(p[i++]);
+                if (headerHas < 4) continue;
+                headerHas = 0;
+                remaining = size_t(header[0]) | size_t(header[1]) << 8 | size_t(header[2]) << 16;
+                payloadStarts = true;
+                continue;
+            }
+            if (payloadStarts) {
+                payloadStarts = false;
+                keeping = proxy.keepArrays_ && header[3] == 0 && static_cast<unsigned char>(p[i]) == 0xFA && remaining < 0xFFFFFF;
+                kept.clear();
+            }
+            const size_t take = std::min(remaining, size_t(n - i));
+            if (keeping) kept.append(p + i, take);
+            remaining -= take;
+            i += ssize_t(take);
+            if (remaining == 0 && keeping) {
+                keeping = false;
+                std::lock_guard<std::mutex> l(proxy.idsMutex_);
+                proxy.bulk_.push_back({id.load(), std::move(kept)});
+                kept = std::string();
+            }
+        }
+    }
+
     void read(Direction& d) {
         char buf[65536];
-        for (;;) {
+        for (bool first = true;; first = false) {
             const ssize_t n = recv(d.from, buf, sizeof buf, 0);
             if (n <= 0) break;
-            if (d.fromClient) {
+            if (first && !d.fromClient) greeting(buf, n);
+            if (d.fromClient) packets(buf, n);
+            // A client's goodbye (COM_QUIT) waits for no answer: no round trip.
+            const bool quit = n == 5 && std::memcmp(buf, "\x01\x00\x00\x00\x01", 5) == 0;
+            if (d.fromClient && !quit) {
                 if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
-            } else {
+            } else if (!d.fromClient) {
                 serverSpokeLast = true;
             }
             auto sent = Clock::now();
@@ -167,6 +221,18 @@ DelayProxy::~DelayProxy() {
     acceptor_.join();
     std::lock_guard<std::mutex> l(linksMutex_);
     links_.clear();
+}
+
+std::vector<std::uint32_t> DelayProxy::connectionIds() const {
+    std::lock_guard<std::mutex> l(idsMutex_);
+    return ids_;
+}
+
+std::vector<DelayProxy::Bulk> DelayProxy::takeBulk() {
+    std::lock_guard<std::mutex> l(idsMutex_);
+    std::vector<Bulk> out;
+    out.swap(bulk_);
+    return out;
 }
 
 void DelayProxy::acceptLoop() {

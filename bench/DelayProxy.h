@@ -4,7 +4,9 @@
 // with a bandwidth set, each direction also sends one chunk after another at
 // that rate, as a slow line does.
 // It also counts round trips: each time a client speaks after the server has
-// answered.
+// answered; and notes the server's id of every connection made through it
+// (from the server's greeting), so that the statements sent through it can be
+// told from others in the server's log.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,16 @@ public:
     void setBandwidth(double bitsPerSecond) { nanosPerByte_ = bitsPerSecond > 0 ? static_cast<long>(8e9 / bitsPerSecond) : 0; }
     long roundTrips() const { return roundTrips_.load(); }
     void resetRoundTrips() { roundTrips_ = 0; }
+    std::vector<std::uint32_t> connectionIds() const;
+    // The array executes clients sent since the last call, once asked to
+    // keep them (the server's log holds their statements without values):
+    // each the connection's id and the command as sent, oldest first.
+    void keepArrays(bool on) { keepArrays_ = on; }
+    struct Bulk {
+        std::uint32_t connection;
+        std::string command;
+    };
+    std::vector<Bulk> takeBulk();
 
 private:
     struct Link;
@@ -42,7 +54,11 @@ private:
     std::atomic<long> nanosPerByte_{0};
     std::atomic<long> roundTrips_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> keepArrays_{false};
     std::thread acceptor_;
+    mutable std::mutex idsMutex_;
+    std::vector<std::uint32_t> ids_;
+    std::vector<Bulk> bulk_;
     std::mutex linksMutex_;
     std::vector<std::shared_ptr<Link>> links_;
 };

@@ -120,4 +120,160 @@ bool generateMembers(db::Connection& c, const Scale& s) {
     return true;
 }
 
+void seeded(db::Connection& c) {
+    demo::seedDemo(c);
+    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+}
+
+bool holds(db::Connection& c, std::initializer_list<std::pair<const char*, int>> tables, const QString& making) {
+    bool all = true;
+    for (const auto& [table, rows] : tables)
+        all = all && c.query(QStringLiteral("select count(*) as n from ") + QLatin1String(table)).first().toInt(u"n") >= rows;
+    if (all) return true;
+    std::printf("Generating %s ...\n", qPrintable(making));
+    std::fflush(stdout);
+    for (const auto& [table, rows] : tables) c.exec(QStringLiteral("truncate table ") + QLatin1String(table));
+    return false;
+}
+
+void branches(db::Connection& c, int count, bool funeral) {
+    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
+    for (int b = have + 1; b <= count; ++b)
+        c.exec(QStringLiteral("insert into branch (branchname, nextrec, funbr) values (?, 1, ?)"),
+               {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0')), funeral ? QStringLiteral("Y") : QVariant()});
+}
+
+namespace {
+
+// The first `n` branches numbered from 0 in their order, as `b` (branchname, n);
+// none: Borelo alone, as 0.
+QString branchTurns(int n) {
+    return n > 0 ? QStringLiteral("(select branchname, row_number() over (order by tranid) - 1 as n from branch order by tranid limit %1) b").arg(n)
+                 : QStringLiteral("(select 'Borelo' as branchname, 0 as n) b");
+}
+
+}  // namespace
+
+void arrangements(db::Connection& c, const Arrangements& a) {
+    const QString day = a.aroundToday ? QStringLiteral("(current_date - interval 365 day + interval (s.seq div 20 % 730) day)")
+                                      : QStringLiteral("(current_date - interval (s.seq % 1800) day)");
+    const bool legs = a.vehicles > 0;
+    const QString at = QStringLiteral("%1 + interval %2 minute").arg(day);
+    const QString spread = QStringLiteral("%1 + interval (s.seq % 660) minute + interval %2 hour").arg(day);
+    const QStringList values{
+        QStringLiteral("s.seq"), QStringLiteral("b.branchname"), QStringLiteral("concat(left(b.branchname, 2), lpad(s.seq, 7, '0'))"), day,
+        QStringLiteral("concat('Deceased ', s.seq)"), QStringLiteral("lpad(s.seq, 13, '0')"), QStringLiteral("'Cash Funeral'"),
+        QStringLiteral("'Economy'"), QStringLiteral("'Reporter'"), QStringLiteral("'0825550000'"),
+        legs ? at.arg(600) : spread.arg(7),                               // ChurchToGrave
+        legs ? at.arg(720) : QStringLiteral("null"),                      // tttimes3
+        at.arg(360), at.arg(540),                                         // MortToHome, HomeToChurch
+        legs ? at.arg(750) : spread.arg(8),                               // LowerDate
+        legs ? at.arg(840) : QStringLiteral("null"),                      // lowerfin
+        legs ? QStringLiteral("concat('LD-', lpad(1 + s.seq % %1, 3, '0'))").arg(std::max(1, a.devices)) : QStringLiteral("'LD1'"),
+        legs ? QStringLiteral("concat('BV', lpad(1 + s.seq % %1, 4, '0'), 'GP')").arg(a.vehicles) : QStringLiteral("'ND 1234'"),
+        QStringLiteral("'Pine Casket'"), QStringLiteral("'1850.00'"), QStringLiteral("if(s.seq % 3 = 0, concat('A', s.seq), null)"),
+        QStringLiteral("'Driver'"), QStringLiteral("'Assistant'"), QStringLiteral("if(s.seq % 10 = 0, '', '12')"),
+        QStringLiteral("if(s.seq % 10 = 0, '', '5')"), QStringLiteral("if(s.seq % 10 = 0, '', '7')"), QStringLiteral("'Bench'"),
+        QStringLiteral("now()")};
+    c.exec(QStringLiteral("insert into funeral (MortNo, Branch, bodytag, DateRec, DecName, DecId, FunType, MemType, ReportName, ReportPhone, "
+                          "ChurchToGrave, tttimes3, MortToHome, HomeToChurch, LowerDate, lowerfin, LowerPlace, VehReg, Coffin, CofCost, AuthNo, "
+                          "fundrv, funass, tohomeest, toShuEst, toGraEst, `user`, datedone) select ") +
+           values.join(QStringLiteral(", ")) +
+           QStringLiteral(" from seq_1_to_%1 s join %2 on b.n = s.seq % %3").arg(a.count).arg(branchTurns(a.branches)).arg(std::max(1, a.branches)));
+    c.exec(QStringLiteral("analyze table funeral"));
+}
+
+void loweringDevices(db::Connection& c, int count, int branches) {
+    c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) select concat('LD-', lpad(s.seq, 3, '0')), b.branchname, 0 "
+                          "from seq_1_to_%1 s join %2 on b.n = s.seq % %3")
+               .arg(count)
+               .arg(branchTurns(branches))
+               .arg(std::max(1, branches)));
+}
+
+void branchGoods(db::Connection& c, int branches) {
+    const QString first = QStringLiteral("(select branchname from branch order by tranid limit %1) b").arg(branches);
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
+                          "select concat('ST', lpad(k.seq, 4, '0')), b.branchname, concat('Stock model ', k.seq), 1000, '4500', 'Bench' "
+                          "from seq_1_to_300 k cross join ") +
+           first);
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
+                          "select g.code, b.branchname, g.d, 1000000, '4500', 'Bench' from (select 'CF900' as code, 'Bench Casket' as d "
+                          "union all select 'PR900', 'Programmes 100' union all select 'W20079', 'Wooden Cross' "
+                          "union all select 'FR900', 'Roses' union all select 'SH900', 'Shroud White' union all select 'BL900', 'BLANKETS') g "
+                          "cross join ") +
+           first);
+    c.exec(QStringLiteral("analyze table stock"));
+}
+
+void bookings(db::Connection& c, int count, int vehicles) {
+    c.exec(QStringLiteral("insert into bookings (bookwhat, branch, starttime, endtime, whatnr, bookref) select '1', 'Borelo', "
+                          "now() - interval (s.seq % 1800) day - interval 5 hour, now() - interval (s.seq % 1800) day - interval 3 hour, "
+                          "concat('BV', lpad(1 + s.seq % %2, 4, '0'), 'GP'), s.seq from seq_1_to_%1 s")
+               .arg(count)
+               .arg(vehicles));
+    c.exec(QStringLiteral("analyze table bookings"));
+}
+
+void claims(db::Connection& c, int claims, int notifications, int branches) {
+    // Numbers run per branch: every branch has its own 1, 2, 3 ...; one in forty waits, is accepted or is not valid.
+    c.exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimDate, DateOfDeath, DeceasedIni, DeceasedSur, DeceasedId, ClaimStatus, "
+                          "ClaimSettled, cashfuneral, paid, Grocery, ClaimAmount, FuneralAmount, claimuser, claimdone) "
+                          "select lpad(s.seq div 3, 8, '0'), s.seq div %2, date(now()) - interval (s.seq % 900) day, "
+                          "date(now()) - interval (s.seq % 900) day, 'AB', concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), "
+                          "case s.seq % 40 when 0 then 'Waiting' when 1 then 'Accepted' when 2 then 'InValid' else 'Completed' end, "
+                          "if(s.seq % 50 = 0, '1', '0'), '0', 'Y', '0', '5000', '0', 'Bench', now() from seq_1_to_%1 s")
+               .arg(claims)
+               .arg(branches));
+    c.exec(QStringLiteral("insert into claimnotify (BranchClaim, DateDeath, LidNo, Deceased, CauseDeath, Relation, CheckList, Accepted, "
+                          "`User`, branch, datedone, claimtype) "
+                          "select concat('BC', s.seq), date(now()) - interval (s.seq % 900) day, lpad(s.seq div 2, 8, '0'), "
+                          "concat('Deceased ', s.seq), 'Natural Causes', '0', '111111111111111111', if(s.seq % 100 = 0, '0', '1'), "
+                          "'Bench', concat('Branch ', lpad(1 + s.seq % %2, 2, '0')), now() - interval (s.seq % 900) day, 'Funeral' "
+                          "from seq_1_to_%1 s")
+               .arg(notifications)
+               .arg(branches));
+    c.exec(QStringLiteral("analyze table claims, claimnotify"));
+}
+
+void funeralReceipts(db::Connection& c, int count, int branches) {
+    c.exec(QStringLiteral("insert into funrec (recnr, branch, datemod, recdate, amount, payer, `user`, what, balance) "
+                          "select s.seq div %2 + 1, b.branchname, now() - interval (s.seq % 730) day - interval 1 hour, "
+                          "current_date - interval (s.seq % 730) day, '1500', concat('Payer ', s.seq), concat('Cashier ', s.seq % 40), "
+                          "'Funeral', '0' from seq_1_to_%1 s join %3 on b.n = s.seq % %2")
+               .arg(count)
+               .arg(branches)
+               .arg(branchTurns(branches)));
+    c.exec(QStringLiteral("update branch set funrec = %1").arg(count / branches + 2));
+    c.exec(QStringLiteral("analyze table funrec"));
+}
+
+void fleet(db::Connection& c, int vehicles, int events, int orders) {
+    c.exec(QStringLiteral("insert into vehicle (regnr, branch, available, funeral, type, description, odometer, nextserv, servint, chbat, chtyr, "
+                          "chser, chnet, nextbat, nexttyr, tyreord, servord) "
+                          "select concat('BV ', lpad(seq, 4, '0'), ' GP'), elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), "
+                          "'Y', 'Y', '2 X 4', concat('Vehicle ', seq), 50000 + seq, 60000 + seq * 3, '15000', if(seq mod 4 = 0, 'Y', 'N'), "
+                          "if(seq mod 4 = 1, 'Y', 'N'), if(seq mod 4 = 2, 'Y', 'N'), if(seq mod 10 = 0, 'Y', 'N'), current_date + interval seq mod 60 day, "
+                          "current_date + interval seq mod 45 day, ' ', ' ' from seq_1_to_%1")
+               .arg(vehicles));
+    // Journal rows over the codes every tab shows.
+    c.exec(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, nowdate, vehres, vehres2, vehres3, vehkm, vehwheel) "
+                          "select concat('BV ', lpad(1 + (e.seq mod %1), 4, '0'), ' GP'), "
+                          "elt(1 + e.seq mod 13, '1', '111', '2', '3', '10', '21', '4', '5', '41', '6', '7', '8', '9'), "
+                          "now() - interval (e.seq mod 2000) day, 'Bench', now(), '12.6', '6', '5', '60000', 'Left Front' from seq_1_to_%2 e")
+               .arg(vehicles)
+               .arg(events));
+    // Every tenth order a parts order naming a vehicle on lines 1 and 3.
+    c.exec(QStringLiteral("insert into orders (OrdFrom, OrdTo, OrdDate, ordcat, Item1, Item1Quan, pr1, veh1, Item3, Item3Quan, pr3, veh3) "
+                          "select 'Borelo', 'Head Office', current_date, if(seq mod 10 = 0, 'Parts', 'Stationery'), 'Brake pads', '2', '950', "
+                          "if(seq mod 10 = 0, concat('BV ', lpad(1 + (seq div 10) mod %1, 4, '0'), ' GP'), null), 'Wiper', '1', '120', "
+                          "if(seq mod 10 = 0, concat('BV ', lpad(1 + (seq div 10) mod %1, 4, '0'), ' GP'), null) from seq_1_to_%2")
+               .arg(vehicles)
+               .arg(orders));
+    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, stockmeas, Creator) "
+                          "select concat('ve', lpad(k.seq, 3, '0')), b.branchname, concat('Consumable ', k.seq), 1000000, 'Each', 'Bench' "
+                          "from seq_1_to_20 k cross join branch b"));
+    c.exec(QStringLiteral("analyze table vehicle, vehevent, orders, stock"));
+}
+
 }  // namespace bench

@@ -16,7 +16,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "mortuary/BodyPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -28,15 +28,11 @@ const QString kDatabase = QStringLiteral("hvxbench_bodies");
 constexpr int kBodies = 200000, kInMortuary = 2500, kFunerals = 250000, kReceipts = 250000, kMembers = 100000;
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    bench::seeded(c);
     c.exec(QStringLiteral("update branch set funbr = 'Y' where branchname in ('Borelo', 'Castry', 'Gorvik', 'Davelo', 'Fenmar')"));
-    if (c.query(QStringLiteral("select count(*) as n from body")).first().toInt(u"n") == kBodies &&
-        c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") >= kFunerals)
+    if (bench::holds(c, {{"body", kBodies}, {"funeral", kFunerals}, {"funrec", 0}, {"lededata", 0}, {"afhank", 0}},
+                    QStringLiteral("%1 bodies, %2 arrangements, %3 funeral receipts and %4 policies").arg(kBodies).arg(kFunerals).arg(kReceipts).arg(kMembers)))
         return;
-    std::printf("Generating %d bodies, %d arrangements, %d funeral receipts and %d policies ...\n", kBodies, kFunerals, kReceipts, kMembers);
-    std::fflush(stdout);
-    for (const char* t : {"body", "funeral", "funrec", "lededata", "afhank"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     // Body n: branch n mod 5, ID number 7000000000000 + n; the last 2,500 are in the mortuary.
     c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, havefun, ismember, receiptnr) "
                           "select concat(elt(1 + seq mod 5, 'PBO', 'PCA', 'PGO', 'PDA', 'PFE'), lpad(seq, 7, '0')), "
@@ -99,6 +95,11 @@ int main(int argc, char** argv) {
                      p.RadioButton2Click();
                  }};
     int next = 0;
+    // The move commits in its own procedure, the bare side's too: the bodies
+    // it may move are put back as they were after each run.
+    admin.exec(QStringLiteral("drop table if exists bench_body_saved"));
+    admin.exec(QStringLiteral("create table bench_body_saved (primary key (tranid)) select tranid, inmort, scan1, scan2, scan3, scan4, scan5, "
+                              "scan6 from body where branch = 'Gorvik' and inmort = 'Y'"));
     Action move{"take out / put back", 40,
                 [&] {
                     if (next == 0) branchList(true, QStringLiteral("Gorvik"));
@@ -106,7 +107,12 @@ int main(int argc, char** argv) {
                     const int row = 1 + (next++ % 400);
                     p.BG1SelectCell(0, row);
                 },
-                [&] { p.ChBodClick(); }};
+                [&] { p.ChBodClick(); },
+                [&] {
+                    admin.exec(QStringLiteral("update body b join bench_body_saved s on s.tranid = b.tranid set b.inmort = s.inmort, "
+                                              "b.scan1 = s.scan1, b.scan2 = s.scan2, b.scan3 = s.scan3, b.scan4 = s.scan4, b.scan5 = s.scan5, "
+                                              "b.scan6 = s.scan6"));
+                }};
     Action check{"Check Data (500 rows)", 5,
                  [&] {
                      admin.exec(QStringLiteral("update %1.body set havefun = 'N', ismember = 'N' where branch = 'Davelo' and inmort = 'Y'")
@@ -121,9 +127,12 @@ int main(int argc, char** argv) {
                       p.Edit332->setText(QStringLiteral("Zulu 19%1").arg(next++ % 10));
                   },
                   [&] { p.Button158Click(); }};
-    for (double rtt : {0.0, 1.0, 20.0}) {
+    // Every round trip searches the same names.
+    const bench::ActionBench bench{kDatabase, 28};
+    bench.selfCheck(*stage.proxy, admin);
+    for (double rtt : bench::roundTrips()) {
         next = 0;
-        for (const Action* a : {&opening, &inMort, &notIn, &move, &check, &report, &search}) bench::ActionBench{kDatabase, 28, false}.measure(*a, *stage.proxy, admin, rtt);
+        for (const Action* a : {&opening, &inMort, &notIn, &move, &check, &report, &search}) bench.measure(*a, *stage.proxy, admin, rtt);
     }
     return 0;
 }

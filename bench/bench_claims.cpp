@@ -14,8 +14,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "funerals/ClaimNotPanel.h"
 #include "funerals/ClaimPanel.h"
 #include "funerals/Claims.h"
@@ -32,49 +31,14 @@ constexpr int kBranches = 20, kClaims = 500000, kNotes = 200000;
 const QString kMember = QStringLiteral("00777777");
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, funbr) values (?, 'Y')"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    bench::seeded(c);
+    bench::branches(c, kBranches, true);
     if (c.query(QStringLiteral("select 1 from lededata where lidno = ?"), {kMember}).empty())
         c.exec(QStringLiteral("insert into lededata (lidno, ini, sur, idno, status, datadr, lidtipe, orgid, premie, initialpayment) "
                               "values (?, 'TJ', 'Mokoena', '8001015009087', 3, '2015-01-01', 1, 1, 100, 100)"),
                {kMember});
-    if (c.query(QStringLiteral("select count(*) as n from claims")).first().toInt(u"n") < kClaims) {
-        std::printf("Generating %d claims and %d notifications ...\n", kClaims, kNotes);
-        std::fflush(stdout);
-        c.exec(QStringLiteral("truncate table claims"));
-        c.exec(QStringLiteral("truncate table claimnotify"));
-        // Numbers run per branch: every branch has its own 1, 2, 3 ...
-        c.exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimDate, DateOfDeath, DeceasedIni, DeceasedSur, DeceasedId, ClaimStatus, "
-                              "ClaimSettled, cashfuneral, paid, Grocery, ClaimAmount, FuneralAmount, claimuser, claimdone) "
-                              "select lpad(s.seq div 3, 8, '0'), s.seq div %2, date(now()) - interval (s.seq % 900) day, "
-                              "date(now()) - interval (s.seq % 900) day, 'AB', concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), "
-                              "elt(1 + s.seq % 40, 'Waiting', 'Accepted', 'InValid', "
-                              "'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', "
-                              "'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', "
-                              "'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', "
-                              "'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', "
-                              "'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', 'Completed', "
-                              "'Completed', 'Completed'), if(s.seq % 50 = 0, '1', '0'), '0', 'Y', '0', '5000', '0', 'Bench', now() "
-                              "from seq_1_to_%1 s")
-                   .arg(kClaims)
-                   .arg(kBranches));
-        c.exec(QStringLiteral("insert into claimnotify (BranchClaim, DateDeath, LidNo, Deceased, CauseDeath, Relation, CheckList, Accepted, "
-                              "`User`, branch, datedone, claimtype) "
-                              "select concat('BC', s.seq), date(now()) - interval (s.seq % 900) day, lpad(s.seq div 2, 8, '0'), "
-                              "concat('Deceased ', s.seq), 'Natural Causes', '0', '111111111111111111', if(s.seq % 100 = 0, '0', '1'), "
-                              "'Bench', concat('Branch ', lpad(1 + s.seq % %2, 2, '0')), now() - interval (s.seq % 900) day, 'Funeral' "
-                              "from seq_1_to_%1 s")
-                   .arg(kNotes)
-                   .arg(kBranches));
-        c.exec(QStringLiteral("analyze table claims, claimnotify"));
-    }
-}
-
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 34, true}.measure(a, proxy, admin, rtt);
+    if (!bench::holds(c, {{"claims", kClaims}, {"claimnotify", 0}}, QStringLiteral("%1 claims and %2 notifications").arg(kClaims).arg(kNotes)))
+        bench::claims(c, kClaims, kNotes, kBranches);
 }
 
 }  // namespace
@@ -82,18 +46,10 @@ void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& a
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     MembersApi& m = *w.get<MembersApi>();
     m.showPanel();
     m.openMember(kMember);
@@ -140,9 +96,6 @@ int main(int argc, char** argv) {
                            note.load(r.first());
                        },
                        [&] { note.SaveNotClick(); }});
-    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const bench::Action& a : actions)
-            if (only.empty() || a.name.find(only) != std::string::npos) measure(a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 34}.measureAll(actions, stage);
     return 0;
 }

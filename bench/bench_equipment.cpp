@@ -13,7 +13,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "mortuary/CoffinInspPanel.h"
 #include "mortuary/LowerPanel.h"
 #include "mortuary/MortTempPanel.h"
@@ -29,8 +29,7 @@ constexpr int kBranches = 20, kReadings = 1000000, kCodes = 25, kItems = 6;
 QString branchName(int b) { return QStringLiteral("Coffin Branch %1").arg(b, 2, 10, QLatin1Char('0')); }
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    bench::seeded(c);
     if (c.query(QStringLiteral("select count(*) as n from morttemp")).first().toInt(u"n") < kReadings) {
         std::printf("Generating %d readings, %d branches' coffins and 200 devices ...\n", kReadings, kBranches);
         std::fflush(stdout);
@@ -127,6 +126,6 @@ int main(int argc, char** argv) {
                        }});
     std::vector<const bench::Action*> each;
     for (const bench::Action& a : actions) each.push_back(&a);
-    bench::ActionBench{kDatabase, 34, true}.measureAll(each, stage);
+    bench::ActionBench{kDatabase, 34}.measureAll(each, stage);
     return 0;
 }

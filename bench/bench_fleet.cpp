@@ -6,8 +6,6 @@
 // connection through the proxy, the samples of both interleaved (program,
 // bare, bare, program ...), and the rows the server read by scanning whole
 // tables. With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
-#include <mysql.h>
-
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -18,8 +16,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "fleet/VehiclePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -32,69 +29,24 @@ constexpr int kVehicles = 2000, kEvents = 1000000, kOrders = 200000;
 
 // The fleet; kept between runs once it holds this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from vehicle")).first().toInt(u"n") == kVehicles &&
-        c.query(QStringLiteral("select count(*) as n from vehevent")).first().toInt(u"n") >= kEvents &&
-        c.query(QStringLiteral("select count(*) as n from orders")).first().toInt(u"n") >= kOrders)
-        return;
-    std::printf("Generating %d vehicles, %d journal rows and %d order requests ...\n", kVehicles, kEvents, kOrders);
-    std::fflush(stdout);
-    for (const char* t : {"vehicle", "vehevent", "orders", "vehwar", "vehhist", "stockmove", "trip", "stock"})
-        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
-    const QStringList branches = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Gorvik"), QStringLiteral("Davelo"),
-                                  QStringLiteral("Head Office")};
-    c.exec(QStringLiteral("insert into vehicle (regnr, branch, available, funeral, type, description, odometer, nextserv, servint, chbat, chtyr, "
-                          "chser, chnet, nextbat, nexttyr, tyreord, servord) "
-                          "select concat('BV ', lpad(seq, 4, '0'), ' GP'), elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), "
-                          "'Y', 'Y', '2 X 4', concat('Vehicle ', seq), 50000 + seq, 60000 + seq * 3, '15000', if(seq mod 4 = 0, 'Y', 'N'), "
-                          "if(seq mod 4 = 1, 'Y', 'N'), if(seq mod 4 = 2, 'Y', 'N'), if(seq mod 10 = 0, 'Y', 'N'), current_date + interval seq mod 60 day, "
-                          "current_date + interval seq mod 45 day, ' ', ' ' from seq_1_to_%1")
-               .arg(kVehicles));
-    // 500 journal rows a vehicle over the codes every tab shows.
-    c.exec(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, nowdate, vehres, vehres2, vehres3, vehkm, vehwheel) "
-                          "select concat('BV ', lpad(1 + (e.seq mod %1), 4, '0'), ' GP'), "
-                          "elt(1 + e.seq mod 13, '1', '111', '2', '3', '10', '21', '4', '5', '41', '6', '7', '8', '9'), "
-                          "now() - interval (e.seq mod 2000) day, 'Bench', now(), '12.6', '6', '5', '60000', 'Left Front' from seq_1_to_%2 e")
-               .arg(kVehicles)
-               .arg(kEvents));
-    // Order requests: every tenth a parts order naming a vehicle on lines 1 and 3.
-    c.exec(QStringLiteral("insert into orders (OrdFrom, OrdTo, OrdDate, ordcat, Item1, Item1Quan, pr1, veh1, Item3, Item3Quan, pr3, veh3) "
-                          "select 'Borelo', 'Head Office', current_date, if(seq mod 10 = 0, 'Parts', 'Stationery'), 'Brake pads', '2', '950', "
-                          "if(seq mod 10 = 0, concat('BV ', lpad(1 + (seq div 10) mod %1, 4, '0'), ' GP'), null), 'Wiper', '1', '120', "
-                          "if(seq mod 10 = 0, concat('BV ', lpad(1 + (seq div 10) mod %1, 4, '0'), ' GP'), null) from seq_1_to_%2")
-               .arg(kVehicles)
-               .arg(kOrders));
-    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, stockmeas, Creator) "
-                          "select concat('ve', lpad(k.seq, 3, '0')), b.branchname, concat('Consumable ', k.seq), 1000000, 'Each', 'Bench' "
-                          "from seq_1_to_20 k cross join branch b"));
-    Q_UNUSED(branches);
-    c.exec(QStringLiteral("analyze table vehicle, vehevent, orders, stock"));
+    bench::seeded(c);
+    if (!bench::holds(c,
+                      {{"vehicle", kVehicles}, {"vehevent", kEvents}, {"orders", kOrders}, {"vehwar", 0}, {"vehhist", 0}, {"stockmove", 0},
+                       {"trip", 0}, {"stock", 0}},
+                      QStringLiteral("%1 vehicles, %2 journal rows and %3 order requests").arg(kVehicles).arg(kEvents).arg(kOrders)))
+        bench::fleet(c, kVehicles, kEvents, kOrders);
 }
 
 using bench::Action;
-
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 26, false}.measure(a, proxy, admin, rtt);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     VehiclePan& p = *w.get<VehiclePan>();
     auto pick = [](QComboBox* c, const QString& text) {
         c->setCurrentIndex(c->findText(text));
@@ -137,7 +89,6 @@ int main(int argc, char** argv) {
     Action service{"service list", 5, [&] { p.serviceListFilled = false; p.CheckBox403->setChecked(true); }, [&] { p.CheckBox403Click(); }};
     p.Vehicles1Click();
     p.VehGridSelectCell(0, 1);
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&list, &load, &insurance, &branchMove, &consumable, &battery, &tyres, &service}) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 26}.measureAll({&list, &load, &insurance, &branchMove, &consumable, &battery, &tyres, &service}, stage);
     return 0;
 }

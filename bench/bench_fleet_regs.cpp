@@ -15,7 +15,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "fleet/Damage.h"
 #include "fleet/Fines.h"
 #include "fleet/VehBook.h"
@@ -35,15 +35,11 @@ constexpr int kVehicles = 2000, kRows = 1000000;
 QString reg(const char* seq) { return QStringLiteral("concat('RV ', lpad(1 + (%1 mod %2), 4, '0'), ' GP')").arg(QString::fromLatin1(seq)).arg(kVehicles); }
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N', driver = 'Y', driverex = '2099-01-01'"));
-    if (c.query(QStringLiteral("select count(*) as n from vehicle")).first().toInt(u"n") == kVehicles &&
-        c.query(QStringLiteral("select count(*) as n from vehwash")).first().toInt(u"n") >= kRows)
+    bench::seeded(c);
+    c.exec(QStringLiteral("update users set driver = 'Y', driverex = '2099-01-01'"));
+    if (bench::holds(c, {{"vehicle", kVehicles}, {"vehwash", kRows}, {"vehhist", 0}, {"vehinsp", 0}, {"vehlog", 0}, {"vehkm", 0}, {"bookings", 0}, {"fines", 0}, {"funeral", 0}, {"stockmove", 0}},
+                    QStringLiteral("%1 vehicles and %2 rows a register").arg(kVehicles).arg(kRows)))
         return;
-    std::printf("Generating %d vehicles and %d rows a register ...\n", kVehicles, kRows);
-    std::fflush(stdout);
-    for (const char* t : {"vehicle", "vehhist", "vehinsp", "vehlog", "vehwash", "vehkm", "bookings", "fines", "funeral", "stockmove"})
-        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     c.exec(QStringLiteral("insert into vehicle (regnr, branch, available, funeral, odometer, regdate, nextref) "
                           "select concat('RV ', lpad(seq, 4, '0'), ' GP'), elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), "
                           "'Y', 'Y', 50000 + seq, current_date + interval 90 day, '1' from seq_1_to_%1")
@@ -164,7 +160,7 @@ int main(int argc, char** argv) {
     Action polish{"polish confirmation list", 10, [] {}, [&] { wash->Button480Click(); }};
     fines->Drivers1Click();
     Action finesList{"a driver's fines", 10, [&] { pick(fines->ComboBox154, QStringLiteral("Driver 7")); }, [&] { fines->ComboBox154Change(); }};
-    bench::ActionBench{kDatabase, 30, false}.measureAll({&damageList, &damageSave, &damageUpdate, &inspSave, &inspReport, &logList, &logSave,
+    bench::ActionBench{kDatabase, 30}.measureAll({&damageList, &damageSave, &damageUpdate, &inspSave, &inspReport, &logList, &logSave,
                                                          &schedule, &bookings, &kmList, &washSave, &polish, &finesList},
                                                         stage);
     return 0;

@@ -19,8 +19,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/RulesVehiclesPanel.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -35,75 +34,42 @@ constexpr int kBranches = 20, kFunerals = 1000000, kBookings = 200000, kVehicles
 // its church-to-grave leg and one of 100 lowering devices; 200,000 bookings
 // of the same vehicles; trips to the places; kept between runs.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
-    const QString branches = QStringLiteral("(select branchname, row_number() over (order by tranid) - 1 as n from branch order by tranid limit %1) b")
-                                 .arg(kBranches);
+    bench::seeded(c);
+    bench::branches(c, kBranches);
     // 200 vehicles, ten a branch, five of each type.
     c.exec(QStringLiteral("delete from vehicle"));
     c.exec(QStringLiteral("insert into vehicle (regnr, branch, type, available, funeral) select concat('BV', lpad(s.seq, 4, '0'), 'GP'), "
-                          "b.branchname, if((s.seq div %2) % 2 = 0, 'Executive', 'LDV'), 'Y', 'Y' from seq_1_to_%1 s join ")
+                          "b.branchname, if((s.seq div %2) % 2 = 0, 'Executive', 'LDV'), 'Y', 'Y' from seq_1_to_%1 s "
+                          "join (select branchname, row_number() over (order by tranid) - 1 as n from branch order by tranid limit %2) b "
+                          "on b.n = s.seq % %2")
                .arg(kVehicles)
-               .arg(kBranches) +
-           branches + QStringLiteral(" on b.n = s.seq % %1").arg(kBranches));
-    if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") >= kFunerals) return;
-    std::printf("Generating %d arrangements and %d bookings ...\n", kFunerals, kBookings);
-    std::fflush(stdout);
-    for (const char* t : {"funeral", "bookings", "lowerdev", "trip"}) c.exec(QStringLiteral("truncate table ") + QLatin1String(t));
-    c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) select concat('LD-', lpad(s.seq, 3, '0')), b.branchname, 0 "
-                          "from seq_1_to_%1 s join ")
-               .arg(kDevices) +
-           branches + QStringLiteral(" on b.n = s.seq % %1").arg(kBranches));
-    // Arrangements: a leg from 10:00 to 12:00 and a lowering from 12:30 to 14:00, on days spread over five years.
-    c.exec(QStringLiteral("insert into funeral (MortNo, Branch, DecName, DateRec, FunType, VehReg, ChurchToGrave, tttimes3, LowerPlace, LowerDate, "
-                          "lowerfin, datedone) select s.seq, 'Borelo', concat('Deceased ', s.seq), date(now()) - interval (s.seq % 1800) day, "
-                          "'Cash Funeral', concat('BV', lpad(1 + s.seq % %2, 4, '0'), 'GP'), "
-                          "date(now()) - interval (s.seq % 1800) day + interval 10 hour, date(now()) - interval (s.seq % 1800) day + interval 12 hour, "
-                          "concat('LD-', lpad(1 + s.seq % %3, 3, '0')), date(now()) - interval (s.seq % 1800) day + interval 750 minute, "
-                          "date(now()) - interval (s.seq % 1800) day + interval 14 hour, now() from seq_1_to_%1 s")
-               .arg(kFunerals)
-               .arg(kVehicles)
-               .arg(kDevices));
-    c.exec(QStringLiteral("insert into bookings (bookwhat, branch, starttime, endtime, whatnr, bookref) select '1', 'Borelo', "
-                          "now() - interval (s.seq % 1800) day - interval 5 hour, now() - interval (s.seq % 1800) day - interval 3 hour, "
-                          "concat('BV', lpad(1 + s.seq % %2, 4, '0'), 'GP'), s.seq from seq_1_to_%1 s")
-               .arg(kBookings)
-               .arg(kVehicles));
+               .arg(kBranches));
+    if (bench::holds(c, {{"funeral", kFunerals}, {"bookings", 0}, {"lowerdev", 0}, {"trip", 0}},
+                     QStringLiteral("%1 arrangements and %2 bookings").arg(kFunerals).arg(kBookings)))
+        return;
+    bench::loweringDevices(c, kDevices, kBranches);
+    bench::arrangements(c, {.branches = 0, .vehicles = kVehicles, .devices = kDevices});
+    bench::bookings(c, kBookings, kVehicles);
     c.exec(QStringLiteral("insert into trip (tplace, startkm, endkm) select concat('Place ', s.seq % 50), 1000, 1000 + s.seq % 90 "
                           "from seq_1_to_20000 s"));
     c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, minsell, maxsell, Creator) "
                           "select concat('CF', lpad(s.seq, 3, '0')), 'Borelo', concat('Painted Coffin - 6ft ', s.seq), 5, '2500', '1500.00', "
                           "'3000.00', 'Bench' from seq_1_to_40 s"));
     c.exec(QStringLiteral("update install set Km_Rate = '450'"));
-    c.exec(QStringLiteral("analyze table funeral, bookings, vehicle, lowerdev, trip, stock"));
+    c.exec(QStringLiteral("analyze table vehicle, lowerdev, trip, stock"));
 }
 
 using bench::Action;
-
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 36, false}.measure(a, proxy, admin, rtt);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     ViewArrange& v = *w.get<ViewArrange>();
     auto* rules = funerals::PageRules::of(&v);
     if (!rules) return 1;
@@ -169,15 +135,12 @@ int main(int argc, char** argv) {
                     v.nextpag2Click();
                     if (v.FunArrP2->isHidden()) std::abort();
                 }};
-    for (double rtt : {0.0, 1.0, 20.0}) {
-        for (const Action* a : {&vehicles, &clash, &devices, &place, &km, &coffin, &amount, &dates, &percent, &step})
-            measure(*a, proxy, *admin, rtt);
-    }
+    const bench::ActionBench bench{kDatabase, 36};
+    bench.measureAll({&vehicles, &clash, &devices, &place, &km, &coffin, &amount, &dates, &percent, &step}, stage);
     // Before the bookings' end-time index: the vehicle checks read the bookings by their start.
     admin->exec(QStringLiteral("alter table bookings drop index bookings_end"));
     std::printf("--- without the index bookings_end\n");
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&vehicles, &clash}) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 36}.measureAll({&vehicles, &clash}, stage);
     admin->exec(QStringLiteral("alter table bookings add index bookings_end (bookwhat, endtime)"));
     return 0;
 }

@@ -17,8 +17,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/RulesDeceased.h"
 #include "funerals/RulesExtras.h"
@@ -32,25 +31,13 @@ const QString kDatabase = QStringLiteral("hvxbench_funeral_policy");
 constexpr int kBranches = 20, kFunerals = 1000000, kBookings = 200000, kMembers = 300000;
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    bench::seeded(c);
     // The main installation's own name: its policy funeral and its list of policy types.
     c.exec(QStringLiteral("update install set inst_naam = 'HVX'"));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
-    if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") < kFunerals) {
-        std::printf("Generating %d arrangements and %d bookings ...\n", kFunerals, kBookings);
-        std::fflush(stdout);
-        c.exec(QStringLiteral("truncate table funeral"));
-        c.exec(QStringLiteral("truncate table bookings"));
-        c.exec(QStringLiteral("insert into funeral (MortNo, Branch, bodytag, DateRec, DecName, DecId, FunType, MemType, Coffin, CofCost, `user`) "
-                              "select s.seq, 'Borelo', concat('Bo', lpad(s.seq, 7, '0')), date(now()) - interval (s.seq % 1800) day, "
-                              "concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), 'Cash Funeral', 'Economy', 'Pine Casket', '1850.00', 'Bench' "
-                              "from seq_1_to_%1 s").arg(kFunerals));
-        c.exec(QStringLiteral("insert into bookings (bookwhat, whatnr, starttime, endtime) "
-                              "select '1', concat('BEN', s.seq % 400, 'GP'), now() - interval (s.seq % 1800) day, "
-                              "now() - interval (s.seq % 1800) day + interval 4 hour from seq_1_to_%1 s").arg(kBookings));
+    bench::branches(c, kBranches);
+    if (!bench::holds(c, {{"funeral", kFunerals}, {"bookings", 0}}, QStringLiteral("%1 arrangements and %2 bookings").arg(kFunerals).arg(kBookings))) {
+        bench::arrangements(c, {.branches = 0});
+        bench::bookings(c, kBookings, 400);
     }
     if (c.query(QStringLiteral("select count(*) as n from lededata")).first().toInt(u"n") < kMembers) {
         std::printf("Generating %d policies with their dependants and bodies ...\n", kMembers);
@@ -74,15 +61,11 @@ void generate(db::Connection& c) {
         c.exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, daterec, branch) "
                               "select s.StockCode, s.Description, concat(left(s.Branch, 3), '-', s.StockCode, '-', i.seq), now(), s.Branch "
                               "from stock s cross join seq_1_to_20 i where s.StockCode like 'CF%'"));
-        c.exec(QStringLiteral("analyze table funeral, bookings, lededata, afhank, body, stock, stockitem"));
+        c.exec(QStringLiteral("analyze table lededata, afhank, body, stock, stockitem"));
     }
 }
 
 using bench::Action;
-
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 34, true}.measure(a, proxy, admin, rtt);
-}
 
 void check(bool ok, const char* what) {
     if (ok) return;
@@ -101,18 +84,9 @@ void tickQuietly(QCheckBox* b, bool on) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     ViewArrange& v = *w.get<ViewArrange>();
     auto& policy = *w.get<funerals::PolicyRules>();
     auto& deceased = *w.get<funerals::DeceasedRules>();
@@ -232,9 +206,7 @@ int main(int argc, char** argv) {
                           check(v.AuthNo->text() == QLatin1String("AH14320262015"), "after-hours number");
                       }};
     Action notes{"additional notes (computes)", 40, pageThree, [&] { v.CheckBox61->setChecked(!v.CheckBox61->isChecked()); }};
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&prices, &size, &benefit, &funeralType, &cremation, &listCoffin, &stockCoffin, &member, &child, &nobody, &tag,
-                                &referrer, &upgrade, &limits, &totals, &items, &afterHours, &notes})
-            measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 34}.measureAll({&prices, &size, &benefit, &funeralType, &cremation, &listCoffin, &stockCoffin, &member, &child, &nobody, &tag,
+                                &referrer, &upgrade, &limits, &totals, &items, &afterHours, &notes}, stage);
     return 0;
 }

@@ -15,8 +15,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/FunReceiptPanel.h"
 #include "funerals/ReceiptDesk.h"
@@ -30,29 +29,9 @@ const QString kDatabase = QStringLiteral("hvxbench_funreceipts");
 constexpr int kBranches = 20, kReceipts = 2000000;
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
-    if (c.query(QStringLiteral("select count(*) as n from funrec")).first().toInt(u"n") >= kReceipts) return;
-    std::printf("Generating %d funeral receipts ...\n", kReceipts);
-    std::fflush(stdout);
-    c.exec(QStringLiteral("truncate table funrec"));
-    // Two years of receipts, numbered per branch, by 40 cashiers.
-    c.exec(QStringLiteral("insert into funrec (recnr, branch, datemod, recdate, amount, payer, `user`, what, balance) "
-                          "select s.seq div %2 + 1, b.branchname, now() - interval (s.seq % 730) day - interval 1 hour, "
-                          "current_date - interval (s.seq % 730) day, '1500', concat('Payer ', s.seq), concat('Cashier ', s.seq % 40), "
-                          "'Funeral', '0' from seq_1_to_%1 s join (select branchname, row_number() over (order by tranid) - 1 as n from branch "
-                          "order by tranid limit %2) b on b.n = s.seq % %2")
-               .arg(kReceipts)
-               .arg(kBranches));
-    c.exec(QStringLiteral("update branch set funrec = %1").arg(kReceipts / kBranches + 2));
-    c.exec(QStringLiteral("analyze table funrec"));
-}
-
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 34, true}.measure(a, proxy, admin, rtt);
+    bench::seeded(c);
+    bench::branches(c, kBranches);
+    if (!bench::holds(c, {{"funrec", kReceipts}}, QStringLiteral("%1 funeral receipts").arg(kReceipts))) bench::funeralReceipts(c, kReceipts, kBranches);
 }
 
 }  // namespace
@@ -60,18 +39,10 @@ void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& a
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     w.session.PrinterOn = QStringLiteral("N");   // the database's share only
     const QString branch = w.session.UserBranch;
     // The receipts of an earlier run would sit above the counter, which starts again here.
@@ -141,14 +112,16 @@ int main(int argc, char** argv) {
                            d->Edit258->setText(QStringLiteral("Programmes"));
                        },
                        [&] { d->PrintFunRec->click(); }});
+    // The cashier's sixty receipts of the day that the reprint list shows
+    // (the samples' own are taken back).
+    admin->exec(QStringLiteral("insert into funrec (recnr, branch, datemod, recdate, amount, payer, `user`, what, balance) "
+                               "select 900000 + seq, ?, now(), current_date, '1500', concat('Payer ', seq), ?, 'Funeral', '0' from seq_1_to_60"),
+                {branch, w.session.UserName});
     actions.push_back({"reprint list", 20, [&] { openDesk(QStringLiteral("Funeral")); },
                        [&] {
                            d->ReprintfunClick();
                            if (d->ComboBox47->count() == 0) std::abort();
                        }});
-    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const bench::Action& a : actions)
-            if (only.empty() || a.name.find(only) != std::string::npos) measure(a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 34}.measureAll(actions, stage);
     return 0;
 }

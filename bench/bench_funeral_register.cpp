@@ -17,8 +17,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/Register.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -31,48 +30,11 @@ const QString kDatabase = QStringLiteral("hvxbench_register");
 constexpr int kBranches = 20, kFunerals = 1000000;
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") >= kFunerals) return;
-    std::printf("Generating %d arrangements ...\n", kFunerals);
-    std::fflush(stdout);
-    c.exec(QStringLiteral("truncate table funeral"));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
-    // Two years of funerals, a year back and a year ahead, about 1 370 a day.
-    c.exec(QStringLiteral("insert into funeral (MortNo, Branch, bodytag, DateRec, DecName, DecId, FunType, MemType, ReportName, ReportPhone, "
-                          "ChurchToGrave, LowerDate, Coffin, CofCost, AuthNo, `user`, datedone) "
-                          "select s.seq, b.branchname, concat(left(b.branchname, 2), lpad(s.seq, 7, '0')), "
-                          "date(now()) - interval 365 day + interval (s.seq div 20 % 730) day, concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), "
-                          "'Cash Funeral', 'Economy', 'Reporter', '0825550000', "
-                          "date(now()) - interval 365 day + interval (s.seq div 20 % 730) day + interval (s.seq % 660) minute + interval 7 hour, "
-                          "date(now()) - interval 365 day + interval (s.seq div 20 % 730) day, 'Pine Casket', '1850.00', "
-                          "if(s.seq % 3 = 0, concat('A', s.seq), null), 'Bench', now() "
-                          "from seq_1_to_%1 s join (select branchname, row_number() over (order by tranid) - 1 as n from branch "
-                          "order by tranid limit %2) b on b.n = s.seq % %2")
-               .arg(kFunerals)
-               .arg(kBranches));
-    c.exec(QStringLiteral("analyze table funeral"));
-}
-
-// The goods a cancel puts back, at every branch.
-void generateStock(db::Connection& c) {
-    if (!c.query(QStringLiteral("select 1 from stock where StockCode = 'CF900' limit 1")).empty()) return;
-    const QString branches = QStringLiteral("(select branchname from branch order by tranid limit %1) b").arg(kBranches);
-    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
-                          "select concat('ST', lpad(k.seq, 4, '0')), b.branchname, concat('Stock model ', k.seq), 1000, '4500', 'Bench' "
-                          "from seq_1_to_300 k cross join ") + branches);
-    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
-                          "select g.code, b.branchname, g.d, 1000000, '4500', 'Bench' from (select 'CF900' as code, 'Bench Casket' as d "
-                          "union all select 'PR900', 'Programmes 100' union all select 'W20079', 'Wooden Cross' "
-                          "union all select 'FR900', 'Roses' union all select 'SH900', 'Shroud White' union all select 'BL900', 'BLANKETS') g "
-                          "cross join ") + branches);
-    c.exec(QStringLiteral("analyze table stock"));
-}
-
-void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 34, true}.measure(a, proxy, admin, rtt);
+    bench::seeded(c);
+    bench::branches(c, kBranches);
+    if (!bench::holds(c, {{"funeral", kFunerals}}, QStringLiteral("%1 arrangements").arg(kFunerals))) bench::arrangements(c, {.aroundToday = true});
+    // The goods a cancel puts back, at every branch.
+    if (c.query(QStringLiteral("select 1 from stock where StockCode = 'CF900' limit 1")).empty()) bench::branchGoods(c, kBranches);
 }
 
 }  // namespace
@@ -80,19 +42,10 @@ void measure(const bench::Action& a, bench::DelayProxy& proxy, db::Connection& a
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    generateStock(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     w.get<FunRegister>()->ViewArrangements1Click();
     FunRegister& r = *w.get<FunRegister>();
     ViewArrange& v = *w.get<ViewArrange>();
@@ -149,10 +102,6 @@ int main(int argc, char** argv) {
                            r.Button390Click();
                            if (!r.Label2086->text().startsWith(QStringLiteral("Special order "))) std::abort();
                        }});
-    // HVX_BENCH_ONLY: only the actions whose name holds this text.
-    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const bench::Action& a : actions)
-            if (only.empty() || a.name.find(only) != std::string::npos) measure(a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 34}.measureAll(actions, stage);
     return 0;
 }

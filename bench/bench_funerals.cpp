@@ -21,8 +21,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "funerals/ArrangePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/MainWindow.h"
@@ -35,77 +34,35 @@ constexpr int kBranches = 20, kFunerals = 1000000;
 // A million arrangements over 20 branches and five years, with their bodies'
 // tags; kept between runs once it holds this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") >= kFunerals) return;
-    std::printf("Generating %d arrangements ...\n", kFunerals);
-    std::fflush(stdout);
-    c.exec(QStringLiteral("truncate table funeral"));
-    c.exec(QStringLiteral("truncate table body"));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
-    c.exec(QStringLiteral("insert into funeral (MortNo, Branch, bodytag, DateRec, DecName, DecId, FunType, MemType, ReportName, ReportPhone, "
-                          "ChurchToGrave, LowerDate, Coffin, CofCost, `user`, datedone) "
-                          "select s.seq, b.branchname, concat(left(b.branchname, 2), lpad(s.seq, 7, '0')), "
-                          "date(now()) - interval (s.seq % 1800) day, concat('Deceased ', s.seq), lpad(s.seq, 13, '0'), 'Cash Funeral', "
-                          "'Economy', 'Reporter', '0825550000', now() - interval (s.seq % 1800) day, now() - interval (s.seq % 1800) day, "
-                          "'Pine Casket', '1850.00', 'Bench', now() "
-                          "from seq_1_to_%1 s join (select branchname, row_number() over (order by tranid) - 1 as n from branch "
-                          "order by tranid limit %2) b on b.n = s.seq % %2")
-               .arg(kFunerals)
-               .arg(kBranches));
-    c.exec(QStringLiteral("insert into body (bodytag, name, branch, inmort) "
-                          "select bodytag, DecName, Branch, 'Y' from funeral where tranid % 100 = 0"));
-    c.exec(QStringLiteral("analyze table funeral, body"));
-}
-
-// The stock of 20 branches: 300 rows each, the goods an arrangement posts,
-// and serial coffins enough for every sample of the later save.
-void generateStock(db::Connection& c) {
+    bench::seeded(c);
+    bench::branches(c, kBranches);
+    if (!bench::holds(c, {{"funeral", kFunerals}, {"body", 0}}, QStringLiteral("%1 arrangements").arg(kFunerals))) {
+        bench::arrangements(c, {});
+        c.exec(QStringLiteral("insert into body (bodytag, name, branch, inmort) "
+                              "select bodytag, DecName, Branch, 'Y' from funeral where tranid % 100 = 0"));
+        c.exec(QStringLiteral("analyze table body"));
+    }
+    // The goods of the branches, and serial coffins enough for every sample of the later save.
     if (!c.query(QStringLiteral("select 1 from stock where StockCode = 'CF900' limit 1")).empty()) return;
-    std::printf("Generating the stock of %d branches ...\n", kBranches);
-    std::fflush(stdout);
-    const QString branches = QStringLiteral("(select branchname from branch order by tranid limit %1) b").arg(kBranches);
-    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
-                          "select concat('ST', lpad(k.seq, 4, '0')), b.branchname, concat('Stock model ', k.seq), 1000, '4500', 'Bench' "
-                          "from seq_1_to_300 k cross join ") + branches);
-    c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice, Creator) "
-                          "select g.code, b.branchname, g.d, 1000000, '4500', 'Bench' from (select 'CF900' as code, 'Bench Casket' as d "
-                          "union all select 'PR900', 'Programmes 100' union all select 'W20079', 'Wooden Cross' "
-                          "union all select 'FR900', 'Roses' union all select 'SH900', 'Shroud White' union all select 'BL900', 'BLANKETS') g "
-                          "cross join ") + branches);
+    bench::branchGoods(c, kBranches);
     c.exec(QStringLiteral("insert into stockitem (stockcode, description, itemnr, daterec, branch) "
                           "select s.StockCode, s.Description, concat(left(s.Branch, 3), '-BC-', i.seq), now(), s.Branch "
                           "from stock s cross join seq_1_to_2000 i where s.StockCode = 'CF900'"));
     c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) values ('LD-BENCH', 'Bench', 0)"));
-    c.exec(QStringLiteral("analyze table stock, stockitem"));
+    c.exec(QStringLiteral("analyze table stockitem"));
 }
 
 using bench::Action;
-
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 30, true}.measure(a, proxy, admin, rtt);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    generateStock(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     ViewArrange& v = *w.get<ViewArrange>();
     // A body's arrangement of today (refused), and one of two years ago (passes).
     const QString recent = admin->query(QStringLiteral("select bodytag from funeral where DateRec = date(now()) "
@@ -196,7 +153,6 @@ int main(int argc, char** argv) {
                      v.SaveFunArrClick();
                      if (v.Label1650->text() != v.AuthNo->text()) std::abort();
                  }};
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&opening, &next, &duplicate, &step, &first, &later}) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 30}.measureAll({&opening, &next, &duplicate, &step, &first, &later}, stage);
     return 0;
 }

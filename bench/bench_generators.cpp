@@ -16,7 +16,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "mortuary/GenPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -30,14 +30,10 @@ const int kEvents = qEnvironmentVariableIntValue("HVX_BENCH_GEN_EVENTS") > 0 ? q
 
 // The generators; kept between runs once they hold this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from generat")).first().toInt(u"n") == kGenerators &&
-        c.query(QStringLiteral("select count(*) as n from genevent")).first().toInt(u"n") >= kEvents)
+    bench::seeded(c);
+    if (bench::holds(c, {{"generat", kGenerators}, {"genevent", kEvents}, {"genserv", 0}, {"geninsp", 0}},
+                    QStringLiteral("%1 generators and %2 events").arg(kGenerators).arg(kEvents)))
         return;
-    std::printf("Generating %d generators and %d events ...\n", kGenerators, kEvents);
-    std::fflush(stdout);
-    for (const char* t : {"generat", "genevent", "genserv", "geninsp"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     c.exec(QStringLiteral("insert into generat (assetnr, branch, fuelatbr, fuelingen, runmin, laststart, nextauth) "
                           "select concat('GEN-', lpad(seq, 4, '0')), elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), "
                           "500, 10000, 600000, '1970-01-01', 1 from seq_1_to_%1")
@@ -112,6 +108,6 @@ int main(int argc, char** argv) {
                                p.Button489Click();
                                if (p.Panel156->isHidden()) std::abort();
                            }};
-    bench::ActionBench{kDatabase, 26, false}.measureAll({&pick, &runEnd, &fuel, &auth, &services}, stage);
+    bench::ActionBench{kDatabase, 26}.measureAll({&pick, &runEnd, &fuel, &auth, &services}, stage);
     return 0;
 }

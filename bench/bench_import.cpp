@@ -1,17 +1,20 @@
 // Importing a bank's debit-order result file into the generated database,
 // against the same work done in bulk in the same run: LOAD DATA of the same
-// receipt rows into the receipts table, then one UPDATE ... JOIN of the
-// paid-until dates. Program and bulk samples are interleaved (program, bulk,
-// bulk, program, ...) so that a busy machine weighs on both alike; between
-// samples everything they wrote is taken back, untimed.
+// receipt rows into the receipts table and of the same line-key rows into the
+// import's lines, then one UPDATE ... JOIN of the paid-until dates, in one
+// transaction; and the same without the line-key rows. Program and bulk
+// samples are interleaved (program, bulk, bulk, program, ...) so that a busy
+// machine weighs on all alike; between samples everything they wrote is
+// taken back, untimed.
 //
 // Files of 50,000 and of 150 lines, directly and through a proxy adding a
 // round trip of 1 and of 20 ms. Prints the medians, the round trips (counted
-// by the proxy, on every connection the import opens) and the ratio of the medians to the bulk path.
+// by the proxy, on every connection the import opens) and the ratio of the
+// medians to the bulk path with and without the line-key rows.
 //
-// Arguments: samples per figure at 0 ms (default 3), then the lines per
-// transaction (default 0: the program's own choice). HVX_BENCH_IMPORT_DIRECT=1:
-// the figures at 0 ms only.
+// Arguments: samples per figure (default 5, at least 5 for the small file),
+// then the lines per transaction (default 0: the program's own choice).
+// HVX_BENCH_RTT ("0,20") chooses the round trips.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -78,7 +81,7 @@ struct Bench {
     qlonglong firstReceipt = 0, firstImport = 0;
     int day = 0;
     int per = 0;
-    QString rowsFile;   // the receipt rows of the program's first run of each size, for the bulk path
+    QString rowsFile, linesFile;   // the rows of the program's first run of each size, for the bulk path
 
     // Takes back what a sample wrote: receipts, imports and their lines, the paid-until dates.
     void takeBack() {
@@ -113,32 +116,42 @@ struct Bench {
     }
 
     // The rows the program wrote, as LOAD DATA reads them.
-    void keepRows() {
-        rowsFile = QDir(tmp).filePath(QStringLiteral("rows.tsv"));
-        QFile f(rowsFile);
+    QString kept(const QString& name, const QString& sql, const db::Params& params) {
+        const QString path = QDir(tmp).filePath(name);
+        QFile f(path);
         f.open(QIODevice::WriteOnly);
         QByteArray out;
-        for (const db::Row& r :
-             local.query(QStringLiteral("select LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
-                                        "InsurerContr, Bettot, II, mac, datemod from lidkwit where tranid > ? order by tranid"),
-                         {firstReceipt})) {
+        for (const db::Row& r : local.query(sql, params)) {
             QStringList cells;
             for (int i = 0; i < r.size(); ++i) {
                 const QVariant v = r.value(i);
                 cells << (v.isNull()                             ? QStringLiteral("\\N")
                           : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                           : v.typeId() == QMetaType::QDate     ? v.toDate().toString(Qt::ISODate)
+                          : v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
                                                                : v.toString());
             }
             out += cells.join(QLatin1Char('\t')).toUtf8() + '\n';
         }
         f.write(out);
         f.setPermissions(f.permissions() | QFileDevice::ReadOther);
+        return path;
+    }
+    void keepRows() {
+        rowsFile = kept(QStringLiteral("rows.tsv"),
+                        QStringLiteral("select LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, "
+                                       "InsurerContr, Bettot, II, mac, datemod from lidkwit where tranid > ? order by tranid"),
+                        {firstReceipt});
+        linesFile = kept(QStringLiteral("lines.tsv"),
+                         QStringLiteral("select linekey, importid, lineno, lidno, amount, posted from payimportline where importid > ? "
+                                        "order by tranid"),
+                         {firstImport});
     }
 
-    // The same receipt rows into the receipts table, then the paid-until dates
-    // of their policies in one UPDATE ... JOIN, in one transaction.
-    Sample bulk(db::Connection& c, bench::DelayProxy* proxy) {
+    // The same receipt rows into the receipts table (and the same line-key
+    // rows into the import's lines), then the paid-until dates of their
+    // policies in one UPDATE ... JOIN, in one transaction.
+    Sample bulk(db::Connection& c, bench::DelayProxy* proxy, bool lineKeys) {
         Sample t;
         const qlonglong last = local.query(QStringLiteral("select coalesce(max(tranid), 0) as m from lidkwit")).first().toInt(u"m");
         const quint64 r0 = c.stats().roundTrips;
@@ -149,6 +162,10 @@ struct Bench {
         c.exec(QStringLiteral("load data infile '%1' into table lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, "
                               "Operator, Premium, OrgID, GroupID, InsurerContr, Bettot, II, mac, datemod)")
                    .arg(rowsFile));
+        if (lineKeys)
+            c.exec(QStringLiteral("load data infile '%1' into table payimportline (@k, importid, lineno, lidno, amount, posted) "
+                                  "set linekey = unhex(@k)")
+                       .arg(linesFile));
         c.exec(QStringLiteral("update lededata l join lidkwit k on k.LIDNO = l.lidno set l.bettot = k.Bettot where k.tranid > ?"), {last});
         c.exec(QStringLiteral("commit"));
         t.seconds = clock.elapsed() / 1000.0;
@@ -158,16 +175,17 @@ struct Bench {
     }
 };
 
-void line(const char* what, const std::vector<Sample>& prog, const std::vector<Sample>& bulk, int lines) {
-    std::vector<double> p, b, cpu;
+void line(const char* what, const std::vector<Sample>& prog, const std::vector<Sample>& with, const std::vector<Sample>& without, int lines) {
+    std::vector<double> p, w, o, cpu;
     for (const Sample& s : prog) p.push_back(s.seconds), cpu.push_back(s.cpu);
-    for (const Sample& s : bulk) b.push_back(s.seconds);
-    const double mp = median(p), mb = median(b);
+    for (const Sample& s : with) w.push_back(s.seconds);
+    for (const Sample& s : without) o.push_back(s.seconds);
+    const double mp = median(p), mw = median(w), mo = median(o);
     const Sample& one = prog.front();
-    std::printf("%-20s import %8.3f s (%zu, client CPU %6.3f s)  %7.1f us/line  %6ld round trips  |  bulk %7.3f s (%zu) %3ld round trips"
-                "  |  import / bulk %5.2f x  (%d receipted, %d unpaid, %d refused)\n",
-                what, mp, p.size(), median(cpu), mp * 1e6 / lines, one.trips, mb, b.size(),
-                bulk.empty() ? 0L : bulk.front().trips, mb > 0 ? mp / mb : 0.0, one.outcome.counts.success, one.outcome.counts.unpaid,
+    std::printf("%-20s import %8.3f s (%zu, client CPU %6.3f s)  %7.1f us/line  %6ld round trips  |  bulk %7.3f s, without line keys "
+                "%7.3f s (%zu each) %3ld round trips  |  import / bulk %5.2f x, without line keys %5.2f x  (%d receipted, %d unpaid, %d refused)\n",
+                what, mp, p.size(), median(cpu), mp * 1e6 / lines, one.trips, mw, mo, w.size(), with.empty() ? 0L : with.front().trips,
+                mw > 0 ? mp / mw : 0.0, mo > 0 ? mp / mo : 0.0, one.outcome.counts.success, one.outcome.counts.unpaid,
                 one.outcome.counts.notFound + one.outcome.counts.notCorrect + one.outcome.counts.notSaved + one.outcome.counts.repeated);
     std::fflush(stdout);
 }
@@ -179,17 +197,16 @@ int main(int argc, char** argv) {
     const QString name = QStringLiteral("hvxbench_members");   // shared with the members and receipts benchmarks
     // Both paths on a connection as the program makes it by default (hvx.conf DbCompress=N): plain.
     db::Settings plain = bench::server();
-    plain.compress = false;
     bench::database(name, false);
     plain.database = name;
     auto c = db::Connection::open(plain);
     bench::generateMembers(*c, bench::Scale{});
     if (c->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
         c->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
-    const int samples = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 3;
+    const int samples = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 5;
 
     QTemporaryDir tmp;
-    Bench b{*c, {}, tmp.path(), QDir(tmp.path()).filePath(QStringLiteral("reports")), {}, 0, 0, 0, 0, {}};
+    Bench b{*c, {}, tmp.path(), QDir(tmp.path()).filePath(QStringLiteral("reports")), {}, 0, 0, 0, 0, {}, {}};
     b.per = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 0;
     b.s.UserName = QStringLiteral("Bench importer");
     b.s.UserBranch = QStringLiteral("Head Office");
@@ -214,19 +231,25 @@ int main(int argc, char** argv) {
     far.database = name;
     auto remote = db::Connection::open(far);
 
-    // program, bulk, bulk, program, program, bulk, ...
+    // program, bulk with line keys, bulk without; then the other way round.
     auto interleaved = [&](const char* what, size_t lines, int n, double ms) {
         db::Connection& conn = ms > 0 ? *remote : *c;
         bench::DelayProxy* p = ms > 0 ? &proxy : nullptr;
         proxy.setRoundTrip(ms);
         b.rowsFile.clear();
-        std::vector<Sample> prog, bulk;
-        prog.push_back(b.program(conn, lines, p));   // the first one also writes the rows the bulk path loads
-        for (int i = 0; int(prog.size()) < n || int(bulk.size()) < n; ++i) {
-            if ((i / 2) % 2 == 1) {
-                if (int(prog.size()) < n) prog.push_back(b.program(conn, lines, p));
-            } else if (int(bulk.size()) < n) {
-                bulk.push_back(b.bulk(conn, p));
+        std::vector<Sample> prog, with, without;
+        prog.push_back(b.program(conn, lines, p));   // the first one also writes the rows the bulk paths load
+        with.push_back(b.bulk(conn, p, true));
+        without.push_back(b.bulk(conn, p, false));
+        for (int i = 1; i < n; ++i) {
+            if (i % 2) {
+                without.push_back(b.bulk(conn, p, false));
+                with.push_back(b.bulk(conn, p, true));
+                prog.push_back(b.program(conn, lines, p));
+            } else {
+                prog.push_back(b.program(conn, lines, p));
+                with.push_back(b.bulk(conn, p, true));
+                without.push_back(b.bulk(conn, p, false));
             }
         }
         // A large import also works on connections of its own: the round
@@ -236,16 +259,18 @@ int main(int argc, char** argv) {
             const long all = b.program(*remote, lines, &proxy).trips;
             for (Sample& s : prog) s.trips = all;
         }
-        line(what, prog, bulk, int(lines));
+        line(what, prog, with, without, int(lines));
         proxy.setRoundTrip(0);
     };
-    interleaved("50,000 lines, 0 ms", kLines, samples, 0);
-    interleaved("150 lines, 0 ms", kSmall, std::max(5, samples), 0);
-    if (!qEnvironmentVariableIntValue("HVX_BENCH_IMPORT_DIRECT")) {   // else the figures without the proxy only
-        interleaved("50,000 lines, 1 ms", kLines, 1, 1);
-        interleaved("150 lines, 1 ms", kSmall, 3, 1);
-        interleaved("150 lines, 20 ms", kSmall, 1, 20);
-        interleaved("50,000 lines, 20 ms", kLines, 1, 20);
+    std::vector<double> rtts{0.0, 1.0, 20.0};
+    if (qEnvironmentVariableIsSet("HVX_BENCH_RTT")) {
+        rtts.clear();
+        for (const QString& r : qEnvironmentVariable("HVX_BENCH_RTT").split(QLatin1Char(','))) rtts.push_back(r.toDouble());
+    }
+    for (double ms : rtts) {
+        const QByteArray at = " lines, " + QByteArray::number(ms) + " ms";
+        interleaved(("50,000" + at).constData(), kLines, samples, ms);
+        interleaved(("150" + at).constData(), kSmall, std::max(5, samples), ms);
     }
     remote.reset();
 

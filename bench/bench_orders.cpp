@@ -19,7 +19,7 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
@@ -35,17 +35,11 @@ constexpr int kOrders = 200000, kBranches = 20, kAssets = 5000;
 // and the administrator, 4 % of them waiting (half of those unauthorised);
 // kept between runs once it holds this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from orders")).first().toInt(u"n") >= kOrders &&
-        c.query(QStringLiteral("select count(*) as n from asset")).first().toInt(u"n") >= kAssets)
+    bench::seeded(c);
+    if (bench::holds(c, {{"orders", kOrders}, {"asset", kAssets}, {"assetmove", 0}},
+                    QStringLiteral("%1 orders and %2 assets").arg(kOrders).arg(kAssets)))
         return;
-    std::printf("Generating %d orders and %d assets ...\n", kOrders, kAssets);
-    std::fflush(stdout);
-    for (const char* t : {"orders", "asset", "assetmove"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    bench::branches(c, kBranches);
     QStringList slots, zeros;
     for (int k = 2; k <= 10; ++k) {
         slots << QStringLiteral("Item%1, Item%1Quan, Item%1Code, pr%1").arg(k);
@@ -75,27 +69,15 @@ void generate(db::Connection& c) {
 
 using bench::Action;
 
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 32, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     OrderPan& p = *w.get<OrderPan>();
     AssetMan& a = *w.get<AssetMan>();
     p.BitBtn17Click();
@@ -159,7 +141,6 @@ int main(int argc, char** argv) {
                            if (!a.Panel7->isHidden()) std::abort();
                        }});
 
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action& act : actions) measure(act, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 32}.measureAll(actions, stage);
     return 0;
 }

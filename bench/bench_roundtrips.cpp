@@ -5,8 +5,6 @@
 // eight cashiers issue receipts at once, on one branch and on eight, at 0 and
 // 1 ms. The password check alone is timed too, as most of a login is hashing.
 // With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
-#include <mysql.h>
-
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -21,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -41,157 +40,9 @@ namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_members");
 
-struct ServerCounts {
-    qlonglong questions = 0, prepares = 0;
-};
-
-// The server's statement counters; the bench server serves nobody else, and
-// each reading counts itself once.
-ServerCounts counts(db::Connection& admin) {
-    ServerCounts c;
-    for (const db::Row& r : admin.query(QStringLiteral("show global status where variable_name in ('Questions', 'Com_stmt_prepare')"))) {
-        const QString name = r.str(u"Variable_name");
-        const qlonglong v = r.str(u"Value").toLongLong();
-        if (name.compare(QLatin1String("Questions"), Qt::CaseInsensitive) == 0) c.questions = v;
-        else c.prepares = v;
-    }
-    return c;
-}
-
-struct Action {
-    const char* name;
-    int samples;
-    std::function<void()> setup, run;
-    bool connects = false;   // the action opens its own connection (the login)
-    int per = 1;             // a run does this many of the action (import lines): figures are per one
-};
-
-struct Result {
-    double median = 0, bare = 0;
-    double statements = 0, prepares = 0, roundTrips = 0, bareRoundTrips = 0;
-};
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The statements one run of an action sends, as the general log records them
-// (values filled in), in order. The log is on, writing nowhere, for the whole
-// run (startLog): the server fills the values into the text it logs only for
-// statements prepared while the log is on.
-void startLog(db::Connection& admin) {
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin.exec(QStringLiteral("set global general_log = 1"));
-}
-
-QStringList capture(db::Connection& admin, const Action& a) {
-    const qlonglong me = admin.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
-    admin.exec(QStringLiteral("truncate table mysql.general_log"));
-    a.setup();
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
-    a.run();
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
-    QStringList out;
-    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
-                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
-                                        {me})) {
-        const QString type = r.str(u"command_type");
-        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
-    }
-    return out;
-}
-
-// Sends statements bare over a new plain connection through the proxy;
-// writes are rolled back. Returns the time of the statements alone, and of
-// the connection too for an action that connects; adds its round trips.
-double bareOnce(const QStringList& statements, std::uint16_t port, bool connects, bench::DelayProxy& proxy, long* roundTrips) {
-    const db::Settings s = bench::server();
-    MYSQL* m = mysql_init(nullptr);
-    unsigned int timeout = 10;
-    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    QElapsedTimer t;
-    auto connect = [&] {
-        return mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(),
-                                  kDatabase.toUtf8().constData(), port, nullptr, 0) != nullptr;
-    };
-    if (connects) {
-        proxy.resetRoundTrips();
-        t.start();
-        if (!connect()) std::abort();
-    } else {
-        if (!connect()) std::abort();
-        proxy.resetRoundTrips();
-        t.start();
-    }
-    for (const QString& sql : statements) {
-        QByteArray q = sql.toUtf8();
-        if (q.trimmed().compare("COMMIT", Qt::CaseInsensitive) == 0) q = "ROLLBACK";
-        if (mysql_real_query(m, q.constData(), q.size()) != 0) continue;   // a duplicate key of a replayed insert
-        do {
-            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
-        } while (mysql_next_result(m) == 0);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    *roundTrips += proxy.roundTrips();
-    mysql_close(m);
-    return ms;
-}
-
-// The program's samples and the bare ones interleaved (program, bare, bare,
-// program ...), so that a busy machine weighs on both alike. The statements
-// sent bare are those one run of the action sends, captured first.
-Result measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    proxy.setRoundTrip(0);
-    const QStringList statements = capture(admin, a);
-    if (rtt == 0 && !qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS")) {
-        std::printf("--- %s: %lld statements\n", a.name, static_cast<long long>(statements.size()));
-        for (const QString& sql : statements) std::printf("    %s\n", qPrintable(sql.simplified().left(220)));
-    }
-    proxy.setRoundTrip(rtt);
-    const int samples = rtt >= 20 ? std::max(5, a.samples / 10) : a.samples;
-    Result out;
-    std::vector<double> ms, bareMs;
-    ServerCounts total;
-    long trips = 0, bareTrips = 0;
-    auto program = [&] {
-        a.setup();
-        const ServerCounts before = counts(admin);
-        proxy.resetRoundTrips();
-        QElapsedTimer t;
-        t.start();
-        a.run();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        trips += proxy.roundTrips();
-        const ServerCounts after = counts(admin);
-        total.questions += after.questions - before.questions - 1;
-        total.prepares += after.prepares - before.prepares;
-    };
-    auto bare = [&] { bareMs.push_back(bareOnce(statements, proxy.port(), a.connects, proxy, &bareTrips)); };
-    for (int i = 0; i < samples; ++i) {
-        if (i % 2 == 0) {
-            program();
-            bare();
-        } else {
-            bare();
-            program();
-        }
-    }
-    out.median = median(ms) / a.per;
-    out.statements = double(total.questions) / samples / a.per;
-    out.prepares = double(total.prepares) / samples / a.per;
-    out.roundTrips = double(trips) / samples / a.per;
-    out.bare = median(bareMs) / a.per;
-    out.bareRoundTrips = double(bareTrips) / samples / a.per;
-    return out;
-}
-
-void printRow(const char* name, double rtt, const Result& r) {
-    std::printf("%-28s %5.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f   statements %5.1f (+%4.1f prepares)  "
-                "round trips %5.1f (bare %5.1f)\n",
-                name, rtt, r.median, r.bare, r.bare > 0 ? r.median / r.bare : 0.0, r.statements, r.prepares, r.roundTrips,
-                r.bareRoundTrips);
-    std::fflush(stdout);
 }
 
 // Eight cashiers, each on its own connection through the proxy, on one branch or on eight.
@@ -216,18 +67,19 @@ void cashiers(bench::DelayProxy& proxy, double rtt, bool oneBranch, const QStrin
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    const bench::Scale scale;
-    bench::generateMembers(*admin, scale);
-    startLog(*admin);
-    admin->exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
     print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
     print::Recorder recorder(QSize(576, 3000), 203);
+    const bench::Scale scale;
+    bench::Stage stage = bench::stage(kDatabase, [&](db::Connection& c) {
+        bench::generateMembers(c, scale);
+        c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    });
+    if (!stage.window) return 1;
+    db::Connection* admin = stage.admin.get();
+    bench::DelayProxy& proxy = *stage.proxy;
+    const QString folder = stage.folder;
+    const db::Settings server = bench::server();
+    using bench::Action;
 
     QStringList inForce;
     for (const db::Row& r : admin->query(QStringLiteral("select lidno from lededata where status in (3, 8) and initialpayment > 0 "
@@ -250,13 +102,10 @@ int main(int argc, char** argv) {
                  [&] {
                      fresh->get<LoginPanel>()->GoInClick();
                      if (!fresh->session.loggedIn) std::abort();
-                 },
-                 true};
+                 }};
+    login.connects = true;
 
-    proxy.setRoundTrip(0);
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    MainWindow& w = *stage.window;
     w.welcome->BitBtn1->click();
     MembersPanel& m = *w.get<MembersPanel>();
     w.session.PrinterOn = QStringLiteral("Y");
@@ -306,11 +155,17 @@ int main(int argc, char** argv) {
     auto receiptOn = [&](MainWindow& win, const char* name, int samples, std::function<void()> before) {
         MembersPanel& wm = *win.get<MembersPanel>();
         ReceiptsPanel& wr = *win.get<ReceiptsPanel>();
+        // The paid-until dates the save moves, for the bare side to find them as the save did.
+        auto paidUntil = std::make_shared<std::vector<std::pair<qlonglong, QVariant>>>();
         return Action{name, samples,
-                      [&, before] {
+                      [&, before, paidUntil] {
                           if (before) before();
+                          const QString member = inForce[next++ % inForce.size()];
+                          paidUntil->clear();
+                          for (const db::Row& r : admin->query(QStringLiteral("select tranid, bettot from lededata where lidno = ?"), {member}))
+                              paidUntil->emplace_back(r.toInt(u"tranid"), r.value(u"bettot"));
                           wm.EditFind->setText(QStringLiteral("0"));
-                          wm.EditFind->setText(inForce[next++ % inForce.size()]);
+                          wm.EditFind->setText(member);
                           wm.Pages->setCurrentWidget(wm.Receipts);
                           wr.NewRecClick();
                           wr.Payment->setText(wm.AllPremie->text());
@@ -320,14 +175,16 @@ int main(int argc, char** argv) {
                       [&] {
                           wr.SaveRecClick();
                           if (recorder.jobs.empty() || recorder.raw.empty()) std::abort();
+                      },
+                      [&, paidUntil] {
+                          for (const auto& [tranid, until] : *paidUntil)
+                              admin->exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {until, tranid});
                       }};
     };
     Action receipt = receiptOn(w, "receipt save", 150, {});
 
     int serial = 0;
-    db::Settings viaProxy = server;
-    viaProxy.database = kDatabase;
-    viaProxy.port = proxy.port();
+    const db::Settings viaProxy = stage.viaProxy();
     std::unique_ptr<db::Connection> saver;
     newmember::Capture capture;
     Action newMember{"new-member save", 100,
@@ -395,7 +252,9 @@ int main(int argc, char** argv) {
                               imports::Outcome::Status::Done)
                               std::abort();
                       },
-                      false, kImportLines};
+                      {},
+                      false,
+                      kImportLines};
 
     // The password check that a login makes, alone.
     const QString stored = admin->query(QStringLiteral("select PassW from users where Code = 'ADMIN'")).first().str(u"PassW");
@@ -412,14 +271,12 @@ int main(int argc, char** argv) {
     // HVX_BENCH_ONLY (a part of the names to run) and HVX_BENCH_RTT ("0,1")
     // narrow a run down while working on one action.
     const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
-    std::vector<double> rtts{0.0, 1.0, 20.0};
-    if (qEnvironmentVariableIsSet("HVX_BENCH_RTT")) {
-        rtts.clear();
-        for (const QString& r : qEnvironmentVariable("HVX_BENCH_RTT").split(QLatin1Char(','))) rtts.push_back(r.toDouble());
-    }
+    const std::vector<double> rtts = bench::roundTrips();
+    const bench::ActionBench bench{kDatabase, 28};
+    bench.selfCheck(proxy, *admin);
     for (double rtt : rtts)
         for (const Action* a : actions)
-            if (only.isEmpty() || QString::fromLatin1(a->name).contains(only)) printRow(a->name, rtt, measure(*a, proxy, *admin, rtt));
+            if (only.isEmpty() || QString::fromStdString(a->name).contains(only)) bench.measure(*a, proxy, *admin, rtt);
 
     for (double rtt : rtts)
         if (rtt < 20 && (only.isEmpty() || QStringLiteral("8 cashiers").contains(only)))
@@ -492,7 +349,5 @@ int main(int argc, char** argv) {
     admin->exec(QStringLiteral("delete from payimportline where importid > ?"), {firstImport});
     admin->exec(QStringLiteral("update lededata l join bench_roundtrips_saved b on b.tranid = l.tranid set l.bettot = b.bettot"));
     admin->exec(QStringLiteral("drop table bench_roundtrips_saved"));
-    admin->exec(QStringLiteral("set global general_log = 0"));
-    admin->exec(QStringLiteral("set global log_output = 'FILE'"));
     return 0;
 }

@@ -24,7 +24,7 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/MainWindow.h"
@@ -54,20 +54,11 @@ QByteArray photo(int n) {
 
 // The stock of 20 branches; kept between runs once it holds this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
-        c.query(QStringLiteral("select count(*) as n from stockmove")).first().toInt(u"n") >= kBranches * kCodes * kMovesPerRow &&
-        c.query(QStringLiteral("select count(*) as n from stockpic")).first().toInt(u"n") >= kPictures)
+    bench::seeded(c);
+    if (bench::holds(c, {{"stock", kBranches * kCodes}, {"stockmove", kBranches * kCodes * kMovesPerRow}, {"stockpic", kPictures}, {"stockitem", 0}, {"stockbuilt", 0}, {"otherkwit", 0}},
+                    QStringLiteral("%1 stock rows, %2 journal rows and %3 pictures").arg(kBranches * kCodes).arg(kBranches * kCodes * kMovesPerRow).arg(kPictures)))
         return;
-    std::printf("Generating %d stock rows, %d journal rows and %d pictures ...\n", kBranches * kCodes, kBranches * kCodes * kMovesPerRow,
-                kPictures);
-    std::fflush(stdout);
-    for (const char* t : {"stock", "stockmove", "stockitem", "stockbuilt", "stockpic", "otherkwit"})
-        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    bench::branches(c, kBranches);
     c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, minstock, minfloor, Creator, barcode) "
                           "select concat('CF', lpad(k.seq, 4, '0')), b.branchname, concat('Casket model ', k.seq), 100000, '180000', '4500', "
                           "1, 2, 'Bench', concat('600', lpad(k.seq, 10, '0')) "
@@ -86,30 +77,17 @@ void generate(db::Connection& c) {
 
 using bench::Action;
 
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 30, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
     // Slips are drawn as on a slip printer, and kept.
     print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
     print::Recorder printed;
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     SalesPan& p = *w.get<SalesPan>();
     CofCat& cat = *w.get<CofCat>();
     w.session.PrintSpaceRec = 30;
@@ -172,9 +150,6 @@ int main(int argc, char** argv) {
     w.action(QStringLiteral("CoffinCatalogue1"))->trigger();
     cat.ComboBox171->setCurrentIndex(0);
     cat.ComboBox171Select();
-    for (double rtt : {0.0, 1.0, 20.0}) {
-        for (const Action* a : {&sale, &barcode, &listed}) measure(*a, proxy, *admin, rtt);
-        for (const Action* a : {&cached, &fetched}) measure(*a, proxy, *admin, rtt);
-    }
+    bench::ActionBench{kDatabase, 30}.measureAll({&sale, &barcode, &listed, &cached, &fetched}, stage);
     return 0;
 }

@@ -1,121 +1,36 @@
-// Start-up to the login panel: the program against a bare Qt window, each run
-// a process of its own started from here, the kinds interleaved (program,
-// eager, bare, bare, eager, program ...) so that a busy machine weighs on all
-// alike; and the program's resident memory once the login has completed.
-// "eager" is the program with every panel built before the login shows, as
-// it was before panels were built when first opened.
+// Start-up of the shipped program (hvx) to its first window on a real X
+// display, a private Xvfb, against a bare Qt window (bench_startup_bare),
+// each run a process of its own, the two interleaved (program, bare, bare,
+// program ...) so that a busy machine weighs on both alike. A run's time goes
+// from just before its process is started to the first drawing into a window
+// it mapped, as the X server reports it (the DAMAGE extension); the resident
+// memory is the process's own at that moment. Then the process is ended.
 //
-// A run's time goes from just before its process is started to the first
-// paint of the login panel (of the bare window's content) having been handled.
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
+// Argument: runs of each (default 15). Needs Xvfb (Debian's xvfb).
+// HVX_STARTUP_TRACE: the X events of each run on the error output.
+#include <poll.h>
+#include <signal.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QTimer>
+#include <QtCore/QThread>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Subsystems.h"
 #include "core/Demo.h"
-#include "core/LoginPanel.h"
-#include "platform/sysinfo/SysInfo.h"
-#include "shell/MainWindow.h"
-#include "StartupProbe.h"
 
 namespace {
 
-// The program as main() starts it, until the login panel is painted; then
-// logged in as the demo administrator. Prints "startup", "rss_login_panel",
-// "rss_logged_in" and the objects of the window at both.
-int programRun(int argc, char** argv, const QString& folder, const QString& database, bool eager) {
-    // HVX_STARTUP_MARKS: the time each step ends at (on the error channel).
-    const bool marks = qEnvironmentVariableIsSet("HVX_STARTUP_MARKS");
-    auto mark = [&](const char* what) {
-        if (marks) std::fprintf(stderr, "mark %-14s %8.2f ms\n", what, startup::sinceStart());
-    };
-    mark("main");
-    QApplication app(argc, argv);
-    mark("QApplication");
-    auto w = std::make_unique<MainWindow>(folder);   // as app::makeMainWindow, in its steps
-    mark("MainWindow");
-    app::installAll(*w);
-    mark("installAll");
-    w->start();
-    mark("start");
-    if (eager) w->buildPanels();
-    LoginPanel* login = w->get<LoginPanel>();
-    startup::whenPainted(login);
-    w->show();
-    mark("show");
-    app.exec();
-    mark("painted");
-    startup::report();
-    // HVX_STARTUP_ONLY: no login (a profiler's run of the start-up alone).
-    if (qEnvironmentVariableIsSet("HVX_STARTUP_ONLY")) return 0;
-    std::printf("objects_login_panel %lld\n", qlonglong(w->findChildren<QObject*>().size()));
-    // What is built before the login shows, the largest first (on the error channel).
-    if (qEnvironmentVariableIsSet("HVX_STARTUP_PANELS")) {
-        std::vector<std::pair<qsizetype, QString>> panels;
-        for (QObject* o : w->client->children()) panels.push_back({o->findChildren<QObject*>().size(), o->objectName()});
-        std::sort(panels.rbegin(), panels.rend());
-        for (const auto& [n, name] : panels) std::fprintf(stderr, "panel %s %lld\n", qPrintable(name), qlonglong(n));
-    }
-    bench::unattended();
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    login->DataHost->setEditText(bench::server().host);
-    login->DataName->setEditText(database);
-    login->UsersName1->setText(QStringLiteral("ADMIN"));
-    login->Password->setText(QStringLiteral("admin1"));
-    login->GoInClick();
-    if (!w->session.loggedIn) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
-    QCoreApplication::processEvents();
-    std::printf("rss_logged_in %ld\nobjects_logged_in %lld\n", startup::residentKb(), qlonglong(w->findChildren<QObject*>().size()));
-    std::fflush(stdout);
-    return 0;
-}
-
-struct Run {
-    double ms = -1;
-    long rssPanel = -1, rssLoggedIn = -1, objectsPanel = -1, objectsLoggedIn = -1;
-};
-
-Run start(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(args);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const auto t0 = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    env.insert(QStringLiteral("HVX_STARTUP_T0"), QString::number(qlonglong(t0.count())));
-    p.setProcessEnvironment(env);
-    p.start();
-    Run r;
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s did not finish (exit code %d%s)\n", qPrintable(program), p.exitCode(),
-                     p.exitStatus() == QProcess::CrashExit ? ", crashed" : "");
-        return r;
-    }
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() != 2) continue;
-        if (f[0] == "startup") r.ms = f[1].toDouble();
-        else if (f[0] == "rss_login_panel") r.rssPanel = f[1].toLong();
-        else if (f[0] == "rss_logged_in") r.rssLoggedIn = f[1].toLong();
-        else if (f[0] == "objects_login_panel") r.objectsPanel = f[1].toLong();
-        else if (f[0] == "objects_logged_in") r.objectsLoggedIn = f[1].toLong();
-    }
-    return r;
-}
+using Clock = std::chrono::steady_clock;
 
 double median(std::vector<double> v) {
     if (v.empty()) return -1;
@@ -123,70 +38,170 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// VmRSS of a process in kB.
+long residentKb(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A private X server, watched for the windows its clients map and draw into.
+class XServer {
+public:
+    bool start() {
+        for (int n = 90; n < 190 && !c_; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) continue;
+            name_ = QStringLiteral(":%1").arg(n);
+            server_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!server_.waitForStarted(5000)) return false;
+            for (int i = 0; i < 100 && !c_; ++i) {
+                QThread::msleep(50);
+                xcb_connection_t* c = xcb_connect(name_.toLatin1().constData(), nullptr);
+                if (xcb_connection_has_error(c)) xcb_disconnect(c);
+                else c_ = c;
+                if (server_.state() != QProcess::Running) break;
+            }
+        }
+        if (!c_) return false;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
+        if (!damage || !damage->present) return false;
+        damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c_);
+        return true;
+    }
+    ~XServer() {
+        if (c_) xcb_disconnect(c_);
+        if (server_.state() == QProcess::Running) {
+            server_.terminate();
+            if (!server_.waitForFinished(5000)) server_.kill();
+        }
+    }
+    QString name() const { return name_; }
+
+    // Starts the program and waits for the first drawing into a window it
+    // mapped; returns the milliseconds since just before the start (-1: none
+    // within a minute) and the process's resident memory then. Ends the process.
+    double run(const QString& program, const QStringList& args, long* rssKb) {
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
+        std::set<xcb_window_t> mapped, drawn;
+        const auto t0 = Clock::now();
+        p.start();
+        double ms = -1;
+        const int fd = xcb_get_file_descriptor(c_);
+        while (ms < 0 && Clock::now() - t0 < std::chrono::seconds(60) && p.state() != QProcess::NotRunning) {
+            pollfd w{fd, POLLIN, 0};
+            poll(&w, 1, 100);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                const uint8_t type = e->response_type & 0x7f;
+                if (trace_)
+                    std::fprintf(stderr, "  %8.1f ms event %u window %u\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count(),
+                                 type, type == damageEvent_ ? reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable
+                                                            : reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
+                if (type == XCB_CREATE_NOTIFY) {
+                    // Watched from its creation, so that no drawing is missed.
+                    const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(e);
+                    xcb_damage_create(c_, xcb_generate_id(c_), created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(c_);
+                } else if (type == XCB_MAP_NOTIFY) {
+                    const xcb_window_t win = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+                    mapped.insert(win);
+                    if (drawn.count(win)) ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                } else if (type == damageEvent_) {
+                    const xcb_window_t win = reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable;
+                    drawn.insert(win);
+                    if (mapped.count(win)) ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                }
+                free(e);
+                if (ms >= 0) break;
+            }
+        }
+        *rssKb = ms >= 0 ? residentKb(p.processId()) : -1;
+        if (p.state() != QProcess::NotRunning) {
+            p.terminate();
+            if (!p.waitForFinished(5000)) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        }
+        // The windows' ends, read off before the next run.
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
+        return ms;
+    }
+
+private:
+    QProcess server_;
+    QString name_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    uint8_t damageEvent_ = 0;
+    const bool trace_ = qEnvironmentVariableIsSet("HVX_STARTUP_TRACE");
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // This driver draws no window of its own (the demo rows draw pictures).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && (std::strcmp(argv[1], "--program") == 0 || std::strcmp(argv[1], "--eager") == 0))
-        return programRun(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                          std::strcmp(argv[1], "--eager") == 0);
-
-    QApplication app(argc, argv);   // the demo rows draw pictures
+    QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    XServer display;
+    if (!display.start()) {
+        std::fprintf(stderr, "no X display: Xvfb (Debian's xvfb) with the DAMAGE extension is needed\n");
+        return 1;
+    }
     const QString name = QStringLiteral("hvxbench_startup");
     auto c = bench::database(name, true);
     demo::seedDemo(*c);
     c->exec(QStringLiteral("update users set Expire = '2099/01/01'"));
     const QString folder = bench::folder(name);
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare");
 
     struct Kind {
         const char* what;
         QString program;
         QStringList args;
-        std::vector<double> ms = {}, rssPanel = {}, rssLoggedIn = {}, objectsPanel = {}, objectsLoggedIn = {};
+        std::vector<double> ms = {}, rss = {};
     };
     Kind kinds[] = {
-        {"program", self, {QStringLiteral("--program"), folder, name}},
-        {"eager (every panel at start-up)", self, {QStringLiteral("--eager"), folder, name}},
-        {"bare Qt window", bare, {}},
+        {"program (hvx)", QStringLiteral(HVX_PROGRAM), {QStringLiteral("--folder"), folder}},
+        {"bare Qt window", QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_bare"), {}},
     };
-    auto one = [&](Kind& k) {
-        if (k.program == self) c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
-        const Run r = start(k.program, k.args);
-        if (r.ms >= 0) k.ms.push_back(r.ms);
-        if (r.rssPanel >= 0) k.rssPanel.push_back(double(r.rssPanel));
-        if (r.rssLoggedIn >= 0) k.rssLoggedIn.push_back(double(r.rssLoggedIn));
-        if (r.objectsPanel >= 0) k.objectsPanel.push_back(double(r.objectsPanel));
-        if (r.objectsLoggedIn >= 0) k.objectsLoggedIn.push_back(double(r.objectsLoggedIn));
+    auto one = [&](Kind& k, bool keep) {
+        long rss = -1;
+        const double ms = display.run(k.program, k.args, &rss);
+        if (ms < 0) std::fprintf(stderr, "%s showed no window\n", qPrintable(k.program));
+        if (!keep) return;
+        if (ms >= 0) k.ms.push_back(ms);
+        if (rss >= 0) k.rss.push_back(double(rss));
     };
     // The first runs warm the disk cache.
-    for (Kind& k : kinds) {
-        if (k.program == self) c->exec(QStringLiteral("update users set LoggedOn = 'N'"));
-        start(k.program, k.args);
-    }
+    for (Kind& k : kinds) one(k, false);
     for (int i = 0; i < runs; ++i) {
-        // program, eager, bare, then bare, eager, program
+        // program, bare, then bare, program
         if (i % 2 == 0)
-            for (Kind& k : kinds) one(k);
+            for (Kind& k : kinds) one(k, true);
         else
-            for (auto it = std::rbegin(kinds); it != std::rend(kinds); ++it) one(*it);
+            for (auto it = std::rbegin(kinds); it != std::rend(kinds); ++it) one(*it, true);
     }
-    const double b = median(kinds[2].ms);
-    std::printf("start-up to the login panel, median of %d runs each:\n", runs);
+    const double b = median(kinds[1].ms);
+    std::printf("start-up to the first window drawn on an X display (Xvfb %s), median of %d runs each:\n", qPrintable(display.name()), runs);
     for (Kind& k : kinds)
-        std::printf("  %-34s %8.1f ms  %5.2f x bare\n", k.what, median(k.ms), b > 0 ? median(k.ms) / b : 0.0);
-    std::printf("resident memory (median):\n");
-    for (Kind& k : kinds) {
-        std::printf("  %-34s login panel %6.1f MB", k.what, median(k.rssPanel) / 1024);
-        if (!k.rssLoggedIn.empty()) std::printf("   logged in %6.1f MB", median(k.rssLoggedIn) / 1024);
-        std::printf("\n");
-    }
-    std::printf("objects in the window:\n");
-    for (Kind& k : kinds)
-        if (!k.objectsPanel.empty())
-            std::printf("  %-34s login panel %6.0f   logged in %6.0f\n", k.what, median(k.objectsPanel), median(k.objectsLoggedIn));
+        std::printf("  %-20s %8.1f ms  %5.2f x bare   resident memory then %6.1f MB\n", k.what, median(k.ms), b > 0 ? median(k.ms) / b : 0.0,
+                    median(k.rss) / 1024);
     c->exec(QStringLiteral("drop database `") + name + QLatin1Char('`'));
     return 0;
 }

@@ -23,7 +23,7 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
@@ -36,18 +36,11 @@ constexpr int kBranches = 20, kCodes = 300, kMovesPerRow = 167;
 
 // The stock of 20 branches; kept between runs once it holds this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
-        c.query(QStringLiteral("select count(*) as n from stockmove")).first().toInt(u"n") >= kBranches * kCodes * kMovesPerRow)
+    bench::seeded(c);
+    if (bench::holds(c, {{"stock", kBranches * kCodes}, {"stockmove", kBranches * kCodes * kMovesPerRow}, {"stockitem", 0}, {"stockbuilt", 0}},
+                    QStringLiteral("%1 stock rows and %2 journal rows").arg(kBranches * kCodes).arg(kBranches * kCodes * kMovesPerRow)))
         return;
-    std::printf("Generating %d stock rows and %d journal rows ...\n", kBranches * kCodes, kBranches * kCodes * kMovesPerRow);
-    std::fflush(stdout);
-    for (const char* t : {"stock", "stockmove", "stockitem", "stockbuilt"})
-        c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
-    const int have = int(c.query(QStringLiteral("select count(*) as n from branch")).first().toInt(u"n"));
-    for (int b = have + 1; b <= kBranches; ++b)
-        c.exec(QStringLiteral("insert into branch (branchname, nextrec) values (?, 1)"), {QStringLiteral("Branch %1").arg(b, 2, 10, QLatin1Char('0'))});
+    bench::branches(c, kBranches);
     c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, minstock, minfloor, Creator) "
                           "select concat('CF', lpad(k.seq, 4, '0')), b.branchname, concat('Casket model ', k.seq), 1000, '180000', '4500', 1, 2, 'Bench' "
                           "from seq_1_to_%1 k cross join (select branchname from branch order by tranid limit %2) b")
@@ -65,27 +58,14 @@ void generate(db::Connection& c) {
 
 using bench::Action;
 
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 26, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate);
+    if (!stage.window) return 1;
+    MainWindow& w = *stage.window;
     StockMain& s = *w.get<StockMain>();
     auto pick = [](QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); };
     auto code = [](int n) { return QStringLiteral("CF%1").arg(1 + n % kCodes, 4, 10, QLatin1Char('0')); };
@@ -162,10 +142,6 @@ int main(int argc, char** argv) {
                   }};
     // Head office's list of every branch first: the statistics run over it.
     w.action(QStringLiteral("ShowAll1"))->trigger();
-    // HVX_BENCH_ONLY (a part of the names) narrows the run.
-    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&list, &filter, &stats, &in, &out, &transfer, &import})
-            if (only.empty() || a->name.find(only) != std::string::npos) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 26}.measureAll({&list, &filter, &stats, &in, &out, &transfer, &import}, stage);
     return 0;
 }

@@ -22,7 +22,7 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
-#include "core/Demo.h"
+#include "Generator.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Config.h"
@@ -38,8 +38,7 @@ constexpr int kBranches = 20, kCodes = 300, kRequests = 5000;
 
 // Kept between runs once it holds this scale.
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    bench::seeded(c);
     if (c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kBranches * kCodes &&
         c.query(QStringLiteral("select count(*) as n from stockman")).first().toInt(u"n") >= kRequests) {
         stock::stocktake::addCountMarkers(c);
@@ -79,28 +78,17 @@ void generate(db::Connection& c) {
 
 using bench::Action;
 
-void measure(const Action& a, bench::DelayProxy& proxy, db::Connection& admin, double rtt) {
-    bench::ActionBench{kDatabase, 30, false}.measure(a, proxy, admin, rtt);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
-    auto admin = bench::database(kDatabase, false);
-    generate(*admin);
-    admin->exec(QStringLiteral("set global log_output = 'NONE'"));
-    admin->exec(QStringLiteral("set global general_log = 1"));
-    const db::Settings server = bench::server();
-    bench::DelayProxy proxy(server.host.toStdString(), std::uint16_t(server.port));
-    const QString folder = bench::folder(kDatabase, proxy.port());
-    Config::write(folder, {{QStringLiteral("TransferRequestUsers"), QStringLiteral("Administrator")}});
-    sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
-    auto window = bench::loggedIn(folder, kDatabase);
-    if (!window) return 1;
-    MainWindow& w = *window;
+    bench::Stage stage = bench::stage(kDatabase, generate, [](const QString& folder) {
+        Config::write(folder, {{QStringLiteral("TransferRequestUsers"), QStringLiteral("Administrator")}});
+    });
+    if (!stage.window) return 1;
+    auto& admin = stage.admin;
+    MainWindow& w = *stage.window;
     StocktakePanel& take = *w.get<StocktakePanel>();
     StockTransPanel& trans = *w.get<StockTransPanel>();
     auto pick = [](QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); };
@@ -181,7 +169,6 @@ int main(int argc, char** argv) {
                         if (!trans.TransDetail->isHidden()) std::abort();
                     }};
     trans.StockTransfer1Click();
-    for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&open, &update, &branchList, &statusList, &create, &dispatch, &complete}) measure(*a, proxy, *admin, rtt);
+    bench::ActionBench{kDatabase, 30}.measureAll({&open, &update, &branchList, &statusList, &create, &dispatch, &complete}, stage);
     return 0;
 }

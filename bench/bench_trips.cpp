@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "core/Demo.h"
 #include "fleet/Registers.h"
+#include "Generator.h"
 #include "fleet/TripPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -30,14 +31,10 @@ const int kTrips = qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") > 0 ? qEnviro
 constexpr int kOpen = 300;   // open trips, on vehicles 1 to 300; the first 200 authorised
 
 void generate(db::Connection& c) {
-    demo::seedDemo(c);
-    c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    if (c.query(QStringLiteral("select count(*) as n from trip")).first().toInt(u"n") >= kTrips &&
-        c.query(QStringLiteral("select count(*) as n from vehicle")).first().toInt(u"n") == kVehicles)
+    bench::seeded(c);
+    if (bench::holds(c, {{"trip", kTrips}, {"vehicle", kVehicles}, {"vehhist", 0}, {"funeral", 0}, {"body", 0}, {"tombstone", 0}},
+                    QStringLiteral("%1 vehicles and %2 trips").arg(kVehicles).arg(kTrips)))
         return;
-    std::printf("Generating %d vehicles and %d trips ...\n", kVehicles, kTrips);
-    std::fflush(stdout);
-    for (const char* t : {"vehicle", "trip", "vehhist", "funeral", "body", "tombstone"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     c.exec(QStringLiteral("delete from users where Name like 'Bench Driver %'"));
     c.exec(QStringLiteral("insert into vehicle (regnr, branch, available, funeral, odometer) select concat('BV ', lpad(seq, 4, '0'), ' GP'), "
                           "elt(1 + seq mod 5, 'Borelo', 'Castry', 'Gorvik', 'Davelo', 'Head Office'), 'Y', 'Y', 500000 from seq_1_to_%1")
@@ -141,6 +138,6 @@ int main(int argc, char** argv) {
                        if (!t.Panel60->isHidden()) std::abort();
                    }};
     t.ripAuth1Click();
-    bench::ActionBench{kDatabase, 26, false}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close, &correct}, stage);
+    bench::ActionBench{kDatabase, 26}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close, &correct}, stage);
     return 0;
 }

@@ -33,6 +33,8 @@ HVX_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf poppler-utils libcu
 # A three-node Galera cluster for the cluster tests and the cluster bench.
 HVX_CLUSTER_PACKAGES=(galera-4 rsync)
 HVX_TEST_PACKAGES+=("${HVX_CLUSTER_PACKAGES[@]}")
+# The start-up bench: a real X display, and the X server's word on what was drawn.
+HVX_BENCH_PACKAGES=(xvfb libxcb-damage0-dev)
 
 # hvx_build DIR [cmake options...]
 hvx_build() {

@@ -1,5 +1,8 @@
 #include "payments/ImportPost.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include "payments/ReceiptRules.h"
 #include "shared/Session.h"
 
@@ -116,19 +119,62 @@ void namesOf(const std::vector<Line>& lines, QStringList* numbers, QStringList* 
 bool readsOrders(Kind k) { return k == Kind::DebitOrders || k == Kind::StopOrders; }
 bool readsExtra(Kind k) { return readsOrders(k) || k == Kind::DebitOrderRejections; }
 
-void readOrders(db::Connection& c, const QStringList& numbers, QHash<QString, db::Row>& into) {
-    eachSlice(c, QStringLiteral("select tranid, lidno, Rek_Naam, PayerName from tbldebitorder where lidno in (%IN%) order by tranid"),
-              numbers, [&](const db::Row& r) {
-                  const QString k = key(r.str(u"lidno"));
-                  if (!into.contains(k)) into.insert(k, r);
-              });
+// The additional policies' columns the lines use.
+const std::shared_ptr<const db::Columns>& extraColumns() {
+    static const std::shared_ptr<const db::Columns> columns = [] {
+        auto c = std::make_shared<db::Columns>();
+        c->names << QStringLiteral("mainpol");
+        for (int i = 1; i <= 10; ++i) c->names << QStringLiteral("secpol%1").arg(i) << QStringLiteral("secpol%1premie").arg(i);
+        for (int i = 0; i < c->names.size(); ++i) c->index.insert(c->names[i], i);
+        return c;
+    }();
+    return columns;
 }
 
-void readExtra(db::Connection& c, const QStringList& numbers, QHash<QString, db::Row>& into) {
-    eachSlice(c, QStringLiteral("select * from extrapol where mainpol in (%IN%) order by tranid"), numbers, [&](const db::Row& r) {
-        const QString k = key(r.str(u"mainpol"));
-        if (!into.contains(k)) into.insert(k, r);
-    });
+// The debit orders and the additional policies of the numbers, first of each
+// by number, in one statement a slice: `k` tells a row's kind ('o' or 'x');
+// an additional policy comes as its main policy (`lidno`) and its policies
+// and premiums as one JSON object (`x`).
+void readAside(db::Connection& c, const QStringList& numbers, bool orders, bool extra, QHash<QString, db::Row>& ordersInto,
+               QHash<QString, db::Row>& extraInto) {
+    if (!orders && !extra) return;
+    QString slots;
+    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", 'secpol%1', secpol%1, 'secpol%1premie', secpol%1premie").arg(i);
+    const std::shared_ptr<const db::Columns>& columns = extraColumns();
+    for (qsizetype from = 0; from < numbers.size(); from += kRowsPerStatement) {
+        const QStringList slice = numbers.mid(from, kRowsPerStatement);
+        const QString marks = placeholders(int(slice.size()));
+        QStringList parts;
+        db::Params p;
+        if (orders) {
+            parts << QStringLiteral("select 'o' as k, tranid, lidno, Rek_Naam, PayerName, null as x from tbldebitorder where lidno in (") + marks +
+                         QLatin1Char(')');
+            for (const QString& v : slice) p << v;
+        }
+        if (extra) {
+            parts << QStringLiteral("select 'x' as k, tranid, mainpol as lidno, null as Rek_Naam, null as PayerName, json_object('mainpol', mainpol") +
+                         slots + QStringLiteral(") as x from extrapol where mainpol in (") + marks + QLatin1Char(')');
+            for (const QString& v : slice) p << v;
+        }
+        for (const db::Row& r : c.query(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by k, tranid"), p)) {
+            const bool order = r.str(u"k") == QLatin1String("o");
+            QHash<QString, db::Row>& into = order ? ordersInto : extraInto;
+            const QString k = key(r.str(u"lidno"));
+            if (into.contains(k)) continue;
+            if (order) {
+                into.insert(k, r);
+                continue;
+            }
+            const QJsonObject o = QJsonDocument::fromJson(r.str(u"x").toUtf8()).object();
+            QVector<db::Value> values;
+            values.reserve(columns->names.size());
+            for (const QString& name : columns->names) {
+                const QJsonValue v = o.value(name);
+                values << (v.isString() ? db::Value(v.toString()) : db::Value());
+            }
+            into.insert(k, db::Row(columns, std::move(values)));
+        }
+    }
 }
 
 }  // namespace
@@ -139,12 +185,11 @@ Prefetched prefetch(db::Connection& c, Kind kind, const std::vector<Line>& lines
     Prefetched out;
     QStringList numbers, codes;
     namesOf(lines, &numbers, &codes);
-    if (readsOrders(kind)) readOrders(c, numbers, out.debitOrders);
-    if (readsExtra(kind)) readExtra(c, numbers, out.extra);
+    readAside(c, numbers, readsOrders(kind), readsExtra(kind), out.debitOrders, out.extra);
     return out;
 }
 
-void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given, bool posted) {
+void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given) {
     QStringList numbers, codes;
     namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
@@ -169,30 +214,28 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
         policies_.push_back(std::move(p));
         return raw;
     };
-    eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, numbers, keep);
-
     // The debit orders and additional policies, which the import does not
     // write, may have been read ahead on another connection.
-    if (readsOrders(kind_)) {
-        if (given) debitOrders_ = given->debitOrders;
-        else readOrders(c, numbers, debitOrders_);
+    if (given) {
+        if (readsOrders(kind_)) debitOrders_ = given->debitOrders;
+        if (readsExtra(kind_)) extra_ = given->extra;
+    } else {
+        readAside(c, numbers, readsOrders(kind_), readsExtra(kind_), debitOrders_, extra_);
     }
-    if (readsExtra(kind_)) {
-        if (given) extra_ = given->extra;
-        else readExtra(c, numbers, extra_);
-        QStringList slots;
+    // The policies with those their additional policies name, in one read.
+    QStringList policies = numbers;
+    if (readsExtra(kind_) && kind_ != Kind::DebitOrderRejections) {
         for (const QString& n : std::as_const(numbers)) {
             const db::Row* x = extraRow(n);
             if (!x) continue;
             for (int i = 1; i <= 7; ++i) {
                 const QString no = x->str(QStringLiteral("secpol%1").arg(i));
-                if (!no.isEmpty() && !byNumber_.contains(key(no))) slots << no;
+                if (!no.isEmpty()) policies << no;
             }
         }
-        slots.removeDuplicates();
-        if (kind_ != Kind::DebitOrderRejections)
-            eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, slots, keep);
+        policies.removeDuplicates();
     }
+    eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, policies, keep);
     if (!codes.isEmpty()) {
         codes.removeDuplicates();
         eachSlice(c,
@@ -201,51 +244,101 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
                                            "order by tranid for update"),
                   codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
-    if (posted) readPosted(c, lines);
 }
 
-// A locking read, so that it waits for another import's lines that are being
-// posted and sees them once committed. The lines this import posted in an
-// earlier run count however long ago.
-void Batch::readPosted(db::Connection& c, const std::vector<Line>& lines) {
+namespace {
+
+// JSON text of program values, written as it goes: lists, numbers, texts, null.
+class Json {
+public:
+    Json() { first_.push_back(true); }
+    Json& open() {
+        comma();
+        out_ += '[';
+        first_.push_back(true);
+        return *this;
+    }
+    Json& close() {
+        out_ += ']';
+        first_.pop_back();
+        return *this;
+    }
+    Json& null() {
+        comma();
+        out_ += "null";
+        return *this;
+    }
+    Json& operator<<(qlonglong n) {
+        comma();
+        out_ += QByteArray::number(n);
+        return *this;
+    }
+    Json& operator<<(int n) { return *this << qlonglong(n); }
+    Json& operator<<(const QString& s) {
+        comma();
+        out_ += '"';
+        for (const char ch : s.toUtf8()) {
+            if (ch == '"' || ch == '\\') out_ += '\\', out_ += ch;
+            else if (static_cast<unsigned char>(ch) < 0x20) out_ += "\\u00" + QByteArray::number(static_cast<unsigned char>(ch), 16).rightJustified(2, '0');
+            else out_ += ch;
+        }
+        out_ += '"';
+        return *this;
+    }
+    Json& operator<<(const QVariant& v) {
+        if (v.isNull() || !v.isValid()) return null();
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short:
+            return *this << v.toLongLong();
+        default: return *this << v.toString();
+        }
+    }
+    QString text() const { return QString::fromUtf8("[" + out_ + "]"); }
+    bool empty() const { return out_.isEmpty(); }
+
+private:
+    void comma() {
+        if (!first_.back()) out_ += ',';
+        first_.back() = false;
+    }
+    QByteArray out_;
+    std::vector<bool> first_;
+};
+
+// The procedures' own refusals, by their text.
+bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && e.message() == QLatin1String(text); }
+
+}  // namespace
+
+// The lines posted are read with a lock for sharing, so that the read waits
+// for another import's lines that are being posted and sees them once
+// committed. The lines this import posted in an earlier run count however
+// long ago.
+void Batch::claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved) {
     QList<QByteArray> keys;
     for (const Line& l : lines)
         if (!l.key.isEmpty()) keys << l.key;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    QHash<qlonglong, QList<QByteArray>> byImport;
-    for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
-        const QList<QByteArray> slice = keys.mid(from, kRowsPerStatement);
-        db::Params p;
-        for (const QByteArray& k : slice) p << k;
-        p << kRepeatDays << importId_;
-        // By the key's index whatever the table's statistics say: a scan would
-        // lock every line ever posted.
-        const db::Result r = c.query(QStringLiteral("select linekey, importid, lineno from payimportline force index (payimportline_key) "
-                                                    "where linekey in (") +
-                                         placeholders(int(slice.size())) +
-                                         QStringLiteral(") and (posted >= current_timestamp - interval ? day or importid = ?) "
-                                                        "lock in share mode"),
-                                     p);
-        for (const db::Row& row : r) {
-            const QByteArray k = row.bytes(u"linekey");
-            if (!posted_.contains(k)) {
-                posted_.insert(k, {int(row.toInt(u"lineno")), QString()});
-                byImport[row.toInt(u"importid")].append(k);
-            }
-        }
+    Json hex;
+    for (const QByteArray& k : std::as_const(keys)) hex << QString::fromLatin1(k.toHex());
+    db::Result r;
+    try {
+        r = c.query(QStringLiteral("call import_claim(?, ?, ?, ?, ?)"), {importId_, to, saved, hex.text(), kRepeatDays});
+    } catch (const db::Error& e) {
+        if (refusal(e, "hvx import busy")) throw Busy{};
+        throw;
     }
-    if (byImport.isEmpty()) return;
-    QStringList ids;
-    for (auto it = byImport.cbegin(); it != byImport.cend(); ++it) ids << QString::number(it.key());
-    eachSlice(c, QStringLiteral("select tranid, filename, started, `user` from payimport where tranid in (%IN%)"), ids, [&](const db::Row& r) {
-        const qlonglong id = r.toInt(u"tranid");
-        if (id == importId_) return;
-        const QString where = QStringLiteral("%1, imported on %2 by %3")
-                                  .arg(r.str(u"filename"), r.dateTime(u"started").toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm")),
-                                       r.str(u"user"));
-        for (const QByteArray& k : byImport.value(id)) posted_[k].where = where;
-    });
+    for (const db::Row& row : r) {
+        const QByteArray k = QByteArray::fromHex(row.str(u"linekey").toLatin1());
+        if (posted_.contains(k)) continue;
+        QString where;
+        if (!row.isNull(u"filename"))
+            where = QStringLiteral("%1, imported on %2 by %3")
+                        .arg(row.str(u"filename"), row.dateTime(u"started").toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm")),
+                             row.str(u"user"));
+        posted_.insert(k, {int(row.toInt(u"lineno")), where});
+    }
 }
 
 bool Batch::repeated(const Line& l) {
@@ -673,61 +766,39 @@ void Batch::staff(const Line& l) {
 }
 
 void Batch::write(db::Connection& c) {
-    // One statement sets every moved paid-until date, one every new premium:
-    // the policies' keys with their values go as one JSON list (program
-    // numbers and dates only), joined to the rows by key.
-    auto update = [&](const QString& column, const QString& set, const QByteArray& pairs) {
-        c.exec(QStringLiteral("update lededata l join json_table(?, '$[*]' columns (id bigint path '$[0]', ") + column +
-                   QStringLiteral(" path '$[1]')) j on j.id = l.tranid set ") + set,
-               {QString::fromLatin1("[" + pairs + "]")});
-    };
-    if (!moved_.isEmpty()) {
-        QByteArray pairs;
-        pairs.reserve(moved_.size() * 28);
-        for (auto it = moved_.cbegin(); it != moved_.cend(); ++it)
-            pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) +
-                     (it.value().isValid() ? ",\"" + it.value().toString(Qt::ISODate).toLatin1() + "\"]" : QByteArray(",null]"));
-        update(QStringLiteral("d date"), QStringLiteral("l.bettot = j.d"), pairs);
+    // Program numbers, dates and texts as JSON lists, every list one value.
+    Json moved, repriced, lines, receipts;
+    for (auto it = moved_.cbegin(); it != moved_.cend(); ++it) {
+        moved.open() << it.key();
+        if (it.value().isValid()) moved << it.value().toString(Qt::ISODate);
+        else moved.null();
+        moved.close();
     }
-    if (!repriced_.isEmpty()) {
-        QByteArray pairs;
-        for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it)
-            pairs += (pairs.isEmpty() ? "[" : ",[") + QByteArray::number(it.key()) + ',' + QByteArray::number(it.value()) + ']';
-        update(QStringLiteral("p int"), QStringLiteral("l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p"), pairs);
+    for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it) repriced.open() << it.key() << it.value(), repriced.close();
+    for (const Kept& k : kept_) lines.open() << QString::fromLatin1(k.key.toHex()) << k.line << k.member << k.amount, lines.close();
+    for (const receipts::ReceiptRow& r : rows_) {
+        receipts.open() << r.member;
+        // A number still to be taken is its offset from the first.
+        if (r.number.size() > 2 && r.number.front() == kMark && r.number.back() == kMark)
+            receipts.null() << QStringView(r.number).mid(1, r.number.size() - 2).toLongLong();
+        else
+            (receipts << r.number).null();
+        receipts << r.amount << r.description << r.method << r.premium << r.company << r.plan << r.insurer;
+        if (r.paidUntil.isValid()) receipts << db::sqlDate(r.paidUntil);
+        else receipts.null();
+        receipts << r.ii << r.payerName << r.payerRel << r.cardused;
+        receipts.close();
     }
-    // The lines and the receipts: statements for one row, sent with many
-    // rows' values at once.
-    for (size_t from = 0; from < kept_.size(); from += kRowsPerStatement) {
-        const size_t end = std::min(kept_.size(), from + kRowsPerStatement);
-        db::Rows v(5);
-        for (size_t i = from; i < end; ++i) v << QByteArrayView(kept_[i].key) << importId_ << kept_[i].line << kept_[i].member << kept_[i].amount;
-        c.execRows(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) values (?, ?, ?, ?, ?, current_timestamp)"),
-                   v);
+    db::Result first;
+    try {
+        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
+                         repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac});
+    } catch (const db::Error& e) {
+        if (refusal(e, "hvx import no counter")) throw NoCounter{};
+        throw;
     }
-    // The numbers last: the counter row stays locked for the receipt rows and the COMMIT only.
-    if (taken_ > 0) {
-        if (c.exec(QStringLiteral("update branch set nextrec = last_insert_id(coalesce(nextrec, 0)) + ? where branchname = ?"),
-                   {taken_, counterBranch(kind_, s_)}) == 0)
-            throw NoCounter{};
-        numbered(qlonglong(c.lastInsertId()));
-    }
-    for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
-        const size_t end = std::min(rows_.size(), from + kRowsPerStatement);
-        db::Rows v(16);
-        for (size_t i = from; i < end; ++i) {
-            const receipts::ReceiptRow& r = rows_[i];
-            v << r.member << r.number << r.amount << r.description << r.method << s_.UserName << r.premium << r.company << r.plan
-              << r.insurer;
-            if (r.paidUntil.isValid()) v << db::sqlDate(r.paidUntil);
-            else v.null();
-            v << r.ii << s_.mymac << r.payerName << r.payerRel << r.cardused;
-        }
-        // As receipts::insertRows writes them.
-        c.execRows(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, "
-                                  "OrgID, GroupID, InsurerContr, Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused) "
-                                  "values (?, ?, current_timestamp, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?, ?)"),
-                   v);
-    }
+    if (taken_ > 0) numbered(first.empty() ? 0 : first.first().toInt(u"first"));
 }
 
 }  // namespace imports::detail

@@ -38,6 +38,7 @@ QString counterBranch(Kind k, const Session& s);
 constexpr int kRepeatDays = 20;
 
 struct NoCounter {};
+struct Busy {};   // another run of the import is ahead of this one
 
 // What a group's lines need that the import does not write (debit orders,
 // additional policies), read ahead on a connection of its own.
@@ -52,18 +53,21 @@ class Batch {
 public:
     // `importId`: the import's payimport row, under which its lines are kept.
     Batch(Kind kind, const Session& s, qlonglong importId) : kind_(kind), s_(s), importId_(importId) {}
+    // Marks the file's lines up to `to` as dealt with, where `saved` were
+    // (throws Busy when another run is ahead), and reads the lines already
+    // posted with the same payments, in one round trip.
+    void claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved);
     // Reads what the lines need: their policies (locked), debit orders,
-    // additional policies, group members, and the lines already posted with
-    // the same payments. `given`: the debit orders and additional policies
-    // read ahead (for these lines or more), else they are read here.
-    // `posted`: false leaves the lines already posted to readPosted.
-    void read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given = nullptr, bool posted = true);
-    void readPosted(db::Connection& c, const std::vector<Line>& lines);
+    // additional policies and group members. `given`: the debit orders and
+    // additional policies read ahead (for these lines or more), else they
+    // are read here.
+    void read(db::Connection& c, const std::vector<Line>& lines, const Prefetched* given = nullptr);
     // Posts one line in memory: its verdict lines, its count, its rows.
     void post(const Line& l);
     // Writes the paid-until dates, the lines posted, then takes the receipt
-    // numbers and writes the receipt rows. Throws NoCounter when the branch
-    // has no counter row any more (nothing of the group is to stand).
+    // numbers and writes the receipt rows, in one round trip. Throws
+    // NoCounter when the branch has no counter row any more (nothing of the
+    // group is to stand).
     void write(db::Connection& c);
     // The lines are posted as the branch has no receipt numbers.
     void withoutNumbers() { noNumbers_ = true; }

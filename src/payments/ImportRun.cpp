@@ -120,7 +120,7 @@ QString contentHash(Kind kind, const QStringList& lines) {
 // committed what was sent last.
 bool connectionLost(const db::Error& e) { return (e.code() >= 2000 && e.code() < 3000) || e.code() == 1927 || e.code() == 1053; }
 
-struct Busy {};   // another workstation is importing the same file
+using detail::Busy;   // another workstation is importing the same file
 
 class ResultFile {
 public:
@@ -284,7 +284,7 @@ Outcome Run::go(const QString& path) {
             if (!pipes[slot]) pipes[slot] = db::Connection::open(c_.settings());
             auto tx = std::make_unique<db::Transaction>(*pipes[slot]);
             auto batch = std::make_unique<detail::Batch>(kind_, s_, id_);
-            batch->read(*pipes[slot], g.lines, nullptr, false);
+            batch->read(*pipes[slot], g.lines);
             g.on = pipes[slot].get();
             g.tx = std::move(tx);
             g.batch = std::move(batch);
@@ -453,8 +453,8 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
         std::optional<detail::Batch> planned;
         try {
             db::inTransaction(c_, [&] {
-                claim(c_, to);
                 planned.emplace(kind_, s_, id_);
+                planned->claim(c_, lines, to, saved_);
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
@@ -509,8 +509,7 @@ Run::Ahead Run::postAhead(Group& g) {
     db::Connection& x = *g.on;
     detail::Batch& b = *g.batch;
     try {
-        claim(x, g.to);
-        b.readPosted(x, g.lines);
+        b.claim(x, g.lines, g.to, saved_);
         for (const Line& l : g.lines) b.post(l);
         b.write(x);
         g.tx->commit();

@@ -281,3 +281,71 @@ BEGIN
     END IF;
   END IF;
 END;
+
+-- A payment import's group of lines, first step, inside the group's
+-- transaction: the lines up to p_to are marked dealt with where p_saved
+-- were (another run ahead of this one makes it fail with "hvx import
+-- busy"), then the lines posted already with the same payments (p_keys: a
+-- JSON array of the keys in hexadecimal) are read, locked for sharing so
+-- that another import's lines being posted are waited for, key by key
+-- through the key's index whatever the table's statistics say (a scan would
+-- lock every line ever posted): those of the last p_days days or of this
+-- import, with the earlier import each came from.
+CREATE PROCEDURE import_claim(IN p_import BIGINT, IN p_to INT, IN p_saved INT, IN p_keys LONGTEXT, IN p_days INT)
+BEGIN
+  UPDATE payimport SET linesdone = p_to, beat = current_timestamp WHERE tranid = p_import AND linesdone = p_saved;
+  IF ROW_COUNT() <> 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx import busy';
+  END IF;
+  SELECT STRAIGHT_JOIN HEX(p.linekey) AS linekey, p.importid, p.lineno, i.filename, i.started, i.`user`
+    FROM JSON_TABLE(p_keys, '$[*]' COLUMNS (k VARCHAR(64) PATH '$')) j
+    JOIN payimportline p FORCE INDEX (payimportline_key) ON p.linekey = UNHEX(j.k)
+    LEFT JOIN payimport i ON i.tranid = p.importid AND p.importid <> p_import
+    WHERE p.posted >= current_timestamp - INTERVAL p_days DAY OR p.importid = p_import
+    LOCK IN SHARE MODE;
+END;
+
+-- A payment import's group of lines, last step, inside the group's
+-- transaction: the moved paid-until dates (p_moved: [[tranid, date or
+-- null], ...]), the new premiums of pensioners (p_repriced: [[tranid,
+-- premium], ...]), the lines posted (p_lines: [[key in hexadecimal, line,
+-- member, amount], ...]), then p_taken receipt numbers from p_branch's
+-- counter (none left there: "hvx import no counter") and the receipt rows
+-- (p_receipts: [[member, number, offset, amount, description, method,
+-- premium, company, plan, insurer, paid-until, ii, payer, relation, card],
+-- ...], a row with an offset numbered the first number taken plus it). The
+-- counter row is held only for the receipt rows and the COMMIT. The answer
+-- is the first number taken.
+CREATE PROCEDURE import_write(IN p_import BIGINT, IN p_branch VARCHAR(60), IN p_taken BIGINT, IN p_moved LONGTEXT, IN p_repriced LONGTEXT,
+    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT)
+BEGIN
+  DECLARE v_first BIGINT DEFAULT NULL;
+  IF p_moved IS NOT NULL THEN
+    UPDATE lededata l JOIN JSON_TABLE(p_moved, '$[*]' COLUMNS (id BIGINT PATH '$[0]', d DATE PATH '$[1]')) j ON j.id = l.tranid
+      SET l.bettot = j.d;
+  END IF;
+  IF p_repriced IS NOT NULL THEN
+    UPDATE lededata l JOIN JSON_TABLE(p_repriced, '$[*]' COLUMNS (id BIGINT PATH '$[0]', p INT PATH '$[1]')) j ON j.id = l.tranid
+      SET l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p;
+  END IF;
+  INSERT INTO payimportline (linekey, importid, lineno, lidno, amount, posted)
+    SELECT UNHEX(j.k), p_import, j.n, j.m, j.a, current_timestamp
+    FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (i FOR ORDINALITY, k VARCHAR(64) PATH '$[0]', n INT PATH '$[1]', m TEXT PATH '$[2]',
+      a TEXT PATH '$[3]')) j ORDER BY j.i;
+  IF p_taken > 0 THEN
+    UPDATE branch SET nextrec = LAST_INSERT_ID(COALESCE(nextrec, 0)) + p_taken WHERE branchname = p_branch;
+    IF ROW_COUNT() = 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx import no counter';
+    END IF;
+    SET v_first = LAST_INSERT_ID();
+  END IF;
+  INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, InsurerContr,
+      Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused)
+    SELECT j.member, IF(j.o IS NULL, j.nr, v_first + j.o), current_timestamp, j.amount, j.descr, j.method, 0, p_user, j.premium,
+      j.company, j.plan, j.insurer, j.until, j.ii, p_mac, current_timestamp, j.payer, j.rel, j.card
+    FROM JSON_TABLE(p_receipts, '$[*]' COLUMNS (i FOR ORDINALITY, member TEXT PATH '$[0]', nr TEXT PATH '$[1]', o BIGINT PATH '$[2]',
+      amount TEXT PATH '$[3]', descr TEXT PATH '$[4]', method TEXT PATH '$[5]', premium TEXT PATH '$[6]', company TEXT PATH '$[7]',
+      plan TEXT PATH '$[8]', insurer TEXT PATH '$[9]', until TEXT PATH '$[10]', ii TEXT PATH '$[11]', payer TEXT PATH '$[12]',
+      rel TEXT PATH '$[13]', card TEXT PATH '$[14]')) j ORDER BY j.i;
+  SELECT v_first AS first;
+END;

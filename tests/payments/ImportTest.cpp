@@ -202,6 +202,48 @@ TEST_P(ImportTest, DebitOrdersPaidUnpaidUnknownAndMalformedLines) {
     EXPECT_EQ(trace[1], QStringLiteral("\"1002\" , \"150\" , \"B SMITH\" , \"UNPAID\" , \"Insufficient funds\""));
 }
 
+// The bank's texts reach the receipt rows as they stand, whatever their
+// characters: quotes, a backslash, a tab, an accented letter.
+TEST_P(ImportTest, AReturnedDebitsReasonIsRecordedAsItStands) {
+    policy({QStringLiteral("00001002"), 150, QStringLiteral("2024/3/15")});
+    debitOrder(QStringLiteral("00001002"), QStringLiteral("B SMITH"));
+    const QString reason = QStringLiteral("Refus\u00e9 \"stop\" \\ by\tpayer");
+    const Outcome o = run(Kind::DebitOrders, file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                                                   debitLine(QStringLiteral("00001002"), QStringLiteral("B SMITH"), QStringLiteral("15000"),
+                                                             QStringLiteral("UNPAID"), QStringLiteral(" ") + reason)}));
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(receipts(), QStringList({QStringLiteral("00001002 | 00000 | 0 | UnPaid : ") + reason + QStringLiteral(" | 3 | 150 | 1 | 1 | 0 | 2024-03-15")}));
+}
+
+// The lines posted already are looked up key by key: a group locks no line
+// of another import that its own payments do not repeat.
+TEST_P(ImportTest, AGroupLocksOnlyTheEarlierLinesItsPaymentsRepeat) {
+    const QString path = file(paidDebits(2));
+    db().exec(QStringLiteral("insert into payimportline (linekey, importid, lineno, lidno, amount, posted) "
+                             "select unhex(md5(seq)), 999, seq, '00009999', '1', now() - interval 1 day from seq_1_to_3"));
+    const qlonglong earlier = count(QStringLiteral("select tranid from payimportline where importid = 999 and lineno = 2"));
+    auto other = newConnection();
+    other->exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    int checks = 0;
+    QString refused;
+    db().faults = [&](bool after, const QString& sql) {
+        if (!after || !sql.contains(QLatin1String("import_claim"))) return false;
+        ++checks;
+        try {
+            db::Transaction tx(*other);
+            other->exec(QStringLiteral("update payimportline set amount = '2' where tranid = ?"), {earlier});
+        } catch (const db::Error& e) {
+            refused = e.message();
+        }
+        return false;
+    };
+    const Outcome o = run(Kind::DebitOrders, path);
+    db().faults = nullptr;
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_GT(checks, 0);
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+}
+
 TEST_P(ImportTest, DebitOrdersForMainPoliciesWithAdditionalPoliciesAndForGroups) {
     policy({QStringLiteral("00002000"), 100, QStringLiteral("2024/3/31")});
     policy({QStringLiteral("00002001"), 50, QStringLiteral("2024/3/10"), 3, 2, 2, 5});

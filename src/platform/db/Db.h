@@ -110,7 +110,7 @@ struct Settings {
     QString user = QStringLiteral("root");
     QString password;
     unsigned port = 84;
-    bool compress = true;
+    bool compress = false;   // as the program connects unless hvx.conf says DbCompress=Y
     unsigned connectTimeoutSeconds = 10;
     // Runs of a transaction that meets deadlocks or lock-wait timeouts, and the
     // longest random pause before the next run.
