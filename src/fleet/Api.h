@@ -11,7 +11,4 @@ public:
     virtual QStringList registrations(db::Connection& c) = 0;
     // Opens the vehicle register as Funerals > Vehicles does.
     virtual void openRegister() = 0;
-    // The claim screen's "Trip": the repatriation transport of this claim
-    // (its tranid), opened over the vehicle register, or a new one for it.
-    virtual void repatTrip(qlonglong claim) = 0;
 };

@@ -9,13 +9,14 @@
 #include "fleet/TripInstall.h"
 #include "fleet/Registers.h"
 #include "fleet/VehiclePanel.h"
+#include "funerals/Api.h"
 #include "shell/Shell.h"
 
 namespace fleet {
 
 namespace {
 
-class Api final : public FleetApi {
+class Api final : public FleetApi, public RepatTripApi {
 public:
     explicit Api(VehiclePan* p) : p_(p) {}
     QStringList registrations(db::Connection& c) override {
@@ -58,11 +59,12 @@ void addGates(Shell& w) {
 
 void install(Shell& w) {
     // Built when first opened, so the login does not wait for the register.
-    w.later<VehiclePan, FleetApi>([&w] {
+    w.later<VehiclePan, FleetApi, RepatTripApi>([&w] {
         auto* p = new VehiclePan(w);
         w.provide(p);
         auto* api = new Api(p);
         w.provide<FleetApi>(api);
+        w.provide<RepatTripApi>(api);
         QObject::connect(p, &QObject::destroyed, [api] { delete api; });
         // The branch move offers the branches of the branch table.
         w.targets.branchLists.push_back({p->ComboBox121, {}});

@@ -30,6 +30,17 @@ struct VehicleBooking {
     QDateTime start, end, booked;
 };
 
+// What the repatriation claim asks of the fleet: its "Trip" button opens the
+// claim's transport trip. The fleet provides it (the fleet reads the funeral
+// side, so the funeral side does not include the fleet's headers).
+class RepatTripApi {
+public:
+    virtual ~RepatTripApi() = default;
+    // The repatriation transport of this claim (its tranid), opened over the
+    // vehicle register, or a new one for it.
+    virtual void repatTrip(qlonglong claim) = 0;
+};
+
 class FuneralsApi {
 public:
     virtual ~FuneralsApi() = default;

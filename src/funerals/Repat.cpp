@@ -1,4 +1,5 @@
 #include "funerals/Repat.h"
+#include "funerals/Api.h"
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
@@ -8,7 +9,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "fleet/Api.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -100,7 +100,7 @@ RepatClaimPan::RepatClaimPan(Shell& shell) : QFrame(shell.client), w(shell) {
     };
     connect(CheckBox11, &QCheckBox::clicked, this, run("CheckBox11Click", &RepatClaimPan::CheckBox11Click));
     ui::onClick(Button57, run("Button57Click", &RepatClaimPan::Button57Click));
-    ui::onClick(Button55, [this] { w.guard("Button55Click", [this] { if (FleetApi* f = w.get<FleetApi>()) f->repatTrip(CurrRepat); }); });
+    ui::onClick(Button55, [this] { w.guard("Button55Click", [this] { if (RepatTripApi* f = w.get<RepatTripApi>()) f->repatTrip(CurrRepat); }); });
     ui::onClick(SaveRepat, run("SaveRepatClick", &RepatClaimPan::SaveRepatClick));
     ui::onClick(CanRepatClaim, run("CanRepatClaimClick", &RepatClaimPan::CanRepatClaimClick));
     hide();

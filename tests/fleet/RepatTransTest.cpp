@@ -4,8 +4,8 @@
 #include <QtWidgets/QRadioButton>
 
 #include "FleetFixture.h"
-#include "fleet/Api.h"
 #include "fleet/RepatTrans.h"
+#include "funerals/Api.h"
 #include "platform/print/Recording.h"
 #include "platform/print/Printers.h"
 
@@ -45,7 +45,7 @@ protected:
 TEST_F(RepatTransTest, OneTripAClaimSavedLoadedAndUpdatedByItsKey) {
     const qlonglong claim = givenClaim();
     plan();
-    win->get<FleetApi>()->repatTrip(claim);
+    win->get<RepatTripApi>()->repatTrip(claim);
     EXPECT_FALSE(r->isHidden());
     EXPECT_EQ(r->Edit123->text(), QString::number(claim));
     EXPECT_EQ(r->ComboBox19->currentIndex(), -1);
@@ -61,7 +61,7 @@ TEST_F(RepatTransTest, OneTripAClaimSavedLoadedAndUpdatedByItsKey) {
               QString::number(claim) + QStringLiteral("|HVX 505 GP|Waiting|10:30:00"));
 
     // Opened again from the claim: its status and time come back, and the total.
-    win->get<FleetApi>()->repatTrip(claim);
+    win->get<RepatTripApi>()->repatTrip(claim);
     EXPECT_FALSE(r->NewTrip);
     EXPECT_FALSE(r->Button58->isHidden());
     EXPECT_FALSE(r->Button59->isHidden());
@@ -129,11 +129,11 @@ TEST_F(RepatTransTest, TheStatusListShowsEveryTripOfTheStatus) {
 TEST_F(RepatTransTest, TheScheduleAndTheLetter) {
     const qlonglong claim = givenClaim(QStringLiteral("M"));
     plan();
-    win->get<FleetApi>()->repatTrip(claim);
+    win->get<RepatTripApi>()->repatTrip(claim);
     r->Edit129->setText(QStringLiteral("Borelo Driver 2"));
     r->km[0]->setText(QStringLiteral("61000"));
     r->OkTransportClick();
-    win->get<FleetApi>()->repatTrip(claim);
+    win->get<RepatTripApi>()->repatTrip(claim);
     print::Recorder rec;
     r->Button58Click();
     r->Button59Click();
