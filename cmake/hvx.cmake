@@ -1,3 +1,21 @@
+# The precompiled header (Qt and the standard library), built once by a target
+# of its own and reused by every library and program: one costs about twenty
+# CPU-seconds, and each library used to build its own.
+# It is built with Qt's headers but without the QT_<MODULE>_LIB macros that
+# linking a Qt module defines: a header built without them serves a target
+# that defines them (Qt's headers never ask), not the other way round.
+add_library(hvx_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(hvx_pch PRIVATE Qt6::Core)
+target_include_directories(hvx_pch SYSTEM PRIVATE
+  $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+target_precompile_headers(hvx_pch PRIVATE ${PROJECT_SOURCE_DIR}/src/pch.h)
+
+# hvx_use_pch(target): compiles target's sources against the one precompiled header.
+function(hvx_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM hvx_pch)
+endfunction()
+
 # One static library per folder; all share the precompiled header, and each is
 # built as a few unity sources, so the build grows slower than the code.
 function(hvx_library name)
@@ -5,7 +23,7 @@ function(hvx_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch.h)
+  hvx_use_pch(${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 

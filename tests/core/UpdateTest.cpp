@@ -19,7 +19,7 @@ using namespace testing_hvx;
 
 namespace {
 
-const QString kCaption = QStringLiteral("HVX - INTRANET   Ver : 1.6.0.2        11-22-33-44-55-66");
+const QString kMacCaption = QStringLiteral("HVX - INTRANET   Ver : 1.6.0.2        11-22-33-44-55-66");
 const QString kNoUpdates = QStringLiteral("No updates are available.");
 
 QByteArray readAll(const QString& path) {
@@ -54,7 +54,7 @@ TEST(UpdateRules, VersionsCompareByTheirPartsAsNumbers) {
         EXPECT_EQ((back > 0) - (back < 0), -c.sign);
     }
     // the workstation identifier behind the caption's version does not count
-    EXPECT_EQ(update::compareVersions(update::runningVersion(kCaption), QStringLiteral("1.6.0.2")), 0);
+    EXPECT_EQ(update::compareVersions(update::runningVersion(kMacCaption), QStringLiteral("1.6.0.2")), 0);
 }
 
 TEST(UpdateRules, SystemFilesMustBePlainNamesOfTheProgramFolder) {

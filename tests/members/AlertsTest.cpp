@@ -6,7 +6,7 @@
 namespace testing_hvx {
 namespace {
 
-const QString kMember = QStringLiteral("00001234");
+const QString kAlertMember = QStringLiteral("00001234");
 
 class AlertsTest : public TabsTest {
 protected:
@@ -39,32 +39,32 @@ TEST_F(AlertsTest, SwitchingAnAlertOnStampsItsDateAndLeavesTheOthers) {
     db().exec(QStringLiteral("update lededata set aldate1 = '2015/2/3 10:00:00' where tranid = ?"), {id});
 
     QString saved;
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("YNNNNNYNN")), &saved), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YNNNNNYNN")), &saved), alerts::Result::Saved);
     EXPECT_EQ(saved, "YNNNNNYNN");
     const db::Row r = row(id);
     EXPECT_EQ(r.str(u"newprelidno"), "YNNNNNYNN");
     EXPECT_EQ(r.dateTime(u"aldate1"), QDateTime(QDate(2015, 2, 3), QTime(10, 0)));
     EXPECT_TRUE(stampedNow(id, 7));
     for (int n = 2; n <= 6; ++n) EXPECT_TRUE(r.isNull(QStringLiteral("aldate%1").arg(n))) << n;
-    EXPECT_EQ(auditsOf(kMember), QStringList{QStringLiteral("Alerts Updated : YNNNNNYNN")});
+    EXPECT_EQ(auditsOf(kAlertMember), QStringList{QStringLiteral("Alerts Updated : YNNNNNYNN")});
 }
 
 TEST_F(AlertsTest, SwitchingAnAlertOffWritesTheOffDateOnce) {
     Policy p;
     p.flags = QStringLiteral("YNNNNNNYN");
     const QString id = givenPolicy(p);
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
     EXPECT_EQ(row(id).dateTime(u"aldate1"), QDateTime(QDate(1960, 1, 1), QTime(0, 0)));
     // A second save with the alert still off does not write its date again.
     db().exec(QStringLiteral("update lededata set aldate1 = '1970/1/1' where tranid = ?"), {id});
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
     EXPECT_EQ(row(id).date(u"aldate1"), QDate(1970, 1, 1));
     // Saving with an alert still on keeps its first stamp.
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
     db().exec(QStringLiteral("update lededata set aldate2 = '2020/1/1' where tranid = ?"), {id});
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
     EXPECT_EQ(row(id).date(u"aldate2"), QDate(2020, 1, 1));
-    EXPECT_EQ(auditsOf(kMember).size(), 4);
+    EXPECT_EQ(auditsOf(kAlertMember).size(), 4);
 }
 
 TEST_F(AlertsTest, WithoutOtherAlertsOnlyTheirOwnFlagsChange) {
@@ -72,30 +72,30 @@ TEST_F(AlertsTest, WithoutOtherAlertsOnlyTheirOwnFlagsChange) {
     p.flags = QStringLiteral("NNNNYNNNN");
     const QString id = givenPolicy(p);
     refuse(126);
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("YYYYNYYYY"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YYYYNYYYY"))), alerts::Result::Saved);
     const db::Row r = row(id);
     EXPECT_EQ(r.str(u"newprelidno"), "YYYNYNNYY");
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(stampedNow(id, n)) << n;
     for (int n = 4; n <= 7; ++n) EXPECT_TRUE(r.isNull(QStringLiteral("aldate%1").arg(n))) << n;
 
     refuse(10);
-    EXPECT_EQ(alerts::save(db(), s, id, kMember, states(QString())), alerts::Result::NotAllowed);
-    EXPECT_EQ(alerts::save(db(), Session{}, QStringLiteral("999"), kMember, states(QString())), alerts::Result::NotAllowed);
+    EXPECT_EQ(alerts::save(db(), s, id, kAlertMember, states(QString())), alerts::Result::NotAllowed);
+    EXPECT_EQ(alerts::save(db(), Session{}, QStringLiteral("999"), kAlertMember, states(QString())), alerts::Result::NotAllowed);
     s.SecureString[10] = QLatin1Char('1');
-    EXPECT_EQ(alerts::save(db(), s, QStringLiteral("999"), kMember, states(QString())), alerts::Result::NoMember);
+    EXPECT_EQ(alerts::save(db(), s, QStringLiteral("999"), kAlertMember, states(QString())), alerts::Result::NoMember);
     EXPECT_EQ(row(id).str(u"newprelidno"), "YYYNYNNYY");
 }
 
 TEST_F(AlertsTest, HistoryShowsSevenFlagsOfEachChangeOfTheMember) {
     Policy p;
     const QString id = givenPolicy(p);
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("YNNNNNNNN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YNNNNNNNN"))), alerts::Result::Saved);
     // A change of the eighth and ninth flags still shows its first seven.
-    ASSERT_EQ(alerts::save(db(), s, id, kMember, states(QStringLiteral("YNNNNNNYY"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YNNNNNNYY"))), alerts::Result::Saved);
     db().exec(QStringLiteral("insert into accesslog (`User`, `Date`, Member, Description) values "
                              "('X', '2016/1/8', ?, 'Account details updated.'), ('X', '2016/1/8', '00005678', 'Alerts Updated : YYYYYYYYY')"),
-              {kMember});
-    const auto h = alerts::history(db(), kMember);
+              {kAlertMember});
+    const auto h = alerts::history(db(), kAlertMember);
     ASSERT_EQ(h.size(), 2u);
     EXPECT_EQ(h[0].user, "Jane Dlamini");
     EXPECT_EQ(h[0].alerts, "YNNNNNN");
@@ -104,21 +104,21 @@ TEST_F(AlertsTest, HistoryShowsSevenFlagsOfEachChangeOfTheMember) {
 }
 
 TEST_F(AlertsTest, CommentsNeedMoreThanThreeCharactersAndShowTheLastThree) {
-    EXPECT_EQ(alerts::addComment(db(), s, kMember, QStringLiteral("Read Notes"), QStringLiteral("abc")), alerts::Result::TooShort);
-    EXPECT_EQ(alerts::addComment(db(), s, kMember, QStringLiteral("No such key"), QStringLiteral("abcd")), alerts::Result::NoMember);
+    EXPECT_EQ(alerts::addComment(db(), s, kAlertMember, QStringLiteral("Read Notes"), QStringLiteral("abc")), alerts::Result::TooShort);
+    EXPECT_EQ(alerts::addComment(db(), s, kAlertMember, QStringLiteral("No such key"), QStringLiteral("abcd")), alerts::Result::NoMember);
     EXPECT_EQ(count(QStringLiteral("select count(*) from alert")), 0);
     for (const char* c : {"first", "second", "third", "fourth"})
-        ASSERT_EQ(alerts::addComment(db(), s, kMember, QStringLiteral("Dependent allmost 21"), QString::fromLatin1(c)),
+        ASSERT_EQ(alerts::addComment(db(), s, kAlertMember, QStringLiteral("Dependent allmost 21"), QString::fromLatin1(c)),
                   alerts::Result::Saved);
-    ASSERT_EQ(alerts::addComment(db(), s, kMember, QStringLiteral("Read Notes"), QStringLiteral("abcd")), alerts::Result::Saved);
+    ASSERT_EQ(alerts::addComment(db(), s, kAlertMember, QStringLiteral("Read Notes"), QStringLiteral("abcd")), alerts::Result::Saved);
     // The same second for all: the order of entry decides.
     db().exec(QStringLiteral("update alert set whena = '2016/1/8 09:05:00'"));
 
-    const auto last = alerts::lastComments(db(), kMember, QStringLiteral("Dependent allmost 21"));
+    const auto last = alerts::lastComments(db(), kAlertMember, QStringLiteral("Dependent allmost 21"));
     EXPECT_EQ(last, (std::vector<QString>{QStringLiteral("08/Jan/2016 - Jane Dlamini - fourth"),
                                           QStringLiteral("08/Jan/2016 - Jane Dlamini - third"),
                                           QStringLiteral("08/Jan/2016 - Jane Dlamini - second")}));
-    const auto all = alerts::allComments(db(), kMember);
+    const auto all = alerts::allComments(db(), kAlertMember);
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[0].user, "Jane Dlamini");
     EXPECT_EQ(all[0].when, "2016/1/8  9:5");

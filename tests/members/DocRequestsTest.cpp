@@ -2,7 +2,6 @@
 #include "members/DocRequests.h"
 
 using namespace testing_hvx;
-using docrequests::Refusal;
 
 namespace {
 
@@ -16,7 +15,7 @@ protected:
 TEST_F(DocRequestsTest, ARequestWritesTheRequestAndItsNumberedFeeReceipt) {
     const auto first = docrequests::take(db(), s, QStringLiteral("00001234"));
     const auto second = docrequests::take(db(), s, QStringLiteral("00005678"));
-    ASSERT_EQ(first.refused, Refusal::None);
+    ASSERT_EQ(first.refused, docrequests::Refusal::None);
     EXPECT_EQ(first.number, QStringLiteral("1"));
     EXPECT_EQ(second.number, QStringLiteral("2"));
     EXPECT_EQ(otherrec(QStringLiteral("Borelo")), QStringLiteral("3"));
@@ -44,11 +43,11 @@ TEST_F(DocRequestsTest, RefusedWithoutTheReceiptRightOrABranchRow) {
     noRight.SecureString[7] = QLatin1Char('0');
     Session nowhere = s;
     nowhere.UserBranch = QStringLiteral("Nowhere");
-    EXPECT_EQ(docrequests::take(db(), noRight, QStringLiteral("00001234")).refused, Refusal::NoRight);
-    EXPECT_EQ(docrequests::take(db(), nowhere, QStringLiteral("00001234")).refused, Refusal::NoCounter);
+    EXPECT_EQ(docrequests::take(db(), noRight, QStringLiteral("00001234")).refused, docrequests::Refusal::NoRight);
+    EXPECT_EQ(docrequests::take(db(), nowhere, QStringLiteral("00001234")).refused, docrequests::Refusal::NoCounter);
     EXPECT_EQ(count(QStringLiteral("select count(*) from docrequest")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from otherkwit")), 0);
-    EXPECT_EQ(docrequests::refusalText(Refusal::NoCounter, QStringLiteral("Nowhere")),
+    EXPECT_EQ(docrequests::refusalText(docrequests::Refusal::NoCounter, QStringLiteral("Nowhere")),
               QStringLiteral("Branch Nowhere has no receipt numbers for other receipts. The document request was not taken."));
 }
 

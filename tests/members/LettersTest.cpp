@@ -16,7 +16,7 @@ using print::Call;
 
 namespace {
 
-const QDate kToday(2016, 3, 5);
+const QDate kLetterDate(2016, 3, 5);
 
 printout::Record member() {
     printout::Record r;
@@ -68,7 +68,7 @@ TEST(Letters, TheWelcomeLetterOnPaper) {
     conf.set(QStringLiteral("LetterheadSlogan"), QStringLiteral("With you when it matters"));
     const letters::Letterhead head = letters::letterhead(conf);
     print::RecordingCanvas c;
-    letters::welcome(c, member(), head, logo(), kToday);
+    letters::welcome(c, member(), head, logo(), kLetterDate);
     const print::Recording& r = c.recording();
 
     const auto img = r.of(Call::Op::Image);
@@ -102,7 +102,7 @@ TEST(Letters, TheWelcomeLetterOnPaper) {
 }
 
 TEST(Letters, TheWelcomePdfReadsBack) {
-    const QDateTime now(kToday, QTime(11, 4, 9));
+    const QDateTime now(kLetterDate, QTime(11, 4, 9));
     const QByteArray bytes = letters::welcomePdf(member(), letters::letterhead(Config()), logo(), now);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("welc11409.pdf"));
@@ -126,7 +126,7 @@ TEST(Letters, TheWelcomePdfReadsBack) {
 TEST(Letters, AnAmendmentLetterWithoutDependants) {
     print::RecordingCanvas c;
     letters::amendment(c, letters::Amendment::Group, member(), {}, letters::letterhead(Config()), logo(), QStringLiteral("Change of address"),
-                       QStringLiteral("012 345 6789"), kToday);
+                       QStringLiteral("012 345 6789"), kLetterDate);
     const print::Recording& r = c.recording();
     EXPECT_EQ(at(r, 150, 2400).text, QStringLiteral(" REF: Policy No: 00001278 - AMENDMENT: Change of address"));
     EXPECT_TRUE(at(r, 150, 2400).font.bold);
@@ -158,7 +158,7 @@ TEST(Letters, AVeltoAmendmentWithThreeDependantsOnDebitOrder) {
         {QStringLiteral("Joe"), QStringLiteral("Dube"), {}, QStringLiteral("0"), QStringLiteral("CANCELLED"), {}, {}},
     };
     print::RecordingCanvas c;
-    letters::amendment(c, letters::Amendment::Velto, m, deps, letters::letterhead(Config()), logo(), QStringLiteral("New bank"), QString(), kToday);
+    letters::amendment(c, letters::Amendment::Velto, m, deps, letters::letterhead(Config()), logo(), QStringLiteral("New bank"), QString(), kLetterDate);
     const print::Recording& r = c.recording();
     EXPECT_EQ(at(r, 2020, 100).text, QStringLiteral("VELTO"));
     EXPECT_EQ(at(r, 2020, 100).font.size, 36);
@@ -259,7 +259,7 @@ TEST(LettersCups, TheAmendmentLetterPrintsReadably) {
     ASSERT_TRUE(job);
     print::PageUnits page(*job);
     letters::amendment(page, letters::Amendment::Group, member(), {}, letters::letterhead(Config()), logo(), QStringLiteral("Change of address"),
-                       QStringLiteral("012 345 6789"), kToday);
+                       QStringLiteral("012 345 6789"), kLetterDate);
     ASSERT_TRUE(page.finish());
     job.reset();
     const QString file = CupsPdf::get().waitForPdf();

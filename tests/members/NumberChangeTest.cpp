@@ -7,7 +7,6 @@
 #include "shared/Files.h"
 
 using namespace testing_hvx;
-using f9::Refusal;
 
 namespace {
 
@@ -80,7 +79,7 @@ TEST_F(NumberChangeTest, EverythingFiledUnderTheOldNumberFollowsTheNextFreeF9Num
     const QStringList otherBefore = filedUnder(QStringLiteral("F00000345679"));
 
     const f9::Changed r = f9::change(db(), s, kOld);
-    ASSERT_EQ(r.refused, Refusal::None);
+    ASSERT_EQ(r.refused, f9::Refusal::None);
     EXPECT_EQ(r.number, QStringLiteral("F90000000124"));
     EXPECT_EQ(counter(), QStringLiteral("90000000125"));
 
@@ -187,14 +186,14 @@ TEST_F(NumberChangeTest, RefusalsChangeNothing) {
     struct Case {
         const Session* session;
         QString number;
-        Refusal refusal;
+        f9::Refusal refusal;
         const char* text;
     } cases[] = {
-        {&s, QStringLiteral("F0000123456"), Refusal::NotValid, "Member number not valid !"},
-        {&s, QStringLiteral("F000003456788"), Refusal::NotValid, "Member number not valid !"},
-        {&s, QStringLiteral("F00009999999"), Refusal::NoMember, "No Such Member !"},
-        {&other, kOld, Refusal::NotOffered, nullptr},
-        {&noRight, kOld, Refusal::NotOffered, nullptr},
+        {&s, QStringLiteral("F0000123456"), f9::Refusal::NotValid, "Member number not valid !"},
+        {&s, QStringLiteral("F000003456788"), f9::Refusal::NotValid, "Member number not valid !"},
+        {&s, QStringLiteral("F00009999999"), f9::Refusal::NoMember, "No Such Member !"},
+        {&other, kOld, f9::Refusal::NotOffered, nullptr},
+        {&noRight, kOld, f9::Refusal::NotOffered, nullptr},
     };
     for (const Case& c : cases) {
         const f9::Changed r = f9::change(db(), *c.session, c.number);
@@ -208,9 +207,9 @@ TEST_F(NumberChangeTest, RefusalsChangeNothing) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where lidno = ?"), {kOld}), 2);
 
     db().exec(QStringLiteral("delete from branch where branchname = 'Head Office'"));
-    EXPECT_EQ(f9::change(db(), s, kOld).refused, Refusal::NoCounter);
+    EXPECT_EQ(f9::change(db(), s, kOld).refused, f9::Refusal::NoCounter);
     db().exec(QStringLiteral("insert into branch (branchname, nextmember) values ('Head Office', 90000000999)"));
-    EXPECT_EQ(f9::change(db(), s, kOld).refused, Refusal::SeriesFull);
+    EXPECT_EQ(f9::change(db(), s, kOld).refused, f9::Refusal::SeriesFull);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where lidno = ?"), {kOld}), 2);
     EXPECT_TRUE(audits().empty());
 }

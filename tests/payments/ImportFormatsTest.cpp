@@ -12,7 +12,7 @@ using testing_hvx::debitLine;
 
 namespace {
 // The helper's pensioner line, from plain text.
-QString pensionerLine(const char* member, const char* amount) {
+QString pensionerLineOf(const char* member, const char* amount) {
     return testing_hvx::pensionerLine(QString::fromLatin1(member), QString::fromLatin1(amount));
 }
 }  // namespace
@@ -89,8 +89,8 @@ TEST(ImportFormats, MalformedLinesAreRefusedWithAReason) {
          "the line holds characters that are not text."},
         {Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QString(10000, QLatin1Char('J')), "10000", "Successful"), "the line is too long."},
         {Kind::Pensioners, QStringLiteral(" 12345678 PENSION"), "the line is too short."},
-        {Kind::Pensioners, pensionerLine("12345678", "AB"), "the amount is not a number."},
-        {Kind::Pensioners, pensionerLine("1234'678", "60"), "the member number is not valid."},
+        {Kind::Pensioners, pensionerLineOf("12345678", "AB"), "the amount is not a number."},
+        {Kind::Pensioners, pensionerLineOf("1234'678", "60"), "the member number is not valid."},
         {Kind::StopOrders, QStringLiteral("6012345 SHORT"), "the line is too short."},
         {Kind::StopOrders, QStringLiteral("60ABC   ") + QString(31, QLatin1Char('x')) + QStringLiteral("0120 DOE J"), "the member number is not valid."},
         {Kind::StopOrders, QStringLiteral("6012345 ") + QString(31, QLatin1Char('x')) + QStringLiteral("01x0 DOE J"), "the amount is not a number."},
@@ -127,7 +127,7 @@ TEST(ImportFormats, StopOrderLine) {
 }
 
 TEST(ImportFormats, PensionerGrantConservationAndStaffLines) {
-    auto p = readLine(Kind::BrenvalePensioners, pensionerLine("12345678", "60"), 1);
+    auto p = readLine(Kind::BrenvalePensioners, pensionerLineOf("12345678", "60"), 1);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->member, QStringLiteral("12345678"));
     EXPECT_EQ(p->amount, 60);

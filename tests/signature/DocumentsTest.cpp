@@ -13,7 +13,7 @@ using namespace testing_hvx;
 
 namespace {
 
-Declaration declaration(const QString& kind) {
+Declaration arrearsDeclaration(const QString& kind) {
     return {QStringLiteral("00012345"), QStringLiteral("TJ"), QStringLiteral("Mokoena"), QStringLiteral("8001015009087"),
             QStringLiteral("0831112222"), kind, QStringLiteral("200"), QStringLiteral("Sipho Nkosi")};
 }
@@ -46,7 +46,7 @@ struct ReadBack {
 
 TEST(SignedDocument, DeclarationOfEachKind) {
     const QDateTime now(QDate(2016, 3, 9), QTime(10, 7, 9));
-    const OnePage one = declarationContent(declaration(QStringLiteral("1")), QStringLiteral("Borelo"), now, inked());
+    const OnePage one = declarationContent(arrearsDeclaration(QStringLiteral("1")), QStringLiteral("Borelo"), now, inked());
     EXPECT_EQ(one.title, QStringLiteral("HVX Group Client Declaration"));
     EXPECT_EQ(one.titleX, 80);
     ASSERT_EQ(one.body.size(), 4 + 3 + 5);
@@ -55,7 +55,7 @@ TEST(SignedDocument, DeclarationOfEachKind) {
     EXPECT_EQ(one.body[7],
               QStringLiteral("3. The premium payer hereby declares that there is no outstanding claims in regards with un-reported "));
 
-    const OnePage two = declarationContent(declaration(QStringLiteral("2")), QStringLiteral("Borelo"), now, inked());
+    const OnePage two = declarationContent(arrearsDeclaration(QStringLiteral("2")), QStringLiteral("Borelo"), now, inked());
     ASSERT_EQ(two.body.size(), 4 + 3 + 3 + 5);
     EXPECT_EQ(two.body[4], QStringLiteral("2. The policy is currently in arrears and requies a double (2X) premium to be paid in order"));
     EXPECT_EQ(two.body[7],
@@ -84,7 +84,7 @@ TEST(SignedDocument, DeclarationOfEachKind) {
     EXPECT_TRUE(pdf.data.contains("/Image"));   // the signature picture
 
     // Another kind: the opening paragraph and the picture, no block.
-    ReadBack other(onePageDocument(declarationContent(declaration(QStringLiteral("7")), QStringLiteral("Borelo"), now, inked())));
+    ReadBack other(onePageDocument(declarationContent(arrearsDeclaration(QStringLiteral("7")), QStringLiteral("Borelo"), now, inked())));
     EXPECT_TRUE(other.text.contains(QStringLiteral("1. Notification")));
     EXPECT_FALSE(other.text.contains(QStringLiteral("Signed by")));
     EXPECT_FALSE(other.text.contains(QStringLiteral("2. ")));
@@ -106,7 +106,7 @@ class FilingTest : public AppTest {};
 
 TEST_F(FilingTest, DocumentIsFiledWithItsBytesAndCopied) {
     const QByteArray bytes = onePageDocument(
-        declarationContent(declaration(QStringLiteral("1")), QStringLiteral("Borelo"), QDateTime::currentDateTime(), inked()));
+        declarationContent(arrearsDeclaration(QStringLiteral("1")), QStringLiteral("Borelo"), QDateTime::currentDateTime(), inked()));
     const qlonglong id = fileDocument(db(), QStringLiteral("`imagelibrary45`"),
                                       {QStringLiteral("00012345"), QStringLiteral("Client Declaration 2016-3-9"),
                                        QStringLiteral("pdf"), QStringLiteral("John Smith"), bytes});

@@ -6,10 +6,9 @@
 #include "signature/NewMemberSteps.h"
 #include "signature/PadPage.h"
 #include "signature/Pages.h"
+#include "support/Fixture.h"
 
 using namespace signature;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
