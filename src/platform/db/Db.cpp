@@ -1174,10 +1174,20 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
 
 SaveKey::SaveKey(Connection& c) : c_(c) {
     c.savedAfterLoss_ = false;
-    // Keys are needed only for the minutes after their save; sweep once a connection.
-    if (!c.keysSwept_) {
-        c.keysSwept_ = true;
-        c.exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
+    c.sweepKeys();
+}
+
+void Connection::sweepKeys() {
+    // Keys are needed only for the minutes after their save: swept once a
+    // connection, on their own and outside any save. The sweep's range locks
+    // meet other workstations' keys (on a cluster node, another node's save
+    // aborts it): a sweep that fails is left for the next connection and
+    // never fails the save it comes before.
+    if (keysSwept_ || txDepth_ > 0) return;
+    keysSwept_ = true;
+    try {
+        exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
+    } catch (const Error&) {
     }
 }
 

@@ -197,7 +197,8 @@ public:
     // Test seam for injected faults: called before a statement is sent
     // (after = false) and once it has answered (after = true). Returning true
     // drops the connection there; after the statement the answer counts as
-    // lost, as when a server dies between doing the work and saying so.
+    // lost, as when a server dies between doing the work and saying so. An
+    // Error it throws stands for the server's refusal (a deadlock).
     std::function<bool(bool after, const QString& sql)> faults;
 
     // Statements sent and round trips waited for since the connection was
@@ -218,6 +219,7 @@ private:
     explicit Connection(const Settings& s);
     void connectNow();
     void waitForNode();
+    void sweepKeys();
     void injected(bool after, const QString& sql);
     std::vector<Result> batch(const QStringList& statements, int guardFrom);
     void guardTransaction();
