@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <chrono>
 #include <thread>
@@ -315,6 +316,28 @@ TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
     // seven below it and finds that one free, so the numbers go down by six.
     EXPECT_EQ(count(QStringLiteral("select nextmember as n from branch")),
               count(QStringLiteral("select min(lidno + 0) + 1 as n from lededata where status = 3")));
+}
+
+// The script works on a cluster folder named relative to where it runs.
+TEST_F(ClusterTest, ANodeStopsAndStartsByARelativeFolder) {
+    const QFileInfo dir(cluster->dir);
+    auto script = [&](const char* command) {
+        QProcess p;
+        p.setWorkingDirectory(dir.absolutePath());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QDir(cluster->dir).filePath(QStringLiteral("cluster")), {QString::fromLatin1(command), dir.fileName(), QStringLiteral("3")});
+        const bool ended = p.waitForFinished(240000);
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << command << ": " << out.toStdString();
+    };
+    script("stop-node");
+    EXPECT_THROW(cluster->open(2, serverSettings()), db::Error);
+    QElapsedTimer took;
+    took.start();
+    script("start-node");
+    EXPECT_LT(took.elapsed(), 90000);
+    EXPECT_EQ(cluster->open(2, serverSettings())->query(QStringLiteral("show status like 'wsrep_local_state_comment'")).first().value(1).toString(),
+              QStringLiteral("Synced"));
 }
 
 }  // namespace
