@@ -96,6 +96,12 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
             use[b].push_back(conns.back().get());
         }
     }
+    // Each cashier starts once its node holds the seed: a node still applying
+    // it refuses its members at once, and the run measures nothing.
+    if (cluster)
+        for (const auto& c : conns)
+            c->queryBatch({QStringLiteral("set session wsrep_sync_wait = 1"), QStringLiteral("select count(*) from lededata"),
+                           QStringLiteral("set session wsrep_sync_wait = 0")});
     const qlonglong before = replicated(cluster, base), abortedBefore = aborted(cluster, base);
     std::vector<testing_hvx::Cashiers::Result> r(n);
     QElapsedTimer clock;
@@ -105,9 +111,12 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
     for (auto& t : threads) t.join();
     const double seconds = clock.elapsed() / 1000.0;
     Figure f;
+    QString told;   // the first thing a cashier was told
     for (int b = 0; b < n; ++b) {
         f.issued += r[b].issued();
         f.errors += r[b].errorCount();
+        for (const QStringList& e : r[b].errors)
+            if (!e.isEmpty() && told.isEmpty()) told = e.first();
     }
     f.perSecond = f.issued / seconds;
     if (cluster) {
@@ -126,6 +135,7 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
         if (!wrong.isEmpty() && f.problem.isEmpty()) f.problem = wrong.first();
         branches[b].server->exec(QStringLiteral("drop database `") + branches[b].database + QLatin1Char('`'));
     }
+    if (f.problem.isEmpty()) f.problem = told;
     return f;
 }
 

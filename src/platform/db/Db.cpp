@@ -345,6 +345,14 @@ struct Raise {
     ~Raise() { flag = was; }
 };
 
+// Ends the window's side of a wait, however the wait ends.
+struct Over {
+    Waiting* w;
+    ~Over() {
+        if (w) w->over();
+    }
+};
+
 // A new session with one server. It touches nothing but what it makes, so
 // it may run on another thread while the window goes on. With `ready`, it
 // also asks whether the server takes work (a cluster node that is cut off
@@ -604,12 +612,7 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
 
 void Connection::waitForNode() {
     Raise busy(waiting_);
-    struct Over {
-        Waiting* w;
-        ~Over() {
-            if (w) w->over();
-        }
-    } over{waiting};
+    const Over over{waiting};
     QElapsedTimer waited;
     waited.start();
     int pause = 100;
@@ -1482,12 +1485,7 @@ QString SaveKey::made() {
 
 bool SaveKey::committed(const Error& lost) {
     Raise busy(c_.waiting_);
-    struct Over {
-        Waiting* w;
-        ~Over() {
-            if (w) w->over();
-        }
-    } over{c_.waiting};
+    const Over over{c_.waiting};
     QElapsedTimer waited;
     waited.start();
     int pause = 100;
