@@ -6,10 +6,22 @@
 //   - one branch, 8 cashiers, all on one node, against three branches of 8
 //     cashiers each, every branch on a node of its own (each branch in a
 //     database of its own, so that the receipt numbers stay per branch);
+//   - one branch, 8 cashiers whose nearest nodes are spread, each moved to
+//     the branch's home node as the program does at login, interleaved with
+//     all on one node and spread, `rounds` times (medians at the end);
 // each with the write sets the cluster replicated per receipt
-// (wsrep_replicated of every node, before and after).
+// (wsrep_replicated of every node, before and after) and the transactions
+// certification or another node's write set aborted (wsrep_local_cert_failures
+// and wsrep_local_bf_aborts).
+//   bench_cluster [rounds]       (default 3)
+//   bench_cluster stalls [runs]  four workstations on three nodes saving new
+//                                members of one branch, run after run, with the
+//                                nodes and sessions set as before (one applier
+//                                thread, the server's 50 s lock wait) and as
+//                                now, interleaved: the runs that stalled.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -24,6 +36,7 @@ struct Figure {
     double perSecond = 0;
     int issued = 0, errors = 0;
     double writeSets = -1;   // per receipt; negative when not on a cluster
+    qlonglong aborted = 0;   // certification failures and brute-force aborts
     QString problem;
 };
 
@@ -35,12 +48,27 @@ void streaming(db::Connection& c) {
     c.exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit = 'statements', wsrep_trx_fragment_size = 1"));
 }
 
-qlonglong replicated(const testing_hvx::Cluster* cluster, const db::Settings& base) {
+// The sum over the nodes of global status counters.
+qlonglong counted(const testing_hvx::Cluster* cluster, const db::Settings& base, const QStringList& names) {
     if (!cluster) return 0;
     qlonglong n = 0;
-    for (int i = 0; i < 3; ++i)
-        n += cluster->open(i, base)->query(QStringLiteral("show global status like 'wsrep_replicated'")).first().value(1).toLongLong();
+    for (int i = 0; i < 3; ++i) {
+        auto c = cluster->open(i, base);
+        for (const QString& name : names)
+            n += c->query(QStringLiteral("select variable_value as v from information_schema.global_status where variable_name = ?"),
+                          {name})
+                     .first()
+                     .toInt(u"v");
+    }
     return n;
+}
+
+qlonglong replicated(const testing_hvx::Cluster* cluster, const db::Settings& base) {
+    return counted(cluster, base, {QStringLiteral("wsrep_replicated")});
+}
+
+qlonglong aborted(const testing_hvx::Cluster* cluster, const db::Settings& base) {
+    return counted(cluster, base, {QStringLiteral("wsrep_local_cert_failures"), QStringLiteral("wsrep_local_bf_aborts")});
 }
 
 struct Branch {
@@ -68,7 +96,13 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
             use[b].push_back(conns.back().get());
         }
     }
-    const qlonglong before = replicated(cluster, base);
+    // Each cashier starts once its node holds the seed: a node still applying
+    // it refuses its members at once, and the run measures nothing.
+    if (cluster)
+        for (const auto& c : conns)
+            c->queryBatch({QStringLiteral("set session wsrep_sync_wait = 1"), QStringLiteral("select count(*) from lededata"),
+                           QStringLiteral("set session wsrep_sync_wait = 0")});
+    const qlonglong before = replicated(cluster, base), abortedBefore = aborted(cluster, base);
     std::vector<testing_hvx::Cashiers::Result> r(n);
     QElapsedTimer clock;
     clock.start();
@@ -77,12 +111,18 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
     for (auto& t : threads) t.join();
     const double seconds = clock.elapsed() / 1000.0;
     Figure f;
+    QString told;   // the first thing a cashier was told
     for (int b = 0; b < n; ++b) {
         f.issued += r[b].issued();
         f.errors += r[b].errorCount();
+        for (const QStringList& e : r[b].errors)
+            if (!e.isEmpty() && told.isEmpty()) told = e.first();
     }
     f.perSecond = f.issued / seconds;
-    if (cluster) f.writeSets = double(replicated(cluster, base) - before) / std::max(1, f.issued);
+    if (cluster) {
+        f.writeSets = double(replicated(cluster, base) - before) / std::max(1, f.issued);
+        f.aborted = aborted(cluster, base) - abortedBefore;
+    }
     for (int b = 0; b < n; ++b) {
         db::Connection& main = *mains[b];
         // On a cluster the check waits until its node has applied every save
@@ -95,15 +135,86 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
         if (!wrong.isEmpty() && f.problem.isEmpty()) f.problem = wrong.first();
         branches[b].server->exec(QStringLiteral("drop database `") + branches[b].database + QLatin1Char('`'));
     }
+    if (f.problem.isEmpty()) f.problem = told;
     return f;
 }
 
 void print(const char* where, const Figure& f) {
-    char sets[48] = "";
-    if (f.writeSets >= 0) std::snprintf(sets, sizeof sets, ", %.2f write sets/receipt", f.writeSets);
+    char sets[80] = "";
+    if (f.writeSets >= 0) std::snprintf(sets, sizeof sets, ", %.2f write sets/receipt, %lld aborted", f.writeSets, f.aborted);
     std::printf("%-58s %8.1f receipts/s (%d receipts, %d errors%s)%s%s\n", where, f.perSecond, f.issued, f.errors, sets,
                 f.problem.isEmpty() ? "" : ": ", qPrintable(f.problem));
     std::fflush(stdout);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs of four workstations on three nodes saving new members of one branch,
+// each from a fresh start (the tables emptied, the branch and its former
+// members written on node 1), the two settings interleaved.
+int stalls(const testing_hvx::Cluster& cluster, const db::Settings& one, int runs) {
+    const QString name = QStringLiteral("hvxbench_stalls");
+    db::Settings at = one;
+    at.database = name;
+    {
+        auto server = cluster.open(0, one);
+        server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
+        schema::createDatabase(*server, name);
+        app::initDatabase(*cluster.open(0, at));
+    }
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    struct Mode {
+        const char* name;
+        int appliers, lockWait;
+        std::vector<double> seconds;
+        int errors = 0;
+    };
+    Mode modes[] = {{"as before: 1 applier thread a node, the server's 50 s lock wait", 1, 50, {}},
+                    {"as now: an applier thread a core, a 10 s lock wait", cores, 10, {}}};
+    constexpr int stations = 4;
+    for (int r = 0; r < runs; ++r) {
+        for (Mode& m : modes) {
+            for (int i = 0; i < 3; ++i)
+                cluster.open(i, one)->exec(QStringLiteral("set global wsrep_slave_threads = %1").arg(m.appliers));
+            auto main = cluster.open(0, at);
+            for (const char* t : {"lededata", "branch", "savekeys", "accesslog", "tbldebitorder", "lidbeweeg", "tblpremium"})
+                main->exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+            testing_hvx::Joiners j;
+            j.seed(*main, stations);
+            std::vector<std::unique_ptr<db::Connection>> conns;
+            std::vector<db::Connection*> use;
+            for (int t = 0; t < stations; ++t) {
+                db::Settings s = at;
+                s.lockWaitSeconds = m.lockWait;
+                conns.push_back(cluster.open(t % 3, s));
+                // Each starts once its node holds the seed.
+                conns.back()->queryBatch({QStringLiteral("set session wsrep_sync_wait = 1"), QStringLiteral("select count(*) from branch"),
+                                          QStringLiteral("set session wsrep_sync_wait = 0")});
+                use.push_back(conns.back().get());
+            }
+            QElapsedTimer clock;
+            clock.start();
+            const testing_hvx::Joiners::Result res = j.run(use, name);
+            m.seconds.push_back(clock.elapsed() / 1000.0);
+            m.errors += res.errorCount();
+        }
+        if ((r + 1) % 10 == 0) {
+            std::printf("%d runs each\n", r + 1);
+            std::fflush(stdout);
+        }
+    }
+    for (int i = 0; i < 3; ++i) cluster.open(i, one)->exec(QStringLiteral("set global wsrep_slave_threads = %1").arg(cores));
+    cluster.open(0, one)->exec(QStringLiteral("drop database `") + name + QLatin1Char('`'));
+    for (const Mode& m : modes) {
+        const int stalled = int(std::count_if(m.seconds.begin(), m.seconds.end(), [](double x) { return x > 20; }));
+        std::printf("%-66s %d runs, median %.2f s, longest %.1f s, %d over 20 s, %d errors\n", m.name, int(m.seconds.size()),
+                    median(m.seconds), *std::max_element(m.seconds.begin(), m.seconds.end()), stalled, m.errors);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -116,6 +227,16 @@ int main(int argc, char** argv) {
         s.database = name;
         return s;
     };
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("stalls")) {
+        const auto cluster = testing_hvx::Cluster::fromEnvironment();
+        if (!cluster) {
+            std::printf("no cluster: HVX_CLUSTER_DIR is not set\n");
+            return 1;
+        }
+        return stalls(*cluster, one, std::max(1, args.value(1, QStringLiteral("100")).toInt()));
+    }
+    const int rounds = std::max(1, args.value(0, QStringLiteral("3")).toInt());
     const QString name = QStringLiteral("hvxbench_cluster");
     auto server = db::Connection::open(one);
     print("one server, 1 branch, 8 cashiers",
@@ -138,5 +259,39 @@ int main(int argc, char** argv) {
         three.push_back({db, nodes[size_t(b)].get(), [&, b, db](int) { return cluster->open(b, at(one, db)); }});
     }
     print("cluster, 3 branches of 8 cashiers, each on its own node", run(three, cluster.get(), one, false));
+
+    // The program's choice: each cashier logs in on its nearest node and
+    // moves to the branch's home node, the first of its list.
+    QStringList home;
+    for (unsigned port : cluster->ports) home << QStringLiteral("127.0.0.1:%1").arg(port);
+    const Branch homed{name, nodes[0].get(), [&](int t) {
+                           auto c = cluster->open(t % 3, at(one, name));
+                           c->useNodes(home);
+                           return c;
+                       }};
+    struct Row {
+        const char* name;
+        const Branch* branch;
+        std::vector<double> perSecond, writeSets;
+        qlonglong aborted = 0;
+    };
+    Row rows[] = {{"cluster, 1 branch, 8 cashiers, each on its home node", &homed, {}, {}},
+                  {"cluster, 1 branch, 8 cashiers on node 1", &alone, {}, {}},
+                  {"cluster, 1 branch, 8 cashiers over 3 nodes", &spread, {}, {}}};
+    constexpr int kinds = int(std::size(rows));
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < kinds; ++i) {
+            Row& row = rows[(r + i) % kinds];   // each kind in every place of the order
+            const Figure f = run({*row.branch}, cluster.get(), one, false);
+            print(row.name, f);
+            row.perSecond.push_back(f.perSecond);
+            row.writeSets.push_back(f.writeSets);
+            row.aborted += f.aborted;
+        }
+    std::printf("medians of %d interleaved rounds:\n", rounds);
+    for (const Row& row : rows)
+        std::printf("%-58s %8.1f receipts/s, %.3f write sets/receipt, %.1f aborted a run, %.0f %% of node 1\n", row.name,
+                    median(row.perSecond), median(row.writeSets), double(row.aborted) / rounds,
+                    100 * median(row.perSecond) / std::max(0.001, median(rows[1].perSecond)));
     return 0;
 }

@@ -260,7 +260,9 @@ hvx_cluster_node_launch() {
   local options=() o
   # The server keeps the first --user it is given: the shared options' one goes.
   for o in $(hvx_db_options "$node" "$port"); do [[ $o == --user=* ]] || options+=("$o"); done
-  options+=(--user="$user" --innodb-buffer-pool-size=128M
+  # As a production node runs: an applier thread a core, so that a write set
+  # waiting on a row lock does not hold up every other one behind it.
+  options+=(--user="$user" --innodb-buffer-pool-size=128M --wsrep-slave-threads="$(nproc 2>/dev/null || echo 4)"
     --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=hvx --wsrep-node-name="node$n"
     --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$group"

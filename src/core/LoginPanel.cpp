@@ -607,5 +607,6 @@ void LoginPanel::completeLogin(bool afterPasswordChange) {
     Label1904->hide();
     ProgressBar1->hide();
     s.loggedIn = true;
+    w.useBranchNodes();
     w.startTimer();
 }

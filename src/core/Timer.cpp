@@ -58,7 +58,8 @@ void CoreTimer::tick() {
     bool reached = false;
     try {
         db::Connection& c = w.db();
-        c.ensureConnected();
+        // A tick never waits: an outage goes on the ticker.
+        c.ensureConnected(0, false);
         const QDateTime now = sysinfo::now();
         QString text;
         if (!s.UserName.isEmpty()) {
@@ -100,7 +101,7 @@ void CoreTimer::tick() {
             }
             try {
                 db::Connection& c = w.db();
-                c.ensureConnected();
+                c.ensureConnected(0, false);
                 c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
                 audit::write(c, s, description);
             } catch (const db::Error& e) {

@@ -218,9 +218,12 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             if (++moved > 2 || now == seen) return issueByStatements(c, s, r);
             seen = now;
         } catch (const db::Error& e) {
-            // A node cut off from the others in the middle of the call may
-            // have committed it first (the answer after COMMIT then fails).
-            if (e.isConnectionLost() || e.isNodeCutOff()) {
+            // A node cut off from the others refuses every statement of the
+            // call up to its COMMIT, that one too (1047), and its final
+            // answer reads no table, which such a node still gives: refused
+            // so, nothing was written, and that is said at once. A lost
+            // connection may have come after the COMMIT.
+            if (e.isConnectionLost()) {
                 // Sent or not, committed or not: the key says.
                 if (!key.committed(e)) throw;
                 const auto k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});

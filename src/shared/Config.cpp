@@ -12,6 +12,7 @@ const Default defaults[] = {
     {"DbPassword", "qrom5284bxe6"},
     {"DbPort", "84"},
     {"DbCompress", "N"},
+    {"DbLockWaitSeconds", "10"},
     {"ShortDateFormat", "dd/MMM/yyyy"},
     {"KorvelLanHost", "192.168.0.10"},
     {"KorvelPublicHost", "hvx.dyndns.org"},

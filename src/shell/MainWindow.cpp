@@ -19,6 +19,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Tenant.h"
 #include "shell/SharedPanels.h"
+#include "shell/WaitingPanel.h"
 #include "shell/WelcomePanel.h"
 
 MainWindow::MainWindow(const QString& programFolder) {
@@ -73,7 +74,9 @@ db::Connection& MainWindow::db() {
 
 void MainWindow::connect(const db::Settings& s) {
     conn.reset();
-    conn = db::Connection::open(s);
+    // Waits for the database keep the window painting behind this panel.
+    if (!waitingPanel) waitingPanel = new WaitingPanel(this);
+    conn = db::Connection::open(s, waitingPanel);
 }
 
 void MainWindow::report(const QString& text) { dialogs::error(text); }

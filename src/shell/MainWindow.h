@@ -15,6 +15,7 @@ class PdfPanel;
 class PleaseWaitPanel;
 class ViewImagePanel;
 class ReceiptProblemNotice;
+class WaitingPanel;
 namespace ui { class Ticker; }
 
 class MainWindow : public QMainWindow, public Shell {
@@ -64,6 +65,8 @@ public:
     };
 
     std::unique_ptr<db::Connection> conn;
+    // Shown while the connection waits for its server or node.
+    WaitingPanel* waitingPanel = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QTimer* Timer1 = nullptr;
     // The shared panels.

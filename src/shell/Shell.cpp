@@ -22,7 +22,17 @@ db::Settings Shell::connectionSettings(const QString& host, const QString& datab
     // Plain unless hvx.conf says DbCompress=Y: on a slow branch line the
     // compressed connection's separate prepares cost more than it saves.
     s.compress = session.config.value(QStringLiteral("DbCompress")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    if (const int wait = session.config.integer(QStringLiteral("DbLockWaitSeconds")); wait > 0) s.lockWaitSeconds = wait;
     return s;
+}
+
+void Shell::useBranchNodes() {
+    if (!hasConnection()) return;
+    try {
+        db().useNodes(session.config.list(QStringLiteral("Nodes.") + session.UserBranch));
+    } catch (const db::Error& e) {
+        reportError(e);
+    }
 }
 
 void Shell::reportError(const std::exception& e) {

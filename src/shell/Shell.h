@@ -91,6 +91,10 @@ public:
     virtual void connect(const db::Settings& s) = 0;
     // The account from hvx.conf for a host and database chosen on the login panel.
     db::Settings connectionSettings(const QString& host, const QString& database) const;
+    // Once the operator's branch is known: the connection moves to the
+    // first node of the branch's node list (hvx.conf Nodes.<branch>) that
+    // takes work. Reported, never thrown, when none can be reached.
+    void useBranchNodes();
 
     // Shows a platform or database error report.
     virtual void report(const QString& text) = 0;

@@ -16,6 +16,7 @@
 #include "members/Notes.h"
 #include "members/NumberChange.h"
 #include "payments/Deposit.h"
+#include "payments/ReceiptSave.h"
 #include "shared/Session.h"
 #include "signup/AmendStore.h"
 #include "support/Fixture.h"
@@ -49,19 +50,6 @@ protected:
         return a && b ? QStringLiteral("both") : a ? QStringLiteral("old") : b ? QStringLiteral("new") : QStringLiteral("none");
     }
 
-    Session s;
-    QString share;
-};
-
-TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
-    const QDateTime now(QDate::currentDate(), QTime(13, 0));
-    const QString oldCopy = share + QStringLiteral("/pelcora/34/F00000345678 Id copy.jpg");
-    const QString newCopy = share + QStringLiteral("/pelcora/00/F90000000123 Id copy.jpg");
-    const QString upload = share + QStringLiteral("/pelcora/78/00001278 Passport copy.jpg");
-    const QString scan = tmp->filePath(QStringLiteral("passport.jpg"));
-    file(scan);
-    qlonglong request = 0;
-
     struct Save {
         const char* name;
         std::function<void()> given;
@@ -70,7 +58,23 @@ TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
         std::function<QString()> files;             // where its share copies are
         std::array<const char*, 3> placed;          // ... after Lost, NotSent, Unknown
     };
-    const Save saves[] = {
+    // Every save that writes several rows, each with what it needs on file.
+    std::vector<Save> saves();
+
+    Session s;
+    QString share;
+    const QDateTime now{QDate::currentDate(), QTime(13, 0)};
+    QString oldCopy, newCopy, upload, scan;
+    qlonglong request = 0;
+};
+
+std::vector<LostCommitTest::Save> LostCommitTest::saves() {
+    oldCopy = share + QStringLiteral("/pelcora/34/F00000345678 Id copy.jpg");
+    newCopy = share + QStringLiteral("/pelcora/00/F90000000123 Id copy.jpg");
+    upload = share + QStringLiteral("/pelcora/78/00001278 Passport copy.jpg");
+    scan = tmp->filePath(QStringLiteral("passport.jpg"));
+    file(scan);
+    return {
         {"deposit",
          [&] {
              givenBranches({QStringLiteral("Borelo"), QStringLiteral("Head Office")});
@@ -170,9 +174,11 @@ TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
          },
          "select count(*) from docrequest", {}, {}},
     };
+}
 
+TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
     const CommitFault faults[] = {CommitFault::Lost, CommitFault::NotSent, CommitFault::Unknown};
-    for (const Save& k : saves) {
+    for (const Save& k : saves()) {
         for (size_t f = 0; f < 3; ++f) {
             SCOPED_TRACE(std::string(k.name) + " " + std::to_string(f));
             clearTables();
@@ -225,6 +231,55 @@ TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
                     EXPECT_EQ(k.files(), QString::fromLatin1(k.placed[0]));
                 }
             }
+        }
+    }
+}
+
+// The first save of a connection sweeps old keys first. On a cluster node
+// that sweep meets other nodes' saves and fails with a deadlock: the save
+// after it still stands, once, and says so.
+TEST_F(LostCommitTest, AFirstSaveStandsWhenTheSweepOfOldKeysMeetsADeadlock) {
+    std::vector<Save> all = saves();
+    all.push_back({"receipt",
+                   [&] {
+                       givenBranches({QStringLiteral("Borelo")});
+                       db().exec(QStringLiteral("insert into lededata (lidno, bettot, status, branch) values ('00001234', '2024/5/31', 3, 'Borelo')"));
+                   },
+                   [&](db::Connection& c) {
+                       receipts::NewReceipt r;
+                       r.member = QStringLiteral("00001234");
+                       r.amount = r.premium = 100;
+                       const receipts::Issued is = receipts::issue(c, s, r);
+                       return is.refused == receipts::Refusal::None && !is.number.isEmpty();
+                   },
+                   "select count(*) from lidkwit", {}, {}});
+    for (const Save& k : all) {
+        SCOPED_TRACE(k.name);
+        clearTables();
+        QDir(share).removeRecursively();
+        k.given();
+        auto c = newConnection();
+        int sweeps = 0;
+        c->faults = [&](bool after, const QString& sql) {
+            if (!after && sql.startsWith(QLatin1String("delete from savekeys"))) {
+                ++sweeps;
+                throw db::Error(1213, QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"));
+            }
+            return false;
+        };
+        bool saved = false;
+        try {
+            saved = k.run(*c);
+        } catch (const db::Error& e) {
+            ADD_FAILURE() << db::explainSave(e, QStringLiteral("It")).toStdString();
+        }
+        c->faults = nullptr;
+        EXPECT_EQ(sweeps, 1);
+        EXPECT_TRUE(saved);
+        EXPECT_FALSE(c->savedAfterLostAnswer());
+        EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 1);
+        if (k.files) {
+            EXPECT_EQ(k.files(), QString::fromLatin1(k.placed[0]));
         }
     }
 }

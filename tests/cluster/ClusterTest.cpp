@@ -6,12 +6,23 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <chrono>
 #include <thread>
 
 #include "app/Subsystems.h"
-#include "members/NewMemberSave.h"
+#include "core/Demo.h"
+#include "core/LoginPanel.h"
+#include "core/Passwords.h"
+#include "payments/ReceiptSave.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Config.h"
 #include "shared/Schema.h"
 #include "support/Cashiers.h"
 #include "support/Fixture.h"
@@ -57,7 +68,7 @@ protected:
         check = node(0);
         // Reads wait until this node has applied what the others committed.
         check->exec(QStringLiteral("set session wsrep_sync_wait = 1"));
-        for (const char* t : {"lidkwit", "lededata", "branch", "savekeys", "accesslog", "tbldebitorder", "lidbeweeg", "tblpremium"})
+        for (const char* t : {"lidkwit", "lededata", "branch", "savekeys", "accesslog", "tbldebitorder", "lidbeweeg", "tblpremium", "users"})
             check->exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     }
     // Waits until node 1 has applied what every node has committed: a causal
@@ -155,6 +166,7 @@ struct Outage {
     const char* name;
     std::function<bool(Cluster&)> begin, end;
     const char* told;   // how the save in flight fails
+    bool mayBeUnknown;  // a save in flight may lose its answer after COMMIT
 };
 
 class ClusterOutageTest : public ClusterTest, public ::testing::WithParamInterface<Outage> {};
@@ -205,8 +217,10 @@ TEST_P(ClusterOutageTest, OnANodeTellsItsCashiersOnceAndLeavesEveryReceiptWhole)
         }
         // Once at most: a cashier between saves as the outage ends may never hear of it.
         EXPECT_LE(r.errors[t].size(), 1) << all.toStdString();
+        // A node cut off refuses at once: nothing was saved, and it is said so.
         for (const QString& e : r.errors[t])
-            EXPECT_TRUE(e.contains(QLatin1String(o.told)) || e.startsWith(QLatin1String("The receipt may have been saved: ")))
+            EXPECT_TRUE(e.contains(QLatin1String(o.told)) ||
+                        (o.mayBeUnknown && e.startsWith(QLatin1String("The receipt may have been saved: "))))
                 << e.toStdString();
     }
     EXPECT_EQ(k.problems(*check, r), QStringList());
@@ -242,55 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
     Outages, ClusterOutageTest,
     ::testing::Values(
         Outage{"Stopped", [](Cluster& c) { return c.node(QStringLiteral("stop-node"), 1); },
-               [](Cluster& c) { return c.node(QStringLiteral("start-node"), 1); }, "The receipt was not saved: "},
+               [](Cluster& c) { return c.node(QStringLiteral("start-node"), 1); }, "The receipt was not saved: ", true},
         // A crash: started again, the node recovers its position and takes
         // only what it missed from the others.
         Outage{"Killed", [](Cluster& c) { return c.node(QStringLiteral("kill-node"), 1); },
-               [](Cluster& c) { return c.node(QStringLiteral("start-node"), 1); }, "The receipt was not saved: "},
+               [](Cluster& c) { return c.node(QStringLiteral("start-node"), 1); }, "The receipt was not saved: ", true},
         Outage{"CutOff", [](Cluster& c) { return isolate(c, 1); }, [](Cluster& c) { return isolate(c, 0); },
-               "this workstation's database node is cut off from the other database nodes"}),
+               "The receipt was not saved: this workstation's database node is cut off from the other database nodes", false}),
     [](const ::testing::TestParamInfo<Outage>& i) { return std::string(i.param.name); });
 
 TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
-    constexpr int stations = 4, fresh = 10, rejoins = 2;
-    check->exec(QStringLiteral("insert into branch (branchname, nextmember, nextrec) values ('Borelo', 1000, 1)"));
-    check->exec(QStringLiteral("insert into tblpremium (OrgID, GroupID, MemberTypeID, PremPremium, InsurerContr, CoverAmount) "
-                               "values (1, 1, 0, 80, '8', '5000')"));
-    // Former members, cancelled on another plan, that the workstations re-join.
-    for (int i = 0; i < stations * rejoins; ++i)
-        check->exec(QStringLiteral("insert into lededata (lidno, idno, status, lidtipe, branch) values (?, ?, 6, 2, 'Borelo')"),
-                    {QStringLiteral("%1").arg(500 + i, 8, 10, QLatin1Char('0')), QStringLiteral("RJ%1").arg(i)});
-    std::vector<db::Connection*> use = cashiers(stations);
-    std::vector<QStringList> numbers(stations), errors(stations);
-    race(stations, [&](int w) {
-        const newmember::Context ctx{QStringLiteral("Station %1").arg(w), QStringLiteral("Borelo"),
-                                     QStringLiteral("AA-BB-CC-DD-EE-%1").arg(w), clusterDatabase(), QString()};
-        for (int i = 0; i < fresh + rejoins; ++i) {
-            newmember::Capture in;
-            in.initials = QStringLiteral("W%1").arg(w);
-            in.surname = QStringLiteral("Member %1").arg(i);
-            in.idno = QStringLiteral("ID%1-%2").arg(w).arg(i);
-            in.company = in.plan = 1;
-            in.payCode = 3;
-            in.payText = QStringLiteral("Debit Order");
-            in.debit = {QStringLiteral("Holder"), QStringLiteral("Bank"), QStringLiteral("250655"), QStringLiteral("62001234"),
-                        QStringLiteral("Cheque"), QStringLiteral("25"), QDate(2024, 7, 1)};
-            in.joinDate = QDate(2024, 6, 1);
-            in.branch = QStringLiteral("Borelo");
-            if (i >= fresh) {
-                const int former = w * rejoins + (i - fresh);
-                in.rejoinNumber = QStringLiteral("%1").arg(500 + former, 8, 10, QLatin1Char('0'));
-                in.idno = QStringLiteral("RJ%1").arg(former);
-            }
-            try {
-                const newmember::Outcome out = newmember::save(*use[size_t(w)], in, ctx);
-                if (out.saved) numbers[w] << out.number;
-                else errors[w] << QStringLiteral("refused %1").arg(int(out.refusal));
-            } catch (const db::Error& e) {
-                errors[w] << db::explainSave(e, QStringLiteral("The new member"));
-            }
-        }
-    });
+    constexpr int stations = 4;
+    Joiners j;
+    const int fresh = j.fresh, rejoins = j.rejoins;
+    j.seed(*check, stations);
+    const Joiners::Result r = j.run(cashiers(stations), clusterDatabase());
+    const std::vector<QStringList>& numbers = r.numbers;
+    const std::vector<QStringList>& errors = r.errors;
     caughtUp();
 
     QStringList all;
@@ -322,6 +304,188 @@ TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
     // seven below it and finds that one free, so the numbers go down by six.
     EXPECT_EQ(count(QStringLiteral("select nextmember as n from branch")),
               count(QStringLiteral("select min(lidno + 0) + 1 as n from lededata where status = 3")));
+}
+
+// The script works on a cluster folder named relative to where it runs.
+TEST_F(ClusterTest, ANodeStopsAndStartsByARelativeFolder) {
+    const QFileInfo dir(cluster->dir);
+    auto script = [&](const char* command) {
+        QProcess p;
+        p.setWorkingDirectory(dir.absolutePath());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QDir(cluster->dir).filePath(QStringLiteral("cluster")), {QString::fromLatin1(command), dir.fileName(), QStringLiteral("3")});
+        const bool ended = p.waitForFinished(240000);
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << command << ": " << out.toStdString();
+    };
+    script("stop-node");
+    EXPECT_THROW(cluster->open(2, serverSettings()), db::Error);
+    QElapsedTimer took;
+    took.start();
+    script("start-node");
+    EXPECT_LT(took.elapsed(), 90000);
+    EXPECT_EQ(cluster->open(2, serverSettings())->query(QStringLiteral("show status like 'wsrep_local_state_comment'")).first().value(1).toString(),
+              QStringLiteral("Synced"));
+}
+
+// A window of the program on the cluster: its program folder points at a
+// node, hvx.conf holds what the test adds; the dialogs are scripted.
+class ClusterWindowTest : public ClusterTest {
+protected:
+    void SetUp() override {
+        ClusterTest::SetUp();
+        if (IsSkipped()) return;
+        dialogs::install(&dialogs);
+        sysinfo::setNow(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+        sysinfo::setScreenSize(QSize(1280, 1024));
+        sysinfo::setAdapterAddress(QStringLiteral("AA-BB-CC-DD-EE-01"));
+        sysinfo::setQuitHandler([] {});
+        k.seed(*check);
+        const Operator o;
+        check->exec(QStringLiteral("insert into users (Name, Code, PassW, Expire, LidNo, Branch, UserLock, LoggedOn, Logout) "
+                                   "values (?, ?, ?, ?, ?, ?, '1', 'N', 100000)"),
+                    {o.name, o.code, passwords::hash(o.password), o.expire, o.rights, k.branch});
+    }
+    void TearDown() override {
+        if (win) win->Timer1->stop();
+        win.reset();
+        dialogs::install(nullptr);
+        sysinfo::setNow({});
+        sysinfo::setAdapterAddress(std::nullopt);
+        sysinfo::setScreenSize({});
+        ClusterTest::TearDown();
+    }
+    // Logged in on node `at`.
+    MainWindow& loggedIn(int at, const QHash<QString, QString>& conf = {}) {
+        const QString folder = QDir(tmp.path()).filePath(QStringLiteral("KORVEL6"));
+        demo::FolderSettings f;
+        f.port = cluster->ports[size_t(at)];
+        f.database = clusterDatabase();
+        f.password = serverSettings().password;
+        demo::prepareFolder(folder, f);
+        QHash<QString, QString> values = conf;
+        values.insert(QStringLiteral("DbPassword"), serverSettings().password);
+        Config::write(folder, values);
+        win = app::makeMainWindow(folder);
+        auto* login = win->get<LoginPanel>();
+        login->DataHost->setEditText(QStringLiteral("127.0.0.1"));
+        login->DataName->setEditText(clusterDatabase());
+        const Operator o;
+        login->UsersName1->setText(o.code);
+        login->Password->setText(o.password);
+        login->GoInClick();
+        EXPECT_TRUE(win->session.loggedIn) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        // It reads what node 1 holds.
+        win->db().queryBatch({QStringLiteral("set session wsrep_sync_wait = 1"), QStringLiteral("select count(*) from branch"),
+                              QStringLiteral("set session wsrep_sync_wait = 0")});
+        return *win;
+    }
+    QString port(int i) const { return QStringLiteral("127.0.0.1:%1").arg(cluster->ports[size_t(i)]); }
+    // A cashier's Save as the receipts panel does it: the connection check,
+    // the receipt, a refusal reported. The number, or empty.
+    QString receipt(int member) {
+        if (!win->connectionReady()) return {};
+        receipts::NewReceipt r;
+        r.member = QStringLiteral("%1").arg(member + 1, 8, 10, QLatin1Char('0'));
+        r.amount = r.premium = k.premium;
+        try {
+            return receipts::issue(win->db(), win->session, r).number;
+        } catch (const db::Error& e) {
+            win->report(db::explainSave(e, QStringLiteral("The receipt")));
+        }
+        return {};
+    }
+    QStringList onFile() {
+        caughtUp();
+        QStringList out;
+        for (const db::Row& r : check->query(QStringLiteral("select KWITNO from lidkwit order by KWITNO + 0"))) out << r.str(u"KWITNO");
+        return out;
+    }
+
+    Cashiers k;
+    ScriptedDialogs dialogs;
+    QTemporaryDir tmp;
+    std::unique_ptr<MainWindow> win;
+};
+
+// A node cut off from the others: the receipt in hand is refused at once as
+// not saved; the next one waits behind the waiting panel, past the time that
+// used to end such a wait (200 s, here shortened), while the window goes on
+// and its timer fires; once the node is back it is issued, and nothing more
+// was said.
+TEST_F(ClusterWindowTest, ACutOffNodeRefusesOnceAndTheNextReceiptWaitsBehindThePanel) {
+    MainWindow& w = loggedIn(1);
+    ASSERT_EQ(receipt(0), QStringLiteral("1"));
+    w.db().settings().nodeWaitMs = 300;
+    w.Timer1->setInterval(20);
+    ASSERT_TRUE(isolate(*cluster, 1));
+
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(receipt(1), QString());
+    EXPECT_LT(took.elapsed(), 5000);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(
+        QStringLiteral("The receipt was not saved: this workstation's database node is cut off from the other database nodes")))
+        << dialogs.errors[0].toStdString();
+
+    bool shown = false, rejoined = false;
+    QString what;
+    int ticks = 0;
+    std::thread back;
+    QTimer::singleShot(1500, &w, [&] {
+        auto* p = w.findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+        shown = p && p->isVisible() && p->isModal();
+        if (p) what = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
+        ticks = w.session.Nowlogged;
+        back = std::thread([&] {
+            try {
+                rejoined = isolate(*cluster, 0);
+            } catch (...) {
+                rejoined = false;
+            }
+        });
+    });
+    took.restart();
+    const QString second = receipt(1);
+    if (back.joinable()) back.join();
+    EXPECT_TRUE(rejoined);
+    EXPECT_EQ(second, QStringLiteral("2"));
+    EXPECT_GT(took.elapsed(), 1500);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(what.startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes.")))
+        << what.toStdString();
+    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// A branch writes through the first node of its list that takes work: the
+// login's node is left for it, a stopped one for the next, and the first is
+// taken again once it is back.
+TEST_F(ClusterWindowTest, ABranchWritesThroughItsHomeNodeAndReturnsToItOnceItIsBack) {
+    MainWindow& w = loggedIn(0, {{QStringLiteral("Nodes.Borelo"), port(1) + QLatin1Char(',') + port(2) + QLatin1Char(',') + port(0)}});
+    EXPECT_EQ(w.db().node(), port(1));
+    EXPECT_EQ(receipt(0), QStringLiteral("1"));
+    w.db().settings().homeProbeMs = 0;
+
+    ASSERT_TRUE(cluster->node(QStringLiteral("stop-node"), 1));
+    EXPECT_EQ(receipt(1), QStringLiteral("2"));
+    EXPECT_EQ(w.db().node(), port(2));
+
+    // Looked for beside the operator's actions, not before them: the next
+    // checks find it back.
+    ASSERT_TRUE(cluster->node(QStringLiteral("start-node"), 1));
+    QElapsedTimer waited;
+    waited.start();
+    while (w.db().node() != port(1) && waited.elapsed() < 30000) {
+        EXPECT_TRUE(w.connectionReady());
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(w.db().node(), port(1));
+    EXPECT_EQ(receipt(2), QStringLiteral("3"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QtPdf/QPdfDocument>
 #include <QtPdfWidgets/QPdfView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -415,6 +416,87 @@ TEST_F(GuardTest, TheNextActionConnectsAgainAfterTheServerDroppedTheConnection) 
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached.\nDetails: ")))
         << dialogs.errors[0].toStdString();
+    w->db().settings().port = port;
+    EXPECT_TRUE(action());
+    EXPECT_EQ(runs, 2);
+}
+
+// A server that stays away is told once; the actions after that wait behind
+// the waiting panel while the window goes on (its timer keeps firing), until
+// the server answers again or the operator cancels the wait.
+TEST_F(GuardTest, AServerThatStaysAwayIsToldOnceThenWaitedForBehindThePanel) {
+    sysinfo::setNow(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    Operator o;
+    o.logout = 100000;   // no idle log-off while the timer races
+    givenOperator(o);
+    auto w = makeWindow();
+    login(*w, o.code, o.password);
+    ASSERT_TRUE(w->session.loggedIn);
+    w->Timer1->setInterval(20);
+    int runs = 0;
+    auto action = [&] {
+        return w->guard("Open", [&] {
+            w->db().query(QStringLiteral("select count(*) from users"));
+            ++runs;
+        });
+    };
+    const unsigned port = w->db().settings().port;
+    auto away = [&] {
+        w->db().settings().port = 1;
+        const qlonglong id = w->db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+        db().exec(QStringLiteral("kill connection ") + QString::number(id));
+        QThread::msleep(100);
+    };
+    // What the test sees while the panel stands: whether it shows, its
+    // lines, and the ticks the timer made since the action began.
+    struct Seen {
+        bool shown = false;
+        QString what, time;
+        int ticks = 0;
+    };
+    auto look = [&](Seen& seen, const std::function<void()>& then) {
+        QTimer::singleShot(700, w.get(), [&, then] {
+            if (auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"))) {
+                seen.shown = p->isVisible() && p->isModal();
+                seen.what = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
+                seen.time = p->findChild<QLabel*>(QStringLiteral("WaitTime"))->text();
+            }
+            seen.ticks = w->session.Nowlogged;
+            then();
+        });
+    };
+
+    away();
+    EXPECT_FALSE(action());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached.\nDetails: ")));
+
+    // Back while the panel stands: the action runs, nothing more is said.
+    Seen back;
+    look(back, [&] { w->db().settings().port = port; });
+    EXPECT_TRUE(action());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(back.shown);
+    EXPECT_EQ(back.what, QStringLiteral("The database server cannot be reached. The program goes on as soon as it answers again."));
+    EXPECT_TRUE(back.time.startsWith(QStringLiteral("Waited 0:0"))) << back.time.toStdString();
+    EXPECT_GT(back.ticks, 3);
+    EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : ")))
+        << w->tickerText.toStdString();
+    EXPECT_FALSE(w->findChild<QDialog*>(QStringLiteral("WaitingPanel"))->isVisible());
+
+    // A new outage is told again; cancelled, the wait says so and the action does not run.
+    away();
+    EXPECT_FALSE(action());
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    Seen cancelled;
+    look(cancelled, [&] { w->findChild<QPushButton*>(QStringLiteral("CancelWait"))->click(); });
+    EXPECT_FALSE(action());
+    EXPECT_TRUE(cancelled.shown);
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(dialogs.errors.size(), 3);
+    EXPECT_EQ(dialogs.errors[2], QStringLiteral("Waiting for the database was cancelled: nothing was done."));
+    EXPECT_FALSE(w->findChild<QDialog*>(QStringLiteral("WaitingPanel"))->isVisible());
     w->db().settings().port = port;
     EXPECT_TRUE(action());
     EXPECT_EQ(runs, 2);

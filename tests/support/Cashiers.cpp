@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "members/NewMemberSave.h"
 #include "payments/ReceiptRules.h"
 #include "payments/ReceiptSave.h"
 #include "platform/db/Db.h"
@@ -112,6 +113,65 @@ QStringList Cashiers::problems(db::Connection& c, const Result& r, int* onFile) 
             out << QStringLiteral("member %1 is paid until %2 after %3 receipts")
                        .arg(m.str(u"lidno"), m.date(u"bettot").toString(Qt::ISODate))
                        .arg(m.toInt(u"n"));
+    return out;
+}
+
+void Joiners::seed(db::Connection& c, int stations) const {
+    c.exec(QStringLiteral("insert into branch (branchname, nextmember, nextrec) values (?, 1000, 1)"), {branch});
+    c.exec(QStringLiteral("insert into tblpremium (OrgID, GroupID, MemberTypeID, PremPremium, InsurerContr, CoverAmount) "
+                          "values (1, 1, 0, 80, '8', '5000')"));
+    for (int i = 0; i < stations * rejoins; ++i)
+        c.exec(QStringLiteral("insert into lededata (lidno, idno, status, lidtipe, branch) values (?, ?, 6, 2, ?)"),
+               {QStringLiteral("%1").arg(500 + i, 8, 10, QLatin1Char('0')), QStringLiteral("RJ%1").arg(i), branch});
+}
+
+int Joiners::Result::errorCount() const {
+    int n = 0;
+    for (const QStringList& l : errors) n += int(l.size());
+    return n;
+}
+
+Joiners::Result Joiners::run(const std::vector<db::Connection*>& conns, const QString& database) const {
+    const int stations = int(conns.size());
+    Result out;
+    out.numbers.resize(stations);
+    out.errors.resize(stations);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < stations; ++w)
+        threads.emplace_back([&, w] {
+            const newmember::Context ctx{QStringLiteral("Station %1").arg(w), branch, QStringLiteral("AA-BB-CC-DD-EE-%1").arg(w),
+                                         database, QString()};
+            for (int i = 0; i < fresh + rejoins; ++i) {
+                newmember::Capture in;
+                in.initials = QStringLiteral("W%1").arg(w);
+                in.surname = QStringLiteral("Member %1").arg(i);
+                in.idno = QStringLiteral("ID%1-%2").arg(w).arg(i);
+                in.company = in.plan = 1;
+                in.payCode = 3;
+                in.payText = QStringLiteral("Debit Order");
+                in.debit = {QStringLiteral("Holder"), QStringLiteral("Bank"), QStringLiteral("250655"), QStringLiteral("62001234"),
+                            QStringLiteral("Cheque"), QStringLiteral("25"), QDate(2024, 7, 1)};
+                in.joinDate = QDate(2024, 6, 1);
+                in.branch = branch;
+                if (i >= fresh) {
+                    const int former = w * rejoins + (i - fresh);
+                    in.rejoinNumber = QStringLiteral("%1").arg(500 + former, 8, 10, QLatin1Char('0'));
+                    in.idno = QStringLiteral("RJ%1").arg(former);
+                }
+                try {
+                    const newmember::Outcome o = newmember::save(*conns[size_t(w)], in, ctx);
+                    if (o.saved) out.numbers[w] << o.number;
+                    else out.errors[w] << QStringLiteral("refused %1").arg(int(o.refusal));
+                } catch (const db::Error& e) {
+                    out.errors[w] << db::explainSave(e, QStringLiteral("The new member"));
+                } catch (const std::exception& e) {
+                    out.errors[w] << QString::fromLocal8Bit(e.what());
+                } catch (...) {
+                    out.errors[w] << QStringLiteral("Station %1 stopped on an exception that is no std::exception").arg(w);
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
     return out;
 }
 

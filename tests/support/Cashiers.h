@@ -42,6 +42,24 @@ struct Cashiers {
     QStringList problems(db::Connection& c, const Result& r, int* onFile = nullptr) const;
 };
 
+// Workstations of one branch saving new members at the same time, each on a
+// connection of its own: fresh members, then re-joins of members cancelled
+// on another plan.
+struct Joiners {
+    int fresh = 10, rejoins = 2;
+    QString branch = QStringLiteral("Borelo");
+
+    // The branch, its plan's premium and the former members of `stations`.
+    void seed(db::Connection& c, int stations) const;
+    struct Result {
+        std::vector<QStringList> numbers;   // per workstation, the members saved
+        std::vector<QStringList> errors;    // per workstation, what it was told
+        int errorCount() const;
+    };
+    // One thread a connection; `database` is the one the workstations use.
+    Result run(const std::vector<db::Connection*>& conns, const QString& database) const;
+};
+
 // The three-node cluster that scripts/cluster started in HVX_CLUSTER_DIR
 // (DIR/ports lists each node's client port first; DIR/cluster is the script).
 struct Cluster {

@@ -16,7 +16,9 @@
 #include <limits>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <list>
+#include <optional>
 #include <thread>
 
 namespace db {
@@ -64,8 +66,11 @@ QString explain(const Error& e, const QString& action) {
         reason = QStringLiteral("the database did not confirm it and cannot be asked yet whether it was written; "
                                 "look before entering it again");
     } else if (e.isNodeCutOff()) {
-        reason = QStringLiteral("this workstation's database node is cut off from the other database nodes, so nothing "
-                                "was saved; the program waits until the node is back");
+        // A save's sentence says already that it was not saved.
+        reason = action.isEmpty() ? QStringLiteral("this workstation's database node is cut off from the other database nodes: "
+                                                   "nothing was done, and the program waits until the node is back")
+                                  : QStringLiteral("this workstation's database node is cut off from the other database nodes; "
+                                                   "the program waits until it is back");
     } else if (e.code() == CR_CONNECTION_ERROR || e.code() == CR_CONN_HOST_ERROR || e.code() == CR_UNKNOWN_HOST) {
         reason = QStringLiteral("the database server cannot be reached");
     } else if (e.isConnectionLost()) {
@@ -253,6 +258,14 @@ struct Connection::Impl {
     bool directPrepare = false;   // the server takes a prepare and its execution together
     bool arrays = false;          // the server runs a statement for many rows sent at once
 
+    // The look for an earlier node of the list, while it runs: a session
+    // with the first that takes work, or none.
+    struct Found {
+        MYSQL* my = nullptr;
+        Node node;
+    };
+    std::future<Found> probe;
+
     QElapsedTimer used;   // since the last statement that was answered
     int answered = 0;     // statements of the last batch that answered without an error
 
@@ -303,7 +316,11 @@ struct Connection::Impl {
 
 Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    if (d->probe.valid())
+        if (MYSQL* my = d->probe.get().my) mysql_close(my);
+    close();
+}
 
 void Connection::close() {
     if (!d->my) return;
@@ -312,17 +329,40 @@ void Connection::close() {
     d->my = nullptr;
 }
 
-std::unique_ptr<Connection> Connection::open(const Settings& s) {
+std::unique_ptr<Connection> Connection::open(const Settings& s, Waiting* waiting) {
     std::unique_ptr<Connection> c(new Connection(s));
+    c->waiting = waiting;
     c->connectNow();
     return c;
 }
 
-void Connection::connectNow() {
-    close();
+namespace {
+
+struct Raise {
+    bool& flag;
+    bool was;
+    explicit Raise(bool& f) : flag(f), was(f) { flag = true; }
+    ~Raise() { flag = was; }
+};
+
+// Ends the window's side of a wait, however the wait ends.
+struct Over {
+    Waiting* w;
+    ~Over() {
+        if (w) w->over();
+    }
+};
+
+// A new session with one server. It touches nothing but what it makes, so
+// it may run on another thread while the window goes on. With `ready`, it
+// also asks whether the server takes work (a cluster node that is cut off
+// from the others does not): false then, the session made all the same.
+MYSQL* dial(const Settings& s, const QString& host, unsigned port, std::optional<Error>& failed, bool* ready) {
     MYSQL* my = mysql_init(nullptr);
-    if (!my) throw Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
-    const Settings& s = settings_;
+    if (!my) {
+        failed = Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
+        return nullptr;
+    }
     unsigned long packet = 200ul * 1024 * 1024;
     mysql_optionsv(my, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
     unsigned timeout = s.connectTimeoutSeconds;
@@ -331,15 +371,118 @@ void Connection::connectNow() {
     mysql_optionsv(my, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned proto = MYSQL_PROTOCOL_TCP;
     mysql_optionsv(my, MYSQL_OPT_PROTOCOL, &proto);
-    QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8(), dbname = s.database.toUtf8();
-    if (!mysql_real_connect(my, host.constData(), user.constData(), pw.constData(),
-                            dbname.isEmpty() ? nullptr : dbname.constData(), s.port, nullptr,
-                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
-        Error e(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+    const QByteArray h = host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8(), dbname = s.database.toUtf8();
+    if (!mysql_real_connect(my, h.constData(), user.constData(), pw.constData(), dbname.isEmpty() ? nullptr : dbname.constData(),
+                            port, nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+        failed = Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
         mysql_close(my);
-        throw e;
+        return nullptr;
     }
+    if (ready) {
+        *ready = true;
+        static const char ask[] = "show status like 'wsrep_ready'";
+        if (mysql_real_query(my, ask, sizeof ask - 1) == 0) {
+            if (MYSQL_RES* res = mysql_store_result(my)) {
+                if (MYSQL_ROW row = mysql_fetch_row(res))
+                    *ready = row[1] && QByteArray(row[1]).compare("ON", Qt::CaseInsensitive) == 0;
+                mysql_free_result(res);
+            }
+        } else {
+            failed = Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+            mysql_close(my);
+            return nullptr;
+        }
+    }
+    return my;
+}
+
+}  // namespace
+
+std::vector<Connection::Node> Connection::nodes() const {
+    std::vector<Node> out;
+    for (const QString& entry : settings_.nodes) {
+        const QString t = entry.trimmed();
+        if (t.isEmpty()) continue;
+        const qsizetype colon = t.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const unsigned port = colon > 0 ? t.mid(colon + 1).toUInt(&ok) : 0;
+        if (ok && port > 0 && port < 65536) out.push_back({t.left(colon).trimmed(), port});
+        else out.push_back({t, settings_.port});
+    }
+    if (out.empty()) out.push_back({settings_.host, settings_.port});
+    return out;
+}
+
+QString Connection::node() const { return on_.host + QLatin1Char(':') + QString::number(on_.port); }
+
+MYSQL* Connection::dialNode(const Node& n, std::optional<Error>& failed, bool* ready) {
+    const Settings s = settings_;
+    MYSQL* my = nullptr;
+    auto attempt = [&] { my = dial(s, n.host, n.port, failed, ready); };
+    if (!waiting) {
+        attempt();
+        return my;
+    }
+    // The window goes on meanwhile; a tick or click that reaches this
+    // connection in between is refused (ensureConnected).
+    const bool alone = !waiting_;
+    Raise busy(waiting_);
+    waiting->during(QStringLiteral("Connecting to the database at %1").arg(n.host), attempt);
+    if (alone) waiting->over();
+    return my;
+}
+
+// The first node of the list that takes work; when none does, the first that
+// answered (cutOff_ then set); when none answered, the first node's error.
+void Connection::connectNow() {
+    close();
+    const std::vector<Node> list = nodes();
+    if (list.size() == 1) {
+        std::optional<Error> failed;
+        MYSQL* my = dialNode(list.front(), failed, nullptr);
+        if (!my) throw *failed;
+        adopt(my, list.front());
+        return;
+    }
+    std::optional<Error> first;
+    MYSQL* answered = nullptr;
+    Node answeredBy;
+    for (const Node& n : list) {
+        std::optional<Error> failed;
+        bool ready = false;
+        MYSQL* my = dialNode(n, failed, &ready);
+        if (!my) {
+            if (!first) first = failed;
+            continue;
+        }
+        if (ready) {
+            if (answered) mysql_close(answered);
+            adopt(my, n);
+            return;
+        }
+        if (answered) mysql_close(my);
+        else answered = my, answeredBy = n;
+    }
+    if (!answered) throw *first;
+    adopt(answered, answeredBy);
+}
+
+void Connection::adopt(MYSQL* my, const Node& n) {
+    close();
     d->my = my;
+    on_ = n;
+    cutOff_ = false;
+    try {
+        setUp();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::setUp() {
+    MYSQL* my = d->my;
+    const Settings& s = settings_;
     unsigned long caps = 0, extended = 0;
     mariadb_get_infov(my, MARIADB_CONNECTION_SERVER_CAPABILITIES, &caps);
     mariadb_get_infov(my, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended);
@@ -365,9 +508,11 @@ void Connection::connectNow() {
     // without saying so. The server reports the session's transaction state
     // with every answer that changes it; whether the node takes work at all
     // is read in the same round trip.
+    // A lock held longer than a few seconds on a node is a conflict the
+    // transaction's retry settles sooner than the server's own 50 s wait.
     if (!cluster_) return;
-    cutOff_ = false;
-    const auto answers = batch({QStringLiteral("SET SESSION session_track_transaction_info = 'STATE'"),
+    const auto answers = batch({QStringLiteral("SET SESSION session_track_transaction_info = 'STATE', innodb_lock_wait_timeout = %1")
+                                    .arg(std::max(1, s.lockWaitSeconds)),
                                 QStringLiteral("show status like 'wsrep_ready'")},
                                std::numeric_limits<int>::max());
     if (answers.size() == 2 && !answers[1].empty() &&
@@ -383,6 +528,8 @@ auto Connection::noting(F&& run) -> decltype(run()) {
         return run();
     } catch (const Error& e) {
         if (e.isNodeCutOff()) cutOff_ = true;
+        // It reaches the operator: the outage has been told.
+        if (e.isNodeCutOff() || e.isConnectionLost()) told_ = true;
         throw;
     }
 }
@@ -413,29 +560,59 @@ QString Connection::serverInfo() const {
     return QString::fromUtf8(mysql_get_server_info(d->my));
 }
 
-void Connection::ensureConnected(int idleMs) {
+void Connection::ensureConnected(int idleMs, bool mayWait) {
     if (txDepth_ > 0) return;   // never behind an open transaction's back
-    if (cutOff_) return waitForNode();
-    if (d->my && d->socketOpen()) {
-        if (idleMs > 0 && d->used.isValid() && d->used.elapsed() < idleMs) return;
-        ++stats_.roundTrips;
-        if (mysql_ping(d->my) == 0) {
-            d->used.start();
+    // A tick or handler that reaches the connection while it waits.
+    if (waiting_)
+        throw Error(cutOff_ ? 1047u : unsigned(CR_CONN_HOST_ERROR),
+                    QStringLiteral("The workstation is waiting for the database to answer again"));
+    if (!cutOff_ && d->my && d->socketOpen()) {
+        bool alive = idleMs > 0 && d->used.isValid() && d->used.elapsed() < idleMs;
+        if (!alive) {
+            ++stats_.roundTrips;
+            alive = mysql_ping(d->my) == 0;
+            if (alive) d->used.start();
+        }
+        if (alive) {
+            homeward();
             return;
         }
     }
-    // Back on a node that is still joining the others: the outage began with
-    // the lost connection, already reported; wait for its end without a word.
+    const bool toldBefore = told_;
+    std::optional<Error> outage;
     try {
         connectNow();
     } catch (const Error& e) {
-        if (!e.isNodeCutOff()) throw;
-        cutOff_ = true;
+        if (!e.isConnectionLost() && !e.isNodeCutOff()) throw;
+        if (e.isNodeCutOff()) cutOff_ = true;
+        outage = e;
     }
-    if (cutOff_) waitForNode();
+    if (!outage && !cutOff_) {
+        told_ = false;
+        return;
+    }
+    if (!outage) outage = Error(1047, QStringLiteral("The database node is cut off from the other database nodes"));
+    told_ = toldBefore;
+    if (!waiting) {
+        // Back on a node that is still joining the others: the outage began
+        // with the lost connection, already reported; wait for its end
+        // without a word. A server that cannot be reached is said each time.
+        if (cutOff_ && mayWait) return waitForNode();
+        throw *outage;
+    }
+    // With a window: the operator is told once per outage; after that each
+    // action waits behind the waiting panel.
+    if (!mayWait) throw *outage;
+    if (!told_) {
+        told_ = true;
+        throw *outage;
+    }
+    waitForNode();
 }
 
 void Connection::waitForNode() {
+    Raise busy(waiting_);
+    const Over over{waiting};
     QElapsedTimer waited;
     waited.start();
     int pause = 100;
@@ -444,18 +621,105 @@ void Connection::waitForNode() {
         // ready may lack its settings.
         try {
             connectNow();
-            if (!cutOff_) return;
+            if (!cutOff_) {
+                told_ = false;
+                return;
+            }
         } catch (const Error& e) {
             if (!e.isConnectionLost() && !e.isNodeCutOff()) throw;
-            cutOff_ = true;
+            if (e.isNodeCutOff()) cutOff_ = true;
         }
-        if (waited.elapsed() + pause > settings_.nodeWaitMs) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        if (waiting) {
+            // The operator sees the wait and ends it when he will.
+            const QString what = cutOff_ ? QStringLiteral("This workstation's database node is cut off from the other database nodes.")
+                                         : QStringLiteral("The database server cannot be reached.");
+            if (!waiting->pause(what, waited.elapsed(), pause))
+                throw Error(0, QStringLiteral("Waiting for the database was cancelled: nothing was done."));
+        } else {
+            if (waited.elapsed() + pause > settings_.nodeWaitMs) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        }
         pause = std::min(pause * 2, 1000);
     }
     // Still cut off: said again, once per wait.
     throw Error(1047, QStringLiteral("The database node has not rejoined the others after %1 seconds")
                           .arg(settings_.nodeWaitMs / 1000));
+}
+
+// Where a node stands in the list; one outside it stands after them all.
+size_t Connection::rank(const Node& n) const {
+    const std::vector<Node> list = nodes();
+    return size_t(std::find(list.begin(), list.end(), n) - list.begin());
+}
+
+bool Connection::homeDue() const {
+    if (!d->my || txDepth_ > 0 || rank(on_) == 0) return false;
+    return !probed_.isValid() || probed_.elapsed() >= settings_.homeProbeMs;
+}
+
+// On a later node of the list (or one outside it): an earlier node that
+// takes work again gets the session back, so that a branch writes through
+// one node. At once (the login) ...
+void Connection::goHome() {
+    probed_.start();
+    for (const Node& n : nodes()) {
+        if (n == on_) return;
+        std::optional<Error> failed;
+        bool ready = false;
+        MYSQL* my = dialNode(n, failed, &ready);
+        if (!my) continue;
+        // Not ready, or something began on the session meanwhile: stay.
+        if (!ready || txDepth_ > 0) {
+            mysql_close(my);
+            if (txDepth_ > 0) return;
+            continue;
+        }
+        takeHome(my, n);
+        return;
+    }
+}
+
+void Connection::takeHome(MYSQL* my, const Node& n) {
+    try {
+        adopt(my, n);
+    } catch (const Error&) {
+        // That session would not take its settings: the first node that works.
+        connectNow();
+    }
+}
+
+// ... or beside the operator's actions: the earlier nodes are tried on
+// another thread, and the next check moves to the first that took work.
+void Connection::homeward() {
+    if (d->probe.valid() && d->probe.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        const Impl::Found f = d->probe.get();
+        if (f.my && txDepth_ == 0 && d->my && rank(f.node) < rank(on_)) takeHome(f.my, f.node);
+        else if (f.my) mysql_close(f.my);
+    }
+    if (d->probe.valid() || !homeDue()) return;
+    probed_.start();
+    std::vector<Node> before;
+    for (const Node& n : nodes()) {
+        if (n == on_) break;
+        before.push_back(n);
+    }
+    d->probe = std::async(std::launch::async, [s = settings_, before]() {
+        for (const Node& n : before) {
+            std::optional<Error> failed;
+            bool ready = false;
+            if (MYSQL* my = dial(s, n.host, n.port, failed, &ready)) {
+                if (ready) return Impl::Found{my, n};
+                mysql_close(my);
+            }
+        }
+        return Impl::Found{};
+    });
+}
+
+void Connection::useNodes(const QStringList& list) {
+    settings_.nodes = list;
+    probed_.invalidate();
+    if (homeDue()) goHome();
 }
 
 void Connection::injected(bool after, const QString& sql) {
@@ -1134,14 +1398,13 @@ void Transaction::commit() {
                 // between) makes it a save whose answer was lost: a save with a
                 // key looks it up. The session, whose autocommit may still be
                 // off, is not used again.
-                // The COMMIT itself refused by a node cut off as it replicated:
-                // the others may have taken it, so the key is looked up too.
-                const bool atCommit = c_.d->answered == 1 && e.isNodeCutOff();
-                if ((c_.d->answered < 2 && !atCommit) || e.isRetryable()) throw;
+                // The COMMIT itself refused by a node cut off from the others
+                // (1047): its write set never reached them, nothing was
+                // written, and that is said at once.
+                if (c_.d->answered < 2 || e.isRetryable()) throw;
                 c_.close();
                 throw Error(CR_SERVER_LOST, QStringLiteral("this workstation's database node is cut off from the other "
-                                                           "database nodes %1 the save")
-                                                .arg(atCommit ? QStringLiteral("as it confirmed") : QStringLiteral("since it confirmed")));
+                                                           "database nodes since it confirmed the save"));
             }
         }
     }
@@ -1174,10 +1437,20 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
 
 SaveKey::SaveKey(Connection& c) : c_(c) {
     c.savedAfterLoss_ = false;
-    // Keys are needed only for the minutes after their save; sweep once a connection.
-    if (!c.keysSwept_) {
-        c.keysSwept_ = true;
-        c.exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
+    c.sweepKeys();
+}
+
+void Connection::sweepKeys() {
+    // Keys are needed only for the minutes after their save: swept once a
+    // connection, on their own and outside any save. The sweep's range locks
+    // meet other workstations' keys (on a cluster node, another node's save
+    // aborts it): a sweep that fails is left for the next connection and
+    // never fails the save it comes before.
+    if (keysSwept_ || txDepth_ > 0) return;
+    keysSwept_ = true;
+    try {
+        exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
+    } catch (const Error&) {
     }
 }
 
@@ -1211,23 +1484,41 @@ QString SaveKey::made() {
 }
 
 bool SaveKey::committed(const Error& lost) {
+    Raise busy(c_.waiting_);
+    const Over over{c_.waiting};
     QElapsedTimer waited;
     waited.start();
     int pause = 100;
     for (;;) {
         try {
+            // Any node of the list that takes work can say: a node cut off
+            // from the others cannot.
             c_.connectNow();
-            // A locking read waits for the old session's COMMIT if the server
-            // is still finishing it.
-            const bool found =
-                !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
-            c_.savedAfterLoss_ = found;
-            return found;
+            if (!c_.cutOff_) {
+                // Another node applies what the cluster committed before it
+                // reads; a plain-text read waits for that, a prepared one not.
+                if (c_.onCluster())
+                    c_.batch({QStringLiteral("SET SESSION wsrep_sync_wait = 1"), QStringLiteral("select 1 from savekeys limit 0"),
+                              QStringLiteral("SET SESSION wsrep_sync_wait = 0")},
+                             std::numeric_limits<int>::max());
+                // A locking read waits for the old session's COMMIT if the
+                // server is still finishing it.
+                const bool found =
+                    !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+                c_.savedAfterLoss_ = found;
+                return found;
+            }
         } catch (const Error& e) {
             if (!e.isConnectionLost() && !e.isRetryable() && !e.isNodeCutOff()) break;
         }
         if (waited.elapsed() + pause > c_.settings().outcomeWaitMs) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        if (c_.waiting) {
+            if (!c_.waiting->pause(QStringLiteral("The save was sent and its answer lost: looking whether it was written."),
+                                   waited.elapsed(), pause))
+                break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        }
         pause = std::min(pause * 2, 2000);
     }
     Error unknown = lost;

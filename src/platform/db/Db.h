@@ -3,8 +3,10 @@
 // prepared statement; rows are read by column name without regard to case.
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
 #include <functional>
@@ -12,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+struct st_mysql;
 
 namespace db {
 
@@ -121,8 +125,36 @@ struct Settings {
     int outcomeWaitMs = 15000;
     // How long ensureConnected waits, without a word, for a cluster node that
     // is cut off from the others (after the operator was told once) before it
-    // reports it again.
+    // reports it again. A window's waiting panel waits until the operator
+    // cancels it.
     int nodeWaitMs = 180000;
+    // The cluster nodes a branch writes through, in order ("host" or
+    // "host:port", DbPort otherwise): the first that takes work, a later one
+    // only while those before it are down or cut off. Empty: host alone.
+    QStringList nodes;
+    // How often a workstation on a later node of its list looks whether an
+    // earlier one takes work again.
+    int homeProbeMs = 30000;
+    // The longest a statement waits for a row another session holds on a
+    // cluster node (seconds); the wait that runs out is run again as a
+    // deadlock is.
+    int lockWaitSeconds = 10;
+};
+
+// The window's side of a wait for the database: the wait goes on while the
+// window paints, shows what it waits for and how long, and can be
+// cancelled. A connection without one sleeps.
+class Waiting {
+public:
+    virtual ~Waiting() = default;
+    // Runs `attempt` (it touches nothing but what it makes) to its end on
+    // another thread while the window goes on.
+    virtual void during(const QString& what, const std::function<void()>& attempt) = 0;
+    // Waits `ms` with `what` and the time waited so far shown; false once
+    // the operator has cancelled.
+    virtual bool pause(const QString& what, qint64 waitedMs, int ms) = 0;
+    // The wait is over.
+    virtual void over() = 0;
 };
 
 // The values of a statement that runs once per row, every row sent in one
@@ -157,7 +189,8 @@ private:
 
 class Connection {
 public:
-    static std::unique_ptr<Connection> open(const Settings& s);   // throws Error
+    // Throws Error; `waiting`: as the member of that name.
+    static std::unique_ptr<Connection> open(const Settings& s, Waiting* waiting = nullptr);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -185,7 +218,19 @@ public:
     // "not ready", or the node was found so as it reconnected) it waits
     // quietly until the node is back, up to Settings::nodeWaitMs: the operator
     // has been told once, by the error that found the outage.
-    void ensureConnected(int idleMs = 0);
+    // With `waiting` set (a window's connection) every outage, a server that
+    // cannot be reached too, is told once; after that the check waits behind
+    // the waiting panel until the server or node is back or the operator
+    // cancels. Without `mayWait` (the timer's tick) it never waits: the
+    // outage is thrown.
+    void ensureConnected(int idleMs = 0, bool mayWait = true);
+    // The window's side of waits; nullptr: they sleep.
+    Waiting* waiting = nullptr;
+    // The node the session is on ("host:port").
+    QString node() const;
+    // The branch's node list (Settings::nodes): the session moves to the
+    // first that takes work, unless it is on it already.
+    void useNodes(const QStringList& nodes);
     // The node was found cut off from the others and has not been seen back.
     bool nodeCutOff() const { return cutOff_; }
     // Drops the connection (the next ensureConnected opens a new one).
@@ -206,7 +251,8 @@ public:
     // Test seam for injected faults: called before a statement is sent
     // (after = false) and once it has answered (after = true). Returning true
     // drops the connection there; after the statement the answer counts as
-    // lost, as when a server dies between doing the work and saying so.
+    // lost, as when a server dies between doing the work and saying so. An
+    // Error it throws stands for the server's refusal (a deadlock).
     std::function<bool(bool after, const QString& sql)> faults;
 
     // Statements sent and round trips waited for since the connection was
@@ -224,9 +270,24 @@ public:
     std::vector<Result> queryBatch(const QStringList& statements);
 
 private:
+    struct Node {
+        QString host;
+        unsigned port = 0;
+        bool operator==(const Node& o) const { return port == o.port && host.compare(o.host, Qt::CaseInsensitive) == 0; }
+    };
     explicit Connection(const Settings& s);
+    std::vector<Node> nodes() const;
+    st_mysql* dialNode(const Node& n, std::optional<Error>& failed, bool* ready);
+    void adopt(st_mysql* my, const Node& n);
+    void setUp();
     void connectNow();
     void waitForNode();
+    size_t rank(const Node& n) const;
+    bool homeDue() const;
+    void goHome();
+    void homeward();
+    void takeHome(st_mysql* my, const Node& n);
+    void sweepKeys();
     void injected(bool after, const QString& sql);
     std::vector<Result> batch(const QStringList& statements, int guardFrom);
     void guardTransaction();
@@ -240,6 +301,10 @@ private:
     bool keysSwept_ = false;
     bool cluster_ = false;
     bool cutOff_ = false;
+    bool told_ = false;      // the operator has heard of the outage in hand
+    bool waiting_ = false;   // a wait for the server or node runs
+    Node on_;
+    QElapsedTimer probed_;   // since the last look for an earlier node of the list
     bool savedAfterLoss_ = false;
     Stats stats_;
     friend class Transaction;

@@ -1,0 +1,88 @@
+#include "shell/WaitingPanel.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "platform/ui/Ui.h"
+
+WaitingPanel::WaitingPanel(QWidget* window) : QDialog(window) {
+    setObjectName(QStringLiteral("WaitingPanel"));
+    setWindowTitle(QStringLiteral("Waiting for the database"));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(420, 130);
+    WaitWhat = ui::label(this, "WaitWhat", QString(), 16, 14, 388, 40);
+    WaitWhat->setWordWrap(true);
+    WaitTime = ui::label(this, "WaitTime", QString(), 16, 60, 388, 18);
+    CancelWait = ui::button(this, "CancelWait", QStringLiteral("Cancel"), 172, 92, 75, 25);
+    ui::onClick(CancelWait, [this] { CancelWaitClick(); });
+}
+
+void WaitingPanel::CancelWaitClick() {
+    cancelled_ = true;
+    hide();
+}
+
+QString WaitingPanel::waited(qint64 ms) {
+    const qint64 s = ms / 1000;
+    return QStringLiteral("Waited %1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+void WaitingPanel::showWaiting(const QString& what) {
+    WaitWhat->setText(what + QStringLiteral(" The program goes on as soon as it answers again."));
+    tick();
+    if (!isVisible() && !cancelled_) {
+        if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+        show();
+    }
+}
+
+void WaitingPanel::tick() { WaitTime->setText(waited(base_ + step_.elapsed())); }
+
+void WaitingPanel::during(const QString& what, const std::function<void()>& attempt) {
+    std::atomic<bool> done{false};
+    std::exception_ptr failed;
+    std::thread run([&] {
+        try {
+            attempt();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        done = true;
+    });
+    step_.start();
+    // A quick answer shows nothing; a slow one shows the panel.
+    while (!done) {
+        if (step_.elapsed() > 400 && !isVisible() && !cancelled_) showWaiting(what + QLatin1Char('.'));
+        if (isVisible()) tick();
+        ui::pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.join();
+    base_ += step_.elapsed();
+    if (failed) std::rethrow_exception(failed);
+}
+
+bool WaitingPanel::pause(const QString& what, qint64 waitedMs, int ms) {
+    if (cancelled_) return false;
+    base_ = waitedMs;
+    step_.start();
+    showWaiting(what);
+    while (!cancelled_ && step_.elapsed() < ms) {
+        tick();
+        ui::pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    base_ += step_.elapsed();
+    return !cancelled_;
+}
+
+void WaitingPanel::over() {
+    hide();
+    cancelled_ = false;
+    base_ = 0;
+}
