@@ -192,7 +192,7 @@ void FunRegister::ShowGrid(const db::Result& rows) {
         const QDate d = r.date(c);
         return d.isValid() ? ui::shortDate(d) : QString();
     };
-    QTableWidget* t = FunGrid->widget();
+    auto* t = FunGrid->widget();
     t->setUpdatesEnabled(false);
     for (int i = 0; i < n; ++i) {
         const db::Row& r = rows[size_t(i)];
