@@ -6,6 +6,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <optional>
 
 class Shell;
@@ -67,7 +68,7 @@ public:
     void NextWeekClick();
     void NextMonthClick();
     void NextAllClick();
-    void ShowGrid(const db::Result& rows);
+    void ShowGrid(const QString& sql, const QList<QVariant>& values);
     // A data row of the grid was selected.
     void FunGridSelectCell(int col, int row);
     // The body register's entry: the arrangement `tranid` in front; false
