@@ -970,23 +970,24 @@ static void drainResults(MYSQL_STMT* s, MYSQL* my) {
     }
 }
 
-Result Connection::query(const QString& sql, const Params& params) {
-    // Without values the plain protocol takes one round trip, prepared or not.
-    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
+// Runs a statement with its values bound and lets `read` take its answer;
+// the statement is then ready for its next run (or forgotten after a failure).
+template <class F>
+auto Connection::prepared(const QString& sql, const Params& params, F&& read) {
     return noting([&] {
         std::vector<MYSQL_BIND> binds;
         std::vector<ParamBuf> bufs;
         try {
             if (faults) injected(false, sql);
             MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-            Result r = fetchAll(s, d->my);
+            auto out = read(s);
             lastInsertId_ = mysql_stmt_insert_id(s);
             mysql_stmt_free_result(s);
             drainResults(s, d->my);
             d->used.start();
             if (cluster_ && txDepth_ > 0) guardTransaction();
             if (faults) injected(true, sql);
-            return r;
+            return out;
         } catch (...) {
             d->forget(sql);
             throw;
@@ -994,50 +995,39 @@ Result Connection::query(const QString& sql, const Params& params) {
     });
 }
 
+Result Connection::query(const QString& sql, const Params& params) {
+    // Without values the plain protocol takes one round trip, prepared or not.
+    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
+    return prepared(sql, params, [&](MYSQL_STMT* s) { return fetchAll(s, d->my); });
+}
+
 quint64 Connection::stream(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
                            const RowSink& sink) {
-    return noting([&]() -> quint64 {
-        std::vector<MYSQL_BIND> binds;
-        std::vector<ParamBuf> bufs;
-        try {
-            if (faults) injected(false, sql);
-            MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-            quint64 n = 0;
-            {
-                BinaryReader reader(s, d->my);
-                if (columns) columns(*reader.columns());
-                auto b = std::make_shared<Block>();
-                b->cols = reader.columns();
-                b->width = int(reader.width());
-                Row row = Block::row(b, 0);
-                while (reader.hasColumns()) {
-                    if (b.use_count() > 2) {
-                        // The sink kept a copy of the last row: the next goes into a block of its own.
-                        auto fresh = std::make_shared<Block>();
-                        fresh->cols = b->cols;
-                        fresh->width = b->width;
-                        fresh->times = b->times;
-                        b = fresh;
-                        row = Block::row(b, 0);
-                    }
-                    b->cells.clear();
-                    b->bytes.clear();
-                    if (!reader.next(*b)) break;
-                    sink(row);
-                    ++n;
-                }
+    return prepared(sql, params, [&](MYSQL_STMT* s) {
+        quint64 n = 0;
+        BinaryReader reader(s, d->my);
+        if (columns) columns(*reader.columns());
+        auto b = std::make_shared<Block>();
+        b->cols = reader.columns();
+        b->width = int(reader.width());
+        Row row = Block::row(b, 0);
+        while (reader.hasColumns()) {
+            if (b.use_count() > 2) {
+                // The sink kept a copy of the last row: the next goes into a block of its own.
+                auto fresh = std::make_shared<Block>();
+                fresh->cols = b->cols;
+                fresh->width = b->width;
+                fresh->times = b->times;
+                b = fresh;
+                row = Block::row(b, 0);
             }
-            lastInsertId_ = mysql_stmt_insert_id(s);
-            mysql_stmt_free_result(s);
-            drainResults(s, d->my);
-            d->used.start();
-            if (cluster_ && txDepth_ > 0) guardTransaction();
-            if (faults) injected(true, sql);
-            return n;
-        } catch (...) {
-            d->forget(sql);
-            throw;
+            b->cells.clear();
+            b->bytes.clear();
+            if (!reader.next(*b)) break;
+            sink(row);
+            ++n;
         }
+        return n;
     });
 }
 
@@ -1058,23 +1048,7 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
             if (faults) injected(true, sql);
             return affected;
         }
-        std::vector<MYSQL_BIND> binds;
-        std::vector<ParamBuf> bufs;
-        try {
-            if (faults) injected(false, sql);
-            MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-            quint64 affected = mysql_stmt_affected_rows(s);
-            lastInsertId_ = mysql_stmt_insert_id(s);
-            mysql_stmt_free_result(s);
-            drainResults(s, d->my);
-            d->used.start();
-            if (cluster_ && txDepth_ > 0) guardTransaction();
-            if (faults) injected(true, sql);
-            return affected;
-        } catch (...) {
-            d->forget(sql);
-            throw;
-        }
+        return prepared(sql, params, [](MYSQL_STMT* s) { return quint64(mysql_stmt_affected_rows(s)); });
     });
 }
 

@@ -253,6 +253,7 @@ private:
     std::vector<Result> batch(const QStringList& statements, int guardFrom);
     void guardTransaction();
     template <class F> auto noting(F&& run) -> decltype(run());
+    template <class F> auto prepared(const QString& sql, const Params& params, F&& read);
     struct Impl;
     std::unique_ptr<Impl> d;
     Settings settings_;
