@@ -632,6 +632,10 @@ void StringGrid::selectRow(int row) {
 }
 void StringGrid::setGeometry(int x, int y, int w, int h) { view_->setGeometry(x, y, w, h); }
 void StringGrid::setVisible(bool v) { view_->setVisible(v); }
+bool StringGrid::isHidden() const { return view_->isHidden(); }
+void StringGrid::raise() { view_->raise(); }
+void StringGrid::lower() { view_->lower(); }
+void StringGrid::setEnabled(bool on) { view_->setEnabled(on); }
 
 void StringGrid::setRowColor(int row, const QColor& text) { model_->setRowColor(row - 1, text.isValid() ? text.rgba() : 0); }
 QColor StringGrid::rowColor(int row) const {
