@@ -18,6 +18,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "ListBench.h"
 #include "DelayProxy.h"
 #include "core/Demo.h"
 #include "fleet/VehiclePanel.h"
@@ -139,5 +140,6 @@ int main(int argc, char** argv) {
     p.VehGridSelectCell(0, 1);
     for (double rtt : {0.0, 1.0, 20.0})
         for (const Action* a : {&list, &load, &insurance, &branchMove, &consumable, &battery, &tyres, &service}) measure(*a, proxy, *admin, rtt);
+    bench::measureLists({{"list: vehicle list (2000)", 10, [] {}, [&] { p.Vehicles1Click(); }}}, w, proxy, *admin, kDatabase);
     return 0;
 }

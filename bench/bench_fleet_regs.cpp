@@ -15,6 +15,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "ListBench.h"
 #include "core/Demo.h"
 #include "fleet/Damage.h"
 #include "fleet/Fines.h"
@@ -167,5 +168,8 @@ int main(int argc, char** argv) {
     bench::ActionBench{kDatabase, 30, false}.measureAll({&damageList, &damageSave, &damageUpdate, &inspSave, &inspReport, &logList, &logSave,
                                                          &schedule, &bookings, &kmList, &washSave, &polish, &finesList},
                                                         stage);
+    bench::measureLists({{"list: event log (waiting)", 10, [] {}, [&] { l->Button600Click(); }},
+                         {"list: vehicle schedule (next week)", 10, [] {}, [&] { s->ShowVehScheduleClick(); }}},
+                        w, *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

@@ -7,6 +7,7 @@
 // sent bare, samples interleaved, and the rows the server read by scanning
 // whole tables (a full scan of the arrangements would show a million).
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -18,9 +19,11 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
+#include "ListBench.h"
 #include "core/Demo.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/Register.h"
+#include "funerals/Schedule.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
@@ -154,5 +157,19 @@ int main(int argc, char** argv) {
     for (double rtt : {0.0, 1.0, 20.0})
         for (const bench::Action& a : actions)
             if (only.empty() || a.name.find(only) != std::string::npos) measure(a, proxy, *admin, rtt);
+    // The daily schedule's "Next Week": every funeral of a branch from today on.
+    FunSchedule& schedule = *w.get<FunSchedule>();
+    bench::measureLists({{"list: schedule Next Week (a branch's future)", 5,
+                          [&] {
+                              w.session.UserBranch = headOffice;
+                              schedule.Panel132->show();
+                              for (auto [box, on] : {std::pair{schedule.CheckBox450, true}, std::pair{schedule.CheckBox451, false}}) {
+                                  const QSignalBlocker quiet(box);
+                                  box->setChecked(on);
+                              }
+                              schedule.ComboBox148->setCurrentIndex(schedule.ComboBox148->findText(QStringLiteral("Borelo")));
+                          },
+                          [&] { schedule.Button330Click(); }}},
+                        w, proxy, *admin, kDatabase);
     return 0;
 }
