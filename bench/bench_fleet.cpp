@@ -138,8 +138,10 @@ int main(int argc, char** argv) {
     Action service{"service list", 5, [&] { p.serviceListFilled = false; p.CheckBox403->setChecked(true); }, [&] { p.CheckBox403Click(); }};
     p.Vehicles1Click();
     p.VehGridSelectCell(0, 1);
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
     for (double rtt : {0.0, 1.0, 20.0})
-        for (const Action* a : {&list, &load, &insurance, &branchMove, &consumable, &battery, &tyres, &service}) measure(*a, proxy, *admin, rtt);
+        for (const Action* a : {&list, &load, &insurance, &branchMove, &consumable, &battery, &tyres, &service})
+            if (only.empty() || a->name.find(only) != std::string::npos) measure(*a, proxy, *admin, rtt);
     bench::measureLists({{"list: vehicle list (2000)", 10, [] {}, [&] { p.Vehicles1Click(); }}}, w, proxy, *admin, kDatabase);
     return 0;
 }
