@@ -80,7 +80,10 @@ double bareRun(MYSQL* m, const QStringList& statements, DelayProxy& proxy, long*
 
 void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database, double rtt) {
     proxy.setRoundTrip(0);
-    const QStringList statements = capture(admin, w, a);
+    // The server's log setting is global: another client of the server may
+    // switch it off during a capture, so an empty one is taken again.
+    QStringList statements;
+    for (int attempt = 0; attempt < 3 && statements.isEmpty(); ++attempt) statements = capture(admin, w, a);
     if (statements.isEmpty()) {
         std::fprintf(stderr, "%s: no statements captured\n", a.name.c_str());
         std::exit(2);
