@@ -17,6 +17,9 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "Generator.h"
+#include "ListBench.h"
+#include "DelayProxy.h"
+#include "core/Demo.h"
 #include "fleet/VehiclePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -90,5 +93,6 @@ int main(int argc, char** argv) {
     p.Vehicles1Click();
     p.VehGridSelectCell(0, 1);
     bench::ActionBench{kDatabase, 26}.measureAll({&list, &load, &insurance, &branchMove, &consumable, &battery, &tyres, &service}, stage);
+    bench::measureLists({{"list: vehicle list (2000)", 10, [] {}, [&] { p.Vehicles1Click(); }}}, w, *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "Generator.h"
+#include "ListBench.h"
+#include "core/Demo.h"
 #include "fleet/Damage.h"
 #include "fleet/Fines.h"
 #include "fleet/VehBook.h"
@@ -163,5 +165,8 @@ int main(int argc, char** argv) {
     bench::ActionBench{kDatabase, 30}.measureAll({&damageList, &damageSave, &damageUpdate, &inspSave, &inspReport, &logList, &logSave,
                                                          &schedule, &bookings, &kmList, &washSave, &polish, &finesList},
                                                         stage);
+    bench::measureLists({{"list: event log (waiting)", 10, [] {}, [&] { l->Button600Click(); }},
+                         {"list: vehicle schedule (next week)", 10, [] {}, [&] { s->ShowVehScheduleClick(); }}},
+                        w, *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

@@ -7,6 +7,7 @@
 // sent bare, samples interleaved, and the rows the server read by scanning
 // whole tables (a full scan of the arrangements would show a million).
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -18,8 +19,12 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "Generator.h"
+#include "DelayProxy.h"
+#include "ListBench.h"
+#include "core/Demo.h"
 #include "funerals/ArrangePanel.h"
 #include "funerals/Register.h"
+#include "funerals/Schedule.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
@@ -103,5 +108,19 @@ int main(int argc, char** argv) {
                            if (!r.Label2086->text().startsWith(QStringLiteral("Special order "))) std::abort();
                        }});
     bench::ActionBench{kDatabase, 34}.measureAll(actions, stage);
+    // The daily schedule's "Next Week": every funeral of a branch from today on.
+    FunSchedule& schedule = *w.get<FunSchedule>();
+    bench::measureLists({{"list: schedule Next Week (a branch's future)", 5,
+                          [&] {
+                              w.session.UserBranch = headOffice;
+                              schedule.Panel132->show();
+                              for (auto [box, on] : {std::pair{schedule.CheckBox450, true}, std::pair{schedule.CheckBox451, false}}) {
+                                  const QSignalBlocker quiet(box);
+                                  box->setChecked(on);
+                              }
+                              schedule.ComboBox148->setCurrentIndex(schedule.ComboBox148->findText(QStringLiteral("Borelo")));
+                          },
+                          [&] { schedule.Button330Click(); }}},
+                        w, *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

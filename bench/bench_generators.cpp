@@ -17,6 +17,8 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "Generator.h"
+#include "ListBench.h"
+#include "core/Demo.h"
 #include "mortuary/GenPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -109,5 +111,7 @@ int main(int argc, char** argv) {
                                if (p.Panel156->isHidden()) std::abort();
                            }};
     bench::ActionBench{kDatabase, 26}.measureAll({&pick, &runEnd, &fuel, &auth, &services}, stage);
+    bench::measureLists({{"list: generator pick (its events)", 10, [&] { chosen = row(); }, [&] { p.sg27SelectCell(1, chosen); }}}, w,
+                        *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "ListBench.h"
 #include "core/Demo.h"
 #include "fleet/Registers.h"
 #include "Generator.h"
@@ -139,5 +140,8 @@ int main(int argc, char** argv) {
                    }};
     t.ripAuth1Click();
     bench::ActionBench{kDatabase, 26}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close, &correct}, stage);
+    bench::measureLists({{"list: recent trips", 9, [&] { t.sg34->setVisible(true); }, [&] { t.Button182Click(); }},
+                         {"list: driver km", 10, [] {}, [&] { t.Button596Click(); }}},
+                        w, *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

@@ -54,7 +54,7 @@ HelpPanel::HelpPanel(Shell& win) : QFrame(win.client), w(win) {
     sg78->setGeometry(16, 40, 520, 410);
     sg78->setColWidth(0, 171);
     sg78->setColWidth(1, 320);
-    sg78->widget()->verticalHeader()->setDefaultSectionSize(18);
+    sg78->setRowHeight(18);
     sg78->onSelectCell([this](int c, int r) { sg78SelectCell(c, r); });
     Button148 = ui::button(this, "Button148", QStringLiteral("New"), 16, 465);
     Button146 = ui::button(this, "Button146", QStringLiteral("Close"), 100, 465);
@@ -104,22 +104,14 @@ bool HelpPanel::isEditor() const {
 
 void HelpPanel::Index1Click() {
     w.session.touch();
-    sg78->setRowCount(2);
-    sg78->setCell(0, 1, QString());
-    sg78->setCell(1, 1, QString());
+    sg78->clearRows();
     Panel87->hide();
     Panel88->hide();
     w.openPanel(this);
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const auto rows = w.db().query(QStringLiteral("select helpname, helpdesc from systemhelp order by helpname"));
-        int r = 1;
-        for (const db::Row& row : rows) {
-            if (r >= sg78->rowCount()) sg78->setRowCount(r + 1);
-            sg78->setCell(0, r, row.str(u"helpname"));
-            sg78->setCell(1, r, row.str(u"helpdesc"));
-            ++r;
-            ui::pump();
-        }
+        sg78->fill(w.db(), QStringLiteral("select helpname, helpdesc from systemhelp order by helpname"), {},
+                   {ui::text(QStringLiteral("helpname")), ui::text(QStringLiteral("helpdesc"))});
+        ui::pump();
     });
 }
 

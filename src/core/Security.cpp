@@ -210,16 +210,10 @@ void SecurityPanel::SecureClick() {
             ComboBox79->setEditText(QString());
             ComboBox80->setEditText(QString());
             UserGrid->setHeadings({QStringLiteral("Name"), QStringLiteral("Login"), QStringLiteral("BirthDate"), QStringLiteral("Branch"), QString()});
-            auto ops = c.query(QStringLiteral("select tranid, Name, Code, BirthDay, Branch from users where lidno like '1%' order by name"));
-            UserGrid->setRowCount(std::max(10, int(ops.size()) + 1));
-            int row = 1;
-            for (const db::Row& r : ops) {
-                const QDate born = r.date(u"BirthDay");
-                const QString cells[] = {r.str(u"Name"), r.str(u"Code"), born.isValid() ? born.toString(ui::kShortDate) : QString(),
-                                         r.str(u"Branch"), r.str(u"tranid")};
-                for (int col = 0; col < 5; ++col) UserGrid->setCell(col, row, cells[col]);
-                ++row;
-            }
+            UserGrid->fill(c, QStringLiteral("select tranid, Name, Code, BirthDay, Branch from users where lidno like '1%' order by name"), {},
+                           {ui::text(QStringLiteral("Name")), ui::text(QStringLiteral("Code")), ui::date(QStringLiteral("BirthDay")),
+                            ui::text(QStringLiteral("Branch")), ui::text(QStringLiteral("tranid"))},
+                           10);
             audit::write(c, s, members::current(w), QStringLiteral("Operators viewed."));
         }
         if (ComboBox79->count() < 2)
@@ -481,17 +475,13 @@ void SecurityPanel::Button608Click() {
     w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
         sg203->clearRows();
-        int row = 1;
+        ui::GridBlock rows = sg203->block();
         for (const db::Row& r : w.db().query(QStringLiteral("select name, branch, lidno from users where lidno like '1%' order by branch, name"))) {
             const QString rightsText = r.str(u"lidno").leftJustified(130, QLatin1Char('0'));
             const std::pair<int, const char*> codes[] = {{83, "Alarm"}, {125, "Safe"}};
-            for (const auto& [index, kind] : codes) {
-                if (rightsText.at(index) != QLatin1Char('1')) continue;
-                sg203->setCell(0, row, r.str(u"name"));
-                sg203->setCell(1, row, r.str(u"branch"));
-                sg203->setCell(2, row, QString::fromLatin1(kind));
-                ++row;
-            }
+            for (const auto& [index, kind] : codes)
+                if (rightsText.at(index) == QLatin1Char('1')) rows.addRow({r.str(u"name"), r.str(u"branch"), QString::fromLatin1(kind)});
         }
+        sg203->fill(std::move(rows));
     });
 }

@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <memory>
 
 #include "platform/ui/Ui.h"
@@ -28,18 +28,12 @@ inline std::unique_ptr<ui::StringGrid> grid(QWidget* p, const char* name, const 
     g->setHeadings(heads);
     for (int c = 0; c < widths.size(); ++c) g->setColWidth(c, widths[c]);
     if (hidden >= 0) g->hideColumn(hidden);
-    g->widget()->verticalHeader()->setDefaultSectionSize(18);
+    g->setRowHeight(18);
     return g;
 }
-// Writes the rows from row 1 on, the grid growing as needed; at least one data row.
-inline void fill(ui::StringGrid& g, const std::vector<QStringList>& rows, int minRows = 2) {
-    g.setRowCount(std::max<int>(minRows, int(rows.size()) + 1));
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, QString());
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size() && c < g.colCount(); ++c) g.setCell(c, int(r) + 1, rows[r][c]);
-}
-inline QString longTime(const QDateTime& t) { return t.isValid() ? t.time().toString(QStringLiteral("HH:mm:ss")) : QString(); }
+// The rows replace the data rows (at least minRows - 1 of them) through the grid's one fill.
+inline void fill(ui::StringGrid& g, const std::vector<QStringList>& rows, int minRows = 2) { g.fill(rows, minRows); }
+inline QString longTime(const QDateTime& t) { return t.isValid() ? ui::longTime(t.time()) : QString(); }
 inline QString dateTime(const QDateTime& t, const QString& sep = QStringLiteral(" ")) {
     return t.isValid() ? ui::shortDate(t.date()) + sep + longTime(t) : QString();
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
@@ -944,11 +945,20 @@ void TripAuth::Button182Click(bool fromFilter) {
 
 void TripAuth::fillRecent() {
     const QString vehicle = ComboBox204->currentIndex() >= 0 ? ComboBox204->currentText() : QString();
-    const auto rows = tr::recentTrips(w.db(), sysinfo::today(), vehicle);
-    fleet::regs::fill(*sg35, rows, 2);
+    const int listed = int(tr::listRecentTrips(w.db(), *sg35, sysinfo::today(), vehicle));
     if (ComboBox204->count() < 2) {
-        for (const QStringList& r : rows)
-            if (ComboBox204->findText(r[5]) < 0) ComboBox204->addItem(r[5]);
+        // The vehicles of the list, each once, in the list's order.
+        QSet<QString> seen;
+        for (int i = 0; i < ComboBox204->count(); ++i) seen.insert(ComboBox204->itemText(i));
+        QStringList add;
+        for (int r = 1; r <= listed; ++r) {
+            QString v = sg35->cell(5, r);
+            if (!seen.contains(v)) {
+                seen.insert(v);
+                add << std::move(v);
+            }
+        }
+        ComboBox204->addItems(add);
         if (vehicle.isEmpty()) ComboBox204->setCurrentIndex(-1);
     }
 }

@@ -270,17 +270,16 @@ QDate recentBound(const QDate& today) {
     return QDate(two.year(), two.month(), 1);
 }
 
-std::vector<QStringList> recentTrips(db::Connection& c, const QDate& today, const QString& vehicle) {
+quint64 listRecentTrips(db::Connection& c, ui::StringGrid& g, const QDate& today, const QString& vehicle) {
     db::Params p = {QDateTime(recentBound(today), QTime(0, 0))};
     if (!vehicle.isEmpty()) p << vehicle;
-    const db::Result r = c.query(QStringLiteral("select tranid, branch, timeauth, authby, driver, vehreg, timestart, reason from trip where timestart > ?") +
-                                     (vehicle.isEmpty() ? QString() : QStringLiteral(" and vehreg = ?")) + QStringLiteral(" order by tranid desc"),
-                                 p);
-    std::vector<QStringList> out;
-    for (const db::Row& t : r)
-        out.push_back({t.str(u"tranid"), t.str(u"branch"), ui::shortDate(t.date(u"timeauth")), t.str(u"authby"), t.str(u"driver"), t.str(u"vehreg"),
-                       dayTime(t.dateTime(u"timestart")), t.str(u"reason")});
-    return out;
+    return g.fill(c,
+                  QStringLiteral("select tranid, branch, timeauth, authby, driver, vehreg, timestart, reason from trip where timestart > ?") +
+                      (vehicle.isEmpty() ? QString() : QStringLiteral(" and vehreg = ?")) + QStringLiteral(" order by tranid desc"),
+                  p,
+                  {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("branch")), ui::date(QStringLiteral("timeauth")),
+                   ui::text(QStringLiteral("authby")), ui::text(QStringLiteral("driver")), ui::text(QStringLiteral("vehreg")),
+                   ui::dateTime(QStringLiteral("timestart")), ui::text(QStringLiteral("reason"))});
 }
 
 void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks) {

@@ -14,6 +14,7 @@
 struct Session;
 class Config;
 namespace db { class Connection; class Row; }
+namespace ui { class StringGrid; }
 
 namespace fleet::trips {
 
@@ -102,7 +103,9 @@ bool cancel(db::Connection& c, const Session& s, qlonglong tranid);
 db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found);
 std::vector<QStringList> openTrips(db::Connection& c, const Session& s);
 std::vector<QStringList> vigilTrips(db::Connection& c);
-std::vector<QStringList> recentTrips(db::Connection& c, const QDate& today, const QString& vehicle);
+// The trips started since the recent bound (of one vehicle when named), newest
+// first, streamed into the list's grid; returns how many it lists.
+quint64 listRecentTrips(db::Connection& c, ui::StringGrid& g, const QDate& today, const QString& vehicle);
 QDate recentBound(const QDate& today);
 void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks);
 

@@ -187,9 +187,7 @@ void FunRegister::saved(const QString& what) {
 void FunRegister::filter(Period p) {
     QRadioButton* own[] = {Pastweek, PastMonth, AllPast, NextWeek, NextMonth, NextAll};
     own[int(p)]->setChecked(true);
-    FunGrid->setRowCount(kRows);
-    for (int r = 1; r < kRows; ++r)
-        for (int c = 0; c < 9; ++c) FunGrid->setCell(c, r, QString());
+    FunGrid->fill(FunGrid->block(), kRows);
 
     const funerals::reg::Bounds b = funerals::reg::bounds(p, sysinfo::today());
     QStringList where;
@@ -211,35 +209,17 @@ void FunRegister::filter(Period p) {
                                        "from funeral where ") +
                         where.join(QStringLiteral(" and ")) + QStringLiteral(" order by ChurchToGrave") +
                         (pastPeriod(p) ? QStringLiteral(" desc") : QString()) + QStringLiteral(" limit %1").arg(funerals::reg::kListCap + 1);
-    ShowGrid(w.db().query(sql, values));
+    ShowGrid(sql, values);
 }
 
-void FunRegister::ShowGrid(const db::Result& rows) {
-    const int n = std::min(int(rows.size()), funerals::reg::kListCap);
-    if (n + 1 > FunGrid->rowCount()) FunGrid->setRowCount(n + 1);
-    auto date = [](const db::Row& r, QStringView c) {
-        const QDate d = r.date(c);
-        return d.isValid() ? ui::shortDate(d) : QString();
-    };
-    QTableWidget* t = FunGrid->widget();
-    t->setUpdatesEnabled(false);
-    for (int i = 0; i < n; ++i) {
-        const db::Row& r = rows[size_t(i)];
-        const int row = i + 1;
-        const QDateTime done = r.dateTime(u"Datedone");
-        FunGrid->setCell(0, row, r.str(u"DecName"));
-        FunGrid->setCell(1, row, r.str(u"Branch"));
-        FunGrid->setCell(2, row, done.isValid() ? ui::shortDate(done.date()) + QLatin1Char(' ') + done.time().toString(QStringLiteral("HH:mm:ss"))
-                                                : QString());
-        FunGrid->setCell(3, row, date(r, u"DateRec"));
-        FunGrid->setCell(4, row, date(r, u"DeathDate"));
-        FunGrid->setCell(5, row, date(r, u"LowerDate"));
-        FunGrid->setCell(6, row, r.str(u"tranid"));
-        FunGrid->setCell(7, row, r.str(u"AuthNo"));
-        FunGrid->setCell(8, row, r.str(u"user"));
-    }
-    t->setUpdatesEnabled(true);
-    const bool more = int(rows.size()) > funerals::reg::kListCap;
+void FunRegister::ShowGrid(const QString& sql, const QList<QVariant>& values) {
+    const quint64 found = FunGrid->fill(w.db(), sql, values,
+                                        {ui::text(QStringLiteral("DecName")), ui::text(QStringLiteral("Branch")),
+                                         ui::dateTime(QStringLiteral("Datedone")), ui::date(QStringLiteral("DateRec")),
+                                         ui::date(QStringLiteral("DeathDate")), ui::date(QStringLiteral("LowerDate")),
+                                         ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("AuthNo")), ui::text(QStringLiteral("user"))},
+                                        kRows, funerals::reg::kListCap);
+    const bool more = found > quint64(funerals::reg::kListCap);
     FunGridMore->setText(more ? QStringLiteral("Only the %1 nearest to today are listed: choose a shorter period.").arg(funerals::reg::kListCap)
                               : QString());
     FunGridMore->setVisible(more);

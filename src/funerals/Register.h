@@ -6,6 +6,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <optional>
 
 class Shell;
@@ -68,7 +69,7 @@ public:
     void NextWeekClick();
     void NextMonthClick();
     void NextAllClick();
-    void ShowGrid(const db::Result& rows);
+    void ShowGrid(const QString& sql, const QList<QVariant>& values);
     // After a save: the period shown is read again (Next Week when none is)
     // and the note says what was stored.
     void saved(const QString& what);

@@ -8,7 +8,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 
 #include "funerals/ArrangePanel.h"
 #include "platform/db/Db.h"
@@ -44,11 +44,6 @@ const SchedulePass kSchedulePasses[] = {{"p1", "To Home", "MortToHome", "tohomee
                         {"p2", "To church", "HomeToChurch", "toShuEst", " "},
                         {"p3", "To grave", "ChurchToGrave", "toGraEst", " "},
                         {"p4", "No Info !", "ChurchToGrave", "toGraEst", " "}};
-
-QString scheduleWhen(const QDateTime& t) {
-    if (!t.isValid()) return {};
-    return ui::shortDate(t.date()) + QStringLiteral("  ") + t.time().toString(QStringLiteral("HH:mm:ss"));
-}
 
 }  // namespace
 
@@ -89,10 +84,9 @@ void FunSchedule::Button330Click() {
 void FunSchedule::load() {
     QStringList heads;
     for (const char* h : kScheduleHeads) heads << QString::fromLatin1(h);
-    sg101->setRowCount(2);
+    sg101->clearRows();
     sg101->setHeadings(heads);
     sg101->hideColumn(0);
-    for (int c = 0; c < 12; ++c) sg101->setCell(c, 1, QString());
     const QString branch = ComboBox148->currentText();
     if (branch.isEmpty()) return;
 
@@ -114,20 +108,24 @@ void FunSchedule::load() {
     sql += QStringLiteral("order by LowerDate, tranid");
     const db::Result rows = w.db().query(sql, values);
 
-    int at = 0;
-    for (const SchedulePass& pass : kSchedulePasses)
-        for (const db::Row& r : rows) {
-            if (r.toInt(QString::fromLatin1(pass.flag)) != 1) continue;
-            ++at;
-            if (at >= sg101->rowCount()) sg101->setRowCount(at + 1);
-            const QString upgrade = r.str(u"cofupname");
-            const QString cells[] = {r.str(u"tranid"), r.str(u"Branch"), r.str(u"authno"), r.str(u"bodytag"), r.str(u"DecName"),
-                                     upgrade.size() > 3 ? upgrade : r.str(u"Coffin"), r.str(u"VehReg"), QString::fromLatin1(pass.shift),
-                                     scheduleWhen(r.dateTime(QString::fromLatin1(pass.time))), r.str(u"LowerPlace"),
-                                     r.str(u"fundrv") + QString::fromLatin1(pass.joiner) + r.str(u"funass"),
-                                     r.str(QString::fromLatin1(pass.distance))};
-            for (int c = 0; c < 12; ++c) sg101->setCell(c, at, cells[c]);
-        }
+    ui::ListRows list(sg101->colCount(), {});
+    auto coffin = [](const db::Row& r) {
+        const QString upgrade = r.str(u"cofupname");
+        return upgrade.size() > 3 ? upgrade : r.str(u"Coffin");
+    };
+    for (const SchedulePass& pass : kSchedulePasses) {
+        const QString joiner = QString::fromLatin1(pass.joiner);
+        list.setShows({ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Branch")), ui::text(QStringLiteral("authno")),
+                       ui::text(QStringLiteral("bodytag")), ui::text(QStringLiteral("DecName")), ui::computed(coffin),
+                       ui::text(QStringLiteral("VehReg")), ui::fixed(QString::fromLatin1(pass.shift)),
+                       ui::dateTime(QString::fromLatin1(pass.time), QStringLiteral("  ")), ui::text(QStringLiteral("LowerPlace")),
+                       ui::computed([joiner](const db::Row& r) { return r.str(u"fundrv") + joiner + r.str(u"funass"); }),
+                       ui::text(QString::fromLatin1(pass.distance))});
+        const QString flag = QString::fromLatin1(pass.flag);
+        for (const db::Row& r : rows)
+            if (r.toInt(flag) == 1) list.add(r);
+    }
+    sg101->fill(list.take());
     ui::pump();
 }
 

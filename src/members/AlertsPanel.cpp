@@ -126,17 +126,10 @@ void AlertsPanel::AlHistClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Panel33->show();
         Panel33->raise();
-        stg6->setRowCount(8);
         stg6->setHeadings({QStringLiteral("User"), QStringLiteral("Date"), QStringLiteral("Alerts")});
-        for (int r = 1; r < 8; ++r)
-            for (int c = 0; c < 3; ++c) stg6->setCell(c, r, QString());
-        const auto changes = alerts::history(w.db(), m.CurrentMem->text());
-        if (int(changes.size()) + 1 > stg6->rowCount()) stg6->setRowCount(int(changes.size()) + 1);
-        for (int i = 0; i < int(changes.size()); ++i) {
-            stg6->setCell(0, i + 1, changes[i].user);
-            stg6->setCell(1, i + 1, changes[i].date);
-            stg6->setCell(2, i + 1, changes[i].alerts);
-        }
+        ui::GridBlock rows = stg6->block();
+        for (const auto& c : alerts::history(w.db(), m.CurrentMem->text())) rows.addRow({c.user, c.date, c.alerts});
+        stg6->fill(std::move(rows), 8);
     });
 }
 
@@ -184,16 +177,10 @@ void AlertsPanel::CheckAlertsClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         m.Panel42->show();
         m.Panel42->raise();
-        SG11->setRowCount(6);
         SG11->setHeadings({QStringLiteral("User"), QStringLiteral("Date"), QStringLiteral("What"), QStringLiteral("Comments")});
-        for (int r = 1; r < 6; ++r)
-            for (int c = 0; c < 4; ++c) SG11->setCell(c, r, QString());
-        const auto all = alerts::allComments(w.db(), m.CurrentMem->text());
-        if (int(all.size()) + 1 > SG11->rowCount()) SG11->setRowCount(int(all.size()) + 1);
-        for (int i = 0; i < int(all.size()); ++i) {
-            const QString cells[] = {all[i].user, all[i].when, all[i].what, all[i].comments};
-            for (int c = 0; c < 4; ++c) SG11->setCell(c, i + 1, cells[c]);
-        }
+        ui::GridBlock rows = SG11->block();
+        for (const auto& a : alerts::allComments(w.db(), m.CurrentMem->text())) rows.addRow({a.user, a.when, a.what, a.comments});
+        SG11->fill(std::move(rows), 6);
     });
 }
 

@@ -56,20 +56,17 @@ void MembersPanel::loadDependantRows(const std::vector<db::Row>* given) {
     const std::vector<db::Row> rows =
         given ? *given : w.db().query(QStringLiteral("select * from afhank where lidno = ? order by tranid"), {member}).rows;
     PanDebit->hide();
-    Depen->setRowCount(7);
     NrDepen->setText(QStringLiteral("0"));
-    for (int row = 1; row < 7; ++row)
-        for (int col = 0; col < Depen->colCount(); ++col) Depen->setCell(col, row, QString());
     const QDate today = sysinfo::today();
     int filled = 0, inForce = 0;
+    ui::GridBlock list = Depen->block();
     for (const db::Row& r : rows) {
         if (r.str(u"lidno") != member) continue;   // exact text, case and spaces count
-        const int row = ++filled;
-        if (row >= Depen->rowCount()) Depen->setRowCount(row + 1);
+        ++filled;
         const QDate birth = r.date(u"gebdat");
         const int rel = int(r.toInt(u"verwskap"));
         const QDate statusDate = r.date(u"statusdate");
-        const QString cells[11] = {
+        list.addRow({
             r.str(u"ini"),
             r.str(u"sur"),
             (birth.isValid() ? birth : members::dayZero()).toString(ui::kShortDate),
@@ -81,10 +78,10 @@ void MembersPanel::loadDependantRows(const std::vector<db::Row>* given) {
             statusDate.isValid() ? statusDate.toString(ui::kShortDate) : QString(),
             r.str(u"tranid"),
             r.str(u"idno"),
-        };
-        for (int col = 0; col < 11; ++col) Depen->setCell(col, row, cells[col]);
+        });
         if (members::dependantInForce(r.str(u"status"))) ++inForce;
     }
+    Depen->fill(std::move(list), 7);
     NrDepen->setText(QString::number(filled));
     NrADepen->setText(QString::number(inForce));
 }

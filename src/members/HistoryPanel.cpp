@@ -48,15 +48,11 @@ void MemberHistory::Button20Click() {
         Panel8->hide();
         HistGrid->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Operator"),
                                QStringLiteral("Change Date")});
-        HistGrid->setRowCount(history::kShownLines + 1);
         HistGrid->hideColumn(kHistKey);
-        const auto lines = history::padded(history::list(w.db(), m.CurrentMem->text()));
-        HistGrid->setRowCount(int(lines.size()) + 1);
-        for (int r = 0; r < int(lines.size()); ++r) {
-            const history::Line& l = lines[r];
-            const QString cells[] = {l.from, l.to, l.date, l.op, l.changeDate, l.tranid};
-            for (int c = 0; c < 6; ++c) HistGrid->setCell(c, r + 1, cells[c]);
-        }
+        ui::GridBlock rows = HistGrid->block();
+        for (const history::Line& l : history::padded(history::list(w.db(), m.CurrentMem->text())))
+            rows.addRow({l.from, l.to, l.date, l.op, l.changeDate, l.tranid});
+        HistGrid->fill(std::move(rows), 1);
     });
 }
 

@@ -49,18 +49,14 @@ void MembersPanel::SearchMemClick() {
     SearchPan->show();
     SearchPan->raise();
     for (QLineEdit* e : {SearchSur, SearchIni, SearchId, SearchMemno}) e->clear();
-    SearchGrid->setRowCount(9);
-    for (int row = 1; row < 9; ++row)
-        for (int col = 0; col < 6; ++col) SearchGrid->setCell(col, row, QString());
+    SearchGrid->fill(SearchGrid->block(), 9);
     SearchSur->setFocus();
 }
 
 void MembersPanel::SearchNowClick() {
     w.session.touch();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    SearchGrid->setRowCount(9);
-    for (int row = 1; row < 9; ++row)
-        for (int col = 0; col < 6; ++col) SearchGrid->setCell(col, row, QString());
+    SearchGrid->fill(SearchGrid->block(), 9);
     try {
         // The last criterion filled decides; typed text is matched as itself.
         QString where;
@@ -95,13 +91,8 @@ void MembersPanel::SearchNowClick() {
             where = QStringLiteral(" where l.lidno = ?");
             params = {SearchMemno->text()};
         }
-        int row = 0;
-        auto put = [&](const db::Row& r) {
-            ++row;
-            if (row >= SearchGrid->rowCount()) SearchGrid->setRowCount(row + 1);
-            int col = 0;
-            for (const char16_t* name : {u"lidno", u"sur", u"ini", u"st", u"pol", u"tranid"}) SearchGrid->setCell(col++, row, r.str(name));
-        };
+        std::vector<ui::Show> shows;
+        for (const char* name : {"lidno", "sur", "ini", "st", "pol", "tranid"}) shows.push_back(ui::text(QString::fromLatin1(name)));
         const QString limit = QStringLiteral(" limit %1").arg(kMaxRows);
         if (!SearchId->text().isEmpty()) {
             // The members found, then the dependants with the id number, in
@@ -115,9 +106,9 @@ void MembersPanel::SearchNowClick() {
                 where + limit + QStringLiteral(") union all (select 1, a.lidno, a.sur, a.ini, "
                 "(select GenericDescriptionENG from generics where GenGroupID = 10 and GenericID = a.status limit 1), "
                 "null, null, null, null from afhank a where a.idno like ?") + limit + QStringLiteral(") order by part, o1, o2") + limit;
-            for (const db::Row& r : w.db().query(sql, params)) put(r);
+            SearchGrid->fill(w.db(), sql, params, shows, 9);
         } else if (!where.isEmpty()) {
-            for (const db::Row& r : w.db().query(QStringLiteral("select ") + kMemberFields + from + where + limit, params)) put(r);
+            SearchGrid->fill(w.db(), QStringLiteral("select ") + kMemberFields + from + where + limit, params, shows, 9);
         }
     } catch (const db::Error& e) {
         QGuiApplication::restoreOverrideCursor();

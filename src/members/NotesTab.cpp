@@ -49,15 +49,9 @@ NotesTab::NotesTab(Shell& win, MembersPanel& panel) : QObject(&panel), w(win), m
 }
 
 void NotesTab::list() {
-    m.NoteList->setRowCount(2);
-    for (int c = 0; c < 4; ++c) m.NoteList->setCell(c, 1, QString());
-    const auto notes = notes::list(w.db(), m.CurrentMem->text());
-    if (int(notes.size()) + 1 > m.NoteList->rowCount()) m.NoteList->setRowCount(int(notes.size()) + 1);
-    for (int i = 0; i < int(notes.size()); ++i) {
-        const notes::Note& n = notes[i];
-        const QString cells[] = {n.date, n.user, n.description, n.tranid};
-        for (int c = 0; c < 4; ++c) m.NoteList->setCell(c, i + 1, cells[c]);
-    }
+    ui::GridBlock rows = m.NoteList->block();
+    for (const notes::Note& n : notes::list(w.db(), m.CurrentMem->text())) rows.addRow({n.date, n.user, n.description, n.tranid});
+    m.NoteList->fill(std::move(rows));
     m.NoteList->hideColumn(kNoteKey);
 }
 

@@ -95,14 +95,10 @@ void PolicySettingsPanel::resizeEvent(QResizeEvent* e) {
 }
 
 void PolicySettingsPanel::fillGrid() {
-    const auto lines = premiums::list(w.db());
-    if (int(lines.size()) + 1 > PolGrid->rowCount()) PolGrid->setRowCount(int(lines.size()) + 1);
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const premiums::Line& l = lines[i];
-        const QString cells[] = {l.org, l.plan, l.memberType, l.ageFrom, l.ageTo, l.premium, l.months, l.insurer, l.cover, l.tranid,
-                                 l.commission};
-        for (int c = 0; c < 11; ++c) PolGrid->setCell(c, i + 1, cells[c]);
-    }
+    ui::GridBlock rows = PolGrid->block();
+    for (const premiums::Line& l : premiums::list(w.db()))
+        rows.addRow({l.org, l.plan, l.memberType, l.ageFrom, l.ageTo, l.premium, l.months, l.insurer, l.cover, l.tranid, l.commission});
+    PolGrid->fill(std::move(rows), 10);
 }
 
 void PolicySettingsPanel::fillLists() {
@@ -119,9 +115,6 @@ void PolicySettingsPanel::fillLists() {
 
 void PolicySettingsPanel::PolicyInformation1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        PolGrid->setRowCount(10);
-        for (int r = 1; r < 10; ++r)
-            for (int c = 0; c < 11; ++c) PolGrid->setCell(c, r, QString());
         w.openPanel(this);
         NewPol->hide();
         NewPolTT->hide();

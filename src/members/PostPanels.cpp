@@ -253,27 +253,15 @@ void MemberPost::fillHistory() {
     g.setHeadings({QStringLiteral("Send"), QStringLiteral("Sender"), QStringLiteral("Post"), QStringLiteral("Received"),
                    QStringLiteral("Date"), QStringLiteral("Ref"), QStringLiteral("Returned"), QStringLiteral("Return Date"),
                    QStringLiteral("Scanned"), QStringLiteral("Scan Date")});
-    const auto items = post::history(w.db(), m.CurrentMem->text());
-    g.setRowCount(std::max<int>(5, int(items.size()) + 1));
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < 10; ++c) g.setCell(c, r, QString());
-    int row = 1;
-    for (const post::Item& i : items) {
-        g.setCell(0, row, day(i.datesend));
-        g.setCell(1, row, i.sendby);
-        g.setCell(2, row, i.whatsend);
-        g.setCell(5, row, QString::number(i.tranid));
-        g.setCell(6, row, i.formback);
-        if (i.formback.size() > 6) g.setCell(7, row, day(i.formbackdate));
-        g.setCell(8, row, i.scanby);
-        if (i.scanby.size() > 6) g.setCell(9, row, day(i.scandate));
+    ui::GridBlock rows = g.block();
+    for (const post::Item& i : post::history(w.db(), m.CurrentMem->text())) {
         // Exactly "nobody" waits; any other text is who handed it over.
-        if (i.recby != QLatin1String("nobody")) {
-            g.setCell(3, row, i.recby);
-            g.setCell(4, row, day(i.recdate));
-        }
-        ++row;
+        const bool received = i.recby != QLatin1String("nobody");
+        rows.addRow({day(i.datesend), i.sendby, i.whatsend, received ? i.recby : QString(), received ? day(i.recdate) : QString(),
+                     QString::number(i.tranid), i.formback, i.formback.size() > 6 ? day(i.formbackdate) : QString(), i.scanby,
+                     i.scanby.size() > 6 ? day(i.scandate) : QString()});
     }
+    g.fill(std::move(rows), 5);
 }
 
 void MemberPost::OkLetSendClick() {
@@ -412,19 +400,10 @@ void PostBookPanel::ComboBox157Change() {
 
 void PostBookPanel::list(const QString& branch) {
     ui::StringGrid& g = *sg49;
-    g.setRowCount(2);
     g.setHeadings({QStringLiteral("Ref"), QStringLiteral("Member"), QStringLiteral("What Send"), QStringLiteral("When Send")});
-    for (int c = 0; c < 4; ++c) g.setCell(c, 1, QString());
-    const auto items = post::atBranch(w.db(), branch);
-    g.setRowCount(std::max<int>(2, int(items.size()) + 1));
-    int row = 1;
-    for (const post::Item& i : items) {
-        g.setCell(0, row, i.brref);
-        g.setCell(1, row, i.lidno);
-        g.setCell(2, row, i.whatsend);
-        g.setCell(3, row, day(i.datesend));
-        ++row;
-    }
+    ui::GridBlock rows = g.block();
+    for (const post::Item& i : post::atBranch(w.db(), branch)) rows.addRow({i.brref, i.lidno, i.whatsend, day(i.datesend)});
+    g.fill(std::move(rows));
 }
 
 // Full size on the larger screens: the list takes the room.

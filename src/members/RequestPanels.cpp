@@ -76,20 +76,11 @@ CardRequestPanel::~CardRequestPanel() = default;
 
 void CardRequestPanel::ReqCardClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        st4->setRowCount(6);
-        for (int r = 1; r < 6; ++r)
-            for (int c = 0; c < 4; ++c) st4->setCell(c, r, QString());
         st4->setHeadings({QStringLiteral("Card"), QStringLiteral("Print Date"), QStringLiteral("Operator"), QStringLiteral("Requester")});
         const cardrequests::History h = cardrequests::history(w.db(), m.CurrentMem->text());
-        if (int(h.rows.size()) + 1 > st4->rowCount()) st4->setRowCount(int(h.rows.size()) + 1);
-        int row = 1;
-        for (const auto& r : h.rows) {
-            st4->setCell(0, row, r.card);
-            st4->setCell(1, row, r.printDate);
-            st4->setCell(2, row, r.operatorName);
-            st4->setCell(3, row, r.requester);
-            ++row;
-        }
+        ui::GridBlock rows = st4->block();
+        for (const auto& r : h.rows) rows.addRow({r.card, r.printDate, r.operatorName, r.requester});
+        st4->fill(std::move(rows), 6);
         Confirmed->hide();
         RecCard->hide();
         show();
@@ -267,25 +258,16 @@ void DocRequestsPanel::DocumentRequests1Click() {
 
 void DocRequestsPanel::fill() {
     ui::StringGrid& g = *sg9;
-    g.setRowCount(2);
     g.setHeadings({QStringLiteral("id"), QStringLiteral("Policy"), QStringLiteral("Operator"), QStringLiteral("Date"),
                    QStringLiteral("Status"), QStringLiteral("Done By"), QStringLiteral("Done Date")});
-    for (int c = 0; c < 7; ++c) g.setCell(c, 1, QString());
     const bool completed = RadioButton14->isChecked() || !RadioButton13->isChecked();
-    const auto rows = docrequests::list(w.db(), completed);
-    g.setRowCount(std::max<int>(2, int(rows.size()) + 1));
-    int row = 1;
-    for (const auto& r : rows) {
-        g.setCell(0, row, QString::number(r.tranid));
-        g.setCell(1, row, r.lidno);
-        g.setCell(2, row, r.requser);
-        g.setCell(3, row, stamp(r.reqdate));
-        g.setCell(4, row, r.status);
-        // Who sent them shows once the completed ones are chosen.
-        g.setCell(5, row, RadioButton14->isChecked() ? r.statususer : QString());
-        g.setCell(6, row, RadioButton14->isChecked() ? stamp(r.statusdate) : QString());
-        ++row;
-    }
+    // Who sent them shows once the completed ones are chosen.
+    const bool sent = RadioButton14->isChecked();
+    ui::GridBlock rows = g.block();
+    for (const auto& r : docrequests::list(w.db(), completed))
+        rows.addRow({QString::number(r.tranid), r.lidno, r.requser, stamp(r.reqdate), r.status, sent ? r.statususer : QString(),
+                     sent ? stamp(r.statusdate) : QString()});
+    g.fill(std::move(rows));
 }
 
 void DocRequestsPanel::RadioButton13Click() {

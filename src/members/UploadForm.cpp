@@ -50,28 +50,23 @@ bool UploadForm::uploaded(const images::Uploaded& u) {
 }
 
 namespace {
-void setRow(ui::StringGrid& g, int row, const images::Item& i) {
-    const QString cells[] = {QString::number(i.id), i.user, ui::shortDate(i.uploaded.date()), i.description, i.type};
-    for (int c = 0; c < 5; ++c) g.setCell(c, row, cells[c]);
+QStringList cells(const images::Item& i) {
+    return {QString::number(i.id), i.user, ui::shortDate(i.uploaded.date()), i.description, i.type};
 }
 }  // namespace
 
 void listItems(ui::StringGrid& g, const std::vector<images::Item>& items) {
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, QString());
     g.setHeadings({QStringLiteral("ID"), QStringLiteral("Operator"), QStringLiteral("Date Uploaded"), QStringLiteral("Description"), QString()});
-    int row = 0;
-    for (const images::Item& i : items) {
-        if (++row >= g.rowCount()) g.setRowCount(row + 1);
-        setRow(g, row, i);
-    }
+    ui::GridBlock rows = g.block();
+    for (const images::Item& i : items) rows.addRow(cells(i));
+    g.fill(std::move(rows), g.rowCount());
 }
 
 void addItem(ui::StringGrid& g, const images::Item& item) {
     int row = 1;
     while (row < g.rowCount() && !g.cell(0, row).isEmpty()) ++row;
-    if (row >= g.rowCount()) g.setRowCount(row + 1);
-    setRow(g, row, item);
+    const QStringList texts = cells(item);
+    for (int c = 0; c < texts.size(); ++c) g.setCell(c, row, texts[c]);
 }
 
 }  // namespace members

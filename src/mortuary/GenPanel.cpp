@@ -308,7 +308,7 @@ void GenPanel::refresh(const gen::Generator& g) {
 
 void GenPanel::fillEvents(qlonglong generator) {
     const auto rows = gen::events(w.db(), generator);
-    QTableWidget* t = sg44->widget();
+    auto* t = sg44->widget();
     t->setUpdatesEnabled(false);
     sg44->setRowCount(2);
     for (int c = 0; c < 6; ++c) sg44->setCell(c, 1, QString());

@@ -204,15 +204,9 @@ void DepositPanel::RadioButton21Click() {
 }
 
 void DepositPanel::fillList(bool completed) {
-    const auto rows = deposits::list(w.db(), w.session.UserBranch, completed);
-    StringGrid16->clearRows();
-    StringGrid16->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-    int r = 1;
-    for (const auto& d : rows) {
-        int c = 0;
-        for (const QString* v : {&d.ref, &d.date, &d.branch, &d.user, &d.amount, &d.left}) StringGrid16->setCell(c++, r, *v);
-        ++r;
-    }
+    ui::GridBlock rows = StringGrid16->block();
+    for (const auto& d : deposits::list(w.db(), w.session.UserBranch, completed)) rows.addRow({d.ref, d.date, d.branch, d.user, d.amount, d.left});
+    StringGrid16->fill(std::move(rows));
 }
 
 void DepositPanel::Button625Click() {

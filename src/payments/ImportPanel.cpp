@@ -52,19 +52,9 @@ QString differencesText(const std::vector<imports::NameDifference>& rows) {
 }  // namespace
 
 void imports::fillNameGrid(ui::StringGrid& grid, const std::vector<NameDifference>& rows) {
-    grid.setRowCount(6);
-    for (int r = 1; r < 6; ++r)
-        for (int c = 0; c < 5; ++c) grid.setCell(c, r, QString());
-    int row = 0;
-    for (const NameDifference& d : rows) {
-        ++row;
-        if (row >= grid.rowCount()) grid.setRowCount(row + 1);
-        grid.setCell(0, row, d.member);
-        grid.setCell(1, row, d.nameInFile);
-        grid.setCell(2, row, d.nameOnFile);
-        grid.setCell(3, row, d.memberName);
-        grid.setCell(4, row, d.tranid);
-    }
+    ui::GridBlock list = grid.block();
+    for (const NameDifference& d : rows) list.addRow({d.member, d.nameInFile, d.nameOnFile, d.memberName, d.tranid});
+    grid.fill(std::move(list), 6);
     grid.setHeadings({QStringLiteral("Member Nr"), QStringLiteral("Name In File"), QStringLiteral("Name In DataBase"),
                       QStringLiteral("Member Name"), QString()});
 }

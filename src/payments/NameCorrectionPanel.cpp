@@ -36,9 +36,7 @@ NameCorrectionPanel::~NameCorrectionPanel() = default;
 
 void NameCorrectionPanel::startList(const QString& kind) {
     Label499->setText(kind);
-    UpGrid->setRowCount(kShownRows + 1);
-    for (int r = 1; r <= kShownRows; ++r)
-        for (int c = 0; c < 5; ++c) UpGrid->setCell(c, r, QString());
+    UpGrid->fill(UpGrid->block(), kShownRows + 1);
     rows_ = 0;
 }
 
@@ -61,14 +59,10 @@ void NameCorrectionPanel::showNameDifferences(const QString& kind, const std::ve
 }
 
 void NameCorrectionPanel::removeFirst() {
-    const int last = UpGrid->rowCount() - 1;
-    for (int r = 1; r < last; ++r)
-        for (int c = 0; c < 5; ++c) UpGrid->setCell(c, r, UpGrid->cell(c, r + 1));
-    if (last > kShownRows) {
-        UpGrid->setRowCount(last);
-    } else {
-        for (int c = 0; c < 5; ++c) UpGrid->setCell(c, last, QString());
-    }
+    // A list of the shown rows or fewer keeps its size with an empty row last.
+    const int rows = UpGrid->rowCount();
+    UpGrid->removeRow(1);
+    if (rows - 1 <= kShownRows) UpGrid->setRowCount(rows);
     if (rows_ > 0) --rows_;
 }
 

@@ -113,18 +113,15 @@ void ReceiptsPanel::RecClick() {
     s.touch();
     ui::StringGrid& g = *Recs;
     if (!CRec) {
-        g.setRowCount(7);
-        for (int r = 1; r < 7; ++r) fillRow(r, {});
+        g.fill(g.block(), 7);
         const QString member = m.currentMember();
         auto rows = w.db().query(QStringLiteral("select LIDNO, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot, cardused "
                                                 "from lidkwit where LIDNO = ? order by Datum desc, KWITNO desc, BEDRAG"),
                                  {member});
-        int next = 1;
-        for (const db::Row& r : rows) {
-            if (r.str(u"LIDNO") != member) continue;
-            if (next >= g.rowCount()) g.setRowCount(next + 1);
-            fillRow(next++, cellsOf(r, true));
-        }
+        ui::GridBlock list = g.block();
+        for (const db::Row& r : rows)
+            if (r.str(u"LIDNO") == member) list.addRow(cellsOf(r, true));
+        g.fill(std::move(list), 7);
         CRec = true;
     }
     audit::write(w.db(), s, m.currentMember(), QStringLiteral("Receipts Viewed."));
@@ -222,11 +219,16 @@ void ReceiptsPanel::VieOldClick() {
         auto rows = w.db().query(QStringLiteral("select LidNo, KwitNo, Datum, Bedrag, BetMet, Descr, Operator, BetTot from oldkwit "
                                                 "where LidNo = ? order by BetTot desc"),
                                  {member});
-        for (const db::Row& r : rows) {
-            if (r.str(u"LidNo") != member) continue;
-            if (next >= g.rowCount()) g.setRowCount(next + 1);
-            fillRow(next++, cellsOf(r, false));
+        // The old receipts follow the receipts listed.
+        ui::GridBlock list = g.block();
+        for (int r = 1; r < next; ++r) {
+            QStringList cells;
+            for (int c = 0; c < g.colCount(); ++c) cells << g.cell(c, r);
+            list.addRow(cells);
         }
+        for (const db::Row& r : rows)
+            if (r.str(u"LidNo") == member) list.addRow(cellsOf(r, false));
+        g.fill(std::move(list), g.rowCount());
     });
 }
 

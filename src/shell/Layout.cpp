@@ -14,7 +14,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <algorithm>
 
@@ -35,7 +35,7 @@ void place(QWidget* wd, const R& r) {
 }
 
 void setColumn(QWidget* top, const Column& c, bool wide) {
-    auto* grid = find<QTableWidget>(top, c.grid);
+    auto* grid = find<QTableView>(top, c.grid);
     if (!grid) return;
     const int width = wide ? c.wide : c.medium;
     if (width < 0) grid->setColumnHidden(c.col, true);

@@ -64,28 +64,20 @@ void AmendQueuePanel::fill() {
     if (auto* d = w.get<AmendDetailPanel>()) d->hide();
     if (!CheckBox7->isChecked() && !CheckBox8->isChecked() && !CheckBox9->isChecked()) CheckBox7->setChecked(true);
     ui::StringGrid& g = *Changes;
-    g.setRowCount(kDataRows + 1);
     g.setHeadings({QStringLiteral("Member Nr"), QStringLiteral("Change Type"), QStringLiteral("Change Date"), QStringLiteral("Value 1"),
                    QStringLiteral("Value 2"), QStringLiteral("Operator"), QString(), QStringLiteral("ID")});
-    for (int r = 1; r <= kDataRows; ++r)
-        for (int c = 0; c < 8; ++c) g.setCell(c, r, QString());
+    g.fill(g.block(), kDataRows + 1);
     w.openPanel(this);
     const QString status = CheckBox8->isChecked() ? QStringLiteral("Accepted") : CheckBox9->isChecked() ? QStringLiteral("Rejected")
                                                                                                         : QStringLiteral("Waiting");
-    const auto rows = amend::queue(w.db(), status, ComboBox263->currentText());
-    if (int(rows.size()) > kDataRows) g.setRowCount(int(rows.size()) + 1);
-    int n = 1;
-    for (const db::Row& r : rows) {
+    auto changeType = [](const db::Row& r) {
         const int code = int(r.toInt(u"changetype"));
-        g.setCell(0, n, r.str(u"lidno"));
-        g.setCell(1, n, amend::olderForm(r) ? amend::olderName(code) : amend::queueName(code));
-        g.setCell(2, n, ui::shortDate(r.date(u"changedate1")));
-        g.setCell(3, n, r.str(u"cv1"));
-        g.setCell(4, n, r.str(u"cv2"));
-        g.setCell(5, n, r.str(u"operator"));
-        g.setCell(7, n, r.str(u"tranid"));
-        ++n;
-    }
+        return amend::olderForm(r) ? amend::olderName(code) : amend::queueName(code);
+    };
+    g.fill(amend::queue(w.db(), status, ComboBox263->currentText()),
+           {ui::text(QStringLiteral("lidno")), ui::computed(changeType), ui::date(QStringLiteral("changedate1")), ui::text(QStringLiteral("cv1")),
+            ui::text(QStringLiteral("cv2")), ui::text(QStringLiteral("operator")), ui::blank(), ui::text(QStringLiteral("tranid"))},
+           kDataRows + 1);
 }
 
 void AmendQueuePanel::PolicyChanges1Click() { w.guard(__PRETTY_FUNCTION__, [&] { fill(); }); }

@@ -98,17 +98,10 @@ void CardPrintPanel::loginCompleted() {
 
 void CardPrintPanel::fillGrid() {
     const auto queue = cards::waiting(w.db());
-    const int rows = std::max(16, int(queue.size()) + 1);
-    CardGrid->setRowCount(rows);
     CardGrid->setHeadings({QStringLiteral("Member"), QStringLiteral("Operator"), QStringLiteral("Date"), QStringLiteral("Receipt")});
-    for (int r = 1; r < rows; ++r) {
-        const bool has = r <= int(queue.size());
-        const cards::Request q = has ? queue[size_t(r - 1)] : cards::Request{};
-        CardGrid->setCell(0, r, q.lidno);
-        CardGrid->setCell(1, r, q.operatorName);
-        CardGrid->setCell(2, r, q.date.isValid() ? ui::shortDate(q.date) : QString());
-        CardGrid->setCell(3, r, q.receipt);
-    }
+    ui::GridBlock rows = CardGrid->block();
+    for (const cards::Request& q : queue) rows.addRow({q.lidno, q.operatorName, q.date.isValid() ? ui::shortDate(q.date) : QString(), q.receipt});
+    CardGrid->fill(std::move(rows), 16);
     Label507->setText(QStringLiteral("Requested Cards : ") + QString::number(queue.size()));
     ui::fitLabel(Label507);
 }

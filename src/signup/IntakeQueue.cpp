@@ -85,14 +85,10 @@ void BranchNewPanel::buildQueue() {
 }
 
 void BranchNewPanel::listQueue(const std::vector<signup::QueueRow>& list, bool paid) {
-    NewMemGrid->setRowCount(2);
-    NewMemGrid->clearRows();
     NewMemGrid->setHeadings(kHeadings);
-    NewMemGrid->setRowCount(std::max<int>(2, int(list.size()) + 1));
-    int row = 0;
+    ui::GridBlock rows = NewMemGrid->block();
     for (const signup::QueueRow& r : list) {
-        ++row;
-        const QString cells[] = {r.surname,
+        rows.addRow({r.surname,
                                  r.names,
                                  r.id,
                                  r.plan,
@@ -103,9 +99,9 @@ void BranchNewPanel::listQueue(const std::vector<signup::QueueRow>& list, bool p
                                  r.user,
                                  r.status,
                                  QString::number(r.tranid),
-                                 paid ? r.amountPaid : QString()};
-        for (int col = 0; col < 10; ++col) NewMemGrid->setCell(col, row, cells[col]);
+                                 paid ? r.amountPaid : QString()});
     }
+    NewMemGrid->fill(std::move(rows));
 }
 
 void BranchNewPanel::NewMembers1Click() {

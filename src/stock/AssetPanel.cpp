@@ -151,7 +151,7 @@ void AssetMan::combobox22Change() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         AssetRepMsg->hide();
         clearList();
-        QTableWidget* t = StringGrid3->widget();
+        auto* t = StringGrid3->widget();
         t->setUpdatesEnabled(false);
         int r = 1;
         for (const oasset::Asset& a : oasset::list(w.db(), ComboBox22->currentText()))

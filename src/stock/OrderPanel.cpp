@@ -272,7 +272,7 @@ void OrderPan::loadList(oreq::Filter f, QRadioButton* own) {
                           QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
         if (!own->isChecked()) return;
         const auto rows = oreq::list(w.db(), w.session, f);
-        QTableWidget* t = SG5->widget();
+        auto* t = SG5->widget();
         t->setUpdatesEnabled(false);
         SG5->setRowCount(std::max<int>(2, int(rows.size()) + 1));
         for (int c = 0; c < 8; ++c) SG5->setCell(c, 1, QString());

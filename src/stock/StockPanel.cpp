@@ -138,7 +138,7 @@ void clearItemRows(ui::StringGrid& g, int rows) {
 
 void fill(ui::StringGrid& g, QLabel* progress, const std::vector<stock::ListRow>& rows, bool withFloor) {
     g.setRowCount(std::max<int>(11, int(rows.size()) + 1));
-    QTableWidget* t = g.widget();
+    auto* t = g.widget();
     t->setUpdatesEnabled(false);
     int r = 1;
     for (const stock::ListRow& l : rows) {

@@ -226,7 +226,7 @@ void StockTransPanel::ComboBox248Change() {
         const QString branch = ComboBox248->currentText(), status = ComboBox249->currentText();
         if (branch.isEmpty() || status.isEmpty()) return;
         const auto rows = tr::list(w.db(), branch, status);
-        QTableWidget* t = sg60->widget();
+        auto* t = sg60->widget();
         t->setUpdatesEnabled(false);
         sg60->clearRows();
         sg60->setRowCount(std::max<int>(2, int(rows.size()) + 1));

@@ -391,6 +391,27 @@ TEST_F(TripTest, EverySaveRefreshesTheTripListsItChanges) {
     t->Button104Click();
     EXPECT_EQ(trip(open, QStringLiteral("driver")), QStringLiteral("Castry Driver 2"));
     EXPECT_EQ(t->sg35->cell(4, 1), QStringLiteral("Castry Driver 2"));
+
+TEST_F(TripTest, RecentTripsListNewestFirstAndOfferEachVehicleOnce) {
+    trips();
+    const QDate today = sysinfo::today();
+    const auto on = [](const QDate& d, const char* time) { return d.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(time); };
+    const qlonglong a = givenTrip(QStringLiteral("timestart = '%1', timeauth = '%2', authby = 'Manager'").arg(on(today.addDays(-1), "08:05:09"), on(today.addDays(-1), "07:00:00")));
+    const qlonglong b = givenTrip(QStringLiteral("timestart = '%1', vehreg = 'HVX 202 GP'").arg(on(today, "09:00:00")));
+    const qlonglong c = givenTrip(QStringLiteral("timestart = '%1'").arg(on(today, "10:00:00")));
+    givenTrip(QStringLiteral("timestart = '%1'").arg(on(tr::recentBound(today).addDays(-1), "10:00:00")));   // before the bound
+    t->Button182Click();
+    ASSERT_FALSE(t->sg35->isHidden());
+    ASSERT_EQ(t->sg35->rowCount(), 4);
+    EXPECT_EQ((QStringList{t->sg35->cell(0, 1), t->sg35->cell(0, 2), t->sg35->cell(0, 3)}),
+              (QStringList{QString::number(c), QString::number(b), QString::number(a)}));
+    EXPECT_EQ((QStringList{t->sg35->cell(2, 3), t->sg35->cell(3, 3), t->sg35->cell(5, 2), t->sg35->cell(6, 3)}),
+              (QStringList{ui::shortDate(today.addDays(-1)), QStringLiteral("Manager"), QStringLiteral("HVX 202 GP"),
+                           ui::shortDate(today.addDays(-1)) + QStringLiteral(" 08:05:09")}));
+    QStringList offered;
+    for (int i = 0; i < t->ComboBox204->count(); ++i) offered << t->ComboBox204->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("HVX 101 GP"), QStringLiteral("HVX 202 GP")}));
+    EXPECT_EQ(t->ComboBox204->currentIndex(), -1);
 }
 
 TEST_F(TripTest, UnauthorisedOrCancelledTripsPostNothing) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -156,6 +157,60 @@ TEST_F(DbTest, ABatchOfStatementsIsOneRoundTripAndReadsAsQueriesDo) {
         }
     EXPECT_THROW(c->queryBatch({QStringLiteral("select 1"), QStringLiteral("select nosuchcolumn from probe")}), db::Error);
     EXPECT_EQ(c->query(QStringLiteral("select count(*) as n from probe")).first().toInt(u"n"), 2);
+}
+
+// A result is read the same way whichever way it comes: with values bound
+// (the binary protocol), without (the text protocol), or streamed row by row;
+// every accessor gives the same, long texts and repeated dates included, and
+// a streamed row kept after its call keeps its own values.
+TEST_F(DbTest, ResultsReadAlikeQueriedOrStreamedAndKeptRowsStayTheirs) {
+    const QDateTime at(QDate(2016, 2, 29), QTime(23, 59, 1));
+    const QString longText = QString(300, QLatin1Char('y')) + QStringLiteral("\u00e9");
+    for (int i = 0; i < 6; ++i)
+        db().exec(QStringLiteral("insert into probe (Txt, Num, Bin, At) values (?, ?, ?, ?)"),
+                  {i == 2 ? longText : QStringLiteral(" %1 ").arg(i * 7), i == 3 ? QVariant() : QVariant(i - 2),
+                   i == 4 ? QVariant() : QVariant(QByteArray("\0b", 2) + QByteArray::number(i)), i == 5 ? QVariant() : QVariant(at.addDays(i % 2))});
+    const QString sql = QStringLiteral("select tranid, Txt, Num, Bin, At, Num * 2 as twice from probe where tranid > ? order by tranid");
+    const db::Result bound = db().query(sql, {0});
+    const db::Result text = db().query(QString(sql).replace(QLatin1String("?"), QLatin1String("0")));
+    std::vector<db::Row> streamed;
+    QStringList names;
+    const quint64 n = db().stream(
+        sql, {0}, [&](const db::Columns& c) { names = QStringList(c.names.begin(), c.names.end()); },
+        [&](const db::Row& r) { streamed.push_back(r); });
+    ASSERT_EQ(n, 6u);
+    ASSERT_EQ(bound.size(), 6u);
+    ASSERT_EQ(text.size(), 6u);
+    ASSERT_EQ(streamed.size(), 6u);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("tranid"), QStringLiteral("Txt"), QStringLiteral("Num"), QStringLiteral("Bin"),
+                                  QStringLiteral("At"), QStringLiteral("twice")}));
+    for (size_t r = 0; r < 6; ++r)
+        for (const db::Row* other : std::array<const db::Row*, 2>{&text[r], &streamed[r]})
+            for (const char* col : {"tranid", "Txt", "Num", "Bin", "At", "twice"}) {
+                const QString name = QString::fromLatin1(col);
+                const db::Row& a = bound[r];
+                EXPECT_EQ(other->value(name), a.value(name)) << col << r;
+                EXPECT_EQ(other->value(name).typeId(), a.value(name).typeId()) << col << r;
+                EXPECT_EQ(other->str(name), a.str(name)) << col << r;
+                EXPECT_EQ(other->toInt(name), a.toInt(name)) << col << r;
+                EXPECT_EQ(other->toDouble(name), a.toDouble(name)) << col << r;
+                EXPECT_EQ(other->dateTime(name), a.dateTime(name)) << col << r;
+                EXPECT_EQ(other->bytes(name), a.bytes(name)) << col << r;
+                EXPECT_EQ(other->isNull(name), a.isNull(name)) << col << r;
+            }
+    EXPECT_EQ(bound[2].str(u"Txt"), longText);
+    EXPECT_EQ(bound[1].toInt(u"txt"), 7);   // " 7 " as a number
+    EXPECT_EQ(bound[0].dateTime(u"At"), at);
+    EXPECT_EQ(bound[1].dateTime(u"AT"), at.addDays(1));
+    EXPECT_TRUE(bound[5].isNull(u"At"));
+    EXPECT_EQ(bound[3].value(u"Num"), QVariant());
+    EXPECT_THROW(bound[0].value(u"nothere"), db::Error);
+    EXPECT_EQ(bound[0].value(42), QVariant());
+    // The connection answers on after a stream its reader gave up part-way.
+    EXPECT_THROW(db().stream(sql, {0}, {}, [](const db::Row& r) {
+        if (r.toInt(u"tranid") > 0) throw std::runtime_error("stop");
+    }), std::runtime_error);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where tranid > ?"), {0}).first().toInt(u"n"), 6);
 }
 
 TEST_F(DbTest, RuntimeNamesMustExist) {

@@ -63,7 +63,7 @@ protected:
         return w;
     }
     static QWidget* find(MainWindow& w, const char* name) { return w.findChild<QWidget*>(QLatin1String(name)); }
-    static QTableWidget* grid(MainWindow& w, const char* name) { return w.findChild<QTableWidget*>(QLatin1String(name)); }
+    static QTableView* grid(MainWindow& w, const char* name) { return w.findChild<QTableView*>(QLatin1String(name)); }
 };
 
 TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {

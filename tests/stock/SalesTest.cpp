@@ -248,12 +248,12 @@ TEST_F(SalesTest, LinesAreAddedRemovedAndRefusedWithTheirReason) {
     EXPECT_TRUE(p->SaleRefusal->isHidden());
     EXPECT_EQ(p->SalesGrid->rowCount(), 7);
     EXPECT_EQ(p->Label693->text(), QStringLiteral("492.45"));   // 21 x 23.45
-    p->SalesGrid->widget()->cellClicked(1, 2);                     // the second line
+    p->SalesGrid->click(2, 2);                   // the second line
     EXPECT_EQ(p->SalesGrid->rowCount(), 6);
     EXPECT_EQ(gridColumn(3), QStringLiteral("1,3,4,5,6").split(QLatin1Char(',')));
     EXPECT_EQ(p->Label693->text(), QStringLiteral("445.55"));
-    for (int i = 0; i < 4; ++i) p->SalesGrid->widget()->cellClicked(0, 0);
-    p->SalesGrid->widget()->cellClicked(3, 1);   // an empty row takes nothing out
+    for (int i = 0; i < 4; ++i) p->SalesGrid->click(0, 1);
+    p->SalesGrid->click(1, 4);   // an empty row takes nothing out
     EXPECT_EQ(p->lines().size(), 1u);
     EXPECT_EQ(p->Label693->text(), QStringLiteral("140.70"));
     add(QStringLiteral("CF001"), QStringLiteral("1"));
@@ -339,7 +339,7 @@ TEST_F(SalesTest, ASaleIsWholeOrNothing) {
     EXPECT_TRUE(rec->jobs.empty());
 
     // The line goes; the connection is lost before the receipt row.
-    p->SalesGrid->widget()->cellClicked(1, 0);
+    p->SalesGrid->click(0, 2);
     p->Edit60->setText(QStringLiteral("23.45"));
     db::Connection& c = win->db();
     c.faults = [](bool after, const QString& sql) { return !after && sql.startsWith(QLatin1String("insert into otherkwit")); };

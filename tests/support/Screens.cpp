@@ -7,7 +7,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -99,20 +99,21 @@ QString cut(const QWidget* w) {
         if (need > room.width()) return QStringLiteral("shows \"%1\" in %2 where it needs %3").arg(e->text()).arg(room.width()).arg(need);
         return {};
     }
-    if (auto* t = qobject_cast<const QTableWidget*>(w)) {
+    if (auto* t = qobject_cast<const QTableView*>(w)) {
         // Every shown column's heading whole.
         const QHeaderView* h = t->horizontalHeader();
+        const QAbstractItemModel* m = t->model();
         QStringList cutHeads;
-        for (int c = 0; c < t->columnCount(); ++c) {
-            const QTableWidgetItem* item = t->horizontalHeaderItem(c);
-            if (t->isColumnHidden(c) || !item || item->text().isEmpty()) continue;
+        for (int c = 0; m && c < m->columnCount(); ++c) {
+            const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (t->isColumnHidden(c) || head.isEmpty()) continue;
             QStyleOptionHeader opt;
             opt.initFrom(h);
             opt.section = c;
-            opt.text = item->text();
+            opt.text = head;
             opt.fontMetrics = QFontMetrics(h->font());
             const int need = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
-            if (need > t->columnWidth(c)) cutHeads << QStringLiteral("\"%1\" (%2 where it needs %3)").arg(item->text()).arg(t->columnWidth(c)).arg(need);
+            if (need > t->columnWidth(c)) cutHeads << QStringLiteral("\"%1\" (%2 where it needs %3)").arg(head).arg(t->columnWidth(c)).arg(need);
         }
         if (!cutHeads.isEmpty()) return QStringLiteral("cuts its headings ") + cutHeads.join(QStringLiteral(", "));
         return {};

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <iterator>
+#include <string>
 #include <list>
 #include <optional>
 #include <thread>
@@ -134,29 +136,164 @@ QString savedAfterLostAnswer(const QString& what) {
 }
 
 int Columns::find(QStringView name) const {
+    // Looked up for every value read: lower-cased on the stack, not on the heap.
+    char16_t buf[64];
+    if (name.size() <= qsizetype(std::size(buf))) {
+        bool ascii = true;
+        for (qsizetype k = 0; k < name.size(); ++k) {
+            char16_t ch = name[k].unicode();
+            if (ch >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (ch >= 'A' && ch <= 'Z') ch = char16_t(ch + ('a' - 'A'));
+            buf[k] = ch;
+        }
+        if (ascii) {
+            const QString key = QString::fromRawData(reinterpret_cast<const QChar*>(buf), name.size());
+            auto it = index.constFind(key);
+            return it == index.constEnd() ? -1 : it.value();
+        }
+    }
     auto it = index.constFind(name.toString().toLower());
     return it == index.constEnd() ? -1 : it.value();
 }
 
-bool Row::has(QStringView name) const { return cols_ && cols_->find(name) >= 0; }
+// A result's values: a row's cells after the row before, the texts and bytes
+// end to end, and each distinct date and time once.
+struct Block {
+    struct Cell {
+        quint64 v = 0;   // Int: the value; Text, Bytes: where its bytes begin; Time: the index of its time
+        quint32 n = 0;   // Text, Bytes: how many bytes
+        Field::Kind kind = Field::Null;
+    };
+    std::shared_ptr<const Columns> cols;
+    int width = 0;
+    std::vector<Cell> cells;
+    std::string bytes;
+    std::vector<QDateTime> times;
 
-Value Row::value(QStringView name) const {
-    int i = cols_ ? cols_->find(name) : -1;
-    if (i < 0) throw Error(0, QStringLiteral("Field '%1' not found").arg(name));
-    return vals_[i];
+    void addBytes(Field::Kind kind, const char* p, size_t n) {
+        cells.push_back(Cell{bytes.size(), quint32(n), kind});
+        bytes.append(p, n);
+    }
+    void addInt(qint64 i) { cells.push_back(Cell{quint64(i), 0, Field::Int}); }
+    void addNull() { cells.push_back(Cell{}); }
+    void addTime(int index) {
+        if (index < 0) addNull();
+        else cells.push_back(Cell{quint64(index), 0, Field::Time});
+    }
+    static Row row(const std::shared_ptr<const Block>& b, int r) {
+        Row out;
+        out.b_ = b;
+        out.row_ = r;
+        return out;
+    }
+};
+
+Row::Row(std::shared_ptr<const Columns> c, const QVector<Value>& v) {
+    auto b = std::make_shared<Block>();
+    b->cols = std::move(c);
+    b->width = int(v.size());
+    for (const Value& x : v) {
+        if (x.isNull() || !x.isValid()) {
+            b->addNull();
+            continue;
+        }
+        switch (x.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        case QMetaType::Long: case QMetaType::Short:
+            b->addInt(x.toLongLong());
+            break;
+        case QMetaType::QDate: case QMetaType::QDateTime:
+            b->times.push_back(x.toDateTime());
+            b->addTime(int(b->times.size()) - 1);
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray a = x.toByteArray();
+            b->addBytes(Field::Bytes, a.constData(), size_t(a.size()));
+            break;
+        }
+        default: {
+            const QByteArray a = x.toString().toUtf8();
+            b->addBytes(Field::Text, a.constData(), size_t(a.size()));
+        }
+        }
+    }
+    b_ = std::move(b);
 }
 
-QString Row::str(QStringView name) const {
-    Value v = value(name);
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString();
+int Row::size() const { return b_ ? b_->width : 0; }
+
+const Columns& Row::columns() const {
+    static const Columns none;
+    return b_ && b_->cols ? *b_->cols : none;
 }
+
+bool Row::has(QStringView name) const { return b_ && b_->cols && b_->cols->find(name) >= 0; }
+
+int Row::at(QStringView name) const {
+    const int i = b_ && b_->cols ? b_->cols->find(name) : -1;
+    if (i < 0 || i >= b_->width) throw Error(0, QStringLiteral("Field '%1' not found").arg(name));
+    return i;
+}
+
+Field Row::field(int i) const {
+    Field f;
+    if (!b_ || i < 0 || i >= b_->width) return f;
+    const Block::Cell& c = b_->cells[size_t(row_) * size_t(b_->width) + size_t(i)];
+    f.kind = c.kind;
+    if (c.kind == Field::Text || c.kind == Field::Bytes) f.bytes = QByteArrayView(b_->bytes.data() + c.v, qsizetype(c.n));
+    else f.i = qint64(c.v);
+    return f;
+}
+
+const QDateTime& Row::time(qint64 index) const { return b_->times[size_t(index)]; }
+
+Value Row::value(int i) const {
+    const Field f = field(i);
+    switch (f.kind) {
+    case Field::Int: return Value(qlonglong(f.i));
+    case Field::Time: return Value(time(f.i));
+    case Field::Text: return Value(QString::fromUtf8(f.bytes));
+    case Field::Bytes: return Value(f.bytes.toByteArray());
+    case Field::Null: break;
+    }
+    return Value();
+}
+
+Value Row::value(QStringView name) const { return value(at(name)); }
+
+QString Row::str(int i) const {
+    const Field f = field(i);
+    switch (f.kind) {
+    case Field::Int: return QString::number(f.i);
+    case Field::Time: return time(f.i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case Field::Text: case Field::Bytes: return QString::fromUtf8(f.bytes);
+    case Field::Null: break;
+    }
+    return {};
+}
+
+QString Row::str(QStringView name) const { return str(at(name)); }
 
 qlonglong Row::toInt(QStringView name) const {
-    Value v = value(name);
-    if (v.isNull()) return 0;
+    const Field f = field(at(name));
+    if (f.kind == Field::Null) return 0;
+    if (f.kind == Field::Int) return f.i;
+    if (f.kind == Field::Text && !f.bytes.empty() && f.bytes.size() < 19) {
+        // Plain digits, as most numbers held as text are.
+        qlonglong n = 0;
+        qsizetype k = f.bytes[0] == '-' ? 1 : 0;
+        bool digits = k < f.bytes.size();
+        for (; k < f.bytes.size() && digits; ++k) {
+            const char ch = f.bytes[k];
+            digits = ch >= '0' && ch <= '9';
+            n = n * 10 + (ch - '0');
+        }
+        if (digits) return f.bytes[0] == '-' ? -n : n;
+    }
+    const Value v = value(at(name));
     bool ok = false;
     qlonglong n = v.toLongLong(&ok);
     if (ok) return n;
@@ -165,28 +302,30 @@ qlonglong Row::toInt(QStringView name) const {
 }
 
 double Row::toDouble(QStringView name) const {
-    Value v = value(name);
-    return v.isNull() ? 0.0 : v.toString().trimmed().toDouble();
+    const Field f = field(at(name));
+    if (f.kind == Field::Null) return 0.0;
+    if (f.kind == Field::Int) return double(f.i);
+    return value(at(name)).toString().trimmed().toDouble();
 }
 
 QDateTime Row::dateTime(QStringView name) const {
-    Value v = value(name);
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    QString s = v.toString().trimmed();
+    const Field f = field(at(name));
+    if (f.kind == Field::Null) return {};
+    if (f.kind == Field::Time) return time(f.i);
+    QString s = str(at(name)).trimmed();
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return dt;
 }
 
 QByteArray Row::bytes(QStringView name) const {
-    Value v = value(name);
-    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
-    return v.toString().toUtf8();
+    const Field f = field(at(name));
+    if (f.kind == Field::Text || f.kind == Field::Bytes) return f.bytes.toByteArray();
+    return value(at(name)).toString().toUtf8();
 }
 
-bool Row::isNull(QStringView name) const { return value(name).isNull(); }
+bool Row::isNull(QStringView name) const { return field(at(name)).kind == Field::Null; }
+
 
 namespace {
 
@@ -855,152 +994,233 @@ MYSQL_STMT* Connection::Impl::run(const QString& sql, const Params& params, std:
     return s;
 }
 
-static Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
-    Result r;
-    MYSQL_RES* meta = mysql_stmt_result_metadata(s);
-    auto cols = std::make_shared<Columns>();
-    if (!meta) {
-        r.columns = cols;
-        return r;
-    }
-    unsigned n = mysql_num_fields(meta);
-    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-    std::vector<MYSQL_BIND> binds(n, MYSQL_BIND{});
-    std::vector<ColBuf> bufs(n);
-    for (unsigned i = 0; i < n; ++i) {
-        QString name = QString::fromUtf8(fields[i].name);
-        cols->names.push_back(name);
-        if (!cols->index.contains(name.toLower())) cols->index.insert(name.toLower(), int(i));
-        ColBuf& c = bufs[i];
-        MYSQL_BIND& b = binds[i];
-        b.is_null = &c.isNull;
-        b.error = &c.error;
-        b.length = &c.len;
-        if (isInteger(fields[i].type)) {
-            c.kind = ColBuf::Int;
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &c.i;
-            b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
-        } else if (isTime(fields[i].type)) {
-            c.kind = ColBuf::Time;
-            b.buffer_type = fields[i].type == MYSQL_TYPE_TIME ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
-            b.buffer = &c.t;
-            b.buffer_length = sizeof(MYSQL_TIME);
-        } else {
-            c.kind = isBinary(fields[i]) ? ColBuf::Blob : ColBuf::Text;
-            c.data.resize(256);
-            b.buffer_type = c.kind == ColBuf::Blob ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
-            b.buffer = c.data.data();
-            b.buffer_length = c.data.size();
+namespace {
+
+// Each distinct date and time of a result made once: a local time costs a
+// time-zone lookup to make, and a list's dates repeat.
+struct TimeTable {
+    QHash<quint64, int> seen;
+    // The index of the time in b.times; -1 for a zero date (read as NULL).
+    int add(Block& b, const MYSQL_TIME& t) {
+        if (t.year == 0 && t.month == 0 && t.day == 0 && t.time_type != MYSQL_TIMESTAMP_TIME) return -1;
+        const bool plain = (t.time_type == MYSQL_TIMESTAMP_DATE || t.time_type == MYSQL_TIMESTAMP_DATETIME) && !t.neg &&
+                           t.second_part == 0 && t.year < 10000 && t.month < 16 && t.day < 32 && t.hour < 24 && t.minute < 64 &&
+                           t.second < 64;
+        const quint64 k = plain ? (quint64(t.year) << 32 | quint64(t.month) << 27 | quint64(t.day) << 22 | quint64(t.hour) << 16 |
+                                   quint64(t.minute) << 8 | quint64(t.second) << 1 | 1)
+                                : 0;
+        if (k) {
+            auto it = seen.constFind(k);
+            if (it != seen.constEnd()) return it.value();
         }
+        const QDateTime dt = fromMysqlTime(t);
+        if (!dt.isValid()) return -1;
+        b.times.push_back(dt);
+        const int index = int(b.times.size()) - 1;
+        if (k) seen.insert(k, index);
+        return index;
     }
-    mysql_free_result(meta);
-    r.columns = cols;
-    if (mysql_stmt_bind_result(s, binds.data())) failStmt(s, my);
-    QHash<quint64, Value> madeTimes;
-    for (;;) {
-        int rc = mysql_stmt_fetch(s);
-        if (rc == MYSQL_NO_DATA) break;
-        if (rc == 1) failStmt(s, my);
-        QVector<Value> vals(n);
-        for (unsigned i = 0; i < n; ++i) {
-            ColBuf& c = bufs[i];
-            if (c.isNull) continue;
+};
+
+// A prepared statement's rows read one at a time into a block, each value
+// where the client library puts it: no allocation per value.
+class BinaryReader {
+public:
+    BinaryReader(MYSQL_STMT* s, MYSQL* my) : s_(s), my_(my) {
+        cols_ = std::make_shared<Columns>();
+        MYSQL_RES* meta = mysql_stmt_result_metadata(s);
+        if (!meta) return;
+        n_ = mysql_num_fields(meta);
+        MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+        binds_.assign(n_, MYSQL_BIND{});
+        bufs_.resize(n_);
+        for (unsigned i = 0; i < n_; ++i) {
+            QString name = QString::fromUtf8(fields[i].name);
+            const QString lower = name.toLower();
+            cols_->names.push_back(name);
+            if (!cols_->index.contains(lower)) cols_->index.insert(lower, int(i));
+            ColBuf& c = bufs_[i];
+            MYSQL_BIND& b = binds_[i];
+            b.is_null = &c.isNull;
+            b.error = &c.error;
+            b.length = &c.len;
+            if (isInteger(fields[i].type)) {
+                c.kind = ColBuf::Int;
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &c.i;
+                b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
+            } else if (isTime(fields[i].type)) {
+                c.kind = ColBuf::Time;
+                b.buffer_type = fields[i].type == MYSQL_TYPE_TIME ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+                b.buffer = &c.t;
+                b.buffer_length = sizeof(MYSQL_TIME);
+            } else {
+                c.kind = isBinary(fields[i]) ? ColBuf::Blob : ColBuf::Text;
+                c.data.resize(256);
+                b.buffer_type = c.kind == ColBuf::Blob ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+                b.buffer = c.data.data();
+                b.buffer_length = c.data.size();
+            }
+        }
+        mysql_free_result(meta);
+        if (mysql_stmt_bind_result(s, binds_.data())) failStmt(s, my);
+    }
+    bool hasColumns() const { return n_ > 0; }
+    const std::shared_ptr<Columns>& columns() const { return cols_; }
+    unsigned width() const { return n_; }
+
+    // The next row's values appended to b; false after the last row.
+    bool next(Block& b) {
+        const int rc = mysql_stmt_fetch(s_);
+        if (rc == MYSQL_NO_DATA) return false;
+        if (rc == 1) failStmt(s_, my_);
+        for (unsigned i = 0; i < n_; ++i) {
+            ColBuf& c = bufs_[i];
+            if (c.isNull) {
+                b.addNull();
+                continue;
+            }
             switch (c.kind) {
             case ColBuf::Int:
-                vals[i] = qlonglong(c.i);
+                b.addInt(c.i);
                 break;
-            case ColBuf::Time: {
-                // A local date and time costs a time-zone lookup to make;
-                // a result's dates repeat, so each is made once per fetch.
-                const MYSQL_TIME& t = c.t;
-                const bool plain = (t.time_type == MYSQL_TIMESTAMP_DATE || t.time_type == MYSQL_TIMESTAMP_DATETIME) && !t.neg &&
-                                   t.second_part == 0 && t.year < 10000 && t.month < 16 && t.day < 32 && t.hour < 24 &&
-                                   t.minute < 64 && t.second < 64;
-                const quint64 k = plain ? (quint64(t.year) << 32 | quint64(t.month) << 27 | quint64(t.day) << 22 | quint64(t.hour) << 16 |
-                                           quint64(t.minute) << 8 | quint64(t.second) << 1 | 1)
-                                        : 0;
-                if (k) {
-                    auto it = madeTimes.constFind(k);
-                    if (it != madeTimes.constEnd()) {
-                        vals[i] = it.value();
-                        break;
-                    }
-                }
-                QDateTime dt = fromMysqlTime(t);
-                vals[i] = dt.isValid() ? Value(dt) : Value();
-                if (k && madeTimes.size() < 4096) madeTimes.insert(k, vals[i]);
+            case ColBuf::Time:
+                b.addTime(times_.add(b, c.t));
                 break;
-            }
             case ColBuf::Text:
             case ColBuf::Blob: {
-                QByteArray bytes;
+                const Field::Kind kind = c.kind == ColBuf::Blob ? Field::Bytes : Field::Text;
                 if (c.len > unsigned(c.data.size())) {
-                    bytes.resize(c.len);
+                    // Longer than the column's buffer: fetched straight into the block.
+                    const size_t at = b.bytes.size();
+                    b.bytes.resize(at + c.len);
                     MYSQL_BIND one{};
                     unsigned long got = 0;
-                    one.buffer_type = binds[i].buffer_type;
-                    one.buffer = bytes.data();
+                    one.buffer_type = binds_[i].buffer_type;
+                    one.buffer = b.bytes.data() + at;
                     one.buffer_length = c.len;
                     one.length = &got;
-                    if (mysql_stmt_fetch_column(s, &one, i, 0)) failStmt(s, my);
+                    if (mysql_stmt_fetch_column(s_, &one, i, 0)) failStmt(s_, my_);
+                    b.cells.push_back(Block::Cell{at, quint32(c.len), kind});
                 } else {
-                    bytes = QByteArray(c.data.constData(), int(c.len));
+                    b.addBytes(kind, c.data.constData(), c.len);
                 }
-                if (c.kind == ColBuf::Blob) vals[i] = bytes;
-                else vals[i] = QString::fromUtf8(bytes);
                 break;
             }
             }
         }
-        r.rows.emplace_back(cols, std::move(vals));
+        return true;
     }
+
+private:
+    MYSQL_STMT* s_;
+    MYSQL* my_;
+    unsigned n_ = 0;
+    std::shared_ptr<Columns> cols_;
+    std::vector<MYSQL_BIND> binds_;
+    std::vector<ColBuf> bufs_;
+    TimeTable times_;
+};
+
+Result resultOf(const std::shared_ptr<Block>& b, size_t rows) {
+    Result r;
+    r.columns = b->cols;
+    r.rows.reserve(rows);
+    const std::shared_ptr<const Block> shared = b;
+    for (size_t k = 0; k < rows; ++k) r.rows.push_back(Block::row(shared, int(k)));
     return r;
 }
 
+Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
+    BinaryReader reader(s, my);
+    auto b = std::make_shared<Block>();
+    b->cols = reader.columns();
+    b->width = int(reader.width());
+    if (!reader.hasColumns()) return resultOf(b, 0);
+    size_t rows = 0;
+    while (reader.next(*b)) ++rows;
+    return resultOf(b, rows);
+}
+
+// A date, date and time, or time as the text protocol writes it.
+bool parseTime(QByteArrayView t, bool timeOnly, MYSQL_TIME& out) {
+    out = MYSQL_TIME{};
+    qsizetype k = 0;
+    auto number = [&](int digits, unsigned& v) {
+        v = 0;
+        int got = 0;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9' && (digits < 0 || got < digits)) {
+            v = v * 10 + unsigned(t[k++] - '0');
+            ++got;
+        }
+        return got > 0;
+    };
+    auto sep = [&](char ch) { return k < t.size() && t[k] == ch && ++k; };
+    auto clock = [&] {
+        unsigned part = 0;
+        if (!number(-1, out.hour) || !sep(':') || !number(2, out.minute) || !sep(':') || !number(2, out.second)) return false;
+        if (sep('.')) {
+            const qsizetype from = k;
+            if (!number(6, part)) return false;
+            for (qsizetype d = k - from; d < 6; ++d) part *= 10;
+            out.second_part = part;
+        }
+        return true;
+    };
+    if (timeOnly) {
+        out.time_type = MYSQL_TIMESTAMP_TIME;
+        out.neg = sep('-');
+        return clock();
+    }
+    if (!number(4, out.year) || !sep('-') || !number(2, out.month) || !sep('-') || !number(2, out.day)) return false;
+    out.time_type = MYSQL_TIMESTAMP_DATE;
+    if (sep(' ') || sep('T')) {
+        if (!clock()) return false;
+        out.time_type = MYSQL_TIMESTAMP_DATETIME;
+    }
+    return true;
+}
+
 // A result of the text protocol, with the values typed as fetchAll types them.
-static Result fetchText(MYSQL_RES* res) {
-    Result r;
+Result fetchText(MYSQL_RES* res) {
+    auto b = std::make_shared<Block>();
     auto cols = std::make_shared<Columns>();
-    r.columns = cols;
-    if (!res) return r;
+    b->cols = cols;
+    if (!res) return resultOf(b, 0);
     const unsigned n = mysql_num_fields(res);
+    b->width = int(n);
     const MYSQL_FIELD* fields = mysql_fetch_fields(res);
     for (unsigned i = 0; i < n; ++i) {
         const QString name = QString::fromUtf8(fields[i].name);
         cols->names.push_back(name);
         if (!cols->index.contains(name.toLower())) cols->index.insert(name.toLower(), int(i));
     }
+    TimeTable times;
+    size_t rows = 0;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
-        QVector<Value> vals(n);
         for (unsigned i = 0; i < n; ++i) {
-            if (!row[i]) continue;
-            const QByteArray bytes(row[i], int(lengths[i]));
+            if (!row[i]) {
+                b->addNull();
+                continue;
+            }
+            const QByteArrayView bytes(row[i], qsizetype(lengths[i]));
             const MYSQL_FIELD& f = fields[i];
             if (isInteger(f.type)) {
-                vals[i] = (f.flags & UNSIGNED_FLAG) ? Value(qlonglong(bytes.toULongLong())) : Value(bytes.toLongLong());
+                b->addInt((f.flags & UNSIGNED_FLAG) ? qint64(bytes.toByteArray().toULongLong()) : bytes.toByteArray().toLongLong());
             } else if (isTime(f.type)) {
-                const QString t = QString::fromLatin1(bytes);
-                QDateTime dt;
-                if (f.type == MYSQL_TYPE_TIME) {
-                    dt = QDateTime(QDate(2000, 1, 1), QTime::fromString(t.left(8), QStringLiteral("hh:mm:ss")));
-                } else if (!t.startsWith(QLatin1String("0000-00-00"))) {
-                    dt = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")),
-                                   t.size() >= 19 ? QTime::fromString(t.mid(11, 8), QStringLiteral("hh:mm:ss")) : QTime(0, 0));
-                    if (t.size() > 20) dt = dt.addMSecs(qRound(QStringView(t).mid(19).toDouble() * 1000));
-                }
-                vals[i] = dt.isValid() ? Value(dt) : Value();
-            } else if (isBinary(f)) {
-                vals[i] = bytes;
+                MYSQL_TIME t;
+                b->addTime(parseTime(bytes, f.type == MYSQL_TYPE_TIME, t) ? times.add(*b, t) : -1);
             } else {
-                vals[i] = QString::fromUtf8(bytes);
+                b->addBytes(isBinary(f) ? Field::Bytes : Field::Text, row[i], lengths[i]);
             }
         }
-        r.rows.emplace_back(cols, std::move(vals));
+        ++rows;
     }
-    return r;
+    return resultOf(b, rows);
 }
+
+}  // namespace
 
 // A stored procedure's CALL ends with a status of its own after its result:
 // read it (and any further result), so the statement is free for the next run.
@@ -1014,27 +1234,64 @@ static void drainResults(MYSQL_STMT* s, MYSQL* my) {
     }
 }
 
-Result Connection::query(const QString& sql, const Params& params) {
-    // Without values the plain protocol takes one round trip, prepared or not.
-    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
+// Runs a statement with its values bound and lets `read` take its answer;
+// the statement is then ready for its next run (or forgotten after a failure).
+template <class F>
+auto Connection::prepared(const QString& sql, const Params& params, F&& read) {
     return noting([&] {
         std::vector<MYSQL_BIND> binds;
         std::vector<ParamBuf> bufs;
         try {
             if (faults) injected(false, sql);
             MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-            Result r = fetchAll(s, d->my);
+            auto out = read(s);
             lastInsertId_ = mysql_stmt_insert_id(s);
             mysql_stmt_free_result(s);
             drainResults(s, d->my);
             d->used.start();
             if (cluster_ && txDepth_ > 0) guardTransaction();
             if (faults) injected(true, sql);
-            return r;
+            return out;
         } catch (...) {
             d->forget(sql);
             throw;
         }
+    });
+}
+
+Result Connection::query(const QString& sql, const Params& params) {
+    // Without values the plain protocol takes one round trip, prepared or not.
+    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
+    return prepared(sql, params, [&](MYSQL_STMT* s) { return fetchAll(s, d->my); });
+}
+
+quint64 Connection::stream(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
+                           const RowSink& sink) {
+    return prepared(sql, params, [&](MYSQL_STMT* s) {
+        quint64 n = 0;
+        BinaryReader reader(s, d->my);
+        if (columns) columns(*reader.columns());
+        auto b = std::make_shared<Block>();
+        b->cols = reader.columns();
+        b->width = int(reader.width());
+        Row row = Block::row(b, 0);
+        while (reader.hasColumns()) {
+            if (b.use_count() > 2) {
+                // The sink kept a copy of the last row: the next goes into a block of its own.
+                auto fresh = std::make_shared<Block>();
+                fresh->cols = b->cols;
+                fresh->width = b->width;
+                fresh->times = b->times;
+                b = fresh;
+                row = Block::row(b, 0);
+            }
+            b->cells.clear();
+            b->bytes.clear();
+            if (!reader.next(*b)) break;
+            sink(row);
+            ++n;
+        }
+        return n;
     });
 }
 
@@ -1055,23 +1312,7 @@ quint64 Connection::exec(const QString& sql, const Params& params) {
             if (faults) injected(true, sql);
             return affected;
         }
-        std::vector<MYSQL_BIND> binds;
-        std::vector<ParamBuf> bufs;
-        try {
-            if (faults) injected(false, sql);
-            MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-            quint64 affected = mysql_stmt_affected_rows(s);
-            lastInsertId_ = mysql_stmt_insert_id(s);
-            mysql_stmt_free_result(s);
-            drainResults(s, d->my);
-            d->used.start();
-            if (cluster_ && txDepth_ > 0) guardTransaction();
-            if (faults) injected(true, sql);
-            return affected;
-        } catch (...) {
-            d->forget(sql);
-            throw;
-        }
+        return prepared(sql, params, [](MYSQL_STMT* s) { return quint64(mysql_stmt_affected_rows(s)); });
     });
 }
 

@@ -75,13 +75,27 @@ struct Columns {
     int find(QStringView name) const;
 };
 
+struct Block;
+
+// One value of a fetched row where it lies: a whole number, a date and time
+// (an index into the result's distinct times), or a text (UTF-8) or bytes
+// as the server sent them. Valid as long as the row it came from.
+struct Field {
+    enum Kind : quint8 { Null, Int, Time, Text, Bytes };
+    Kind kind = Null;
+    qint64 i = 0;           // Int; Time: the index of its time
+    QByteArrayView bytes;   // Text and Bytes
+};
+
+// A row of a result. Rows of one result share one block of storage: values
+// are made into Qt types only when they are read.
 class Row {
 public:
     Row() = default;
-    Row(std::shared_ptr<const Columns> c, QVector<Value> v) : cols_(std::move(c)), vals_(std::move(v)) {}
+    Row(std::shared_ptr<const Columns> c, const QVector<Value>& v);   // a row of given values
     bool has(QStringView name) const;
     Value value(QStringView name) const;          // throws when the column is absent
-    Value value(int i) const { return vals_.value(i); }
+    Value value(int i) const;                     // NULL when there is no such column
     QString str(QStringView name) const;          // NULL reads as empty text
     qlonglong toInt(QStringView name) const;      // NULL or non-numeric text reads as 0
     double toDouble(QStringView name) const;
@@ -89,11 +103,19 @@ public:
     QDate date(QStringView name) const { return dateTime(name).date(); }
     QByteArray bytes(QStringView name) const;
     bool isNull(QStringView name) const;
-    int size() const { return vals_.size(); }
-    const Columns& columns() const { return *cols_; }
+    int size() const;
+    const Columns& columns() const;
+    // The fast path for lists: a value by position as it lies, and the time
+    // a Time field stands for (each distinct time of a result made once).
+    Field field(int i) const;
+    const QDateTime& time(qint64 index) const;
+    QString str(int i) const;
 private:
-    std::shared_ptr<const Columns> cols_;
-    QVector<Value> vals_;
+    friend struct Block;
+    friend class Connection;
+    int at(QStringView name) const;   // throws when absent
+    std::shared_ptr<const Block> b_;
+    int row_ = 0;
 };
 
 class Result {
@@ -107,6 +129,10 @@ public:
     auto begin() const { return rows.begin(); }
     auto end() const { return rows.end(); }
 };
+
+// Called once for each row of a streamed result, as it arrives; the row is
+// valid during the call (a copy kept beyond it stays valid too).
+using RowSink = std::function<void(const Row&)>;
 
 struct Settings {
     QString host = QStringLiteral("127.0.0.1");
@@ -196,6 +222,11 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     Result query(const QString& sql, const Params& params = {});
+    // Runs a query and hands its rows to `sink` one by one as they arrive,
+    // without holding the result: a long list fills as it is read. The
+    // columns are given first (before any row). Returns the rows read.
+    quint64 stream(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
+                   const RowSink& sink);
     // Runs a statement, returns the affected rows.
     quint64 exec(const QString& sql, const Params& params = {});
     quint64 lastInsertId() const { return lastInsertId_; }
@@ -292,6 +323,7 @@ private:
     std::vector<Result> batch(const QStringList& statements, int guardFrom);
     void guardTransaction();
     template <class F> auto noting(F&& run) -> decltype(run());
+    template <class F> auto prepared(const QString& sql, const Params& params, F&& read);
     struct Impl;
     std::unique_ptr<Impl> d;
     Settings settings_;

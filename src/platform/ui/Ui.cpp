@@ -13,9 +13,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTableWidget>
 #include <algorithm>
 
 namespace ui {
@@ -114,7 +112,6 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, int 
     return c;
 }
 
-QString shortDate(const QDate& d) { return d.toString(kShortDate); }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* d = make<QDateEdit>(parent, name);
@@ -275,108 +272,5 @@ void OverlayGroup::add(QWidget* overlay) {
 }
 
 void OverlayGroup::closeAll() { watcher_->closeAll(); }
-
-namespace {
-class DrawDelegate : public QStyledItemDelegate {
-public:
-    DrawDelegate(QObject* parent, std::function<void(QPainter&, const QRect&, int, int)> fn)
-        : QStyledItemDelegate(parent), fn_(std::move(fn)) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        QStyledItemDelegate::paint(p, o, i);
-        p->save();
-        fn_(*p, o.rect, i.column(), i.row() + 1);
-        p->restore();
-    }
-private:
-    std::function<void(QPainter&, const QRect&, int, int)> fn_;
-};
-}  // namespace
-
-StringGrid::StringGrid(QWidget* parent, const char* name, int cols, int rows) {
-    table_ = make<QTableWidget>(parent, name);
-    table_->setColumnCount(cols);
-    table_->setRowCount(std::max(0, rows - 1));
-    table_->verticalHeader()->setVisible(false);
-    table_->verticalHeader()->setDefaultSectionSize(20);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < cols; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem());
-}
-
-QString StringGrid::cell(int col, int row) const {
-    if (col < 0 || col >= table_->columnCount()) return {};
-    if (row == 0) {
-        auto* h = table_->horizontalHeaderItem(col);
-        return h ? h->text() : QString();
-    }
-    auto* it = table_->item(row - 1, col);
-    return it ? it->text() : QString();
-}
-
-void StringGrid::setCell(int col, int row, const QString& text) {
-    if (col < 0 || row < 0) return;
-    if (col >= table_->columnCount()) setColCount(col + 1);
-    if (row == 0) {
-        auto* h = table_->horizontalHeaderItem(col);
-        if (!h) table_->setHorizontalHeaderItem(col, h = new QTableWidgetItem());
-        h->setText(text);
-        return;
-    }
-    if (row > table_->rowCount()) table_->setRowCount(row);
-    auto* it = table_->item(row - 1, col);
-    if (!it) table_->setItem(row - 1, col, it = new QTableWidgetItem(text));
-    else it->setText(text);
-}
-
-int StringGrid::rowCount() const { return table_->rowCount() + 1; }
-void StringGrid::setRowCount(int rows) { table_->setRowCount(std::max(0, rows - 1)); }
-void StringGrid::insertRow(int row) { table_->insertRow(std::clamp(row - 1, 0, table_->rowCount())); }
-int StringGrid::colCount() const { return table_->columnCount(); }
-void StringGrid::setColCount(int cols) {
-    int old = table_->columnCount();
-    table_->setColumnCount(cols);
-    for (int c = old; c < cols; ++c) table_->setHorizontalHeaderItem(c, new QTableWidgetItem());
-}
-void StringGrid::hideColumn(int col) { table_->setColumnHidden(col, true); }
-bool StringGrid::columnHidden(int col) const { return table_->isColumnHidden(col); }
-void StringGrid::setColWidth(int col, int w) {
-    if (w < 0) hideColumn(col);
-    else table_->setColumnWidth(col, w);
-}
-void StringGrid::setHeadings(const QStringList& heads) {
-    for (int c = 0; c < heads.size(); ++c) setCell(c, 0, heads[c]);
-}
-void StringGrid::clearRows() {
-    table_->clearContents();
-    table_->setRowCount(1);
-}
-int StringGrid::selectedRow() const {
-    int r = table_->currentRow();
-    return r < 0 ? 0 : r + 1;
-}
-void StringGrid::selectRow(int row) {
-    if (row >= 1) table_->setCurrentCell(row - 1, 0);
-}
-void StringGrid::setGeometry(int x, int y, int w, int h) { table_->setGeometry(x, y, w, h); }
-void StringGrid::setVisible(bool v) { table_->setVisible(v); }
-void StringGrid::onSelectCell(std::function<void(int, int)> fn) {
-    QObject::connect(table_, &QTableWidget::cellClicked, table_,
-                     [fn = std::move(fn)](int r, int c) { fn(c, r + 1); });
-}
-void StringGrid::onDrawCell(std::function<void(QPainter&, const QRect&, int, int)> fn) {
-    table_->setItemDelegate(new DrawDelegate(table_, std::move(fn)));
-}
-
-void StringGrid::fill(const std::vector<QStringList>& rows, int minRows) {
-    table_->setUpdatesEnabled(false);
-    table_->clearContents();
-    table_->setRowCount(std::max<int>(minRows - 1, int(rows.size())));
-    const int cols = table_->columnCount();
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size() && c < cols; ++c) table_->setItem(int(r), c, new QTableWidgetItem(rows[r][c]));
-    table_->setUpdatesEnabled(true);
-}
 
 }  // namespace ui

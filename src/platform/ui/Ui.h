@@ -4,8 +4,12 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtGui/QRgb>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 #include <utility>
 #include <vector>
 
@@ -16,12 +20,21 @@ class QLineEdit;
 class QComboBox;
 class QCheckBox;
 class QFrame;
-class QTableWidget;
+class QTableView;
 class QPainter;
 class QRect;
 class QDateEdit;
 class QTabWidget;
 class QDate;
+class QTime;
+class QColor;
+
+namespace db {
+class Row;
+class Result;
+class Connection;
+struct Columns;
+}  // namespace db
 
 namespace ui {
 
@@ -49,6 +62,8 @@ void initPanel(QFrame* f, const char* name, int x, int y, int w, int h);
 // The workstation's short date format, in every date field and list.
 inline const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
 QString shortDate(const QDate& d);
+// The time as lists show it: "HH:mm:ss"; nothing for an invalid time.
+QString longTime(const QTime& t);
 // The dates the system takes: from day 0 (a missing date) to the end of 2099,
 // so a paid-until date moved on from any of them is still a date.
 inline const QDate kFirstDate{1899, 12, 30};
@@ -126,36 +141,157 @@ private:
     Watcher* watcher_;
 };
 
+// The texts of a grid's data rows in one block, row after row, with the
+// typed values its columns sort by and a text colour per row. A list is
+// prepared in one of these and handed to StringGrid::fill in one call.
+class GridBlock {
+public:
+    explicit GridBlock(int cols = 0);
+    int cols() const { return cols_; }
+    int rows() const { return cols_ ? int(spans_.size() / size_t(cols_)) : 0; }
+    // The next cell: cells go row after row, a row being cols() cells.
+    GridBlock& operator<<(QStringView text);
+    // The next cell with the value it sorts by (a number, a date and time).
+    void add(QStringView text, double key);
+    // A whole row: missing cells stay empty, cells beyond cols() are left out.
+    void addRow(const QStringList& cells);
+    // Completes the row begun with empty cells.
+    void endRow();
+    void setRowColor(int row, const QColor& text);   // row: 0 for the first data row
+    QString text(int col, int row) const;
+    // The cell's text appended to the block as UTF-8 read from a query (no allocation for plain text).
+    void addUtf8(QByteArrayView utf8);
+    void addUtf8(QByteArrayView utf8, double key);
+    void addLatin1(const char* text, qsizetype n);   // digits and the like
+
+private:
+    friend class GridModel;
+    friend class ListRows;
+    struct Span {
+        quint32 at = 0, len = 0;
+    };
+    void startCell(qsizetype at);
+    void key(double k);
+    int cols_;
+    QString text_;
+    std::vector<Span> spans_;
+    std::vector<std::vector<double>> keys_;   // per column; empty where the column sorts as text
+    std::vector<quint8> kinds_;               // per column: what its keys are (a number, a time)
+    std::vector<QRgb> colors_;                // per row; 0 for the grid's own colour
+};
+
+// How a list shows a column of its query. The columns of a fill are the
+// grid's columns in order.
+struct Show {
+    enum Kind : quint8 { Text, Date, DateTime, Format, Fixed, Computed, Blank };
+    Kind kind = Text;
+    QString from;     // the query's column
+    QString format;   // Format: a date and time format; Fixed: the text
+    std::function<QString(const db::Row&)> fn;   // Computed
+};
+// The value as text (a number as its digits); sorts by its type.
+Show text(const QString& from);
+// The short date; nothing for a missing date.
+Show date(const QString& from);
+// The short date and the time (HH:mm:ss), joined by sep.
+Show dateTime(const QString& from, const QString& sep = QStringLiteral(" "));
+// A date and time in its own format (Qt's date format letters).
+Show dateFormat(const QString& from, const QString& format);
+Show fixed(const QString& text);
+Show blank();
+Show computed(std::function<QString(const db::Row&)> fn);
+
+// Formats the rows of queries for a grid: each distinct date formatted once.
+class ListRows {
+public:
+    ListRows(int gridCols, std::vector<Show> shows);
+    ~ListRows();
+    ListRows(const ListRows&) = delete;
+    ListRows& operator=(const ListRows&) = delete;
+    // The query's columns, found by name once (a stream gives them first).
+    void columns(const db::Columns& cols);
+    void add(const db::Row& r);
+    // Other columns for the rows that follow (a list of several kinds of row).
+    void setShows(std::vector<Show> shows);
+    GridBlock take();
+    int rows() const { return block_.rows(); }
+private:
+    struct Cache;
+    GridBlock block_;
+    std::vector<Show> shows_;
+    std::vector<int> at_;
+    const db::Columns* seen_ = nullptr;
+    std::unique_ptr<Cache> cache_;
+};
+
+class GridModel;
+
 // The string grid: cells addressed (column, row), row 0 the frozen heading.
+// A list fills it in one call (from a query, a result or a prepared block)
+// and it repaints once; the cell calls are for the few cells a panel writes.
 class StringGrid {
 public:
     StringGrid(QWidget* parent, const char* name, int cols, int rows = 2);
-    QTableWidget* widget() const { return table_; }
+    QTableView* widget() const { return view_; }
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     int rowCount() const;
     void setRowCount(int rows);     // includes the heading row
     void insertRow(int row);        // an empty row before data row `row`; the rows below move down
+    void removeRow(int row);        // data row `row` goes; the rows below move up
     int colCount() const;
     void setColCount(int cols);
     void hideColumn(int col);       // width -1 in the original
     bool columnHidden(int col) const;
     void setColWidth(int col, int w);
+    int colWidth(int col) const;
+    void setRowHeight(int h);       // every row
     void setHeadings(const QStringList& heads);
     void clearRows();               // keeps the heading, one empty data row
     int selectedRow() const;        // grid row (1-based data rows), 0 when none
     void selectRow(int row);
     void setGeometry(int x, int y, int w, int h);
     void setVisible(bool v);
+    bool isHidden() const;
+    void raise();
+    void lower();
+    void setEnabled(bool on);
+    // Text colour of a whole data row (the heading keeps its own).
+    void setRowColor(int row, const QColor& text);
+    QColor rowColor(int row) const;   // invalid when the grid's own
+
+    // The one fill: the rows replace the data rows (at least minRows - 1 of
+    // them, the rest empty), the heading and columns stay; a selected row
+    // whose key cell (the key column, or the whole row) is listed again stays
+    // selected. Repaints once.
+    void fill(GridBlock rows, int minRows = 2);
+    void fill(const db::Result& r, const std::vector<Show>& shows, int minRows = 2);
+    void fill(const std::vector<db::Row>& rows, const std::vector<Show>& shows, int minRows = 2);
+    // Streams a query into the grid without holding its result; at most
+    // `cap` rows when cap > 0. Returns the rows the query gave.
+    quint64 fill(db::Connection& c, const QString& sql, const QList<QVariant>& params, const std::vector<Show>& shows,
+                 int minRows = 2, int cap = 0);
+    // Convenience for rows already made as texts.
+    void fill(const std::vector<QStringList>& rows, int minRows = 2);
+    GridBlock block() const { return GridBlock(colCount()); }
+    // The column that names a row for keeping the selection over a refill.
+    void setKeyColumn(int col);
+    // Sorts the data rows by a column's typed values (texts where it has
+    // none); empty cells first ascending.
+    void sortBy(int col, bool ascending = true);
+
     // Select-cell handler: (col, row) of the user's click.
     void onSelectCell(std::function<void(int, int)> fn);
+    // The user's click on a cell, for scripts and tests.
+    void click(int col, int row);
     // Cell-drawing hook: called after a data cell is painted.
     void onDrawCell(std::function<void(QPainter&, const QRect&, int col, int row)> fn);
     // The one fill: the rows replace the data rows (at least minRows - 1 of
     // them, empty where there is no row); a row's cells beyond the grid are left out.
     void fill(const std::vector<QStringList>& rows, int minRows = 2);
 private:
-    QTableWidget* table_;
+    QTableView* view_;
+    GridModel* model_;
 };
 
 }  // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+// A list of the program measured beside its statements sent bare: what the
+// program's own connection sent during one run (read from the server's log
+// by that connection's id alone, so other clients of the server do not
+// count), replayed over a plain connection through the same delay proxy,
+// the samples interleaved. Round trips are counted by the proxy, statements
+// by the program's connection; the client's own CPU time is printed beside
+// the wall time, since on a busy machine the server's share varies from run
+// to run. A bare statement that fails stops the bench, naming it.
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "ActionBench.h"
+
+namespace bench {
+
+// Each list at 0, 1 and 20 ms of round trip; HVX_BENCH_ONLY (a part of the
+// names) narrows the run. The general log must be on (log_output NONE).
+void measureLists(const std::vector<Action>& lists, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database);
+
+}  // namespace bench
