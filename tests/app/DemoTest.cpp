@@ -171,6 +171,24 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         EXPECT_FALSE(QImage::fromData(h.bytes(u"helptext")).isNull()) << h.str(u"helpname").toStdString();
 }
 
+// The demo's administrator stands wherever the built-in administrator does:
+// on every named-user list whose built-in value names him.
+TEST_F(DemoTest, TheAdministratorIsOnEveryListTheBuiltInOneIsOn) {
+    const Config c = conf();
+    const QString builtIn = Config::defaultValue(QStringLiteral("AdminName"));
+    const QString admin = c.value(QStringLiteral("AdminName"));
+    ASSERT_EQ(admin, QString::fromLatin1(demoOperator("ADMIN").name));
+    QStringList lists;
+    for (const QString& key : Config::defaultKeys()) {
+        Config none;
+        if (key == QLatin1String("AdminName") || !none.list(key).contains(builtIn)) continue;
+        lists << key;
+        EXPECT_TRUE(c.list(key).contains(admin)) << key.toStdString();
+    }
+    for (const char* key : {"ManagementUsers", "ClaimFinanceUsers", "DamageDecisionUsers"})
+        EXPECT_TRUE(lists.contains(QLatin1String(key))) << key;
+}
+
 // Each payment file imports whole: every line pays a member on file, or comes
 // back unpaid from the bank, as the file says.
 TEST_F(DemoTest, ThePaymentFilesImport) {
