@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QVariant>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
@@ -98,6 +99,8 @@ bool isFullPanel(const Rows& rows, const QString& name) {
 bool holdsControls(const QWidget* w) {
     if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
         return false;
+    // Its own layout places its controls, whatever size it is given.
+    if (w->layout()) return false;
     return qobject_cast<const QFrame*>(w) || qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject;
 }
 
