@@ -121,7 +121,7 @@ HVX_CUPS_PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 HVX_CUPS_PDFCONF=/etc/cups/cups-pdf-hvxdemo.conf
 hvx_cups_start() {
   local out=$1 cupsd lpadmin root q err
-  HVX_CUPS_ROOT="" HVX_CUPS_PID=""
+  HVX_CUPS_ROOT="" HVX_CUPS_PIDFILE=""
   cupsd=$(PATH=$PATH:/usr/sbin:/sbin command -v cupsd || true)
   lpadmin=$(PATH=$PATH:/usr/sbin:/sbin command -v lpadmin || true)
   if [ -z "$cupsd" ] || [ -z "$lpadmin" ] || [ ! -f "$HVX_CUPS_PPD" ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
@@ -146,8 +146,11 @@ hvx_cups_start() {
     "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
     "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$root/cupsd.conf"
   printf 'Out %s\nAnonDirName %s\nLabel 1\n' "$out" "$out" | hvx_sudo tee "$HVX_CUPS_PDFCONF" >/dev/null
-  hvx_sudo "$cupsd" -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" >/dev/null 2>&1 &
-  HVX_CUPS_PID=$!
+  # The scheduler writes its own process number: hvx_sudo is a function, so
+  # $! would be the subshell's, and stopping that would leave cupsd running.
+  hvx_sudo sh -c 'echo $$ >"$1"; exec "$2" -f -c "$3" -s "$4"' hvx-cupsd "$root/cupsd.pid" "$cupsd" \
+    "$root/cupsd.conf" "$root/cups-files.conf" >/dev/null 2>&1 &
+  HVX_CUPS_PIDFILE=$root/cupsd.pid
   for _ in $(seq 1 150); do
     [ -S "$root/cups.sock" ] && CUPS_SERVER=$root/cups.sock lpstat -r >/dev/null 2>&1 && break
     sleep 0.1
@@ -166,15 +169,21 @@ hvx_cups_start() {
 }
 
 hvx_cups_stop() {
-  if [ -n "${HVX_CUPS_PID:-}" ]; then
-    hvx_sudo kill "$HVX_CUPS_PID" 2>/dev/null || true
-    wait "$HVX_CUPS_PID" 2>/dev/null || true
+  local pid=""
+  [ -n "${HVX_CUPS_PIDFILE:-}" ] && pid=$(cat "$HVX_CUPS_PIDFILE" 2>/dev/null || true)
+  # Only while that number is still the scheduler's (not yet reused).
+  if [ -n "$pid" ] && hvx_is_cupsd "$pid"; then
+    hvx_sudo kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do hvx_is_cupsd "$pid" || break; sleep 0.1; done
+    if hvx_is_cupsd "$pid"; then hvx_sudo kill -9 "$pid" 2>/dev/null || true; fi
   fi
   [ -n "${HVX_CUPS_ROOT:-}" ] || return 0
   hvx_sudo rm -f "$HVX_CUPS_PDFCONF"
   hvx_sudo rm -rf "$HVX_CUPS_ROOT"
-  HVX_CUPS_ROOT="" HVX_CUPS_PID=""
+  HVX_CUPS_ROOT="" HVX_CUPS_PIDFILE=""
 }
+
+hvx_is_cupsd() { [ "$(cat "/proc/$1/comm" 2>/dev/null)" = cupsd ]; }
 
 # --- a three-node Galera cluster on loopback -------------------------------------
 # Each node has its own data folder (DIR/nodeN), client port, group port, state

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 
+#include "app/DemoHelp.h"
 #include "core/Demo.h"
 #include "fleet/DemoFleet.h"
 #include "funerals/DemoFunerals.h"
@@ -24,7 +25,10 @@ QString demoFilesFolder(const QString& programFolder) { return QDir(programFolde
 void seedDemo(db::Connection& c, const QString& name, const QString& programFolder) {
     const bool pelcora = name.compare(QLatin1String("pelcora"), Qt::CaseInsensitive) == 0;
     demo::seedDemo(c);
-    demo::seedHelpPages(c);
+    std::vector<demo::HelpPage> walks;
+    if (!pelcora)
+        for (const DemoWalk& w : demoWalks()) walks.push_back(w.page);
+    demo::seedHelpPages(c, walks);
     members::seedDemoMembers(c, pelcora);
     if (!pelcora) stock::seedDemoStock(c);
     stock::seedDemoStocktakes(c, !pelcora);

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSize>
 #include <QtCore/QFile>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <algorithm>
@@ -36,47 +37,13 @@ void glyph(const QString& path, const QString& text, QColor color, QSize size = 
     img.save(path, "BMP");
 }
 
-// A help page: its title and lines drawn on one page of the help viewer.
-QByteArray helpPicture(const QString& title, const QStringList& lines) {
-    QImage img(760, 737, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(24, 20, 712, 32), Qt::AlignLeft | Qt::AlignVCenter, title);
-    f.setPixelSize(15);
-    f.setBold(false);
-    p.setFont(f);
-    int y = 70;
-    for (const QString& l : lines) {
-        const QRect r = p.boundingRect(QRect(24, y, 712, 600), Qt::TextWordWrap, l);
-        p.drawText(QRect(24, y, 712, r.height()), Qt::TextWordWrap, l);
-        y += std::max(r.height(), 12) + 6;
-    }
-    p.end();
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-
-struct HelpPage {
-    const char* name;
-    const char* description;
-    QStringList lines;
-};
-
-QList<HelpPage> helpPages() {
+std::vector<HelpPage> helpPages() {
     QStringList who;
     for (const Operator& o : operators())
         who << QStringLiteral("%1, password %2: %3, %4.").arg(QLatin1String(o.code), QLatin1String(o.password), QLatin1String(o.name),
                                                                QLatin1String(o.branch));
     return {
-        {"Demo", "The demo's operators",
+        {QStringLiteral("Demo"), QStringLiteral("The demo's operators"),
          QStringList{QStringLiteral("Choose database demo on the login panel and log in as one of these operators:")} + who +
              QStringList{
                  QStringLiteral("The first login of each asks for a new password: at least 5 characters with two letters and two "
@@ -89,8 +56,12 @@ QList<HelpPage> helpPages() {
                                 "operator signs branch applications on the pad."),
                  QStringLiteral("Three votes accept a policy change, each by another operator: ADMIN, CLERK and BORELO, for "
                                 "example."),
+                 QStringLiteral("The program has no log-off: to work as another operator, leave with the welcome panel's Exit "
+                                "and start the program again (scripts/run)."),
+                 QStringLiteral("Reports, printouts kept as files and the import result files go to the reports folder: "
+                                "\"reports\" in your home folder, or the folder HVX_REPORTS names."),
              }},
-        {"Members", "Members, receipts and banking",
+        {QStringLiteral("Members"), QStringLiteral("Members, receipts and banking"),
          {QStringLiteral("The members are numbered 00100001 to 00100012. Open one with the welcome panel's Members button."),
           QStringLiteral("Paid up to date (so a policy amendment opens): 00100003, 00100006, 00100009 and 00100012."),
           QStringLiteral("Paid to the end of last month: 00100001, 00100004, 00100007 and 00100010."),
@@ -101,13 +72,13 @@ QList<HelpPage> helpPages() {
           QStringLiteral("Head office's installation code (a wrong amount at head office) is 7391; the code that lets a "
                          "receipt be issued on a cancelled or deceased policy is 4820."),
           QStringLiteral("Tele-Sales: 0125559001 and 0825559002 were called before.")}},
-        {"Sign-ups", "Branch sign-ups",
+        {QStringLiteral("Sign-ups"), QStringLiteral("Branch sign-ups"),
          {QStringLiteral("Members > Branch New takes a new member's application. At a signing branch (BORELO) and for "
                          "ADMIN it goes through the compliance pages and is signed on the on-screen pad; elsewhere "
                          "(HANLOW) it is saved plainly or with its first receipt."),
           QStringLiteral("Close hands the application to head office: Import > New Members opens it in the new-member "
                          "form, whose save makes the member with the signed documents on the scans share.")}},
-        {"Payment files", "Importing payment files",
+        {QStringLiteral("Payment files"), QStringLiteral("Importing payment files"),
          {QStringLiteral("The folder \"Demo payment files\" in the program folder holds a debit-order file, a stop-order "
                          "file and a pensioner file that pay demo members. Import them with Import > Payments, choosing "
                          "the file's kind."),
@@ -147,6 +118,9 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("GenFuelApprovers"), QStringLiteral("Administrator")},
         {QStringLiteral("GenRunClosers"), QStringLiteral("Administrator")},
         {QStringLiteral("DamageDecisionUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("ManagementUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("ClaimFinanceUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("UpgradePriceUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},
@@ -247,12 +221,51 @@ void seedDemo(db::Connection& c) {
     });
 }
 
-void seedHelpPages(db::Connection& c) {
-    for (const HelpPage& h : helpPages())
-        if (c.query(QStringLiteral("select tranid from systemhelp where helpname = ?"), {QString::fromLatin1(h.name)}).empty())
-            c.exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw, helptext) values (?, ?, 1, 760, ?)"),
-                   {QString::fromLatin1(h.name), QString::fromLatin1(h.description),
-                    helpPicture(QString::fromLatin1(h.description), h.lines)});
+std::pair<QByteArray, int> helpPicture(const HelpPage& page) {
+    // The viewer shows a page 737 high; the text takes as many as it needs.
+    constexpr int kPage = 737, kWidth = 760, kText = 712;
+    QFont head;
+    head.setPixelSize(22);
+    head.setBold(true);
+    QFont body;
+    body.setPixelSize(15);
+    const QFontMetrics fm(body);
+    int height = 70;
+    std::vector<int> heights;
+    for (const QString& l : page.lines) {
+        heights.push_back(fm.boundingRect(QRect(0, 0, kText, 100000), Qt::TextWordWrap, l).height());
+        height += std::max(heights.back(), 12) + 6;
+    }
+    const int pages = std::max(1, (height + 20 + kPage - 1) / kPage);
+    QImage img(kWidth, pages * kPage, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    p.setFont(head);
+    p.drawText(QRect(24, 20, kText, 32), Qt::AlignLeft | Qt::AlignVCenter, page.description);
+    p.setFont(body);
+    int y = 70;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        p.drawText(QRect(24, y, kText, heights[i]), Qt::TextWordWrap, page.lines[int(i)]);
+        y += std::max(heights[i], 12) + 6;
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return {bytes, pages};
+}
+
+void seedHelpPages(db::Connection& c, const std::vector<HelpPage>& more) {
+    std::vector<HelpPage> all = helpPages();
+    all.insert(all.end(), more.begin(), more.end());
+    for (const HelpPage& h : all)
+        if (c.query(QStringLiteral("select tranid from systemhelp where helpname = ?"), {h.name}).empty()) {
+            const auto [picture, pages] = helpPicture(h);
+            c.exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw, helptext) values (?, ?, ?, 760, ?)"),
+                   {h.name, h.description, pages, picture});
+        }
 }
 
 }  // namespace demo

@@ -1,7 +1,10 @@
 #pragma once
 // Preparing a program folder and a database: the workstation files, the
 // welcome glyphs and the demo seed.
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <utility>
 #include <vector>
 
 namespace db { class Connection; }
@@ -36,6 +39,15 @@ const std::vector<Operator>& operators();
 // Branches with six-digit receipt numbers, code lists, the install row and
 // the operators. Run again on a demo database, it adds what is missing.
 void seedDemo(db::Connection& c);
-// Help pages that walk a newcomer through the demo (drawn: needs a GUI application).
-void seedHelpPages(db::Connection& c);
+// A help page: its name, its description (the viewer's title) and the lines
+// drawn on it.
+struct HelpPage {
+    QString name, description;
+    QStringList lines;
+};
+// Help pages that walk a newcomer through the demo: the core's own and those
+// given (drawn: needs a GUI application). A page whose name is there is kept.
+void seedHelpPages(db::Connection& c, const std::vector<HelpPage>& more = {});
+// The picture of a page (PNG) and the number of viewer pages it takes.
+std::pair<QByteArray, int> helpPicture(const HelpPage& page);
 }

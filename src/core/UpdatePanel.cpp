@@ -194,10 +194,17 @@ void UpdatePanel::Button69Click() {
     w.closePanel(Panel2);
 }
 
+bool UpdatePanel::leaveAllTheSame() {
+    const QStringList unsaved = w.unsavedPanels();
+    if (unsaved.isEmpty()) return true;
+    return dialogs::yes(QStringLiteral("\"%1\" %2 input that has not been saved. Leave the program all the same?")
+                            .arg(unsaved.join(QStringLiteral("\", \"")), unsaved.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")));
+}
+
 void UpdatePanel::Button66Click() {
     Session& s = w.session;
     s.touch();
-    if (running_) return;
+    if (running_ || !leaveAllTheSame()) return;
     running_ = true;
     w.guard(__PRETTY_FUNCTION__, [&] {
         logOff(false);
@@ -215,7 +222,7 @@ void UpdatePanel::Button66Click() {
 void UpdatePanel::BitBtn11Click() {
     Session& s = w.session;
     s.touch();
-    if (running_) return;
+    if (running_ || !leaveAllTheSame()) return;
     running_ = true;
     ui::pump();
     w.guard(__PRETTY_FUNCTION__, [&] {

@@ -44,6 +44,8 @@ private:
     bool running_ = false;
 
     bool exempt() const;
+    // Asks, while a panel holds unsaved input, whether to leave all the same.
+    bool leaveAllTheSame();
     void logOff(bool stampLastLog);
     // Writes the pseudo-member's system files into the program folder (all,
     // or only the missing ones); refused rows are collected into `refused`.

@@ -33,7 +33,6 @@ void addWaitingRows(Shell& w) {
                           "TombPan"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
-        each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
         both("StoneDet", {2, 32, 980, 616}),
         both("CloseStone", {900, 600}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
@@ -61,7 +60,6 @@ void addWaitingRows(Shell& w) {
         each("Button170", {}, {305}),
         each("Button171", {}, {250}),
         each("Panel173", {100, 100}, {}),
-        each("sg101", {K, K, 1250}, {K, K, 950}),
         each("CheckBox446", {K, 152}, {}),
         each("dt3", {K, 152}, {}),
         each("dt4", {K, 173}, {}),

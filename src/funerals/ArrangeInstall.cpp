@@ -38,6 +38,10 @@ void addLayout(Shell& w) {
     r.fullPanels.push_back({QStringLiteral("ViewArrange"), false});
     for (const char* page : {"FunArr", "Panel23", "Panel19", "FunArrP2", "FunArrP3"}) r.places.push_back(layout::both(page, {2, 32, 980, 616}));
     r.places.push_back(layout::both("CloseArr", {900, 600}));
+    // The schedule over the register takes the working area; its grid fills it below the filters.
+    r.places.push_back(layout::both("Panel132", {4, 30, 976, 617}));
+    r.places.push_back(layout::both("sg101", {6, 40, 964, 569}));
+    r.places.push_back(layout::both("Button331", {886, 8}));
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ QString Config::defaultValue(const QString& key) {
     return {};
 }
 
+QStringList Config::defaultKeys() {
+    QStringList out;
+    for (const auto& d : defaults) out << QString::fromLatin1(d.key);
+    return out;
+}
+
 Config Config::load(const QString& folder) {
     Config c;
     QFile f(QDir(folder).filePath(QStringLiteral("hvx.conf")));

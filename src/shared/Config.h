@@ -17,6 +17,8 @@ public:
     // Writes the given keys (others kept) back to the file.
     static bool write(const QString& folder, const QHash<QString, QString>& values);
     static QString defaultValue(const QString& key);
+    // The keys that have a built-in value.
+    static QStringList defaultKeys();
 private:
     QHash<QString, QString> values_;
 };

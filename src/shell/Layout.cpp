@@ -1,5 +1,6 @@
 #include "shell/Layout.h"
 #include "shell/LayoutDetail.h"
+#include "shell/Stretch.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenuBar>
@@ -17,6 +19,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <algorithm>
+#include <vector>
 
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -73,77 +76,154 @@ void setText(QWidget* wd, const QString& text) {
     else if (auto* b = qobject_cast<QAbstractButton*>(wd)) b->setText(text);
 }
 
-// The full-size panels (and what follows them) for the client area's size:
-// the layouts' margins around them, however large the window.
-void follow(Shell& w, bool wide) {
+// The room the contents of a full-size panel are laid out for: the working
+// area of a large layout, or the panel's design; more where a table places a
+// control beyond it.
+QSize baseRoom(QWidget* panel, ScreenClass c) {
+    QSize room = c == ScreenClass::Wide || c == ScreenClass::Medium ? QSize(detail::kWorkWidth, detail::kWorkHeight)
+                                                                   : panel->property("hvxDesign").toRect().size();
+    const QSize least = room;
+    for (QObject* o : panel->children()) {
+        auto* wd = qobject_cast<QWidget*>(o);
+        if (!wd || wd->isWindow() || wd->property("hvxShape").toBool()) continue;
+        // A dialog laid over the panel keeps its size wherever it goes.
+        const QRect g = wd->geometry();
+        if (wd->property("hvxOverlay").toBool() && (g.width() < 0.75 * least.width() || g.height() < 0.75 * least.height())) continue;
+        room = room.expandedTo(QSize(g.right() + 3, g.bottom() + 3));
+    }
+    return room;
+}
+
+// The client area the layout of a class is made for.
+QSize designClient(ScreenClass c) {
+    if (c == ScreenClass::Wide) return {1344, 690};
+    if (c == ScreenClass::Medium) return {1004, 690};
+    return {797, 517};
+}
+
+// A panel that covers the main area at design fills the client area; a
+// smaller one keeps its size, as a dialog does.
+bool fills(QWidget* panel, ScreenClass c) {
+    if (c == ScreenClass::Wide || c == ScreenClass::Medium) return true;
+    const QRect d = panel->property("hvxDesign").toRect();
+    return d.width() >= 700 && d.height() >= 440;
+}
+
+// The panels the layout places: the full-size ones, and the dialogs lying
+// straight on the client area (not the ticker).
+struct Panels {
+    std::vector<std::pair<QWidget*, bool>> full;   // panel, atTwo
+    std::vector<QWidget*> dialogs;
+};
+
+Panels panelsOf(Shell& w) {
+    Panels out;
     QWidget* top = w.client->window();
-    const QSize c = w.client->size();
     for (const FullPanel& p : w.layoutRows.fullPanels)
-        if (QWidget* wd = find(top, p.name)) {
-            if (wide) wd->setGeometry(2, 2, c.width() - 4, c.height() - 36);
-            else if (p.atTwo) wd->setGeometry(2, 2, c.width() - 20, c.height() - 40);
-            else wd->setGeometry(10, 10, c.width() - 20, c.height() - 40);
-            // Its frame goes round it; a panel laid over all of it stays over all of it.
-            if (auto* f = wd->findChild<QFrame*>(p.name + QStringLiteral("Shape"), Qt::FindDirectChildrenOnly))
-                f->setGeometry(2, 2, wd->width() - 4, wd->height() - 4);
-            for (QObject* o : wd->children())
-                if (auto* over = qobject_cast<QWidget*>(o); over && over->property("hvxCovers").toBool()) over->setGeometry(wd->rect());
+        if (QWidget* wd = find(top, p.name); wd && wd->parentWidget() == w.client) out.full.emplace_back(wd, p.atTwo);
+    const std::vector<QWidget*> all = detail::scope ? *detail::scope : std::vector<QWidget*>();
+    for (QObject* o : w.client->children()) {
+        auto* wd = qobject_cast<QFrame*>(o);
+        if (!wd || wd->isWindow() || (detail::scope && std::find(all.begin(), all.end(), wd) == all.end())) continue;
+        if (std::none_of(out.full.begin(), out.full.end(), [&](const auto& f) { return f.first == wd; })) out.dialogs.push_back(wd);
+    }
+    return out;
+}
+
+// The full-size panels fill the client area (with the layout's margins round
+// them), their contents follow; the dialogs keep their place to the window's
+// middle. Runs again whenever the client area changes its size.
+void follow(Shell& w, ScreenClass c) {
+    const QSize client = w.client->size();
+    const QSize design = designClient(c);
+    const QPoint shift((client.width() - design.width()) / 2, (client.height() - design.height()) / 2);
+    auto asDialog = [&](QWidget* wd) {
+        // A dialog larger than the client area (a small screen) takes what there is.
+        const QRect d = wd->property("hvxDialog").toRect();
+        const QSize size = d.size().boundedTo(client);
+        const bool resized = wd->size() != size;
+        wd->setGeometry(std::max(0, std::min(d.x() + shift.x(), client.width() - size.width())),
+                        std::max(0, std::min(d.y() + shift.y(), client.height() - size.height())), size.width(), size.height());
+        if (resized) stretch::fit(wd);
+    };
+    const Panels panels = panelsOf(w);
+    for (const auto& [wd, atTwo] : panels.full) {
+        if (!wd->property("hvxBaseRoom").isValid()) continue;   // not laid out yet
+        if (!fills(wd, c)) {
+            asDialog(wd);
+            continue;
         }
-    for (const auto& step : w.layoutRows.follow) step(c, wide);
+        const QRect d = wd->property("hvxDesign").toRect();
+        if (c == ScreenClass::Wide) wd->setGeometry(2, 2, client.width() - 4, client.height() - 36);
+        else if (c == ScreenClass::Medium && atTwo) wd->setGeometry(2, 2, client.width() - 20, client.height() - 40);
+        else if (c == ScreenClass::Medium) wd->setGeometry(10, 10, client.width() - 20, client.height() - 40);
+        else wd->setGeometry(d.x(), d.y(), std::max(0, std::min(d.width() + client.width() - design.width(), client.width() - d.x())),
+                             std::max(0, std::min(d.height() + client.height() - design.height(), client.height() - d.y())));
+        stretch::fit(wd);
+    }
+    for (QWidget* wd : panels.dialogs)
+        if (wd->property("hvxDialog").isValid()) asDialog(wd);
+    for (const auto& step : w.layoutRows.follow) step(client, c);
 }
 
 // Follows the client area as the window is maximised, restored or resized.
 class Follower : public QObject {
 public:
-    Follower(Shell& w, bool wide) : QObject(w.client), w_(w), wide_(wide) { setObjectName(QStringLiteral("hvxFollower")); }
-    void setWide(bool wide) { wide_ = wide; }
+    Follower(Shell& w, ScreenClass c) : QObject(w.client), w_(w), class_(c) { setObjectName(QStringLiteral("hvxFollower")); }
+    void setClass(ScreenClass c) { class_ = c; }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == w_.client && e->type() == QEvent::Resize) follow(w_, wide_);
+        if (o == w_.client && e->type() == QEvent::Resize) follow(w_, class_);
         return false;
     }
 
 private:
     Shell& w_;
-    bool wide_;
+    ScreenClass class_;
 };
 
-// The window takes the screen it stands on.
-void fitWindow(Shell& w, bool wide) {
+// The window takes the screen it stands on, whatever its size.
+void fitWindow(Shell& w, ScreenClass c) {
     QWidget* top = w.client->window();
     const QRect room = sysinfo::availableGeometry();
     const QSize client = clientArea(w);
     // The layout's own size where the screen has room for it; never more than the screen.
-    w.client->setMinimumSize(client.boundedTo(wide ? QSize(1344, 690) : QSize(1004, 690)));
+    w.client->setMinimumSize(client.boundedTo(designClient(c)));
     w.client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The window's own limits follow at once (a smaller room than the design's included).
+    if (QLayout* l = top->layout()) {
+        l->invalidate();
+        l->activate();
+    }
     w.client->resize(client);
     top->resize(room.size() - (top->frameGeometry().size() - top->size()));
     top->move(room.topLeft());
     if (top->isVisible()) top->setWindowState(top->windowState() | Qt::WindowMaximized);
     auto* follower = w.client->findChild<Follower*>(QStringLiteral("hvxFollower"), Qt::FindDirectChildrenOnly);
     if (!follower) {
-        follower = new Follower(w, wide);
+        follower = new Follower(w, c);
         w.client->installEventFilter(follower);
     }
-    follower->setWide(wide);
+    follower->setClass(c);
 }
 
+// The tables of a large layout, over the panels at the room of the working area.
 void large(Shell& w, bool wide) {
     QWidget* top = w.client->window();
     const Rows& rows = w.layoutRows;
     detail::rememberDesign(top, rows);
-    // The window and its client area (a panel built later finds them laid out).
-    if (!detail::scope) fitWindow(w, wide);
-    follow(w, wide);
     for (const auto& [control, text] : rows.captions)
         if (QWidget* wd = find(top, control)) setText(wd, text);
     for (const QString& name : rows.largerFont)
         if (QWidget* wd = find(top, name)) raiseFont(wd);
 
-    // The panels' contents for the working area, then the places the tables give.
-    detail::placeContents(top, rows, wide);
+    // The panels' contents for the working area, then the places the tables
+    // give. Both large layouts place them for the same working area (the
+    // medium table's places): the room a wide screen has beyond it is the
+    // stretch's to share out, not the wide table's.
+    detail::placeContents(top, rows, false);
     detail::closeButtons(top, rows);
     for (const Place& p : rows.places)
-        if (QWidget* wd = find(top, p.name)) place(wd, wide ? p.wide : p.medium);
+        if (QWidget* wd = find(top, p.name)) place(wd, p.medium);
 
     for (const Column& c : rows.columns) setColumn(top, c, wide);
 
@@ -161,7 +241,6 @@ void large(Shell& w, bool wide) {
     detail::frames(top, rows);
     for (const QString& name : rows.broughtToFront)
         if (QWidget* wd = find(top, name)) wd->raise();
-    follow(w, wide);
 }
 
 void screen600(Shell& w) {
@@ -194,9 +273,29 @@ void apply(Shell& w) {
         w.progress.gates.clear();
     }
     const ScreenClass c = classify(sysinfo::screenSize());
-    if (c == ScreenClass::Wide || c == ScreenClass::Medium) large(w, c == ScreenClass::Wide);
+    const bool isLarge = c == ScreenClass::Wide || c == ScreenClass::Medium;
+    // Every layout starts from the design, so a second press of Enter gives the
+    // same result; the full-size panels lie at the room their contents are laid out for.
+    const Panels panels = panelsOf(w);
+    for (const auto& [wd, atTwo] : panels.full) {
+        detail::restoreDesign(wd);
+        if (isLarge) wd->resize(detail::kWorkWidth, detail::kWorkHeight);
+    }
+    for (QWidget* wd : panels.dialogs) detail::restoreDesign(wd);
+    if (isLarge) large(w, c == ScreenClass::Wide);
     for (const Column& col : w.layoutRows.hiddenAlways) setColumn(w.client->window(), col, true);
     if (c == ScreenClass::High600) screen600(w);
+    // A dialog keeps the place the tables give it, to the window's middle.
+    for (QWidget* wd : panels.dialogs) {
+        wd->setProperty("hvxDialog", wd->geometry());
+        stretch::keepBase(wd, wd->size());
+    }
+    for (const auto& [wd, atTwo] : panels.full) {
+        if (!fills(wd, c)) wd->setProperty("hvxDialog", wd->geometry());
+        stretch::keepBase(wd, baseRoom(wd, c));
+    }
+    if (!detail::scope) fitWindow(w, c);
+    follow(w, c);
 }
 
 QSize clientArea(Shell& w) {
@@ -209,10 +308,11 @@ QSize clientArea(Shell& w) {
 }
 
 void centre(QWidget& window) {
-    const QSize screen = sysinfo::screenSize();
+    const QRect room = sysinfo::availableGeometry();
     window.adjustSize();
     const QSize size = window.frameGeometry().size();
-    window.move(std::max(0, (screen.width() - size.width()) / 2), std::max(0, (screen.height() - size.height()) / 2));
+    // Where the window is larger than the room, its top left stays on the screen.
+    window.move(room.x() + std::max(0, (room.width() - size.width()) / 2), room.y() + std::max(0, (room.height() - size.height()) / 2));
 }
 
 }  // namespace layout

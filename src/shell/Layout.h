@@ -46,19 +46,22 @@ struct Rows {
     QStringList high600;                                // member details made 16 high on 600-high screens
     QString high600Parent;                              // the frame that holds them
     std::vector<std::function<void(bool wide)>> large;  // steps no table row expresses
-    // Steps that follow the client area whenever its size changes in a large layout.
-    std::vector<std::function<void(QSize client, bool wide)>> follow;
+    // Steps that follow the client area whenever its size changes.
+    std::vector<std::function<void(QSize client, ScreenClass)>> follow;
 };
 
-// Applied at every press of Enter on the login panel; every assignment is
-// absolute, so applying it twice gives the same result. A large layout
-// sizes the window to the screen it stands on (maximised once shown); the
-// full-size panels then follow the window's client area.
+// Applied at every press of Enter on the login panel; every layout starts
+// from the design, so applying it twice gives the same result. On every
+// screen the window takes the screen it stands on (maximised once shown);
+// the full-size panels fill its client area and their grids, fields and
+// sub-panels take the room they have (shell/Stretch.h); the dialogs keep
+// their size and their place to the window's middle. A large layout first
+// places the contents from its tables for its working area.
 void apply(Shell& w);
-// The client area of a large layout: what the window system and the menu
-// bar leave of the screen the window stands on.
+// The client area: what the window system and the menu bar leave of the
+// screen the window stands on.
 QSize clientArea(Shell& w);
-// The design size, centred on the screen (at start-up).
+// The design size, centred in the room the screen gives (at start-up).
 void centre(QWidget& window);
 
 }  // namespace layout

@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QVariant>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QCheckBox>
@@ -20,8 +21,6 @@ namespace layout::detail {
 
 namespace {
 
-// The working area the large layouts place the panels' contents for.
-constexpr int kWorkWidth = 984, kWorkHeight = 650;
 constexpr int kRow = 21;   // the height of a single-line control
 
 // The design place, kept at the first call.
@@ -33,13 +32,6 @@ QRect designOf(QWidget* w) {
 }
 
 bool isShape(const QWidget* w) { return w->property("hvxShape").toBool(); }
-
-// A widget that holds controls of the panel, not a control made of parts.
-bool holdsControls(const QWidget* w) {
-    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
-        return false;
-    return qobject_cast<const QFrame*>(w) || qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject;
-}
 
 bool singleLine(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) return !l->wordWrap() && l->pixmap().isNull();
@@ -103,6 +95,34 @@ bool isFullPanel(const Rows& rows, const QString& name) {
 }
 
 }  // namespace
+
+bool holdsControls(const QWidget* w) {
+    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
+        return false;
+    // Its own layout places its controls, whatever size it is given.
+    if (w->layout()) return false;
+    return qobject_cast<const QFrame*>(w) || qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject;
+}
+
+namespace {
+void restoreChildren(QWidget* holder) {
+    for (QObject* o : holder->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        w->setGeometry(designOf(w));
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) restoreChildren(tabs->widget(i));   // a page is placed by its tabs
+        } else if (holdsControls(w)) {
+            restoreChildren(w);
+        }
+    }
+}
+}  // namespace
+
+void restoreDesign(QWidget* panel) {
+    panel->setGeometry(designOf(panel));
+    restoreChildren(panel);
+}
 
 void rememberDesign(QWidget* top, const Rows& rows) {
     for (const QString& name : rows.largerFont)

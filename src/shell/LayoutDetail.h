@@ -9,6 +9,9 @@
 
 namespace layout::detail {
 
+// The working area the large layouts place the panels' contents for.
+constexpr int kWorkWidth = 984, kWorkHeight = 650;
+
 // While set, the layout acts only on the widgets under these: the panels a
 // late build gave, catching up with the layout the window has.
 inline const std::vector<QWidget*>* scope = nullptr;
@@ -23,6 +26,13 @@ T* find(QWidget* top, const QString& name) {
     }
     return nullptr;
 }
+
+// A widget that holds controls of the panel, not a control made of parts.
+bool holdsControls(const QWidget* w);
+
+// Puts a panel and the controls under it back at their design places (noted
+// at the first call), so that every layout starts from the design.
+void restoreDesign(QWidget* panel);
 
 // Lays the contents of the panels placed in detail (those whose fields get the
 // larger font) out for the working area: every control at its design place

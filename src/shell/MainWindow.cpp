@@ -6,8 +6,17 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTextEdit>
+#include <algorithm>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <utility>
@@ -18,9 +27,75 @@
 #include "platform/ui/Ticker.h"
 #include "platform/ui/Ui.h"
 #include "shared/Tenant.h"
+#include "shell/GridColumns.h"
 #include "shell/SharedPanels.h"
 #include "shell/WaitingPanel.h"
+#include "shell/Stretch.h"
 #include "shell/WelcomePanel.h"
+
+namespace {
+
+// What an input control holds, or a null string for anything else.
+QString held(const QWidget* w) {
+    // The edit inside a list or a date field is part of it.
+    if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) return {};
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly() ? QString() : QStringLiteral("e") + e->text();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->isReadOnly() ? QString() : QStringLiteral("m") + m->toPlainText();
+    if (auto* m = qobject_cast<const QTextEdit*>(w)) return m->isReadOnly() ? QString() : QStringLiteral("m") + m->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return QStringLiteral("c") + c->currentText();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* d = qobject_cast<const QAbstractSpinBox*>(w)) return QStringLiteral("d") + d->text();
+    return {};
+}
+
+// A panel's title: its first bold caption, else its name.
+QString titleOf(const QWidget* panel) {
+    for (QObject* o : panel->children())
+        if (auto* l = qobject_cast<QLabel*>(o); l && l->font().bold() && !l->text().trimmed().isEmpty()) return l->text().trimmed();
+    return panel->objectName();
+}
+
+}  // namespace
+
+// Watches every widget of the program: a grid keeps its columns fitting its
+// texts from its first showing; the operator's first key or click on a panel
+// notes what the panel's inputs held just before.
+class MainWindow::Watch : public QObject {
+public:
+    explicit Watch(MainWindow& w) : QObject(&w), w_(w) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::Polish:
+            if (auto* t = qobject_cast<QTableView*>(o)) layout::keepColumnsFitting(t);
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            if (QWidget* panel = panelOf(o); panel && !w_.touched_.count(panel)) {
+                Held h;
+                for (QWidget* c : panel->findChildren<QWidget*>())
+                    if (QString v = held(c); !v.isNull()) h.emplace_back(c, v);
+                w_.touched_[panel] = std::move(h);
+            }
+            break;
+        case QEvent::Hide:
+            if (o->isWidgetType() && static_cast<QWidget*>(o)->parentWidget() == w_.client) w_.touched_.erase(static_cast<QWidget*>(o));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The panel of the client area a widget lies on (not the welcome panel).
+    QWidget* panelOf(QObject* o) const {
+        if (!o->isWidgetType()) return nullptr;
+        auto* wd = static_cast<QWidget*>(o);
+        while (wd && wd->parentWidget() != w_.client) wd = wd->parentWidget();
+        return wd && wd != w_.built<WelcomePanel>() ? wd : nullptr;
+    }
+    MainWindow& w_;
+};
 
 MainWindow::MainWindow(const QString& programFolder) {
     setObjectName(QStringLiteral("TForm1"));
@@ -55,11 +130,14 @@ MainWindow::MainWindow(const QString& programFolder) {
     Timer1->setInterval(120000);
     QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     setWindowFlag(Qt::WindowCloseButtonHint, false);
+    watch_ = new Watch(*this);
+    qApp->installEventFilter(watch_);
     // The layout is for the screen this window stands on.
     sysinfo::setScreenSource([self = QPointer<QWidget>(this)]() -> QScreen* { return self ? self->screen() : nullptr; });
 }
 
-MainWindow::~MainWindow() = default;
+// The watch goes first: the panels closing as the window goes must not reach it.
+MainWindow::~MainWindow() { delete watch_; }
 
 void MainWindow::start() {
     layout::centre(*this);
@@ -87,8 +165,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::openPanel(QWidget* p) {
+    // Opened afresh: what it holds now is what the operator starts from.
+    touched_.erase(p);
     // A panel that stands for a whole screen covers all of it: nothing of the screen shows beside it.
-    if (p->property("hvxCovers").toBool() && p->parentWidget()) p->setGeometry(p->parentWidget()->rect());
+    if (p->property("hvxCovers").toBool() && p->parentWidget() && p->geometry() != p->parentWidget()->rect()) {
+        p->setGeometry(p->parentWidget()->rect());
+        layout::stretch::fit(p);
+    }
     p->show();
     p->raise();
     // A panel laid over part of a screen comes to the front with its screen.
@@ -106,6 +189,17 @@ void MainWindow::closePanel(QWidget* p) {
 }
 
 QWidget* MainWindow::home() { return welcome.get(); }
+
+QStringList MainWindow::unsavedPanels() const {
+    QStringList out;
+    for (const auto& [panel, before] : touched_) {
+        if (panel->isHidden()) continue;
+        const bool changed = std::any_of(before.begin(), before.end(), [](const auto& h) { return h.first && held(h.first) != h.second; });
+        if (changed) out << titleOf(panel);
+    }
+    out.sort();
+    return out;
+}
 
 QAction* MainWindow::action(const QString& name) const {
     for (QAction* a : MainMenu1->findChildren<QAction*>(name)) return a;

@@ -3,8 +3,12 @@
 // client area every panel lies over. Panels are siblings; opening one is
 // show() and raise(), closing it is hide(). It knows no subsystem's panel:
 // each subsystem installs itself through Shell.
+#include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "shell/Shell.h"
 
@@ -31,6 +35,7 @@ public:
     void closePanel(QWidget* p) override;
     QWidget* frontPanel() const override;
     QWidget* home() override;
+    QStringList unsavedPanels() const override;
     bool wire(const QString& name, std::function<void()> handler) override;
     QAction* action(const QString& name) const override;
     void setShown(const QString& name, bool shown) override;
@@ -89,6 +94,12 @@ private:
     // Handlers for the welcome panel's buttons, wired when it is built.
     std::vector<std::pair<QString, std::function<void()>>> welcomeWires_;
     std::unique_ptr<NameIndex> names_;
+    // What each panel the operator touched held just before the first touch.
+    class Watch;
+    friend class Watch;
+    Watch* watch_ = nullptr;
+    using Held = std::vector<std::pair<QPointer<QWidget>, QString>>;
+    std::unordered_map<QWidget*, Held> touched_;
 };
 
 // Builds the main menu (entries with the system's names and captions).

@@ -114,9 +114,8 @@ bool PdfPanel::showFile(const QString& path) {
         return false;
     }
     src = path;
+    // The viewer takes the panel's room, whatever the screen (the layout gave it).
     w.openPanel(this);
-    // On a large screen the viewer gets its full size even where the panel keeps its own.
-    if (sysinfo::screenSize().height() >= 768) viewer_->resize(964, 610);
     return true;
 }
 
@@ -235,11 +234,14 @@ void createSharedPanels(MainWindow& w) {
     for (const char* p : {"PdfPan", "ViewImage", "Welcome"}) r.fullPanels.push_back({QString::fromLatin1(p), false});
     for (const layout::Place& p : {both("AcroPDF1", {4, 4, 964, 600}), both("ClosePdf", {910, 620}),
                                    both("ScrollBox1", {4, 40, 900, 540}), both("CloseImage", {840, 620}),
-                                   both("PrintImage", {910, 620}), both("DelImage", {920}), both("BitBtn11", {894, 590}),
+                                   both("PrintImage", {910, 620}), both("DelImage", {920}),
                                    // the picture's name and type stand under the larger picture
                                    both("Label671", {16, 590}), both("Label687", {140, 590}), both("Label903", {184, 590})})
         r.places.push_back(p);
     r.large.push_back([&w](bool) { w.ALScrollingText1->raise(); });
     // Along the bottom of the working area, however high the window.
-    r.follow.push_back([&w](QSize client, bool wide) { w.ALScrollingText1->move(56, client.height() - (wide ? 40 : 36)); });
+    r.follow.push_back([&w](QSize client, layout::ScreenClass c) {
+        using layout::ScreenClass;
+        w.ALScrollingText1->move(56, client.height() - (c == ScreenClass::Wide ? 40 : c == ScreenClass::Medium ? 36 : 21));
+    });
 }

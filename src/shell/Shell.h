@@ -105,6 +105,9 @@ public:
     virtual void closePanel(QWidget* p) = 0;    // hide, with the panels laid over it
     virtual QWidget* frontPanel() const = 0;    // the front-most visible panel
     virtual QWidget* home() = 0;                // the welcome panel
+    // The titles of the panels still shown that hold input the operator
+    // changed since first touching them after they were last opened.
+    virtual QStringList unsavedPanels() const = 0;
 
     // Connects a menu entry or welcome button, found by name, to its handler;
     // an entry that waited for its panel is enabled. False when there is none.

@@ -91,7 +91,9 @@ WelcomePanel::WelcomePanel(MainWindow& win) : QFrame(win.client), w(win) {
         {&GoStock, "GoStock", "Stock", 221, 360, 90, 68},
         {&BitBtn17, "BitBtn17", "Order Req", 390, 360, 90, 68},
         {&BitBtn20, "BitBtn20", "Help", 560, 360, 89, 68},
-        {&BitBtn11, "BitBtn11", "Exit", 705, 439, 73, 49},
+        // Exit stands apart from where the panels' Close buttons lie (their
+        // top and bottom right), so a Close that finds its panel gone never quits.
+        {&BitBtn11, "BitBtn11", "Exit", 16, 16, 73, 49},
     };
     for (const ButtonPlace& s : places) {
         auto* b = new GlyphButton(QString::fromLatin1(s.caption), this);

@@ -8,9 +8,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTabWidget>
 
 #include "app/Demo.h"
+#include "app/DemoHelp.h"
 #include "core/ChangePassPanel.h"
 #include "core/Demo.h"
 #include "core/HelpPanel.h"
@@ -31,6 +33,7 @@
 #include "signup/AmendPanel.h"
 #include "signup/SignupRules.h"
 #include "support/Fixture.h"
+#include "support/Screens.h"
 
 using namespace testing_hvx;
 
@@ -167,8 +170,34 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from vehevent")) >= 1 && count(QStringLiteral("select count(*) from stock where StockCode like 've%'")) >= 1},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
-    for (const db::Row& h : db().query(QStringLiteral("select helpname, helptext from systemhelp")))
-        EXPECT_FALSE(QImage::fromData(h.bytes(u"helptext")).isNull()) << h.str(u"helpname").toStdString();
+    // The rows the help pages' walks name.
+    for (const app::DemoWalk& walk : app::demoWalks())
+        for (const app::DemoWalk::Needs& n : walk.needs)
+            EXPECT_FALSE(db().query(n.sql).empty()) << walk.page.name.toStdString() << ": " << n.what;
+    // Each page's text whole: the picture runs over as many viewer pages as it needs.
+    for (const db::Row& h : db().query(QStringLiteral("select helpname, nrpages, helptext from systemhelp"))) {
+        const QImage picture = QImage::fromData(h.bytes(u"helptext"));
+        EXPECT_FALSE(picture.isNull()) << h.str(u"helpname").toStdString();
+        EXPECT_EQ(picture.height(), 737 * h.toInt(u"nrpages")) << h.str(u"helpname").toStdString();
+    }
+}
+
+// The demo's administrator stands wherever the built-in administrator does:
+// on every named-user list whose built-in value names him.
+TEST_F(DemoTest, TheAdministratorIsOnEveryListTheBuiltInOneIsOn) {
+    const Config c = conf();
+    const QString builtIn = Config::defaultValue(QStringLiteral("AdminName"));
+    const QString admin = c.value(QStringLiteral("AdminName"));
+    ASSERT_EQ(admin, QString::fromLatin1(demoOperator("ADMIN").name));
+    QStringList lists;
+    for (const QString& key : Config::defaultKeys()) {
+        Config none;
+        if (key == QLatin1String("AdminName") || !none.list(key).contains(builtIn)) continue;
+        lists << key;
+        EXPECT_TRUE(c.list(key).contains(admin)) << key.toStdString();
+    }
+    for (const char* key : {"ManagementUsers", "ClaimFinanceUsers", "DamageDecisionUsers"})
+        EXPECT_TRUE(lists.contains(QLatin1String(key))) << key;
 }
 
 // Each payment file imports whole: every line pays a member on file, or comes
@@ -240,6 +269,85 @@ TEST_F(DemoTest, ArrearsAndAmendmentsOpenOnTheirMembers) {
     a->Button529Click();
     EXPECT_TRUE(a->Label2483->text().isEmpty()) << a->Label2483->text().toStdString();
     EXPECT_GT(a->ComboBox233->count(), 0);
+}
+
+// The newer subsystems' panels open on the demo rows as the help pages walk
+// them: each shows its rows and looks whole on every screen.
+TEST_F(DemoTest, TheStockFuneralMortuaryAndFleetPanelsShowTheDemoRowsOnEveryScreen) {
+    // A welcome button or a menu entry, then what the help page's walk picks
+    // ("Name=text" chooses in a list, "Name" clicks); a form or a chart shows no list.
+    struct Road { const char* who; const char* entry; const char* pick; bool list; };
+    const Road roads[] = {
+        {"BORELO", "GoStock", nullptr, true},
+        {"BORELO", "BitBtn2", nullptr, false},
+        {"BORELO", "BitBtn17", "RadioButton4", true},
+        {"BORELO", "ViewArrangements1", nullptr, true},
+        {"BORELO", "PrintReceipt1", nullptr, false},
+        {"ADMIN", "BitBtn15", "ComboBox22=Borelo", true},
+        {"ADMIN", "StockTransfer1", nullptr, true},
+        {"ADMIN", "Claims1", nullptr, true},
+        {"ADMIN", "BitBtn16", nullptr, true},
+        {"ADMIN", "MortuaryTemp1", "combobox62=Borelo", false},
+        {"ADMIN", "LoweringDevices1", nullptr, true},
+        {"ADMIN", "Messages2", nullptr, true},
+        {"ADMIN", "Vehicles1", nullptr, true},
+        {"ADMIN", "ripAuth1", nullptr, true},
+        {"ADMIN", "Drivers1", nullptr, false},
+    };
+    QStringList changed;   // operators whose first password is changed
+    for (const QSize& screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        for (const char* who : {"BORELO", "ADMIN"}) {
+            const demo::Operator& o = demoOperator(who);
+            std::unique_ptr<MainWindow> w;
+            if (changed.contains(QLatin1String(who))) {
+                db().exec(QStringLiteral("update users set LoggedOn = 'N'"));   // the last window left without Exit
+                w = makeWindow();
+                login(*w, QString::fromLatin1(o.code), QStringLiteral("pw47xy"));
+            } else {
+                w = firstLogin(o);
+                changed << QLatin1String(who);
+            }
+            ASSERT_TRUE(w->session.loggedIn) << who;
+            for (const Road& r : roads) {
+                if (qstrcmp(r.who, who) != 0) continue;
+                SCOPED_TRACE(testing::Message() << who << " " << r.entry << " at " << describeScreen());
+                dialogs.errors.clear();
+                dialogs.messages.clear();
+                const QString entry = QString::fromLatin1(r.entry);
+                if (auto* b = w->welcome->findChild<QPushButton*>(entry)) b->click();
+                else if (QAction* a = w->action(entry)) a->trigger();
+                else ADD_FAILURE() << "no such entry";
+                QWidget* panel = w->frontPanel();
+                ASSERT_TRUE(panel && panel != w->welcome.get());
+                if (r.pick) {
+                    const QStringList pick = QString::fromLatin1(r.pick).split(u'=');
+                    if (auto* box = panel->findChild<QComboBox*>(pick[0]); box && pick.size() == 2) {
+                        const int i = box->findText(pick[1]);
+                        ASSERT_GE(i, 0) << r.pick;
+                        box->setCurrentIndex(i);
+                        Q_EMIT box->activated(i);
+                    } else if (auto* b = panel->findChild<QAbstractButton*>(pick[0])) {
+                        b->click();
+                    } else {
+                        ADD_FAILURE() << "no " << r.pick;
+                    }
+                }
+                EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+                // Some visible list holds a row.
+                bool rows = false;
+                for (QTableWidget* t : panel->findChildren<QTableWidget*>())
+                    for (int row = 0; t->isVisibleTo(panel) && !rows && row < t->rowCount(); ++row)
+                        for (int c = 0; !rows && c < t->columnCount(); ++c)
+                            rows = t->item(row, c) && !t->item(row, c)->text().trimmed().isEmpty();
+                if (r.list) {
+                    EXPECT_TRUE(rows) << panel->objectName().toStdString();
+                }
+                EXPECT_WHOLE(panel) << ", " << panel->objectName().toStdString();
+                w->closePanel(panel);
+            }
+        }
+    }
 }
 
 TEST_F(DemoTest, HelpPagesShow) {

@@ -4,10 +4,13 @@
 #include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include "core/LoginPanel.h"
+#include "core/PrinterSettings.h"
 #include "shared/Update.h"
 #include "core/UpdatePanel.h"
 #include "shell/WelcomePanel.h"
@@ -193,6 +196,57 @@ TEST_F(UpdateTest, ExitAndUpdateLogTheOperatorOffByKeyAndEndTheProgram) {
         EXPECT_EQ(rows.back().member, QString());
         EXPECT_EQ(quits, 1);
         EXPECT_TRUE(started.isEmpty());
+    }
+}
+
+// Exit asks first while a shown panel holds input the operator changed; a
+// "No" keeps the program and the operator logged on.
+TEST_F(UpdateTest, ExitAsksWhileAPanelHoldsUnsavedInput) {
+    using dialogs::Answer;
+    struct Case {
+        const char* what;
+        QString typed;        // into a field of the settings panel (null: nothing typed)
+        bool closedAfter;     // the panel closed before Exit
+        std::optional<Answer> answer;   // none: nothing is asked
+        bool quits;
+    };
+    const Case cases[] = {
+        {"nothing typed", QString(), false, std::nullopt, true},
+        {"typed, answered No", QStringLiteral("7"), false, Answer::No, false},
+        {"typed, answered Yes", QStringLiteral("7"), false, Answer::Yes, true},
+        {"typed, then the panel closed", QStringLiteral("7"), true, std::nullopt, true},
+        {"typed back to what it held", QStringLiteral("\b"), false, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quits = 0;
+        dialogs.questions.clear();
+        auto w = loggedOn();
+        auto* p = w->get<PrinterSettingsPanel>();
+        w->openPanel(p);
+        const QString held = p->RecSpace->text();
+        if (!c.typed.isNull()) {
+            // The operator's keys: the first notes what the panel held.
+            auto key = [&](const QString& text) {
+                const int code = text == QLatin1String("\b") ? Qt::Key_Backspace : Qt::Key_7;
+                QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text == QLatin1String("\b") ? QString() : text);
+                QCoreApplication::sendEvent(p->RecSpace, &press);
+            };
+            key(QStringLiteral("7"));
+            if (c.typed == QLatin1String("\b")) key(c.typed);
+            EXPECT_EQ(p->RecSpace->text() == held, c.typed == QLatin1String("\b"));
+        }
+        if (c.closedAfter) w->closePanel(p);
+        if (c.answer) dialogs.answers.push_back(*c.answer);
+
+        w->welcome->BitBtn11->click();
+
+        ASSERT_EQ(dialogs.questions.size(), c.answer ? 1 : 0);
+        if (c.answer) EXPECT_TRUE(dialogs.questions.front().contains(QLatin1String("has not been saved"))) << dialogs.questions.front().toStdString();
+        EXPECT_EQ(quits, c.quits ? 1 : 0);
+        EXPECT_EQ(operatorRow().str(u"LoggedOn"), c.quits ? QStringLiteral("N") : QStringLiteral("Y"));
+        dialogs.answers.clear();
+        db().exec(QStringLiteral("update users set LoggedOn = 'N'"));
     }
 }
 

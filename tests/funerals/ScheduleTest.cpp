@@ -159,6 +159,13 @@ TEST_F(ScheduleTest, TheScheduleLooksWholeOnEveryScreen) {
         s->Button330Click();
         EXPECT_GT(s->sg101->rowCount(), 30);
         EXPECT_WHOLE(s->Panel132);
+        // The schedule takes the register's room, its grid the schedule's, its Close at the right.
+        const QWidget* view = s->Panel132->parentWidget();
+        EXPECT_GE(s->Panel132->geometry().right(), view->width() - 24);
+        EXPECT_GE(s->Panel132->geometry().bottom(), view->height() - 60);
+        EXPECT_GE(s->sg101->widget()->geometry().right(), s->Panel132->width() - 12);
+        EXPECT_GE(s->sg101->widget()->geometry().bottom(), s->Panel132->height() - 12);
+        EXPECT_GT(s->Button331->x(), s->Panel132->width() - 110);
         win.reset();
     }
 }

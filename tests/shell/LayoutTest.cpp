@@ -69,56 +69,60 @@ protected:
 TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
     struct Case {
         QSize screen;
-        QSize client;             // (-1, -1): the screen, less the menu bar
-        QPoint window;            // (-1, -1): centred as at start-up
-        // Of a large layout: the margins the full-size panels keep from the client area's sides
-        QRect welcome, members, banking, pdf, viewer;
-        QPoint exit, closeBanking;
-        int tickerTop;            // of a large layout: its distance from the client area's bottom, negative
+        // The margins the full-size panels keep from the client area's sides (left, top, right, bottom).
+        QMargins full, banking;
+        int tickerTop;            // its distance from the client area's bottom, negative
+        QSize designClient;       // the client area the class's dialogs are placed in
         int taskCol3;             // -1: design width
         int fontPoints, detailHeight;
     };
-    const QRect designPanel(4, 8, 787, 495);
-    const QSize whole(-1, -1);
-    // A large layout's window takes the whole screen; its full-size panels the client area, as margins (left, top, right, bottom).
+    const QMargins design(4, 8, 6, 14);
     const Case cases[] = {
-        {{1920, 1080}, whole, {0, 0}, {2, 2, 2, 34}, {2, 2, 2, 34}, {2, 2, 2, 34},
-         {2, 2, 2, 34}, {4, 4, 964, 600}, {894, 590}, {1000, 600}, -40, 160, 9, 21},
-        {{1024, 768}, whole, {0, 0}, {10, 10, 10, 30}, {10, 10, 10, 30}, {2, 2, 18, 38},
-         {10, 10, 10, 30}, {4, 4, 964, 600}, {894, 590}, {800, 550}, -36, 110, 9, 21},
-        {{1280, 1024}, {797, 517}, {-1, -1}, designPanel, designPanel, designPanel, {4, 8, 787, 495},
-         {4, 9, 777, 457}, {705, 439}, {700, 470}, 496, -1, 8, 21},
-        {{800, 600}, {797, 517}, {-1, -1}, designPanel, designPanel, designPanel, {4, 8, 787, 495},
-         {4, 9, 777, 457}, {705, 439}, {700, 470}, 496, -1, 8, 16},
+        {{1920, 1080}, {2, 2, 2, 34}, {2, 2, 2, 34}, -40, {1344, 690}, 160, 9, 21},
+        {{1024, 768}, {10, 10, 10, 30}, {2, 2, 18, 38}, -36, {1004, 690}, 110, 9, 21},
+        {{1280, 1024}, design, design, -21, {797, 517}, -1, 8, 21},
+        {{800, 600}, design, design, -21, {797, 517}, -1, 8, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
         sysinfo::setScreenSize(c.screen);
         auto w = window();
-        const QPoint centred = w->pos();
         const int designCol3 = grid(*w, "sg55")->columnWidth(3);
         const int idHeight = find(*w, "Id")->height();
-        const bool large = c.client == whole;
+        const bool large = c.fontPoints == 9;
         for (int press = 0; press < 2; ++press) {   // a second press gives the same layout
             login(*w, QStringLiteral("NOBODY"), QStringLiteral("x"));
             EXPECT_EQ(w->get<LoginPanel>()->Label1900->text(), QStringLiteral("User Not Found."));
+            // Every screen: the window takes it, the full-size panels fill the client area.
             const QSize client = w->client->size();
-            EXPECT_EQ(client, large ? c.screen - QSize(0, w->MainMenu1->sizeHint().height()) : c.client);
-            EXPECT_EQ(w->pos(), c.window.x() < 0 ? centred : c.window);
-            auto full = [&](QRect r) {
-                return large ? QRect(r.x(), r.y(), client.width() - r.x() - r.width(), client.height() - r.y() - r.height()) : r;
-            };
-            EXPECT_EQ(w->welcome->geometry(), full(c.welcome));
-            EXPECT_EQ(find(*w, "Members")->geometry(), full(c.members));
-            EXPECT_EQ(find(*w, "Banking")->geometry(), full(c.banking));
-            EXPECT_EQ(w->pdfPan->geometry(), full(c.pdf));
-            EXPECT_EQ(w->pdfPan->AcroPDF1->geometry(), c.viewer);
-            EXPECT_EQ(w->welcome->BitBtn11->pos(), c.exit);
-            EXPECT_EQ(find(*w, "Button625")->pos(), c.closeBanking);
-            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, large ? client.height() + c.tickerTop : c.tickerTop, 681, 25));
-            // the dialogs and the login panel keep their design bounds
-            EXPECT_EQ(w->panel98->geometry(), QRect(480, 289, 273, 177));
-            EXPECT_EQ(w->pleaseWait->geometry(), QRect(176, 120, 417, 257));
+            EXPECT_EQ(client, c.screen - QSize(0, w->MainMenu1->sizeHint().height()));
+            EXPECT_EQ(w->pos(), QPoint(0, 0));
+            const QRect full = QRect(QPoint(0, 0), client).marginsRemoved(c.full);
+            EXPECT_EQ(w->welcome->geometry(), full);
+            EXPECT_EQ(find(*w, "Members")->geometry(), full);
+            EXPECT_EQ(find(*w, "Banking")->geometry(), QRect(QPoint(0, 0), client).marginsRemoved(c.banking));
+            EXPECT_EQ(w->pdfPan->geometry(), full);
+            // The viewer takes the panel's room above its Close; Exit stays top left; a Close goes bottom right.
+            const QRect viewer = w->pdfPan->AcroPDF1->geometry();
+            EXPECT_TRUE(w->pdfPan->rect().contains(viewer));
+            EXPECT_GT(viewer.width(), full.width() - 40);
+            EXPECT_LT(viewer.bottom(), w->pdfPan->ClosePdf->y());
+            EXPECT_LT(w->welcome->BitBtn11->x(), w->welcome->width() / 8);
+            EXPECT_LT(w->welcome->BitBtn11->y(), w->welcome->height() / 8);
+            QWidget* banking = find(*w, "Banking");
+            const QRect close = find(*w, "Button625")->geometry();
+            EXPECT_GT(close.x(), banking->width() / 2);
+            EXPECT_GT(close.y(), banking->height() / 2);
+            EXPECT_TRUE(banking->rect().contains(close));
+            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, client.height() + c.tickerTop, 681, 25));
+            // The dialogs and the login panel keep their size and their place to the window's middle.
+            const QPoint shift((client.width() - c.designClient.width()) / 2, (client.height() - c.designClient.height()) / 2);
+            if (!large) {
+                EXPECT_EQ(w->panel98->geometry(), QRect(QPoint(480, 289) + shift, QSize(273, 177)));
+                EXPECT_EQ(w->pleaseWait->geometry(), QRect(QPoint(176, 120) + shift, QSize(417, 257)));
+            }
+            EXPECT_EQ(w->panel98->size(), QSize(273, 177));
+            EXPECT_EQ(w->pleaseWait->size(), QSize(417, 257));
             EXPECT_EQ(w->get<LoginPanel>()->size(), QSize(789, 509));
 
             EXPECT_EQ(grid(*w, "sg55")->columnWidth(3), c.taskCol3 < 0 ? designCol3 : c.taskCol3);
@@ -133,10 +137,10 @@ TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
             EXPECT_EQ(find(*w, "Comp")->height(), c.detailHeight);
             EXPECT_EQ(find(*w, "Id")->height(), c.detailHeight == 16 ? 16 : idHeight);
         }
-        if (c.fontPoints == 9) {
+        if (large) {
             EXPECT_EQ(static_cast<QLabel*>(find(*w, "Label426"))->text(), QStringLiteral(" /  Active    :"));
-            EXPECT_EQ(find(*w, "Label426")->pos(), QPoint(130, 8));
-            EXPECT_EQ(find(*w, "Button9")->x(), 915);
+            QWidget* members = find(*w, "Members");
+            EXPECT_GT(find(*w, "Button9")->geometry().right(), members->width() - 120);   // the Close at the right
             EXPECT_EQ(w->get<LoginPanel>()->Label1900->x(), 27);
             EXPECT_EQ(grid(*w, "Depen")->columnWidth(0), 140);
         }
@@ -168,8 +172,12 @@ TEST_F(LayoutTest, TheLargeLayoutsFrameScaleAndMoveTheClose) {
         // Check boxes wide enough for their text in the larger font.
         for (QCheckBox* box : find(*w, "Security")->findChildren<QCheckBox*>())
             EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
-        // The Close of a full-size panel at the bottom right of the working area.
-        EXPECT_EQ(find(*w, "CloseSett")->pos(), QPoint(984 - 16 - 75, 650 - 16 - 25));
+        // The Close of a full-size panel at the bottom right of the room the panel has.
+        QWidget* sett = find(*w, "PanSett");
+        const QRect close = find(*w, "CloseSett")->geometry();
+        EXPECT_TRUE(sett->rect().contains(close));
+        EXPECT_GT(close.x(), sett->width() * 3 / 4);
+        EXPECT_GT(close.y(), sett->height() * 3 / 4);
     }
 }
 

@@ -91,6 +91,60 @@ TEST_F(ScreensTest, EveryPanelLooksWholeOnEachScreen) {
     }
 }
 
+// The window fits whatever room the screen gives it, a task bar taking part
+// of it or the room being less than the design's, and every panel fits the window.
+TEST_F(ScreensTest, TheWindowAndItsPanelsFitTheRoomTheScreenGives) {
+    const Operator o = givenDemo();
+    struct Room { QSize screen; QRect area; };
+    const Room rooms[] = {{{1024, 600}, {0, 0, 1024, 560}}, {{1024, 600}, {0, 0, 1024, 520}}, {{1366, 768}, {0, 32, 1366, 736}}};
+    for (const Room& r : rooms) {
+        sysinfo::setScreenSize(r.screen);
+        sysinfo::setAvailableArea(r.area);
+        SCOPED_TRACE(testing::Message() << describeScreen() << ", " << r.area.height() << " high available");
+        auto w = withMemberOpen(o);
+        w->buildPanels();
+        EXPECT_TRUE(r.area.contains(w->frameGeometry())) << w->frameGeometry().y() << " " << w->frameGeometry().height();
+        for (QObject* child : w->client->children()) {
+            auto* panel = qobject_cast<QFrame*>(child);
+            if (!panel || panel->objectName().isEmpty()) continue;
+            w->openPanel(panel);
+            EXPECT_WHOLE(panel) << ", " << panel->objectName().toStdString();
+            w->closePanel(panel);
+        }
+    }
+    sysinfo::setAvailableArea({});
+}
+
+// The welcome panel's Exit lies where no panel's Close, Exit or Cancel does:
+// a Close pressed again after its panel closed itself never ends the program.
+TEST_F(ScreensTest, ExitLiesWhereNoPanelsCloseLies) {
+    const Operator o = givenDemo();
+    for (const QSize& screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        SCOPED_TRACE(describeScreen());
+        auto w = withMemberOpen(o);
+        w->buildPanels();
+        QPushButton* exit = w->welcome->BitBtn11;
+        const QRect exitAt(exit->mapTo(w->client, QPoint(0, 0)), exit->size());
+        int closes = 0;
+        for (QObject* child : w->client->children()) {
+            auto* panel = qobject_cast<QFrame*>(child);
+            if (!panel || panel == w->welcome.get() || panel->objectName().isEmpty()) continue;
+            w->openPanel(panel);
+            for (QPushButton* b : panel->findChildren<QPushButton*>()) {
+                const QString text = b->text().remove(QLatin1Char('&'));
+                if (!b->isVisibleTo(panel) || (text != QLatin1String("Close") && text != QLatin1String("Cancel") && text != QLatin1String("Exit")))
+                    continue;
+                ++closes;
+                EXPECT_FALSE(QRect(b->mapTo(w->client, QPoint(0, 0)), b->size()).intersects(exitAt))
+                    << panel->objectName().toStdString() << "/" << b->objectName().toStdString();
+            }
+            w->closePanel(panel);
+        }
+        EXPECT_GT(closes, 30);
+    }
+}
+
 // After each road through the panels only the panel meant to be in front
 // has buttons an operator can see and click.
 TEST_F(ScreensTest, AfterEachRoadOnlyTheFrontPanelsButtonsAreWithinReach) {

@@ -148,7 +148,7 @@ TEST_F(ShellTest, TheWelcomePanel) {
         {p->BitBtn16, "Bodies", {390, 248, 90, 68}, true},     {p->BitBtn15, "Assets", {560, 248, 90, 68}, true},
         {p->BitBtn2, "Sales", {50, 360, 90, 68}, true},        {p->GoStock, "Stock", {221, 360, 90, 68}, true},
         {p->BitBtn17, "Order Req", {390, 360, 90, 68}, true}, {p->BitBtn20, "Help", {560, 360, 89, 68}, true},
-        {p->BitBtn11, "Exit", {705, 439, 73, 49}, true},
+        {p->BitBtn11, "Exit", {16, 16, 73, 49}, true},   // apart from where Close buttons lie
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.caption);
@@ -189,9 +189,11 @@ TEST_F(ShellTest, PanelsOpenInFrontAndCloseToWhatLayBehind) {
         EXPECT_FALSE(w->welcome->isHidden());   // opening hides nothing
     }
     EXPECT_EQ(w->session.Nowlogged, 0);
-    EXPECT_EQ(w->panel98->geometry(), QRect(480, 289, 273, 177));
-    EXPECT_EQ(w->pleaseWait->geometry(), QRect(176, 120, 417, 257));
-    EXPECT_EQ(w->viewImage->geometry(), QRect(151, 25, 417, 473));
+    // The dialogs keep their size and their place to the window's middle.
+    const QPoint shift((w->client->width() - 797) / 2, (w->client->height() - 517) / 2);
+    EXPECT_EQ(w->panel98->geometry(), QRect(QPoint(480, 289) + shift, QSize(273, 177)));
+    EXPECT_EQ(w->pleaseWait->geometry(), QRect(QPoint(176, 120) + shift, QSize(417, 257)));
+    EXPECT_EQ(w->viewImage->geometry(), QRect(QPoint(151, 25) + shift, QSize(417, 473)));
 }
 
 TEST_F(ShellTest, StoredPdfDocumentsShowInTheViewer) {
@@ -205,7 +207,11 @@ TEST_F(ShellTest, StoredPdfDocumentsShowInTheViewer) {
     EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("tmp")));
     EXPECT_EQ(file.size(), pdf.size());
     EXPECT_EQ(w->pdfPan->AcroPDF1->document()->status(), QPdfDocument::Status::Ready);
-    EXPECT_EQ(w->pdfPan->AcroPDF1->size(), QSize(964, 610));   // a screen 768 or more high
+    // The viewer takes the room its panel has, above the panel's Close.
+    const QRect viewer = w->pdfPan->AcroPDF1->geometry();
+    EXPECT_TRUE(w->pdfPan->rect().contains(viewer));
+    EXPECT_GT(viewer.width(), w->pdfPan->width() - 40);
+    EXPECT_LT(viewer.bottom(), w->pdfPan->ClosePdf->y());
     w->pdfPan->ClosePdfClick();
     EXPECT_TRUE(w->pdfPan->isHidden());
     EXPECT_TRUE(QFileInfo::exists(file.filePath()));   // the file stays

@@ -27,6 +27,7 @@ const bool zoneKept = [] {
 
 QDateTime fixedNow;
 QSize fixedScreen;
+QRect fixedArea;
 std::function<QScreen*()> screenSource;
 std::optional<QString> fixedAdapter;
 std::function<void()> quitHandler;
@@ -49,12 +50,16 @@ QSize screenSize() {
 }
 
 QRect availableGeometry() {
-    if (!fixedScreen.isEmpty()) return QRect(QPoint(0, 0), fixedScreen);
+    if (!fixedScreen.isEmpty()) return fixedArea.isEmpty() ? QRect(QPoint(0, 0), fixedScreen) : fixedArea;
     if (QScreen* s = screen()) return s->availableGeometry();
     return QRect(0, 0, 1024, 768);
 }
 
-void setScreenSize(const QSize& s) { fixedScreen = s; }
+void setScreenSize(const QSize& s) {
+    fixedScreen = s;
+    if (s.isEmpty()) fixedArea = QRect();
+}
+void setAvailableArea(const QRect& r) { fixedArea = r; }
 void setScreenSource(std::function<QScreen*()> source) { screenSource = std::move(source); }
 
 QString adapterAddress() {

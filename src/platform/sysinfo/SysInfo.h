@@ -23,6 +23,9 @@ QSize screenSize();
 // The part of that screen a window may take (without task bars and docks).
 QRect availableGeometry();
 void setScreenSize(const QSize& s);    // tests: a screen of that size, all of it available; empty restores the real one
+// Tests: of the screen set above, only this part is available (a task bar
+// takes the rest); an empty one makes all of it available again.
+void setAvailableArea(const QRect& r);
 // Where the main window stands.
 void setScreenSource(std::function<QScreen*()> source);
 

@@ -1,0 +1,100 @@
+#include "app/DemoHelp.h"
+
+namespace app {
+
+namespace {
+QString q(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+const std::vector<DemoWalk>& demoWalks() {
+    static const std::vector<DemoWalk> walks = {
+        {{q("Stock"), q("Stock, sales, orders and assets"),
+          {q("Log in as BORELO for a branch, or ADMIN for Head Office."),
+           q("Stock > Maintenance (the welcome panel's Stock button) lists a branch's stock codes. Borelo holds the caskets CF001 "
+             "Pine Casket Standard (item numbers BO-1001 to BO-1003) and CF002 Oak Casket Deluxe (BO-2001), shrouds SH001, "
+             "programmes PR001 and wreaths WR001; Head Office and Castry hold their own."),
+           q("Click a row for its movements. Book In adds stock (a casket with its item numbers), Out takes an item number out, "
+             "Transfer moves one item to another branch; the list shows the new quantity at once. Changes need the right "
+             "\"Edit Stock Items\", transfers \"Tranfer Stock\"."),
+           q("Stock > Stocktake counts the branch's coffins beside what the system holds; Stocktake Demo is a trial count with its "
+             "own markers."),
+           q("Tasks > Stock Transfer: two requests to move a coffin between branches. Borelo's Pine Casket Standard BO-1001 for "
+             "Castry has its driver and vehicle and waits for its two coffin inspections (Tasks > Inspections > Coffin); their "
+             "full receipt moves the coffin."),
+           q("Stock > Sales (the Sales button): pick a code, or scan Borelo's Pine Casket Standard as 6009000000011. Save gives the "
+             "receipt number, takes the item out of stock and prints the slip on the Receipt printer."),
+           q("Order Req: orders from and to BORELO and CLERK in each state (waiting for authority, authorised, issued, received). "
+             "Open one for its documents and the printed order; Authorize (Head Office) gives it its number."),
+           q("Assets: the asset register by branch; moving an asset to another branch records the move. Help > Coffin Catalogue "
+             "shows the pictures of the branch's caskets, urn and headstone.")}},
+         {{"Borelo's caskets with their item numbers",
+           q("select 1 from stockitem where stockcode = 'CF001' and branch = 'Borelo' and itemnr = 'BO-1001'")},
+          {"the scanned barcode", q("select 1 from stock where barcode = '6009000000011' and Branch = 'Borelo'")},
+          {"the transfer request ready for its inspections", q("select 1 from stockman where stockitem = 'BO-1001' and tobranch = 'Castry'")},
+          {"orders from BORELO", q("select 1 from orders")},
+          {"assets", q("select 1 from asset")}}},
+        {{q("Funerals"), q("Funeral arrangements, receipts and claims"),
+          {q("Log in as BORELO (Borelo's cashier)."),
+           q("Funerals > View Arrangements (the Funerals button): the register of Borelo's arrangements around today; choose Next "
+             "Week, Next Month, Last Week or Last Month. A row opens the arrangement in the wizard's pages for reading, changing "
+             "and saving again."),
+           q("Funerals > New Arrangements: on the first page type the body tag Bo0001234 (Thandi Mokoena, in Borelo's mortuary); "
+             "Bo0001236 already has an arrangement and is refused. Go through the cremation, travel and goods pages to the totals "
+             "page. \"Save >>\" takes the mortuary and invoice numbers from Borelo's counters and books the funeral vehicle."),
+           q("Saved again with an \"Auth No\", the arrangement takes its coffin (with its stock number), shroud, programmes, "
+             "cross, flowers and blanket out of Borelo's stock once. On a reopened authorised arrangement ADMIN (Head Office) "
+             "may cancel the authorisation with a reason: the goods go back into stock."),
+           q("Funerals > Print Receipt: the funeral receipt desk. The body tag 1237 at Borelo (Lwazi Ndlovu, Id No "
+             "7105045123089) has an arrangement referred by member 00100001, whose month the first funeral receipt credits. "
+             "Re-Print lists the cashier's receipts of today; each receipt prints two slips on the Receipt printer."),
+           q("Claims: open member 00100002 (Mrs Dlamini); her Claims tab holds a paid claim, an open one and a repatriation "
+             "claim. Members > Claims is the register by status; Tasks > Claim Notification lists the notifications waiting "
+             "for acceptance.")}},
+         {{"the body for a new arrangement", q("select 1 from body where bodytag = 'Bo0001234' and inmort = 'Y'")},
+          {"the body that has an arrangement", q("select 1 from funeral where bodytag = 'Bo0001236'")},
+          {"the referred arrangement", q("select 1 from funeral where bodytag = 'Bo0001237' and DecId = '7105045123089'")},
+          {"Borelo's arrangements", q("select 1 from funeral where Branch = 'Borelo' and DecName <> ''")},
+          {"today's desk receipts", q("select 1 from funrec where `user` = 'Borelo Cashier' and recdate = current_date")},
+          {"Mrs Dlamini's claims", q("select 1 from claims where lidno = '00100002'")},
+          {"notifications waiting", q("select 1 from claimnotify")}}},
+        {{q("Mortuary"), q("Bodies, temperatures, equipment and generators"),
+          {q("Log in as ADMIN (Head Office)."),
+           q("Bodies (the welcome panel's button): the register of bodies In Mortuary and Not In Mortuary by branch. Borelo "
+             "holds PBO0001001 to PBO0001006 (Samuel Botha's is out, Lindiwe Zulu's at another place), Castry PCA0000501 to "
+             "PCA0000503."),
+           q("A row opens the body's record: its six scans and Take Out / Put Back, the name, policy and branch corrections, "
+             "Transfer to a body at another branch, Check Data and Search. New Body adds one; Print writes the body report, a "
+             "text file in the reports folder."),
+           q("Tasks > Mortuary Temp: temperature, surge-protector lights and water meters of Borelo and Head Office, a "
+             "fortnight of readings, with the temperature chart and the daily water-use chart."),
+           q("Funerals > Lowering Devices (Head Office and Workshop): LD-BO-01, LD-CA-01 and LD-WS-01 with their uses and "
+             "service dates. Tasks > Inspections > Lowering Machines and Gazebo (GZ-1001 to GZ-1003) print their signed forms; "
+             "Tasks > Inspections > Coffin inspects a coffin."),
+           q("Tasks > Generators: Borelo's GEN-0815 is running and waits for the manager's confirmation, Gorvik's GEN-2210 has "
+             "a delivery planned and an exchange asked for; Castry's GEN-1207 and Head Office's GEN-3301 stand idle."),
+           q("Funerals > Print Tag (Head Office): a body tag, front or back, on the card printer.")}},
+         {{"Borelo's and Castry's bodies", q("select 1 from body where bodytag in ('PBO0001001', 'PCA0000501')")},
+          {"temperature readings", q("select 1 from morttemp where branch = 'Borelo'")},
+          {"the lowering devices", q("select 1 from lowerdev where devid = 'LD-CA-01'")},
+          {"the gazebos", q("select 1 from gazebo where gaznr = 'GZ-1001'")},
+          {"the running generator", q("select 1 from generat where assetnr = 'GEN-0815' and branch = 'Borelo'")}}},
+        {{q("Fleet"), q("Vehicles, trips and inspections"),
+          {q("Log in as ADMIN (Head Office)."),
+           q("Funerals > Vehicles: five vehicles, from Borelo's hearse HVX 101 GP to Head Office's HVX 505 GP. Open HVX 101 GP "
+             "for its history: battery tests, tyre checks, services, branch moves and warranty claims; Save keeps changes, "
+             "the odometer only forwards."),
+           q("Tasks > Trip Auth: Borelo's open trip of HVX 101 GP waits for Authorize; Gorvik's authorised trip of HVX 404 GP is "
+             "closed with OK and its end reading, which moves the vehicle's odometer; Castry's closed trip of HVX 202 GP shows "
+             "in the vigil list."),
+           q("On the vehicle register the Repatriation list holds a planned transport for Peter Mahlangu in HVX 505 GP."),
+           q("Funerals > Wash Vehicle, Drivers (fines and points), Vehicle Bookings and Vehicle Km; Tasks > Inspections > "
+             "Vehicle (the checklist with its defect reports) and Branch; Tasks > Incident Report.")}},
+         {{"the vehicles", q("select 1 from vehicle where regnr = 'HVX 101 GP' and branch = 'Borelo'")},
+          {"the authorised trip to close", q("select 1 from trip where vehreg = 'HVX 404 GP' and authby <> '' and endkm = 0")},
+          {"the closed trip", q("select 1 from trip where vehreg = 'HVX 202 GP' and endkm > 0")},
+          {"the planned repatriation transport", q("select 1 from repattrip where Deceased = 'Peter Mahlangu'")}}},
+    };
+    return walks;
+}
+
+}  // namespace app
