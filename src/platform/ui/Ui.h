@@ -286,9 +286,6 @@ public:
     void click(int col, int row);
     // Cell-drawing hook: called after a data cell is painted.
     void onDrawCell(std::function<void(QPainter&, const QRect&, int col, int row)> fn);
-    // The one fill: the rows replace the data rows (at least minRows - 1 of
-    // them, empty where there is no row); a row's cells beyond the grid are left out.
-    void fill(const std::vector<QStringList>& rows, int minRows = 2);
 private:
     QTableView* view_;
     GridModel* model_;
