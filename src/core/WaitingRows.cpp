@@ -24,11 +24,11 @@ void addWaitingRows(Shell& w) {
     using layout::K;
     layout::Rows& r = w.layoutRows;
     for (const char* p : {"contact", "cvreg",
-                          "Keys", "Training", "traman"})
+                          "Training", "traman"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {
                           "complainnew", "complaint", "contracts",
-                          "Instruct", "maillist", "opPanel",
+                          "maillist",
                           "smsexport",
                           "TombPan"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});

@@ -1,0 +1,34 @@
+// Staff administration, keys and complaints: the key register, procedures
+// and instructions with their read-and-sign logs, training manuals and
+// flags, the CV register, contracts, contacts and complaints.
+#include "platform/db/Db.h"
+#include "shell/Shell.h"
+#include "staff/Api.h"
+#include "staff/Common.h"
+#include "staff/DocPanel.h"
+#include "staff/KeysPanel.h"
+
+namespace staff {
+
+QStringList trainedDrivers(db::Connection& c) {
+    QStringList out;
+    for (const db::Row& r : c.query(QStringLiteral("select Name from users where %1 and (traini like '1%' or traini like '01%') order by Name")
+                                        .arg(QLatin1String(kActive))))
+        out << r.str(u"Name");
+    return out;
+}
+
+void install(Shell& w) {
+    w.later<KeysPanel>([&w] { w.provide(new KeysPanel(w)); });
+    w.wire(QStringLiteral("Keys1"), [&w] { w.get<KeysPanel>()->Keys1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("Keys"), true});
+
+    w.later<OpPanel>([&w] { w.provide(new OpPanel(w)); });
+    w.wire(QStringLiteral("ReadOP1"), [&w] { w.get<OpPanel>()->ReadOP1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("opPanel"), false});
+    w.later<InstructPanel>([&w] { w.provide(new InstructPanel(w)); });
+    w.wire(QStringLiteral("ReadInstruction1"), [&w] { w.get<InstructPanel>()->ReadInstruction1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("Instruct"), false});
+}
+
+}  // namespace staff
