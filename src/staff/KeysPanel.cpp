@@ -177,6 +177,7 @@ void KeysPanel::Keys1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!allowed()) return;
         KeyOrig->clear();
+        GiveKey->clear();   // read again at the first holder
         for (QFrame* f : {KeyAdmin, HolderAdmin, KeyInventory, KeyReports}) f->hide();
         fillOverview();
         w.openPanel(this);
@@ -198,6 +199,7 @@ void KeysPanel::fillBranches() {
 }
 
 void KeysPanel::fillRemoval() {
+    GiveKey->clear();
     KeyRemove->clear();
     KeyRemove->addItems(K::keyNumbers(w.db()));
     KeyRemove->setCurrentIndex(-1);
@@ -254,7 +256,10 @@ void KeysPanel::Button434Click() {
                 return;
             }
             KeyAdmin->hide();
-            w.afterSave(QStringLiteral("Key %1 is updated, but the lists were not read again").arg(k.nr), [&] { fillOverview(); });
+            w.afterSave(QStringLiteral("Key %1 is updated, but the lists were not read again").arg(k.nr), [&] {
+                fillRemoval();
+                fillOverview();
+            });
             return;
         }
         if (k.nr.isEmpty() || k.description.size() <= 3 || KeyBranch->currentIndex() < 0) {
@@ -321,8 +326,8 @@ void KeysPanel::sg64SelectCell(int, int row) {
         HolderStatus->clear();
         GiveKey->setCurrentIndex(-1);
         listHolder(false);
-        GiveKey->clear();
-        GiveKey->addItems(K::keyNumbers(w.db()));
+        // The catalogue is read once; a change to it empties the list so it is read again.
+        if (GiveKey->count() == 0) GiveKey->addItems(K::keyNumbers(w.db()));
         GiveKey->setCurrentIndex(-1);
         HolderAdmin->show();
         HolderAdmin->raise();

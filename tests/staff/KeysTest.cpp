@@ -372,6 +372,49 @@ TEST_F(KeysTest, TheInventoryStoresTheCheckedKeysAndListsOnlyWhatIsLeftForTheDay
     EXPECT_FALSE(k.InvStatus->text().isEmpty());
 }
 
+// The inventory's call commits itself: an answer lost after it is looked up
+// by its key, and a panel whose save stayed unknown stores nothing twice.
+TEST_F(KeysTest, AnInventoryWhoseAnswerIsLostIsStoredOnce) {
+    givenUser(QStringLiteral("Eve Zulu"), QStringLiteral("Castry"));
+    for (const char* k : {"I1", "I2"}) {
+        givenKey(QString::fromLatin1(k), QStringLiteral("Desk ") + QString::fromLatin1(k));
+        givenIssue(QStringLiteral("Eve Zulu"), QString::fromLatin1(k), QDateTime::currentDateTime().addDays(-2));
+    }
+    const auto lose = [](bool lookUpToo) {
+        return [lookUpToo](bool after, const QString& sql) {
+            if (sql.startsWith(QLatin1String("call key_inventory"))) return after;
+            return lookUpToo && !after && sql.startsWith(QLatin1String("select savekey from savekeys"));
+        };
+    };
+    // Answer lost, the key found: stored once, and the count said.
+    auto c = newConnection();
+    c->faults = lose(false);
+    EXPECT_EQ(K::saveInventory(*c, session(QStringLiteral("Desk")), QStringLiteral("Eve Zulu"), {{QStringLiteral("I1"), K::kGood, {}}}), 1);
+    c->faults = nullptr;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from pkeyinf")), 1);
+
+    // Through the panel, with the server unable to say at first.
+    logIn();
+    KeysPanel& k = keys();
+    k.Button519Click();
+    pick(k.ComboBox231, QStringLiteral("Eve Zulu"));
+    k.ComboBox231Change();
+    ASSERT_EQ(rows(*k.sg61).size(), 1u);
+    k.sg61SelectCell(0, 1);
+    pick(k.ComboBox232, K::kGood);
+    k.Button521Click();
+    win->db().settings().outcomeWaitMs = 300;
+    win->db().faults = lose(true);
+    k.Button522Click();
+    win->db().faults = nullptr;
+    EXPECT_TRUE(k.InvStatus->text().contains(QLatin1String("may have been stored"))) << k.InvStatus->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from pkeyinf")), 2);
+    k.Button522Click();   // looked up: it stands, nothing stored again
+    EXPECT_EQ(count(QStringLiteral("select count(*) from pkeyinf")), 2);
+    EXPECT_TRUE(k.InvStatus->text().contains(QLatin1String("stored before"))) << k.InvStatus->text().toStdString();
+    EXPECT_EQ(rows(*k.sg61).size(), 0u);
+}
+
 TEST_F(KeysTest, TheReportsAreWindowsFilesWithACommaInAFieldQuoted) {
     givenUser(QStringLiteral("Ann Dube"), QStringLiteral("Borelo"));
     givenUser(QStringLiteral("Nobody Keys"), QStringLiteral("Castry"), false);
