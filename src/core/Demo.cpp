@@ -127,7 +127,10 @@ QList<HelpPage> helpPages() {
                          "column; Images uploads a PDF), and Edit Index is ADMIN's (OpIndexEditors in hvx.conf)."),
           QStringLiteral("Logs: Borelo Cashier has a signed and an unsigned procedure, Hanlow Cashier a signed "
                          "instruction; click the Signed cell to sign or unsign, Add gives an employee a document to read, "
-                         "View Log lists who opened what on the chosen days.")}},
+                         "View Log lists who opened what on the chosen days."),
+          QStringLiteral("Help > Training Manual: the manuals of the operator's branch (Borelo sees \"Preparing the chapel\", "
+                         "head office \"Month-end at head office\"); click one to read it. New, Edit (upload a PDF), Delete, "
+                         "New Index and Logs (Borelo Cashier has a manual to read) are for right \"Procedures admin\".")}},
     };
 }
 

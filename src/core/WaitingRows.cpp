@@ -24,7 +24,7 @@ void addWaitingRows(Shell& w) {
     using layout::K;
     layout::Rows& r = w.layoutRows;
     for (const char* p : {"contact", "cvreg",
-                          "Training", "traman"})
+                          "Training"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {
                           "complainnew", "complaint", "contracts",

@@ -105,6 +105,23 @@ void seedDocuments(db::Connection& c, const Session& admin) {
     }
 }
 
+void seedManuals(db::Connection& c) {
+    namespace D = docs;
+    const struct {
+        const char *name, *description, *branch;
+    } manuals[] = {
+        {"Greeting the families", "How to greet a family and seat them", "All"},
+        {"Preparing the chapel", "Flowers, chairs and the programme table", "Funeral"},
+        {"Month-end at head office", "Closing the month's banking and reports", "Admin"},
+    };
+    for (const auto& m : manuals) {
+        const QString name = QString::fromLatin1(m.name);
+        D::create(c, D::Kind::Training, {name, QString::fromLatin1(m.description), QString::fromLatin1(m.branch), QString(), QString()});
+        D::storeManual(c, name, demoPdf(name));
+    }
+    readlog::assign(c, D::Kind::Training, QStringLiteral("Borelo Cashier"), QStringLiteral("Greeting the families"));
+}
+
 }  // namespace
 
 void seedDemoStaff(db::Connection& c) {
@@ -114,6 +131,7 @@ void seedDemoStaff(db::Connection& c) {
     admin.UserBranch = QStringLiteral("Head Office");
     seedKeys(c, admin);
     seedDocuments(c, admin);
+    seedManuals(c);
 }
 
 }  // namespace staff

@@ -7,6 +7,7 @@
 #include "staff/Common.h"
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
+#include "staff/TrainPanel.h"
 
 namespace staff {
 
@@ -29,6 +30,10 @@ void install(Shell& w) {
     w.later<InstructPanel>([&w] { w.provide(new InstructPanel(w)); });
     w.wire(QStringLiteral("ReadInstruction1"), [&w] { w.get<InstructPanel>()->ReadInstruction1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Instruct"), false});
+
+    w.later<TrainPanel>([&w] { w.provide(new TrainPanel(w)); });
+    w.wire(QStringLiteral("raningManual1"), [&w] { w.get<TrainPanel>()->raningManual1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("traman"), true});
 }
 
 }  // namespace staff

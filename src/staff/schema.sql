@@ -139,3 +139,32 @@ CREATE TABLE IF NOT EXISTS insread (
   PRIMARY KEY (tranid),
   KEY insread_name (name)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Training manuals: a procedure's columns with the manual's PDF.
+CREATE TABLE IF NOT EXISTS trainme (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  opname VARCHAR(255) NULL,
+  opdesc TEXT NULL,
+  branch VARCHAR(60) NULL,
+  branch1 VARCHAR(60) NULL,
+  branch2 VARCHAR(60) NULL,
+  optext MEDIUMTEXT NULL,
+  imag1 LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY trainme_name (opname),
+  KEY trainme_branch (branch),
+  KEY trainme_branch1 (branch1),
+  KEY trainme_branch2 (branch2)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The training manuals' read-and-sign log, in a table of its own.
+CREATE TABLE IF NOT EXISTS trainread (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  name VARCHAR(100) NULL,
+  `date` DATETIME NULL,
+  description VARCHAR(255) NULL,
+  hsign VARCHAR(2) NULL,
+  signdate DATE NULL,
+  PRIMARY KEY (tranid),
+  KEY trainread_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

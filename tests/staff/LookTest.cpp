@@ -7,6 +7,7 @@
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
 #include "staff/Rtf.h"
+#include "staff/TrainPanel.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -130,6 +131,47 @@ TEST_F(LookTest, TheProcedureAndInstructionPanelsLookWholeOnEveryScreen) {
                 p->indexEditClose();
             }
         }
+        win.reset();
+    }
+}
+
+TEST_F(LookTest, TheTrainingManualsLookWholeOnEveryScreen) {
+    givenUser(QStringLiteral("Annemarie van der Westhuizen"), QStringLiteral("Borelo"));
+    for (int i = 1; i <= 18; ++i)
+        db().exec(QStringLiteral("insert into trainme (opname, opdesc, branch) values (?, ?, 'All')"),
+                  {QStringLiteral("Manual %1: greeting and seating the families").arg(i), QStringLiteral("What to say and where to stand, step by step")});
+    db().exec(QStringLiteral("insert into trainread (name, `date`, description, hsign, signdate) values "
+                             "('Annemarie van der Westhuizen', now(), 'Manual 1: greeting and seating the families', 'Y', curdate())"));
+    for (const QSize& screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        SCOPED_TRACE(describeScreen());
+        const QString size = QString::number(screen.width());
+        logIn();
+        auto* t = win->get<staff::TrainPanel>();
+        t->raningManual1Click();
+        whole(t, QStringLiteral("traman-list-") + size);
+        t->Button449Click();
+        t->search.text->setText(QStringLiteral("Manual"));
+        t->Button457Click();
+        whole(t, QStringLiteral("traman-search-") + size);
+        t->Button458Click();
+        t->Button445Click();
+        t->create.status->setText(QStringLiteral("The description needs six characters or more."));
+        whole(t, QStringLiteral("traman-create-") + size);
+        t->Button438Click();
+        t->Button444Click();
+        t->UploadStatus->setText(QStringLiteral("The file \"/home/someone/manuals/greeting.doc\" is not a PDF document: only PDF documents are taken."));
+        whole(t, QStringLiteral("traman-upload-") + size);
+        t->Button463Click();
+        t->Button461Click();
+        whole(t, QStringLiteral("traman-index-") + size);
+        t->Button459Click();
+        t->Button447Click();
+        t->StringGrid12SelectCell(0, 1);
+        whole(t, QStringLiteral("traman-log-") + size);
+        t->Button452Click();
+        t->Button453Click();
+        whole(t, QStringLiteral("traman-logview-") + size);
         win.reset();
     }
 }
