@@ -4,6 +4,7 @@
 #include "shared/Session.h"
 #include "staff/Docs.h"
 #include "staff/Keys.h"
+#include "staff/Training.h"
 
 namespace staff {
 
@@ -122,6 +123,15 @@ void seedManuals(db::Connection& c) {
     readlog::assign(c, D::Kind::Training, QStringLiteral("Borelo Cashier"), QStringLiteral("Greeting the families"));
 }
 
+// Borelo's cashier drives the executive vehicle and handles funerals.
+void seedTraining(db::Connection& c) {
+    const db::Result r = c.query(QStringLiteral("select tranid from users where Name = 'Borelo Cashier' order by tranid limit 1"));
+    if (r.empty()) return;
+    training::Flags f{};
+    f[0] = f[3] = f[6] = true;
+    training::store(c, r.first().toInt(u"tranid"), f);
+}
+
 }  // namespace
 
 void seedDemoStaff(db::Connection& c) {
@@ -132,6 +142,7 @@ void seedDemoStaff(db::Connection& c) {
     seedKeys(c, admin);
     seedDocuments(c, admin);
     seedManuals(c);
+    seedTraining(c);
 }
 
 }  // namespace staff

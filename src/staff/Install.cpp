@@ -8,6 +8,7 @@
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
 #include "staff/TrainPanel.h"
+#include "staff/TrainingPanel.h"
 
 namespace staff {
 
@@ -34,6 +35,9 @@ void install(Shell& w) {
     w.later<TrainPanel>([&w] { w.provide(new TrainPanel(w)); });
     w.wire(QStringLiteral("raningManual1"), [&w] { w.get<TrainPanel>()->raningManual1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("traman"), true});
+    w.later<TrainingPanel>([&w] { w.provide(new TrainingPanel(w)); });
+    w.wire(QStringLiteral("raining1"), [&w] { w.get<TrainingPanel>()->raining1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("Training"), true});
 }
 
 }  // namespace staff

@@ -8,6 +8,7 @@
 #include "staff/KeysPanel.h"
 #include "staff/Rtf.h"
 #include "staff/TrainPanel.h"
+#include "staff/TrainingPanel.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -135,8 +136,10 @@ TEST_F(LookTest, TheProcedureAndInstructionPanelsLookWholeOnEveryScreen) {
     }
 }
 
-TEST_F(LookTest, TheTrainingManualsLookWholeOnEveryScreen) {
+TEST_F(LookTest, TheTrainingManualsAndFlagsLookWholeOnEveryScreen) {
     givenUser(QStringLiteral("Annemarie van der Westhuizen"), QStringLiteral("Borelo"));
+    for (int i = 1; i <= 30; ++i) givenUser(QStringLiteral("Staff member number %1 of the branch").arg(i), QStringLiteral("Head Office"));
+    db().exec(QStringLiteral("update users set traini = '11110000000'"));
     for (int i = 1; i <= 18; ++i)
         db().exec(QStringLiteral("insert into trainme (opname, opdesc, branch) values (?, ?, 'All')"),
                   {QStringLiteral("Manual %1: greeting and seating the families").arg(i), QStringLiteral("What to say and where to stand, step by step")});
@@ -172,6 +175,11 @@ TEST_F(LookTest, TheTrainingManualsLookWholeOnEveryScreen) {
         t->Button452Click();
         t->Button453Click();
         whole(t, QStringLiteral("traman-logview-") + size);
+        auto* flags = win->get<staff::TrainingPanel>();
+        flags->raining1Click();
+        flags->sg103SelectCell(0, 1);
+        flags->Status->setText(QStringLiteral("The branch needs five characters or more: nothing was stored."));
+        whole(flags, QStringLiteral("Training-") + size);
         win.reset();
     }
 }
