@@ -132,7 +132,9 @@ QList<HelpPage> helpPages() {
                          "head office \"Month-end at head office\"); click one to read it. New, Edit (upload a PDF), Delete, "
                          "New Index and Logs (Borelo Cashier has a manual to read) are for right \"Procedures admin\"."),
           QStringLiteral("Security > Training (right \"Train Users\"): click a user, tick what the person is trained for "
-                         "and Update; Borelo Cashier is trained for the executive vehicle, funerals and the stretcher.")}},
+                         "and Update; Borelo Cashier is trained for the executive vehicle, funerals and the stretcher."),
+          QStringLiteral("Help > My Contacts: BORELO sees his florist and doctor, and HANLOW none of them; ADMIN may tick "
+                         "\"Show all\" (ContactViewers in hvx.conf). Add a contact, or click one to change it.")}},
     };
 }
 

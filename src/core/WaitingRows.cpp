@@ -23,7 +23,7 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"contact", "cvreg"})
+    for (const char* p : {"cvreg"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {
                           "complainnew", "complaint", "contracts",

@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 #include "staff/Docs.h"
+#include "staff/Contacts.h"
 #include "staff/Keys.h"
 #include "staff/Training.h"
 
@@ -132,6 +133,28 @@ void seedTraining(db::Connection& c) {
     training::store(c, r.first().toInt(u"tranid"), f);
 }
 
+// An address book at Borelo: one shared, one private; and the administrator's own.
+void seedContacts(db::Connection& c) {
+    const struct {
+        const char *owner, *branch;
+        contacts::Fields f;
+        bool shared;
+    } rows[] = {
+        {"Borelo Cashier", "Borelo", {QStringLiteral("Borelo Florists"), QStringLiteral("Mrs Naidoo"), QStringLiteral("012 555 0147"),
+                                      QStringLiteral("082 555 0148"), QStringLiteral("3 Market Street"), QStringLiteral("Borelo"), QStringLiteral("2001")}, true},
+        {"Borelo Cashier", "Borelo", {QString(), QStringLiteral("Dr Pillay (family doctor)"), QStringLiteral("012 555 0190"), QString(), QString(),
+                                      QString(), QString()}, false},
+        {"Administrator", "Head Office", {QStringLiteral("Castry Tent Hire"), QStringLiteral("Mr Botha"), QStringLiteral("011 555 0170"), QString(),
+                                          QStringLiteral("12 Station Road"), QStringLiteral("Castry"), QStringLiteral("2002")}, true},
+    };
+    for (const auto& r : rows) {
+        Session s;
+        s.UserName = QString::fromLatin1(r.owner);
+        s.UserBranch = QString::fromLatin1(r.branch);
+        contacts::add(c, s, r.f, r.shared);
+    }
+}
+
 }  // namespace
 
 void seedDemoStaff(db::Connection& c) {
@@ -143,6 +166,7 @@ void seedDemoStaff(db::Connection& c) {
     seedDocuments(c, admin);
     seedManuals(c);
     seedTraining(c);
+    seedContacts(c);
 }
 
 }  // namespace staff

@@ -5,6 +5,7 @@
 #include "shell/Shell.h"
 #include "staff/Api.h"
 #include "staff/Common.h"
+#include "staff/ContactPanel.h"
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
 #include "staff/TrainPanel.h"
@@ -38,6 +39,10 @@ void install(Shell& w) {
     w.later<TrainingPanel>([&w] { w.provide(new TrainingPanel(w)); });
     w.wire(QStringLiteral("raining1"), [&w] { w.get<TrainingPanel>()->raining1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Training"), true});
+
+    w.later<ContactPanel>([&w] { w.provide(new ContactPanel(w)); });
+    w.wire(QStringLiteral("MyContacts1"), [&w] { w.get<ContactPanel>()->MyContacts1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("contact"), true});
 }
 
 }  // namespace staff

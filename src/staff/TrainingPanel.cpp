@@ -19,7 +19,7 @@ namespace staff {
 namespace T = training;
 
 namespace {
-constexpr int kKeyColumn = 6;   // the account's key, hidden
+constexpr int kAccountKeyColumn = 6;   // the account's key, hidden
 }
 
 TrainingPanel::TrainingPanel(Shell& shell) : QFrame(shell.client), w(shell) {
@@ -31,7 +31,7 @@ TrainingPanel::TrainingPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     sg103->setColWidth(0, 150);
     sg103->setColWidth(1, 90);
     for (int c = 2; c < 6; ++c) sg103->setColWidth(c, 100);
-    sg103->hideColumn(kKeyColumn);
+    sg103->hideColumn(kAccountKeyColumn);
     UserLabel = ui::label(this, "UserLabel", QString(), 580, 34, 190);
     Branch = ui::combo(this, "TrainingBranch", 580, 58, 180, 21, true);
     const char* captions[] = {"ExecutiveVehicle", "Gazebo", "Lowering Machine", "Funerals", "Gazebo 2", "Gazebo 3",
@@ -75,7 +75,7 @@ void TrainingPanel::sg103SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (row < 1 || row > int(rows_.size())) return;
         const QStringList& r = rows_[size_t(row - 1)];
-        const T::Account a = T::account(w.db(), r.value(kKeyColumn).toLongLong());
+        const T::Account a = T::account(w.db(), r.value(kAccountKeyColumn).toLongLong());
         if (a.tranid == 0) {
             say(Status, QStringLiteral("%1 is no longer on file.").arg(r.value(0)), false);
             return;
@@ -106,7 +106,7 @@ void TrainingPanel::Button337Click() {
             return;
         }
         for (QStringList& r : rows_)
-            if (r.value(kKeyColumn).toLongLong() == account_) {
+            if (r.value(kAccountKeyColumn).toLongLong() == account_) {
                 const QStringList texts = T::shown(f, true);
                 for (int i = 0; i < 4; ++i) r[2 + i] = texts[i];
             }

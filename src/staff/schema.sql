@@ -168,3 +168,22 @@ CREATE TABLE IF NOT EXISTS trainread (
   PRIMARY KEY (tranid),
   KEY trainread_name (name)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Personal contacts: the owner's own, shared with the owner's branch when
+-- canview is "Y".
+CREATE TABLE IF NOT EXISTS contacts (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  comp TEXT NULL,
+  pers TEXT NULL,
+  telland TEXT NULL,
+  telcell TEXT NULL,
+  add1 TEXT NULL,
+  add2 TEXT NULL,
+  add3 TEXT NULL,
+  username VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  canview VARCHAR(2) NULL,
+  PRIMARY KEY (tranid),
+  KEY contacts_owner (username),
+  KEY contacts_branch (branch, canview)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -97,7 +97,7 @@ TEST_F(DemoTest, EveryOperatorGetsInAndFindsTheBuiltRoadsOpen) {
                               "ImportDebitOrder1", "Additionals1", "PolicyInformation1", "PostLookup1", "DocumentRequests1",
                               "PrintOfflineLists1", "Mem1", "eleSales1", "PolicyChanges1", "Reports1", "Users1",
                               "CheckforUpdates1", "Printer1", "Print1", "Stopdebitorderdates1", "Reminders1", "Index1",
-                              "VersionInformation2", "Printmultiple1", "RecordAudio1", "Keys1", "ReadOP1", "ReadInstruction1", "raningManual1", "raining1"};
+                              "VersionInformation2", "Printmultiple1", "RecordAudio1", "Keys1", "ReadOP1", "ReadInstruction1", "raningManual1", "raining1", "MyContacts1"};
     // The named-user lists of the demo folder give these to the administrator.
     const char* administrator[] = {"PrintRepCard1", "SystemAdmin1", "AlarmCodes1"};
     ASSERT_GE(demo::operators().size(), 4u);
@@ -179,6 +179,8 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         {"training manuals with their PDF, one to read",
          count(QStringLiteral("select count(*) from trainme where imag1 like '%PDF-%'")) >= 3 &&
              count(QStringLiteral("select count(*) from trainread")) >= 1},
+        {"contacts shared and private", count(QStringLiteral("select count(*) from contacts where canview = 'Y'")) >= 1 &&
+                                             count(QStringLiteral("select count(*) from contacts where canview = 'N'")) >= 1},
         {"a trained user", count(QStringLiteral("select count(*) from users where traini = '10010010000'")) == 1},
         {"the procedure index's editor", c.list(QStringLiteral("OpIndexEditors")).contains(QStringLiteral("Administrator"))},
     };

@@ -4,6 +4,7 @@
 
 #include "StaffFixture.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "staff/ContactPanel.h"
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
 #include "staff/Rtf.h"
@@ -136,10 +137,15 @@ TEST_F(LookTest, TheProcedureAndInstructionPanelsLookWholeOnEveryScreen) {
     }
 }
 
-TEST_F(LookTest, TheTrainingManualsAndFlagsLookWholeOnEveryScreen) {
+TEST_F(LookTest, TheTrainingManualsFlagsAndContactsLookWholeOnEveryScreen) {
     givenUser(QStringLiteral("Annemarie van der Westhuizen"), QStringLiteral("Borelo"));
     for (int i = 1; i <= 30; ++i) givenUser(QStringLiteral("Staff member number %1 of the branch").arg(i), QStringLiteral("Head Office"));
     db().exec(QStringLiteral("update users set traini = '11110000000'"));
+    for (int i = 1; i <= 25; ++i)
+        db().exec(QStringLiteral("insert into contacts (comp, pers, telland, telcell, add1, add2, add3, username, branch, canview) "
+                                 "values (?, 'Mrs Thandeka Mokoena-Dlamini', '011 555 0101', '082 555 0199', '14 Long Street', 'Borelo Central', "
+                                 "'Borelo 2001', 'John Smith', 'Head Office', 'Y')"),
+                  {QStringLiteral("Castle Catering and Events number %1").arg(i)});
     for (int i = 1; i <= 18; ++i)
         db().exec(QStringLiteral("insert into trainme (opname, opdesc, branch) values (?, ?, 'All')"),
                   {QStringLiteral("Manual %1: greeting and seating the families").arg(i), QStringLiteral("What to say and where to stand, step by step")});
@@ -180,6 +186,12 @@ TEST_F(LookTest, TheTrainingManualsAndFlagsLookWholeOnEveryScreen) {
         flags->sg103SelectCell(0, 1);
         flags->Status->setText(QStringLiteral("The branch needs five characters or more: nothing was stored."));
         whole(flags, QStringLiteral("Training-") + size);
+        auto* book = win->get<staff::ContactPanel>();
+        book->MyContacts1Click();
+        whole(book, QStringLiteral("contact-") + size);
+        book->sg99SelectCell(0, 1);
+        book->EditStatus->setText(QStringLiteral("This contact is no longer on file or no longer shared with you: nothing was stored."));
+        whole(book, QStringLiteral("contact-edit-") + size);
         win.reset();
     }
 }
