@@ -49,8 +49,12 @@ QStringList capture(db::Connection& admin, const Action& a) {
     a.run();
     admin.exec(QStringLiteral("set global log_output = 'NONE'"));
     QStringList out;
+    // Only the program's own sessions on this database: other programs on a
+    // shared server (a test's clean-up) must never be replayed here.
     for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
-                                                       "from mysql.general_log where thread_id <> ? order by event_time"),
+                                                       "from mysql.general_log where thread_id <> ? and thread_id in "
+                                                       "(select id from information_schema.processlist where db = database()) "
+                                                       "order by event_time"),
                                         {me})) {
         const QString type = r.str(u"command_type");
         if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
