@@ -110,4 +110,15 @@ void say(QLabel* l, const QString& text, bool done) {
     else ui::setRed(l);
 }
 
+void ownNames(QWidget* panel) {
+    static const QStringList helpers = {
+        QStringLiteral("AddReadFor"), QStringLiteral("AddReadTitle"), QStringLiteral("CreateSecurity"), QStringLiteral("CreateTitle"),
+        QStringLiteral("DocCount"), QStringLiteral("DocDescription"), QStringLiteral("DocIndexPanel"), QStringLiteral("DocIndexTitle"),
+        QStringLiteral("DocNotice"), QStringLiteral("LogEmployee"), QStringLiteral("LogEmployees"), QStringLiteral("LogReads"),
+        QStringLiteral("LogStatus"), QStringLiteral("LogTitle"), QStringLiteral("QuestionText"), QStringLiteral("QuestionTitle"),
+        QStringLiteral("SearchCaption"), QStringLiteral("SearchStatus"), QStringLiteral("ViewLogTitle"), QStringLiteral("ViewLogWritten")};
+    for (QWidget* c : panel->findChildren<QWidget*>())
+        if (helpers.contains(c->objectName())) c->setObjectName(panel->objectName() + c->objectName());
+}
+
 }  // namespace staff

@@ -82,5 +82,8 @@ bool showStored(Shell& w, const QByteArray& pdf);
 // refusal and green for what was done.
 QLabel* statusLine(QWidget* parent, const char* name, int x, int y, int w, int h = 34);
 void say(QLabel* line, const QString& text, bool done);
+// The twin panels build their dialogs from one set of helpers: their helper
+// controls take the panel's name in front, so every name stays unique.
+void ownNames(QWidget* panel);
 
 }  // namespace staff

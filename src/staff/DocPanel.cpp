@@ -134,6 +134,7 @@ DocPanel::DocPanel(Shell& shell, docs::Kind kind, const Names& n) : QFrame(shell
     ui::onClick(remove.no, [this] { deleteNo(); });
     ui::onClick(logsButton, [this] { log->open(); });
     ui::onClick(closeButton, [this] { closeClick(); });
+    ownNames(this);
 }
 
 DocPanel::~DocPanel() = default;
@@ -516,7 +517,7 @@ OpPanel::OpPanel(Shell& w)
                 {"CreateNewOp", "OpName", "OpDesc", "OpBranch", "OpBranch1", "OpBranch2", "OpCreateStatus", "CreateOp", "CancelCreate"},
                 {"DeleteOp", "yesdelop", "nodelop"},
                 {"OpLogPanel", "sg18", "sg50", "AddOppread", "VieOpLogs", "CloseOpLog", "AddReadOpPanel", "OpReadDocument", "AddReadOp",
-                 "CancelReadOp", "ViewOpLog", "OpLogFrom", "OpLogTo", "OpLogName", "Button72", "CloseOpText", "OpLogLines"}}) {
+                 "CancelReadOp", "ViewOpLog", "OpLogFrom", "OpLogTo", "OpLogName", "OpLogView", "CloseOpText", "OpLogLines"}}) {
     sg88 = index.get();
     Button160 = indexButton;
     Button326 = searchButton;

@@ -64,7 +64,7 @@ TrainPanel::TrainPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     UploadManual = ui::combo(UploadPanel, "UploadManual", 12, 56, 450, 21, false);
     UploadFile = ui::captionLeft(UploadPanel, QStringLiteral("File To Upload :"), ui::edit(UploadPanel, "UploadFile", 110, 90, 310));
     Button462 = ui::button(UploadPanel, "Button462", QStringLiteral("?"), 428, 88, 32);
-    UploadStatus = statusLine(UploadPanel, "UploadStatus", 12, 120, 456, 50);
+    UploadStatus = statusLine(UploadPanel, "TrainUploadStatus", 12, 120, 456, 50);
     Button464 = ui::button(UploadPanel, "Button464", QStringLiteral("Upload"), 296, 180, 80);
     Button463 = ui::button(UploadPanel, "Button463", QStringLiteral("Cancel"), 384, 180, 80);
 
@@ -92,6 +92,7 @@ TrainPanel::TrainPanel(Shell& shell) : QFrame(shell.client), w(shell) {
         {Button442, &TrainPanel::Button442Click},
     };
     for (const auto& [b, fn] : clicks) ui::onClick(b, [this, fn = fn] { (this->*fn)(); });
+    ownNames(this);
 }
 
 TrainPanel::~TrainPanel() = default;
