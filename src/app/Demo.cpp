@@ -12,6 +12,7 @@
 #include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "staff/Demo.h"
 #include "stock/DemoOrders.h"
 #include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
@@ -39,6 +40,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) mortuary::seedDemoEquipment(c, programFolder);
     if (!pelcora) mortuary::seedDemoGenerators(c);
     if (!pelcora) mortuary::seedDemoMortuary(c);
+    if (!pelcora) staff::seedDemoStaff(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -5,7 +5,7 @@
 
 // Every subsystem, in building order. Adding one is a folder with its
 // CMakeLists.txt, Install.cpp (install(Shell&)) and schema.sql, and its name here.
-#define HVX_SUBSYSTEMS(X) X(core) X(members) X(payments) X(signup) X(signature) X(stock) X(funerals) X(mortuary) X(fleet) X(tombstones) X(tasks) X(reports) X(admin)
+#define HVX_SUBSYSTEMS(X) X(core) X(members) X(payments) X(signup) X(signature) X(stock) X(funerals) X(mortuary) X(fleet) X(tombstones) X(staff) X(tasks) X(reports) X(admin)
 
 #define HVX_DECLARE(ns) \
     namespace ns { \

@@ -85,6 +85,27 @@ std::vector<HelpPage> helpPages() {
           QStringLiteral("The debit orders pay the Castry and Gorvik members on debit order (one comes back unpaid), "
                          "the stop order a Borelo member and the pensioner file member 00100012. A file imported once "
                          "is refused the second time.")}},
+        {"Keys and procedures", "Keys, procedures and instructions",
+         {QStringLiteral("Security > Keys (right \"Keys\"): the People and Keys grids. Click a person (Borelo Cashier holds "
+                         "three keys, the spare-key rows are last) to give and receive keys and print today's "
+                         "acknowledgements; Key Admin adds, edits and removes catalogue keys (HO-01 ... WS-01)."),
+          QStringLiteral("Inventory: pick Head Office Clerk or Borelo Cashier, click a key, choose its condition and "
+                         "Save (the Administrator's keys are checked today already). Reports writes the people, keys "
+                         "and inventory reports as CSV files into the reports folder."),
+          QStringLiteral("Tasks > Read OP and Read Instruction: Index lists the entries (6 Cooling, 9 Banking, 10 Quotations), a "
+                         "document's text with its headings, Search (four characters or more, as \"bank\"), New, Edit "
+                         "and Update, Delete. Procedure 6.1 \"Checking the cold room dials\" has forms (click its third "
+                         "column; Images uploads a PDF), and Edit Index is ADMIN's (OpIndexEditors in hvx.conf)."),
+          QStringLiteral("Logs: Borelo Cashier has a signed and an unsigned procedure, Hanlow Cashier a signed "
+                         "instruction; click the Signed cell to sign or unsign, Add gives an employee a document to read, "
+                         "View Log lists who opened what on the chosen days."),
+          QStringLiteral("Help > Training Manual: the manuals of the operator's branch (Borelo sees \"Preparing the chapel\", "
+                         "head office \"Month-end at head office\"); click one to read it. New, Edit (upload a PDF), Delete, "
+                         "New Index and Logs (Borelo Cashier has a manual to read) are for right \"Procedures admin\"."),
+          QStringLiteral("Security > Training (right \"Train Users\"): click a user, tick what the person is trained for "
+                         "and Update; Borelo Cashier is trained for the executive vehicle, funerals and the stretcher."),
+          QStringLiteral("Help > My Contacts: BORELO sees his florist and doctor, and HANLOW none of them; ADMIN may tick "
+                         "\"Show all\" (ContactViewers in hvx.conf). Add a contact, or click one to change it.")}},
     };
 }
 
@@ -121,6 +142,8 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("ManagementUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("ClaimFinanceUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("UpgradePriceUsers"), QStringLiteral("Administrator")},
+        {QStringLiteral("OpIndexEditors"), QStringLiteral("Administrator")},
+        {QStringLiteral("ContactViewers"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},

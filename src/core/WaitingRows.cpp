@@ -23,12 +23,11 @@ void addWaitingRows(Shell& w) {
     using layout::each;
     using layout::K;
     layout::Rows& r = w.layoutRows;
-    for (const char* p : {"contact", "cvreg",
-                          "Keys", "Training", "traman"})
+    for (const char* p : {"cvreg"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {
                           "complainnew", "complaint", "contracts",
-                          "Instruct", "maillist", "opPanel",
+                          "maillist",
                           "smsexport",
                           "TombPan"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});

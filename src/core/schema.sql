@@ -94,7 +94,8 @@ CREATE TABLE IF NOT EXISTS generics (
   BranchDesc VARCHAR(255) NULL,
   origkey VARCHAR(60) NULL,
   PRIMARY KEY (tranid),
-  KEY generics_group (GenGroupID, GenericID)
+  KEY generics_group (GenGroupID, GenericID),
+  KEY generics_afr (GenGroupID, GenericDescriptionAFR(60))
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS install (

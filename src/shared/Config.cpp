@@ -44,6 +44,8 @@ const Default defaults[] = {
     {"DamageDecisionUsers", "Orin Halvest,Tobi Varnell,Silas Varnell"},
     {"GenFuelApprovers", "Tobi Varnell,Silas Varnell,Orin Halvest"},
     {"GenRunClosers", "Tobi Varnell,Silas Varnell,Orin Halvest,Ilse Doorn,Wilma Strand"},
+    {"OpIndexEditors", "Orin Halvest,Wilma Strand,Tobi Varnell"},
+    {"ContactViewers", "Wilma Strand,Tobi Varnell,Silas Varnell,Ilse Doorn,Orin Halvest"},
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 
 #include "shared/Session.h"
+#include "shared/Windows1252.h"
 
 namespace files {
 
@@ -47,6 +48,40 @@ QString reportsFolder() {
     if (dir.isEmpty()) dir = QDir::home().filePath(QStringLiteral("reports"));
     QDir().mkpath(dir);
     return dir;
+}
+
+QString writeReport(const QString& base, const QString& ext, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += win1252::encode(l) + "\r\n";
+    const QDir dir(reportsFolder());
+    for (int n = 1; n < 1000; ++n) {
+        QFile f(dir.filePath(n == 1 ? base + ext : QStringLiteral("%1_%2%3").arg(base).arg(n).arg(ext)));
+        if (f.exists()) continue;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (f.exists()) continue;
+            throw FileError(QStringLiteral("The report \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()),
+                            f.fileName());
+        }
+        if (f.write(bytes) != bytes.size() || !f.flush())
+            throw FileError(QStringLiteral("The report \"%1\" could not be written in full: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()),
+                            f.fileName());
+        return f.fileName();
+    }
+    throw FileError(QStringLiteral("The reports folder \"%1\" holds too many reports named %2.").arg(QDir::toNativeSeparators(dir.path()), base + ext),
+                    dir.path());
+}
+
+QString csvLine(const QStringList& fields) {
+    QStringList out;
+    out.reserve(fields.size());
+    for (QString f : fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
+            f.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            f = QLatin1Char('"') + f + QLatin1Char('"');
+        }
+        out << f;
+    }
+    return out.join(QLatin1Char(','));
 }
 
 namespace {

@@ -41,4 +41,13 @@ QString blobRefusal(const QString& path, const Session& s);
 // default reports/ in the home folder); created when missing.
 QString reportsFolder();
 
+// A new report file in the reports folder, named base + ext ("key_people-9-5-3",
+// ".csv"), or base + "_2" + ext ... when that name is taken (two reports of
+// one second each keep their own): the lines in Windows-1252, each ended by
+// CR LF. Returns the path; throws FileError naming the file when it cannot.
+QString writeReport(const QString& base, const QString& ext, const QStringList& lines);
+// A comma-separated line: a field holding a comma, a quote or a line break
+// is quoted, its quotes doubled.
+QString csvLine(const QStringList& fields);
+
 }  // namespace files

@@ -25,6 +25,11 @@ inline const char* const ClaimFinanceUsers = "ClaimFinanceUsers";
 // Display names: who decides whether a vehicle's damage is repaired.
 inline const char* const DamageDecisionUsers = "DamageDecisionUsers";
 
+// Display names: who edits the procedure index.
+inline const char* const OpIndexEditors = "OpIndexEditors";
+// Display names: who may show every user's personal contacts.
+inline const char* const ContactViewers = "ContactViewers";
+
 bool codeListed(const Config& conf, const char* listKey, const QString& loginCode);
 bool nameListed(const Config& conf, const char* listKey, const QString& userName);
 

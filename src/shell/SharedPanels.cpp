@@ -61,10 +61,19 @@ PdfPanel::PdfPanel(MainWindow& win) : QFrame(win.client), w(win) {
     ui::onClick(ClosePdf, [this] { ClosePdfClick(); });
 }
 
+PdfPanel::~PdfPanel() { dropTemporary(); }
+
+void PdfPanel::dropTemporary() {
+    if (temporary_.isEmpty()) return;
+    QFile::remove(temporary_);
+    temporary_.clear();
+}
+
 void PdfPanel::ClosePdfClick() {
     w.session.touch();
     hide();
     ui::pump();
+    dropTemporary();
 }
 
 bool PdfPanel::showDocument(const QByteArray& bytes, const QString& file, bool measure) {
@@ -72,17 +81,28 @@ bool PdfPanel::showDocument(const QByteArray& bytes, const QString& file, bool m
     if (path.isEmpty()) {
         QTemporaryFile tmp(QDir::temp().filePath(QStringLiteral("tmpXXXXXX.pdf")));
         tmp.setAutoRemove(false);
-        if (!tmp.open()) return false;
+        if (!tmp.open()) {
+            dialogs::message(QStringLiteral("The document cannot be shown: no temporary file could be made in \"%1\" (%2).")
+                                 .arg(QDir::toNativeSeparators(QDir::tempPath()), tmp.errorString()));
+            return false;
+        }
         tmp.write(bytes);
         path = tmp.fileName();
+        dropTemporary();
+        temporary_ = path;
     } else {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
     }
     if (auto* wait = w.built<PleaseWaitPanel>()) wait->hide();
     ui::pump();
-    if (measure && QFileInfo(path).size() <= 100) return false;
-    return showFile(path);
+    if (measure && QFileInfo(path).size() <= 100) {
+        if (path == temporary_) dropTemporary();
+        return false;
+    }
+    const bool shown = showFile(path);
+    if (!shown && path == temporary_) dropTemporary();
+    return shown;
 }
 
 QString PdfPanel::refusal(const QString& path) {
@@ -113,6 +133,7 @@ bool PdfPanel::showFile(const QString& path) {
         dialogs::message(QStringLiteral("The document \"%1\" cannot be shown: %2.").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
+    if (path != temporary_) dropTemporary();
     src = path;
     // The viewer takes the panel's room, whatever the screen (the layout gave it).
     w.openPanel(this);

@@ -12,13 +12,15 @@ class QScrollArea;
 class PdfPanel : public QFrame {
 public:
     explicit PdfPanel(MainWindow& w);
+    ~PdfPanel() override;
     QPdfView* AcroPDF1 = nullptr;   // the viewer (nullptr without its module)
     QPushButton* ClosePdf;
     QString src;   // the file shown last
 
     void ClosePdfClick();
     // Shows a stored document: writes it to `file` (a new "tmp" file in the
-    // temporary folder when empty), hides the please-wait notice and shows the
+    // temporary folder when empty, removed when the viewer closes or shows
+    // another document), hides the please-wait notice and shows the
     // viewer in front. With `measure`, a file of 100 bytes or less shows
     // nothing. Returns whether the viewer was shown (see showFile).
     bool showDocument(const QByteArray& bytes, const QString& file = {}, bool measure = false);
@@ -33,6 +35,8 @@ private:
     MainWindow& w;
     QWidget* viewer_ = nullptr;    // AcroPDF1
     QString unavailable_;          // why there is no viewer
+    QString temporary_;            // the temporary file shown, removed with it
+    void dropTemporary();
 };
 
 class PleaseWaitPanel : public QFrame {

@@ -100,7 +100,7 @@ TEST_F(DemoTest, EveryOperatorGetsInAndFindsTheBuiltRoadsOpen) {
                               "ImportDebitOrder1", "Additionals1", "PolicyInformation1", "PostLookup1", "DocumentRequests1",
                               "PrintOfflineLists1", "Mem1", "eleSales1", "PolicyChanges1", "Reports1", "Users1",
                               "CheckforUpdates1", "Printer1", "Print1", "Stopdebitorderdates1", "Reminders1", "Index1",
-                              "VersionInformation2", "Printmultiple1", "RecordAudio1"};
+                              "VersionInformation2", "Printmultiple1", "RecordAudio1", "Keys1", "ReadOP1", "ReadInstruction1", "raningManual1", "raining1", "MyContacts1"};
     // The named-user lists of the demo folder give these to the administrator.
     const char* administrator[] = {"PrintRepCard1", "SystemAdmin1", "AlarmCodes1"};
     ASSERT_GE(demo::operators().size(), 4u);
@@ -168,6 +168,24 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         {"vehicles with their histories and consumables",
          count(QStringLiteral("select count(*) from vehicle where branch is not null")) >= 5 &&
              count(QStringLiteral("select count(*) from vehevent")) >= 1 && count(QStringLiteral("select count(*) from stock where StockCode like 've%'")) >= 1},
+        {"keys held, returned and checked today",
+         count(QStringLiteral("select count(*) from pkeys where userback is null")) >= 5 &&
+             count(QStringLiteral("select count(*) from pkeys where userback is not null")) >= 1 &&
+             count(QStringLiteral("select count(*) from pkeyinf where infdate >= curdate()")) >= 1},
+        {"procedures and instructions under their index, with forms and signed and unsigned reads",
+         count(QStringLiteral("select count(*) from ops o join generics g on g.GenGroupID = 39 and o.opname like concat(left(g.GenericDescriptionENG, "
+                              "locate(' ', g.GenericDescriptionENG) - 1), '.%')")) >= 3 &&
+             count(QStringLiteral("select count(*) from instruct")) >= 2 && count(QStringLiteral("select count(*) from opimage")) == 1 &&
+             count(QStringLiteral("select count(*) from opsread where hsign = 'Y'")) >= 1 &&
+             count(QStringLiteral("select count(*) from opsread where hsign = 'N'")) >= 1 &&
+             count(QStringLiteral("select count(*) from insread")) >= 1},
+        {"training manuals with their PDF, one to read",
+         count(QStringLiteral("select count(*) from trainme where imag1 like '%PDF-%'")) >= 3 &&
+             count(QStringLiteral("select count(*) from trainread")) >= 1},
+        {"contacts shared and private", count(QStringLiteral("select count(*) from contacts where canview = 'Y'")) >= 1 &&
+                                             count(QStringLiteral("select count(*) from contacts where canview = 'N'")) >= 1},
+        {"a trained user", count(QStringLiteral("select count(*) from users where traini = '10010010000'")) == 1},
+        {"the procedure index's editor", c.list(QStringLiteral("OpIndexEditors")).contains(QStringLiteral("Administrator"))},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     // The rows the help pages' walks name.

@@ -115,7 +115,7 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"Keys1", "TombSt"}) {
+    for (const char* name : {"CVRegister1", "TombSt"}) {
         EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
     }
@@ -214,7 +214,7 @@ TEST_F(ShellTest, StoredPdfDocumentsShowInTheViewer) {
     EXPECT_LT(viewer.bottom(), w->pdfPan->ClosePdf->y());
     w->pdfPan->ClosePdfClick();
     EXPECT_TRUE(w->pdfPan->isHidden());
-    EXPECT_TRUE(QFileInfo::exists(file.filePath()));   // the file stays
+    EXPECT_FALSE(QFileInfo::exists(file.filePath()));   // the temporary file goes with the viewer
 
     // Measuring openers show nothing for a file of 100 bytes or less, and say nothing.
     QTemporaryDir dir;

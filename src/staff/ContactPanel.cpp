@@ -1,0 +1,144 @@
+// The personal address book: one's own contacts and the branch's shared
+// ones, added and edited in the contact panel.
+#include "staff/ContactPanel.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shell/Shell.h"
+#include "staff/Common.h"
+#include "staff/Contacts.h"
+
+namespace staff {
+
+namespace C = contacts;
+
+namespace {
+constexpr int kContactKeyColumn = 8;
+}
+
+ContactPanel::ContactPanel(Shell& shell) : QFrame(shell.client), w(shell) {
+    ui::initPanel(this, "contact", 10, 10, 777, 477);
+    hide();
+    ui::title(this, "ContactTitle", QStringLiteral("My Contacts"), 12, 8);
+    sg99 = std::make_unique<ui::StringGrid>(this, "sg99", 9, 2);
+    sg99->setGeometry(8, 32, 761, 396);
+    const int widths[] = {130, 110, 90, 90, 110, 90, 90, 100};
+    for (int c = 0; c < 8; ++c) sg99->setColWidth(c, widths[c]);
+    sg99->hideColumn(kContactKeyColumn);
+    CheckBox491 = ui::check(this, "CheckBox491", QStringLiteral("Show all"), 12, 440, 90);
+    Status = statusLine(this, "ContactStatus", 110, 436, 400);
+    Button422 = ui::button(this, "Button422", QStringLiteral("Add"), 600, 440, 80);
+    Button421 = ui::button(this, "Button421", QStringLiteral("Close"), 694, 440, 75);
+
+    ContactEdit = ui::hiddenPanel(this, "ContactEdit", 170, 60, 440, 330);
+    ui::title(ContactEdit, "ContactEditTitle", QStringLiteral("Add Contact"), 12, 8);
+    const char* names[] = {"ContactComp", "ContactPers", "ContactTel1", "ContactTel2", "ContactAdd1", "ContactAdd2", "ContactAdd3"};
+    const char* captions[] = {"Company", "Person", "Telephone 1", "Telephone 2", "Address 1", "Address 2", "Address 3"};
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i] = ui::captionLeft(ContactEdit, QString::fromLatin1(captions[i]),
+                                    ui::edit(ContactEdit, names[i], 110, 40 + 28 * int(i), 310));
+    Shared = ui::check(ContactEdit, "ContactShared", QStringLiteral("Other people in my branch may view this."), 110, 238, 310);
+    EditStatus = statusLine(ContactEdit, "ContactEditStatus", 12, 260, 416);
+    Button424 = ui::button(ContactEdit, "Button424", QStringLiteral("Add"), 250, 294, 80);
+    Button423 = ui::button(ContactEdit, "Button423", QStringLiteral("Close"), 340, 294, 80);
+
+    sg99->onSelectCell([this](int c, int r) { sg99SelectCell(c, r); });
+    ui::onClick(CheckBox491, [this] { CheckBox491Click(); });
+    ui::onClick(Button422, [this] { Button422Click(); });
+    ui::onClick(Button421, [this] { Button421Click(); });
+    ui::onClick(Button424, [this] { Button424Click(); });
+    ui::onClick(Button423, [this] { Button423Click(); });
+}
+
+ContactPanel::~ContactPanel() = default;
+
+void ContactPanel::listContacts() {
+    ContactEdit->hide();
+    w.openPanel(this);
+    sg99->setHeadings({QStringLiteral("Company"), QStringLiteral("Person"), QStringLiteral("Tel 1"), QStringLiteral("Tel 2"), QStringLiteral("Address 1"),
+                       QStringLiteral("Address 2"), QStringLiteral("Address 3"), QStringLiteral("Why"), QStringLiteral("ID")});
+    const bool all = C::showsAll(w.session);
+    CheckBox491->setVisible(all);
+    if (!all) CheckBox491->setChecked(false);
+    rows_ = C::list(w.db(), w.session, CheckBox491->isChecked());
+    sg99->fill(rows_);
+}
+
+void ContactPanel::MyContacts1Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Status->clear();
+        listContacts();
+    });
+}
+
+void ContactPanel::CheckBox491Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { listContacts(); });
+}
+
+void ContactPanel::Button422Click() {
+    w.session.touch();
+    editing_ = 0;
+    for (QLineEdit* e : fields) e->clear();
+    Shared->setChecked(false);
+    Shared->setEnabled(true);
+    EditStatus->clear();
+    ContactEdit->show();
+    ContactEdit->raise();
+}
+
+void ContactPanel::sg99SelectCell(int, int row) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        // A contact with a person but no company opens too.
+        if (row < 1 || row > int(rows_.size())) return;
+        const QStringList& r = rows_[size_t(row - 1)];
+        const qlonglong id = r.value(kContactKeyColumn).toLongLong();
+        const std::optional<C::Fields> f = C::load(w.db(), w.session, id, CheckBox491->isChecked());
+        if (!f) {
+            say(Status, QStringLiteral("This contact is no longer on file or no longer shared with you."), false);
+            return;
+        }
+        editing_ = id;
+        for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText((*f)[i]);
+        // Sharing is set when a contact is added and kept after.
+        Shared->setEnabled(false);
+        EditStatus->clear();
+        ContactEdit->show();
+        ContactEdit->raise();
+    });
+}
+
+void ContactPanel::Button424Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        C::Fields f;
+        for (size_t i = 0; i < fields.size(); ++i) f[i] = fields[i]->text();
+        if (editing_ == 0) {
+            if (const QString why = C::addRefusal(f); !why.isEmpty()) {
+                say(EditStatus, why, false);
+                return;
+            }
+            C::add(w.db(), w.session, f, Shared->isChecked());
+        } else if (!C::update(w.db(), w.session, editing_, f, CheckBox491->isChecked())) {
+            say(EditStatus, QStringLiteral("This contact is no longer on file or no longer shared with you: nothing was stored."), false);
+            return;
+        }
+        ContactEdit->hide();
+        w.afterSave(QStringLiteral("The contact is stored, but the list was not read again"), [&] { listContacts(); });
+    });
+}
+
+void ContactPanel::Button423Click() {
+    w.session.touch();
+    ContactEdit->hide();
+}
+
+void ContactPanel::Button421Click() {
+    w.session.touch();
+    w.closePanel(this);
+}
+
+}  // namespace staff

@@ -1,0 +1,292 @@
+#include "staff/Docs.h"
+
+#include <QtCore/QDir>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shared/Files.h"
+#include "shared/Session.h"
+#include "staff/Rtf.h"
+
+namespace staff::docs {
+
+namespace {
+
+const QStringList kAdmin = {QStringLiteral("Head Office"), QStringLiteral("Workshop"), QStringLiteral("Pennard"), QStringLiteral("Finance")};
+const QStringList kFuneral = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Gorvik"), QStringLiteral("Davelo"),
+                              QStringLiteral("Fenmar")};
+
+QString padded(QString flags) {
+    while (flags.size() < 3) flags += QLatin1Char('0');
+    return flags;
+}
+
+QString table(Kind k) { return QString::fromLatin1(registerOf(k).table); }
+
+}  // namespace
+
+const Register& registerOf(Kind k) {
+    static const Register ops{"ops", "opsread", "opsec", "OP Opened", "OP viewed : ", "OP Edit Started : ", "OP Updates Saved : ",
+                              "OP created : ", "OP deleted : ", "OP Closed : "};
+    static const Register instruct{"instruct", "insread", "insec", "Instruct Opened", "instruct viewed : ", "instruct Edit Started : ",
+                                   "instruct Updates Saved : ", "instruct created : ", "instruct deleted : ", "Instruct Closed : "};
+    static const Register training{"trainme", "trainread", nullptr, "Training Opened", "Training viewed : ", "Training Edit Started : ",
+                                   nullptr, "Training created : ", "Training deleted : ", "Training Closed : "};
+    switch (k) {
+    case Kind::Procedures: return ops;
+    case Kind::Instructions: return instruct;
+    case Kind::Training: break;
+    }
+    return training;
+}
+
+bool visible(const Listed& d, const Reader& r) {
+    const QString flags = padded(r.flags), secure = padded(d.secure);
+    for (const QString& choice : {d.branch, d.branch1, d.branch2}) {
+        if (choice == QLatin1String("All")) return true;
+        if (choice == QLatin1String("Admin") && kAdmin.contains(r.branch)) return true;
+        if (choice == QLatin1String("Funeral") && kFuneral.contains(r.branch)) return true;
+        if (!choice.isEmpty() && choice == r.branch) return true;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (flags.at(i) == QLatin1Char('1') && secure.at(i) == QLatin1Char('1')) return true;
+    return r.seesAll;
+}
+
+QString entryNumber(const QString& entry) {
+    if (entry.isEmpty()) return {};
+    QString n = entry.left(1);
+    if (entry.size() > 1 && entry.at(1) != QLatin1Char(' ') && entry.at(1) != QLatin1Char('.')) n += entry.at(1);
+    return n;
+}
+
+QStringList listEntry(db::Connection& c, Kind k, const QString& entry, const Session& s) {
+    const Register& reg = registerOf(k);
+    const QString sql = QStringLiteral("select opname, secure, branch, branch1, branch2, "
+                                       "(select %1 from users where Name = ? order by tranid limit 1) as flags "
+                                       "from %2 where opname like ? order by opname")
+                            .arg(QLatin1String(reg.userFlags), table(k));
+    QStringList out;
+    for (const db::Row& r : c.query(sql, {s.UserName, db::likeEscape(entryNumber(entry)) + QStringLiteral(".%")})) {
+        const Listed d{r.str(u"opname"), r.str(u"secure"), r.str(u"branch"), r.str(u"branch1"), r.str(u"branch2")};
+        if (visible(d, {s.UserBranch, r.str(u"flags"), s.granted(rights::SeesAll.index)})) out << d.name;
+    }
+    return out;
+}
+
+std::vector<QStringList> manuals(db::Connection& c, const QString& branch) {
+    const QString group = QStringList{QStringLiteral("Finance"), QStringLiteral("Head Office"), QStringLiteral("Workshop")}.contains(branch)
+                              ? QStringLiteral("Admin")
+                              : QStringLiteral("Funeral");
+    std::vector<QStringList> out;
+    for (const db::Row& r : c.query(QStringLiteral("select opname, opdesc from trainme where opname <> '' and "
+                                                   "(branch in (?, ?, ?) or branch1 in (?, ?, ?) or branch2 in (?, ?, ?)) order by opname"),
+                                    {QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch, QStringLiteral("All"), group,
+                                     branch}))
+        out.push_back({r.str(u"opname"), r.str(u"opdesc")});
+    return out;
+}
+
+std::optional<Document> byName(db::Connection& c, Kind k, const QString& name) {
+    const db::Result r = c.query(QStringLiteral("select tranid, opname, opdesc, optext from %1 where opname = ? order by tranid limit 1").arg(table(k)),
+                                 {name});
+    if (r.empty()) return std::nullopt;
+    const db::Row& d = r.first();
+    return Document{d.toInt(u"tranid"), d.str(u"opname"), d.str(u"opdesc"), rtf::toLines(d.str(u"optext"))};
+}
+
+std::optional<Styled> markup(const QString& line) {
+    if (line.startsWith(QLatin1String("/.b")) && line.size() >= 4) {
+        Styled s{line.mid(4), true, false};
+        if (s.text.startsWith(QLatin1String("/.")) && s.text.size() >= 4) {
+            s.underline = s.text.at(2) == QLatin1Char('u');
+            s.text = s.text.mid(4);
+        }
+        return s;
+    }
+    if (line.size() >= 3 && line.startsWith(QLatin1String("/.")) && line.at(2) != QLatin1Char('b')) return std::nullopt;
+    return Styled{line};
+}
+
+std::vector<Found> search(db::Connection& c, Kind k, const QString& text) {
+    std::vector<Found> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, opname, opdesc, optext from %1 order by tranid").arg(table(k)))) {
+        QString where;
+        if (r.str(u"opname").contains(text)) where = QStringLiteral("In Name");
+        else if (r.str(u"opdesc").contains(text)) where = QStringLiteral("In Desc");
+        else {
+            for (const QString& l : rtf::toLines(r.str(u"optext")))
+                if (l.contains(text)) {
+                    where = QStringLiteral("In Text");
+                    break;
+                }
+        }
+        if (!where.isEmpty()) out.push_back({r.toInt(u"tranid"), r.str(u"opname"), where});
+    }
+    return out;
+}
+
+QString createRefusal(Kind k, const NewDocument& d) {
+    if (d.name.size() < 6) return QStringLiteral("The name needs six characters or more.");
+    if (k != Kind::Training && !d.name.at(0).isDigit())
+        return QStringLiteral("The name must begin with the number of its index entry (a digit), as 6.1 Cooling.");
+    if (d.description.size() < 6) return QStringLiteral("The description needs six characters or more.");
+    if (d.branch.isEmpty()) return QStringLiteral("Pick who may see it under Security (the first choice).");
+    return {};
+}
+
+void create(db::Connection& c, Kind k, const NewDocument& d) {
+    c.exec(QStringLiteral("insert into %1 (opname, opdesc, branch, branch1, branch2) values (?, ?, ?, ?, ?)").arg(table(k)),
+           {d.name, d.description, d.branch, d.branch1, d.branch2});
+}
+
+bool update(db::Connection& c, Kind k, qlonglong tranid, const QStringList& lines) {
+    if (c.query(QStringLiteral("select tranid from %1 where tranid = ?").arg(table(k)), {tranid}).empty()) return false;
+    c.exec(QStringLiteral("update %1 set optext = ? where tranid = ?").arg(table(k)), {rtf::fromLines(lines), tranid});
+    return true;
+}
+
+bool erase(db::Connection& c, Kind k, qlonglong tranid) {
+    return c.exec(QStringLiteral("delete from %1 where tranid = ?").arg(table(k)), {tranid}) > 0;
+}
+
+QStringList names(db::Connection& c, Kind k) {
+    QStringList out;
+    for (const db::Row& r : c.query(QStringLiteral("select opname from %1 order by opname").arg(table(k)))) out << r.str(u"opname");
+    return out;
+}
+
+QStringList procedureIndex(db::Connection& c) {
+    QStringList out;
+    for (const db::Row& r : c.query(QStringLiteral("select GenericDescriptionENG as t from generics where GenGroupID = 39 order by GenericDescriptionENG")))
+        out << r.str(u"t");
+    return out;
+}
+
+const QStringList& instructionIndex() {
+    static const QStringList list = {
+        QStringLiteral("6 Cooling Facilities (Dials)"),
+        QStringLiteral("7 Completion of Documents for Submission:  Corrections"),
+        QStringLiteral("8 Confirmation to Insurance Co. relating to Cadavers"),
+        QStringLiteral("9 Company Banking"),
+        QStringLiteral("10 Branch Level Quotations"),
+        QStringLiteral("11 Funeral Checklists"),
+        QStringLiteral("12 Leave Accrual (Amend to 3.6)"),
+        QStringLiteral("13 Marrent NFDA Membership Cards"),
+        QStringLiteral("14 Change in Co. vehicle travelling Speeds"),
+        QStringLiteral("15 Preventative Maint & Cleanliness Insp (Vehicles)"),
+        QStringLiteral("16 Travelling Speed on Gravel Roads & Tyre Deteriations"),
+        QStringLiteral("17 NFDA Removal Fees for Members & Non Members"),
+        QStringLiteral("18 Submission / Approval / Receivement of F/C/L"),
+        QStringLiteral("19 Loading of F/C/L s on Intranet System"),
+        QStringLiteral("20 Vehicle Inspections (Push Dents)"),
+    };
+    return list;
+}
+
+void addIndexEntry(db::Connection& c, int group, const QString& text) {
+    c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (?, 1, ?)"), {group, text});
+}
+
+int renameIndexEntry(db::Connection& c, const QString& from, const QString& to) {
+    return int(c.exec(QStringLiteral("update generics set GenericDescriptionENG = ? where GenGroupID = 39 and GenericDescriptionENG = ?"), {to, from}));
+}
+
+int deleteIndexEntry(db::Connection& c, const QString& text) {
+    return int(c.exec(QStringLiteral("delete from generics where GenGroupID = 39 and GenericDescriptionENG = ?"), {text}));
+}
+
+std::optional<QByteArray> forms(db::Connection& c, const QString& procedure) {
+    const db::Result r = c.query(QStringLiteral("select image1 from opimage where opname = ? and image1 is not null"), {procedure});
+    if (r.empty()) return std::nullopt;
+    return r.first().bytes(u"image1");
+}
+
+void storeForms(db::Connection& c, const Session& s, const QString& procedure, const QByteArray& pdf) {
+    c.exec(QStringLiteral("insert into opimage (opname, `user`, imagedate, image1) values (?, ?, current_timestamp, ?) "
+                          "on duplicate key update image1 = values(image1)"),
+           {procedure, s.UserName, pdf});
+}
+
+bool storeManual(db::Connection& c, const QString& name, const QByteArray& pdf) {
+    return c.exec(QStringLiteral("update trainme set imag1 = ? where tranid = (select t.tranid from "
+                                 "(select tranid from trainme where opname = ? order by tranid limit 1) t)"),
+                  {pdf, name}) > 0 ||
+           !c.query(QStringLiteral("select tranid from trainme where opname = ? limit 1"), {name}).empty();
+}
+
+std::optional<QByteArray> manual(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select imag1 from trainme where tranid = ?"), {tranid});
+    if (r.empty()) return std::nullopt;
+    return r.first().bytes(u"imag1");
+}
+
+}  // namespace staff::docs
+
+namespace staff::readlog {
+
+using docs::Kind;
+using docs::registerOf;
+
+std::vector<QStringList> employees(db::Connection& c) {
+    std::vector<QStringList> out;
+    for (const db::Row& r : c.query(QStringLiteral("select Name, Branch from users where %1 order by Name").arg(QLatin1String(kActive))))
+        out.push_back({r.str(u"Name"), r.str(u"Branch")});
+    return out;
+}
+
+std::vector<Entry> entries(db::Connection& c, Kind k, const QString& employee) {
+    std::vector<Entry> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, `date`, description, signdate from %1 where name = ? order by tranid")
+                                        .arg(QLatin1String(registerOf(k).log)),
+                                    {employee}))
+        out.push_back({r.toInt(u"tranid"), r.dateTime(u"date"), r.str(u"description"), r.date(u"signdate")});
+    return out;
+}
+
+void assign(db::Connection& c, Kind k, const QString& employee, const QString& document) {
+    c.exec(QStringLiteral("insert into %1 (name, `date`, description, hsign, signdate) values (?, current_timestamp, ?, 'N', ?)")
+               .arg(QLatin1String(registerOf(k).log)),
+           {employee, document, kUnsigned});
+}
+
+bool sign(db::Connection& c, Kind k, qlonglong tranid, const QDate& today) {
+    return c.exec(QStringLiteral("update %1 set hsign = 'Y', signdate = ? where tranid = ?").arg(QLatin1String(registerOf(k).log)),
+                  {today, tranid}) > 0;
+}
+
+bool unsign(db::Connection& c, Kind k, qlonglong tranid) {
+    return c.exec(QStringLiteral("update %1 set hsign = 'N', signdate = ? where tranid = ?").arg(QLatin1String(registerOf(k).log)),
+                  {kUnsigned, tranid}) > 0;
+}
+
+std::vector<AuditLine> auditRows(db::Connection& c, Kind k, const QDate& from, const QDate& to, const QString& user) {
+    const docs::Register& reg = registerOf(k);
+    const Span span = days(from, to);
+    db::Params p{span.from, span.to};
+    QStringList likes;
+    for (const char* t : {reg.opened, reg.viewed, reg.editStarted, reg.updated, reg.created, reg.deleted, reg.closed}) {
+        if (!t) continue;
+        likes << QStringLiteral("Description like ?");
+        p << db::likeEscape(QString::fromLatin1(t)) + QLatin1Char('%');
+    }
+    QString sql = QStringLiteral("select `Date`, `User`, Description from accesslog force index (accesslog_date) "
+                                 "where `Date` >= ? and `Date` < ? and (%1)")
+                      .arg(likes.join(QStringLiteral(" or ")));
+    if (!user.isEmpty() && user != QLatin1String("All")) {
+        sql += QStringLiteral(" and `User` = ?");
+        p << user;
+    }
+    sql += QStringLiteral(" order by `Date`, tranid");
+    std::vector<AuditLine> out;
+    for (const db::Row& r : c.query(sql, p)) out.push_back({r.dateTime(u"Date"), r.str(u"User"), r.str(u"Description")});
+    return out;
+}
+
+QString writeAuditFile(const std::vector<AuditLine>& rows, const QTime& now) {
+    QStringList lines{QStringLiteral("User, Date, Description")};
+    for (const AuditLine& a : rows) lines << files::csvLine({a.user, shortDateTime(a.date), a.description});
+    return files::writeReport(QStringLiteral("op_rep%1_%2_%3").arg(now.hour()).arg(now.minute()).arg(now.second()), QStringLiteral(".csv"), lines);
+}
+
+}  // namespace staff::readlog

@@ -1,0 +1,35 @@
+#pragma once
+// The staff training flags without widgets: eleven "0"/"1" characters in
+// users.traini, flag 0 first; a short value reads "0" where it ends.
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
+#include <vector>
+
+namespace db { class Connection; }
+
+namespace staff::training {
+
+inline constexpr int kFlags = 11;
+using Flags = std::array<bool, kFlags>;
+
+Flags parse(const QString& traini);
+QString text(const Flags& f);   // always eleven characters
+// The grid texts of flags 0 to 3 (empty where unset); flag 3 reads
+// "Funerals" once updated, "Funeral" as listed.
+QStringList shown(const Flags& f, bool updated);
+
+// The active users by branch and name: name, branch, the four flag texts,
+// and the account's key (a hidden column).
+std::vector<QStringList> users(db::Connection& c);
+struct Account {
+    qlonglong tranid = 0;
+    QString name, branch;
+    Flags flags{};
+};
+// The account of that key; tranid 0 when it is gone.
+Account account(db::Connection& c, qlonglong tranid);
+// Stores the flags on that account alone; false when it is gone.
+bool store(db::Connection& c, qlonglong tranid, const Flags& f);
+
+}  // namespace staff::training

@@ -1,0 +1,189 @@
+-- Staff administration: keys, procedures and instructions with their
+-- read-and-sign logs, training manuals, CVs, contracts, contacts, complaints.
+
+-- A key handed to a holder; open while userback is NULL. One open issue per
+-- holder and key number: the unique key holds it whatever two workstations do.
+CREATE TABLE IF NOT EXISTS pkeys (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  daterec DATETIME NULL,
+  userrec VARCHAR(100) NULL,
+  keyrec VARCHAR(60) NULL,
+  keydesc TEXT NULL,
+  keybranch VARCHAR(60) NULL,
+  dateback DATETIME NULL,
+  userback VARCHAR(100) NULL,
+  isopen TINYINT GENERATED ALWAYS AS (IF(userback IS NULL, 1, NULL)) STORED,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY pkeys_open (`user`, keyrec, isopen),
+  KEY pkeys_holder (`user`, isopen),
+  KEY pkeys_key (keyrec, isopen),
+  KEY pkeys_daterec (daterec),
+  KEY pkeys_dateback (dateback)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One row per key checked in the daily inventory.
+CREATE TABLE IF NOT EXISTS pkeyinf (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  infdate DATETIME NULL,
+  keyhold VARCHAR(100) NULL,
+  holdbranch VARCHAR(60) NULL,
+  key1 VARCHAR(60) NULL,
+  key1desc TEXT NULL,
+  keycond1 VARCHAR(60) NULL,
+  irnr VARCHAR(60) NULL,
+  key2 VARCHAR(60) NULL,
+  key3 VARCHAR(60) NULL,
+  key4 VARCHAR(60) NULL,
+  key5 VARCHAR(60) NULL,
+  key6 VARCHAR(60) NULL,
+  key7 VARCHAR(60) NULL,
+  key8 VARCHAR(60) NULL,
+  key9 VARCHAR(60) NULL,
+  key10 VARCHAR(60) NULL,
+  PRIMARY KEY (tranid),
+  KEY pkeyinf_holder (keyhold, key1, infdate),
+  KEY pkeyinf_date (infdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Stores a holder's checked keys (p_lines: a JSON array of {"key", "cond", "ir"})
+-- with the holder's branch and each key's catalogue description, the save
+-- key, and commits. The answer: the rows stored.
+CREATE PROCEDURE key_inventory(IN p_key CHAR(32), IN p_user VARCHAR(100), IN p_holder VARCHAR(100), IN p_lines LONGTEXT)
+BEGIN
+  DECLARE i INT DEFAULT 0;
+  DECLARE n INT DEFAULT COALESCE(JSON_LENGTH(p_lines), 0);
+  DECLARE v_now DATETIME;
+  DECLARE v_branch VARCHAR(60);
+  DECLARE v_key VARCHAR(60);
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  SET v_now = NOW();
+  SET v_branch = (SELECT Branch FROM users WHERE Name = p_holder ORDER BY tranid LIMIT 1);
+  WHILE i < n DO
+    SET v_key = JSON_UNQUOTE(JSON_EXTRACT(p_lines, CONCAT('$[', i, '].key')));
+    INSERT INTO pkeyinf (`user`, infdate, keyhold, holdbranch, key1, key1desc, keycond1, irnr)
+      VALUES (p_user, v_now, p_holder, v_branch, v_key,
+        (SELECT GenericDescriptionENG FROM generics WHERE GenGroupID = 40 AND GenericDescriptionAFR = v_key ORDER BY tranid LIMIT 1),
+        JSON_UNQUOTE(JSON_EXTRACT(p_lines, CONCAT('$[', i, '].cond'))),
+        JSON_UNQUOTE(JSON_EXTRACT(p_lines, CONCAT('$[', i, '].ir'))));
+    SET i = i + 1;
+  END WHILE;
+  INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, v_now, n);
+  COMMIT;
+  SELECT n AS stored;
+END;
+
+-- Operating procedures and instructions: the same columns.
+CREATE TABLE IF NOT EXISTS ops (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  opname VARCHAR(255) NULL,
+  opdesc TEXT NULL,
+  branch VARCHAR(60) NULL,
+  branch1 VARCHAR(60) NULL,
+  branch2 VARCHAR(60) NULL,
+  secure VARCHAR(10) NULL,
+  optext MEDIUMTEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY ops_name (opname)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS instruct (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  opname VARCHAR(255) NULL,
+  opdesc TEXT NULL,
+  branch VARCHAR(60) NULL,
+  branch1 VARCHAR(60) NULL,
+  branch2 VARCHAR(60) NULL,
+  secure VARCHAR(10) NULL,
+  optext MEDIUMTEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY instruct_name (opname)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The forms of a procedure, one row per procedure name.
+CREATE TABLE IF NOT EXISTS opimage (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  opname VARCHAR(255) NULL,
+  `user` VARCHAR(100) NULL,
+  imagedate DATETIME NULL,
+  image1 LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY opimage_name (opname)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Read-and-sign logs of procedures, instructions and training manuals.
+CREATE TABLE IF NOT EXISTS opsread (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  name VARCHAR(100) NULL,
+  `date` DATETIME NULL,
+  description VARCHAR(255) NULL,
+  hsign VARCHAR(2) NULL,
+  signdate DATE NULL,
+  PRIMARY KEY (tranid),
+  KEY opsread_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+CREATE TABLE IF NOT EXISTS insread (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  name VARCHAR(100) NULL,
+  `date` DATETIME NULL,
+  description VARCHAR(255) NULL,
+  hsign VARCHAR(2) NULL,
+  signdate DATE NULL,
+  PRIMARY KEY (tranid),
+  KEY insread_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Training manuals: a procedure's columns with the manual's PDF.
+CREATE TABLE IF NOT EXISTS trainme (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  opname VARCHAR(255) NULL,
+  opdesc TEXT NULL,
+  branch VARCHAR(60) NULL,
+  branch1 VARCHAR(60) NULL,
+  branch2 VARCHAR(60) NULL,
+  optext MEDIUMTEXT NULL,
+  imag1 LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  KEY trainme_name (opname),
+  KEY trainme_branch (branch),
+  KEY trainme_branch1 (branch1),
+  KEY trainme_branch2 (branch2)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The training manuals' read-and-sign log, in a table of its own.
+CREATE TABLE IF NOT EXISTS trainread (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  name VARCHAR(100) NULL,
+  `date` DATETIME NULL,
+  description VARCHAR(255) NULL,
+  hsign VARCHAR(2) NULL,
+  signdate DATE NULL,
+  PRIMARY KEY (tranid),
+  KEY trainread_name (name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Personal contacts: the owner's own, shared with the owner's branch when
+-- canview is "Y".
+CREATE TABLE IF NOT EXISTS contacts (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  comp TEXT NULL,
+  pers TEXT NULL,
+  telland TEXT NULL,
+  telcell TEXT NULL,
+  add1 TEXT NULL,
+  add2 TEXT NULL,
+  add3 TEXT NULL,
+  username VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  canview VARCHAR(2) NULL,
+  PRIMARY KEY (tranid),
+  KEY contacts_owner (username),
+  KEY contacts_branch (branch, canview)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
