@@ -29,13 +29,10 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {
                           "complainnew", "complaint", "contracts",
                           "Instruct", "maillist", "opPanel",
-                          "smsexport",
-                          "TombPan"})
+                          "smsexport"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("Panel132", {K, K, 1336, 621}, {K, K, 980, 617}),
-        both("StoneDet", {2, 32, 980, 616}),
-        both("CloseStone", {900, 600}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),
         each("CheckBox318", {920}, {620}),

@@ -22,7 +22,9 @@ void install(Shell& w) {
     for (const char* entry : {"TombSt", "BitBtn5"}) w.wire(QString::fromLatin1(entry), [&w] { w.get<TombPan>()->TombStClick(); });
     // Any one of the six tombstone rights opens the panel.
     w.gateRows.push_back({gates::Step::B, {"TombSt", "BitBtn5"}, gates::anyGranted({27, 28, 29, 30, 31, 32}), gates::Effect::EnabledIff});
-    w.layoutRows.fullPanels.push_back({QStringLiteral("TombPan"), true});
+    w.layoutRows.fullPanels.push_back({QStringLiteral("TombPan"), false});
+    w.layoutRows.places.push_back(layout::both("StoneDet", {2, 32, 980, 616}));
+    w.layoutRows.places.push_back(layout::both("CloseStone", {900, 600}));
 }
 
 }  // namespace tombstones

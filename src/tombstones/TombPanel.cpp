@@ -71,7 +71,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
 
     StoneGrid = std::make_unique<ui::StringGrid>(this, "StoneGrid", 7, 2);
     StoneGrid->setGeometry(10, 40, 430, 436);
-    const int widths[] = {45, 110, 75, 50, 75, 70, 55};
+    const int widths[] = {45, 105, 75, 55, 75, 70, 55};
     for (int c = 0; c < 7; ++c) StoneGrid->setColWidth(c, widths[c]);
 
     const std::pair<QRadioButton**, std::pair<const char*, const char*>> radios[] = {
@@ -90,11 +90,11 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
         radios_.push_back(r);
         ++i;
     }
-    StockGrid = std::make_unique<ui::StringGrid>(this, "StockGrid", 5, 2);
-    StockGrid->setGeometry(450, 156, 333, 320);
+    StoneStock = std::make_unique<ui::StringGrid>(this, "StoneStock", 5, 2);
+    StoneStock->setGeometry(450, 156, 333, 320);
     const int sw[] = {50, 55, 65, 55, 150};
-    for (int c = 0; c < 5; ++c) StockGrid->setColWidth(c, sw[c]);
-    StockGrid->setHeadings({QStringLiteral("Stone"), QStringLiteral("In Stock"), QStringLiteral("To be done"), QStringLiteral("Balance"),
+    for (int c = 0; c < 5; ++c) StoneStock->setColWidth(c, sw[c]);
+    StoneStock->setHeadings({QStringLiteral("Stone"), QStringLiteral("In Stock"), QStringLiteral("To be done"), QStringLiteral("Balance"),
                             QStringLiteral("Description")});
     // Several stones short fill two lines.
     StockWarn = ui::make<QLabel>(this, "StockWarn");
@@ -106,6 +106,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     StonePages = ui::make<QTabWidget>(this, "StonePages");
     StonePages->setGeometry(0, 0, 793, 513);
     StonePages->setProperty("hvxCovers", true);
+    StonePages->setProperty("hvxOverlay", true);
     StonePages->setAutoFillBackground(true);
     StonePages->hide();
     StoneDet = ui::page(StonePages, "StoneDet", QStringLiteral("TombStone Details"));
@@ -176,8 +177,8 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     StoneAuth = ui::edit(d, "StoneAuth", x(3), y(5) + 8, 100);
     StoneStockMsg = ui::label(d, "StoneStockMsg", QString(), 10, y(11));
     ui::setRed(StoneStockMsg, true);
-    CheckBox403 = ui::check(d, "CheckBox403", QStringLiteral("Graveyard might have special requirements"), x(2), y(9) + 2, 290);
-    CheckBox404 = ui::check(d, "CheckBox404", QStringLiteral("I have informed the client."), x(2), y(10) + 2, 290);
+    YardSpecial = ui::check(d, "YardSpecial", QStringLiteral("Graveyard might have special requirements"), x(2), y(9) + 2, 290);
+    YardInformed = ui::check(d, "YardInformed", QStringLiteral("I have informed the client."), x(2), y(10) + 2, 290);
     StoneSaid = ui::make<QLabel>(d, "StoneSaid");
     StoneSaid->setGeometry(10, y(11) + 18, 580, 30);
     StoneSaid->setWordWrap(true);
@@ -342,7 +343,7 @@ void TombPan::headOfficeExtras() {
     const Session& s = w.session;
     const bool grid = s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Workshop");
     const bool warn = s.headOfficeLike() && !s.tombchst;
-    StockGrid->setVisible(grid);
+    StoneStock->setVisible(grid);
     auto* stock = w.get<StockApi>();
     if (!stock) return;
     const T::StockFigures f = T::stockFigures(w.db(), *stock, warn, grid);
@@ -350,7 +351,7 @@ void TombPan::headOfficeExtras() {
         if (!f.warning.isEmpty()) StockWarn->setText(f.warning);
         w.session.tombchst = true;
     }
-    if (grid) StockGrid->fill(f.grid);
+    if (grid) StoneStock->fill(f.grid);
 }
 
 void TombPan::ShowStoneGrid(const std::vector<QStringList>& rows) { StoneGrid->fill(rows); }
@@ -476,7 +477,7 @@ void TombPan::NewStoneClick() {
         for (QDateEdit* e : {DateDeath, DateFun, DateRec, ErectDate, Unveil, dt74, StoneDate1, StoneDate2, LaybDate1}) setDate(e, today);
         setDate(LaybDate2, today.addMonths(6));
         CheckBox402->setChecked(false);
-        for (QCheckBox* c : {CheckBox403, CheckBox404}) {
+        for (QCheckBox* c : {YardSpecial, YardInformed}) {
             c->setChecked(false);
             c->hide();
         }
@@ -502,7 +503,7 @@ void TombPan::StoneGridSelectCell(int, int row) {
         s.touch();
         LateFee->clear();
         StoneStockMsg->clear();
-        for (QCheckBox* c : {CheckBox403, CheckBox404}) c->hide();
+        for (QCheckBox* c : {YardSpecial, YardInformed}) c->hide();
         if (row < 1 || row >= StoneGrid->rowCount()) return;
         const qlonglong key = StoneGrid->cell(0, row).toLongLong();
         if (key <= 0) return;
@@ -563,8 +564,8 @@ void TombPan::showValues(const db::Row& r) {
     StCut->setText(r.str(u"StoneCut"));
     StErect->setText(r.str(u"StoneErect"));
     const QString osize = r.str(u"osize");
-    CheckBox403->setChecked(osize.size() > 0 && osize.at(0) != QLatin1Char('0'));
-    CheckBox404->setChecked(osize.size() > 1 && osize.at(1) != QLatin1Char('0'));
+    YardSpecial->setChecked(osize.size() > 0 && osize.at(0) != QLatin1Char('0'));
+    YardInformed->setChecked(osize.size() > 1 && osize.at(1) != QLatin1Char('0'));
     if (r.str(u"stnostauth").size() > 5) showNoStock(true);
     {
         const QSignalBlocker b(CheckBox402);
@@ -586,8 +587,8 @@ T::Values TombPan::values() const {
         else if (auto* c = qobject_cast<QComboBox*>(widget)) v.insert(col, c->currentText());
         else if (auto* m = qobject_cast<QPlainTextEdit*>(widget)) v.insert(col, m->toPlainText());
     }
-    v.insert(QStringLiteral("osize"), QString(CheckBox403->isChecked() ? QLatin1Char('1') : QLatin1Char('0')) +
-                                          (CheckBox404->isChecked() ? QLatin1Char('1') : QLatin1Char('0')));
+    v.insert(QStringLiteral("osize"), QString(YardSpecial->isChecked() ? QLatin1Char('1') : QLatin1Char('0')) +
+                                          (YardInformed->isChecked() ? QLatin1Char('1') : QLatin1Char('0')));
     v.insert(QStringLiteral("layb"), CheckBox402->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
     return v;
 }
@@ -635,8 +636,8 @@ void TombPan::combobox134Exit() { itemPrice(combobox134, Edit525); }
 
 void TombPan::combobox114Change() {
     const bool municipal = combobox114->currentText() == QLatin1String("Municipal");
-    CheckBox403->setVisible(municipal);
-    CheckBox404->setVisible(municipal);
+    YardSpecial->setVisible(municipal);
+    YardInformed->setVisible(municipal);
 }
 
 void TombPan::StoneDestChange() {
@@ -784,7 +785,7 @@ void TombPan::Button8Click() {
         if (Purchaser->text().size() <= 5) refusal = QStringLiteral("The purchaser's name needs more than five characters.");
         else if (PurTelC->text().size() <= 9) refusal = QStringLiteral("The purchaser's cell phone needs more than nine characters.");
         else if (combobox114->currentText().size() <= 5) refusal = QStringLiteral("Choose the graveyard type.");
-        else if (combobox114->currentText() == QLatin1String("Municipal") && !(CheckBox403->isChecked() && CheckBox404->isChecked()))
+        else if (combobox114->currentText() == QLatin1String("Municipal") && !(YardSpecial->isChecked() && YardInformed->isChecked()))
             refusal = QStringLiteral("A municipal graveyard needs both boxes ticked: special requirements and the client informed.");
         if (!refusal.isEmpty()) {
             StoneSaid->setText(refusal);

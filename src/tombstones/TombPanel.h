@@ -28,7 +28,7 @@ public:
     ~TombPan() override;
 
     // The list side.
-    std::unique_ptr<ui::StringGrid> StoneGrid, StockGrid;
+    std::unique_ptr<ui::StringGrid> StoneGrid, StoneStock;
     QRadioButton *WaitAuth, *WaitCut, *WaitClaim, *RadioButton3, *RadioButton15, *WaitErect, *WaitCollect, *StDone, *RadioButton16,
         *RadioButton17;
     QComboBox* ComboBox147;
@@ -40,7 +40,7 @@ public:
     QWidget *StoneDet, *Panel127, *MoreWords;
     QLineEdit *Deceased, *DecId, *BranchClaim, *TRNr, *BranchRef, *StoneNr, *Edit494, *OrderNr, *JobNr, *Edit501;
     QComboBox *StoneBranch, *StoneDest, *combobox114, *GraveClean, *GraveCover;
-    QCheckBox *CheckBox403, *CheckBox404;
+    QCheckBox *YardSpecial, *YardInformed;
     QDateEdit *DateDeath, *DateFun, *DateRec, *dt74, *Unveil, *ErectDate;
     QLabel *ColLabel, *ErectLabel;
     QLineEdit *ErectAddr, *ArrangeName, *ArrangeTel, *StoneInv, *StoneAmount, *StoneBal, *Purchaser, *PurTelW, *PurTelH, *PurTelC;

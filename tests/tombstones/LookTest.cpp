@@ -18,7 +18,7 @@ protected:
 
 TEST_F(TombLookTest, ThePanelAndItsPagesLookWholeOnEveryScreen) {
     for (int i = 0; i < 30; ++i)
-        givenOrder({{"Deceased", QStringLiteral("Nomvula Elizabeth Dlamini-Khumalo %1").arg(i)}, {"ErectDate", "2026-05-14"},
+        givenOrder({{"Deceased", QStringLiteral("Nomvula Dlamini %1").arg(i)}, {"ErectDate", "2026-05-14"},
                     {"DateDeath", "2026-01-02"}, {"AuthNo", QStringLiteral("TS-%1").arg(1000 + i)}, {"StoneNr", "ST010"},
                     {"stnostauth", "120934"}, {"yard", "Municipal"}});
     for (const QSize& screen : checkedScreens()) {

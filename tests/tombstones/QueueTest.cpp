@@ -114,14 +114,14 @@ TEST_F(QueueTest, StockWarningAndGridFigures) {
     TombPan& t = open(QStringLiteral("Head Office"));
     EXPECT_EQ(t.StockWarn->text(), QStringLiteral("Stock Warning :  ST003 : Needed 3 , On Hand 2 ST010 : Needed 2 , On Hand 1"));
     EXPECT_TRUE(win->session.tombchst);
-    EXPECT_TRUE(t.StockGrid->widget()->isVisibleTo(&t));
+    EXPECT_TRUE(t.StoneStock->widget()->isVisibleTo(&t));
     const std::vector<QStringList> grid = {
         {"BA003", "5", "0", "5", "Base 900 mm"},       {"CU001", "7", "0", "7", "Curbing granite 2 m"},
         {"LE001", "3", "0", "3", "Ledger black"},      {"ST003", "2", "1", "1", "Granite headstone small"},
         {"ST010", "1", "2", "-1", "Granite headstone large"}, {"ST012", "0", "0", "0", "Marble book"}};
-    ASSERT_EQ(t.StockGrid->rowCount(), 7);
+    ASSERT_EQ(t.StoneStock->rowCount(), 7);
     for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 5; ++c) EXPECT_EQ(t.StockGrid->cell(c, r + 1), grid[r][c]) << r << "," << c;
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(t.StoneStock->cell(c, r + 1), grid[r][c]) << r << "," << c;
     // Worked out once per login.
     givenOrder({{"StoneNr", "ST012"}});
     t.TombStClick();
@@ -130,10 +130,10 @@ TEST_F(QueueTest, StockWarningAndGridFigures) {
     // Finance is warned but sees no grid; a branch neither.
     TombPan& f = open(QStringLiteral("Finance"));
     EXPECT_TRUE(f.StockWarn->text().contains(QStringLiteral("ST012 : Needed 1 , On Hand 0")));
-    EXPECT_FALSE(f.StockGrid->widget()->isVisibleTo(&f));
+    EXPECT_FALSE(f.StoneStock->widget()->isVisibleTo(&f));
     TombPan& b = open(QStringLiteral("Borelo"));
     EXPECT_EQ(b.StockWarn->text(), QString());
-    EXPECT_FALSE(b.StockGrid->widget()->isVisibleTo(&b));
+    EXPECT_FALSE(b.StoneStock->widget()->isVisibleTo(&b));
 }
 
 TEST_F(QueueTest, OpeningAnOrderShowsItsStockAndTheBranchLock) {
@@ -154,8 +154,8 @@ TEST_F(QueueTest, OpeningAnOrderShowsItsStockAndTheBranchLock) {
     t.StoneGridSelectCell(0, 1);
     EXPECT_EQ(t.StoneRow, none12);
     EXPECT_EQ(t.StoneStockMsg->text(), QStringLiteral("This stone is not in stock !"));
-    EXPECT_TRUE(t.CheckBox403->isChecked());
-    EXPECT_FALSE(t.CheckBox404->isChecked());
+    EXPECT_TRUE(t.YardSpecial->isChecked());
+    EXPECT_FALSE(t.YardInformed->isChecked());
     EXPECT_TRUE(t.StoneAuth->isVisibleTo(t.StoneDet));
     EXPECT_EQ(t.StoneAuth->text(), QStringLiteral("123456"));
     t.StoneGridSelectCell(0, 2);

@@ -65,7 +65,7 @@ TEST_F(SaveTest, SaveRefusesWithTheFieldNamed) {
         {"municipal", [](TombPan& t) {
              ui::choose(t.combobox114, QStringLiteral("Municipal"));
              t.combobox114Change();
-             t.CheckBox403->setChecked(true);
+             t.YardSpecial->setChecked(true);
          }, QStringLiteral("both boxes")},
         {"road access", [](TombPan& t) { t.RoadAcc->setText(QStringLiteral("x")); }, QStringLiteral("Road access to grave")},
         {"obstruction", [](TombPan& t) { t.Edit498->setText(QStringLiteral("0")); }, QStringLiteral("Obstruction Removal")},
@@ -94,8 +94,8 @@ TEST_F(SaveTest, SaveRefusesWithTheFieldNamed) {
     typeCashSale(t);
     ui::choose(t.combobox114, QStringLiteral("Municipal"));
     t.combobox114Change();
-    t.CheckBox403->setChecked(true);
-    t.CheckBox404->setChecked(true);
+    t.YardSpecial->setChecked(true);
+    t.YardInformed->setChecked(true);
     t.Button8Click();
     EXPECT_EQ(one(QStringLiteral("select osize from tombstone")), QStringLiteral("11"));
 }
