@@ -10,10 +10,13 @@ namespace tombstones {
 
 void seedDemoTombstones(db::Connection& c) {
     if (!c.query(QStringLiteral("select tranid from tombstone where Purchaser is not null limit 1")).empty()) return;
-    // An authorisation the manager issued for the marble book, which is out of stock.
-    if (c.query(QStringLiteral("select tranid from tombauth where authno = '120934'")).empty())
-        c.exec(QStringLiteral("insert into tombauth (authno, username, dateauth, authcomm, used) values "
-                              "('120934', 'Administrator', current_timestamp, 'Marble book ordered from the quarry', 'N')"));
+    // Authorisations the manager issued for the marble book, which is out of
+    // stock: the first is spent by a sale below, the second waits for a newcomer's.
+    for (const char* nr : {"120934", "305518"})
+        if (c.query(QStringLiteral("select tranid from tombauth where authno = ?"), {QString::fromLatin1(nr)}).empty())
+            c.exec(QStringLiteral("insert into tombauth (authno, username, dateauth, authcomm, used) values "
+                                  "(?, 'Administrator', current_timestamp, 'Marble book ordered from the quarry', 'N')"),
+                   {QString::fromLatin1(nr)});
     Session s;
     s.UserName = QStringLiteral("Borelo Cashier");
     s.UserBranch = QStringLiteral("Borelo");

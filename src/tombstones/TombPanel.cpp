@@ -446,6 +446,7 @@ void TombPan::clearPages() {
     for (QLineEdit* e : {StoneInv, StoneBal, StClaimed, StAuth, StCut, StErect}) e->clear();
     StoneStockMsg->clear();
     StoneSaid->clear();
+    for (QDateEdit* e : {ErectDate, dt74}) e->setStyleSheet(QString());
     ui::setColor(RoadLabel, "black");
     ui::setColor(ObsLabel, "black");
     ui::setColor(MessLen, "black");

@@ -165,6 +165,11 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         {"vehicles with their histories and consumables",
          count(QStringLiteral("select count(*) from vehicle where branch is not null")) >= 5 &&
              count(QStringLiteral("select count(*) from vehevent")) >= 1 && count(QStringLiteral("select count(*) from stock where StockCode like 've%'")) >= 1},
+        {"cash sales waiting for authorisation, one sold on a spent number, and a number to spend",
+         count(QStringLiteral("select count(*) from tombstone where AuthName = 'None' and Claimed <> 'None' and InvAmount = balance")) >= 4 &&
+             count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
+             count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
+             count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     for (const db::Row& h : db().query(QStringLiteral("select helpname, helptext from systemhelp")))
