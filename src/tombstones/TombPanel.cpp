@@ -140,7 +140,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     BranchRef = field(d, "BranchRef", QStringLiteral("Branch Ref"), 0, 4);
     StoneNr = field(d, "StoneNr", QStringLiteral("Stone Nr"), 0, 5);
     Edit494 = field(d, "Edit494", QStringLiteral("Stone Cost"), 0, 6);
-    DeathDate = date(d, "DeathDate", QStringLiteral("Date of Death"), 0, 7);
+    TombDeath = date(d, "TombDeath", QStringLiteral("Date of Death"), 0, 7);
     StoneBranch = list(d, "StoneBranch", QStringLiteral("Branch"), 0, 8, {});
     OrderNr = field(d, "OrderNr", QStringLiteral("Order Nr"), 0, 9);
     JobNr = field(d, "JobNr", QStringLiteral("Job Nr"), 0, 10);
@@ -231,7 +231,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     WordLedg = words("WordLedg", QStringLiteral("Wording on ledger"), 2);
 
     binds_ = {{Deceased, "Deceased"},       {DecId, "decid"},          {BranchClaim, "BranchClaim"},  {TRNr, "AuthNo"},
-              {BranchRef, "BranchRef"},     {StoneNr, "StoneNr"},      {Edit494, "stoneam"},          {DeathDate, "DateDeath"},
+              {BranchRef, "BranchRef"},     {StoneNr, "StoneNr"},      {Edit494, "stoneam"},          {TombDeath, "DateDeath"},
               {StoneBranch, "Branch"},      {OrderNr, "TombStoneOrder"}, {JobNr, "JobNo"},           {StoneDest, "Destination"},
               {Edit501, "baseam"},          {combobox114, "yard"},     {DateFun, "DateFun"},          {DateRec, "DateRec"},
               {GraveClean, "GraveCleaned"}, {GraveCover, "GraveCover"}, {dt74, "coldate"},           {Unveil, "UnVeilDate"},
@@ -429,7 +429,7 @@ void TombPan::showNoStock(bool shown) {
 }
 
 void TombPan::lockIdentity(bool locked) {
-    for (QWidget* c : std::initializer_list<QWidget*>{Deceased, StoneNr, BranchClaim, BranchRef, DeathDate, StoneBranch, StoneDest, Purchaser,
+    for (QWidget* c : std::initializer_list<QWidget*>{Deceased, StoneNr, BranchClaim, BranchRef, TombDeath, StoneBranch, StoneDest, Purchaser,
                                                       PurTelW, PurTelH, PurTelC, DateFun, DateRec, ErectAddr, ErectDate, GraveClean,
                                                       GraveCover, Unveil, StoneName, StoneDate1, StoneDate2, StoneMess, StoneMess2, Button8})
         c->setEnabled(!locked);
@@ -475,7 +475,7 @@ void TombPan::NewStoneClick() {
         fillItemLists();
         clearPages();
         const QDate today = sysinfo::today();
-        for (QDateEdit* e : {DeathDate, DateFun, DateRec, ErectDate, Unveil, dt74, StoneDate1, StoneDate2, LaybDate1}) setDate(e, today);
+        for (QDateEdit* e : {TombDeath, DateFun, DateRec, ErectDate, Unveil, dt74, StoneDate1, StoneDate2, LaybDate1}) setDate(e, today);
         setDate(LaybDate2, today.addMonths(6));
         CheckBox402->setChecked(false);
         for (QCheckBox* c : {YardSpecial, YardInformed}) {

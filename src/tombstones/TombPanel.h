@@ -41,7 +41,7 @@ public:
     QLineEdit *Deceased, *DecId, *BranchClaim, *TRNr, *BranchRef, *StoneNr, *Edit494, *OrderNr, *JobNr, *Edit501;
     QComboBox *StoneBranch, *StoneDest, *combobox114, *GraveClean, *GraveCover;
     QCheckBox *YardSpecial, *YardInformed;
-    QDateEdit *DeathDate, *DateFun, *DateRec, *dt74, *Unveil, *ErectDate;
+    QDateEdit *TombDeath, *DateFun, *DateRec, *dt74, *Unveil, *ErectDate;
     QLabel *ColLabel, *ErectLabel;
     QLineEdit *ErectAddr, *ArrangeName, *ArrangeTel, *StoneInv, *StoneAmount, *StoneBal, *Purchaser, *PurTelW, *PurTelH, *PurTelC;
     QLineEdit *StClaimed, *StAuth, *StCut, *StErect;
