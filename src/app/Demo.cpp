@@ -18,6 +18,7 @@
 #include "stock/DemoStock.h"
 #include "stock/DemoStocktake.h"
 #include "stock/Posting.h"
+#include "tombstones/Demo.h"
 
 namespace app {
 
@@ -41,6 +42,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) mortuary::seedDemoGenerators(c);
     if (!pelcora) mortuary::seedDemoMortuary(c);
     if (!pelcora) staff::seedDemoStaff(c);
+    if (!pelcora) tombstones::seedDemoTombstones(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -78,6 +78,11 @@ std::vector<HelpPage> helpPages() {
                          "(HANLOW) it is saved plainly or with its first receipt."),
           QStringLiteral("Close hands the application to head office: Import > New Members opens it in the new-member "
                          "form, whose save makes the member with the signed documents on the scans share.")}},
+        {QStringLiteral("Tombstones"), QStringLiteral("Tombstone orders"),
+         {QStringLiteral("Funerals > TombStones (or the welcome button Tombstones) lists the orders by their work queue; "
+                         "ADMIN sees every branch with the stock warning and the stone stock, BORELO only Borelo's orders."),
+          QStringLiteral("Waiting Authorization holds four cash sales; click one to open it. Cash Sales takes a new order: "
+                         "stone 3 is in stock, stone 12 is not and needs the authorisation number 305518 (good for one sale).")}},
         {QStringLiteral("Payment files"), QStringLiteral("Importing payment files"),
          {QStringLiteral("The folder \"Demo payment files\" in the program folder holds a debit-order file, a stop-order "
                          "file and a pensioner file that pay demo members. Import them with Import > Payments, choosing "

@@ -28,12 +28,9 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {
                           "complainnew", "complaint", "contracts",
                           "maillist",
-                          "smsexport",
-                          "TombPan"})
+                          "smsexport"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
-        both("StoneDet", {2, 32, 980, 616}),
-        both("CloseStone", {900, 600}),
         each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),
         each("CheckBox318", {920}, {620}),

@@ -131,4 +131,7 @@ public:
     // The description of every stock row whose code begins with the prefix,
     // of every branch, repeats included (a parts list to pick from).
     virtual QStringList descriptionsByCode(db::Connection& c, const QString& codePrefix) = 0;
+    // Every row of every branch whose code begins with one of the prefixes,
+    // by code and then by key, in one read.
+    virtual std::vector<stock::Row> rowsByCodePrefixes(db::Connection& c, const QStringList& prefixes) = 0;
 };

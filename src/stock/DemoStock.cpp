@@ -16,6 +16,15 @@ void seedDemoStock(db::Connection& c) {
         {"SH001", "Shroud White", "8500", "15000"},
         {"PR001", "Programmes 100 Colour", "25000", "45000"},
         {"WR001", "Wreath Lilies", "12000", "25000"},
+        // The workshop's tombstones, bases, curbing and ledgers.
+        {"ST003", "Granite Headstone Small", "300000", "450000"},
+        {"ST010", "Granite Headstone Large", "520000", "800000"},
+        {"ST012", "Marble Open Book", "410000", "620000"},
+        {"BA003", "Base 900 mm", "50000", "80000"},
+        {"BA046", "Base 1200 mm", "70000", "110000"},
+        {"CU001", "Curbing Granite 2 m", "80000", "120000"},
+        {"CU002", "Curbing Granite 2.4 m", "95000", "140000"},
+        {"LE001", "Ledger Black Granite", "100000", "150000"},
     };
     struct Holding { const char* branch; const char* code; int onHand; QStringList serials; };
     const Holding held[] = {
@@ -31,6 +40,14 @@ void seedDemoStock(db::Connection& c) {
         {"Castry", "CF002", 0, {}},
         {"Castry", "SH001", 5, {}},
         {"Castry", "WR001", 2, {}},
+        {"Workshop", "ST003", 3, {}},
+        {"Workshop", "ST010", 1, {}},
+        {"Workshop", "ST012", 0, {}},
+        {"Workshop", "BA003", 6, {}},
+        {"Workshop", "BA046", 2, {}},
+        {"Workshop", "CU001", 8, {}},
+        {"Workshop", "CU002", 4, {}},
+        {"Workshop", "LE001", 3, {}},
     };
     db::inTransaction(c, [&] {
         std::vector<Line> lines;

@@ -120,15 +120,11 @@ bool useItem(db::Connection& c, const QString& itemnr, const QString& branch, co
                   {used, itemnr, branch}) == 1;
 }
 
-std::optional<Row> find(db::Connection& c, const Find& f) {
-    db::Params p;
-    const QString where = whereOf(f, p);
-    const auto rows = c.query(QStringLiteral("select tranid, StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, specsell, "
-                                             "minsell, maxsell, built, canuse, barcode from stock where ") +
-                                  where + QStringLiteral(" order by tranid limit 1"),
-                              p);
-    if (rows.empty()) return std::nullopt;
-    const db::Row& r = rows.first();
+namespace {
+const QString kRowColumns = QStringLiteral("tranid, StockCode, Branch, Description, OnHand, BuyPrice, SellPrice, specsell, "
+                                           "minsell, maxsell, built, canuse, barcode");
+
+Row rowOf(const db::Row& r) {
     Row o;
     o.tranid = r.toInt(u"tranid");
     o.code = r.str(u"StockCode");
@@ -145,6 +141,33 @@ std::optional<Row> find(db::Connection& c, const Find& f) {
     o.canuseNull = r.isNull(u"canuse");
     o.barcode = r.str(u"barcode");
     return o;
+}
+}  // namespace
+
+std::optional<Row> find(db::Connection& c, const Find& f) {
+    db::Params p;
+    const QString where = whereOf(f, p);
+    const auto rows = c.query(QStringLiteral("select ") + kRowColumns + QStringLiteral(" from stock where ") + where +
+                                  QStringLiteral(" order by tranid limit 1"),
+                              p);
+    if (rows.empty()) return std::nullopt;
+    return rowOf(rows.first());
+}
+
+std::vector<Row> rowsByCodePrefixes(db::Connection& c, const QStringList& prefixes) {
+    std::vector<Row> out;
+    if (prefixes.isEmpty()) return out;
+    QStringList likes;
+    db::Params p;
+    for (const QString& prefix : prefixes) {
+        likes << QStringLiteral("StockCode like ?");
+        p << db::likeEscape(prefix) + QLatin1Char('%');
+    }
+    for (const db::Row& r : c.query(QStringLiteral("select ") + kRowColumns + QStringLiteral(" from stock where ") +
+                                        likes.join(QStringLiteral(" or ")) + QStringLiteral(" order by StockCode, tranid"),
+                                    p))
+        out.push_back(rowOf(r));
+    return out;
 }
 
 QString addSpecialOrder(db::Connection& c, const QString& user, const QString& branch, qint64 priceCents) {
@@ -190,6 +213,9 @@ public:
                                         {db::likeEscape(codePrefix) + QLatin1Char('%')}))
             out << r.str(u"Description");
         return out;
+    }
+    std::vector<Row> rowsByCodePrefixes(db::Connection& c, const QStringList& prefixes) override {
+        return stock::rowsByCodePrefixes(c, prefixes);
     }
 };
 }  // namespace

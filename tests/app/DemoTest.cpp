@@ -186,6 +186,11 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
                                              count(QStringLiteral("select count(*) from contacts where canview = 'N'")) >= 1},
         {"a trained user", count(QStringLiteral("select count(*) from users where traini = '10010010000'")) == 1},
         {"the procedure index's editor", c.list(QStringLiteral("OpIndexEditors")).contains(QStringLiteral("Administrator"))},
+        {"cash sales waiting for authorisation, one sold on a spent number, and a number to spend",
+         count(QStringLiteral("select count(*) from tombstone where AuthName = 'None' and Claimed <> 'None' and InvAmount = balance")) >= 4 &&
+             count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
+             count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
+             count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     // The rows the help pages' walks name.

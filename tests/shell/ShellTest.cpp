@@ -115,7 +115,7 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"CVRegister1", "TombSt"}) {
+    for (const char* name : {"CVRegister1"}) {
         EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
     }
@@ -144,7 +144,7 @@ TEST_F(ShellTest, TheWelcomePanel) {
     const Button buttons[] = {
         {p->BitBtn9, "Security", {389, 136, 90, 68}, true},    {p->BitBtn1, "Members", {50, 136, 90, 68}, false},
         {p->GoRepo, "Reports", {220, 136, 90, 68}, true},      {p->BitBtn19, "Task Manager", {560, 136, 90, 68}, false},
-        {p->BitBtn5, "Tombstones", {218, 248, 90, 68}, false}, {p->GoFun, "Funerals", {49, 248, 90, 68}, true},
+        {p->BitBtn5, "Tombstones", {218, 248, 90, 68}, true}, {p->GoFun, "Funerals", {49, 248, 90, 68}, true},
         {p->BitBtn16, "Bodies", {390, 248, 90, 68}, true},     {p->BitBtn15, "Assets", {560, 248, 90, 68}, true},
         {p->BitBtn2, "Sales", {50, 360, 90, 68}, true},        {p->GoStock, "Stock", {221, 360, 90, 68}, true},
         {p->BitBtn17, "Order Req", {390, 360, 90, 68}, true}, {p->BitBtn20, "Help", {560, 360, 89, 68}, true},

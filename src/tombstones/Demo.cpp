@@ -1,0 +1,72 @@
+#include "tombstones/Demo.h"
+
+#include <QtCore/QDate>
+
+#include "platform/db/Db.h"
+#include "shared/Session.h"
+#include "tombstones/Orders.h"
+
+namespace tombstones {
+
+void seedDemoTombstones(db::Connection& c) {
+    if (!c.query(QStringLiteral("select tranid from tombstone where Purchaser is not null limit 1")).empty()) return;
+    // Authorisations the manager issued for the marble book, which is out of
+    // stock: the first is spent by a sale below, the second waits for a newcomer's.
+    for (const char* nr : {"120934", "305518"})
+        if (c.query(QStringLiteral("select tranid from tombauth where authno = ?"), {QString::fromLatin1(nr)}).empty())
+            c.exec(QStringLiteral("insert into tombauth (authno, username, dateauth, authcomm, used) values "
+                                  "(?, 'Administrator', current_timestamp, 'Marble book ordered from the quarry', 'N')"),
+                   {QString::fromLatin1(nr)});
+    Session s;
+    s.UserName = QStringLiteral("Borelo Cashier");
+    s.UserBranch = QStringLiteral("Borelo");
+    s.mymac = QStringLiteral("DEMO");
+    const QDate today = QDate::currentDate();
+    struct Sale {
+        const char *deceased, *branch, *stone, *stoneam, *base, *baseam, *dest, *purchaser, *cell;
+        const char* auth;
+    };
+    const Sale sales[] = {
+        {"Thandi Mokoena", "Borelo", "ST003", "4500", "Base 900 mm", "800", "Erection", "Sipho Mokoena", "0821234567", nullptr},
+        {"Pieter van Wyk", "Borelo", "ST010", "8000", "Base 1200 mm", "1100", "Branch", "Anna van Wyk", "0834445566", nullptr},
+        {"Grace Dube", "Castry", "ST010", "8000", "", "", "Erection", "Joseph Dube", "0725556677", nullptr},
+        {"Lindiwe Zulu", "Borelo", "ST012", "6200", "Base 900 mm", "800", "Erection", "Mandla Zulu", "0796667788", "120934"},
+    };
+    for (const Sale& sale : sales) {
+        const bool erection = qstrcmp(sale.dest, "Erection") == 0;
+        const qint64 fee = erection ? 700 : 0, obstruction = erection ? 150 : 0;
+        const qint64 total = QByteArray(sale.stoneam).toLongLong() + QByteArray(sale.baseam).toLongLong() + fee + obstruction;
+        NewOrder o;
+        auto set = [&](const char* col, const QVariant& v) { o.values.insert(QString::fromLatin1(col), v); };
+        set("Deceased", QString::fromUtf8(sale.deceased));
+        set("Branch", QString::fromLatin1(sale.branch));
+        set("StoneNr", QString::fromLatin1(sale.stone));
+        set("stoneam", QString::fromLatin1(sale.stoneam));
+        set("bass", QString::fromLatin1(sale.base));
+        set("erecam", QString::fromLatin1(sale.baseam));
+        set("Destination", QString::fromLatin1(sale.dest));
+        set("baseam", QString::number(fee));
+        set("obsam", erection ? QString::number(obstruction) : QString());
+        set("yard", QStringLiteral("Private"));
+        set("osize", QStringLiteral("00"));
+        set("roadacc", QStringLiteral("Tar road"));
+        set("GraveCleaned", QStringLiteral("Family"));
+        set("GraveCover", QStringLiteral("Concrete"));
+        set("Purchaser", QString::fromUtf8(sale.purchaser));
+        set("PurTelC", QString::fromLatin1(sale.cell));
+        set("StoneName", QString::fromUtf8(sale.deceased));
+        set("StoneMess", QStringLiteral("Forever in our hearts"));
+        set("InvAmount", QString::number(total));
+        set("layb", QStringLiteral("N"));
+        for (const char* d : {"DateDeath", "DateFun", "DateRec", "StoneDate2", "laybdate1"}) set(d, today.addDays(-20));
+        set("StoneDate1", QDate(1950, 6, 1));
+        for (const char* d : {"ErectDate", "coldate"}) set(d, today.addDays(45));
+        set("UnVeilDate", today.addDays(52));
+        set("laybdate2", today.addMonths(6));
+        o.noStock = sale.auth != nullptr;
+        o.authNo = QString::fromLatin1(sale.auth);
+        insert(c, s, o);
+    }
+}
+
+}  // namespace tombstones

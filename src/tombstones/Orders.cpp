@@ -1,0 +1,247 @@
+#include "tombstones/Orders.h"
+
+#include <map>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+#include "stock/Api.h"
+#include "tombstones/Rules.h"
+
+namespace tombstones {
+
+namespace {
+
+QString condition(Queue q) {
+    switch (q) {
+    case Queue::Opening: return QStringLiteral("AuthName = '' and Claimed <> 'None'");
+    case Queue::WaitAuth: return QStringLiteral("AuthName = 'None' and Claimed <> 'None'");
+    case Queue::WaitCut: return QStringLiteral("AuthName <> 'None' and StoneCut = 'None'");
+    case Queue::WaitClaim: return QStringLiteral("Claimed = 'None'");
+    case Queue::ToDo: return QStringLiteral("StoneCut <> '' and Stonedone = 'N'");
+    case Queue::ToTransport: return QStringLiteral("Stonedone <> 'None' and transname = 'None'");
+    case Queue::ToErect: return QStringLiteral("transname <> 'None' and StoneErect = 'None' and Destination = 'Erection'");
+    case Queue::ToCollect:
+        return QStringLiteral("transname <> 'None' and StoneErect = 'None' and Destination = 'Branch' and (retname = 'None' or retname is null)");
+    case Queue::Erected: return QStringLiteral("StoneErect <> 'None'");
+    case Queue::ReturnToWorkshop:
+        return QStringLiteral("StoneErect = 'None' and Destination = 'Branch' and transname <> 'None' and ErectDate < ?");
+    case Queue::BackAtWorkshop: return QStringLiteral("retname <> 'None' and Destination = 'Branch' and transname <> 'None'");
+    }
+    return QStringLiteral("false");
+}
+
+QString day(const db::Row& r, QStringView col) {
+    const QDate d = r.date(col);
+    return d.isValid() ? ui::shortDate(d) : QString();
+}
+
+const QStringList kStockPrefixes = {QStringLiteral("ST0"), QStringLiteral("BA0"), QStringLiteral("CU0"), QStringLiteral("LE0")};
+
+db::Value bound(const Column& col, const Values& v) {
+    const QVariant x = v.value(QString::fromLatin1(col.name));
+    if (col.kind == Kind::Date) {
+        const QDate d = x.toDate();
+        return d.isValid() && d != ui::kFirstDate ? db::Value(d) : db::Value();
+    }
+    return x.isNull() ? db::Value(QString()) : db::Value(x.toString());
+}
+
+}  // namespace
+
+const std::vector<Column>& pageColumns() {
+    using K = Kind;
+    using W = When;
+    static const std::vector<Column> cols = {
+        {"Deceased", K::Text, W::Both},       {"decid", K::Text, W::Both},          {"BranchClaim", K::Text, W::Both},
+        {"AuthNo", K::Text, W::Both},         {"BranchRef", K::Text, W::Both},      {"StoneNr", K::Text, W::Both},
+        {"stoneam", K::Text, W::Both},        {"DateDeath", K::Date, W::Both},      {"Branch", K::Text, W::Both},
+        {"TombStoneOrder", K::Text, W::Both}, {"JobNo", K::Text, W::Both},          {"Destination", K::Text, W::Both},
+        {"baseam", K::Text, W::InsertOnly},   {"yard", K::Text, W::Both},           {"osize", K::Text, W::Both},
+        {"DateFun", K::Date, W::Both},        {"DateRec", K::Date, W::Both},        {"GraveCleaned", K::Text, W::Both},
+        {"GraveCover", K::Text, W::Both},     {"coldate", K::Date, W::Both},        {"UnVeilDate", K::Date, W::Both},
+        {"ErectDate", K::Date, W::Both},      {"ErectionAddress", K::Text, W::Both}, {"ArrangeName", K::Text, W::Both},
+        {"ArrangeContact", K::Text, W::Both}, {"InvAmount", K::Text, W::Both},      {"Purchaser", K::Text, W::Both},
+        {"PurTelW", K::Text, W::Both},        {"PurTelH", K::Text, W::Both},        {"PurTelC", K::Text, W::Both},
+        {"stnostauth", K::Text, W::InsertOnly}, {"latefee", K::Text, W::UpdateOnly}, {"curb", K::Text, W::Both},
+        {"curbam", K::Text, W::Both},         {"ledger2", K::Text, W::Both},        {"ledgeam2", K::Text, W::Both},
+        {"ledger3", K::Text, W::Both},        {"ledgeam3", K::Text, W::Both},       {"ledger", K::Text, W::Both},
+        {"ledgeam", K::Text, W::Both},        {"bass", K::Text, W::Both},           {"erecam", K::Text, W::Both},
+        {"bass2", K::Text, W::Both},          {"baseam2", K::Text, W::Both},        {"wordam", K::Text, W::Both},
+        {"transam", K::Text, W::Both},        {"obsam", K::Text, W::Both},          {"angam", K::Text, W::Both},
+        {"odoest", K::Text, W::Both},         {"roadacc", K::Text, W::Both},        {"addworkam", K::Text, W::Both},
+        {"addwork", K::Text, W::Both},        {"gpse", K::Text, W::Both},           {"gpss", K::Text, W::Both},
+        {"layb", K::Text, W::Both},           {"laybdate1", K::Date, W::InsertOnly}, {"laybdate2", K::Date, W::InsertOnly},
+        {"StoneName", K::Text, W::Both},      {"StoneDate1", K::Date, W::Both},     {"StoneDate2", K::Date, W::Both},
+        {"StoneMess", K::Text, W::Both},      {"stonemess2", K::Text, W::Both},     {"Comment", K::Text, W::Both},
+        {"wordbase", K::Text, W::Both},       {"wordpill", K::Text, W::Both},       {"wordledg", K::Text, W::Both},
+    };
+    return cols;
+}
+
+std::vector<QStringList> queue(db::Connection& c, Queue q, const QString& filter, const QDate& today) {
+    QString sql = QStringLiteral("select tranid, Deceased, DateDeath, StoneNr, ErectDate, Branch, AuthNo from tombstone where ") + condition(q);
+    db::Params p;
+    if (q == Queue::ReturnToWorkshop) p << today.addMonths(-6);
+    if (q != Queue::WaitClaim && filter != QLatin1String("All")) {
+        sql += QStringLiteral(" and Branch = ?");
+        p << filter;
+    }
+    sql += QStringLiteral(" order by tranid");
+    std::vector<QStringList> rows;
+    for (const db::Row& r : c.query(sql, p))
+        rows.push_back({r.str(u"tranid"), r.str(u"Deceased"), day(r, u"DateDeath"), r.str(u"StoneNr"), day(r, u"ErectDate"),
+                        r.str(u"Branch"), r.str(u"AuthNo")});
+    return rows;
+}
+
+StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid) {
+    StockFigures f;
+    if (!warning && !grid) return f;
+    // Both figures from one grouped read of the open orders: those not cut
+    // (the warning) and those authorised but not done (the grid).
+    std::map<QString, int> uncutByDigits;
+    QHash<QString, int> todoByCode;
+    for (const db::Row& r : c.query(QStringLiteral("select StoneNr, sum(StoneCut = 'None') as uncut, "
+                                                   "sum(AuthName <> 'None' and Stonedone = 'None') as todo from tombstone "
+                                                   "where StoneCut = 'None' or Stonedone = 'None' group by StoneNr"))) {
+        const QString nr = r.str(u"StoneNr");
+        uncutByDigits[nr.mid(2, 3)] += int(r.toInt(u"uncut"));
+        todoByCode[nr.toUpper()] += int(r.toInt(u"todo"));
+    }
+    const std::vector<stock::Row> rows = stock.rowsByCodePrefixes(c, grid ? kStockPrefixes : QStringList{QStringLiteral("ST0")});
+    if (warning) {
+        QHash<QString, int> onHand;   // the first row of each code
+        for (const stock::Row& s : rows)
+            if (!onHand.contains(s.code.toUpper())) onHand.insert(s.code.toUpper(), s.onHand);
+        QString text;
+        for (int n = 1; n <= 50; ++n) {
+            const QString digits = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+            const auto it = uncutByDigits.find(digits);
+            if (it == uncutByDigits.end() || it->second <= 0) continue;
+            const QString code = QStringLiteral("ST") + digits;
+            const int have = onHand.value(code, 0);
+            if (have < it->second)
+                text += QStringLiteral(" %1 : Needed %2 , On Hand %3").arg(code).arg(it->second).arg(have);
+        }
+        if (text.size() > 2) f.warning = QStringLiteral("Stock Warning : ") + text;
+    }
+    if (grid)
+        for (const stock::Row& s : rows) {
+            const int todo = todoByCode.value(s.code.toUpper(), 0);
+            f.grid.push_back({s.code, QString::number(s.onHand), QString::number(todo), QString::number(s.onHand - todo), s.description});
+        }
+    return f;
+}
+
+Stone stone(db::Connection& c, StockApi& stock, const QString& code) {
+    Stone s;
+    const auto row = stock.find(c, {stock::By::Code, code, {}});
+    if (!row) return s;
+    s.found = true;
+    s.rands = sellRands(row->code, row->sellPrice);
+    s.onHand = row->onHand;
+    const qlonglong open = c.query(QStringLiteral("select count(*) as n from tombstone where StoneNr = ? and AuthName <> 'None' "
+                                                  "and Stonedone = 'None'"),
+                                   {code})
+                               .first()
+                               .toInt(u"n");
+    s.free = s.onHand - int(open);
+    return s;
+}
+
+qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description) {
+    const auto row = stock.find(c, {stock::By::Description, description, {}});
+    return row ? sellRands(row->code, row->sellPrice) : 0;
+}
+
+std::optional<db::Row> load(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select t.*, (select count(*) from tombstone o where o.StoneNr = t.StoneNr and "
+                                                "o.StoneCut = 'None' and o.AuthName <> 'None') as openforstone "
+                                                "from tombstone t where t.tranid = ?"),
+                                 {tranid});
+    if (r.empty()) return std::nullopt;
+    return r.first();
+}
+
+Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
+    return db::inSave(c, [&] {
+        Inserted out;
+        // The number is consumed by the save that stores the order: a failed
+        // insert gives it back, and of two workstations only one consumes it.
+        if (o.noStock &&
+            c.exec(QStringLiteral("update tombauth set used = 'Y' where authno = ? and used = 'N' and authcomm <> 'None'"),
+                   {o.authNo.trimmed()}) != 1) {
+            out.authRefused = true;
+            return out;
+        }
+        QStringList names, marks;
+        db::Params p;
+        for (const Column& col : pageColumns()) {
+            if (col.when == When::UpdateOnly) continue;
+            names << QStringLiteral("`%1`").arg(QLatin1String(col.name));
+            marks << QStringLiteral("?");
+            if (QLatin1String(col.name) == QLatin1String("stnostauth")) p << (o.noStock ? o.authNo.trimmed() : QString());
+            else p << bound(col, o.values);
+        }
+        const QString total = o.values.value(QStringLiteral("InvAmount")).toString();
+        names << QStringLiteral("AuthName") << QStringLiteral("StoneCut") << QStringLiteral("StoneErect") << QStringLiteral("Stonedone")
+              << QStringLiteral("transname") << QStringLiteral("Claimed") << QStringLiteral("`user`") << QStringLiteral("balance")
+              << QStringLiteral("compdate");
+        marks << QStringLiteral("'None'") << QStringLiteral("'None'") << QStringLiteral("'None'") << QStringLiteral("'None'")
+              << QStringLiteral("'None'") << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("?")
+              << QStringLiteral("current_timestamp");
+        p << s.UserName << s.UserName << total;
+        c.exec(QStringLiteral("insert into tombstone (") + names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                   marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+               p);
+        out.tranid = qlonglong(c.lastInsertId());
+        audit::write(c, s, o.member, QStringLiteral("Tombstone new : ") + o.values.value(QStringLiteral("Deceased")).toString());
+        return out;
+    });
+}
+
+Updated update(db::Connection& c, const Session& s, const StoredOrder& o) {
+    return db::inSave(c, [&] {
+        Updated out;
+        const db::Result now = c.query(QStringLiteral("select AuthName, InvNr, Claimed from tombstone where tranid = ? for update"), {o.tranid});
+        if (now.empty()) {
+            out.outcome = Updated::Gone;
+            return out;
+        }
+        const QString auth = now.first().str(u"AuthName");
+        if (o.branchTown && auth != QLatin1String("None")) {
+            out.outcome = Updated::Locked;
+            return out;
+        }
+        QStringList sets;
+        db::Params p;
+        for (const Column& col : pageColumns()) {
+            if (col.when == When::InsertOnly) continue;
+            sets << QStringLiteral("`%1` = ?").arg(QLatin1String(col.name));
+            p << bound(col, o.values);
+        }
+        out.invNr = now.first().str(u"InvNr");
+        if (out.invNr.isEmpty() && !auth.isEmpty() && auth != QLatin1String("None")) {
+            const auto n = counters::take(c, QStringLiteral("tombinv"), QStringLiteral("Head Office"));
+            if (n) {
+                out.invNr = QString::number(*n);
+                sets << QStringLiteral("InvNr = ?");
+                p << out.invNr;
+            }
+        }
+        if (now.first().str(u"Claimed").size() < 5) {
+            out.claimed = true;
+            sets << QStringLiteral("Claimed = ?") << QStringLiteral("ClaimDate = current_timestamp");
+            p << s.UserName;
+        }
+        p << o.tranid;
+        c.exec(QStringLiteral("update tombstone set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), p);
+        audit::write(c, s, o.member, QStringLiteral("Tombstone updated : ") + o.values.value(QStringLiteral("Deceased")).toString());
+        return out;
+    });
+}
+
+}  // namespace tombstones

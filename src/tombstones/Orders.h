@@ -1,0 +1,89 @@
+#pragma once
+// Tombstone orders in the database, without widgets: the work queues, the
+// stock figures head office watches, the order's stone, and the two saves.
+#include <QtCore/QDate>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <optional>
+#include <vector>
+
+namespace db { class Connection; class Row; }
+class StockApi;
+struct Session;
+
+namespace tombstones {
+
+enum class Queue {
+    Opening,            // the list the panel opens with
+    WaitAuth, WaitCut, WaitClaim, ToDo, ToTransport, ToErect, ToCollect, Erected, ReturnToWorkshop, BackAtWorkshop
+};
+// The queue's orders as grid rows: ID, Deceased, Death Date, Stone Nr.,
+// Erection Date, Branch, Auth Nr. `filter` is "All" or a branch name.
+std::vector<QStringList> queue(db::Connection& c, Queue q, const QString& filter, const QDate& today);
+
+// What head office is told about the stones: the warning line (empty when
+// nothing is short) and the stock grid's rows.
+struct StockFigures {
+    QString warning;
+    std::vector<QStringList> grid;   // Stone, In Stock, To be done, Balance, Description
+};
+StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid);
+
+// A stone by its code: its price in whole rands and how many are free (on
+// hand less the authorised orders not yet cut or done).
+struct Stone {
+    bool found = false;
+    qint64 rands = 0;
+    int onHand = 0;
+    int free = 0;
+};
+Stone stone(db::Connection& c, StockApi& stock, const QString& code);
+// An item's price by its description (0 when no row has it).
+qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description);
+
+// The stored order with the number of authorised uncut orders for its stone
+// (column openforstone); none when the key has no row.
+std::optional<db::Row> load(db::Connection& c, qlonglong tranid);
+
+// The page's values by column name (text, or a QDate for the date columns;
+// an invalid date is stored as NULL). Only the columns the save knows are written.
+using Values = QHash<QString, QVariant>;
+
+struct NewOrder {
+    Values values;
+    bool noStock = false;      // the stone is not in stock: an authorisation number is consumed
+    QString authNo;            // the number typed
+    QString member;            // the member panel's current member, for the audit row
+};
+struct Inserted {
+    bool authRefused = false;  // the number is not issued, already used or withdrawn: nothing stored
+    qlonglong tranid = 0;
+};
+// One save: the authorisation consumed (when the stone is not in stock), the
+// order, its audit row.
+Inserted insert(db::Connection& c, const Session& s, const NewOrder& o);
+
+struct StoredOrder {
+    qlonglong tranid = 0;
+    Values values;
+    QString member;
+    bool branchTown = false;   // a branch town's user may not change an authorised order
+};
+struct Updated {
+    enum Outcome { Saved, Gone, Locked } outcome = Saved;
+    QString invNr;             // the invoice number the order now holds
+    bool claimed = false;      // the save claimed the order for the user
+};
+// One save: the order by its key, an invoice number when it is authorised
+// and has none, the claim when nobody holds it, the audit row.
+Updated update(db::Connection& c, const Session& s, const StoredOrder& o);
+
+// The columns the pages save, as the saves write them.
+enum class Kind { Text, Date };
+enum class When { Both, InsertOnly, UpdateOnly };
+struct Column { const char* name; Kind kind; When when; };
+const std::vector<Column>& pageColumns();
+
+}  // namespace tombstones

@@ -1,0 +1,128 @@
+#pragma once
+// The tombstone panel "TombPan": the order grid with its work queues and
+// branch filter, head office's stock warning and stock grid, and the order
+// pages (details "StoneDet", items and wording "Panel127", "More Words").
+#include <QtWidgets/QFrame>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "shared/SaveHold.h"
+#include "tombstones/Orders.h"
+
+class Shell;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+namespace ui { class StringGrid; }
+
+class TombPan : public QFrame {
+public:
+    explicit TombPan(Shell& w);
+    ~TombPan() override;
+
+    // The list side.
+    std::unique_ptr<ui::StringGrid> StoneGrid, StoneStock;
+    QRadioButton *WaitAuth, *WaitCut, *WaitClaim, *RadioButton3, *RadioButton15, *WaitErect, *WaitCollect, *StDone, *RadioButton16,
+        *RadioButton17;
+    QComboBox* ComboBox147;
+    QPushButton *NewStone, *CloseStone, *ReturnStock;
+    QLabel* StockWarn;
+
+    // The order pages.
+    QTabWidget* StonePages;
+    QWidget *StoneDet, *Panel127, *MoreWords;
+    QLineEdit *Deceased, *DecId, *BranchClaim, *TRNr, *BranchRef, *StoneNr, *Edit494, *OrderNr, *JobNr, *Edit501;
+    QComboBox *StoneBranch, *StoneDest, *combobox114, *GraveClean, *GraveCover;
+    QCheckBox *YardSpecial, *YardInformed;
+    QDateEdit *TombDeath, *DateFun, *DateRec, *dt74, *Unveil, *ErectDate;
+    QLabel *ColLabel, *ErectLabel;
+    QLineEdit *ErectAddr, *ArrangeName, *ArrangeTel, *StoneInv, *StoneAmount, *StoneBal, *Purchaser, *PurTelW, *PurTelH, *PurTelC;
+    QLineEdit *StClaimed, *StAuth, *StCut, *StErect;
+    QLabel *NoStockLabel, *AuthHereLabel, *StoneStockMsg, *StoneSaid;
+    QLineEdit* StoneAuth;
+    QPushButton *NextPage, *Button6;
+
+    QLineEdit* LateFee;
+    QComboBox *combobox115, *combobox132, *combobox133, *combobox116, *combobox117, *combobox134;
+    QLineEdit *Edit491, *Edit330, *Edit524, *Edit492, *Edit493, *Edit525, *Edit495, *Edit497, *Edit498, *Edit499, *Edit526;
+    QLabel *ObsLabel, *RoadLabel;
+    QLineEdit *OdoEst, *RoadAcc, *AddWork, *GpsE, *GpsS;
+    QCheckBox* CheckBox402;
+    QDateEdit *LaybDate1, *LaybDate2, *StoneDate1, *StoneDate2;
+    QLineEdit *StoneName, *StoneMess, *StoneMess2;
+    QLabel* MessLen;
+    QPlainTextEdit* StoneComment;
+    QPushButton* Button8;
+    QLineEdit *WordBase, *WordPill, *WordLedg;
+
+    // A new cash sale is on the pages, not yet stored; the key of the stored order on them.
+    bool StoneNew = false;
+    qlonglong StoneRow = 0;
+
+    void TombStClick();
+    void WaitAuthClick();
+    void WaitCutClick();
+    void WaitClaimClick();
+    void RadioButton3Click();
+    void RadioButton15Click();
+    void WaitErectClick();
+    void WaitCollectClick();
+    void StDoneClick();
+    void RadioButton16Click();
+    void RadioButton17Click();
+    void ShowStoneGrid(const std::vector<QStringList>& rows);
+    void StoneGridSelectCell(int col, int row);
+    void ComboBox147Change();
+    void CloseStoneClick();
+
+    void NewStoneClick();
+    void Button8Click();
+    void Button6Click();
+    void Edit494Exit();
+    void combobox115Exit();
+    void combobox132Exit();
+    void combobox133Exit();
+    void combobox116Exit();
+    void combobox117Exit();
+    void combobox134Exit();
+    void combobox114Change();
+    void StoneDestChange();
+    void StoneNrExit();
+    void StoneMessChange();
+    void StoneMessExit();
+    void CheckBox402Click();
+    void UnveilExit();
+    void ErectDateExit();
+    void dt74Exit();
+
+private:
+    void runQueue(tombstones::Queue q, QRadioButton* radio);
+    void headOfficeExtras();
+    void fillItemLists();
+    void itemPrice(QComboBox* item, QLineEdit* amount);
+    void showDates();
+    void erectionRule();
+    void clearPages();
+    void lockIdentity(bool locked);
+    void showNoStock(bool shown);
+    tombstones::Values values() const;
+    void showValues(const db::Row& r);
+    bool valid();
+    bool mayOpen();
+    QString member() const;
+    void saveNew();
+    void saveStored();
+
+    Shell& w;
+    SaveHold hold_;
+    std::vector<std::pair<QWidget*, const char*>> binds_;   // page field -> column
+    std::vector<QRadioButton*> radios_;
+    QString ismemb_ = QStringLiteral("N"), membstone_;
+};

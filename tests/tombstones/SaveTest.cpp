@@ -1,0 +1,314 @@
+// A cash sale taken, priced and saved; the stone not in stock and its
+// authorisation number; invoice numbers; a stored order changed; a lost
+// answer to COMMIT.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "TombFixture.h"
+#include "shared/Session.h"
+#include "tombstones/Orders.h"
+
+using namespace testing_hvx;
+namespace T = tombstones;
+
+namespace {
+
+class SaveTest : public TombTest {
+protected:
+    qlonglong orders() { return one(QStringLiteral("select count(*) from tombstone")).toLongLong(); }
+};
+
+TEST_F(SaveTest, ACashSaleStoresEveryColumn) {
+    TombPan& t = open(QStringLiteral("Head Office"));
+    typeCashSale(t);
+    EXPECT_EQ(t.Edit494->text(), QStringLiteral("4500"));
+    EXPECT_EQ(t.Edit493->text(), QStringLiteral("800"));
+    EXPECT_EQ(t.Edit501->text(), QStringLiteral("700"));
+    EXPECT_EQ(t.StoneAmount->text(), QStringLiteral("6150"));
+    EXPECT_FALSE(t.StoneAuth->isVisibleTo(t.StoneDet));
+    t.Button8Click();
+    EXPECT_TRUE(t.StonePages->isHidden());
+    EXPECT_EQ(t.StoneSaid->text(), QString());
+    ASSERT_EQ(orders(), 1);
+    const db::Row r = db().query(QStringLiteral("select * from tombstone")).first();
+    const QString today = QStringLiteral("2026-03-31");
+    const std::pair<const char*, QString> expected[] = {
+        {"Deceased", "Thandi Mokoena"}, {"decid", "5501015800089"}, {"BranchClaim", "BC-77"}, {"BranchRef", "REF-9"},
+        {"AuthNo", ""}, {"TombStoneOrder", ""}, {"JobNo", ""}, {"StoneNr", "ST003"}, {"stoneam", "4500"}, {"Branch", "Borelo"},
+        {"Destination", "Erection"}, {"baseam", "700"}, {"yard", "Private"}, {"osize", "00"}, {"GraveCleaned", "Family"},
+        {"GraveCover", "Concrete"}, {"ErectionAddress", "Plot 14, West Park"}, {"ArrangeName", "Lerato Mokoena"},
+        {"ArrangeContact", "0115550101"}, {"InvAmount", "6150"}, {"balance", "6150"}, {"Purchaser", "Sipho Mokoena"},
+        {"PurTelW", "0115550102"}, {"PurTelH", "0115550103"}, {"PurTelC", "0821234567"}, {"stnostauth", ""},
+        {"bass", "Base 900 mm"}, {"erecam", "800"}, {"bass2", ""}, {"baseam2", ""}, {"obsam", "150"}, {"roadacc", "Tar road"},
+        {"odoest", "42"}, {"wordam", ""}, {"layb", "N"}, {"StoneName", "Thandi Mokoena"}, {"StoneMess", "Forever in our hearts"},
+        {"stonemess2", ""}, {"Comment", ""}, {"wordbase", ""}, {"AuthName", "None"}, {"StoneCut", "None"}, {"StoneErect", "None"},
+        {"Stonedone", "None"}, {"transname", "None"}, {"Claimed", "Tomb Clerk 1"}, {"user", "Tomb Clerk 1"},
+    };
+    for (const auto& [col, value] : expected) EXPECT_EQ(r.str(QString::fromLatin1(col)), value) << col;
+    for (const char* col : {"DateDeath", "DateFun", "DateRec", "ErectDate", "UnVeilDate", "coldate", "StoneDate1", "StoneDate2", "laybdate1"})
+        EXPECT_EQ(r.date(QString::fromLatin1(col)).toString(Qt::ISODate), today) << col;
+    EXPECT_EQ(r.date(u"laybdate2"), QDate(2026, 9, 30));
+    for (const char* col : {"InvNr", "latefee", "ClaimDate", "AuthDate", "docrecwho", "retname", "reusewho", "wherestto"})
+        EXPECT_TRUE(r.isNull(QString::fromLatin1(col))) << col;
+    EXPECT_TRUE(r.dateTime(u"compdate").isValid());
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone new : Thandi Mokoena"));
+}
+
+TEST_F(SaveTest, SaveRefusesWithTheFieldNamed) {
+    struct Case { const char* why; std::function<void(TombPan&)> spoil; QString said; };
+    const Case cases[] = {
+        {"purchaser", [](TombPan& t) { t.Purchaser->setText(QStringLiteral("Sipho")); }, QStringLiteral("purchaser's name")},
+        {"cell phone", [](TombPan& t) { t.PurTelC->setText(QStringLiteral("082123456")); }, QStringLiteral("cell phone")},
+        {"graveyard", [](TombPan& t) { t.combobox114->setEditText(QString()); }, QStringLiteral("graveyard type")},
+        {"municipal", [](TombPan& t) {
+             ui::choose(t.combobox114, QStringLiteral("Municipal"));
+             t.combobox114Change();
+             t.YardSpecial->setChecked(true);
+         }, QStringLiteral("both boxes")},
+        {"road access", [](TombPan& t) { t.RoadAcc->setText(QStringLiteral("x")); }, QStringLiteral("Road access to grave")},
+        {"obstruction", [](TombPan& t) { t.Edit498->setText(QStringLiteral("0")); }, QStringLiteral("Obstruction Removal")},
+        {"amount", [](TombPan& t) {
+             t.Edit492->setText(QStringLiteral("1,5"));
+             t.Edit494Exit();
+         }, QStringLiteral("Ledger must be a whole number")},
+    };
+    TombPan& t = open(QStringLiteral("Head Office"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        typeCashSale(t);
+        c.spoil(t);
+        if (QLatin1String(c.why) == QLatin1String("amount")) {
+            EXPECT_TRUE(t.StoneSaid->text().contains(c.said)) << t.StoneSaid->text().toStdString();
+            EXPECT_EQ(t.StoneAmount->text(), QStringLiteral("6150"));   // left as it was
+            EXPECT_FALSE(dialogs.errors.isEmpty());
+            continue;
+        }
+        t.Button8Click();
+        EXPECT_TRUE(t.StoneSaid->text().contains(c.said)) << t.StoneSaid->text().toStdString();
+        EXPECT_FALSE(t.StonePages->isHidden());
+        EXPECT_EQ(orders(), 0);
+    }
+    // The municipal boxes ticked both, the order goes.
+    typeCashSale(t);
+    ui::choose(t.combobox114, QStringLiteral("Municipal"));
+    t.combobox114Change();
+    t.YardSpecial->setChecked(true);
+    t.YardInformed->setChecked(true);
+    t.Button8Click();
+    EXPECT_EQ(one(QStringLiteral("select osize from tombstone")), QStringLiteral("11"));
+}
+
+TEST_F(SaveTest, InscriptionChargesOnThePages) {
+    TombPan& t = open(QStringLiteral("Head Office"));
+    typeCashSale(t, QStringLiteral("10"));
+    t.StoneName->setText(QString(15, QLatin1Char('n')));
+    t.StoneMess->setText(QString(40, QLatin1Char('a')));
+    t.StoneMess2->setText(QString(30, QLatin1Char('b')));
+    EXPECT_EQ(t.MessLen->text(), QStringLiteral("Message Length : 105"));
+    EXPECT_EQ(t.Edit495->text(), QStringLiteral("75"));
+    t.StoneMess->setText(QString(50, QLatin1Char('a')));
+    t.StoneMess2->setText(QString(35, QLatin1Char('b')));
+    t.StoneMessExit();
+    EXPECT_EQ(t.MessLen->text(), QStringLiteral("Message too long !"));
+    t.StoneNr->setText(QStringLiteral("003"));
+    t.StoneMess->setText(QString(40, QLatin1Char('a')));
+    t.StoneMess2->setText(QString(30, QLatin1Char('b')));
+    EXPECT_EQ(t.StoneNr->text(), QStringLiteral("ST003"));
+    EXPECT_EQ(t.Edit495->text(), QStringLiteral("135"));
+    t.Edit494Exit();
+    EXPECT_EQ(t.StoneAmount->text(), QStringLiteral("9785"));   // 8000 + 800 + 700 + 150 + 135
+}
+
+TEST_F(SaveTest, BranchDateRulesAtAMonthEnd) {
+    TombPan& t = open(QStringLiteral("Borelo"));
+    typeCashSale(t);
+    t.ErectDate->setDate(QDate(2026, 3, 31));
+    t.ErectDateExit();
+    EXPECT_EQ(t.ErectDate->date(), QDate(2026, 4, 30));
+    t.dt74->setDate(QDate(2026, 4, 15));
+    t.dt74Exit();
+    EXPECT_EQ(t.dt74->date(), QDate(2026, 5, 15));
+    EXPECT_EQ(t.ErectDate->date(), QDate(2026, 5, 15));
+    EXPECT_EQ(t.Unveil->date(), QDate(2026, 5, 22));
+    t.CheckBox402->setChecked(true);
+    EXPECT_EQ(t.dt74->date(), QDate(2026, 12, 30));   // three months after the last payment (30 Sep)
+    EXPECT_FALSE(t.dt74->isEnabled());
+    t.CheckBox402->setChecked(false);
+    EXPECT_TRUE(t.dt74->isEnabled());
+}
+
+TEST_F(SaveTest, AStoneNotInStockNeedsAnUnusedNumber) {
+    givenAuth(QStringLiteral("120934"));
+    givenAuth(QStringLiteral("554433"), QStringLiteral("N"), QStringLiteral("None"));
+    TombPan& t = open(QStringLiteral("Head Office"));
+    typeCashSale(t, QStringLiteral("12"));
+    EXPECT_TRUE(t.StoneAuth->isVisibleTo(t.StoneDet));
+    t.Button8Click();
+    EXPECT_EQ(orders(), 0);
+    EXPECT_TRUE(t.StoneSaid->text().contains(QStringLiteral("not issued")));
+    for (const QString& bad : {QStringLiteral("999999"), QStringLiteral("554433")}) {
+        t.StoneAuth->setText(bad);
+        t.Button8Click();
+        EXPECT_EQ(orders(), 0) << bad.toStdString();
+    }
+    // With a number the order goes even with an obstruction amount too short.
+    t.StoneAuth->setText(QStringLiteral("120934"));
+    t.Edit498->setText(QStringLiteral("0"));
+    t.Button8Click();
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(one(QStringLiteral("select stnostauth from tombstone")), QStringLiteral("120934"));
+    EXPECT_EQ(one(QStringLiteral("select used from tombauth where authno = '120934'")), QStringLiteral("Y"));
+    // The number is spent.
+    typeCashSale(t, QStringLiteral("12"));
+    t.StoneAuth->setText(QStringLiteral("120934"));
+    t.Button8Click();
+    EXPECT_EQ(orders(), 1);
+    EXPECT_FALSE(t.StonePages->isHidden());
+}
+
+TEST_F(SaveTest, TwoWorkstationsConsumingOneNumber) {
+    Session s;
+    s.UserName = QStringLiteral("Clerk");
+    s.mymac = QStringLiteral("AA");
+    for (int round = 0; round < 5; ++round) {
+        const QString nr = QStringLiteral("77%1").arg(round, 4, 10, QLatin1Char('0'));
+        givenAuth(nr);
+        std::atomic<int> saved{0}, refused{0};
+        QStringList errors;
+        std::mutex m;
+        auto run = [&] {
+            try {
+                auto c = newConnection();
+                T::NewOrder o;
+                o.values.insert(QStringLiteral("Deceased"), QStringLiteral("Race"));
+                o.values.insert(QStringLiteral("InvAmount"), QStringLiteral("100"));
+                o.noStock = true;
+                o.authNo = nr;
+                const T::Inserted r = T::insert(*c, s, o);
+                (r.authRefused ? refused : saved)++;
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> g(m);
+                errors << QString::fromUtf8(e.what());
+            }
+        };
+        std::thread a(run), b(run);
+        a.join();
+        b.join();
+        EXPECT_EQ(errors, QStringList());
+        EXPECT_EQ(saved.load(), 1);
+        EXPECT_EQ(refused.load(), 1);
+        EXPECT_EQ(one(QStringLiteral("select count(*) from tombstone where stnostauth = ?"), {nr}), QStringLiteral("1"));
+    }
+}
+
+TEST_F(SaveTest, TwoSavesTakeTwoInvoiceNumbers) {
+    db().exec(QStringLiteral("update branch set tombinv = 500 where branchname = 'Head Office'"));
+    Session s;
+    s.UserName = QStringLiteral("Clerk");
+    s.mymac = QStringLiteral("AA");
+    for (int round = 0; round < 4; ++round) {
+        const qlonglong a = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "<null>"}});
+        const qlonglong b = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "<null>"}});
+        QStringList errors, numbers;
+        std::mutex m;
+        auto run = [&](qlonglong id) {
+            try {
+                auto c = newConnection();
+                T::StoredOrder o;
+                o.tranid = id;
+                o.values.insert(QStringLiteral("Deceased"), QStringLiteral("Invoice race"));
+                const T::Updated r = T::update(*c, s, o);
+                std::lock_guard<std::mutex> g(m);
+                numbers << r.invNr;
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> g(m);
+                errors << QString::fromUtf8(e.what());
+            }
+        };
+        std::thread x(run, a), y(run, b);
+        x.join();
+        y.join();
+        EXPECT_EQ(errors, QStringList());
+        numbers.sort();
+        EXPECT_EQ(numbers, (QStringList{QString::number(500 + 2 * round), QString::number(501 + 2 * round)}));
+    }
+    EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("508"));
+    // An order that has its number keeps it.
+    const qlonglong held = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "42"}});
+    T::StoredOrder o;
+    o.tranid = held;
+    EXPECT_EQ(T::update(db(), s, o).invNr, QStringLiteral("42"));
+    EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("508"));
+}
+
+TEST_F(SaveTest, AStoredOrderSavedFromThePages) {
+    givenStock(QStringLiteral("ST020"), QStringLiteral("Angel stone"), 4, QStringLiteral("900000"));
+    const qlonglong id = givenOrder({{"Claimed", "<null>"}, {"AuthName", "None"}, {"Deceased", "Open Order"},
+                                     {"Purchaser", "Sipho Mokoena"}, {"PurTelC", "0821234567"}, {"yard", "Private"},
+                                     {"roadacc", "Gravel"}, {"obsam", "100"}, {"stoneam", "4500"}, {"erecam", "800"},
+                                     {"InvAmount", "5400"}, {"ismemb", "Y"}, {"membstone", "ST003"}, {"latefee", "0"}});
+    TombPan& t = open(QStringLiteral("Borelo"));
+    // Reset as not paid: listed by no queue; opened here by its key.
+    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Open Order")}});
+    t.StoneGridSelectCell(0, 1);
+    ASSERT_EQ(t.StoneRow, id);
+    // The member's own stone costs nothing; another one the difference.
+    t.StoneNr->setText(QStringLiteral("ST003"));
+    t.StoneNrExit();
+    EXPECT_EQ(t.Edit494->text(), QStringLiteral("0"));
+    EXPECT_EQ(t.StoneAmount->text(), QStringLiteral("900"));
+    t.StoneNr->setText(QStringLiteral("20"));
+    t.StoneNrExit();
+    EXPECT_EQ(t.StoneNr->text(), QStringLiteral("ST20"));
+    t.StoneNr->setText(QStringLiteral("ST020"));
+    t.StoneNrExit();
+    EXPECT_EQ(t.Edit494->text(), QStringLiteral("5400"));   // 9000 - 4500 * 8 / 10
+    EXPECT_EQ(t.StoneAmount->text(), QStringLiteral("6300"));
+    t.Button8Click();
+    EXPECT_TRUE(t.StonePages->isHidden()) << t.StoneSaid->text().toStdString();
+    const db::Row r = db().query(QStringLiteral("select * from tombstone where tranid = ?"), {id}).first();
+    EXPECT_EQ(r.str(u"StoneNr"), QStringLiteral("ST020"));
+    EXPECT_EQ(r.str(u"stoneam"), QStringLiteral("5400"));
+    EXPECT_EQ(r.str(u"InvAmount"), QStringLiteral("6300"));
+    EXPECT_EQ(r.str(u"Claimed"), QStringLiteral("Tomb Clerk 1"));   // nobody held it
+    EXPECT_TRUE(r.dateTime(u"ClaimDate").isValid());
+    EXPECT_TRUE(r.isNull(u"InvNr"));                                 // not authorised: no invoice number
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone updated : Open Order"));
+    // Authorised meanwhile: a branch town's save is refused with the reason.
+    t.StoneGridSelectCell(0, 1);
+    db().exec(QStringLiteral("update tombstone set AuthName = 'Auth Person' where tranid = ?"), {id});
+    t.Deceased->setText(QStringLiteral("Changed"));
+    t.Button8Click();
+    EXPECT_TRUE(t.StoneSaid->text().contains(QStringLiteral("has been authorised")));
+    EXPECT_EQ(one(QStringLiteral("select Deceased from tombstone where tranid = ?"), {id}), QStringLiteral("Open Order"));
+}
+
+TEST_F(SaveTest, ALostAnswerToCommitSavesOnce) {
+    TombPan& t = open(QStringLiteral("Head Office"));
+    typeCashSale(t);
+    injectCommitFault(win->db(), CommitFault::Lost);
+    t.Button8Click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(orders(), 1);
+    EXPECT_TRUE(t.StonePages->isHidden());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("Tombstone order"))) << dialogs.messages.last().toStdString();
+
+    // Unknown: the panel holds, and the next press looks it up instead of saving twice.
+    typeCashSale(t);
+    injectCommitFault(win->db(), CommitFault::Unknown);
+    t.Button8Click();
+    win->db().faults = nullptr;
+    win->db().settings().outcomeWaitMs = 15000;
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("may have been saved")));
+    EXPECT_FALSE(t.StonePages->isHidden());
+    t.Button8Click();
+    EXPECT_EQ(orders(), 2);
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("was saved"))) << dialogs.messages.last().toStdString();
+    EXPECT_TRUE(t.StonePages->isHidden());
+}
+
+}  // namespace
