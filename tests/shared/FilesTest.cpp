@@ -1,5 +1,5 @@
-// hvx.conf: what is written is read back, and what the write does not change
-// keeps its bytes.
+// hvx.conf and the workstation's line files: what is written is read back,
+// and what the write does not change keeps its bytes.
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "shared/Config.h"
+#include "shared/Files.h"
 
 namespace {
 
@@ -82,6 +83,42 @@ TEST_F(FilesTest, ConfigWriteRefusesWhatCannotStandOnOneLineAndSaysWhy) {
     const QString missing = dir.filePath(QStringLiteral("gone"));
     EXPECT_TRUE(Config::write(missing, {{QStringLiteral("A"), QStringLiteral("1")}}).startsWith(
         QStringLiteral("hvx.conf in %1 cannot be written: ").arg(QDir::toNativeSeparators(missing))));
+}
+
+TEST_F(FilesTest, LinesComeBackAsTheyWereWritten) {
+    const QStringList cases[] = {
+        // A leading U+FEFF is text, not the file's mark.
+        {QStringLiteral("\uFEFFfirst"), QStringLiteral("second")},
+        {QStringLiteral("Caf\u00E9 \u2013 O\u2019Neil"), QString(), QStringLiteral("30")},
+        {QStringLiteral("\u0141\u00F3d\u017A"), QStringLiteral("\u00E9")},
+        {QStringLiteral("\u00EF\u00BB\u00BFx")},
+        {QStringLiteral("ends in CR\r"), QString()},
+        {},
+    };
+    for (const QStringList& lines : cases) {
+        files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), lines);
+        EXPECT_EQ(files::readLines(dir.path(), QStringLiteral("rec.ini")), lines);
+        // Read and written again: nothing lost on the way.
+        files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), files::readLines(dir.path(), QStringLiteral("Rec.Ini")));
+        EXPECT_EQ(files::readLines(dir.path(), QStringLiteral("Rec.Ini")), lines);
+    }
+    files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), {QStringLiteral("Caf\u00E9")});
+    EXPECT_EQ(bytes("Rec.Ini"), QByteArray("Caf\xE9\r\n"));
+    // Written on Windows: Windows-1252, CR LF or LF.
+    put("lastlog.ini", "Ren\xE9\r\nO\x92Neil\n");
+    EXPECT_EQ(files::readLines(dir.path(), QStringLiteral("lastlog.ini")),
+              QStringList({QStringLiteral("Ren\u00E9"), QStringLiteral("O\u2019Neil")}));
+    EXPECT_EQ(files::line(dir.path(), QStringLiteral("lastlog.ini"), 2), QStringLiteral("O\u2019Neil"));
+}
+
+TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByName) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+    try {
+        files::writeLines(QStringLiteral("/dev"), QStringLiteral("full"), {QStringLiteral("30")});
+        ADD_FAILURE() << "a full disk was taken for a written file";
+    } catch (const files::FileError& e) {
+        EXPECT_TRUE(e.message.startsWith(QStringLiteral("Cannot write file \"/dev/full\"."))) << e.message.toStdString();
+    }
 }
 
 }  // namespace
