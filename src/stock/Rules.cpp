@@ -75,7 +75,8 @@ Inventory readInventory(const QByteArray& file) {
         if (r.code.trimmed().isEmpty()) return refuse(QStringLiteral("it has no stock code"));
         bool ok = false;
         r.onHand = fields[4].trimmed().toInt(&ok);
-        if (!ok) return refuse(QStringLiteral("its quantity \"%1\" is not a whole number").arg(fields[4]));
+        // Qt reads a number only up to a NUL.
+        if (!ok || fields[4].contains(QChar(0))) return refuse(QStringLiteral("its quantity \"%1\" is not a whole number").arg(fields[4]));
         if (i + 1 < lines.size()) {
             const QString& d = lines[i + 1];
             if (d.size() >= 2) r.description = d.mid(1, d.size() - 2);
