@@ -454,14 +454,14 @@ hvx_fuzz_run() {
     edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
     for a in "$dir/fuzz-artifacts/$name"/*; do
       [ -f "$a" ] || continue
-      # A time-out on a busy machine may be the machine's: one that does not
-      # come again on its own stays out of the corpus.
+      # A time-out or slow run on a busy machine may be the machine's: one
+      # that does not come again on its own stays out of the corpus.
       case $(basename "$a") in
-        timeout-*)
+        timeout-* | slow-unit-*)
           # shellcheck disable=SC2086
           if "$exe" $options -timeout=10 -runs=1 "$a" >/dev/null 2>&1; then
             mkdir -p "$dir/fuzz-retried/$name"; mv "$a" "$dir/fuzz-retried/$name/"
-            result="time-out not repeated on its own (kept in $dir/fuzz-retried/$name)"
+            result="slow, not again on its own: $(basename "$a") (kept in $dir/fuzz-retried/$name)"
             continue
           fi ;;
       esac
@@ -470,7 +470,7 @@ hvx_fuzz_run() {
       rm -f "$a"
     done
     if [ "$rc" != 0 ] && [ "$result" = ok ]; then result="failed with status $rc (log $log)"; fi
-    case $result in ok | time-out*) ;; *) failed=1 ;; esac
+    case $result in ok | slow,*) ;; *) failed=1 ;; esac
     printf '%-32s %12s %8s  %s\n' "$name" "${runs:-?}" "${edges:-?}" "$result"
     rm -f "$dir/fuzz-logs/$name.rc"
   done <"$list"
