@@ -461,7 +461,7 @@ hvx_fuzz_run() {
           # shellcheck disable=SC2086
           if "$exe" $options -timeout=10 -runs=1 "$a" >/dev/null 2>&1; then
             mkdir -p "$dir/fuzz-retried/$name"; mv "$a" "$dir/fuzz-retried/$name/"
-            result="slow, not again on its own: $(basename "$a") (kept in $dir/fuzz-retried/$name)"
+            [ "$result" = ok ] && result="slow, not again on its own: $(basename "$a") (kept in $dir/fuzz-retried/$name)"
             continue
           fi ;;
       esac
