@@ -401,3 +401,93 @@ hvx_cluster_down() {
   hvx_cluster_release_ports "$HVX_CLUSTER_OWN"
   rm -rf "$HVX_CLUSTER_OWN"
 }
+
+# --- fuzzing ----------------------------------------------------------------------
+# Every file parser has a fuzz target in tests/fuzz. Built with clang's libFuzzer
+# (address and undefined-behaviour sanitizers) they search for inputs that break
+# them; the tests build them without clang too, to replay the committed corpora.
+HVX_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# hvx_fuzz_available: clang is installed and links a libFuzzer program.
+hvx_fuzz_available() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local dir ok=1
+  dir=$(mktemp -d /tmp/hvx-fuzzcheck.XXXXXX)
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$dir/t.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$dir/t.cpp" -o "$dir/t" >/dev/null 2>&1 && ok=0
+  rm -rf "$dir"
+  return $ok
+}
+
+# hvx_fuzz_build DIR: the fuzz targets alone, built with clang into DIR.
+hvx_fuzz_build() {
+  local dir=$1 jobs; jobs=$(nproc 2>/dev/null || echo 2)
+  CC=clang CXX=clang++ cmake -S "$HVX_ROOT" -B "$dir" -G Ninja -DHVX_FUZZ=ON -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >/dev/null
+  cmake --build "$dir" -j "${HVX_FUZZ_BUILD_JOBS:-$jobs}" --target hvx_fuzz
+}
+
+# hvx_fuzz_run DIR SECONDS [TARGET...]: runs each target (all by default) for
+# SECONDS, or until HVX_FUZZ_RUNS runs, HVX_FUZZ_JOBS targets at once (default 1).
+# New inputs that widen the coverage stay in DIR/fuzz-work; an input that
+# crashes, trips a sanitizer, hangs or breaks a check is added to the target's
+# corpus, so that the tests replay it from then on. Prints the runs and edges
+# (coverage) of each target; fails when one broke.
+hvx_fuzz_run() {
+  local dir=$1 seconds=$2; shift 2
+  local list=$dir/tests/fuzz/targets.txt corpus=$HVX_ROOT/tests/fuzz/corpus
+  local jobs=${HVX_FUZZ_JOBS:-1} name exe options running=0 failed=0 want
+  [ -f "$list" ] || { echo "no fuzz targets in $dir (build them first)"; return 1; }
+  # Freed memory is held back less long and not filled: several times the runs
+  # a second on these allocation-heavy targets, use after free still caught.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0}
+  mkdir -p "$dir/fuzz-work" "$dir/fuzz-logs"
+  while read -r name exe options; do
+    if [ $# -gt 0 ]; then
+      want=0
+      for t in "$@"; do [ "$t" = "$name" ] && want=1; done
+      [ $want = 1 ] || continue
+    fi
+    if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+    mkdir -p "$dir/fuzz-work/$name" "$dir/fuzz-artifacts/$name"
+    # shellcheck disable=SC2086
+    ( rc=0
+      "$exe" $options -max_total_time="$seconds" ${HVX_FUZZ_RUNS:+-runs=$HVX_FUZZ_RUNS} -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$dir/fuzz-artifacts/$name/" "$dir/fuzz-work/$name" "$corpus/$name" \
+        >"$dir/fuzz-logs/$name.log" 2>&1 || rc=$?
+      echo $rc >"$dir/fuzz-logs/$name.rc" ) &
+    running=$((running + 1))
+  done <"$list"
+  wait
+  printf '%-32s %12s %8s  %s\n' target runs edges result
+  while read -r name exe options; do
+    [ -f "$dir/fuzz-logs/$name.rc" ] || continue
+    local log=$dir/fuzz-logs/$name.log rc runs edges result=ok a
+    rc=$(cat "$dir/fuzz-logs/$name.rc")
+    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+    edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+    for a in "$dir/fuzz-artifacts/$name"/*; do
+      [ -f "$a" ] || continue
+      # A time-out or slow run on a busy machine may be the machine's: one
+      # that does not come again on its own stays out of the corpus.
+      case $(basename "$a") in
+        timeout-* | slow-unit-*)
+          # shellcheck disable=SC2086
+          if "$exe" $options -timeout=10 -runs=1 "$a" >/dev/null 2>&1; then
+            mkdir -p "$dir/fuzz-retried/$name"; mv "$a" "$dir/fuzz-retried/$name/"
+            [ "$result" = ok ] && result="slow, not again on its own: $(basename "$a") (kept in $dir/fuzz-retried/$name)"
+            continue
+          fi ;;
+      esac
+      cp "$a" "$corpus/$name/"
+      result="BROKE: $(basename "$a") added to $corpus/$name (log $log)"
+      rm -f "$a"
+    done
+    if [ "$rc" != 0 ] && [ "$result" = ok ]; then result="failed with status $rc (log $log)"; fi
+    case $result in ok | slow,*) ;; *) failed=1 ;; esac
+    printf '%-32s %12s %8s  %s\n' "$name" "${runs:-?}" "${edges:-?}" "$result"
+    rm -f "$dir/fuzz-logs/$name.rc"
+  done <"$list"
+  return $failed
+}

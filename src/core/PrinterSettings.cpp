@@ -118,8 +118,8 @@ void PrinterSettingsPanel::SaveQueuesClick() {
         const QString queue = box->currentText().compare(logical, Qt::CaseInsensitive) == 0 ? QString() : box->currentText();
         values.insert(logical + QStringLiteral("Printer"), queue);
     }
-    if (!Config::write(s.curdir, values)) {
-        w.report(QStringLiteral("The printers could not be kept: hvx.conf in %1 cannot be written.").arg(s.curdir));
+    if (const QString why = Config::write(s.curdir, values); !why.isEmpty()) {
+        w.report(QStringLiteral("The printers could not be kept: ") + why);
         return;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

@@ -1,12 +1,12 @@
 #include "payments/ImportRun.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 #include <algorithm>
 #include <future>
-#include <thread>
 
+#include "payments/ImportFile.h"
 #include "payments/ImportPost.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -30,91 +30,8 @@ Counts& Counts::operator+=(const Counts& o) {
 
 namespace {
 
-constexpr qint64 kMaxFile = 256ll * 1024 * 1024;
 // A run that has saved no lines for this long is no longer running.
 constexpr int kAliveSeconds = 120;
-
-struct FileText {
-    QStringList lines;   // without the blank lines at the end
-    QString bytesHash;   // of the file as it is
-};
-
-// The parties deliver Windows-1252 text, its lines ended by CR LF, LF or CR.
-std::optional<FileText> readFile(const QString& path, QString* why) {
-    QFile f(path);
-    if (path.isEmpty() || !f.exists()) {
-        *why = QStringLiteral("The file %1 was not found. Nothing was imported.").arg(QDir::toNativeSeparators(path));
-        return std::nullopt;
-    }
-    if (f.size() > kMaxFile) {
-        *why = QStringLiteral("The file %1 is too large for a payment file. Nothing was imported.").arg(QDir::toNativeSeparators(path));
-        return std::nullopt;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("The file %1 could not be read (%2). Nothing was imported.").arg(QDir::toNativeSeparators(path), f.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = f.readAll();
-    FileText t;
-    auto bytesHash = std::async(std::launch::async, [&bytes] {
-        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    });
-    // Cut into lines before decoding: CR and LF are the same bytes in
-    // Windows-1252 and in UTF-8 (a file that starts with its mark), and the
-    // text of the whole file is not held twice.
-    const bool utf8 = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF");
-    const QByteArrayView text = QByteArrayView(bytes).sliced(utf8 ? 3 : 0);
-    const char* d = text.data();
-    const qsizetype n = text.size();
-    t.lines.reserve(qsizetype(std::count(d, d + n, '\n')) + 1);
-    qsizetype from = 0;
-    while (from < n) {
-        qsizetype end = from;
-        while (end < n && d[end] != '\n' && d[end] != '\r') ++end;
-        const QByteArrayView line = text.sliced(from, end - from);
-        t.lines << (utf8 ? QString::fromUtf8(line) : win1252::decode(line));
-        if (end < n && d[end] == '\r' && end + 1 < n && d[end + 1] == '\n') ++end;
-        from = end + 1;
-    }
-    t.bytesHash = bytesHash.get();
-    while (!t.lines.isEmpty() && t.lines.back().trimmed().isEmpty()) t.lines.removeLast();
-    return t;
-}
-
-// The file's payments: the keys of the lines the kind reads whole, in order,
-// so that line ends, headings and blank lines do not make another file. A
-// file without one such line is its lines that are not blank.
-QString contentHash(Kind kind, const QStringList& lines) {
-    // A large file's lines are read on a few threads, a slice each, and
-    // their keys hashed in order.
-    const int n = int(lines.size());
-    const int parts = n < 4000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    std::vector<std::future<QList<QByteArray>>> slices;
-    for (int part = 0; part < parts; ++part) {
-        const int from = int(qint64(n) * part / parts), to = int(qint64(n) * (part + 1) / parts);
-        slices.push_back(std::async(part == 0 ? std::launch::deferred : std::launch::async, [&lines, kind, from, to] {
-            QList<QByteArray> keys;
-            for (int i = from; i < to; ++i) {
-                const auto l = readLine(kind, lines[i], i + 1);
-                if (l && !l->key.isEmpty()) keys << l->key;
-            }
-            return keys;
-        }));
-    }
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    bool any = false;
-    for (auto& slice : slices)
-        for (const QByteArray& k : slice.get()) {
-            h.addData(k);
-            any = true;
-        }
-    if (!any) {
-        h.addData(kindText(kind).toUtf8());
-        for (const QString& l : lines)
-            if (!l.trimmed().isEmpty()) h.addData((l.trimmed() + QLatin1Char('\n')).toUtf8());
-    }
-    return QString::fromLatin1(h.result().toHex());
-}
 
 // Client-side failures: the connection is gone, the server may or may not have
 // committed what was sent last.
@@ -211,7 +128,7 @@ public:
     Outcome go(const QString& path);
 
 private:
-    bool begin(const FileText& f, const QString& path);
+    bool begin(const PaymentFile& f, const QString& path);
     // `numbers`: false once the branch's counter row was found gone;
     // `given`: what was read ahead for the lines.
     void postLines(const std::vector<Line>& lines, int to, bool numbers = true, const detail::Prefetched* given = nullptr);
@@ -252,12 +169,12 @@ private:
 
 Outcome Run::go(const QString& path) {
     QString why;
-    const auto file = readFile(path, &why);
+    const auto file = PaymentFile::open(path, &why);
     if (!file) {
         out_.message = why;
         return out_;
     }
-    out_.lines = int(file->lines.size());
+    out_.lines = file->lines();
     if (!begin(*file, path)) return out_;
 
     const int n = out_.lines;
@@ -296,8 +213,9 @@ Outcome Run::go(const QString& path) {
     auto cut = [&, per, tracing](int from, bool ahead, int slot) {
         Group g;
         g.to = from;
+        PaymentFile::Cursor text = file->from(from);
         while (g.to < n && int(g.lines.size()) < per) {
-            if (auto l = readLine(kind_, file->lines[g.to], g.to + 1)) g.lines.push_back(std::move(*l));
+            if (auto l = readLine(kind_, text.next(), g.to + 1)) g.lines.push_back(std::move(*l));
             ++g.to;
         }
         if (tracing) {
@@ -362,8 +280,8 @@ Outcome Run::go(const QString& path) {
     return out_;
 }
 
-bool Run::begin(const FileText& f, const QString& path) {
-    const QString hash = contentHash(kind_, f.lines);
+bool Run::begin(const PaymentFile& f, const QString& path) {
+    const QString hash = f.contentHash(kind_);
     if (detail::takesNumbers(kind_)) {
         const QString branch = detail::counterBranch(kind_, s_);
         if (!counters::peek(c_, QStringLiteral("nextrec"), branch)) {
@@ -373,18 +291,18 @@ bool Run::begin(const FileText& f, const QString& path) {
         }
     }
     const QString host = sysinfo::hostName();
-    auto earlier = earlierImport(c_, kind_, hash, f.bytesHash);
+    auto earlier = earlierImport(c_, kind_, hash, f.bytesHash());
     if (!earlier) {
         try {
             c_.exec(QStringLiteral("insert into payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, "
                                    "runuser, runhost, runsince, beat) "
                                    "values (?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, current_timestamp, current_timestamp)"),
-                    {kindText(kind_), hash, f.bytesHash, QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac,
+                    {kindText(kind_), hash, f.bytesHash(), QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac,
                      s_.UserName, host});
             id_ = qlonglong(c_.lastInsertId());
         } catch (const db::Error& e) {
             if (e.code() != 1062) throw;
-            earlier = earlierImport(c_, kind_, hash, f.bytesHash);   // another workstation began it just now
+            earlier = earlierImport(c_, kind_, hash, f.bytesHash());   // another workstation began it just now
             if (!earlier) throw;
         }
     }
@@ -400,14 +318,14 @@ bool Run::begin(const FileText& f, const QString& path) {
         }
         // Another copy of the same payments may have its lines elsewhere: it
         // is read from its start, and the lines posted already are refused.
-        saved_ = earlier->bytesHash == f.bytesHash ? earlier->earlier.linesDone : 0;
+        saved_ = earlier->bytesHash == f.bytesHash() ? earlier->earlier.linesDone : 0;
         out_.linesDone = saved_;
         if (c_.exec(QStringLiteral("update payimport set state = 'running', linesdone = ?, filebytes = ?, filelines = ?, runuser = ?, "
                                    "runhost = ?, runsince = current_timestamp, beat = current_timestamp "
                                    "where tranid = ? and state <> 'done' and linesdone = ?"),
-                    {saved_, f.bytesHash, out_.lines, s_.UserName, host, id_, earlier->earlier.linesDone}) != 1) {
+                    {saved_, f.bytesHash(), out_.lines, s_.UserName, host, id_, earlier->earlier.linesDone}) != 1) {
             // Another workstation finished or took it on since it was read.
-            earlier = earlierImport(c_, kind_, hash, f.bytesHash);
+            earlier = earlierImport(c_, kind_, hash, f.bytesHash());
             if (earlier) out_.earlier = earlier->earlier;
             out_.message = earlier ? earlierText(earlier->earlier)
                                    : QStringLiteral("Another workstation changed this import just now. Nothing was imported; start it again.");
@@ -631,47 +549,62 @@ Outcome importFile(db::Connection& c, const Session& s, Kind kind, const QString
 
 std::optional<std::vector<NameDifference>> checkNames(db::Connection& c, Kind kind, const QString& path) {
     QString why;
-    const auto file = readFile(path, &why);
+    const auto file = PaymentFile::open(path, &why);
     if (!file) return std::nullopt;
     std::vector<NameDifference> out;
     if (kind != Kind::DebitOrders && kind != Kind::StopOrders) return out;
-    std::vector<Line> lines;
-    QStringList numbers;
-    for (int i = 0; i < file->lines.size(); ++i) {
-        auto l = readLine(kind, file->lines[i], i + 1);
-        if (!l || !l->error.isEmpty() || l->group) continue;
-        numbers << l->member;
-        lines.push_back(std::move(*l));
-    }
-    numbers.removeDuplicates();
     const QString nameColumn = kind == Kind::DebitOrders ? QStringLiteral("Rek_Naam") : QStringLiteral("PayerName");
-    QHash<QString, db::Row> orders, members;
-    auto fetch = [&](const QString& sql, QHash<QString, db::Row>& into) {
-        for (qsizetype from = 0; from < numbers.size(); from += 500) {
-            const QStringList slice = numbers.mid(from, 500);
-            db::Params p;
-            QString marks;
-            for (const QString& n : slice) {
-                p << n;
-                marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-            }
-            for (const db::Row& r : c.query(QString(sql).replace(QStringLiteral("%IN%"), marks), p)) {
-                const QString k = r.str(u"lidno").toLower();
-                if (!into.contains(k)) into.insert(k, r);
-            }
-        }
+    // The file is compared in runs of lines that name up to 500 members, so
+    // that neither its lines nor its members' rows are held all at once.
+    struct Named {
+        QString member, name;
     };
-    fetch(QStringLiteral("select lidno, tranid, ") + nameColumn + QStringLiteral(" as name from tbldebitorder where lidno in (%IN%) order by tranid"),
-          orders);
-    fetch(QStringLiteral("select lidno, sur, ini from lededata where lidno in (%IN%) order by tranid"), members);
-    for (const Line& l : lines) {
-        auto order = orders.constFind(l.member.toLower());
-        if (order == orders.constEnd() || order->str(u"name") == l.name) continue;
-        NameDifference d{l.member, l.name, order->str(u"name"), {}, order->str(u"tranid")};
-        auto m = members.constFind(l.member.toLower());
-        if (m != members.constEnd()) d.memberName = m->str(u"sur") + QLatin1Char(' ') + m->str(u"ini");
-        out.push_back(d);
+    std::vector<Named> lines;
+    QStringList numbers;
+    QSet<QString> seen;
+    auto fetch = [&](const QString& sql) {
+        QHash<QString, db::Row> into;
+        db::Params p;
+        QString marks;
+        for (const QString& n : numbers) {
+            p << n;
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        for (const db::Row& r : c.query(QString(sql).replace(QStringLiteral("%IN%"), marks), p)) {
+            const QString k = r.str(u"lidno").toLower();
+            if (!into.contains(k)) into.insert(k, r);
+        }
+        return into;
+    };
+    auto compare = [&] {
+        if (lines.empty()) return;
+        const auto orders = fetch(QStringLiteral("select lidno, tranid, ") + nameColumn +
+                                  QStringLiteral(" as name from tbldebitorder where lidno in (%IN%) order by tranid"));
+        const auto members = fetch(QStringLiteral("select lidno, sur, ini from lededata where lidno in (%IN%) order by tranid"));
+        for (const Named& l : lines) {
+            auto order = orders.constFind(l.member.toLower());
+            if (order == orders.constEnd() || order->str(u"name") == l.name) continue;
+            NameDifference d{l.member, l.name, order->str(u"name"), {}, order->str(u"tranid")};
+            auto m = members.constFind(l.member.toLower());
+            if (m != members.constEnd()) d.memberName = m->str(u"sur") + QLatin1Char(' ') + m->str(u"ini");
+            out.push_back(d);
+        }
+        lines.clear();
+        numbers.clear();
+        seen.clear();
+    };
+    PaymentFile::Cursor text = file->from(0);
+    for (int i = 0; i < file->lines(); ++i) {
+        auto l = readLine(kind, text.next(), i + 1);
+        if (!l || !l->error.isEmpty() || l->group) continue;
+        if (!seen.contains(l->member)) {
+            if (numbers.size() == 500) compare();
+            seen.insert(l->member);
+            numbers << l->member;
+        }
+        lines.push_back({l->member, l->name});
     }
+    compare();
     return out;
 }
 

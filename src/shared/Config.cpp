@@ -2,7 +2,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTextStream>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSet>
+#include <QtCore/QStringDecoder>
+#include <optional>
+#include <vector>
+
+#include "shared/Windows1252.h"
 
 namespace {
 struct Default { const char* key; const char* value; };
@@ -61,18 +67,61 @@ QStringList Config::defaultKeys() {
     return out;
 }
 
+namespace {
+
+// A line as reading and writing both take it: its key in lower case and its
+// value; nothing for blank lines, comments and lines without a key.
+struct Entry {
+    QString key, value;
+    qsizetype eq = 0;   // where its "=" stands in the line
+};
+std::optional<Entry> entry(const QString& line) {
+    qsizetype from = 0;
+    while (from < line.size() && line.at(from).isSpace()) ++from;
+    if (from == line.size() || line.at(from) == QLatin1Char('#')) return std::nullopt;
+    const qsizetype eq = line.indexOf(QLatin1Char('='), from);
+    if (eq < 0) return std::nullopt;
+    Entry e{line.mid(from, eq - from).trimmed().toLower(), line.mid(eq + 1).trimmed(), eq};
+    if (e.key.isEmpty()) return std::nullopt;
+    return e;
+}
+
+// The file's lines as bytes, each with the end it had (CR LF, LF, CR or none).
+struct RawLine {
+    QByteArrayView text, end;
+};
+std::vector<RawLine> rawLines(QByteArrayView bytes) {
+    std::vector<RawLine> out;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        qsizetype next = end;
+        if (next < bytes.size()) next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+        out.push_back({bytes.sliced(from, end - from), bytes.sliced(end, next - end)});
+        from = next;
+    }
+    return out;
+}
+
+QString decodeLine(QByteArrayView line, bool utf8) {
+    if (!utf8) return win1252::decode(line);
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return d(line);
+}
+
+bool oneLine(const QString& s) { return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')) && s.isValidUtf16(); }
+
+}  // namespace
+
 Config Config::load(const QString& folder) {
     Config c;
     QFile f(QDir(folder).filePath(QStringLiteral("hvx.conf")));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return c;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) continue;
-        c.values_.insert(line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed());
-    }
+    if (!f.open(QIODevice::ReadOnly)) return c;
+    const QByteArray bytes = f.readAll();
+    const bool utf8 = bytes.startsWith(win1252::kUtf8Mark);
+    for (const RawLine& l : rawLines(QByteArrayView(bytes).sliced(utf8 ? win1252::kUtf8Mark.size() : 0)))
+        if (const auto e = entry(decodeLine(l.text, utf8))) c.values_.insert(e->key, e->value);
     return c;
 }
 
@@ -92,30 +141,73 @@ QStringList Config::list(const QString& key) const {
 
 int Config::integer(const QString& key) const { return value(key).toInt(); }
 
-bool Config::write(const QString& folder, const QHash<QString, QString>& values) {
-    QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
-    QStringList lines;
-    QHash<QString, QString> pending;
-    for (auto it = values.begin(); it != values.end(); ++it) pending.insert(it.key().toLower(), it.key());
+QString Config::write(const QString& folder, const QHash<QString, QString>& values) {
+    const QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
+    // The keys by their lower case, with their value.
+    QHash<QString, std::pair<QString, QString>> given;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString key = it.key().trimmed();
+        if (key.isEmpty() || key.startsWith(QLatin1Char('#')) || key.contains(QLatin1Char('=')) || !oneLine(key))
+            return QStringLiteral("\"%1\" cannot be a key of hvx.conf. Nothing was written.").arg(it.key());
+        if (!oneLine(it.value()))
+            return QStringLiteral("The value of %1 cannot stand on one line of hvx.conf. Nothing was written.").arg(key);
+        if (given.contains(key.toLower()))
+            return QStringLiteral("%1 is given twice for hvx.conf. Nothing was written.").arg(key);
+        given.insert(key.toLower(), {key, it.value()});
+    }
+
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            QString line = in.readLine();
-            int eq = line.indexOf(QLatin1Char('='));
-            QString k = eq > 0 ? line.left(eq).trimmed().toLower() : QString();
-            if (!k.isEmpty() && pending.contains(k)) {
-                QString orig = pending.take(k);
-                lines << orig + QLatin1Char('=') + values.value(orig);
-            } else {
-                lines << line;
-            }
-        }
+    QByteArray bytes;
+    if (f.exists()) {
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("hvx.conf in %1 cannot be read: %2").arg(QDir::toNativeSeparators(folder), f.errorString());
+        bytes = f.readAll();
         f.close();
     }
-    for (auto it = pending.begin(); it != pending.end(); ++it) lines << it.value() + QLatin1Char('=') + values.value(it.value());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
-    QTextStream out(&f);
-    for (const QString& l : lines) out << l << '\n';
-    return true;
+    const bool utf8 = bytes.startsWith(win1252::kUtf8Mark);
+    const auto lines = rawLines(QByteArrayView(bytes).sliced(utf8 ? win1252::kUtf8Mark.size() : 0));
+    // Each line as written: its bytes kept, or the new text of a changed line.
+    struct Out {
+        QByteArrayView bytes, end;
+        std::optional<QString> text;
+    };
+    std::vector<Out> out;
+    QSet<QString> found;
+    for (const RawLine& l : lines) {
+        Out o{l.text, l.end, {}};
+        const QString text = decodeLine(l.text, utf8);
+        if (const auto e = entry(text); e && given.contains(e->key)) {
+            o.text = text.left(e->eq + 1) + given.value(e->key).second;
+            found.insert(e->key);
+        }
+        out.push_back(o);
+    }
+    const QByteArrayView newline = lines.empty() || lines.front().end.isEmpty() ? QByteArrayView("\r\n") : lines.front().end;
+    if (!out.empty() && out.back().end.isEmpty() && found.size() < given.size()) out.back().end = newline;
+    // Added in a fixed order, so that the same values write the same file.
+    QStringList added;
+    for (auto it = given.begin(); it != given.end(); ++it)
+        if (!found.contains(it.key())) added << it.key();
+    added.sort();
+    for (const QString& k : added) out.push_back({{}, newline, given.value(k).first + QLatin1Char('=') + given.value(k).second});
+
+    // A Windows-1252 file stays one while it can hold the new lines.
+    bool asUtf8 = utf8;
+    for (const Out& o : out)
+        if (o.text && !win1252::encodable(*o.text)) asUtf8 = true;
+    QByteArray written;
+    if (asUtf8) written += win1252::kUtf8Mark.toByteArray();
+    for (const Out& o : out) {
+        if (o.text) written += asUtf8 ? o.text->toUtf8() : win1252::encode(*o.text);
+        else if (asUtf8 && !utf8) written += win1252::decode(o.bytes).toUtf8();
+        else written += o.bytes.toByteArray();
+        written += o.end.toByteArray();
+    }
+    // Bytes that would read as the mark of a UTF-8 file are written as one.
+    if (!asUtf8 && written.startsWith(win1252::kUtf8Mark)) written = win1252::kUtf8Mark.toByteArray() + win1252::decode(written).toUtf8();
+
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.commit())
+        return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), save.errorString());
+    return {};
 }

@@ -22,7 +22,7 @@ QStringList readLines(const QString& folder, const QString& name) {
     QFile f(find(folder, name));
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
-    QString text = QString::fromLocal8Bit(f.readAll());
+    QString text = win1252::decodeFile(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -38,9 +38,11 @@ void writeLines(const QString& folder, const QString& name, const QStringList& l
     QFile f(find(folder, name));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(f.fileName(), f.errorString()));
-    QByteArray out;
-    for (const QString& l : lines) out += l.toLocal8Bit() + "\r\n";
-    f.write(out);
+    QString text;
+    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
+    const QByteArray out = win1252::encodeFile(text);
+    if (f.write(out) != out.size() || !f.flush())
+        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(f.fileName(), f.errorString()));
 }
 
 QString reportsFolder() {

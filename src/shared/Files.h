@@ -1,6 +1,7 @@
 #pragma once
 // The workstation's plain-text files: one value a line, read from the top,
-// written with CR LF.
+// written with CR LF, in Windows-1252 as the files of Windows systems are
+// (UTF-8 after its mark when a line holds what the code page cannot).
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <optional>
@@ -20,10 +21,13 @@ struct FileError : std::runtime_error {
 
 // A file of the folder, its name compared without regard to case.
 QString find(const QString& folder, const QString& name);
-// All lines; throws FileError when the file is missing or unreadable.
+// All lines; throws FileError when the file is missing or unreadable. Lines
+// end at CR LF or LF; what writeLines wrote comes back as it was given (a
+// line holding a line feed comes back as two).
 QStringList readLines(const QString& folder, const QString& name);
 // Line n (from 1), empty when the file is shorter; throws when the file is missing.
 QString line(const QString& folder, const QString& name, int n);
+// Throws FileError when the file cannot be written whole.
 void writeLines(const QString& folder, const QString& name, const QStringList& lines);
 
 // Uploads are read whole: a file larger than maxMB megabytes (MaxUploadMB in

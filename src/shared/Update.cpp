@@ -2,12 +2,12 @@
 
 #include <sodium.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <stdexcept>
 
-#include "platform/db/Db.h"
 
 namespace update {
 namespace {
@@ -64,7 +64,8 @@ bool isPlainFileName(const QString& name) {
     if (name.isEmpty() || name.size() > 255 || name == QLatin1String(".") || name == QLatin1String("..")) return false;
     for (QChar ch : name)
         if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.unicode() < 0x20) return false;
-    return true;
+    // Nothing Qt takes for an absolute path (":x" is one of its resources).
+    return !QDir::isAbsolutePath(name);
 }
 
 std::optional<QByteArray> parsePublicKey(const QString& text) { return parseKey(text, crypto_sign_PUBLICKEYBYTES); }
@@ -139,22 +140,6 @@ QString writeFile(const QString& path, const QByteArray& bytes, bool executable)
                                         QFileDevice::ExeOther | QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                         QFileDevice::ReadOther);
     return {};
-}
-
-qint64 publish(db::Connection& c, const QByteArray& secretKey, const QString& marker, const QString& description,
-               const QByteArray& content, const QString& imageType) {
-    if (marker == kSystemFile && !isPlainFileName(description))
-        throw std::runtime_error("a system file needs a plain file name");
-    const QString signature = sign(secretKey, marker, description, content);
-    return db::inSave(c, [&] {
-        if (marker == kSystemFile)
-            c.exec(QStringLiteral("delete from imagelibrary where LidNo = ? and `user` = ? and Description = ?"),
-                   {kMember, marker, description});
-        c.exec(QStringLiteral("insert into imagelibrary (LidNo, Description, ImageType, `user`, Datemod, ImageBlob, Signature) "
-                              "values (?, ?, ?, ?, current_timestamp, ?, ?)"),
-               {kMember, description, imageType, marker, content, signature});
-        return qint64(c.lastInsertId());
-    });
 }
 
 }  // namespace update

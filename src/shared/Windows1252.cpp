@@ -1,5 +1,8 @@
 #include "shared/Windows1252.h"
 
+#include <QtCore/QStringDecoder>
+#include <array>
+
 namespace win1252 {
 
 namespace {
@@ -21,18 +24,26 @@ int byteOf(char16_t c) {
 }  // namespace
 
 QString decode(QByteArrayView bytes) {
+    // One look-up a byte: files of hundreds of megabytes pass through here.
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+        return t;
+    }();
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        p[i] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
-    }
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const char16_t* t = table.data();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) p[i] = t[b[i]];
     return out;
 }
 
 QString decodeFile(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.sliced(3));
-    return decode(bytes);
+    if (!bytes.startsWith(kUtf8Mark)) return decode(bytes);
+    // Qt's plain UTF-8 reading would take a second mark away too: a text
+    // that begins with U+FEFF keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(bytes.sliced(kUtf8Mark.size()));
 }
 
 QByteArray encode(QStringView text) {
@@ -47,6 +58,20 @@ QByteArray encode(QStringView text) {
     }
     out.truncate(n);
     return out;
+}
+
+bool encodable(QStringView text) {
+    for (QChar c : text)
+        if (byteOf(c.unicode()) < 0) return false;
+    return true;
+}
+
+QByteArray encodeFile(QStringView text) {
+    if (encodable(text)) {
+        QByteArray out = encode(text);
+        if (!out.startsWith(kUtf8Mark)) return out;
+    }
+    return kUtf8Mark.toByteArray() + text.toUtf8();
 }
 
 }  // namespace win1252

@@ -66,6 +66,8 @@ TEST(UpdateRules, SystemFilesMustBePlainNamesOfTheProgramFolder) {
         {"readme.txt", true}, {"hvx.conf", true}, {"..x", true},      {"../x", false}, {"..\\x", false},
         {"/etc/passwd", false}, {"sub/x.bmp", false}, {"c:\\x", false}, {".", false},  {"..", false},
         {"", false},          {"a\nb", false},
+        // Qt takes a name beginning with ":" for one of its resources, not a file of the folder.
+        {":x", false},        {"x:y", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

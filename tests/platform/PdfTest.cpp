@@ -62,6 +62,16 @@ TEST(PdfLayer, DocumentPropertiesAndImagePlacedFromThePageBottom) {
 TEST(PdfLayer, AnUnfinishedTrailerIsLeftAlone) {
     const QByteArray notPdf("%PDF-1.4\nno trailer here\n");
     EXPECT_EQ(pdf::withInfo(notPdf, {QStringLiteral("t"), {}, {}, {}}), notPdf);
+    // An object count that gives no object number a PDF may hold.
+    for (const char* size : {"9223372036854775807", "99999999999999999999", "0", "8388608"}) {
+        const QByteArray bad = QByteArray("%PDF-1.4\ntrailer\n<< /Size ") + size + " /Root 1 0 R >>\nstartxref\n9\n%%EOF\n";
+        EXPECT_EQ(pdf::withInfo(bad, {QStringLiteral("t"), {}, {}, {}}), bad) << size;
+    }
+    const QByteArray last("%PDF-1.4\ntrailer\n<< /Size 8388607 /Root 1 0 R >>\nstartxref\n9\n%%EOF\n");
+    const QByteArray updated = pdf::withInfo(last, {QStringLiteral("t"), {}, {}, {}});
+    EXPECT_TRUE(updated.startsWith(last));
+    EXPECT_TRUE(updated.contains("\n8388607 0 obj\n"));
+    EXPECT_TRUE(updated.contains("/Size 8388608\n/Root 1 0 R\n/Info 8388607 0 R\n/Prev 9\n"));
 }
 
 // A page printed on the "Report" queue comes back as a PDF with its text.

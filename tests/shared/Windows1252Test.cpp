@@ -35,6 +35,26 @@ TEST(Windows1252, AFileThatSaysItIsUtf8IsReadAsUtf8) {
     EXPECT_EQ(win1252::decodeFile("\xEF\xBB\xBFO\xE2\x80\x99Neil"), QStringLiteral("O\u2019Neil"));
     EXPECT_EQ(win1252::decodeFile("O\x92Neil"), QStringLiteral("O\u2019Neil"));
     EXPECT_EQ(win1252::decodeFile(""), QString());
+    // Only the file's own mark goes: a text that begins with U+FEFF keeps it.
+    EXPECT_EQ(win1252::decodeFile("\xEF\xBB\xBF\xEF\xBB\xBFx"), QStringLiteral("\uFEFFx"));
+}
+
+TEST(Windows1252, AFileIsWrittenInTheCodePageUnlessItCannotHoldTheText) {
+    const struct Case {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral("O\u2019Neil \u20AC5\r\n"), "O\x92Neil \x80" "5\r\n"},
+        {QStringLiteral("\u0141ukasz"), "\xEF\xBB\xBF\xC5\x81ukasz"},
+        {QStringLiteral("\uFEFFx"), "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+        // In the code page these would be the mark.
+        {QStringLiteral("\u00EF\u00BB\u00BF"), "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF"},
+        {QString(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win1252::encodeFile(c.text), c.bytes);
+        EXPECT_EQ(win1252::decodeFile(c.bytes), c.text);
+    }
 }
 
 }  // namespace

@@ -126,6 +126,11 @@ TEST(StockRulesTest, TheInventoryFileIsReadInTwoLineRecords) {
         EXPECT_EQ(r.why, QString::fromLatin1(why));
         EXPECT_TRUE(r.records.empty());
     }
+    // A quantity that a NUL cuts short is not the number in front of it.
+    const auto cut = stock::readInventory(inventory({QByteArray("CF001,a,b,c,12") + '\0' + "5,", "\"A\""}));
+    EXPECT_EQ(cut.badLine, 10);
+    EXPECT_EQ(cut.why, QStringLiteral("its quantity \"12") + QChar(0) + QStringLiteral("5\" is not a whole number of 0 or more"));
+    EXPECT_TRUE(cut.records.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QtGui/QPageSize>
 #include <QtGui/QPdfWriter>
 
+#include "platform/pdf/PdfInfo.h"
 #include "platform/print/Canvas.h"
 
 namespace pdf {
@@ -17,12 +18,6 @@ struct Writer {
     QPdfWriter writer;
 };
 }  // namespace detail
-
-// What a reader shows as the document's properties.
-struct Info {
-    QString title, author, creator;
-    QDateTime created;   // now when invalid
-};
 
 class Document : private detail::Writer, public print::PainterCanvas {
 public:
@@ -43,10 +38,5 @@ private:
     Info info_;
     QByteArray bytes_;
 };
-
-// Appends an update to a finished PDF that replaces its document information
-// (title, author, creator, creation date); the original bytes stay as they are.
-// Returns the bytes unchanged when they hold no trailer to update.
-QByteArray withInfo(const QByteArray& pdf, const Info& info);
 
 }  // namespace pdf

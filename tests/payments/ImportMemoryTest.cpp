@@ -1,0 +1,83 @@
+// A payment file is read in little more than its size: the import of a file
+// of short lines runs in a process of its own whose data may grow by three
+// times the file's size plus 64 MB, and nothing more.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <sys/resource.h>
+
+#include "../members/MembersFixture.h"
+#include "payments/ImportRun.h"
+#include "shared/Session.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+const char* const kFileVar = "HVX_IMPORT_MEMORY_FILE";
+const char* const kDatabaseVar = "HVX_IMPORT_MEMORY_DATABASE";
+
+qint64 dataKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmData:")) return l.mid(7).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Runs only as the child of the test below.
+TEST(ImportMemoryChild, ImportsWithinItsLimit) {
+    const QString path = qEnvironmentVariable(kFileVar);
+    if (path.isEmpty()) GTEST_SKIP() << "run by ImportMemoryTest";
+    db::Settings settings = serverSettings();
+    settings.database = qEnvironmentVariable(kDatabaseVar);
+    auto c = db::Connection::open(settings);
+    Session s;
+    s.UserName = QStringLiteral("John Smith");
+    s.UserBranch = QStringLiteral("Borelo");
+    s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
+    imports::Options o;
+    o.reportsFolder = QFileInfo(path).dir().filePath(QStringLiteral("reports"));
+    const qint64 now = dataKb();
+    ASSERT_GT(now, 0);
+    const rlimit limit{rlim_t(now * 1024 + 3 * QFileInfo(path).size() + 64ll * 1024 * 1024),
+                       rlim_t(now * 1024 + 3 * QFileInfo(path).size() + 64ll * 1024 * 1024)};
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+    try {
+        const imports::Outcome out = imports::importFile(*c, s, imports::Kind::StopOrders, path, o);
+        EXPECT_EQ(out.status, imports::Outcome::Status::Done) << out.message.toStdString();
+        EXPECT_EQ(out.lines, int(QFileInfo(path).size() / 3));
+    } catch (const std::bad_alloc&) {
+        FAIL() << "the import needed more memory than three times the file's size and 64 MB";
+    }
+}
+
+class ImportMemoryTest : public MembersTest {};
+
+TEST_F(ImportMemoryTest, AFileOfShortLinesIsReadInLittleMoreThanItsSize) {
+    givenBranches({QStringLiteral("Borelo")});
+    db().exec(QStringLiteral("update branch set nextrec = 70 where branchname = 'Borelo'"));
+    // 32 MB of lines of one character that a stop-order file passes over.
+    const QString path = QDir(tmp->path()).filePath(QStringLiteral("short_lines.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray piece = QByteArray("x\r\n").repeated(1 << 18);
+        for (int i = 0; i < 32 * 4 / 3; ++i) f.write(piece);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFileVar), path);
+    env.insert(QString::fromLatin1(kDatabaseVar), databaseName());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportMemoryChild.*")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// hvx.conf and the workstation's line files: what is written is read back,
+// and what the write does not change keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "shared/Config.h"
+#include "shared/Files.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void put(const char* name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray bytes(const char* name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(FilesTest, ConfigWriteChangesEveryLineOfTheKeyAndKeepsTheBytesOfTheOthers) {
+    const struct Case {
+        const char* name;
+        QByteArray before;
+        QHash<QString, QString> write;
+        QByteArray after;
+    } cases[] = {
+        // Read keeps the last of a repeated key: every line of it gets the new value.
+        {"repeated key", "DbPort=1\nDbPort=2\n", {{"DbPort", "3311"}}, "DbPort=3311\nDbPort=3311\n"},
+        {"key in other case, blanks kept", "  dbport = 1\r\n# DbPort=9\r\n", {{"DbPort", "84"}}, "  dbport =84\r\n# DbPort=9\r\n"},
+        // A Windows editor's line stays Windows-1252.
+        {"Windows-1252 kept", "AdminName=Jos\xE9\r\nDbPort=1\r\n", {{"DbPort", "2"}}, "AdminName=Jos\xE9\r\nDbPort=2\r\n"},
+        {"new value in Windows-1252", "AdminName=x\r\n", {{"AdminName", "Ren\u00E9 \u2013 O\u2019Neil"}},
+         "AdminName=Ren\xE9 \x96 O\x92Neil\r\n"},
+        // A value the code page cannot hold: UTF-8 after its mark, the other lines' text as it was.
+        {"becomes UTF-8", "AdminName=Jos\xE9\r\n", {{"ReceiptPrinter", "\u0141\u00F3d\u017A"}},
+         "\xEF\xBB\xBF" "AdminName=Jos\xC3\xA9\r\nReceiptPrinter=\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"},
+        {"stays UTF-8", "\xEF\xBB\xBF" "A=\xC5\x81\nB=1\n", {{"B", "\u00E9"}}, "\xEF\xBB\xBF" "A=\xC5\x81\nB=\xC3\xA9\n"},
+        {"added after a last line without its end", "A=1", {{"B", "2"}}, "A=1\r\nB=2\r\n"},
+        {"added in a new file", "", {{"B", "2"}, {"A", "1"}}, "A=1\r\nB=2\r\n"},
+        // Windows-1252 bytes that would read as UTF-8's mark.
+        {"not read as a mark", "", {{"\u00EF\u00BB\u00BFA", "1"}}, "\xEF\xBB\xBF\xC3\xAF\xC2\xBB\xC2\xBF" "A=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("hvx.conf", c.before);
+        EXPECT_EQ(Config::write(dir.path(), c.write), QString());
+        EXPECT_EQ(bytes("hvx.conf"), c.after);
+        const Config read = Config::load(dir.path());
+        for (auto it = c.write.begin(); it != c.write.end(); ++it) EXPECT_EQ(read.value(it.key()), it.value());
+    }
+    put("hvx.conf", "AdminName=Jos\xE9\r\n");
+    EXPECT_EQ(Config::load(dir.path()).value(QStringLiteral("AdminName")), QStringLiteral("Jos\u00E9"));
+}
+
+TEST_F(FilesTest, ConfigWriteRefusesWhatCannotStandOnOneLineAndSaysWhy) {
+    const QByteArray before = "ReceiptPrinter=Receipt\r\n";
+    const struct Case {
+        QHash<QString, QString> write;
+        const char* why;
+    } cases[] = {
+        {{{"ReceiptPrinter", "Epson\nDbPassword=x"}}, "The value of ReceiptPrinter cannot stand on one line of hvx.conf. Nothing was written."},
+        {{{"Db=Port", "1"}}, "\"Db=Port\" cannot be a key of hvx.conf. Nothing was written."},
+        {{{"#DbPort", "1"}}, "\"#DbPort\" cannot be a key of hvx.conf. Nothing was written."},
+        {{{" ", "1"}}, "\" \" cannot be a key of hvx.conf. Nothing was written."},
+        {{{"DbPort", "1"}, {"dbport", "2"}}, "DbPort is given twice for hvx.conf. Nothing was written."},
+    };
+    for (const Case& c : cases) {
+        put("hvx.conf", before);
+        const QString why = Config::write(dir.path(), c.write);
+        // Which of two spellings is named depends on the hash's order.
+        EXPECT_EQ(why.toLower(), QString::fromUtf8(c.why).toLower());
+        EXPECT_EQ(bytes("hvx.conf"), before);
+    }
+    const QString missing = dir.filePath(QStringLiteral("gone"));
+    EXPECT_TRUE(Config::write(missing, {{QStringLiteral("A"), QStringLiteral("1")}}).startsWith(
+        QStringLiteral("hvx.conf in %1 cannot be written: ").arg(QDir::toNativeSeparators(missing))));
+}
+
+TEST_F(FilesTest, LinesComeBackAsTheyWereWritten) {
+    const QStringList cases[] = {
+        // A leading U+FEFF is text, not the file's mark.
+        {QStringLiteral("\uFEFFfirst"), QStringLiteral("second")},
+        {QStringLiteral("Caf\u00E9 \u2013 O\u2019Neil"), QString(), QStringLiteral("30")},
+        {QStringLiteral("\u0141\u00F3d\u017A"), QStringLiteral("\u00E9")},
+        {QStringLiteral("\u00EF\u00BB\u00BFx")},
+        {QStringLiteral("ends in CR\r"), QString()},
+        {},
+    };
+    for (const QStringList& lines : cases) {
+        files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), lines);
+        EXPECT_EQ(files::readLines(dir.path(), QStringLiteral("rec.ini")), lines);
+        // Read and written again: nothing lost on the way.
+        files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), files::readLines(dir.path(), QStringLiteral("Rec.Ini")));
+        EXPECT_EQ(files::readLines(dir.path(), QStringLiteral("Rec.Ini")), lines);
+    }
+    files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), {QStringLiteral("Caf\u00E9")});
+    EXPECT_EQ(bytes("Rec.Ini"), QByteArray("Caf\xE9\r\n"));
+    // Written on Windows: Windows-1252, CR LF or LF.
+    put("lastlog.ini", "Ren\xE9\r\nO\x92Neil\n");
+    EXPECT_EQ(files::readLines(dir.path(), QStringLiteral("lastlog.ini")),
+              QStringList({QStringLiteral("Ren\u00E9"), QStringLiteral("O\u2019Neil")}));
+    EXPECT_EQ(files::line(dir.path(), QStringLiteral("lastlog.ini"), 2), QStringLiteral("O\u2019Neil"));
+}
+
+TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByName) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+    try {
+        files::writeLines(QStringLiteral("/dev"), QStringLiteral("full"), {QStringLiteral("30")});
+        ADD_FAILURE() << "a full disk was taken for a written file";
+    } catch (const files::FileError& e) {
+        EXPECT_TRUE(e.message.startsWith(QStringLiteral("Cannot write file \"/dev/full\"."))) << e.message.toStdString();
+    }
+}
+
+}  // namespace
