@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
                   }};
     (void)admin;
     t.TombStClick();
-    bench::ActionBench{kDatabase, 30, false}.measureAll(
+    bench::ActionBench{kDatabase, 30}.measureAll(
         {&opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back, &returned, &erected, &open, &cash, &update},
         stage);
     return 0;

@@ -249,7 +249,7 @@ void ReadLog::viewOpen() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         from->setDate(sysinfo::today());
         to->setDate(sysinfo::today());
-        lines->fill({}, 7);
+        lines->fill(std::vector<QStringList>{}, 7);
         written->clear();
         if (kind_ == docs::Kind::Procedures) {
             name->setCurrentIndex(-1);

@@ -264,7 +264,7 @@ void DocPanel::searchOpen() {
     w.session.touch();
     search.text->clear();
     search.status->clear();
-    search.found->fill({});
+    search.found->fill(std::vector<QStringList>{});
     search.panel->show();
     search.panel->raise();
 }

@@ -153,7 +153,7 @@ void TrainPanel::Button449Click() {
     w.session.touch();
     search.text->clear();
     search.status->clear();
-    search.found->fill({});
+    search.found->fill(std::vector<QStringList>{});
     search.panel->show();
     search.panel->raise();
 }

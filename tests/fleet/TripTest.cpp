@@ -391,6 +391,7 @@ TEST_F(TripTest, EverySaveRefreshesTheTripListsItChanges) {
     t->Button104Click();
     EXPECT_EQ(trip(open, QStringLiteral("driver")), QStringLiteral("Castry Driver 2"));
     EXPECT_EQ(t->sg35->cell(4, 1), QStringLiteral("Castry Driver 2"));
+}
 
 TEST_F(TripTest, RecentTripsListNewestFirstAndOfferEachVehicleOnce) {
     trips();
