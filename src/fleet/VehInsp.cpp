@@ -322,7 +322,7 @@ void VehInspPanel::groupBox(QWidget* parent, const QString& group, const std::ve
     box->setGeometry(x, y, width, Group{group, items}.height());
     const int nX = width - 26;
     ui::label(box, QStringLiteral("InspHeadY%1").arg(first + 1).toLatin1().constData(), QStringLiteral("Y"), 8, 16);
-    ui::label(box, QStringLiteral("InspHeadN%1").arg(first + 1).toLatin1().constData(), QStringLiteral("N"), nX + 2, 16);
+    ui::label(box, QStringLiteral("InspHeadN%1").arg(first + 1).toLatin1().constData(), QStringLiteral("N"), nX, 16);
     int ry = kTop;
     for (int i : items) {
         yes[size_t(i)] = ui::check(box, QStringLiteral("CheckBox%1Y").arg(i + 1).toLatin1().constData(), QString::fromLatin1(fi::items()[size_t(i)].caption), 6,

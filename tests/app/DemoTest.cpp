@@ -359,10 +359,12 @@ TEST_F(DemoTest, TheStockFuneralMortuaryAndFleetPanelsShowTheDemoRowsOnEveryScre
                 EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
                 // Some visible list holds a row.
                 bool rows = false;
-                for (QTableWidget* t : panel->findChildren<QTableWidget*>())
-                    for (int row = 0; t->isVisibleTo(panel) && !rows && row < t->rowCount(); ++row)
-                        for (int c = 0; !rows && c < t->columnCount(); ++c)
-                            rows = t->item(row, c) && !t->item(row, c)->text().trimmed().isEmpty();
+                for (QTableView* t : panel->findChildren<QTableView*>()) {
+                    const QAbstractItemModel* m = t->model();
+                    for (int row = 0; m && t->isVisibleTo(panel) && !rows && row < m->rowCount(); ++row)
+                        for (int c = 0; !rows && c < m->columnCount(); ++c)
+                            rows = !m->index(row, c).data().toString().trimmed().isEmpty();
+                }
                 if (r.list) {
                     EXPECT_TRUE(rows) << panel->objectName().toStdString();
                 }
