@@ -124,11 +124,24 @@ int main(int argc, char** argv) {
                 [&] {
                     t.Button8Click();
                     if (!t.StonePages->isHidden()) std::abort();
-                }};
+                },
+                // The save's call commits: the rows it wrote are taken back, nothing else changed.
+                [] {}};
+    // An authorised order without an invoice number, as the first save after
+    // authorisation finds it: each run takes a number, and the row's
+    // number, claim and the counter are put back after it.
+    db::Row held;
+    const auto keep = [&] {
+        held = admin.query(QStringLiteral("select t.tranid, t.InvNr, t.Claimed, t.ClaimDate, b.tombinv from tombstone t "
+                                          "join branch b on b.branchname = 'Head Office' where t.tranid = ?"),
+                           {t.StoneRow})
+                   .first();
+    };
     Action update{"update an order", 20,
                   [&] {
                       t.WaitCutClick();
                       t.StoneGridSelectCell(0, 1);
+                      keep();
                       t.Purchaser->setText(QStringLiteral("Bench Purchaser"));
                       t.PurTelC->setText(QStringLiteral("0820000000"));
                       ui::choose(t.combobox114, QStringLiteral("Private"));
@@ -138,8 +151,12 @@ int main(int argc, char** argv) {
                   [&] {
                       t.Button8Click();
                       if (!t.StonePages->isHidden()) std::abort();
+                  },
+                  [&] {
+                      admin.exec(QStringLiteral("update tombstone set InvNr = ?, Claimed = ?, ClaimDate = ? where tranid = ?"),
+                                 {held.value(u"InvNr"), held.value(u"Claimed"), held.value(u"ClaimDate"), held.value(u"tranid")});
+                      admin.exec(QStringLiteral("update branch set tombinv = ? where branchname = 'Head Office'"), {held.value(u"tombinv")});
                   }};
-    (void)admin;
     t.TombStClick();
     bench::ActionBench{kDatabase, 30}.measureAll(
         {&opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back, &returned, &erected, &open, &cash, &update},
