@@ -199,6 +199,7 @@ Called callSave(db::Connection& c, const QString& sql, db::Params p, const QStri
         p.prepend(db::Value());
         Called out;
         out.answer = c.query(sql, p);
+        if (out.answer.empty()) throw db::Error(0, what + QStringLiteral(": the database gave no answer."));
         return out;
     }
     p.prepend(QString());

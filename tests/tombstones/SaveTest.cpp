@@ -432,6 +432,38 @@ TEST_F(SaveTest, BothSavesWriteEveryPageColumn) {
     EXPECT_EQ(a.member, n.member);
 }
 
+// Inside a transaction of its caller a save is part of it: nothing of it
+// stands when the caller rolls back, nor does anything the caller wrote
+// before it commit early.
+TEST_F(SaveTest, InsideTheCallersTransactionASaveIsPartOfIt) {
+    Session s;
+    s.UserName = QStringLiteral("Clerk");
+    s.mymac = QStringLiteral("AA");
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "<null>"}});
+    givenAuth(QStringLiteral("445566"));
+    const QString before = one(QStringLiteral("select count(*) from accesslog"));
+    {
+        db::Transaction tx(db());
+        db().exec(QStringLiteral("update tombstone set Comment = 'caller' where tranid = ?"), {id});
+        T::NewOrder n;
+        n.values.insert(QStringLiteral("Deceased"), QStringLiteral("Enclosed"));
+        n.noStock = true;
+        n.authNo = QStringLiteral("445566");
+        EXPECT_FALSE(T::insert(db(), s, n).authRefused);
+        T::StoredOrder u;
+        u.tranid = id;
+        u.values.insert(QStringLiteral("Deceased"), QStringLiteral("Enclosed change"));
+        EXPECT_FALSE(T::update(db(), s, u).invNr.isEmpty());
+        EXPECT_EQ(orders(), 2);
+    }
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(one(QStringLiteral("select concat(coalesce(Comment, '-'), '|', coalesce(InvNr, '-')) from tombstone where tranid = ?"), {id}),
+              QStringLiteral("-|-"));
+    EXPECT_EQ(one(QStringLiteral("select used from tombauth where authno = '445566'")), QStringLiteral("N"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from accesslog")), before);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from savekeys")), QStringLiteral("0"));
+}
+
 // The procedures name the page's columns as pageColumns() lists them: every
 // value read from the page's JSON goes to the column of its own name, and
 // each save reads every column it writes and no other.
