@@ -35,10 +35,14 @@ void generate(db::Connection& c) {
     for (const char* t : {"tombstone", "stock", "tombauth"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     c.exec(QStringLiteral("insert ignore into branch (branchname) select concat('Bench Branch ', lpad(seq, 2, '0')) from seq_1_to_14"));
     // Twenty branches: the demo's eight and fourteen more, less two that take no orders.
-    const QString branch = QStringLiteral("elt(1 + seq mod 20, 'Borelo', 'Castry', 'Davelo', 'Gorvik', 'Hanlow', 'Head Office', "
-                                          "'Bench Branch 01', 'Bench Branch 02', 'Bench Branch 03', 'Bench Branch 04', 'Bench Branch 05', "
-                                          "'Bench Branch 06', 'Bench Branch 07', 'Bench Branch 08', 'Bench Branch 09', 'Bench Branch 10', "
-                                          "'Bench Branch 11', 'Bench Branch 12', 'Bench Branch 13', 'Bench Branch 14')");
+    const auto branchOf = [](const QString& n) {
+        return QStringLiteral("elt(1 + (%1) mod 20, 'Borelo', 'Castry', 'Davelo', 'Gorvik', 'Hanlow', 'Head Office', "
+                              "'Bench Branch 01', 'Bench Branch 02', 'Bench Branch 03', 'Bench Branch 04', 'Bench Branch 05', "
+                              "'Bench Branch 06', 'Bench Branch 07', 'Bench Branch 08', 'Bench Branch 09', 'Bench Branch 10', "
+                              "'Bench Branch 11', 'Bench Branch 12', 'Bench Branch 13', 'Bench Branch 14')")
+            .arg(n);
+    };
+    const QString branch = branchOf(QStringLiteral("seq"));
     // Every 100th order is still on its road: its step is seq / 100 mod 8.
     c.exec(QStringLiteral("insert into tombstone (Deceased, decid, Branch, StoneNr, Destination, DateDeath, ErectDate, Purchaser, PurTelC, "
                           "yard, roadacc, obsam, stoneam, InvAmount, balance, Claimed, AuthName, StoneCut, Stonedone, transname, StoneErect, "
@@ -56,11 +60,12 @@ void generate(db::Connection& c) {
                           "concat('TS-', seq), now() - interval (seq mod 2000) day, 'Bench Clerk' from seq_1_to_%2")
                .arg(branch)
                .arg(kOrders));
-    // Stones, bases, curbing and ledgers at every branch, then other goods.
+    // Stones, bases, curbing and ledgers at every branch (each code once a
+    // branch: 200 codes, then the next branch), then other goods.
     c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice) "
                           "select concat(elt(1 + (seq - 1) mod 4, 'ST0', 'BA0', 'CU0', 'LE0'), lpad(1 + ((seq - 1) div 4) mod 50, 2, '0')), "
                           "%1, concat('Bench item ', seq), 1 + seq mod 7, '450000' from seq_1_to_4000")
-               .arg(branch));
+               .arg(branchOf(QStringLiteral("(seq - 1) div 200"))));
     c.exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand, SellPrice) "
                           "select concat('GD', lpad(seq, 5, '0')), %1, concat('Bench goods ', seq), 3, '10000' from seq_1_to_%2")
                .arg(branch)
@@ -119,11 +124,24 @@ int main(int argc, char** argv) {
                 [&] {
                     t.Button8Click();
                     if (!t.StonePages->isHidden()) std::abort();
-                }};
+                },
+                // The save's call commits: the rows it wrote are taken back, nothing else changed.
+                [] {}};
+    // An authorised order without an invoice number, as the first save after
+    // authorisation finds it: each run takes a number, and the row's
+    // number, claim and the counter are put back after it.
+    db::Row held;
+    const auto keep = [&] {
+        held = admin.query(QStringLiteral("select t.tranid, t.InvNr, t.Claimed, t.ClaimDate, b.tombinv from tombstone t "
+                                          "join branch b on b.branchname = 'Head Office' where t.tranid = ?"),
+                           {t.StoneRow})
+                   .first();
+    };
     Action update{"update an order", 20,
                   [&] {
                       t.WaitCutClick();
                       t.StoneGridSelectCell(0, 1);
+                      keep();
                       t.Purchaser->setText(QStringLiteral("Bench Purchaser"));
                       t.PurTelC->setText(QStringLiteral("0820000000"));
                       ui::choose(t.combobox114, QStringLiteral("Private"));
@@ -133,8 +151,12 @@ int main(int argc, char** argv) {
                   [&] {
                       t.Button8Click();
                       if (!t.StonePages->isHidden()) std::abort();
+                  },
+                  [&] {
+                      admin.exec(QStringLiteral("update tombstone set InvNr = ?, Claimed = ?, ClaimDate = ? where tranid = ?"),
+                                 {held.value(u"InvNr"), held.value(u"Claimed"), held.value(u"ClaimDate"), held.value(u"tranid")});
+                      admin.exec(QStringLiteral("update branch set tombinv = ? where branchname = 'Head Office'"), {held.value(u"tombinv")});
                   }};
-    (void)admin;
     t.TombStClick();
     bench::ActionBench{kDatabase, 30}.measureAll(
         {&opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back, &returned, &erected, &open, &cash, &update},

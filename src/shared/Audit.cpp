@@ -1,5 +1,8 @@
 #include "shared/Audit.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 
@@ -46,6 +49,16 @@ void write(db::Connection& c, const Session& s, const QString& member, const QSt
 }
 
 void writeAll(db::Connection& c, const Session& s, const QStringList& descriptions) { rows(c, s, nullptr, descriptions); }
+
+QString row(db::Connection& c, const Session& s, const QString& member, const QString& description) {
+    const int room = c.textLengths(QStringLiteral("accesslog")).value(QStringLiteral("description"), -1);
+    const QJsonObject o{{QStringLiteral("user"), fit(c, "user", s.UserName)},
+                        {QStringLiteral("member"), fit(c, "member", member)},
+                        {QStringLiteral("description"), fit(c, "description", description)},
+                        {QStringLiteral("mac"), fit(c, "mac", s.mymac)},
+                        {QStringLiteral("room"), room >= 0 ? room : 1 << 30}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 void writeAs(db::Connection& c, const QString& user, const QString& mac, const QString& description) {
     c.exec(QStringLiteral("insert into accesslog (`User`, `Date`, Description, mac) "

@@ -16,6 +16,11 @@ void write(db::Connection& c, const Session& s, const QString& member, const QSt
 void write(db::Connection& c, const Session& s, const QString& member, const QStringList& descriptions);
 // The same without a member.
 void writeAll(db::Connection& c, const Session& s, const QStringList& descriptions);
+// The row write() makes, for a stored procedure that writes it in its own
+// transaction: one JSON object of "user", "member", "description" and "mac",
+// each cut to its column as write() cuts it, and "room", the characters the
+// description column holds (for a description the procedure completes).
+QString row(db::Connection& c, const Session& s, const QString& member, const QString& description);
 // A row whose user is not the logged-on operator (the login's refusals).
 void writeAs(db::Connection& c, const QString& user, const QString& mac, const QString& description);
 }

@@ -1,11 +1,12 @@
 #include "tombstones/Orders.h"
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <map>
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
-#include "shared/Counters.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
 #include "tombstones/Rules.h"
@@ -39,15 +40,6 @@ QString day(const db::Row& r, QStringView col) {
 }
 
 const QStringList kStockPrefixes = {QStringLiteral("ST0"), QStringLiteral("BA0"), QStringLiteral("CU0"), QStringLiteral("LE0")};
-
-db::Value bound(const Column& col, const Values& v) {
-    const QVariant x = v.value(QString::fromLatin1(col.name));
-    if (col.kind == Kind::Date) {
-        const QDate d = x.toDate();
-        return d.isValid() && d != ui::kFirstDate ? db::Value(d) : db::Value();
-    }
-    return x.isNull() ? db::Value(QString()) : db::Value(x.toString());
-}
 
 }  // namespace
 
@@ -157,91 +149,127 @@ qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description)
     return row ? sellRands(row->code, row->sellPrice) : 0;
 }
 
-std::optional<db::Row> load(db::Connection& c, qlonglong tranid) {
-    const db::Result r = c.query(QStringLiteral("select t.*, (select count(*) from tombstone o where o.StoneNr = t.StoneNr and "
-                                                "o.StoneCut = 'None' and o.AuthName <> 'None') as openforstone "
-                                                "from tombstone t where t.tranid = ?"),
-                                 {tranid});
+std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid, const QString& member) {
+    const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"),
+                                 {tranid, audit::row(c, s, member, QStringLiteral("Tombstone opened : "))});
     if (r.empty()) return std::nullopt;
     return r.first();
 }
 
-Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
-    return db::inSave(c, [&] {
-        Inserted out;
-        // The number is consumed by the save that stores the order: a failed
-        // insert gives it back, and of two workstations only one consumes it.
-        if (o.noStock &&
-            c.exec(QStringLiteral("update tombauth set used = 'Y' where authno = ? and used = 'N' and authcomm <> 'None'"),
-                   {o.authNo.trimmed()}) != 1) {
-            out.authRefused = true;
-            return out;
+namespace {
+
+// The page's values as the procedures read them: one JSON object of the
+// columns a save writes, texts as typed, a date as yyyy-mm-dd or null.
+QString pageValues(const Values& v, When skipped, const QHash<QString, QString>& also = {}) {
+    QJsonObject o;
+    for (const Column& col : pageColumns()) {
+        if (col.when == skipped) continue;
+        const QString name = QString::fromLatin1(col.name);
+        const QVariant x = v.value(name);
+        if (also.contains(name)) {
+            o.insert(name, also.value(name));
+        } else if (col.kind == Kind::Date) {
+            const QDate d = x.toDate();
+            o.insert(name, d.isValid() && d != ui::kFirstDate ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue());
+        } else {
+            o.insert(name, x.toString());
         }
-        QStringList names, marks;
-        db::Params p;
-        for (const Column& col : pageColumns()) {
-            if (col.when == When::UpdateOnly) continue;
-            names << QStringLiteral("`%1`").arg(QLatin1String(col.name));
-            marks << QStringLiteral("?");
-            if (QLatin1String(col.name) == QLatin1String("stnostauth")) p << (o.noStock ? o.authNo.trimmed() : QString());
-            else p << bound(col, o.values);
-        }
-        const QString total = o.values.value(QStringLiteral("InvAmount")).toString();
-        names << QStringLiteral("AuthName") << QStringLiteral("StoneCut") << QStringLiteral("StoneErect") << QStringLiteral("Stonedone")
-              << QStringLiteral("transname") << QStringLiteral("Claimed") << QStringLiteral("`user`") << QStringLiteral("balance")
-              << QStringLiteral("compdate");
-        marks << QStringLiteral("'None'") << QStringLiteral("'None'") << QStringLiteral("'None'") << QStringLiteral("'None'")
-              << QStringLiteral("'None'") << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("?")
-              << QStringLiteral("current_timestamp");
-        p << s.UserName << s.UserName << total;
-        c.exec(QStringLiteral("insert into tombstone (") + names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                   marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-               p);
-        out.tranid = qlonglong(c.lastInsertId());
-        audit::write(c, s, o.member, QStringLiteral("Tombstone new : ") + o.values.value(QStringLiteral("Deceased")).toString());
+    }
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// A call of a procedure that is a save of its own: it gets a key the
+// program made (first value) and commits. Run again on a deadlock; after a
+// lost answer its key says whether it stands, and `made` is what it wrote
+// with the key. Inside an enclosing save the key is null and the call is
+// part of that save.
+struct Called {
+    db::Result answer;
+    bool lost = false;   // the answer was lost and the key found
+    QString made;
+    static Called found(const QString& made) {
+        Called c;
+        c.lost = true;
+        c.made = made;
+        return c;
+    }
+};
+Called callSave(db::Connection& c, const QString& sql, db::Params p, const QString& what) {
+    if (c.transactionDepth() > 0) {
+        p.prepend(db::Value());
+        Called out;
+        out.answer = c.query(sql, p);
+        if (out.answer.empty()) throw db::Error(0, what + QStringLiteral(": the database gave no answer."));
         return out;
-    });
+    }
+    p.prepend(QString());
+    for (int attempt = 1;; ++attempt) {
+        db::SaveKey key(c);
+        const QString made = key.made();
+        p[0] = made;
+        auto byKey = [&] {
+            const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
+            return k.empty() ? std::optional<QString>() : std::optional<QString>(k.first().str(u"made"));
+        };
+        try {
+            Called out;
+            out.answer = c.query(sql, p);
+            if (!out.answer.empty()) return out;
+            // No answer row: the key says whether it was written.
+            const auto k = byKey();
+            if (!k) throw db::Error(0, what + QStringLiteral(": the database gave no answer and holds no trace of it."));
+            return Called::found(*k);
+        } catch (const db::Error& e) {
+            if (e.isConnectionLost() || e.isNodeCutOff()) {
+                if (!key.committed(e)) throw;
+                return Called::found(byKey().value_or(QString()));
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) throw;
+        }
+    }
+}
+
+}  // namespace
+
+Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
+    // The number is consumed by the save that stores the order: a failed
+    // insert gives it back, and of two workstations only one consumes it.
+    const QString authNo = o.noStock ? o.authNo.trimmed() : QString();
+    const QString values = pageValues(o.values, When::UpdateOnly, {{QStringLiteral("stnostauth"), authNo}});
+    const QString deceased = o.values.value(QStringLiteral("Deceased")).toString();
+    const Called r = callSave(c, QStringLiteral("call tombstone_new(?, ?, ?, ?, ?)"),
+                              {s.UserName, o.noStock ? db::Value(authNo) : db::Value(), values,
+                               audit::row(c, s, o.member, QStringLiteral("Tombstone new : ") + deceased)},
+                              QStringLiteral("The tombstone order for ") + deceased);
+    Inserted out;
+    if (r.lost) {
+        out.tranid = r.made.toLongLong();
+        return out;
+    }
+    const db::Row& a = r.answer.first();
+    out.authRefused = a.str(u"outcome") == QLatin1String("refused");
+    out.tranid = a.toInt(u"tranid");
+    return out;
 }
 
 Updated update(db::Connection& c, const Session& s, const StoredOrder& o) {
-    return db::inSave(c, [&] {
-        Updated out;
-        const db::Result now = c.query(QStringLiteral("select AuthName, InvNr, Claimed from tombstone where tranid = ? for update"), {o.tranid});
-        if (now.empty()) {
-            out.outcome = Updated::Gone;
-            return out;
-        }
-        const QString auth = now.first().str(u"AuthName");
-        if (o.branchTown && auth != QLatin1String("None")) {
-            out.outcome = Updated::Locked;
-            return out;
-        }
-        QStringList sets;
-        db::Params p;
-        for (const Column& col : pageColumns()) {
-            if (col.when == When::InsertOnly) continue;
-            sets << QStringLiteral("`%1` = ?").arg(QLatin1String(col.name));
-            p << bound(col, o.values);
-        }
-        out.invNr = now.first().str(u"InvNr");
-        if (out.invNr.isEmpty() && !auth.isEmpty() && auth != QLatin1String("None")) {
-            const auto n = counters::take(c, QStringLiteral("tombinv"), QStringLiteral("Head Office"));
-            if (n) {
-                out.invNr = QString::number(*n);
-                sets << QStringLiteral("InvNr = ?");
-                p << out.invNr;
-            }
-        }
-        if (now.first().str(u"Claimed").size() < 5) {
-            out.claimed = true;
-            sets << QStringLiteral("Claimed = ?") << QStringLiteral("ClaimDate = current_timestamp");
-            p << s.UserName;
-        }
-        p << o.tranid;
-        c.exec(QStringLiteral("update tombstone set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), p);
-        audit::write(c, s, o.member, QStringLiteral("Tombstone updated : ") + o.values.value(QStringLiteral("Deceased")).toString());
+    const QString values = pageValues(o.values, When::InsertOnly);
+    const Called r = callSave(c, QStringLiteral("call tombstone_update(?, ?, ?, ?, ?, ?, ?)"),
+                              {o.tranid, o.branchTown ? 1 : 0, s.UserName, QStringLiteral("Head Office"), values,
+                               audit::row(c, s, o.member,
+                                          QStringLiteral("Tombstone updated : ") + o.values.value(QStringLiteral("Deceased")).toString())},
+                              QStringLiteral("Tombstone order %1").arg(o.tranid));
+    Updated out;
+    if (r.lost) {
+        out.invNr = r.made;
         return out;
-    });
+    }
+    const db::Row& a = r.answer.first();
+    const QString outcome = a.str(u"outcome");
+    out.outcome = outcome == QLatin1String("gone") ? Updated::Gone : outcome == QLatin1String("locked") ? Updated::Locked : Updated::Saved;
+    out.invNr = a.str(u"invnr");
+    out.claimed = a.toInt(u"claimed") != 0;
+    return out;
 }
 
 }  // namespace tombstones

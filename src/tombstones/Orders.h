@@ -43,9 +43,11 @@ Stone stone(db::Connection& c, StockApi& stock, const QString& code);
 // An item's price by its description (0 when no row has it).
 qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description);
 
-// The stored order with the number of authorised uncut orders for its stone
-// (column openforstone); none when the key has no row.
-std::optional<db::Row> load(db::Connection& c, qlonglong tranid);
+// The stored order opened on the pages, with the number of authorised uncut
+// orders for its stone (column openforstone), and its audit row ("Tombstone
+// opened : " and the deceased), in one round trip; none, and no audit row,
+// when the key has no row.
+std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid, const QString& member);
 
 // The page's values by column name (text, or a QDate for the date columns;
 // an invalid date is stored as NULL). Only the columns the save knows are written.
@@ -61,8 +63,10 @@ struct Inserted {
     bool authRefused = false;  // the number is not issued, already used or withdrawn: nothing stored
     qlonglong tranid = 0;
 };
-// One save: the authorisation consumed (when the stone is not in stock), the
-// order, its audit row.
+// One save, one round trip (tombstone_new): the authorisation consumed (when
+// the stone is not in stock), the order, its audit row. After a lost answer
+// its key says whether it stands (then the connection's
+// savedAfterLostAnswer() is set and tranid is the stored order's).
 Inserted insert(db::Connection& c, const Session& s, const NewOrder& o);
 
 struct StoredOrder {
@@ -76,11 +80,14 @@ struct Updated {
     QString invNr;             // the invoice number the order now holds
     bool claimed = false;      // the save claimed the order for the user
 };
-// One save: the order by its key, an invoice number when it is authorised
-// and has none, the claim when nobody holds it, the audit row.
+// One save, one round trip (tombstone_update): the order by its key, an
+// invoice number when it is authorised and has none, the claim when nobody
+// holds it, the audit row. After a lost answer as insert(); claimed is then
+// not known and left false.
 Updated update(db::Connection& c, const Session& s, const StoredOrder& o);
 
-// The columns the pages save, as the saves write them.
+// The columns the pages save, as the saves write them (tombstone_new and
+// tombstone_update in schema.sql name the same).
 enum class Kind { Text, Date };
 enum class When { Both, InsertOnly, UpdateOnly };
 struct Column { const char* name; Kind kind; When when; };

@@ -513,7 +513,7 @@ void TombPan::StoneGridSelectCell(int, int row) {
             return;
         }
         fillItemLists();
-        const auto r = T::load(w.db(), key);
+        const auto r = T::open(w.db(), s, key, member());
         if (!r) {
             dialogs::message(QStringLiteral("Order %1 is no longer on file.").arg(key));
             return;
@@ -546,7 +546,6 @@ void TombPan::StoneGridSelectCell(int, int row) {
         StonePages->show();
         StonePages->raise();
         StonePages->setCurrentWidget(StoneDet);
-        audit::write(w.db(), s, member(), QStringLiteral("Tombstone opened : ") + r->str(u"Deceased"));
     });
 }
 

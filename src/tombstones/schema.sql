@@ -178,3 +178,203 @@ CREATE TABLE IF NOT EXISTS stoneimage (
   PRIMARY KEY (tranid),
   KEY stoneimage_stoneref (stoneref)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The order pages write through the three procedures below, each in one round
+-- trip. p_values: the page's columns as one JSON object (texts; a date as
+-- 'yyyy-mm-dd' or null), the columns named as the table names them and as
+-- tombstones::pageColumns() lists them. p_audit: the audit row as
+-- audit::row() makes it, every value cut to its column. With p_key the call
+-- is a save of its own: it writes that key (with what it made) and commits;
+-- a null key makes it part of the caller's transaction.
+
+-- An order opened on the pages: its row with the number of authorised uncut
+-- orders for its stone (openforstone), and the audit row, whose description
+-- the deceased's name completes. No row, and no audit row, when the key has
+-- none.
+CREATE PROCEDURE tombstone_open(IN p_tranid BIGINT, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_n INT;
+  DECLARE v_deceased TEXT CHARACTER SET utf8mb4;
+  SELECT COUNT(*), MAX(Deceased) INTO v_n, v_deceased FROM tombstone WHERE tranid = p_tranid;
+  IF v_n > 0 THEN
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'),
+        LEFT(CONCAT(JSON_VALUE(p_audit, '$.description'), COALESCE(v_deceased, '')), JSON_VALUE(p_audit, '$.room')),
+        JSON_VALUE(p_audit, '$.mac'));
+  END IF;
+  SELECT t.*, (SELECT COUNT(*) FROM tombstone o WHERE o.StoneNr = t.StoneNr AND o.StoneCut = 'None' AND o.AuthName <> 'None')
+      AS openforstone
+    FROM tombstone t WHERE t.tranid = p_tranid;
+END;
+
+-- A cash sale stored: when the stone is not in stock (p_authno given) the
+-- authorisation number is consumed first, only while it is issued and unused
+-- (of two workstations only one consumes it); then the order, claimed by
+-- p_user, every step "None", and its audit row. The answer is one row:
+-- outcome 'saved' with the order's tranid (the key's made), or 'refused' (the
+-- number was not to be had) with nothing written.
+CREATE PROCEDURE tombstone_new(IN p_key CHAR(32), IN p_user TEXT CHARACTER SET utf8mb4, IN p_authno TEXT CHARACTER SET utf8mb4,
+    IN p_values LONGTEXT CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_used INT DEFAULT 1;
+  DECLARE v_id BIGINT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  IF p_authno IS NOT NULL THEN
+    UPDATE tombauth SET used = 'Y' WHERE authno = p_authno AND used = 'N' AND authcomm <> 'None';
+    SET v_used = ROW_COUNT();
+  END IF;
+  IF v_used <> 1 THEN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    SELECT 'refused' AS outcome, CAST(NULL AS SIGNED) AS tranid;
+  ELSE
+    INSERT INTO tombstone SET
+      `Deceased` = JSON_VALUE(p_values, '$.Deceased'), `decid` = JSON_VALUE(p_values, '$.decid'),
+      `BranchClaim` = JSON_VALUE(p_values, '$.BranchClaim'), `AuthNo` = JSON_VALUE(p_values, '$.AuthNo'),
+      `BranchRef` = JSON_VALUE(p_values, '$.BranchRef'), `StoneNr` = JSON_VALUE(p_values, '$.StoneNr'),
+      `stoneam` = JSON_VALUE(p_values, '$.stoneam'), `DateDeath` = JSON_VALUE(p_values, '$.DateDeath'),
+      `Branch` = JSON_VALUE(p_values, '$.Branch'), `TombStoneOrder` = JSON_VALUE(p_values, '$.TombStoneOrder'),
+      `JobNo` = JSON_VALUE(p_values, '$.JobNo'), `Destination` = JSON_VALUE(p_values, '$.Destination'),
+      `baseam` = JSON_VALUE(p_values, '$.baseam'), `yard` = JSON_VALUE(p_values, '$.yard'),
+      `osize` = JSON_VALUE(p_values, '$.osize'), `DateFun` = JSON_VALUE(p_values, '$.DateFun'),
+      `DateRec` = JSON_VALUE(p_values, '$.DateRec'), `GraveCleaned` = JSON_VALUE(p_values, '$.GraveCleaned'),
+      `GraveCover` = JSON_VALUE(p_values, '$.GraveCover'), `coldate` = JSON_VALUE(p_values, '$.coldate'),
+      `UnVeilDate` = JSON_VALUE(p_values, '$.UnVeilDate'), `ErectDate` = JSON_VALUE(p_values, '$.ErectDate'),
+      `ErectionAddress` = JSON_VALUE(p_values, '$.ErectionAddress'),
+      `ArrangeName` = JSON_VALUE(p_values, '$.ArrangeName'),
+      `ArrangeContact` = JSON_VALUE(p_values, '$.ArrangeContact'), `InvAmount` = JSON_VALUE(p_values, '$.InvAmount'),
+      `Purchaser` = JSON_VALUE(p_values, '$.Purchaser'), `PurTelW` = JSON_VALUE(p_values, '$.PurTelW'),
+      `PurTelH` = JSON_VALUE(p_values, '$.PurTelH'), `PurTelC` = JSON_VALUE(p_values, '$.PurTelC'),
+      `stnostauth` = JSON_VALUE(p_values, '$.stnostauth'), `curb` = JSON_VALUE(p_values, '$.curb'),
+      `curbam` = JSON_VALUE(p_values, '$.curbam'), `ledger2` = JSON_VALUE(p_values, '$.ledger2'),
+      `ledgeam2` = JSON_VALUE(p_values, '$.ledgeam2'), `ledger3` = JSON_VALUE(p_values, '$.ledger3'),
+      `ledgeam3` = JSON_VALUE(p_values, '$.ledgeam3'), `ledger` = JSON_VALUE(p_values, '$.ledger'),
+      `ledgeam` = JSON_VALUE(p_values, '$.ledgeam'), `bass` = JSON_VALUE(p_values, '$.bass'),
+      `erecam` = JSON_VALUE(p_values, '$.erecam'), `bass2` = JSON_VALUE(p_values, '$.bass2'),
+      `baseam2` = JSON_VALUE(p_values, '$.baseam2'), `wordam` = JSON_VALUE(p_values, '$.wordam'),
+      `transam` = JSON_VALUE(p_values, '$.transam'), `obsam` = JSON_VALUE(p_values, '$.obsam'),
+      `angam` = JSON_VALUE(p_values, '$.angam'), `odoest` = JSON_VALUE(p_values, '$.odoest'),
+      `roadacc` = JSON_VALUE(p_values, '$.roadacc'), `addworkam` = JSON_VALUE(p_values, '$.addworkam'),
+      `addwork` = JSON_VALUE(p_values, '$.addwork'), `gpse` = JSON_VALUE(p_values, '$.gpse'),
+      `gpss` = JSON_VALUE(p_values, '$.gpss'), `layb` = JSON_VALUE(p_values, '$.layb'),
+      `laybdate1` = JSON_VALUE(p_values, '$.laybdate1'), `laybdate2` = JSON_VALUE(p_values, '$.laybdate2'),
+      `StoneName` = JSON_VALUE(p_values, '$.StoneName'), `StoneDate1` = JSON_VALUE(p_values, '$.StoneDate1'),
+      `StoneDate2` = JSON_VALUE(p_values, '$.StoneDate2'), `StoneMess` = JSON_VALUE(p_values, '$.StoneMess'),
+      `stonemess2` = JSON_VALUE(p_values, '$.stonemess2'), `Comment` = JSON_VALUE(p_values, '$.Comment'),
+      `wordbase` = JSON_VALUE(p_values, '$.wordbase'), `wordpill` = JSON_VALUE(p_values, '$.wordpill'),
+      `wordledg` = JSON_VALUE(p_values, '$.wordledg'), AuthName = 'None', StoneCut = 'None', StoneErect = 'None',
+      Stonedone = 'None', transname = 'None', Claimed = p_user, `user` = p_user,
+      balance = JSON_VALUE(p_values, '$.InvAmount'), compdate = current_timestamp;
+    SET v_id = LAST_INSERT_ID();
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'),
+        JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
+    IF p_key IS NOT NULL THEN
+      INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_id);
+      COMMIT;
+    END IF;
+    SELECT 'saved' AS outcome, v_id AS tranid;
+  END IF;
+END;
+
+-- A stored order changed from the pages: the row locked and read; a branch
+-- town (p_branchtown 1) may not change it once authorised. Its audit row; an
+-- invoice number from p_invbranch's counter, taken last, when it is
+-- authorised and has none (the counter moved by one write, as
+-- counters::take moves it; InvNr's unique key stands behind it); the claim
+-- when nobody holds it (Claimed shorter than five); then the page's columns.
+-- Names are compared as written (binary), as the program compares them. The
+-- answer is one row: outcome 'saved' with the invoice number the order holds
+-- (the key's made) and whether the save claimed it, or 'gone' or 'locked'
+-- with nothing written.
+CREATE PROCEDURE tombstone_update(IN p_key CHAR(32), IN p_tranid BIGINT, IN p_branchtown INT, IN p_user TEXT CHARACTER SET utf8mb4,
+    IN p_invbranch VARCHAR(60) CHARACTER SET utf8mb4, IN p_values LONGTEXT CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_n INT;
+  DECLARE v_auth VARCHAR(100) CHARACTER SET utf8mb4;
+  DECLARE v_inv VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_claimed VARCHAR(100) CHARACTER SET utf8mb4;
+  DECLARE v_claim INT DEFAULT 0;
+  DECLARE v_take INT DEFAULT 0;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  SELECT COUNT(*), COALESCE(MAX(AuthName), ''), COALESCE(MAX(InvNr), ''), COALESCE(MAX(Claimed), '')
+    INTO v_n, v_auth, v_inv, v_claimed FROM tombstone WHERE tranid = p_tranid FOR UPDATE;
+  IF v_n = 0 OR (p_branchtown <> 0 AND BINARY v_auth <> 'None') THEN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    SELECT IF(v_n = 0, 'gone', 'locked') AS outcome, '' AS invnr, 0 AS claimed;
+  ELSE
+    SET v_claim = CHAR_LENGTH(v_claimed) < 5;
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'),
+        JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
+    IF CHAR_LENGTH(v_inv) = 0 AND CHAR_LENGTH(v_auth) > 0 AND BINARY v_auth <> 'None' THEN
+      UPDATE branch SET tombinv = LAST_INSERT_ID(tombinv) + 1 WHERE branchname = p_invbranch;
+      IF ROW_COUNT() > 0 THEN
+        SET v_inv = LAST_INSERT_ID();
+        SET v_take = 1;
+      END IF;
+    END IF;
+    UPDATE tombstone SET
+      `Deceased` = JSON_VALUE(p_values, '$.Deceased'), `decid` = JSON_VALUE(p_values, '$.decid'),
+      `BranchClaim` = JSON_VALUE(p_values, '$.BranchClaim'), `AuthNo` = JSON_VALUE(p_values, '$.AuthNo'),
+      `BranchRef` = JSON_VALUE(p_values, '$.BranchRef'), `StoneNr` = JSON_VALUE(p_values, '$.StoneNr'),
+      `stoneam` = JSON_VALUE(p_values, '$.stoneam'), `DateDeath` = JSON_VALUE(p_values, '$.DateDeath'),
+      `Branch` = JSON_VALUE(p_values, '$.Branch'), `TombStoneOrder` = JSON_VALUE(p_values, '$.TombStoneOrder'),
+      `JobNo` = JSON_VALUE(p_values, '$.JobNo'), `Destination` = JSON_VALUE(p_values, '$.Destination'),
+      `yard` = JSON_VALUE(p_values, '$.yard'), `osize` = JSON_VALUE(p_values, '$.osize'),
+      `DateFun` = JSON_VALUE(p_values, '$.DateFun'), `DateRec` = JSON_VALUE(p_values, '$.DateRec'),
+      `GraveCleaned` = JSON_VALUE(p_values, '$.GraveCleaned'), `GraveCover` = JSON_VALUE(p_values, '$.GraveCover'),
+      `coldate` = JSON_VALUE(p_values, '$.coldate'), `UnVeilDate` = JSON_VALUE(p_values, '$.UnVeilDate'),
+      `ErectDate` = JSON_VALUE(p_values, '$.ErectDate'),
+      `ErectionAddress` = JSON_VALUE(p_values, '$.ErectionAddress'),
+      `ArrangeName` = JSON_VALUE(p_values, '$.ArrangeName'),
+      `ArrangeContact` = JSON_VALUE(p_values, '$.ArrangeContact'), `InvAmount` = JSON_VALUE(p_values, '$.InvAmount'),
+      `Purchaser` = JSON_VALUE(p_values, '$.Purchaser'), `PurTelW` = JSON_VALUE(p_values, '$.PurTelW'),
+      `PurTelH` = JSON_VALUE(p_values, '$.PurTelH'), `PurTelC` = JSON_VALUE(p_values, '$.PurTelC'),
+      `latefee` = JSON_VALUE(p_values, '$.latefee'), `curb` = JSON_VALUE(p_values, '$.curb'),
+      `curbam` = JSON_VALUE(p_values, '$.curbam'), `ledger2` = JSON_VALUE(p_values, '$.ledger2'),
+      `ledgeam2` = JSON_VALUE(p_values, '$.ledgeam2'), `ledger3` = JSON_VALUE(p_values, '$.ledger3'),
+      `ledgeam3` = JSON_VALUE(p_values, '$.ledgeam3'), `ledger` = JSON_VALUE(p_values, '$.ledger'),
+      `ledgeam` = JSON_VALUE(p_values, '$.ledgeam'), `bass` = JSON_VALUE(p_values, '$.bass'),
+      `erecam` = JSON_VALUE(p_values, '$.erecam'), `bass2` = JSON_VALUE(p_values, '$.bass2'),
+      `baseam2` = JSON_VALUE(p_values, '$.baseam2'), `wordam` = JSON_VALUE(p_values, '$.wordam'),
+      `transam` = JSON_VALUE(p_values, '$.transam'), `obsam` = JSON_VALUE(p_values, '$.obsam'),
+      `angam` = JSON_VALUE(p_values, '$.angam'), `odoest` = JSON_VALUE(p_values, '$.odoest'),
+      `roadacc` = JSON_VALUE(p_values, '$.roadacc'), `addworkam` = JSON_VALUE(p_values, '$.addworkam'),
+      `addwork` = JSON_VALUE(p_values, '$.addwork'), `gpse` = JSON_VALUE(p_values, '$.gpse'),
+      `gpss` = JSON_VALUE(p_values, '$.gpss'), `layb` = JSON_VALUE(p_values, '$.layb'),
+      `StoneName` = JSON_VALUE(p_values, '$.StoneName'), `StoneDate1` = JSON_VALUE(p_values, '$.StoneDate1'),
+      `StoneDate2` = JSON_VALUE(p_values, '$.StoneDate2'), `StoneMess` = JSON_VALUE(p_values, '$.StoneMess'),
+      `stonemess2` = JSON_VALUE(p_values, '$.stonemess2'), `Comment` = JSON_VALUE(p_values, '$.Comment'),
+      `wordbase` = JSON_VALUE(p_values, '$.wordbase'), `wordpill` = JSON_VALUE(p_values, '$.wordpill'),
+      `wordledg` = JSON_VALUE(p_values, '$.wordledg'), InvNr = IF(v_take, v_inv, InvNr),
+      Claimed = IF(v_claim, p_user, Claimed), ClaimDate = IF(v_claim, current_timestamp, ClaimDate)
+      WHERE tranid = p_tranid;
+    IF p_key IS NOT NULL THEN
+      INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_inv);
+      COMMIT;
+    END IF;
+    SELECT 'saved' AS outcome, v_inv AS invnr, v_claim AS claimed;
+  END IF;
+END;

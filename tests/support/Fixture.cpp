@@ -5,6 +5,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 
 #include "app/Subsystems.h"
 #include "core/Demo.h"
@@ -93,11 +94,14 @@ WithoutUniqueKey::~WithoutUniqueKey() {
     }
 }
 
-void injectCommitFault(db::Connection& c, CommitFault f) {
+void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls) {
     const bool unknown = f == CommitFault::Unknown || f == CommitFault::UnknownNotSent;
     if (unknown) c.settings().outcomeWaitMs = 300;
-    c.faults = [f, unknown](bool after, const QString& sql) {
-        if (sql == QLatin1String("COMMIT")) return after == (f == CommitFault::Lost || f == CommitFault::Unknown);
+    c.faults = [f, unknown, calls](bool after, const QString& sql) {
+        const bool commits = sql == QLatin1String("COMMIT") || std::any_of(calls.begin(), calls.end(), [&](const QString& p) {
+                                 return sql.startsWith(QStringLiteral("call ") + p + QLatin1Char('('));
+                             });
+        if (commits) return after == (f == CommitFault::Lost || f == CommitFault::Unknown);
         // The save's look-up of its key, not the sweep of old keys.
         return unknown && !after && sql.startsWith(QLatin1String("select savekey from savekeys"));
     };

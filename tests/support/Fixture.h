@@ -46,7 +46,8 @@ private:
 // asked in time either.
 enum class CommitFault { Lost, NotSent, Unknown, UnknownNotSent };
 // Drops the connection at the fault (every COMMIT until c.faults is cleared).
-void injectCommitFault(db::Connection& c, CommitFault f);
+// `calls`: procedures that commit inside; a call of one is a COMMIT too.
+void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls = {});
 // Drops the connection once, as the first statement after the next COMMIT
 // is sent: the save stands and what follows it meets a lost connection.
 void dropAfterCommit(db::Connection& c);

@@ -1,6 +1,7 @@
 // A cash sale taken, priced and saved; the stone not in stock and its
 // authorisation number; invoice numbers; a stored order changed; a lost
 // answer to COMMIT.
+#include <QtCore/QRegularExpression>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -285,20 +286,25 @@ TEST_F(SaveTest, AStoredOrderSavedFromThePages) {
     EXPECT_EQ(one(QStringLiteral("select Deceased from tombstone where tranid = ?"), {id}), QStringLiteral("Open Order"));
 }
 
+// The saves' calls commit inside: a lost answer to one is a lost COMMIT.
+const QStringList kSaves = {QStringLiteral("tombstone_new"), QStringLiteral("tombstone_update")};
+
 TEST_F(SaveTest, ALostAnswerToCommitSavesOnce) {
     TombPan& t = open(QStringLiteral("Head Office"));
     typeCashSale(t);
-    injectCommitFault(win->db(), CommitFault::Lost);
+    injectCommitFault(win->db(), CommitFault::Lost, kSaves);
     t.Button8Click();
     win->db().faults = nullptr;
     EXPECT_EQ(orders(), 1);
     EXPECT_TRUE(t.StonePages->isHidden());
     ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("Tombstone order"))) << dialogs.messages.last().toStdString();
+    const QString first = one(QStringLiteral("select max(tranid) from tombstone"));
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("Tombstone order %1 was saved").arg(first)))
+        << dialogs.messages.last().toStdString();
 
     // Unknown: the panel holds, and the next press looks it up instead of saving twice.
     typeCashSale(t);
-    injectCommitFault(win->db(), CommitFault::Unknown);
+    injectCommitFault(win->db(), CommitFault::Unknown, kSaves);
     t.Button8Click();
     win->db().faults = nullptr;
     win->db().settings().outcomeWaitMs = 15000;
@@ -309,6 +315,242 @@ TEST_F(SaveTest, ALostAnswerToCommitSavesOnce) {
     EXPECT_EQ(orders(), 2);
     EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("was saved"))) << dialogs.messages.last().toStdString();
     EXPECT_TRUE(t.StonePages->isHidden());
+
+    // Gone before it reached the server: not saved, and said; the pages stay.
+    typeCashSale(t);
+    const qsizetype errors = dialogs.errors.size();
+    injectCommitFault(win->db(), CommitFault::NotSent, kSaves);
+    t.Button8Click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(orders(), 2);
+    ASSERT_EQ(dialogs.errors.size(), errors + 1);
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("not saved"))) << dialogs.errors.last().toStdString();
+    EXPECT_FALSE(t.StonePages->isHidden());
+}
+
+TEST_F(SaveTest, AStoredOrderWhoseAnswerIsLostTakesOneInvoiceNumber) {
+    db().exec(QStringLiteral("update branch set tombinv = 700 where branchname = 'Head Office'"));
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "<null>"}, {"Deceased", "Lost Answer"},
+                                     {"Purchaser", "Sipho Mokoena"}, {"PurTelC", "0821234567"}, {"yard", "Private"},
+                                     {"roadacc", "Gravel"}, {"obsam", "100"}});
+    TombPan& t = open(QStringLiteral("Head Office"));
+    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Lost Answer")}});
+    t.StoneGridSelectCell(0, 1);
+    ASSERT_EQ(t.StoneRow, id);
+    t.ArrangeName->setText(QStringLiteral("Lerato Mokoena"));
+    injectCommitFault(win->db(), CommitFault::Lost, kSaves);
+    t.Button8Click();
+    win->db().faults = nullptr;
+    EXPECT_TRUE(t.StonePages->isHidden());
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("Tombstone order %1 was saved").arg(id)))
+        << dialogs.messages.last().toStdString();
+    EXPECT_EQ(t.StoneInv->text(), QStringLiteral("700"));
+    EXPECT_EQ(one(QStringLiteral("select concat(InvNr, '|', ArrangeName) from tombstone where tranid = ?"), {id}),
+              QStringLiteral("700|Lerato Mokoena"));
+    EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("701"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from accesslog where Description = 'Tombstone updated : Lost Answer'")),
+              QStringLiteral("1"));
+}
+
+// Every column the pages hold goes through the procedures' JSON and comes
+// back as typed (quotes, backslashes, line breaks, accents and characters
+// outside the basic plane too); dates left empty are stored as NULL.
+TEST_F(SaveTest, BothSavesWriteEveryPageColumn) {
+    Session s;
+    s.UserName = QStringLiteral("Clerk");
+    s.mymac = QStringLiteral("AA-BB");
+    auto c = newConnection();
+    const auto typed = [](const char* col, const QString& mark) {
+        return QStringLiteral("%1\"\\\n\u00e9\U0001F600%2").arg(mark, QString::fromLatin1(col).left(6));
+    };
+    const auto day = [](int i, int year) { return QDate(year, 1, 1).addDays(i); };
+    T::NewOrder n;
+    n.member = QStringLiteral("00001234");
+    int i = 0;
+    for (const T::Column& col : T::pageColumns())
+        n.values.insert(QString::fromLatin1(col.name), col.kind == T::Kind::Date ? QVariant(day(i++, 2001)) : QVariant(typed(col.name, "n")));
+    n.noStock = true;
+    n.authNo = QStringLiteral(" 120934 ");
+    givenAuth(QStringLiteral("120934"));
+    const T::Inserted in = T::insert(*c, s, n);
+    ASSERT_FALSE(in.authRefused);
+    db::Row r = db().query(QStringLiteral("select * from tombstone where tranid = ?"), {in.tranid}).first();
+    i = 0;
+    for (const T::Column& col : T::pageColumns()) {
+        const QString name = QString::fromLatin1(col.name);
+        if (col.when == T::When::UpdateOnly) EXPECT_TRUE(r.isNull(name)) << col.name;
+        else if (name == QLatin1String("stnostauth")) EXPECT_EQ(r.str(name), QStringLiteral("120934"));
+        else if (col.kind == T::Kind::Date) EXPECT_EQ(r.date(name), day(i, 2001)) << col.name;
+        else EXPECT_EQ(r.str(name), typed(col.name, "n")) << col.name;
+        if (col.kind == T::Kind::Date) ++i;
+    }
+    for (const char* step : {"AuthName", "StoneCut", "StoneErect", "Stonedone", "transname"})
+        EXPECT_EQ(r.str(QString::fromLatin1(step)), QStringLiteral("None")) << step;
+    EXPECT_EQ(r.str(u"Claimed"), QStringLiteral("Clerk"));
+    EXPECT_EQ(r.str(u"user"), QStringLiteral("Clerk"));
+    EXPECT_EQ(r.str(u"balance"), typed("InvAmount", "n"));
+    EXPECT_TRUE(r.dateTime(u"compdate").isValid());
+    EXPECT_TRUE(r.isNull(u"InvNr"));
+    AuditRow a = lastAudit();
+    EXPECT_EQ(a.description, QStringLiteral("Tombstone new : ") + typed("Deceased", "n"));
+    EXPECT_EQ(a.user, s.UserName);
+    EXPECT_EQ(a.member, n.member);
+    EXPECT_EQ(a.mac, s.mymac);
+
+    // The stored order changed: every column but those only a new order
+    // writes; two dates emptied.
+    T::StoredOrder u;
+    u.tranid = in.tranid;
+    u.member = n.member;
+    i = 0;
+    for (const T::Column& col : T::pageColumns())
+        u.values.insert(QString::fromLatin1(col.name), col.kind == T::Kind::Date ? QVariant(day(i++, 2011)) : QVariant(typed(col.name, "u")));
+    u.values.insert(QStringLiteral("ErectDate"), QDate());
+    u.values.insert(QStringLiteral("StoneDate2"), ui::kFirstDate);
+    const T::Updated up = T::update(*c, s, u);
+    EXPECT_EQ(up.outcome, T::Updated::Saved);
+    EXPECT_FALSE(up.claimed);   // "Clerk" holds it
+    r = db().query(QStringLiteral("select * from tombstone where tranid = ?"), {in.tranid}).first();
+    i = 0;
+    for (const T::Column& col : T::pageColumns()) {
+        const QString name = QString::fromLatin1(col.name);
+        const bool kept = col.when == T::When::InsertOnly;
+        if (col.kind == T::Kind::Date) {
+            const QDate want = day(i++, kept ? 2001 : 2011);
+            if (name == QLatin1String("ErectDate") || name == QLatin1String("StoneDate2")) EXPECT_TRUE(r.isNull(name)) << col.name;
+            else EXPECT_EQ(r.date(name), want) << col.name;
+        } else if (name == QLatin1String("stnostauth")) {
+            EXPECT_EQ(r.str(name), QStringLiteral("120934"));
+        } else {
+            EXPECT_EQ(r.str(name), typed(col.name, kept ? "n" : "u")) << col.name;
+        }
+    }
+    EXPECT_EQ(r.str(u"balance"), typed("InvAmount", "n"));   // a new order's only
+    a = lastAudit();
+    EXPECT_EQ(a.description, QStringLiteral("Tombstone updated : ") + typed("Deceased", "u"));
+    EXPECT_EQ(a.member, n.member);
+}
+
+// Inside a transaction of its caller a save is part of it: nothing of it
+// stands when the caller rolls back, nor does anything the caller wrote
+// before it commit early.
+TEST_F(SaveTest, InsideTheCallersTransactionASaveIsPartOfIt) {
+    Session s;
+    s.UserName = QStringLiteral("Clerk");
+    s.mymac = QStringLiteral("AA");
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "<null>"}});
+    givenAuth(QStringLiteral("445566"));
+    const QString before = one(QStringLiteral("select count(*) from accesslog"));
+    {
+        db::Transaction tx(db());
+        db().exec(QStringLiteral("update tombstone set Comment = 'caller' where tranid = ?"), {id});
+        T::NewOrder n;
+        n.values.insert(QStringLiteral("Deceased"), QStringLiteral("Enclosed"));
+        n.noStock = true;
+        n.authNo = QStringLiteral("445566");
+        EXPECT_FALSE(T::insert(db(), s, n).authRefused);
+        T::StoredOrder u;
+        u.tranid = id;
+        u.values.insert(QStringLiteral("Deceased"), QStringLiteral("Enclosed change"));
+        EXPECT_FALSE(T::update(db(), s, u).invNr.isEmpty());
+        EXPECT_EQ(orders(), 2);
+    }
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(one(QStringLiteral("select concat(coalesce(Comment, '-'), '|', coalesce(InvNr, '-')) from tombstone where tranid = ?"), {id}),
+              QStringLiteral("-|-"));
+    EXPECT_EQ(one(QStringLiteral("select used from tombauth where authno = '445566'")), QStringLiteral("N"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from accesslog")), before);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from savekeys")), QStringLiteral("0"));
+}
+
+// The procedures name the page's columns as pageColumns() lists them: every
+// value read from the page's JSON goes to the column of its own name, and
+// each save reads every column it writes and no other.
+TEST_F(SaveTest, TheProceduresNameThePageColumns) {
+    struct Case { const char* procedure; T::When skipped; };
+    static const QRegularExpression read(QStringLiteral(R"(JSON_VALUE\(p_values, '\$\.(\w+)'\))"));
+    static const QRegularExpression assigned(QStringLiteral(R"(`(\w+)` = JSON_VALUE\(p_values, '\$\.(\w+)'\))"));
+    for (const Case& k : {Case{"tombstone_new", T::When::UpdateOnly}, Case{"tombstone_update", T::When::InsertOnly}}) {
+        SCOPED_TRACE(k.procedure);
+        const QString body = one(QStringLiteral("select routine_definition from information_schema.routines "
+                                                "where routine_schema = database() and routine_name = ?"),
+                                 {QString::fromLatin1(k.procedure)});
+        QStringList want, reads, columns;
+        for (const T::Column& col : T::pageColumns())
+            if (col.when != k.skipped) want << QString::fromLatin1(col.name);
+        for (auto it = read.globalMatch(body); it.hasNext();) reads << it.next().captured(1);
+        for (auto it = assigned.globalMatch(body); it.hasNext();) {
+            const auto m = it.next();
+            EXPECT_EQ(m.captured(1), m.captured(2));
+            columns << m.captured(1);
+        }
+        reads.removeDuplicates();
+        for (QStringList* l : {&want, &reads, &columns}) l->sort();
+        EXPECT_EQ(reads, want);
+        EXPECT_EQ(columns, want);
+    }
+}
+
+// An audit row written by a procedure is cut to its columns as audit::write
+// cuts it: a long member number, mac or deceased's name never fails a save.
+TEST_F(SaveTest, TheSavesAuditRowsAreCutToTheirColumns) {
+    Session s;
+    s.UserName = QStringLiteral("Clerk");
+    s.mymac = QString(60, QLatin1Char('M'));
+    T::NewOrder n;
+    n.member = QString(50, QLatin1Char('7'));
+    n.values.insert(QStringLiteral("Deceased"), QString(20000, QLatin1Char('d')));
+    const T::Inserted in = T::insert(db(), s, n);
+    ASSERT_GT(in.tranid, 0);
+    const AuditRow a = lastAudit();
+    EXPECT_EQ(a.member, QString(40, QLatin1Char('7')));
+    EXPECT_EQ(a.mac, QString(40, QLatin1Char('M')));
+    EXPECT_EQ(a.description, (QStringLiteral("Tombstone new : ") + QString(20000, QLatin1Char('d'))).left(16383));
+    EXPECT_EQ(one(QStringLiteral("select char_length(Deceased) from tombstone where tranid = ?"), {in.tranid}), QStringLiteral("20000"));
+    // Opened: the name completes the description, cut as well.
+    const auto opened = T::open(db(), s, in.tranid, n.member);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(lastAudit().description, (QStringLiteral("Tombstone opened : ") + QString(20000, QLatin1Char('d'))).left(16383));
+    EXPECT_FALSE(T::open(db(), s, in.tranid + 1000, n.member).has_value());
+    EXPECT_EQ(lastAudit().description, (QStringLiteral("Tombstone opened : ") + QString(20000, QLatin1Char('d'))).left(16383));
+}
+
+// What the operator waits for over a branch's link: opening an order two
+// round trips at most (the order with its audit row, then its stone's stock),
+// a new order and a change to a stored one three at most, COMMIT included.
+TEST_F(SaveTest, OpenAndBothSavesStayWithinTheirRoundTrips) {
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"InvNr", "<null>"}, {"Deceased", "Trip Order"},
+                                     {"Purchaser", "Sipho Mokoena"}, {"PurTelC", "0821234567"}, {"yard", "Private"},
+                                     {"roadacc", "Gravel"}, {"obsam", "100"}});
+    // Item lists of one entry are read again at every opening: two each, as a branch has.
+    givenStock(QStringLiteral("BA005"), QStringLiteral("Base 1200 mm"), 2, QStringLiteral("110000"));
+    givenStock(QStringLiteral("CU002"), QStringLiteral("Curbing granite 3 m"), 2, QStringLiteral("160000"));
+    givenStock(QStringLiteral("LE002"), QStringLiteral("Ledger grey"), 2, QStringLiteral("140000"));
+    TombPan& t = open(QStringLiteral("Head Office"));
+    db::Connection& c = win->db();
+    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Trip Order")}});
+    // The first save of a connection sweeps old save keys, and the item lists
+    // fill once: both before what is counted.
+    typeCashSale(t);
+    t.Button8Click();
+    ASSERT_EQ(orders(), 2);
+    t.StoneGridSelectCell(0, 1);
+    t.Button6Click();
+    const auto trips = [&](const std::function<void()>& action) {
+        const quint64 before = c.stats().roundTrips;
+        action();
+        return c.stats().roundTrips - before;
+    };
+    EXPECT_LE(trips([&] { t.StoneGridSelectCell(0, 1); }), 2u);
+    ASSERT_EQ(t.StoneRow, id);
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone opened : Trip Order"));
+    EXPECT_LE(trips([&] { t.Button8Click(); }), 3u);
+    EXPECT_TRUE(t.StonePages->isHidden()) << t.StoneSaid->text().toStdString();
+    EXPECT_FALSE(one(QStringLiteral("select InvNr from tombstone where tranid = ?"), {id}).isEmpty());
+    typeCashSale(t);
+    EXPECT_LE(trips([&] { t.Button8Click(); }), 3u);
+    EXPECT_EQ(orders(), 3);
 }
 
 }  // namespace
