@@ -43,6 +43,7 @@ CvPanel::CvPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ComboBox222 = ui::combo(this, "ComboBox222", 310, 34, 220, 21, false);
     StatusCaption = ui::placeCaptionLeft(this, QStringLiteral("Status"), ComboBox222);
     ComboBox222->addItems(cv::statuses());
+    for (QWidget* c : std::initializer_list<QWidget*>{ComboBox221, ComboBox222, PositionCaption, StatusCaption}) c->hide();
 
     sg71 = std::make_unique<ui::StringGrid>(this, "sg71", 5, 2);
     sg71->setGeometry(8, 62, 761, 366);
@@ -51,6 +52,8 @@ CvPanel::CvPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     for (int c = 1; c < 5; ++c) sg71->setColWidth(c, branchWidths[c]);
     sg72 = std::make_unique<ui::StringGrid>(this, "sg72", 7, 2);
     sg72->setGeometry(8, 62, 761, 366);
+    // The branch view until the opening chooses.
+    sg72->setVisible(false);
     const int officeWidths[] = {55, 190, 115, 95, 110, 110, 80};
     for (int c = 0; c < 7; ++c) sg72->setColWidth(c, officeWidths[c]);
     sg71->setHeadings({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("ID Nr"), QStringLiteral("Date Rec"), QStringLiteral("Branch Interview")});
