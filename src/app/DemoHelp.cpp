@@ -101,7 +101,7 @@ const std::vector<DemoWalk>& demoWalks() {
              "(\"Interview not done\" shows Johan Pretorius, \"Final result hired\" Lerato Mokoena). Click a CV for its details: "
              "choose a stage's result and tick Done to record the telephonic interview, the driving test or the final interview, "
              "each once. View shows Johan Pretorius's scanned CV; Upload takes a PDF. Search finds CVs by the start of the "
-             "identity number (9 finds four and shows the first three)."),
+             "identity number (9 finds five and shows the first three)."),
            q("Tasks > Read My Contract shows your own contract: BORELO and CLERK have one. ADMIN (right \"Upload Contracts\") "
              "also gets the employees, Y where a contract is stored: pick one and View, or choose a PDF with ? and Upload to "
              "replace it; a copy goes to the scans share's Contracts folder.")}},

@@ -73,10 +73,13 @@ QString sharePath(const Session& s, const QString& employee) {
 
 std::vector<QStringList> employees(db::Connection& c) {
     std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select u.Name, max(k.tranid is not null) as has from users u "
-                                                   "left join contracts k on k.empname = u.Name where u.%1 group by u.Name order by u.Name")
-                                        .arg(QLatin1String(kActive))))
+    for (const db::Row& r : c.query(QStringLiteral("select u.Name, k.tranid is not null as has from users u "
+                                                   "left join contracts k on k.empname = u.Name where u.%1 order by u.Name")
+                                        .arg(QLatin1String(kActive)))) {
+        // Two accounts of one name are one employee.
+        if (!out.empty() && out.back().value(0).compare(r.str(u"Name"), Qt::CaseInsensitive) == 0) continue;
         out.push_back({r.str(u"Name"), r.toInt(u"has") ? QStringLiteral("Y") : QStringLiteral("N")});
+    }
     return out;
 }
 

@@ -219,13 +219,15 @@ CREATE TABLE IF NOT EXISTS cvreg (
   PRIMARY KEY (tranid),
   UNIQUE KEY cvreg_id (cvid),
   KEY cvreg_branch (recbranch, brintres),
-  KEY cvreg_waiting (brintuser),
   KEY cvreg_cat (cvcat),
-  KEY cvreg_brintres (brintres),
-  KEY cvreg_tel (telintuser),
-  KEY cvreg_telres (telintres, intuser),
   KEY cvreg_drivres (drivres),
-  KEY cvreg_intres (intres)
+  KEY cvreg_intres (intres),
+  -- The filters that match a large part of the register hold the list's
+  -- columns, so the list is read from them alone, in tranid order.
+  KEY cvreg_waiting (brintuser, tranid, cvname, cvid, datedone, cvcat, recbranch, brintres),
+  KEY cvreg_brintres (brintres, tranid, cvname, cvid, datedone, cvcat, recbranch),
+  KEY cvreg_tel (telintuser, tranid, cvname, cvid, datedone, cvcat, recbranch, brintres),
+  KEY cvreg_telres (telintres, intuser, tranid, cvname, cvid, datedone, cvcat, recbranch, brintres)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Employment contracts: one row per employee, by display name.
