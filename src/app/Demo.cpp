@@ -12,6 +12,7 @@
 #include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "shared/Config.h"
 #include "staff/Demo.h"
 #include "stock/DemoOrders.h"
 #include "stock/DemoSales.h"
@@ -42,6 +43,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) mortuary::seedDemoGenerators(c);
     if (!pelcora) mortuary::seedDemoMortuary(c);
     if (!pelcora) staff::seedDemoStaff(c);
+    if (!pelcora) staff::seedDemoCvsAndContracts(c, Config::load(programFolder).value(QStringLiteral("ScansShare")), name);
     if (!pelcora) tombstones::seedDemoTombstones(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())

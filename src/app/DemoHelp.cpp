@@ -93,6 +93,24 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the authorised trip to close", q("select 1 from trip where vehreg = 'HVX 404 GP' and authby <> '' and endkm = 0")},
           {"the closed trip", q("select 1 from trip where vehreg = 'HVX 202 GP' and endkm > 0")},
           {"the planned repatriation transport", q("select 1 from repattrip where Deceased = 'Peter Mahlangu'")}}},
+        {{q("CVs and contracts"), q("The CV register and employment contracts"),
+          {q("Log in as BORELO. Tasks > CV Register lists Borelo's CVs waiting for the branch interview's result: Sizwe Mthembu "
+             "and Naledi Khoza. New captures a CV (an identity number of 13 characters, a name of six or more); click a CV, "
+             "choose its Result and OK: it leaves the list."),
+           q("Log in as ADMIN (Head Office). The register lists the CVs without a branch result; choose a Position or a Status "
+             "(\"Interview not done\" shows Johan Pretorius, \"Final result hired\" Lerato Mokoena). Click a CV for its details: "
+             "choose a stage's result and tick Done to record the telephonic interview, the driving test or the final interview, "
+             "each once. View shows Johan Pretorius's scanned CV; Upload takes a PDF. Search finds CVs by the start of the "
+             "identity number (9 finds five and shows the first three)."),
+           q("Tasks > Read My Contract shows your own contract: BORELO and CLERK have one. ADMIN (right \"Upload Contracts\") "
+             "also gets the employees, Y where a contract is stored: pick one and View, or choose a PDF with ? and Upload to "
+             "replace it; a copy goes to the scans share's Contracts folder.")}},
+         {{"Borelo's CVs waiting for the branch's result", q("select 1 from cvreg where recbranch = 'Borelo' and brintuser is null")},
+          {"a scanned CV waiting for the final interview",
+           q("select 1 from cvreg where cvname = 'Johan Pretorius' and drivres = 'Passed' and intuser is null and cvimag is not null")},
+          {"a hired applicant", q("select 1 from cvreg where intres = 'Hired'")},
+          {"the contracts of Borelo Cashier and Head Office Clerk",
+           q("select 1 from contracts where empname in ('Borelo Cashier', 'Head Office Clerk') and contr like '%PDF-%' having count(*) = 2")}}},
     };
     return walks;
 }

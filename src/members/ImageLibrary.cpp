@@ -42,11 +42,6 @@ QString typeList(Kind k) {
     return QStringLiteral("('") + typesOf(k).join(QStringLiteral("', '")) + QStringLiteral("')");
 }
 
-bool withinFolder(const QString& path, const QString& folder) {
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/');
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
-}
-
 QStringList descriptionsOf(db::Connection& c, const QString& t, const QString& member, Kind k) {
     QStringList out;
     for (const db::Row& r : c.query(QStringLiteral("select Description from ") + t +
@@ -110,32 +105,19 @@ QString uniqueDescription(const QString& description, const std::function<bool(c
     }
 }
 
-QString safeFileName(const QString& name) {
-    static const QString refused = QStringLiteral("/\\:*?\"<>|");
-    QString out;
-    for (QChar ch : name)
-        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7f && !refused.contains(ch)) out += ch;
-    while (out.contains(QLatin1String(".."))) out.replace(QLatin1String(".."), QLatin1String("."));
-    out = out.trimmed();
-    // A leading dot hides the file; trailing dots and blanks are dropped by Windows.
-    while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
-    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' '))) out.chop(1);
-    return out.left(200);
-}
-
 Share shareOf(const Session& s) { return {s.config.value(QStringLiteral("ScansShare")), s.databasename}; }
 
 QString sharePath(const Share& share, const QString& member, const QString& description, const QString& type) {
     const auto suffix = tableSuffix(member);
-    const QString database = safeFileName(share.database);
-    const QString who = safeFileName(member), what = safeFileName(description), ext = safeFileName(type);
+    const QString database = files::safeFileName(share.database);
+    const QString who = files::safeFileName(member), what = files::safeFileName(description), ext = files::safeFileName(type);
     if (share.root.trimmed().isEmpty() || !suffix || database.isEmpty() || who.isEmpty() || what.isEmpty() || ext.isEmpty())
         return {};
     const QString name = who + QLatin1Char(' ') + what + QLatin1Char('.') + ext;
     QString folder = QDir(share.root).filePath(database);
     if (!suffix->isEmpty()) folder = QDir(folder).filePath(*suffix);
     const QString path = QDir(folder).filePath(name);
-    return withinFolder(path, share.root) ? path : QString();
+    return files::withinFolder(path, share.root) ? path : QString();
 }
 
 QString writeNew(const QString& path, const QByteArray& bytes) {
@@ -259,7 +241,7 @@ QString tempFileName(Kind k, const QDateTime& now, const QString& type) {
     const QString stamp = k == Kind::Document
                               ? QStringLiteral("%1%2_%3%4%5").arg(d.day()).arg(d.month()).arg(t.hour()).arg(t.minute()).arg(t.second())
                               : QStringLiteral("%1_%2_%3_%4").arg(d.day()).arg(d.month()).arg(t.hour()).arg(t.minute());
-    return safeFileName(QStringLiteral("tempFile") + stamp + QLatin1Char('.') + type);
+    return files::safeFileName(QStringLiteral("tempFile") + stamp + QLatin1Char('.') + type);
 }
 
 Fetched fetch(db::Connection& c, const Session& s, const QString& reportsFolder, const QString& member, qint64 id, Kind k) {

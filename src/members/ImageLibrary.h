@@ -36,9 +36,6 @@ bool accepted(Kind k, const QString& fileName, const QString& member);
 QString cleanDescription(const QString& typed);
 // The description as typed when free, else with " 01", " 02" ... appended.
 QString uniqueDescription(const QString& description, const std::function<bool(const QString&)>& taken);
-// A name that is safe as one file name: no folder separators, no "..", no
-// control characters nor characters a Windows share refuses.
-QString safeFileName(const QString& name);
 
 // Where share copies go: the scans share (ScansShare in hvx.conf), in the
 // folder of the database chosen at login.

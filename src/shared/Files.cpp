@@ -86,6 +86,24 @@ QString csvLine(const QStringList& fields) {
     return out.join(QLatin1Char(','));
 }
 
+QString safeFileName(const QString& name) {
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString out;
+    for (QChar ch : name)
+        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7f && !refused.contains(ch)) out += ch;
+    while (out.contains(QLatin1String(".."))) out.replace(QLatin1String(".."), QLatin1String("."));
+    out = out.trimmed();
+    // A leading dot hides the file; trailing dots and blanks are dropped by Windows.
+    while (out.startsWith(QLatin1Char('.'))) out.remove(0, 1);
+    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' '))) out.chop(1);
+    return out.left(200);
+}
+
+bool withinFolder(const QString& path, const QString& folder) {
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath()) + QLatin1Char('/');
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(root);
+}
+
 namespace {
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1); }
 }  // namespace

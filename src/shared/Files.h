@@ -54,4 +54,10 @@ QString writeReport(const QString& base, const QString& ext, const QStringList& 
 // is quoted, its quotes doubled.
 QString csvLine(const QStringList& fields);
 
+// A name that is safe as one file name: no folder separators, no "..", no
+// control characters nor characters a Windows share refuses.
+QString safeFileName(const QString& name);
+// Whether the path lies inside the folder (after "." and ".." are resolved).
+bool withinFolder(const QString& path, const QString& folder);
+
 }  // namespace files

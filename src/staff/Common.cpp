@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -86,6 +87,19 @@ QByteArray readUpload(const QString& path) {
     if (f.error() != QFile::NoError)
         throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), f.errorString()), path);
     return bytes;
+}
+
+void pickUpload(QLineEdit* field, const QString& title) {
+    const QString f = dialogs::current().openFile(title, QStringLiteral("PDF documents (*.pdf);;All files (*)"));
+    if (!f.isEmpty()) field->setText(f);
+}
+
+std::optional<QByteArray> takeUpload(const QString& path, const Session& s, QLabel* line) {
+    if (const QString why = pdfRefusal(path, s); !why.isEmpty()) {
+        say(line, why, false);
+        return std::nullopt;
+    }
+    return readUpload(path);
 }
 
 bool showStored(Shell& w, const QByteArray& pdf) {

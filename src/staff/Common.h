@@ -5,10 +5,12 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <optional>
 #include <vector>
 
 class Shell;
 class QLabel;
+class QLineEdit;
 class QWidget;
 struct Session;
 namespace db { class Connection; }
@@ -73,6 +75,11 @@ bool printPages(Session& s, const std::vector<PrintPage>& pages, const QString& 
 QString pdfRefusal(const QString& path, const Session& s);
 // The file's bytes; throws files::FileError naming it.
 QByteArray readUpload(const QString& path);
+// The registers' upload fields: "?" fills the field from the open-file
+// dialog; the upload takes the file's bytes once it may be taken, or says on
+// the line why not and takes none.
+void pickUpload(QLineEdit* field, const QString& title);
+std::optional<QByteArray> takeUpload(const QString& path, const Session& s, QLabel* line);
 
 // Shows a stored PDF in the viewer through a temporary file of its own,
 // removed when the viewer closes. False (the operator told why) when not shown.

@@ -9,9 +9,6 @@
 
 namespace staff {
 
-namespace {
-
-// A one-page PDF for the demo's forms.
 QByteArray demoPdf(const QString& text) {
     const QByteArray content = "BT /F1 14 Tf 60 760 Td (" + text.toLatin1() + ") Tj ET";
     QByteArray pdf = "%PDF-1.4\n";
@@ -33,6 +30,8 @@ QByteArray demoPdf(const QString& text) {
     pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
+
+namespace {
 
 void seedKeys(db::Connection& c, const Session& admin) {
     namespace K = keys;

@@ -1,4 +1,7 @@
 #pragma once
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
 namespace db { class Connection; }
 
 namespace staff {
@@ -6,4 +9,10 @@ namespace staff {
 // with their index, forms and read-and-sign logs, training manuals, training flags and contacts, once; written through the
 // registers' own saves.
 void seedDemoStaff(db::Connection& c);
+// Demo CVs at each stage of the register, and contracts with their copies on
+// the scans share (`share`, empty for none, in the folder of `database`),
+// once; written through the registers' own saves.
+void seedDemoCvsAndContracts(db::Connection& c, const QString& share, const QString& database);
+// A one-page PDF showing the text.
+QByteArray demoPdf(const QString& text);
 }  // namespace staff

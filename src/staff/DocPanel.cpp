@@ -411,8 +411,7 @@ void DocPanel::formsOpen() {
 
 void DocPanel::formsPickClick() {
     w.session.touch();
-    const QString f = dialogs::current().openFile(QStringLiteral("Forms of the procedure"), QStringLiteral("PDF documents (*.pdf);;All files (*)"));
-    if (!f.isEmpty()) formsFile->setText(f);
+    pickUpload(formsFile, QStringLiteral("Forms of the procedure"));
 }
 
 void DocPanel::formsUploadClick() {
@@ -421,14 +420,10 @@ void DocPanel::formsUploadClick() {
             say(formsStatus, QStringLiteral("Pick the procedure the forms belong to."), false);
             return;
         }
-        if (const QString why = pdfRefusal(formsFile->text(), w.session); !why.isEmpty()) {
-            say(formsStatus, why, false);
-            return;
-        }
-        if (!allowed(w.session, rights::Administers)) return;
-        const QByteArray pdf = readUpload(formsFile->text());
+        const std::optional<QByteArray> pdf = takeUpload(formsFile->text(), w.session, formsStatus);
+        if (!pdf || !allowed(w.session, rights::Administers)) return;
         const QString name = formsDocument->currentText();
-        docs::storeForms(w.db(), w.session, name, pdf);
+        docs::storeForms(w.db(), w.session, name, *pdf);
         formsDocument->setCurrentIndex(-1);
         formsFile->clear();
         say(formsStatus, QStringLiteral("The forms of \"%1\" are stored.").arg(name), true);

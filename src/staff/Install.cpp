@@ -6,6 +6,8 @@
 #include "staff/Api.h"
 #include "staff/Common.h"
 #include "staff/ContactPanel.h"
+#include "staff/ContractPanel.h"
+#include "staff/CvPanel.h"
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
 #include "staff/TrainPanel.h"
@@ -43,6 +45,14 @@ void install(Shell& w) {
     w.later<ContactPanel>([&w] { w.provide(new ContactPanel(w)); });
     w.wire(QStringLiteral("MyContacts1"), [&w] { w.get<ContactPanel>()->MyContacts1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("contact"), true});
+
+    // The CV register and the employment contracts.
+    w.later<CvPanel>([&w] { w.provide(new CvPanel(w)); });
+    w.wire(QStringLiteral("CVRegister1"), [&w] { w.get<CvPanel>()->CVRegister1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("cvreg"), true});
+    w.later<ContractPanel>([&w] { w.provide(new ContractPanel(w)); });
+    w.wire(QStringLiteral("ReadMyContract1"), [&w] { w.get<ContractPanel>()->ReadMyContract1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("contracts"), true});
 }
 
 }  // namespace staff

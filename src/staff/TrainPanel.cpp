@@ -216,8 +216,7 @@ void TrainPanel::Button444Click() {
 
 void TrainPanel::Button462Click() {
     w.session.touch();
-    const QString f = dialogs::current().openFile(QStringLiteral("Training manual"), QStringLiteral("PDF documents (*.pdf);;All files (*)"));
-    if (!f.isEmpty()) UploadFile->setText(f);
+    pickUpload(UploadFile, QStringLiteral("Training manual"));
 }
 
 void TrainPanel::Button464Click() {
@@ -226,13 +225,10 @@ void TrainPanel::Button464Click() {
             say(UploadStatus, QStringLiteral("Pick the manual to update."), false);
             return;
         }
-        if (const QString why = pdfRefusal(UploadFile->text(), w.session); !why.isEmpty()) {
-            say(UploadStatus, why, false);
-            return;
-        }
-        if (!allowed(w.session, rights::Administers)) return;
+        const std::optional<QByteArray> pdf = takeUpload(UploadFile->text(), w.session, UploadStatus);
+        if (!pdf || !allowed(w.session, rights::Administers)) return;
         const QString name = UploadManual->currentText();
-        if (!docs::storeManual(w.db(), name, readUpload(UploadFile->text()))) {
+        if (!docs::storeManual(w.db(), name, *pdf)) {
             say(UploadStatus, QStringLiteral("\"%1\" is no longer on file: nothing was uploaded.").arg(name), false);
             return;
         }

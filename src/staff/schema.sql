@@ -187,3 +187,85 @@ CREATE TABLE IF NOT EXISTS contacts (
   KEY contacts_owner (username),
   KEY contacts_branch (branch, canview)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The CV register: one row per applicant, from the CV handed in at a branch
+-- to the final interview. A stage is done once its operator column holds a
+-- name; the register never writes an empty operator. No two CVs share an
+-- identity number, whatever two workstations capture.
+CREATE TABLE IF NOT EXISTS cvreg (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  cvname VARCHAR(100) NULL,
+  cvid VARCHAR(20) NULL,
+  cvdate DATETIME NULL,
+  recuser VARCHAR(100) NULL,
+  recbranch VARCHAR(60) NULL,
+  datedone DATETIME NULL,
+  cvcat VARCHAR(40) NULL,
+  brintday DATETIME NULL,
+  brintres VARCHAR(40) NULL,
+  brintuser VARCHAR(100) NULL,
+  brintusdate DATETIME NULL,
+  telintuser VARCHAR(100) NULL,
+  telintdate DATE NULL,
+  telintres VARCHAR(40) NULL,
+  drivuser VARCHAR(100) NULL,
+  drivdate DATE NULL,
+  drivres VARCHAR(40) NULL,
+  intuser VARCHAR(100) NULL,
+  intdate DATE NULL,
+  intres VARCHAR(40) NULL,
+  cvnote TEXT NULL,
+  cvimag LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY cvreg_id (cvid),
+  KEY cvreg_branch (recbranch, brintres),
+  KEY cvreg_cat (cvcat),
+  KEY cvreg_drivres (drivres),
+  KEY cvreg_intres (intres),
+  -- The filters that match a large part of the register hold the list's
+  -- columns, so the list is read from them alone, in tranid order.
+  KEY cvreg_waiting (brintuser, tranid, cvname, cvid, datedone, cvcat, recbranch, brintres),
+  KEY cvreg_brintres (brintres, tranid, cvname, cvid, datedone, cvcat, recbranch),
+  KEY cvreg_tel (telintuser, tranid, cvname, cvid, datedone, cvcat, recbranch, brintres),
+  KEY cvreg_telres (telintres, intuser, tranid, cvname, cvid, datedone, cvcat, recbranch, brintres)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Employment contracts: one row per employee, by display name.
+CREATE TABLE IF NOT EXISTS contracts (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  empname VARCHAR(100) NOT NULL,
+  contr LONGBLOB NULL,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY contracts_emp (empname)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Replaces an employee's contract with the audit rows of the upload and the
+-- save key, and commits. The answer: the contract's row.
+CREATE PROCEDURE contract_upload(IN p_key CHAR(32), IN p_emp VARCHAR(100), IN p_contr LONGBLOB, IN p_user VARCHAR(100),
+                                 IN p_member VARCHAR(40), IN p_mac VARCHAR(40), IN p_file TEXT)
+BEGIN
+  DECLARE v_now DATETIME;
+  DECLARE v_what TEXT;
+  DECLARE v_id BIGINT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  SET v_now = NOW();
+  SET v_what = CONCAT(p_emp, ' ', p_file);
+  INSERT INTO contracts (empname, contr) VALUES (p_emp, p_contr)
+    ON DUPLICATE KEY UPDATE contr = VALUES(contr), tranid = LAST_INSERT_ID(tranid);
+  SET v_id = LAST_INSERT_ID();
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac) VALUES
+    (p_user, v_now, p_member, CONCAT('Contracts : Fields correct ', v_what), p_mac),
+    (p_user, v_now, p_member, CONCAT('Contracts : Not found ', v_what), p_mac),
+    (p_user, v_now, p_member, CONCAT('Contracts : Inserted new ', v_what), p_mac),
+    (p_user, v_now, p_member, CONCAT('Contracts : Selected new ', v_what), p_mac),
+    (p_user, v_now, p_member, CONCAT('Contracts : Upload started ', v_what), p_mac),
+    (p_user, v_now, p_member, CONCAT('Contracts : Upload finished ', v_what), p_mac);
+  INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, v_now, v_id);
+  COMMIT;
+  SELECT v_id AS tranid;
+END;

@@ -8,7 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
 
 #include "app/Demo.h"
@@ -100,7 +100,8 @@ TEST_F(DemoTest, EveryOperatorGetsInAndFindsTheBuiltRoadsOpen) {
                               "ImportDebitOrder1", "Additionals1", "PolicyInformation1", "PostLookup1", "DocumentRequests1",
                               "PrintOfflineLists1", "Mem1", "eleSales1", "PolicyChanges1", "Reports1", "Users1",
                               "CheckforUpdates1", "Printer1", "Print1", "Stopdebitorderdates1", "Reminders1", "Index1",
-                              "VersionInformation2", "Printmultiple1", "RecordAudio1", "Keys1", "ReadOP1", "ReadInstruction1", "raningManual1", "raining1", "MyContacts1"};
+                              "VersionInformation2", "Printmultiple1", "RecordAudio1", "Keys1", "ReadOP1", "ReadInstruction1", "raningManual1", "raining1", "MyContacts1",
+                              "CVRegister1", "ReadMyContract1"};
     // The named-user lists of the demo folder give these to the administrator.
     const char* administrator[] = {"PrintRepCard1", "SystemAdmin1", "AlarmCodes1"};
     ASSERT_GE(demo::operators().size(), 4u);
@@ -184,6 +185,8 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from trainread")) >= 1},
         {"contacts shared and private", count(QStringLiteral("select count(*) from contacts where canview = 'Y'")) >= 1 &&
                                              count(QStringLiteral("select count(*) from contacts where canview = 'N'")) >= 1},
+        {"contracts with their copies on the scans share",
+         QFileInfo::exists(QDir(c.value(QStringLiteral("ScansShare"))).filePath(QStringLiteral("qlm/Contracts/Borelo Cashier.pdf")))},
         {"a trained user", count(QStringLiteral("select count(*) from users where traini = '10010010000'")) == 1},
         {"the procedure index's editor", c.list(QStringLiteral("OpIndexEditors")).contains(QStringLiteral("Administrator"))},
         {"cash sales waiting for authorisation, one sold on a spent number, and a number to spend",
@@ -316,6 +319,9 @@ TEST_F(DemoTest, TheStockFuneralMortuaryAndFleetPanelsShowTheDemoRowsOnEveryScre
         {"ADMIN", "Vehicles1", nullptr, true},
         {"ADMIN", "ripAuth1", nullptr, true},
         {"ADMIN", "Drivers1", nullptr, false},
+        {"BORELO", "CVRegister1", nullptr, true},
+        {"ADMIN", "CVRegister1", nullptr, true},
+        {"ADMIN", "ReadMyContract1", nullptr, true},
     };
     QStringList changed;   // operators whose first password is changed
     for (const QSize& screen : checkedScreens()) {

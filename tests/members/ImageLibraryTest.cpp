@@ -106,13 +106,6 @@ TEST(ImageLibraryRules, FileTypesDescriptionsAndNames) {
               QStringLiteral("passport 02"));
     EXPECT_EQ(images::uniqueDescription(QStringLiteral("Lease"), [&](const QString& d) { return taken.contains(d); }), QStringLiteral("Lease"));
 
-    struct N { const char* in; const char* out; };
-    const N names[] = {
-        {"00001278 Passport.jpg", "00001278 Passport.jpg"}, {"../../etc/passwd", "etcpasswd"}, {"a..b", "a.b"},
-        {"x\x01y\tz", "xyz"}, {"C:\\temp|<a>*\"?", "Ctempa"}, {"name. . ", "name"}, {"..", ""}, {".hidden", "hidden"},
-    };
-    for (const N& n : names) EXPECT_EQ(images::safeFileName(QString::fromLatin1(n.in)), QString::fromLatin1(n.out)) << n.in;
-
     const images::Share sh{QStringLiteral("/srv/scans"), QStringLiteral("hvxlive")};
     EXPECT_EQ(images::sharePath(sh, QStringLiteral("00001278"), QStringLiteral("Passport"), QStringLiteral("jpg")),
               QStringLiteral("/srv/scans/hvxlive/78/00001278 Passport.jpg"));

@@ -121,4 +121,18 @@ TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByName) {
     }
 }
 
+// A name from outside (a description, an employee's name) becomes one file
+// name that stays in its folder.
+TEST_F(FilesTest, SafeFileNamesStayInTheirFolder) {
+    struct N { const char* in; const char* out; };
+    const N names[] = {
+        {"00001278 Passport.jpg", "00001278 Passport.jpg"}, {"../../etc/passwd", "etcpasswd"}, {"a..b", "a.b"},
+        {"x\x01y\tz", "xyz"}, {"C:\\temp|<a>*\"?", "Ctempa"}, {"name. . ", "name"}, {"..", ""}, {".hidden", "hidden"},
+    };
+    for (const N& n : names) EXPECT_EQ(files::safeFileName(QString::fromLatin1(n.in)), QString::fromLatin1(n.out)) << n.in;
+    EXPECT_TRUE(files::withinFolder(QStringLiteral("/srv/scans/db/Contracts/a.pdf"), QStringLiteral("/srv/scans/db/Contracts")));
+    EXPECT_FALSE(files::withinFolder(QStringLiteral("/srv/scans/db/Contracts/../b.pdf"), QStringLiteral("/srv/scans/db/Contracts")));
+    EXPECT_FALSE(files::withinFolder(QStringLiteral("/srv/scans/db/Contracts2/a.pdf"), QStringLiteral("/srv/scans/db/Contracts")));
+}
+
 }  // namespace

@@ -222,7 +222,7 @@ TEST_F(GatesTest, UnwiredEntriesAreNeverEnabledByAGate) {
     auto w = window(false);
     loginAs(*w, rightsOf('1', {{12, '0'}, {49, '1'}}));
     EXPECT_TRUE(w->action(QStringLiteral("Users1"))->isEnabled());    // wired, and index 49 enables it again
-    EXPECT_FALSE(w->action(QStringLiteral("CVRegister1"))->isEnabled());   // no panel yet
+    EXPECT_FALSE(w->action(QStringLiteral("SMS1"))->isEnabled());   // no panel yet
     EXPECT_FALSE(MainWindow::unwired(w->action(QStringLiteral("AlarmCodes1"))));   // the core wires its own
 }
 

@@ -1,0 +1,137 @@
+#include "staff/Contracts.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+
+#include "platform/db/Db.h"
+#include "shared/FileSave.h"
+#include "shared/Files.h"
+#include "shared/Session.h"
+#include "staff/Common.h"
+
+namespace staff::contracts {
+
+namespace {
+
+// Writes a new file (never over one); throws FileError naming it.
+void writeNew(const QString& path, const QByteArray& bytes) {
+    const QString where = QDir::toNativeSeparators(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw files::FileError(QStringLiteral("%1 cannot be written on the scans share: %2").arg(where, f.errorString()), path);
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const QString err = f.errorString();
+        f.close();
+        f.remove();
+        throw files::FileError(QStringLiteral("%1 could not be written completely: %2").arg(where, err), path);
+    }
+}
+
+// The old copy goes aside, the new one takes its name; the journal puts
+// them back when the save does not stand. Returns where the old copy lies.
+QString replaceCopy(files::Journal& j, const QString& path, const QByteArray& pdf) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        throw files::FileError(QStringLiteral("The folder %1 cannot be made on the scans share.").arg(QDir::toNativeSeparators(dir)), dir);
+    QString aside;
+    if (QFileInfo::exists(path)) {
+        aside = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".old");
+        j.move(path, aside);
+    }
+    writeNew(path, pdf);
+    j.created(path);
+    return aside;
+}
+
+}  // namespace
+
+QString folder(const Session& s) {
+    const QString root = s.config.value(QStringLiteral("ScansShare"));
+    const QString database = files::safeFileName(s.databasename);
+    if (root.trimmed().isEmpty() || database.isEmpty()) return {};
+    return QDir(QDir(root).filePath(database)).filePath(QStringLiteral("Contracts"));
+}
+
+QString shareName(const QString& employee) {
+    QString name = files::safeFileName(employee);
+    if (name != employee) {
+        const QByteArray mark = QCryptographicHash::hash(employee.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+        name = (name.isEmpty() ? QString() : name.left(180) + QLatin1Char(' ')) + QString::fromLatin1(mark);
+    }
+    return name + QStringLiteral(".pdf");
+}
+
+QString sharePath(const Session& s, const QString& employee) {
+    const QString dir = folder(s);
+    if (dir.isEmpty()) return {};
+    const QString path = QDir(dir).filePath(shareName(employee));
+    return files::withinFolder(path, dir) ? path : QString();
+}
+
+std::vector<QStringList> employees(db::Connection& c) {
+    std::vector<QStringList> out;
+    for (const db::Row& r : c.query(QStringLiteral("select u.Name, k.tranid is not null as has from users u "
+                                                   "left join contracts k on k.empname = u.Name where u.%1 order by u.Name")
+                                        .arg(QLatin1String(kActive)))) {
+        // Two accounts of one name are one employee.
+        if (!out.empty() && out.back().value(0).compare(r.str(u"Name"), Qt::CaseInsensitive) == 0) continue;
+        out.push_back({r.str(u"Name"), r.toInt(u"has") ? QStringLiteral("Y") : QStringLiteral("N")});
+    }
+    return out;
+}
+
+std::optional<QByteArray> stored(db::Connection& c, const QString& employee) {
+    const db::Result r = c.query(QStringLiteral("select contr from contracts where empname = ?"), {employee});
+    if (r.empty()) return std::nullopt;
+    return r.first().bytes(u"contr");
+}
+
+void upload(db::Connection& c, const Session& s, const QString& employee, const QString& file, const QByteArray& pdf, const QString& member) {
+    const QString path = sharePath(s, employee);
+    files::Journal j;
+    QString aside;
+    const auto done = [&] {
+        j.clear();
+        if (!aside.isEmpty()) QFile::remove(aside);
+    };
+    for (int attempt = 1;; ++attempt) {
+        db::SaveKey key(c);
+        const QString made = key.made();
+        try {
+            j.undo();
+            if (!path.isEmpty()) aside = replaceCopy(j, path, pdf);
+            c.query(QStringLiteral("call contract_upload(?, ?, ?, ?, ?, ?, ?)"), {made, employee, pdf, s.UserName, member, s.mymac, file});
+            done();
+            return;
+        } catch (const db::Error& e) {
+            // The call commits itself: without its answer, its key says whether it stands.
+            if (e.isConnectionLost() || e.isNodeCutOff()) {
+                bool committed = false;
+                try {
+                    committed = key.committed(e);
+                } catch (const db::Error&) {
+                    j.keepBoth();
+                    throw;
+                }
+                if (committed) {
+                    done();
+                    return;
+                }
+                j.undo();
+                throw;
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) {
+                j.undo();
+                throw;
+            }
+        } catch (...) {
+            j.undo();
+            throw;
+        }
+    }
+}
+
+}  // namespace staff::contracts

@@ -1,0 +1,258 @@
+#include "staff/Cv.h"
+
+#include <functional>
+
+#include "platform/ui/Ui.h"
+#include "shared/Session.h"
+
+namespace staff::cv {
+
+namespace {
+
+constexpr unsigned kDuplicate = 1062;
+
+// A stage's columns.
+struct Columns {
+    const char *user, *date, *result;
+};
+constexpr Columns kColumns[] = {{"telintuser", "telintdate", "telintres"}, {"drivuser", "drivdate", "drivres"}, {"intuser", "intdate", "intres"}};
+const Columns& columnsOf(Stage s) { return kColumns[int(s)]; }
+
+// "Done" and "not done" read the operator column; the register never
+// writes an empty one, and either form keeps to the column's index.
+QString done(const char* user) { return QStringLiteral("%1 > ''").arg(QLatin1String(user)); }
+QString notDone(const char* user) { return QStringLiteral("(%1 is null or %1 = '')").arg(QLatin1String(user)); }
+
+const QString kListColumns = QStringLiteral("select tranid, cvname, cvid, datedone, brintres, cvcat, recbranch from cvreg");
+
+// A statement that stores what the operator typed: a number another CV
+// holds already is refused by the unique key.
+Outcome storing(const std::function<quint64()>& run) {
+    try {
+        return run() > 0 ? Outcome::Stored : Outcome::Gone;
+    } catch (const db::Error& e) {
+        if (e.code() == kDuplicate) return Outcome::Registered;
+        throw;
+    }
+}
+
+}  // namespace
+
+const QStringList& positions() {
+    static const QStringList p = {QStringLiteral("Admin"), QStringLiteral("Cashier"), QStringLiteral("Driver"), QStringLiteral("Finance"),
+                                  QStringLiteral("HR"),    QStringLiteral("IT"),      QStringLiteral("Mortuary Assistant"),
+                                  QStringLiteral("Workshop"), QStringLiteral("Other")};
+    return p;
+}
+
+const QStringList& branchResults() {
+    static const QStringList r = {QStringLiteral("Recommend"), QStringLiteral("Not Recommend")};
+    return r;
+}
+
+const QStringList& statuses() {
+    static const QStringList s = {QStringLiteral("No branch result"),         QStringLiteral("Branch result recommend"),
+                                  QStringLiteral("Branch result not recommend"), QStringLiteral("Telephone interview done"),
+                                  QStringLiteral("Telephone interview not done"), QStringLiteral("Driver test passed"),
+                                  QStringLiteral("Driver test failed"),       QStringLiteral("Interview done"),
+                                  QStringLiteral("Interview not done"),       QStringLiteral("Final result hired")};
+    return s;
+}
+
+const QStringList& stageResults(Stage s) {
+    static const QStringList tel = {QStringLiteral("Recommend"), QStringLiteral("Not Recommend")};
+    static const QStringList driving = {QStringLiteral("Passed"), QStringLiteral("Failed")};
+    static const QStringList final = {QStringLiteral("Hired")};
+    return s == Stage::Telephone ? tel : s == Stage::Driving ? driving : final;
+}
+
+bool idGood(const QString& id) { return id.size() == 13 && !id.contains(QLatin1Char(' ')); }
+
+QString message(Outcome o) {
+    switch (o) {
+    case Outcome::Stored: return {};
+    case Outcome::WrongId: return kIdWrong;
+    case Outcome::ShortName: return QStringLiteral("The name needs %1 characters or more: nothing was stored.").arg(kShortestName);
+    case Outcome::Registered: return kRegistered;
+    case Outcome::Gone: return QStringLiteral("This CV is no longer on file: nothing was stored.");
+    }
+    return {};
+}
+
+namespace {
+// The identity number first, then the name: nothing is written for either.
+Outcome refusal(const Capture& cv) {
+    if (!idGood(cv.id)) return Outcome::WrongId;
+    if (cv.name.size() < kShortestName) return Outcome::ShortName;
+    return Outcome::Stored;
+}
+}  // namespace
+
+Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateTime& now) {
+    if (const Outcome o = refusal(cv); o != Outcome::Stored) return o;
+    const bool headOffice = s.UserBranch == QLatin1String("Head Office");
+    // Head office enters the day the CV came in; a branch takes it now.
+    const db::Value received = headOffice ? db::Value(QDateTime(cv.received, now.time())) : db::Value();
+    return storing([&] {
+        return c.exec(QStringLiteral("insert into cvreg (cvname, cvdate, recuser, recbranch, datedone, cvid, cvcat, brintday) "
+                                     "values (?, coalesce(?, current_timestamp), ?, ?, current_timestamp, ?, ?, ?)"),
+                      {cv.name, received, s.UserName, s.UserBranch, cv.id, cv.position, QDateTime(cv.interview, QTime(0, 0))});
+    });
+}
+
+Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv) {
+    if (const Outcome o = refusal(cv); o != Outcome::Stored) return o;
+    const Outcome o = storing([&] {
+        // The operator is stamped against the result as stored, so a change
+        // made meanwhile at another workstation counts; assignments run left
+        // to right, the stamp before the result. The day received keeps its
+        // time unless the day itself changes.
+        return c.exec(QStringLiteral("update cvreg set brintuser = if(coalesce(brintres, '') <> ?, ?, brintuser), "
+                                     "brintusdate = if(coalesce(brintres, '') <> ?, current_timestamp, brintusdate), "
+                                     "cvname = ?, cvdate = if(date(cvdate) <=> ?, cvdate, ?), brintday = ?, brintres = ?, cvid = ?, cvcat = ? "
+                                     "where tranid = ?"),
+                      {cv.result, s.UserName, cv.result, cv.name, cv.received, QDateTime(cv.received, QTime(0, 0)),
+                       QDateTime(cv.interview, QTime(0, 0)), cv.result, cv.id, cv.position, cv.tranid});
+    });
+    // The same values again report no row changed.
+    if (o == Outcome::Gone && !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {cv.tranid}).empty()) return Outcome::Stored;
+    return o;
+}
+
+std::optional<Details> load(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select tranid, cvname, cvid, cvcat, cvnote, recbranch, recuser, cvdate, datedone, brintday, "
+                                                "brintres, brintuser, telintuser, telintdate, telintres, drivuser, drivdate, drivres, "
+                                                "intuser, intdate, intres, cvimag is not null and length(cvimag) > 0 as scanned "
+                                                "from cvreg where tranid = ?"),
+                                 {tranid});
+    if (r.empty()) return std::nullopt;
+    const db::Row& row = r.first();
+    Details d;
+    d.tranid = row.toInt(u"tranid");
+    d.name = row.str(u"cvname");
+    d.id = row.str(u"cvid");
+    d.position = row.str(u"cvcat");
+    d.note = row.str(u"cvnote");
+    d.branch = row.str(u"recbranch");
+    d.recuser = row.str(u"recuser");
+    d.received = row.dateTime(u"cvdate");
+    d.captured = row.dateTime(u"datedone");
+    d.interview = row.dateTime(u"brintday");
+    d.brintres = row.str(u"brintres");
+    d.brintuser = row.str(u"brintuser");
+    for (Stage st : kStages) {
+        const Columns& k = columnsOf(st);
+        d.stages[size_t(st)] = {row.str(QString::fromLatin1(k.user)), row.str(QString::fromLatin1(k.result)), row.date(QString::fromLatin1(k.date))};
+    }
+    d.scanned = row.toInt(u"scanned") != 0;
+    return d;
+}
+
+QString receivedBy(const Details& d) {
+    return d.recuser + QStringLiteral(" On : ") + ui::shortDate(d.captured.date()) + QLatin1Char(' ') + ui::longTime(d.captured.time());
+}
+
+QString branchInterview(const Details& d) {
+    if (d.brintuser.isEmpty()) return QStringLiteral("Scheduled for : ") + ui::shortDate(d.interview.date());
+    return d.brintuser + QLatin1Char(' ') + ui::shortDate(d.interview.date()) + QLatin1Char(' ') + d.brintres;
+}
+
+bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st, const QString& result, const QDate& day, StageRow* now) {
+    const Columns& k = columnsOf(st);
+    // Only a stage not done yet is written: two workstations record it once.
+    const bool recorded = c.exec(QStringLiteral("update cvreg set %1 = ?, %2 = ?, %3 = ? where tranid = ? and %4")
+                                     .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date), notDone(k.user)),
+                                 {s.UserName, result, day, tranid}) > 0;
+    if (now) {
+        const db::Result r = c.query(QStringLiteral("select %1 as u, %2 as r, %3 as d from cvreg where tranid = ?")
+                                         .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date)),
+                                     {tranid});
+        *now = r.empty() ? StageRow{} : StageRow{r.first().str(u"u"), r.first().str(u"r"), r.first().date(u"d")};
+    }
+    return recorded;
+}
+
+Outcome saveDetails(db::Connection& c, qlonglong tranid, const Edit& e) {
+    if (!idGood(e.id)) return Outcome::WrongId;
+    if (e.name.size() < kShortestName) return Outcome::ShortName;
+    db::Params p{e.name, e.id, e.position, e.note};
+    QStringList results;
+    for (Stage st : kStages) {
+        // A stage done keeps the result it was recorded with.
+        const Columns& k = columnsOf(st);
+        results << QStringLiteral("%1 = if(%2, %1, ?)").arg(QLatin1String(k.result), done(k.user));
+        p << e.results[size_t(st)];
+    }
+    p << tranid;
+    const Outcome o = storing([&] {
+        return c.exec(QStringLiteral("update cvreg set cvname = ?, cvid = ?, cvcat = ?, cvnote = ?, %1 where tranid = ?").arg(results.join(QStringLiteral(", "))),
+                      p);
+    });
+    if (o == Outcome::Gone && !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty()) return Outcome::Stored;
+    return o;
+}
+
+ListQuery branchList(const QString& branch) {
+    return {QStringLiteral("select tranid, cvname, cvid, cvdate, brintday from cvreg where recbranch = ? and (brintres is null or brintres = '') "
+                           "order by tranid"),
+            {branch}};
+}
+
+ListQuery waitingList() { return {kListColumns + QStringLiteral(" where ") + notDone("brintuser") + QStringLiteral(" order by tranid"), {}}; }
+
+ListQuery filtered(const QString& position, const QString& status) {
+    QStringList where;
+    db::Params p;
+    if (!position.isEmpty()) {
+        where << QStringLiteral("cvcat = ?");
+        p << position;
+    }
+    const auto equals = [&](const char* column, const char* value) {
+        where << QStringLiteral("%1 = ?").arg(QLatin1String(column));
+        p << QString::fromLatin1(value);
+    };
+    switch (statuses().indexOf(status)) {
+    case 0: where << QStringLiteral("(brintres is null or brintres = '')"); break;
+    case 1: equals("brintres", "Recommend"); break;
+    case 2: equals("brintres", "Not Recommend"); break;
+    case 3: where << done("telintuser"); break;
+    case 4: where << notDone("telintuser"); break;
+    case 5: equals("drivres", "Passed"); break;
+    case 6: equals("drivres", "Failed"); break;
+    case 7:
+        equals("telintres", "Recommend");
+        where << done("intuser");
+        break;
+    case 8:
+        equals("telintres", "Recommend");
+        where << notDone("intuser");
+        break;
+    case 9: equals("intres", "Hired"); break;
+    default: break;   // no status: every CV
+    }
+    QString sql = kListColumns;
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    return {sql + QStringLiteral(" order by tranid"), p};
+}
+
+QStringList search(db::Connection& c, const QString& idStart) {
+    QStringList out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, cvname from cvreg where cvid like ? order by cvid limit 3"),
+                                    {db::likeEscape(idStart) + QLatin1Char('%')}))
+        out << QString::number(r.toInt(u"tranid")) + QLatin1Char(' ') + r.str(u"cvname");
+    return out;
+}
+
+std::optional<QByteArray> scan(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select cvimag from cvreg where tranid = ? and cvimag is not null"), {tranid});
+    if (r.empty() || r.first().bytes(u"cvimag").isEmpty()) return std::nullopt;
+    return r.first().bytes(u"cvimag");
+}
+
+bool storeScan(db::Connection& c, qlonglong tranid, const QByteArray& pdf) {
+    if (c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid}) > 0) return true;
+    // The same scan again changes no row.
+    return !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty();
+}
+
+}  // namespace staff::cv
