@@ -251,12 +251,6 @@ void BodyMan::say(const QString& text, bool done) {
     BodMsg->setToolTip(text);
 }
 
-void BodyMan::clearGrid() {
-    BG1->setRowCount(1);
-    BG1->setRowCount(15);
-    rowIds.fill(0, 15);
-}
-
 void BodyMan::setRow(int row, const QStringList& cells, qlonglong id) {
     if (row >= BG1->rowCount()) BG1->setRowCount(row + 1);
     if (row >= rowIds.size()) rowIds.resize(row + 1);
@@ -272,12 +266,13 @@ int BodyMan::rowOf(qlonglong id) const {
 
 void BodyMan::fill(List which, const QString& branch) {
     shownList_ = which;
-    clearGrid();
     const Listed l = list(w.db(), which, branch, sysinfo::today());
-    BG1->setRowCount(std::max<int>(15, int(l.bodies.size()) + 1));
+    ui::GridBlock rows = BG1->block();
+    for (const Body& b : l.bodies) rows.addRow(cells(b, which));
+    BG1->fill(std::move(rows), 15);
     rowIds.fill(0, BG1->rowCount());
     int row = 1;
-    for (const Body& b : l.bodies) setRow(row++, cells(b, which), b.tranid);
+    for (const Body& b : l.bodies) rowIds[row++] = b.tranid;
     Label1078->setText(QString::number(l.bodies.size()));
     BG1More->setText(QStringLiteral("Only the first %1 bodies are shown: choose a branch or search.").arg(kListCap));
     BG1More->setVisible(l.more);
