@@ -667,18 +667,27 @@ void BodyMan::SomethingClick() {
         }
         checkData(w.db(), links);
         int funerals = 0, policies = 0;
-        for (const Link& l : links)
-            for (int r = 1; r < BG1->rowCount(); ++r) {
+        // The list again with the links found marked, the same row selected.
+        ui::GridBlock rows = BG1->block();
+        for (int r = 1; r < BG1->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < BG1->colCount(); ++c) cells << BG1->cell(c, r);
+            for (const Link& l : links) {
                 if (rowIds.value(r) != l.tranid) continue;
                 if (!l.funeral.isEmpty()) {
-                    BG1->setCell(5, r, QStringLiteral("Y"));
-                    BG1->setCell(7, r, l.funeral);
+                    cells[5] = QStringLiteral("Y");
+                    cells[7] = l.funeral;
                 }
                 if (!l.member.isEmpty()) {
-                    BG1->setCell(6, r, QStringLiteral("Y"));
-                    BG1->setCell(8, r, l.member);
+                    cells[6] = QStringLiteral("Y");
+                    cells[8] = l.member;
                 }
             }
+            rows.addRow(cells);
+        }
+        const int selected = BG1->selectedRow();
+        BG1->fill(std::move(rows), BG1->rowCount());
+        BG1->selectRow(selected);
         for (const Link& l : links) {
             funerals += !l.funeral.isEmpty();
             policies += !l.member.isEmpty();
