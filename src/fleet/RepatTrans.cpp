@@ -299,9 +299,7 @@ void RepatTrans::Button54Click() {
         for (const db::Row& t : r)
             rows.push_back({t.str(u"RegNr"), ui::shortDate(t.date(u"CollDate")), t.str(u"place"), t.str(u"deceased"), t.str(u"tranid")});
     }
-    g.setRowCount(std::max<int>(8, int(rows.size()) + 1));
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < 5; ++c) g.setCell(c, r, r - 1 < int(rows.size()) ? rows[size_t(r - 1)][c] : QString());
+    g.fill(rows, 8);
     g.setVisible(true);
     g.widget()->raise();
     g.widget()->setProperty("hvxShows", QStringLiteral("repat"));

@@ -541,14 +541,11 @@ void VehiclePan::CheckBox382Click() {
             "select v.regnr, v.nextbat, (select concat_ws(' ', coalesce(e.vehres, ''), coalesce(e.vehres2, ''), coalesce(e.vehres3, '')) "
             "from vehevent e where e.vehreg = v.regnr and e.vehwhat = '2' order by e.vehwhen desc, e.tranid desc limit 1) as lastres "
             "from vehicle v where v.chbat = 'Y' order by v.nextbat desc"));
-        sg21->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        int n = 1;
-        for (const db::Row& r : rows) {
-            sg21->setCell(0, n, r.str(u"regnr"));
-            sg21->setCell(1, n, r.date(u"nextbat").isValid() ? ui::shortDate(r.date(u"nextbat")) : QString());
-            sg21->setCell(2, n, r.isNull(u"lastres") ? QStringLiteral("  ") : r.str(u"lastres"));
-            ++n;
-        }
+        ui::GridBlock list = sg21->block();
+        for (const db::Row& r : rows)
+            list.addRow({r.str(u"regnr"), r.date(u"nextbat").isValid() ? ui::shortDate(r.date(u"nextbat")) : QString(),
+                         r.isNull(u"lastres") ? QStringLiteral("  ") : r.str(u"lastres")});
+        sg21->fill(std::move(list));
         batteryListFilled = rows.size() > 1;
     });
 }
@@ -770,17 +767,14 @@ void VehiclePan::CheckBox383Click() {
                           .arg(k);
         const db::Result rows = w.db().query(QStringLiteral("select v.regnr, v.nexttyr") + treads +
                                              QStringLiteral(" from vehicle v where v.chtyr = 'Y' order by v.nexttyr desc"));
-        sg22->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        int n = 1;
+        ui::GridBlock list = sg22->block();
         for (const db::Row& r : rows) {
             QStringList newest;
             for (int k = 0; k < 5; ++k)
                 if (!r.isNull(QStringLiteral("t%1").arg(k))) newest << r.str(QStringLiteral("t%1").arg(k));
-            sg22->setCell(0, n, r.str(u"regnr"));
-            sg22->setCell(1, n, r.date(u"nexttyr").isValid() ? ui::shortDate(r.date(u"nexttyr")) : QString());
-            sg22->setCell(2, n, frules::lastTreads(newest));
-            ++n;
+            list.addRow({r.str(u"regnr"), r.date(u"nexttyr").isValid() ? ui::shortDate(r.date(u"nexttyr")) : QString(), frules::lastTreads(newest)});
         }
+        sg22->fill(std::move(list));
         tyreListFilled = rows.size() > 1;
     });
 }

@@ -361,15 +361,9 @@ void VehiclePan::showLists(QWidget* shown) {
 
 void VehiclePan::listVehicles(bool withSold) {
     const auto rows = fleet::list(w.db(), withSold);
-    VehGrid->setRowCount(std::max<int>(7, int(rows.size()) + 1));
-    for (int r = 1; r < VehGrid->rowCount(); ++r)
-        for (int c = 0; c < 6; ++c) VehGrid->setCell(c, r, QString());
-    int r = 1;
-    for (const fleet::ListRow& v : rows) {
-        const QString cells[] = {v.regnr, v.branch, v.available, v.funeral, v.type, v.description};
-        for (int c = 0; c < 6; ++c) VehGrid->setCell(c, r, cells[c]);
-        ++r;
-    }
+    ui::GridBlock list = VehGrid->block();
+    for (const fleet::ListRow& v : rows) list.addRow({v.regnr, v.branch, v.available, v.funeral, v.type, v.description});
+    VehGrid->fill(std::move(list), 7);
     if (!rows.empty() && rows.back().nettest.isValid()) {
         dt43->setDate(rows.back().nettest.date());
         dt71->setTime(rows.back().nettest.time());
@@ -527,14 +521,10 @@ void VehiclePan::RemVehNowClick() {
         for (int r = 1; r < VehGrid->rowCount(); ++r)
             if (VehGrid->cell(0, r) == reg) row = r;
         if (!row) return;
-        const int last = VehGrid->rowCount() - 1;
-        for (int r = row; r < last; ++r)
-            for (int c = 0; c < 6; ++c) VehGrid->setCell(c, r, VehGrid->cell(c, r + 1));
-        if (last <= 6) {
-            for (int c = 0; c < 6; ++c) VehGrid->setCell(c, last, QString());
-        } else {
-            VehGrid->setRowCount(last);
-        }
+        // Six rows or fewer keep their count with an empty row last.
+        const int rows = VehGrid->rowCount();
+        VehGrid->removeRow(row);
+        if (rows <= 7) VehGrid->setRowCount(rows);
     });
 }
 
@@ -564,14 +554,9 @@ void VehiclePan::CheckBox403Click() {
             rows.push_back({r.str(u"regnr"), km, next - km});
         }
         frules::sortServiceList(rows);
-        sg25->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        int n = 1;
-        for (const auto& d : rows) {
-            sg25->setCell(0, n, d.regnr);
-            sg25->setCell(1, n, QString::number(d.km));
-            sg25->setCell(2, n, QString::number(d.toNext));
-            ++n;
-        }
+        ui::GridBlock list = sg25->block();
+        for (const auto& d : rows) list.addRow({d.regnr, QString::number(d.km), QString::number(d.toNext)});
+        sg25->fill(std::move(list));
         serviceListFilled = !rows.empty();
     });
 }
@@ -582,23 +567,23 @@ void VehiclePan::fillGrid(fleet::Grid g, const std::vector<fleet::HistRow>& rows
     ui::StringGrid* grids[] = {sgd6.get(), sg40.get(), sg38.get(), sg41.get(), sg42.get(), sg43.get(), sg32.get(), sg23.get(), sg26.get(), sg20.get()};
     ui::StringGrid& grid = *grids[g];
     const GridPlace place = placeOf(g);
-    int n = 0;
-    for (const fleet::HistRow& h : rows)
-        if (h.grid == g) ++n;
-    grid.setRowCount(std::max(2, n + 1));
-    for (int c = 0; c < grid.colCount(); ++c) grid.setCell(c, 1, QString());
-    int r = 1;
+    ui::GridBlock list = grid.block();
     for (const fleet::HistRow& h : rows) {
         if (h.grid != g) continue;
-        if (place.dateCol >= 0)
-            grid.setCell(place.dateCol, r,
-                         h.when.isValid() ? (place.withTime ? ui::shortDate(h.when.date()) + QLatin1Char(' ') + h.when.time().toString(QStringLiteral("hh:mm"))
-                                                            : ui::shortDate(h.when.date()))
-                                          : QString());
-        if (place.keyCol >= 0) grid.setCell(place.keyCol, r, QString::number(h.key));
-        for (int i = 0; i < place.cellCols.size() && i < h.cells.size(); ++i) grid.setCell(place.cellCols[i], r, h.cells[i]);
-        ++r;
+        QStringList cells;
+        for (int c = 0; c < grid.colCount(); ++c) cells << QString();
+        const auto put = [&cells](int col, const QString& text) {
+            if (col >= 0 && col < cells.size()) cells[col] = text;
+        };
+        put(place.dateCol, h.when.isValid() ? (place.withTime ? ui::shortDate(h.when.date()) + QLatin1Char(' ') +
+                                                                    h.when.time().toString(QStringLiteral("hh:mm"))
+                                                              : ui::shortDate(h.when.date()))
+                                            : QString());
+        if (place.keyCol >= 0) put(place.keyCol, QString::number(h.key));
+        for (int i = 0; i < place.cellCols.size() && i < h.cells.size(); ++i) put(place.cellCols[i], h.cells[i]);
+        list.addRow(cells);
     }
+    grid.fill(std::move(list));
 }
 
 void VehiclePan::refill(fleet::Grid g) { fillGrid(g, fleet::history(w.db(), loadedReg, g)); }
@@ -839,17 +824,8 @@ void VehiclePan::CheckBox511Click() {
 }
 
 void VehiclePan::fillCor() {
-    sg52->setRowCount(2);
-    for (int c = 0; c < 3; ++c) sg52->setCell(c, 1, QString());
-    int r = 1;
-    for (const db::Row& e : w.db().query(QStringLiteral("select vehwhen, vehres, vehuser from vehevent where vehreg = ? and vehwhat = '22' order by tranid"),
-                                         {NewReg->text()})) {
-        if (r >= sg52->rowCount()) sg52->setRowCount(r + 1);
-        sg52->setCell(0, r, ui::shortDate(e.date(u"vehwhen")));
-        sg52->setCell(1, r, e.str(u"vehres"));
-        sg52->setCell(2, r, e.str(u"vehuser"));
-        ++r;
-    }
+    sg52->fill(w.db(), QStringLiteral("select vehwhen, vehres, vehuser from vehevent where vehreg = ? and vehwhat = '22' order by tranid"),
+               {NewReg->text()}, {ui::date(QStringLiteral("vehwhen")), ui::text(QStringLiteral("vehres")), ui::text(QStringLiteral("vehuser"))});
 }
 
 void VehiclePan::Button513Click() {

@@ -229,15 +229,8 @@ void VehiclePan::CheckBox401Click() {
         CheckBox401->setChecked(true);
         if (receiveListFilled_) return;
         const db::Result rows = w.db().query(QStringLiteral("select tranid, vehreg, part, quan from vehpart where partrec = 'N' order by tranid"));
-        sg24->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        int n = 1;
-        for (const db::Row& r : rows) {
-            sg24->setCell(0, n, r.str(u"vehreg"));
-            sg24->setCell(1, n, r.str(u"part"));
-            sg24->setCell(2, n, r.str(u"quan"));
-            sg24->setCell(3, n, r.str(u"tranid"));
-            ++n;
-        }
+        sg24->fill(rows, {ui::text(QStringLiteral("vehreg")), ui::text(QStringLiteral("part")), ui::text(QStringLiteral("quan")),
+                          ui::text(QStringLiteral("tranid"))});
         receiveListFilled_ = !rows.empty();
     });
 }
@@ -301,14 +294,9 @@ void VehiclePan::Button261Click() {
         Panel110->raise();
         ConsMsg->clear();
         if (sg30->rowCount() == 2 && sg30->cell(0, 1).isEmpty()) {
-            const auto rows = fleet::consumables(w.db());
-            sg30->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-            int n = 1;
-            for (const fleet::Consumable& c : rows) {
-                const QString cells[] = {c.description, c.onHand, c.measure, c.branch};
-                for (int col = 0; col < 4; ++col) sg30->setCell(col, n, cells[col]);
-                ++n;
-            }
+            ui::GridBlock list = sg30->block();
+            for (const fleet::Consumable& c : fleet::consumables(w.db())) list.addRow({c.description, c.onHand, c.measure, c.branch});
+            sg30->fill(std::move(list));
         }
         if (ComboBox126->count() < 2) {
             for (const db::Row& r : w.db().query(QStringLiteral("select regnr from vehicle order by regnr"))) {
@@ -468,8 +456,7 @@ void VehiclePan::openImages() {
     Button208->show();
     ComboBox99->setCurrentIndex(-1);
     ComboBox100->setCurrentIndex(-1);
-    sg39->setRowCount(2);
-    for (int col = 0; col < 5; ++col) sg39->setCell(col, 1, QString());
+    sg39->fill(sg39->block());
     if (ComboBox100->count() == 0) ComboBox100->addItems(QStringList{QStringLiteral("All")} + frules::imageTypes());
     // The registrations are read afresh each time, without repeats.
     ComboBox99->clear();
@@ -486,8 +473,7 @@ void VehiclePan::openImages() {
 
 void VehiclePan::combobox99Change() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        sg39->setRowCount(2);
-        for (int col = 0; col < 5; ++col) sg39->setCell(col, 1, QString());
+        sg39->fill(sg39->block());
         if (ComboBox99->currentIndex() < 0 || ComboBox100->currentIndex() < 0) return;
         const QString reg = ComboBox99->currentText(), type = ComboBox100->currentText();
         const bool allRegs = reg == QLatin1String("All"), allTypes = type == QLatin1String("All");
@@ -505,13 +491,8 @@ void VehiclePan::combobox99Change() {
         }
         const db::Result rows = w.db().query(
             QStringLiteral("select tranid, `user`, description, vehreg, datemod, itype from %1%2 order by tranid").arg(table, where), p);
-        sg39->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        int n = 1;
-        for (const db::Row& r : rows) {
-            const QString cells[] = {r.str(u"tranid"), ui::shortDate(r.date(u"datemod")), r.str(u"user"), r.str(u"itype"), r.str(u"description")};
-            for (int col = 0; col < 5; ++col) sg39->setCell(col, n, cells[col]);
-            ++n;
-        }
+        sg39->fill(rows, {ui::text(QStringLiteral("tranid")), ui::date(QStringLiteral("datemod")), ui::text(QStringLiteral("user")),
+                          ui::text(QStringLiteral("itype")), ui::text(QStringLiteral("description"))});
     });
 }
 

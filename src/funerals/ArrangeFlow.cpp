@@ -17,6 +17,7 @@
 #include "funerals/ArrangeRules.h"
 #include "funerals/FuneralRecord.h"
 #include "funerals/Register.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -248,9 +249,15 @@ void ViewArrange::NextP1Click() {
                 values << tag << QDateTime(funerals::duplicateWindowStart(sysinfo::today()), QTime(0, 0));
             }
             if (korvel && checks) {
-                asks << QStringLiteral("exists(select 1 from body where bodytag = ?) as known")
-                     << QStringLiteral("(select betmet from lededata where lidno = ? order by tranid limit 1) as betmet");
-                values << tag << FunLidno->text();
+                if (MortuaryApi* m = w.get<MortuaryApi>()) {
+                    const MortuaryApi::Query q = m->tagKnownQuery(tag);
+                    asks << q.sql + QStringLiteral(" as known");
+                    values << q.params;
+                } else {
+                    asks << QStringLiteral("0 as known");
+                }
+                asks << QStringLiteral("(select betmet from lededata where lidno = ? order by tranid limit 1) as betmet");
+                values << FunLidno->text();
             }
             db::Row facts;
             if (!asks.isEmpty()) facts = w.db().query(QStringLiteral("select ") + asks.join(QStringLiteral(", ")), values).first();

@@ -380,21 +380,16 @@ void ClaimNotif::fill(bool all, int minRows) {
     raise();
     St6->setHeadings({QStringLiteral("Ref"), QStringLiteral("Member"), QStringLiteral("Branch Claim"), QStringLiteral("Date Death"),
                       QStringLiteral("Cause Death"), QStringLiteral("Deceased"), QStringLiteral("Operator"), QStringLiteral("Date Done")});
-    St6->setRowCount(minRows);
-    for (int r = 1; r < minRows; ++r)
-        for (int c = 0; c < 8; ++c) St6->setCell(c, r, QString());
     const db::Result rows = w.db().query(all ? QStringLiteral("select * from claimnotify order by LidNo, tranid")
                                              : QStringLiteral("select * from claimnotify where Accepted = '0' order by LidNo, tranid"));
-    int row = 0;
+    ui::GridBlock list = St6->block();
     for (const db::Row& r : rows) {
-        ++row;
-        if (row >= St6->rowCount()) St6->setRowCount(row + 1);
         const QDateTime done = r.dateTime(u"datedone");
-        const QStringList cells = {r.str(u"tranid"), r.str(u"LidNo"), r.str(u"BranchClaim"), notDay(r.date(u"DateDeath")),
-                                   r.str(u"CauseDeath"), r.str(u"Deceased"), r.str(u"User"),
-                                   notDay(done.date()) + QLatin1Char(' ') + done.time().toString(QStringLiteral("HH:mm:ss"))};
-        for (int c = 0; c < 8; ++c) St6->setCell(c, row, cells[c]);
+        list.addRow({r.str(u"tranid"), r.str(u"LidNo"), r.str(u"BranchClaim"), notDay(r.date(u"DateDeath")), r.str(u"CauseDeath"),
+                     r.str(u"Deceased"), r.str(u"User"),
+                     notDay(done.date()) + QLatin1Char(' ') + done.time().toString(QStringLiteral("HH:mm:ss"))});
     }
+    St6->fill(std::move(list), minRows);
 }
 
 void ClaimNotif::open() {

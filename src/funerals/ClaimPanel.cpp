@@ -173,24 +173,13 @@ void ClaimDet::ClaimsEnter() {
     }
     ui::StringGrid* g = mm.claimGrid();
     if (g->colCount() < 8) g->setColCount(8);
-    g->setRowCount(6);
-    for (int r = 1; r < 6; ++r)
-        for (int col = 0; col < g->colCount(); ++col) g->setCell(col, r, QString());
     // The audit row, then every claim of the member number (all its policy
     // rows) and its repatriation claims, in one round trip.
     const db::Result rows = w.db().query(QStringLiteral("call claims_viewed(?, ?, ?)"), {w.session.UserName, w.session.mymac, member});
-    int row = 0;
-    for (const db::Row& r : rows) {
-        ++row;
-        if (row >= g->rowCount()) g->setRowCount(row + 1);
-        g->setCell(0, row, r.str(u"c0"));
-        g->setCell(1, row, claimDay(r.date(u"d1")));
-        g->setCell(2, row, r.str(u"c2"));
-        g->setCell(3, row, r.str(u"c3"));
-        g->setCell(4, row, claimDay(r.date(u"d4")));
-        g->setCell(5, row, r.str(u"c5"));
-        g->setCell(6, row, r.str(u"c6"));
-    }
+    ui::GridBlock list = g->block();
+    for (const db::Row& r : rows)
+        list.addRow({r.str(u"c0"), claimDay(r.date(u"d1")), r.str(u"c2"), r.str(u"c3"), claimDay(r.date(u"d4")), r.str(u"c5"), r.str(u"c6")});
+    g->fill(std::move(list), 6);
     mm.setClaimsLoaded(true);
 }
 
@@ -716,15 +705,9 @@ void ClaimPan::ClaimSettClick() { list(ClaimSett, QStringLiteral("where ClaimSet
 void ClaimPan::ClaimAllClick() { list(ClaimAll, QString(), QString()); }
 
 void ClaimPan::ShowClaims() {
-    ClaimsGrid->setRowCount(8);
-    for (int r = 1; r < 8; ++r)
-        for (int c = 0; c < 6; ++c) ClaimsGrid->setCell(c, r, QString());
-    int row = 0;
-    for (const QStringList& cells : rows_) {
-        ++row;
-        if (row >= ClaimsGrid->rowCount()) ClaimsGrid->setRowCount(row + 1);
-        for (int c = 0; c < 6; ++c) ClaimsGrid->setCell(c, row, cells.value(c));
-    }
+    ui::GridBlock list = ClaimsGrid->block();
+    for (const QStringList& cells : rows_) list.addRow(cells.mid(0, 6));
+    ClaimsGrid->fill(std::move(list), 8);
 }
 
 void ClaimPan::ClaimsGridSelectCell(int, int row) {

@@ -4,6 +4,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -244,8 +245,10 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
             QString cols = QStringLiteral("select b.BranchTel as tel, ") + kFirstFree + QStringLiteral(" as free");
             QString from = QStringLiteral(" from branch b"), order = QStringLiteral(" order by b.tranid");
             if (d.bodyOnFile) {
-                cols += QStringLiteral(", (select tranid from body where bodytag = ? limit 1) as bodyid");
-                p << d.mortno;
+                if (!d.bodies) throw Refused{Result::NoBody};
+                const MortuaryApi::Query q = d.bodies->tagKnownQuery(d.mortno);
+                cols += QStringLiteral(", ") + q.sql + QStringLiteral(" as bodyknown");
+                p << q.params;
             }
             if (referral) {
                 cols += QStringLiteral(", f.tranid as reftranid, f.membpack as refmember");
@@ -264,7 +267,7 @@ DeskIssued issueDesk(db::Connection& c, const Session& s, const DeskReceipt& d, 
             // Read once the branch row is ours: it sees every receipt of the
             // branch committed before; another branch's meets the unique key.
             const auto r = c.query(cols + from + QStringLiteral(" where b.branchname = ?") + order + QStringLiteral(" limit 1 for update"), p);
-            if (d.bodyOnFile && (r.empty() || r.first().str(u"bodyid").isEmpty())) throw Refused{Result::NoBody};
+            if (d.bodyOnFile && (r.empty() || r.first().toInt(u"bodyknown") == 0)) throw Refused{Result::NoBody};
             if (card) {
                 if (r.empty() || r.first().str(u"tranid").isEmpty()) throw Refused{Result::NoPolicy};
                 const QString status = r.first().str(u"status");

@@ -19,6 +19,7 @@ namespace slips { struct Who; }
 struct Session;
 class StockApi;
 class PaymentsApi;
+class MortuaryApi;
 
 namespace funerals::funrec {
 
@@ -86,8 +87,10 @@ struct DeskReceipt {
     // Funeral: look up, locked, the arrangement of this deceased (decid)
     // captured since that day whose referring member is not credited yet.
     std::optional<QDate> referralSince;
-    // Funeral: mortno must be a body on file.
+    // Funeral: mortno must be a body on file, as the body register (bodies)
+    // answers; without one nothing is on file.
     bool bodyOnFile = false;
+    MortuaryApi* bodies = nullptr;
     // Goods: the member of a scanned card, whose policy row is read locked
     // and must be active.
     QString card;

@@ -198,20 +198,18 @@ void FunReceipts::ViewRecClick() {
         namespace fr = funerals::funrec;
         const auto s = fr::slots(w.db(), v.state.FunSel);
         FunRecGrid->setHeadings({QStringLiteral("Date"), QStringLiteral("Receipt Nr."), QStringLiteral("Amount"), QStringLiteral("Operator")});
-        for (int row = 1; row < 7; ++row)
-            for (int col = 0; col < 4; ++col) FunRecGrid->setCell(col, row, QString());
+        ui::GridBlock list = FunRecGrid->block();
         if (s) {
             for (int i = 0; i < 3; ++i) {
                 const fr::Slot& slot = (*s)[size_t(i)];
                 const bool filled = !slot.number.trimmed().isEmpty();
-                FunRecGrid->setCell(0, i + 1, filled ? ui::shortDate(slot.date) : QString());
-                FunRecGrid->setCell(1, i + 1, slot.number);
                 // Stored in cents, shown in rands.
                 const auto cents = fr::centsOf(slot.amount);
-                FunRecGrid->setCell(2, i + 1, cents ? fr::balanceText(*cents) : slot.amount);
-                FunRecGrid->setCell(3, i + 1, slot.operatorName);
+                list.addRow({filled ? ui::shortDate(slot.date) : QString(), slot.number, cents ? fr::balanceText(*cents) : slot.amount,
+                             slot.operatorName});
             }
         }
+        FunRecGrid->fill(std::move(list), 7);
         FunRecGrid->setVisible(true);
         FunRecGrid->widget()->raise();
         audit::write(w.db(), w.session, QStringLiteral("Funeral receipts viewed ") + QString::number(v.state.FunSel));

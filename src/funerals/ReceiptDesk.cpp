@@ -15,6 +15,7 @@
 #include "funerals/FunReceipt.h"
 #include "funerals/FunReceiptPanel.h"
 #include "funerals/MemberCredit.h"
+#include "mortuary/Api.h"
 #include "payments/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -391,6 +392,7 @@ void RecFune::funeralKind() {
     d.deceased = typed(Edit245);
     d.mortno = tag;
     d.bodyOnFile = true;   // looked up with the save
+    d.bodies = w.get<MortuaryApi>();
     d.payerCont = typed(Edit250);
     funerals::credit::DeskOutcome o;
     try {

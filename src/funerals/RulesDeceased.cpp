@@ -10,6 +10,7 @@
 #include "funerals/ArrangeRules.h"
 #include "funerals/RulesPolicy.h"
 #include "funerals/RulesVehiclesPanel.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -80,6 +81,14 @@ void DeceasedRules::FunIdExit() {
         const QString branch = w.session.UserBranch;
         // The first member row, the first dependant row with its policy's
         // plan, and the first body at the branch: one round trip.
+        db::Params params{id, id};
+        QString bodies;
+        if (MortuaryApi* m = w.get<MortuaryApi>()) {
+            const MortuaryApi::Query q =
+                m->bodyByIdQuery(QStringLiteral("select 'b', null, b.bodytag, null, null, null, null, null, null, null, null"), id, branch);
+            bodies = QStringLiteral(" union all ") + q.sql;
+            params << q.params;
+        }
         const db::Result r = w.db().query(
             QStringLiteral(
                 "select 'm' as k, cast(m.status as char) as st, m.lidno, m.ini, m.sur, cast(m.sex as char) as sex, m.lidtipe, "
@@ -91,10 +100,9 @@ void DeceasedRules::FunIdExit() {
                 "(select l.lidtipe from lededata l where l.lidno = a.lidno order by l.tranid limit 1), a.gebdat, a.verwskap, "
                 "(select cast(l.betmet as char) from lededata l where l.lidno = a.lidno order by l.tranid limit 1), "
                 "(select count(*) from lededata l where l.lidno = a.lidno) "
-                "from (select * from afhank where idno = ? order by tranid limit 1) a "
-                "union all select 'b', null, b.bodytag, null, null, null, null, null, null, null, null "
-                "from (select bodytag from body where idno = ? and branch = ? order by tranid limit 1) b"),
-            {id, id, id, branch});
+                "from (select * from afhank where idno = ? order by tranid limit 1) a") +
+                bodies,
+            params);
         const db::Row *member = nullptr, *dependant = nullptr, *body = nullptr;
         for (const db::Row& row : r) {
             const QString k = row.str(u"k");
@@ -161,8 +169,8 @@ void DeceasedRules::Edit338Exit() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString tag = storedTag(v.Edit338->text(), v.FunBranch->currentText(), w.session.UserBranch);
         v.Edit338->setText(tag);
-        const db::Result r = w.db().query(QStringLiteral("select exists(select 1 from body where bodytag = ?) as known"), {tag});
-        tagColour(v.Edit338, r.empty() || r.first().toInt(u"known") == 0);
+        MortuaryApi* m = w.get<MortuaryApi>();
+        tagColour(v.Edit338, !m || !m->tagKnown(w.db(), tag));
     });
 }
 

@@ -110,9 +110,12 @@ void PageRules::nextpag2Click() {
                 if (newFun) {
                     if (v->FunTipe->currentText() != s.installName + QStringLiteral(" Policy"))
                         if (const auto fee = page2::storageFee(days, v->FunId->text(), sysinfo::today())) v->MortAm->setText(*fee);
-                    parts << QStringLiteral("(select 2, '', 0, date_format(scan1, '%Y-%m-%d %H:%i:%s') from body where idno = ? "
-                                            "order by tranid limit 1)");
-                    values << v->FunId->text();
+                    if (MortuaryApi* m = w.get<MortuaryApi>()) {
+                        const MortuaryApi::Query q =
+                            m->bodyByIdQuery(QStringLiteral("select 2, '', 0, date_format(b.scan1, '%Y-%m-%d %H:%i:%s')"), v->FunId->text(), {});
+                        parts << q.sql;
+                        values << q.params;
+                    }
                 }
             }
             // The lowering moment: the first used leg of the last three, so

@@ -57,4 +57,12 @@ public:
     virtual std::optional<BodyOnFile> bodyByTag(db::Connection& c, const QString& tag) = 0;
     // The first body registered at a branch for an ID number.
     virtual std::optional<BodyOnFile> bodyById(db::Connection& c, const QString& idno, const QString& branch) = 0;
+    // tagKnown as an expression of a caller's batched statement: 1 when a
+    // body is registered under the tag, else 0.
+    virtual Query tagKnownQuery(const QString& tag);
+    // bodyById as one part of a caller's batched statement: `head`
+    // ("select b.bodytag") selects from the first body registered for the ID
+    // number, at the branch or at any branch (none given), as body b; in
+    // parentheses, so that it may stand in a union.
+    virtual Query bodyByIdQuery(const QString& head, const QString& idno, const std::optional<QString>& branch);
 };

@@ -251,12 +251,6 @@ void BodyMan::say(const QString& text, bool done) {
     BodMsg->setToolTip(text);
 }
 
-void BodyMan::clearGrid() {
-    BG1->setRowCount(1);
-    BG1->setRowCount(15);
-    rowIds.fill(0, 15);
-}
-
 void BodyMan::setRow(int row, const QStringList& cells, qlonglong id) {
     if (row >= BG1->rowCount()) BG1->setRowCount(row + 1);
     if (row >= rowIds.size()) rowIds.resize(row + 1);
@@ -272,12 +266,13 @@ int BodyMan::rowOf(qlonglong id) const {
 
 void BodyMan::fill(List which, const QString& branch) {
     shownList_ = which;
-    clearGrid();
     const Listed l = list(w.db(), which, branch, sysinfo::today());
-    BG1->setRowCount(std::max<int>(15, int(l.bodies.size()) + 1));
+    ui::GridBlock rows = BG1->block();
+    for (const Body& b : l.bodies) rows.addRow(cells(b, which));
+    BG1->fill(std::move(rows), 15);
     rowIds.fill(0, BG1->rowCount());
     int row = 1;
-    for (const Body& b : l.bodies) setRow(row++, cells(b, which), b.tranid);
+    for (const Body& b : l.bodies) rowIds[row++] = b.tranid;
     Label1078->setText(QString::number(l.bodies.size()));
     BG1More->setText(QStringLiteral("Only the first %1 bodies are shown: choose a branch or search.").arg(kListCap));
     BG1More->setVisible(l.more);
@@ -672,18 +667,27 @@ void BodyMan::SomethingClick() {
         }
         checkData(w.db(), links);
         int funerals = 0, policies = 0;
-        for (const Link& l : links)
-            for (int r = 1; r < BG1->rowCount(); ++r) {
+        // The list again with the links found marked, the same row selected.
+        ui::GridBlock rows = BG1->block();
+        for (int r = 1; r < BG1->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < BG1->colCount(); ++c) cells << BG1->cell(c, r);
+            for (const Link& l : links) {
                 if (rowIds.value(r) != l.tranid) continue;
                 if (!l.funeral.isEmpty()) {
-                    BG1->setCell(5, r, QStringLiteral("Y"));
-                    BG1->setCell(7, r, l.funeral);
+                    cells[5] = QStringLiteral("Y");
+                    cells[7] = l.funeral;
                 }
                 if (!l.member.isEmpty()) {
-                    BG1->setCell(6, r, QStringLiteral("Y"));
-                    BG1->setCell(8, r, l.member);
+                    cells[6] = QStringLiteral("Y");
+                    cells[8] = l.member;
                 }
             }
+            rows.addRow(cells);
+        }
+        const int selected = BG1->selectedRow();
+        BG1->fill(std::move(rows), BG1->rowCount());
+        BG1->selectRow(selected);
         for (const Link& l : links) {
             funerals += !l.funeral.isEmpty();
             policies += !l.member.isEmpty();

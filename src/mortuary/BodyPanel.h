@@ -114,7 +114,6 @@ private:
     bool allowed();
     // The panel's message line: red for a refusal, green for work done.
     void say(const QString& text, bool done = false);
-    void clearGrid();
     void fill(mortuary::List which, const QString& branch);
     void fillBranchLists();
     void showRecord(int row);

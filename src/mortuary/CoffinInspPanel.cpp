@@ -143,7 +143,9 @@ void CoffinInspPan::Button571Click() {
         const QString branch = ComboBox257->currentText();
         if (branch.size() <= 5) return;
         const auto lines = K::load(w.db(), branch, sysinfo::today());
-        for (const K::Line& l : lines) addLine({l.item, l.onHand, l.description, {}, {}, {}}, false);
+        ui::GridBlock list = sg105->block();
+        for (const K::Line& l : lines) list.addRow({l.item, l.onHand, l.description});
+        sg105->fill(std::move(list));
         ui::tell(Label2646, lines.empty() ? QStringLiteral("No coffin is left to inspect at %1 today.").arg(branch)
                                           : QStringLiteral("You must complete all items."),
                  lines.empty());

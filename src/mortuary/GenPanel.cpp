@@ -203,19 +203,14 @@ void GenPanel::Messages2Click() {
         const bool admin = gen::isAdministrator(w.session);
         for (QWidget* c : {static_cast<QWidget*>(Button486), static_cast<QWidget*>(ComboBox206), static_cast<QWidget*>(Edit654)})
             c->setVisible(admin);
-        sg27->setRowCount(2);
-        for (int c = 0; c < sg27->colCount(); ++c) sg27->setCell(c, 1, QString());
         ComboBox206->clear();
         Edit654->clear();
-        const auto rows = gen::list(w.db());
-        if (!rows.empty()) sg27->setRowCount(int(rows.size()) + 1);
-        int r = 1;
-        for (const gen::ListRow& g : rows) {
-            const QString cells[] = {QString::number(g.tranid), g.assetnr, g.branch, g.fuelatbr, g.runmin};
-            for (int c = 0; c < 5; ++c) sg27->setCell(c, r, cells[c]);
+        ui::GridBlock list = sg27->block();
+        for (const gen::ListRow& g : gen::list(w.db())) {
+            list.addRow({QString::number(g.tranid), g.assetnr, g.branch, g.fuelatbr, g.runmin});
             ComboBox206->addItem(g.assetnr);
-            ++r;
         }
+        sg27->fill(std::move(list));
         ComboBox206->setCurrentIndex(-1);
     });
 }
@@ -307,23 +302,11 @@ void GenPanel::refresh(const gen::Generator& g) {
 }
 
 void GenPanel::fillEvents(qlonglong generator) {
-    const auto rows = gen::events(w.db(), generator);
-    auto* t = sg44->widget();
-    t->setUpdatesEnabled(false);
-    sg44->setRowCount(2);
-    for (int c = 0; c < 6; ++c) sg44->setCell(c, 1, QString());
-    if (!rows.empty()) sg44->setRowCount(int(rows.size()) + 1);
-    int r = 1;
-    for (const gen::EventRow& e : rows) {
-        sg44->setCell(0, r, e.start.isValid() ? when(e.start) : QString());
-        sg44->setCell(1, r, e.end.isValid() && e.end.date().year() > 1980 ? when(e.end) : QString());
-        sg44->setCell(2, r, e.user);
-        sg44->setCell(3, r, e.what);
-        sg44->setCell(4, r, e.ml);
-        sg44->setCell(5, r, QString::number(e.tranid));
-        ++r;
-    }
-    t->setUpdatesEnabled(true);
+    ui::GridBlock list = sg44->block();
+    for (const gen::EventRow& e : gen::events(w.db(), generator))
+        list.addRow({e.start.isValid() ? when(e.start) : QString(), e.end.isValid() && e.end.date().year() > 1980 ? when(e.end) : QString(),
+                     e.user, e.what, e.ml, QString::number(e.tranid)});
+    sg44->fill(std::move(list));
 }
 
 void GenPanel::Button285Click() {

@@ -96,18 +96,11 @@ void GenPanel::Button322Click() {
 }
 
 void GenPanel::fillServices() {
-    sg51->setRowCount(1);
-    const auto rows = gen::services(w.db(), selected());
-    sg51->setRowCount(int(rows.size()) + 1);
-    int r = 1;
-    for (const gen::ServRow& s : rows) {
-        sg51->setCell(0, r, QString::number(s.tranid));
-        sg51->setCell(1, r, s.date.isValid() ? ui::shortDate(s.date) : QString());
-        sg51->setCell(2, r, s.by);
-        sg51->setCell(3, r, s.ret.isValid() ? ui::shortDate(s.ret) : QString());
-        sg51->setCell(4, r, s.what);
-        ++r;
-    }
+    ui::GridBlock list = sg51->block();
+    for (const gen::ServRow& s : gen::services(w.db(), selected()))
+        list.addRow({QString::number(s.tranid), s.date.isValid() ? ui::shortDate(s.date) : QString(), s.by,
+                     s.ret.isValid() ? ui::shortDate(s.ret) : QString(), s.what});
+    sg51->fill(std::move(list), 1);
 }
 
 void GenPanel::Button489Click() {
@@ -177,11 +170,9 @@ void GenPanel::sg51SelectCell(int col, int row) {
         int last = 0;
         for (int i = 0; i < kPartSlots; ++i)
             if (!v->parts[i].isEmpty()) last = i + 1;
-        sg48->setRowCount(last + 1);
-        for (int i = 0; i < last; ++i) {
-            sg48->setCell(0, i + 1, v->parts[i]);
-            sg48->setCell(1, i + 1, v->parts[i].isEmpty() ? QString() : v->amounts[i]);
-        }
+        ui::GridBlock parts = sg48->block();
+        for (int i = 0; i < last; ++i) parts.addRow({v->parts[i], v->parts[i].isEmpty() ? QString() : v->amounts[i]});
+        sg48->fill(std::move(parts), 1);
     });
 }
 
@@ -218,9 +209,7 @@ void GenPanel::Button492Click() {
 void GenPanel::sg48SelectCell(int, int row) {
     w.session.touch();
     if (row < 1 || row >= sg48->rowCount() || sg48->cell(0, row).isEmpty()) return;
-    for (int r = row; r + 1 < sg48->rowCount(); ++r)
-        for (int c = 0; c < 2; ++c) sg48->setCell(c, r, sg48->cell(c, r + 1));
-    sg48->setRowCount(sg48->rowCount() - 1);
+    sg48->removeRow(row);
 }
 
 void GenPanel::Button493Click() {

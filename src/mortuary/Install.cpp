@@ -39,6 +39,24 @@ public:
 
 }  // namespace
 
+}  // namespace mortuary
+
+MortuaryApi::Query MortuaryApi::tagKnownQuery(const QString& tag) {
+    return {QStringLiteral("exists(select 1 from body where bodytag = ?)"), {tag}};
+}
+
+MortuaryApi::Query MortuaryApi::bodyByIdQuery(const QString& head, const QString& idno, const std::optional<QString>& branch) {
+    Query q{QStringLiteral("(") + head + QStringLiteral(" from body b where b.idno = ?"), {idno}};
+    if (branch) {
+        q.sql += QStringLiteral(" and b.branch = ?");
+        q.params << *branch;
+    }
+    q.sql += QStringLiteral(" order by b.tranid limit 1)");
+    return q;
+}
+
+namespace mortuary {
+
 void install(Shell& w) {
     static Api api;
     w.provide<MortuaryApi>(&api);

@@ -78,9 +78,7 @@ LowerPan::~LowerPan() = default;
 
 void LowerPan::resetGrid() {
     LowerGrid->setHeadings(kHeads);
-    LowerGrid->setRowCount(kLeastRows);
-    for (int r = 1; r < kLeastRows; ++r)
-        for (int c = 0; c < 5; ++c) LowerGrid->setCell(c, r, QString());
+    LowerGrid->fill(LowerGrid->block(), kLeastRows);
 }
 
 void LowerPan::putRow(int row, const QStringList& cells) {
@@ -95,9 +93,10 @@ void LowerPan::LoweringDevices1Click() {
         NewLower->hide();
         RemDev->hide();
         w.openPanel(this);
-        int row = 1;
+        ui::GridBlock list = LowerGrid->block();
         for (const mortuary::lower::Device& d : mortuary::lower::list(w.db()))
-            putRow(row++, {d.devid, d.branch, QString::number(d.uses), dateText(d.servdate), dateText(d.prevserv)});
+            list.addRow({d.devid, d.branch, QString::number(d.uses), dateText(d.servdate), dateText(d.prevserv)});
+        LowerGrid->fill(std::move(list), kLeastRows);
     });
 }
 
@@ -216,13 +215,10 @@ void LowerPan::DelDevYesClick() {
         for (int r = 1; r < LowerGrid->rowCount(); ++r)
             if (LowerGrid->cell(0, r) == id) last = r;
         if (last > 0) {
+            // The least rows stay with an empty row last.
             const int rows = LowerGrid->rowCount();
-            for (int r = last; r + 1 < rows; ++r)
-                for (int c = 0; c < 5; ++c) LowerGrid->setCell(c, r, LowerGrid->cell(c, r + 1));
-            if (rows <= kLeastRows)
-                for (int c = 0; c < 5; ++c) LowerGrid->setCell(c, rows - 1, QString());
-            else
-                LowerGrid->setRowCount(rows - 1);
+            LowerGrid->removeRow(last);
+            if (rows <= kLeastRows) LowerGrid->setRowCount(rows);
         }
         SureDelDev->setChecked(false);
         RemDev->hide();

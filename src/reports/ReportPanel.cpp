@@ -177,22 +177,28 @@ void ReportPanel::AddGridClick() {
 void ReportPanel::MongridSelectCell(int, int row) {
     w.session.touch();
     if (row < 1 || Mongrid->cell(0, row).isEmpty()) return;
+    // The monitor keeps its least rows with an empty row last.
     const int rows = Mongrid->rowCount();
-    for (int r = row; r <= rows - 2; ++r)
-        for (int c = 0; c < 4; ++c) Mongrid->setCell(c, r, Mongrid->cell(c, r + 1));
-    if (rows == monitorRows && !Mongrid->cell(0, rows - 1).isEmpty())
-        for (int c = 0; c < 4; ++c) Mongrid->setCell(c, rows - 1, QString());
-    if (rows > monitorRows) Mongrid->setRowCount(rows - 1);
+    Mongrid->removeRow(row);
+    if (rows <= monitorRows) Mongrid->setRowCount(rows);
 }
 
 void ReportPanel::Button47Click() {
     w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        ui::GridBlock list = Mongrid->block();
         for (int r = 1; r < Mongrid->rowCount(); ++r) {
-            if (Mongrid->cell(0, r).isEmpty()) continue;
-            auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {Mongrid->cell(0, r)});
-            Mongrid->setCell(3, r, u.empty() ? QString() : u.first().str(u"loggedon"));
+            QStringList cells;
+            for (int c = 0; c < Mongrid->colCount(); ++c) cells << Mongrid->cell(c, r);
+            if (!cells.value(0).isEmpty()) {
+                auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {cells[0]});
+                cells[3] = u.empty() ? QString() : u.first().str(u"loggedon");
+            }
+            list.addRow(cells);
         }
+        const int selected = Mongrid->selectedRow();
+        Mongrid->fill(std::move(list), Mongrid->rowCount());
+        Mongrid->selectRow(selected);
     });
 }
 

@@ -115,9 +115,7 @@ void AssetMan::buildForm() {
 }
 
 void AssetMan::clearList() {
-    StringGrid3->setRowCount(kAssetListRows);
-    for (int r = 1; r < kAssetListRows; ++r)
-        for (int c = 0; c < 8; ++c) StringGrid3->setCell(c, r, QString());
+    StringGrid3->fill(StringGrid3->block(), kAssetListRows);
 }
 
 void AssetMan::BitBtn15Click() {
@@ -150,13 +148,10 @@ void AssetMan::writeRow(int row, const QString& key, const QString& nr, const QS
 void AssetMan::combobox22Change() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         AssetRepMsg->hide();
-        clearList();
-        auto* t = StringGrid3->widget();
-        t->setUpdatesEnabled(false);
-        int r = 1;
+        ui::GridBlock list = StringGrid3->block();
         for (const oasset::Asset& a : oasset::list(w.db(), ComboBox22->currentText()))
-            writeRow(r++, QString::number(a.tranid), a.nr, a.serial, a.description, a.parts);
-        t->setUpdatesEnabled(true);
+            list.addRow({QString::number(a.tranid), a.nr, a.serial, a.description, a.parts[0], a.parts[1], a.parts[2], a.parts[3]});
+        StringGrid3->fill(std::move(list), kAssetListRows);
     });
 }
 

@@ -130,9 +130,7 @@ void OrderPan::resetCapture() {
     opart::setData(Label1152, QString());
     opart::setData(Label2160, QString());
     for (QWidget* c : std::initializer_list<QWidget*>{(ComboBox42), VehCaption, Edit238, KmCaption, Edit239, OtherCaption}) c->hide();
-    StringGrid5->setRowCount(6);
-    for (int r = 1; r < 6; ++r)
-        for (int c = 0; c < 6; ++c) StringGrid5->setCell(c, r, QString());
+    StringGrid5->fill(StringGrid5->block(), 6);
     RichEdit2->clear();
     say(OrdCapMsg, QString());
 }
@@ -164,16 +162,13 @@ void OrderPan::But76Click() {
         ComboBox36->addItems(oreq::addressees(c));
         ComboBox36->setCurrentIndex(-1);
         lookup_ = oreq::branchStock(c, s.UserBranch);
-        sg8->setRowCount(std::max<int>(2, int(lookup_.size()) + 1));
+        ui::GridBlock choices = sg8->block();
         QStringList items = {QStringLiteral("Other")};
-        int r = 1;
         for (const oreq::StockChoice& ch : lookup_) {
-            sg8->setCell(0, r, ch.description);
-            sg8->setCell(1, r, ch.code);
-            sg8->setCell(2, r, QString::number(ch.onHand));
+            choices.addRow({ch.description, ch.code, QString::number(ch.onHand)});
             items << ch.description;
-            ++r;
         }
+        sg8->fill(std::move(choices));
         setItems(items);
         ComboBox42->clear();
         ComboBox42->setEditText(QStringLiteral("Select Vehicle"));

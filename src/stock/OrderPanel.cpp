@@ -271,18 +271,10 @@ void OrderPan::loadList(oreq::Filter f, QRadioButton* own) {
         SG5->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Status"), QString(),
                           QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
         if (!own->isChecked()) return;
-        const auto rows = oreq::list(w.db(), w.session, f);
-        auto* t = SG5->widget();
-        t->setUpdatesEnabled(false);
-        SG5->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        for (int c = 0; c < 8; ++c) SG5->setCell(c, 1, QString());
-        int r = 1;
-        for (const oreq::ListRow& l : rows) {
-            const QString cells[] = {l.from, l.to, ui::shortDate(l.date), l.status, QString(), l.completed, l.received, QString::number(l.tranid)};
-            for (int c = 0; c < 8; ++c) SG5->setCell(c, r, cells[c]);
-            ++r;
-        }
-        t->setUpdatesEnabled(true);
+        ui::GridBlock list = SG5->block();
+        for (const oreq::ListRow& l : oreq::list(w.db(), w.session, f))
+            list.addRow({l.from, l.to, ui::shortDate(l.date), l.status, QString(), l.completed, l.received, QString::number(l.tranid)});
+        SG5->fill(std::move(list));
     });
 }
 
@@ -375,16 +367,14 @@ void OrderPan::showAssignment(const oreq::Order& o, int row) {
     opart::setData(Label1012, SG5->cell(3, row));
     opart::setData(Label1010, SG5->cell(7, row));
     opart::setData(Label1225, o.authBy);
-    int rows = 1;
-    SG6->setRowCount(oreq::kSlots + 1);
-    for (int k = 1; k <= oreq::kSlots; ++k) {
-        const oreq::Line& l = o.lines[size_t(k - 1)];
-        const QString cells[] = {l.item, l.quantity, l.code, l.vehicle, l.km, l.price};
-        for (int c = 0; c < 6; ++c) SG6->setCell(c, k, cells[c]);
-    }
     // The grid ends before its first line without a description.
-    while (rows <= oreq::kSlots && !SG6->cell(0, rows).isEmpty()) ++rows;
-    SG6->setRowCount(std::max(2, rows));
+    ui::GridBlock lines = SG6->block();
+    for (int k = 0; k < oreq::kSlots; ++k) {
+        const oreq::Line& l = o.lines[size_t(k)];
+        if (l.item.isEmpty()) break;
+        lines.addRow({l.item, l.quantity, l.code, l.vehicle, l.km, l.price});
+    }
+    SG6->fill(std::move(lines));
     RichEdit4->setPlainText(o.comment);
     const bool asset = oreq::yes(o.isAsset);
     opart::setData(Label2151, asset ? QStringLiteral("This is an asset.") : QStringLiteral("This is not an asset."));

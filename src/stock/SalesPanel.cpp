@@ -64,17 +64,10 @@ void SalesPan::writeGrid() {
     SalesGrid->setHeadings({QStringLiteral("StockCode"), QStringLiteral("Description"), QStringLiteral("Price"), QStringLiteral("Amount"),
                             QStringLiteral("Total")});
     // Five empty line rows at least; a row more for every line past five.
-    const int rows = std::max(6, int(lines_.size()) + 1);
-    SalesGrid->setRowCount(rows);
-    for (int r = 1; r < rows; ++r) {
-        const bool line = r <= int(lines_.size());
-        const sales::SaleLine* l = line ? &lines_[size_t(r - 1)] : nullptr;
-        SalesGrid->setCell(0, r, line ? l->code : QString());
-        SalesGrid->setCell(1, r, line ? l->description : QString());
-        SalesGrid->setCell(2, r, line ? sales::showAmount(l->price) : QString());
-        SalesGrid->setCell(3, r, line ? QString::number(l->quantity) : QString());
-        SalesGrid->setCell(4, r, line ? sales::showAmount(l->cents()) : QString());
-    }
+    ui::GridBlock rows = SalesGrid->block();
+    for (const sales::SaleLine& l : lines_)
+        rows.addRow({l.code, l.description, sales::showAmount(l.price), QString::number(l.quantity), sales::showAmount(l.cents())});
+    SalesGrid->fill(std::move(rows), 6);
 }
 
 void SalesPan::reset() {

@@ -130,31 +130,20 @@ void StockMain::writeHeadings() {
 // --- the list ---
 
 namespace {
-void clearItemRows(ui::StringGrid& g, int rows) {
-    g.setRowCount(rows);
-    for (int r = 1; r < rows; ++r)
-        for (int c = 0; c < g.colCount(); ++c) g.setCell(c, r, QString());
-}
+void clearItemRows(ui::StringGrid& g, int rows) { g.fill(g.block(), rows); }
 
 void fill(ui::StringGrid& g, QLabel* progress, const std::vector<stock::ListRow>& rows, bool withFloor) {
-    g.setRowCount(std::max<int>(11, int(rows.size()) + 1));
-    auto* t = g.widget();
-    t->setUpdatesEnabled(false);
-    int r = 1;
+    ui::GridBlock list = g.block();
+    int r = 0;
     for (const stock::ListRow& l : rows) {
-        const QString* cells[] = {&l.code, &l.description, &l.onHand, &l.min, &l.branch, &l.buyPrice, &l.sellPrice};
-        for (int c = 0; c < 7; ++c) g.setCell(c, r, *cells[c]);
-        if (withFloor) {
-            g.setCell(8, r, l.floor);
-            g.setCell(9, r, l.surplus);
-        }
-        if (progress && r % 500 == 0) {
+        list.addRow({l.code, l.description, l.onHand, l.min, l.branch, l.buyPrice, l.sellPrice, QString(),
+                     withFloor ? l.floor : QString(), withFloor ? l.surplus : QString()});
+        if (progress && ++r % 500 == 0) {
             progress->setText(stock::loadingText(r));
             ui::pump();
         }
-        ++r;
     }
-    t->setUpdatesEnabled(true);
+    g.fill(std::move(list), 11);
 }
 }  // namespace
 
@@ -207,14 +196,9 @@ void StockMain::StockGridSelectCell(int, int row) {
         clearItemRows(*StockGridAll, 11);
         StockGridAll->setVisible(true);
         StockGridAll->widget()->raise();
-        const auto moves = stock::movements(w.db(), code, branch);
-        StockGridAll->setRowCount(std::max<int>(11, int(moves.size()) + 1));
-        int r = 1;
-        for (const stock::MoveRow& m : moves) {
-            int c = 0;
-            for (const QString* v : {&m.user, &m.date, &m.amount, &m.description}) StockGridAll->setCell(c++, r, *v);
-            ++r;
-        }
+        ui::GridBlock moves = StockGridAll->block();
+        for (const stock::MoveRow& m : stock::movements(w.db(), code, branch)) moves.addRow({m.user, m.date, m.amount, m.description});
+        StockGridAll->fill(std::move(moves), 11);
     });
 }
 
@@ -238,11 +222,23 @@ void StockMain::Button569Click() {
         Label2610->setText(stock::loadingText(0));
         ui::pump();
         const auto stats = stock::statistics(w.db(), pairs, sysinfo::today());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            StockGrid->setCell(7, rows[i], stats[i].items);
-            StockGrid->setCell(10, rows[i], stats[i].sixMonths ? QString::number(stats[i].sixMonths) : QString());
-            StockGrid->setCell(11, rows[i], stats[i].twelveMonths ? QString::number(stats[i].twelveMonths) : QString());
+        // The list again with its statistics, in its order, the same row selected.
+        ui::GridBlock list = StockGrid->block();
+        const int selected = StockGrid->selectedRow();
+        size_t next = 0;
+        for (int r = 1; r < StockGrid->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < StockGrid->colCount(); ++c) cells << StockGrid->cell(c, r);
+            if (next < rows.size() && rows[next] == r) {
+                const stock::Stats& st = stats[next++];
+                cells[7] = st.items;
+                cells[10] = st.sixMonths ? QString::number(st.sixMonths) : QString();
+                cells[11] = st.twelveMonths ? QString::number(st.twelveMonths) : QString();
+            }
+            list.addRow(cells);
         }
+        StockGrid->fill(std::move(list), StockGrid->rowCount());
+        StockGrid->selectRow(selected);
         Label2610->clear();
     });
 }
@@ -271,14 +267,10 @@ void StockMain::setOnHand(const QString& code, const QString& branch, int onHand
 }
 
 void StockMain::removeListRow(int row) {
-    const int last = StockGrid->rowCount() - 1;
-    for (int r = row; r < last; ++r)
-        for (int c = 0; c < StockGrid->colCount(); ++c) StockGrid->setCell(c, r, StockGrid->cell(c, r + 1));
-    if (StockGrid->rowCount() > 11) {
-        StockGrid->setRowCount(StockGrid->rowCount() - 1);
-    } else {
-        for (int c = 0; c < StockGrid->colCount(); ++c) StockGrid->setCell(c, last, QString());
-    }
+    // A list of eleven rows or fewer keeps its size with an empty row last.
+    const int rows = StockGrid->rowCount();
+    StockGrid->removeRow(row);
+    if (rows <= 11) StockGrid->setRowCount(rows);
 }
 
 // --- adding a row ---

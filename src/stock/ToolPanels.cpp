@@ -126,13 +126,13 @@ void StockMain::BuiltItemChange() {
         int last = 0;
         for (int n = 1; n <= 10; ++n)
             if (!bill[size_t(n - 1)].code.isEmpty()) last = n;
-        BuildGrid->setRowCount(std::max(4, last) + 1);
-        for (int r = 1; r <= billRows(); ++r) {
-            const stock::BillLine l = r <= 10 ? bill[size_t(r - 1)] : stock::BillLine{};
-            BuildGrid->setCell(0, r, l.code);
-            BuildGrid->setCell(1, r, l.amount);
+        ui::GridBlock lines = BuildGrid->block();
+        for (int n = 1; n <= last; ++n) {
+            const stock::BillLine& l = bill[size_t(n - 1)];
+            lines.addRow({l.code, l.amount});
             if (!l.code.isEmpty()) DelStock->addItem(l.code);
         }
+        BuildGrid->fill(std::move(lines), 5);
         DelStock->setCurrentIndex(-1);
     });
 }
@@ -170,14 +170,10 @@ void StockMain::RemNowClick() {
                 break;
             }
         if (row < 0) return;
-        for (int r = row; r < billRows(); ++r)
-            for (int c = 0; c < 2; ++c) BuildGrid->setCell(c, r, BuildGrid->cell(c, r + 1));
-        if (billRows() > 4) {
-            BuildGrid->setRowCount(BuildGrid->rowCount() - 1);
-        } else {
-            BuildGrid->setCell(0, billRows(), QString());
-            BuildGrid->setCell(1, billRows(), QString());
-        }
+        // Four rows or fewer keep their count with an empty row last.
+        const int rows = BuildGrid->rowCount();
+        BuildGrid->removeRow(row);
+        if (rows <= 5) BuildGrid->setRowCount(rows);
         DelStock->removeItem(DelStock->currentIndex());
         DelStock->setCurrentIndex(-1);
     });

@@ -225,21 +225,9 @@ void StockTransPanel::ComboBox248Change() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString branch = ComboBox248->currentText(), status = ComboBox249->currentText();
         if (branch.isEmpty() || status.isEmpty()) return;
-        const auto rows = tr::list(w.db(), branch, status);
-        auto* t = sg60->widget();
-        t->setUpdatesEnabled(false);
-        sg60->clearRows();
-        sg60->setRowCount(std::max<int>(2, int(rows.size()) + 1));
-        int r = 1;
-        for (const tr::ListRow& l : rows) {
-            sg60->setCell(0, r, l.from);
-            sg60->setCell(1, r, l.date);
-            sg60->setCell(2, r, l.user);
-            sg60->setCell(3, r, l.what);
-            sg60->setCell(4, r, QString::number(l.ref));
-            ++r;
-        }
-        t->setUpdatesEnabled(true);
+        ui::GridBlock list = sg60->block();
+        for (const tr::ListRow& l : tr::list(w.db(), branch, status)) list.addRow({l.from, l.date, l.user, l.what, QString::number(l.ref)});
+        sg60->fill(std::move(list));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "funerals/Register.h"
 #include "members/Api.h"
 #include "members/MembersPanel.h"
+#include "mortuary/Api.h"
 #include "platform/db/Db.h"
 
 using namespace testing_hvx;
@@ -234,6 +235,43 @@ TEST_F(BodiesTest, SearchShowsTheFirstMatchAndTagsOfTwoMore) {
     }
     EXPECT_EQ(p->Result[5]->text(), "");
     EXPECT_EQ(p->Result[6]->text(), "");
+}
+
+// The wizard and the receipt desk ask about bodies inside their own
+// statements: a tag known, and the first body of an ID number at a branch or
+// at any branch.
+TEST_F(BodiesTest, TheBodyQuestionsStandInACallersStatement) {
+    const QString id = QStringLiteral("6001015009082");
+    givenBody({.tag = QStringLiteral("PCA0000012"), .idno = id, .branch = QStringLiteral("Castry")});
+    givenBody({.tag = QStringLiteral("PBO0000011"), .idno = id});
+    givenBody({.tag = QStringLiteral("PBO0000013"), .idno = id});
+    open();
+    MortuaryApi* m = win->get<MortuaryApi>();
+    ASSERT_NE(m, nullptr);
+    struct Case { const char* tag; const char* idno; std::optional<QString> branch; int known; const char* first; };
+    const Case cases[] = {
+        {"PBO0000013", "6001015009082", QStringLiteral("Borelo"), 1, "PBO0000011"},
+        {"PCA0000012", "6001015009082", std::nullopt, 1, "PCA0000012"},
+        {"PBO0000099", "6001015009082", QStringLiteral("Castry"), 0, "PCA0000012"},
+        {"", "7001015009080", QStringLiteral("Borelo"), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.idno);
+        const MortuaryApi::Query known = m->tagKnownQuery(QString::fromLatin1(c.tag));
+        const MortuaryApi::Query first = m->bodyByIdQuery(QStringLiteral("select b.bodytag"), QString::fromLatin1(c.idno), c.branch);
+        db::Params p;
+        p << known.params << first.params;
+        const db::Result r = db().query(QStringLiteral("select ") + known.sql + QStringLiteral(" as known, ") + first.sql + QStringLiteral(" as first"), p);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.first().toInt(u"known"), c.known);
+        EXPECT_EQ(r.first().str(u"first"), QString::fromLatin1(c.first));
+        EXPECT_EQ(m->tagKnown(db(), QString::fromLatin1(c.tag)), c.known == 1);
+        // As one part of a union, the way the wizard batches it.
+        const db::Result u = db().query(QStringLiteral("select 'a' as k union all ") + m->bodyByIdQuery(QStringLiteral("select b.bodytag"),
+                                                                                                        QString::fromLatin1(c.idno), c.branch).sql,
+                                        first.params);
+        EXPECT_EQ(u.size(), *c.first ? 2u : 1u);
+    }
 }
 
 }  // namespace
