@@ -5,6 +5,7 @@
 #include "shell/Shell.h"
 #include "staff/Api.h"
 #include "staff/Common.h"
+#include "staff/ComplaintPanel.h"
 #include "staff/ContactPanel.h"
 #include "staff/DocPanel.h"
 #include "staff/KeysPanel.h"
@@ -43,6 +44,16 @@ void install(Shell& w) {
     w.later<ContactPanel>([&w] { w.provide(new ContactPanel(w)); });
     w.wire(QStringLiteral("MyContacts1"), [&w] { w.get<ContactPanel>()->MyContacts1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("contact"), true});
+
+    w.later<ComplaintPanel, ComplaintNewPanel>([&w] {
+        w.provide(new ComplaintPanel(w));
+        w.provide(new ComplaintNewPanel(w));
+    });
+    w.wire(QStringLiteral("Complaints1"), [&w] { w.get<ComplaintPanel>()->Complaints1Click(); });
+    for (const char* p : {"complainnew", "complaint"}) {
+        w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), false});
+        w.layoutRows.largerFont << QString::fromLatin1(p);
+    }
 }
 
 }  // namespace staff
