@@ -45,14 +45,14 @@ const std::vector<DemoWalk>& demoWalks() {
              "cross, flowers and blanket out of Borelo's stock once. On a reopened authorised arrangement ADMIN (Head Office) "
              "may cancel the authorisation with a reason: the goods go back into stock."),
            q("Funerals > Print Receipt: the funeral receipt desk. The body tag 1237 at Borelo (Lwazi Ndlovu, Id No "
-             "7105045123089) has an arrangement referred by member 00100001, whose month the first funeral receipt credits. "
+             "7105045123080) has an arrangement referred by member 00100001, whose month the first funeral receipt credits. "
              "Re-Print lists the cashier's receipts of today; each receipt prints two slips on the Receipt printer."),
            q("Claims: open member 00100002 (Mrs Dlamini); her Claims tab holds a paid claim, an open one and a repatriation "
              "claim. Members > Claims is the register by status; Tasks > Claim Notification lists the notifications waiting "
              "for acceptance.")}},
          {{"the body for a new arrangement", q("select 1 from body where bodytag = 'Bo0001234' and inmort = 'Y'")},
           {"the body that has an arrangement", q("select 1 from funeral where bodytag = 'Bo0001236'")},
-          {"the referred arrangement", q("select 1 from funeral where bodytag = 'Bo0001237' and DecId = '7105045123089'")},
+          {"the referred arrangement", q("select 1 from funeral where bodytag = 'Bo0001237' and DecId = '7105045123080'")},
           {"Borelo's arrangements", q("select 1 from funeral where Branch = 'Borelo' and DecName <> ''")},
           {"today's desk receipts", q("select 1 from funrec where `user` = 'Borelo Cashier' and recdate = current_date")},
           {"Mrs Dlamini's claims", q("select 1 from claims where lidno = '00100002'")},

@@ -83,36 +83,36 @@ ComplaintPanel::ComplaintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::title(Panel55, "Panel55Title", QStringLiteral("Complaint Details"), 10, 6);
     ComboBox169 = ui::captionLeft(Panel55, QStringLiteral("Complaint Category"), ui::combo(Panel55, "ComboBox169", 388, 4, 160));
     ComboBox169->addItems(CM::categories());
-    QGroupBox* m = group(Panel55, "DetailMemberGroup", QStringLiteral("Member Details"), 8, 32, 372, 206);
+    QGroupBox* m = group(Panel55, "CompDetailMemberGroup", QStringLiteral("Member Details"), 8, 32, 372, 206);
     Edit284 = field(m, "Edit284", QStringLiteral("Member Nr :"), 0);
     const char* memberNames[] = {"Edit285", "Edit286", "Edit287", "Edit288", "Edit289", "Edit290"};
     const char* memberCaptions[] = {"Client Name :", "Client ID Nr :", "Postal Address :", "Tel Nr Home :", "Tel Nr Work :", "Cell Nr :"};
     for (size_t i = 0; i < member.size(); ++i) member[i] = field(m, memberNames[i], QString::fromLatin1(memberCaptions[i]), int(i) + 1);
-    QGroupBox* c = group(Panel55, "DetailComplainantGroup", QStringLiteral("Complainant Details"), 388, 32, 372, 232);
+    QGroupBox* c = group(Panel55, "CompDetailComplainantGroup", QStringLiteral("Complainant Details"), 388, 32, 372, 232);
     const char* names[] = {"Edit277", "Edit278", "Edit279", "Edit280", "Edit281", "Edit282"};
     const char* captions[] = {"Name :", "ID Nr :", "Postal Address :", "Tel Nr Home :", "Tel Nr Work :", "Cell Nr :"};
     for (size_t i = 0; i < complainant.size(); ++i) complainant[i] = field(c, names[i], QString::fromLatin1(captions[i]), int(i));
     Edit283 = field(c, "Edit283", QStringLiteral("Relation :"), 6);
     Edit347 = field(c, "Edit347", QStringLiteral("Body Nr :"), 7);
 
-    ui::label(Panel55, "ReceivedCaption", QStringLiteral("Complaint Received by :"), 8, 246);
-    ReceivedUser = ui::label(Panel55, "ReceivedUser", QString(), 160, 246, 210);
-    ReceivedBranch = ui::label(Panel55, "ReceivedBranch", QString(), 160, 264, 100);
-    ReceivedDate = ui::label(Panel55, "ReceivedDate", QString(), 270, 264, 100);
-    Letter1 = ui::check(Panel55, "Letter1", QStringLiteral("Letter 1"), 8, 290, 76);
-    Letter1Due = ui::label(Panel55, "Letter1Due", QString(), 88, 291, 90);
-    Letter1By = ui::label(Panel55, "Letter1By", QString(), 24, 310, 160);
-    Letter1On = ui::label(Panel55, "Letter1On", QString(), 24, 326, 90);
-    Letter2 = ui::check(Panel55, "Letter2", QStringLiteral("Letter 2"), 200, 290, 76);
-    Letter2Due = ui::label(Panel55, "Letter2Due", QString(), 280, 291, 90);
-    Letter2By = ui::label(Panel55, "Letter2By", QString(), 216, 310, 160);
-    Letter2On = ui::label(Panel55, "Letter2On", QString(), 216, 326, 90);
-    Resolved = ui::check(Panel55, "Resolved", QStringLiteral("Resolved"), 388, 272, 100);
+    ui::label(Panel55, "CompReceivedCaption", QStringLiteral("Complaint Received by :"), 8, 246);
+    CompReceivedUser = ui::label(Panel55, "CompReceivedUser", QString(), 160, 246, 210);
+    CompReceivedBranch = ui::label(Panel55, "CompReceivedBranch", QString(), 160, 264, 100);
+    CompReceivedDate = ui::label(Panel55, "CompReceivedDate", QString(), 270, 264, 100);
+    CompLetter1 = ui::check(Panel55, "CompLetter1", QStringLiteral("Letter 1"), 8, 290, 76);
+    CompLetter1Due = ui::label(Panel55, "CompLetter1Due", QString(), 88, 291, 90);
+    CompLetter1By = ui::label(Panel55, "CompLetter1By", QString(), 24, 310, 160);
+    CompLetter1On = ui::label(Panel55, "CompLetter1On", QString(), 24, 326, 90);
+    CompLetter2 = ui::check(Panel55, "CompLetter2", QStringLiteral("Letter 2"), 200, 290, 76);
+    CompLetter2Due = ui::label(Panel55, "CompLetter2Due", QString(), 280, 291, 90);
+    CompLetter2By = ui::label(Panel55, "CompLetter2By", QString(), 216, 310, 160);
+    CompLetter2On = ui::label(Panel55, "CompLetter2On", QString(), 216, 326, 90);
+    CompResolved = ui::check(Panel55, "CompResolved", QStringLiteral("Resolved"), 388, 272, 100);
     Label2183 = ui::label(Panel55, "Label2183", QString(), 388, 294, 360);
     ui::setRed(Label2183);
-    ui::label(Panel55, "DetailsCaption", QStringLiteral("Complaint Details :"), 8, 346);
+    ui::label(Panel55, "CompDetailsCaption", QStringLiteral("Complaint Details :"), 8, 346);
     RichEdit11 = memo(Panel55, "RichEdit11", 8, 364, 753, 40);
-    DetailStatus = statusLine(Panel55, "DetailStatus", 8, 408, 330, 32);
+    CompDetailStatus = statusLine(Panel55, "CompDetailStatus", 8, 408, 330, 32);
     int x = 350;
     auto button = [&](const char* name, const QString& caption) {
         QPushButton* b = ui::button(Panel55, name, caption, x, 412, 78);
@@ -128,7 +128,7 @@ ComplaintPanel::ComplaintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     Panel56 = ui::hiddenPanel(Panel55, "Panel56", 180, 40, 420, 320);
     ui::title(Panel56, "Panel56Title", QStringLiteral("Complaint Notes"), 10, 6);
     RichEdit12 = memo(Panel56, "RichEdit12", 8, 30, 404, 230);
-    NotesStatus = statusLine(Panel56, "NotesStatus", 8, 266, 230, 46);
+    CompNotesStatus = statusLine(Panel56, "CompNotesStatus", 8, 266, 230, 46);
     Button93 = ui::button(Panel56, "Button93", QStringLiteral("Save"), 250, 284, 75);
     Button94 = ui::button(Panel56, "Button94", QStringLiteral("Close"), 335, 284, 75);
 
@@ -137,7 +137,7 @@ ComplaintPanel::ComplaintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     sg13 = std::make_unique<ui::StringGrid>(Panel57, "sg13", 1, CM::kSlots + 1);
     sg13->setGeometry(8, 30, 364, 168);
     sg13->setColWidth(0, 340);
-    ImagesStatus = statusLine(Panel57, "ImagesStatus", 8, 204, 364, 46);
+    CompImagesStatus = statusLine(Panel57, "CompImagesStatus", 8, 204, 364, 46);
     Button98 = ui::button(Panel57, "Button98", QStringLiteral("Upload"), 210, 256, 75);
     Button97 = ui::button(Panel57, "Button97", QStringLiteral("Close"), 295, 256, 75);
 
@@ -146,7 +146,7 @@ ComplaintPanel::ComplaintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     Edit291 = ui::captionLeft(Panel58, QStringLiteral("Filename"), ui::edit(Panel58, "Edit291", 84, 34, 226));
     Button99 = ui::button(Panel58, "Button99", QStringLiteral("?"), 316, 32, 34);
     Edit292 = ui::captionLeft(Panel58, QStringLiteral("Description"), ui::edit(Panel58, "Edit292", 84, 64, 266));
-    UploadStatus = statusLine(Panel58, "UploadStatus", 8, 94, 344, 112);
+    CompUploadStatus = statusLine(Panel58, "CompUploadStatus", 8, 94, 344, 112);
     Button100 = ui::button(Panel58, "Button100", QStringLiteral("Upload"), 190, 218, 75);
     Button101 = ui::button(Panel58, "Button101", QStringLiteral("Cancel"), 275, 218, 75);
 
@@ -253,21 +253,21 @@ void ComplaintPanel::sg28SelectCell(int, int row) {
         Edit283->setText(k->relation);
         Edit347->setText(k->bodyNr);
         ui::choose(ComboBox169, k->category);
-        Letter1Due->setText(ui::shortDate(k->letter1));
-        Letter2Due->setText(ui::shortDate(k->letter2));
-        Letter1->setChecked(k->sent1);
-        Letter2->setChecked(k->sent2);
-        Letter1By->setText(k->by1);
-        Letter2By->setText(k->by2);
-        Letter1On->setText(shortDateOf(k->sentOn1));
-        Letter2On->setText(shortDateOf(k->sentOn2));
-        ReceivedUser->setText(k->user);
-        ReceivedBranch->setText(k->branch);
-        ReceivedDate->setText(shortDateOf(k->subdate));
-        Resolved->setChecked(k->resolved);
+        CompLetter1Due->setText(ui::shortDate(k->letter1));
+        CompLetter2Due->setText(ui::shortDate(k->letter2));
+        CompLetter1->setChecked(k->sent1);
+        CompLetter2->setChecked(k->sent2);
+        CompLetter1By->setText(k->by1);
+        CompLetter2By->setText(k->by2);
+        CompLetter1On->setText(shortDateOf(k->sentOn1));
+        CompLetter2On->setText(shortDateOf(k->sentOn2));
+        CompReceivedUser->setText(k->user);
+        CompReceivedBranch->setText(k->branch);
+        CompReceivedDate->setText(shortDateOf(k->subdate));
+        CompResolved->setChecked(k->resolved);
         RichEdit11->setPlainText(k->details.join(QLatin1Char('\n')));
         RichEdit12->setPlainText(k->notes.join(QLatin1Char('\n')));
-        DetailStatus->clear();
+        CompDetailStatus->clear();
         Panel55->show();
         Panel55->raise();
         if (const std::optional<CM::Earlier> e = CM::earlier(w.db(), *k)) Label2183->setText(CM::earlierNote(*e));
@@ -278,7 +278,7 @@ void ComplaintPanel::Button89Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
         if (!w.session.granted(rights::EditComplaint.index)) {
-            say(DetailStatus, refusal(rights::EditComplaint), false);
+            say(CompDetailStatus, refusal(rights::EditComplaint), false);
             return;
         }
         CM::Details d;
@@ -288,13 +288,13 @@ void ComplaintPanel::Button89Click() {
         d.relation = Edit283->text();
         d.bodyNr = Edit347->text();
         d.category = ComboBox169->currentText();
-        d.sent1 = Letter1->isChecked();
-        d.sent2 = Letter2->isChecked();
-        d.resolved = Resolved->isChecked();
+        d.sent1 = CompLetter1->isChecked();
+        d.sent2 = CompLetter2->isChecked();
+        d.resolved = CompResolved->isChecked();
         d.details = CM::memoLines(RichEdit11->toPlainText());
         const qlonglong id = openId_;
         if (!CM::saveDetails(w.db(), w.session, id, d)) {
-            say(DetailStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(id), false);
+            say(CompDetailStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(id), false);
             return;
         }
         Panel55->hide();
@@ -312,7 +312,7 @@ void ComplaintPanel::Button91Click() {
 
 void ComplaintPanel::Button92Click() {
     w.session.touch();
-    NotesStatus->clear();
+    CompNotesStatus->clear();
     Panel56->show();
     Panel56->raise();
 }
@@ -321,15 +321,15 @@ void ComplaintPanel::Button93Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
         if (!w.session.granted(rights::EditComplaint.index)) {
-            say(NotesStatus, refusal(rights::EditComplaint), false);
+            say(CompNotesStatus, refusal(rights::EditComplaint), false);
             return;
         }
         if (!CM::saveNotes(w.db(), openId_, CM::memoLines(RichEdit12->toPlainText()))) {
-            say(NotesStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(openId_), false);
+            say(CompNotesStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(openId_), false);
             return;
         }
         Panel56->hide();
-        say(DetailStatus, QStringLiteral("The notes of complaint %1 are saved.").arg(openId_), true);
+        say(CompDetailStatus, QStringLiteral("The notes of complaint %1 are saved.").arg(openId_), true);
     });
 }
 
@@ -340,22 +340,22 @@ void ComplaintPanel::Button94Click() {
 
 CM::Shown ComplaintPanel::shown() const {
     CM::Shown k;
-    k.user = ReceivedUser->text();
-    k.branch = ReceivedBranch->text();
-    k.received = ReceivedDate->text();
+    k.user = CompReceivedUser->text();
+    k.branch = CompReceivedBranch->text();
+    k.received = CompReceivedDate->text();
     k.member = Edit284->text();
     k.m = party(member);
     k.c = party(complainant);
     k.relation = Edit283->text();
-    k.due1 = Letter1Due->text();
-    k.by1 = Letter1By->text();
-    k.on1 = Letter1On->text();
-    k.due2 = Letter2Due->text();
-    k.by2 = Letter2By->text();
-    k.on2 = Letter2On->text();
+    k.due1 = CompLetter1Due->text();
+    k.by1 = CompLetter1By->text();
+    k.on1 = CompLetter1On->text();
+    k.due2 = CompLetter2Due->text();
+    k.by2 = CompLetter2By->text();
+    k.on2 = CompLetter2On->text();
     k.details = CM::memoLines(RichEdit11->toPlainText());
     k.notes = CM::memoLines(RichEdit12->toPlainText());
-    k.resolved = Resolved->isChecked();
+    k.resolved = CompResolved->isChecked();
     return k;
 }
 
@@ -367,10 +367,10 @@ void ComplaintPanel::Button95Click() {
         const QString heading = m ? m->openPolicy().longName : QString();
         QString why;
         if (!CM::printPaged(w.session, CM::printout(heading, shown()), QStringLiteral("Complaint %1").arg(openId_), &why)) {
-            say(DetailStatus, QStringLiteral("Complaint %1 was not printed: %2").arg(openId_).arg(why), false);
+            say(CompDetailStatus, QStringLiteral("Complaint %1 was not printed: %2").arg(openId_).arg(why), false);
             return;
         }
-        say(DetailStatus, QStringLiteral("Complaint %1 went to the printer %2.").arg(openId_).arg(print::currentPrinter()), true);
+        say(CompDetailStatus, QStringLiteral("Complaint %1 went to the printer %2.").arg(openId_).arg(print::currentPrinter()), true);
     });
 }
 
@@ -381,7 +381,7 @@ void ComplaintPanel::fillDocuments() {
     if (const std::optional<CM::Descriptions> d = CM::descriptions(w.db(), openId_)) {
         for (int i = 0; i < CM::kSlots; ++i) rows[size_t(i)] = {(*d)[size_t(i)]};
     } else {
-        say(ImagesStatus, QStringLiteral("Complaint %1 is no longer on file.").arg(openId_), false);
+        say(CompImagesStatus, QStringLiteral("Complaint %1 is no longer on file.").arg(openId_), false);
     }
     sg13->fill(rows, CM::kSlots + 1);
 }
@@ -390,7 +390,7 @@ void ComplaintPanel::Button96Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
         Panel58->hide();
-        ImagesStatus->clear();
+        CompImagesStatus->clear();
         Panel57->show();
         Panel57->raise();
         fillDocuments();
@@ -401,7 +401,7 @@ void ComplaintPanel::Button98Click() {
     w.session.touch();
     Edit291->clear();
     Edit292->clear();
-    UploadStatus->clear();
+    CompUploadStatus->clear();
     Panel58->show();
     Panel58->raise();
 }
@@ -417,15 +417,15 @@ void ComplaintPanel::Button100Click() {
         if (openId_ <= 0) return;
         const QString description = Edit292->text();
         if (description.trimmed().size() <= 3) {
-            say(UploadStatus, QStringLiteral("Type a description of more than 3 characters: nothing was uploaded."), false);
+            say(CompUploadStatus, QStringLiteral("Type a description of more than 3 characters: nothing was uploaded."), false);
             return;
         }
         if (const QString why = pdfRefusal(Edit291->text(), w.session); !why.isEmpty()) {
-            say(UploadStatus, why, false);
+            say(CompUploadStatus, why, false);
             return;
         }
         if (!w.session.granted(rights::EditComplaint.index)) {
-            say(UploadStatus, refusal(rights::EditComplaint), false);
+            say(CompUploadStatus, refusal(rights::EditComplaint), false);
             return;
         }
         const qlonglong id = openId_;
@@ -434,14 +434,14 @@ void ComplaintPanel::Button100Click() {
             Panel58->hide();
             w.afterSave(QStringLiteral("The document is stored, but the list was not read again"), [&] {
                 fillDocuments();
-                say(ImagesStatus, QStringLiteral("\"%1\" is stored with complaint %2.").arg(description).arg(id), true);
+                say(CompImagesStatus, QStringLiteral("\"%1\" is stored with complaint %2.").arg(description).arg(id), true);
             });
             return;
         case CM::Upload::Full:
-            say(UploadStatus, QStringLiteral("Complaint %1 holds five documents already: nothing was uploaded.").arg(id), false);
+            say(CompUploadStatus, QStringLiteral("Complaint %1 holds five documents already: nothing was uploaded.").arg(id), false);
             return;
         case CM::Upload::Gone:
-            say(UploadStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was uploaded.").arg(id), false);
+            say(CompUploadStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was uploaded.").arg(id), false);
             return;
         }
     });
@@ -457,14 +457,14 @@ void ComplaintPanel::sg13SelectCell(int, int row) {
         if (row < 1 || row > CM::kSlots || sg13->cell(0, row).isEmpty() || openId_ <= 0) return;
         const std::optional<QByteArray> pdf = CM::document(w.db(), openId_, row);
         if (!pdf) {
-            say(ImagesStatus, QStringLiteral("Complaint %1 is no longer on file.").arg(openId_), false);
+            say(CompImagesStatus, QStringLiteral("Complaint %1 is no longer on file.").arg(openId_), false);
             return;
         }
         if (pdf->isEmpty()) {
-            say(ImagesStatus, QStringLiteral("\"%1\" has no document stored.").arg(sg13->cell(0, row)), false);
+            say(CompImagesStatus, QStringLiteral("\"%1\" has no document stored.").arg(sg13->cell(0, row)), false);
             return;
         }
-        ImagesStatus->clear();
+        CompImagesStatus->clear();
         showStored(w, *pdf);
     });
 }

@@ -82,29 +82,29 @@ public:
     PartyEdits member;         // Edit285 ... Edit290
     PartyEdits complainant;    // Edit277 ... Edit282
     QLineEdit *Edit283, *Edit347;   // relation, body number
-    QCheckBox *Letter1, *Letter2;
-    QLabel *Letter1Due, *Letter1By, *Letter1On, *Letter2Due, *Letter2By, *Letter2On;
-    QLabel *ReceivedUser, *ReceivedBranch, *ReceivedDate;
+    QCheckBox *CompLetter1, *CompLetter2;
+    QLabel *CompLetter1Due, *CompLetter1By, *CompLetter1On, *CompLetter2Due, *CompLetter2By, *CompLetter2On;
+    QLabel *CompReceivedUser, *CompReceivedBranch, *CompReceivedDate;
     QPlainTextEdit* RichEdit11;
-    QCheckBox* Resolved;
+    QCheckBox* CompResolved;
     QLabel* Label2183;
-    QLabel* DetailStatus;
+    QLabel* CompDetailStatus;
     QPushButton *Button89, *Button91, *Button92, *Button95, *Button96;   // Save, Cancel, Notes, Print, Images
 
     // the notes
     QFrame* Panel56;
     QPlainTextEdit* RichEdit12;
-    QLabel* NotesStatus;
+    QLabel* CompNotesStatus;
     QPushButton *Button93, *Button94;
 
     // the documents and their upload
     QFrame* Panel57;
     std::unique_ptr<ui::StringGrid> sg13;
-    QLabel* ImagesStatus;
+    QLabel* CompImagesStatus;
     QPushButton *Button98, *Button97;   // "Upload", "Close"
     QFrame* Panel58;
     QLineEdit *Edit291, *Edit292;       // file name, description
-    QLabel* UploadStatus;
+    QLabel* CompUploadStatus;
     QPushButton *Button99, *Button100, *Button101;   // "?", "Upload", "Cancel"
 
     qlonglong openId() const { return openId_; }

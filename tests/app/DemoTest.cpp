@@ -8,7 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
 
 #include "app/Demo.h"
@@ -191,6 +191,13 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
              count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
              count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
+        {"complaints waiting, one complainant twice, one resolved with its letter, notes and a document",
+         count(QStringLiteral("select count(*) from complain where resolved = 'N'")) >= 4 &&
+             count(QStringLiteral("select count(*) from complain where cid = '7705120234081'")) == 2 &&
+             count(QStringLiteral("select count(*) from complain where resolved = 'Y' and postsend = '10' and letter1by <> 'nobody' "
+                                  "and notes <> 'None' and imag1 is not null")) == 1 &&
+             count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Complaint Received'")) ==
+                 count(QStringLiteral("select count(*) from complain"))},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     // The rows the help pages' walks name.
@@ -316,6 +323,7 @@ TEST_F(DemoTest, TheStockFuneralMortuaryAndFleetPanelsShowTheDemoRowsOnEveryScre
         {"ADMIN", "Vehicles1", nullptr, true},
         {"ADMIN", "ripAuth1", nullptr, true},
         {"ADMIN", "Drivers1", nullptr, false},
+        {"ADMIN", "Complaints1", nullptr, true},
     };
     QStringList changed;   // operators whose first password is changed
     for (const QSize& screen : checkedScreens()) {
@@ -359,10 +367,12 @@ TEST_F(DemoTest, TheStockFuneralMortuaryAndFleetPanelsShowTheDemoRowsOnEveryScre
                 EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
                 // Some visible list holds a row.
                 bool rows = false;
-                for (QTableWidget* t : panel->findChildren<QTableWidget*>())
-                    for (int row = 0; t->isVisibleTo(panel) && !rows && row < t->rowCount(); ++row)
-                        for (int c = 0; !rows && c < t->columnCount(); ++c)
-                            rows = t->item(row, c) && !t->item(row, c)->text().trimmed().isEmpty();
+                for (QTableView* t : panel->findChildren<QTableView*>()) {
+                    const QAbstractItemModel* m = t->model();
+                    for (int row = 0; m && t->isVisibleTo(panel) && !rows && row < m->rowCount(); ++row)
+                        for (int c = 0; !rows && c < m->columnCount(); ++c)
+                            rows = !m->index(row, c).data().toString().trimmed().isEmpty();
+                }
                 if (r.list) {
                     EXPECT_TRUE(rows) << panel->objectName().toStdString();
                 }

@@ -429,7 +429,7 @@ TEST_F(ComplaintsTest, ASaveRefillsTheListItChangesAndARegistrationShowsTheUnres
     enter();
     print::Recorder rec;
     ComplaintPanel& r = open(a);
-    r.Resolved->setChecked(true);
+    r.CompResolved->setChecked(true);
     r.Button89Click();
     EXPECT_FALSE(r.Panel55->isVisibleTo(&r));
     EXPECT_EQ(r.Status->text(), QStringLiteral("Complaint %1 is saved.").arg(a));
@@ -463,27 +463,27 @@ TEST_F(ComplaintsTest, OpeningShowsTheComplaintAndItsLetters) {
     EXPECT_EQ(r.Edit283->text(), QStringLiteral("Sister"));
     EXPECT_EQ(r.Edit347->text(), QStringLiteral("B7"));
     EXPECT_EQ(r.ComboBox169->currentText(), QStringLiteral("Tombstone"));
-    EXPECT_FALSE(r.Letter1->isChecked());
-    EXPECT_TRUE(r.Letter2->isChecked());
-    EXPECT_EQ(r.Letter1Due->text(), QStringLiteral("30/Mar/2024"));
-    EXPECT_EQ(r.Letter2Due->text(), QStringLiteral("20/Apr/2024"));
+    EXPECT_FALSE(r.CompLetter1->isChecked());
+    EXPECT_TRUE(r.CompLetter2->isChecked());
+    EXPECT_EQ(r.CompLetter1Due->text(), QStringLiteral("30/Mar/2024"));
+    EXPECT_EQ(r.CompLetter2Due->text(), QStringLiteral("20/Apr/2024"));
     // Never marked: neither name nor date.
-    EXPECT_EQ(r.Letter1By->text(), QString());
-    EXPECT_EQ(r.Letter1On->text(), QString());
-    EXPECT_EQ(r.Letter2By->text(), QStringLiteral("Eve"));
-    EXPECT_EQ(r.Letter2On->text(), QStringLiteral("09/Mar/2024"));
-    EXPECT_EQ(r.ReceivedUser->text(), QStringLiteral("Ann Clerk"));
-    EXPECT_EQ(r.ReceivedBranch->text(), QStringLiteral("Castry"));
+    EXPECT_EQ(r.CompLetter1By->text(), QString());
+    EXPECT_EQ(r.CompLetter1On->text(), QString());
+    EXPECT_EQ(r.CompLetter2By->text(), QStringLiteral("Eve"));
+    EXPECT_EQ(r.CompLetter2On->text(), QStringLiteral("09/Mar/2024"));
+    EXPECT_EQ(r.CompReceivedUser->text(), QStringLiteral("Ann Clerk"));
+    EXPECT_EQ(r.CompReceivedBranch->text(), QStringLiteral("Castry"));
     EXPECT_EQ(r.RichEdit11->toPlainText(), QStringLiteral("None"));
-    EXPECT_FALSE(r.Resolved->isChecked());
+    EXPECT_FALSE(r.CompResolved->isChecked());
 
     // Saved with "Letter 1" ticked: the saver and the day under it.
-    r.Letter1->setChecked(true);
+    r.CompLetter1->setChecked(true);
     r.Button89Click();
     r.sg28SelectCell(0, rowOf(*r.sg28, id));
-    EXPECT_TRUE(r.Letter1->isChecked());
-    EXPECT_EQ(r.Letter1By->text(), QStringLiteral("John Smith"));
-    EXPECT_EQ(r.Letter1On->text(), ui::shortDate(QDate::currentDate()));
+    EXPECT_TRUE(r.CompLetter1->isChecked());
+    EXPECT_EQ(r.CompLetter1By->text(), QStringLiteral("John Smith"));
+    EXPECT_EQ(r.CompLetter1On->text(), ui::shortDate(QDate::currentDate()));
     EXPECT_EQ(column(id, "postsend"), QStringLiteral("11"));
     // An empty row opens nothing.
     r.Button91Click();
@@ -496,14 +496,14 @@ TEST_F(ComplaintsTest, TheEditRightIsAskedAgainAtEverySave) {
     enter();
     ComplaintPanel& r = open(id);
     win->session.SecureString[61] = QLatin1Char('0');
-    r.Resolved->setChecked(true);
+    r.CompResolved->setChecked(true);
     r.RichEdit11->setPlainText(QStringLiteral("changed"));
     r.Button89Click();
-    EXPECT_TRUE(r.DetailStatus->text().contains(QLatin1String("Policy : Edit Complaint")));
+    EXPECT_TRUE(r.CompDetailStatus->text().contains(QLatin1String("Policy : Edit Complaint")));
     r.Button92Click();
     r.RichEdit12->setPlainText(QStringLiteral("changed"));
     r.Button93Click();
-    EXPECT_TRUE(r.NotesStatus->text().contains(QLatin1String("Policy : Edit Complaint")));
+    EXPECT_TRUE(r.CompNotesStatus->text().contains(QLatin1String("Policy : Edit Complaint")));
     EXPECT_EQ(column(id, "resolved"), QStringLiteral("N"));
     EXPECT_EQ(column(id, "comdet"), QStringLiteral("None"));
     EXPECT_EQ(column(id, "notes"), QStringLiteral("None"));
@@ -717,7 +717,7 @@ TEST_F(ComplaintsTest, FiveDocumentsFillTheSlotsASixthIsRefusedAndAnotherComplai
     EXPECT_TRUE(r.Panel57->isVisibleTo(&r));
     for (int i = 1; i <= 4; ++i) {
         upload(QStringLiteral("Letter %1").arg(i));
-        EXPECT_FALSE(r.Panel58->isVisibleTo(&r)) << r.UploadStatus->text().toStdString();
+        EXPECT_FALSE(r.Panel58->isVisibleTo(&r)) << r.CompUploadStatus->text().toStdString();
         EXPECT_EQ(r.sg13->cell(0, i), QStringLiteral("Letter %1").arg(i));
     }
     // Another complaint opened closes the list that belongs to the first.
@@ -736,7 +736,7 @@ TEST_F(ComplaintsTest, FiveDocumentsFillTheSlotsASixthIsRefusedAndAnotherComplai
     EXPECT_EQ(r.sg13->cell(0, 5), QStringLiteral("Letter 5"));
     upload(QStringLiteral("Letter 6"));
     EXPECT_TRUE(r.Panel58->isVisibleTo(&r));
-    EXPECT_EQ(r.UploadStatus->text(), QStringLiteral("Complaint %1 holds five documents already: nothing was uploaded.").arg(a));
+    EXPECT_EQ(r.CompUploadStatus->text(), QStringLiteral("Complaint %1 holds five documents already: nothing was uploaded.").arg(a));
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain where tranid = ? and imag5 is not null and imag5desc = 'Letter 5'"), {a}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain where imag1 like '%PDF-%' and imag1desc like '%Letter 1' or imag1desc like 'Ben%'")), 2);
 
@@ -833,12 +833,12 @@ TEST_F(ComplaintsTest, AnUploadIsRefusedWithItsReason) {
         r.Edit292->setText(c.description);
         r.Button100Click();
         if (*c.reason) {
-            EXPECT_TRUE(r.UploadStatus->text().contains(QString::fromLatin1(c.reason))) << r.UploadStatus->text().toStdString();
+            EXPECT_TRUE(r.CompUploadStatus->text().contains(QString::fromLatin1(c.reason))) << r.CompUploadStatus->text().toStdString();
             EXPECT_TRUE(r.Panel58->isVisibleTo(&r));
             EXPECT_EQ(r.Edit292->text(), c.description);   // left as typed
         } else {
             ++stored;
-            EXPECT_FALSE(r.Panel58->isVisibleTo(&r)) << r.UploadStatus->text().toStdString();
+            EXPECT_FALSE(r.Panel58->isVisibleTo(&r)) << r.CompUploadStatus->text().toStdString();
             EXPECT_EQ(r.sg13->cell(0, stored), c.description);
         }
     }
@@ -900,19 +900,19 @@ TEST_F(ComplaintsTest, EveryComplaintPanelLooksWholeOnEveryScreen) {
         r.Status->setText(QStringLiteral("Complaint 123456 is saved."));
         whole(&r, QStringLiteral("complaint"));
         r.sg28SelectCell(0, rowOf(*r.sg28, id));
-        r.DetailStatus->setText(QStringLiteral("Complaint 123456 went to the printer Report."));
+        r.CompDetailStatus->setText(QStringLiteral("Complaint 123456 went to the printer Report."));
         whole(&r, QStringLiteral("complaint-details"));
         r.Button92Click();
-        r.NotesStatus->setText(QStringLiteral("Complaint 123456 is no longer on file: nothing was saved."));
+        r.CompNotesStatus->setText(QStringLiteral("Complaint 123456 is no longer on file: nothing was saved."));
         whole(&r, QStringLiteral("complaint-notes"));
         r.Button94Click();
         r.Button96Click();
-        r.ImagesStatus->setText(QStringLiteral("\"Letter of apology to the family\" is stored with complaint 123456."));
+        r.CompImagesStatus->setText(QStringLiteral("\"Letter of apology to the family\" is stored with complaint 123456."));
         whole(&r, QStringLiteral("complaint-images"));
         r.Button98Click();
         r.Edit291->setText(QStringLiteral("/home/someone/letters/apology.doc"));
         r.Edit292->setText(QStringLiteral("Letter of apology"));
-        r.UploadStatus->setText(QStringLiteral("The file \"/home/someone/letters/apology-to-the-family.doc\" is not a PDF document: only PDF documents are taken."));
+        r.CompUploadStatus->setText(QStringLiteral("The file \"/home/someone/letters/apology-to-the-family.doc\" is not a PDF document: only PDF documents are taken."));
         whole(&r, QStringLiteral("complaint-upload"));
         r.Button101Click();
         r.Button97Click();
