@@ -112,6 +112,8 @@ ComplaintPanel::ComplaintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::setRed(Label2183);
     ui::label(Panel55, "CompDetailsCaption", QStringLiteral("Complaint Details :"), 8, 346);
     RichEdit11 = memo(Panel55, "RichEdit11", 8, 364, 753, 40);
+    const QString braces = QStringLiteral("A \"}\" is stored as the end of a line: the text after it reads back as a line of its own.");
+    RichEdit11->setToolTip(braces);
     CompDetailStatus = statusLine(Panel55, "CompDetailStatus", 8, 408, 330, 32);
     int x = 350;
     auto button = [&](const char* name, const QString& caption) {
@@ -128,6 +130,7 @@ ComplaintPanel::ComplaintPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     Panel56 = ui::hiddenPanel(Panel55, "Panel56", 180, 40, 420, 320);
     ui::title(Panel56, "Panel56Title", QStringLiteral("Complaint Notes"), 10, 6);
     RichEdit12 = memo(Panel56, "RichEdit12", 8, 30, 404, 230);
+    RichEdit12->setToolTip(braces);
     CompNotesStatus = statusLine(Panel56, "CompNotesStatus", 8, 266, 230, 46);
     Button93 = ui::button(Panel56, "Button93", QStringLiteral("Save"), 250, 284, 75);
     Button94 = ui::button(Panel56, "Button94", QStringLiteral("Close"), 335, 284, 75);

@@ -6,6 +6,6 @@ namespace staff {
 // with their index, forms and read-and-sign logs, training manuals, training flags and contacts, once; written through the
 // registers' own saves.
 void seedDemoStaff(db::Connection& c);
-// Demo complaints, once; part of seedDemoStaff.
+// Demo complaints, once; seedDemoStaff calls it.
 void seedDemoComplaints(db::Connection& c);
 }  // namespace staff

@@ -273,6 +273,18 @@ TEST_F(ComplaintsTest, TheAcknowledgementCarriesTheInsertedKeyAlsoForAnEarlierCo
     EXPECT_EQ(reference(0), third);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
 
+    // The connection gone before COMMIT reached the server: nothing stands,
+    // nothing is printed, and the panel says so and stays for another try.
+    rec.jobs.clear();
+    injectCommitFault(win->db(), CommitFault::NotSent);
+    ComplaintNewPanel* lost = registerDube();
+    win->db().faults = nullptr;
+    EXPECT_EQ(lastId(), third);
+    EXPECT_TRUE(rec.jobs.empty());
+    EXPECT_TRUE(lost->isVisibleTo(win.get()));
+    EXPECT_TRUE(lost->Status->text().contains(QLatin1String("was not saved"))) << lost->Status->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments")), 3);
+
     // Out of reach while it is looked up: the panel holds, and the next OK
     // finds it on file, prints its reference and registers nothing again.
     rec.jobs.clear();
