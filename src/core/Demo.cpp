@@ -110,7 +110,12 @@ std::vector<HelpPage> helpPages() {
           QStringLiteral("Security > Training (right \"Train Users\"): click a user, tick what the person is trained for "
                          "and Update; Borelo Cashier is trained for the executive vehicle, funerals and the stretcher."),
           QStringLiteral("Help > My Contacts: BORELO sees his florist and doctor, and HANLOW none of them; ADMIN may tick "
-                         "\"Show all\" (ContactViewers in hvx.conf). Add a contact, or click one to change it.")}},
+                         "\"Show all\" (ContactViewers in hvx.conf). Add a contact, or click one to change it."),
+          QStringLiteral("Tasks > Complaints: the complaints not resolved (Lerato Dube complained twice: her complaint points to "
+                         "the other); \"Resolved\" lists Naledi Mokoena's, whose first letter is sent, with notes and a letter "
+                         "under Images. Click one to change it, tick a letter sent, Print it, or upload a PDF; New registers a "
+                         "complaint (tick \"This is a member\" and type 00100003), notes it on the member and prints the "
+                         "acknowledgement twice.")}},
     };
 }
 

@@ -26,7 +26,7 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {"cvreg"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {
-                          "complainnew", "complaint", "contracts",
+                          "contracts",
                           "maillist",
                           "smsexport"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
@@ -88,8 +88,7 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("complainnew") << QStringLiteral("smsexport")
-                 << QStringLiteral("complaint");
+    r.largerFont << QStringLiteral("smsexport");
     r.large.push_back([&w](bool) {
         if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {
             sd->setMaximumWidth(110);

@@ -178,6 +178,23 @@ QString imageTable(db::Connection& c, const QString& lidno);
 bool idValid(const QString& id);
 std::optional<QDate> birthDateFromId(const QString& id, const QDate& today);
 
+// A member's name, identity number, postal address and numbers as another
+// register copies them: the first policy row of the number, none when there
+// is no such member. "ini sur"; the address "pobox  street  city  zip".
+struct Contact {
+    QString name, idno, address, telHome, telWork, cell;
+};
+std::optional<Contact> contact(db::Connection& c, const QString& lidno);
+
+// A note in the member's notes dated now, written in the caller's transaction
+// (an empty number is a note of no member). Other subsystems' stored
+// procedures write theirs by "call member_note(lidno, description, comment,
+// user)", in the same round trip as their own rows.
+struct Note {
+    QString lidno, description, comment, user;
+};
+void addNote(db::Connection& c, const Note& n);
+
 // The member open on the member panel, empty when none; audit rows carry it.
 inline QString current(const Shell& w) {
     const MembersApi* m = w.get<MembersApi>();

@@ -264,6 +264,13 @@ CREATE TABLE IF NOT EXISTS tblcomments (
   KEY tblcomments_descr (TranDescr(12))
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- A note other subsystems add to a member's notes, dated now, in the
+-- caller's transaction (members::addNote, or their own procedures).
+CREATE PROCEDURE member_note(IN p_lidno VARCHAR(20), IN p_descr TEXT, IN p_comment TEXT, IN p_user VARCHAR(100))
+BEGIN
+  INSERT INTO tblcomments (lidno, TranDate, TranDescr, TranComment, TranUserID) VALUES (p_lidno, NOW(), p_descr, p_comment, p_user);
+END;
+
 -- Comments that answer a member's alert flags and dependant warnings.
 CREATE TABLE IF NOT EXISTS alert (
   tranid BIGINT NOT NULL AUTO_INCREMENT,

@@ -157,6 +157,7 @@ void seedContacts(db::Connection& c) {
 }  // namespace
 
 void seedDemoStaff(db::Connection& c) {
+    seedDemoComplaints(c);
     if (!c.query(QStringLiteral("select tranid from generics where GenGroupID = 40 limit 1")).empty()) return;
     Session admin;
     admin.UserName = QStringLiteral("Administrator");

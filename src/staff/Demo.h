@@ -15,4 +15,6 @@ void seedDemoStaff(db::Connection& c);
 void seedDemoCvsAndContracts(db::Connection& c, const QString& share, const QString& database);
 // A one-page PDF showing the text.
 QByteArray demoPdf(const QString& text);
+// Demo complaints, once; seedDemoStaff calls it.
+void seedDemoComplaints(db::Connection& c);
 }  // namespace staff

@@ -5,6 +5,7 @@
 #include "shell/Shell.h"
 #include "staff/Api.h"
 #include "staff/Common.h"
+#include "staff/ComplaintPanel.h"
 #include "staff/ContactPanel.h"
 #include "staff/ContractPanel.h"
 #include "staff/CvPanel.h"
@@ -53,6 +54,15 @@ void install(Shell& w) {
     w.later<ContractPanel>([&w] { w.provide(new ContractPanel(w)); });
     w.wire(QStringLiteral("ReadMyContract1"), [&w] { w.get<ContractPanel>()->ReadMyContract1Click(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("contracts"), true});
+    w.later<ComplaintPanel, ComplaintNewPanel>([&w] {
+        w.provide(new ComplaintPanel(w));
+        w.provide(new ComplaintNewPanel(w));
+    });
+    w.wire(QStringLiteral("Complaints1"), [&w] { w.get<ComplaintPanel>()->Complaints1Click(); });
+    for (const char* p : {"complainnew", "complaint"}) {
+        w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), false});
+        w.layoutRows.largerFont << QString::fromLatin1(p);
+    }
 }
 
 }  // namespace staff

@@ -269,3 +269,75 @@ BEGIN
   COMMIT;
   SELECT v_id AS tranid;
 END;
+
+-- Complaints: one row per complaint, its key the reference number. Letters
+-- fall due three and six weeks after registration; who marked each sent and
+-- when; up to five PDF documents with their descriptions. Details and notes
+-- hold a memo's lines, each followed by "}".
+CREATE TABLE IF NOT EXISTS complain (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  `user` VARCHAR(100) NULL,
+  branch VARCHAR(60) NULL,
+  member VARCHAR(20) NULL,
+  mid TEXT NULL,
+  mname TEXT NULL,
+  maddress TEXT NULL,
+  mtelhome TEXT NULL,
+  mtelwork TEXT NULL,
+  mtelcell TEXT NULL,
+  cname TEXT NULL,
+  cid VARCHAR(40) NULL,
+  caddress TEXT NULL,
+  ctellhome TEXT NULL,
+  ctellwork TEXT NULL,
+  ctellcell TEXT NULL,
+  relate TEXT NULL,
+  bodynr TEXT NULL,
+  comcat TEXT NULL,
+  subdate DATETIME NULL,
+  comdet MEDIUMTEXT NULL,
+  notes MEDIUMTEXT NULL,
+  letter1 DATE NULL,
+  letter2 DATE NULL,
+  postsend VARCHAR(10) NULL,
+  letter1by VARCHAR(100) NULL,
+  letter1send DATETIME NULL,
+  letter2by VARCHAR(100) NULL,
+  letter2send DATETIME NULL,
+  received VARCHAR(2) NULL,
+  resolved VARCHAR(2) NULL,
+  imag1 LONGBLOB NULL,
+  imag2 LONGBLOB NULL,
+  imag3 LONGBLOB NULL,
+  imag4 LONGBLOB NULL,
+  imag5 LONGBLOB NULL,
+  imag1desc TEXT NULL,
+  imag2desc TEXT NULL,
+  imag3desc TEXT NULL,
+  imag4desc TEXT NULL,
+  imag5desc TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY complain_resolved (resolved, tranid),
+  KEY complain_cid (cid, tranid),
+  KEY complain_member (member, tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Registers a complaint with its "Complaint Received" note in the member's
+-- notes, in the caller's transaction. The answer: the reference, the
+-- registration time and the first letter's due date.
+CREATE PROCEDURE complaint_register(IN p_user VARCHAR(100), IN p_branch VARCHAR(60), IN p_member VARCHAR(20), IN p_mid TEXT,
+  IN p_mname TEXT, IN p_maddress TEXT, IN p_mtelhome TEXT, IN p_mtelwork TEXT, IN p_mtelcell TEXT, IN p_cname TEXT, IN p_cid VARCHAR(40),
+  IN p_caddress TEXT, IN p_ctellhome TEXT, IN p_ctellwork TEXT, IN p_ctellcell TEXT, IN p_relate TEXT, IN p_bodynr TEXT, IN p_comcat TEXT)
+BEGIN
+  DECLARE v_now DATETIME DEFAULT NOW();
+  DECLARE v_id BIGINT;
+  INSERT INTO complain (`user`, branch, member, mid, mname, maddress, mtelhome, mtelwork, mtelcell, cname, cid, caddress, ctellhome,
+      ctellwork, ctellcell, subdate, comdet, notes, letter1, letter2, postsend, letter1by, letter2by, received, relate, resolved, bodynr, comcat)
+    VALUES (p_user, p_branch, p_member, p_mid, p_mname, p_maddress, p_mtelhome, p_mtelwork, p_mtelcell, p_cname, p_cid, p_caddress,
+      p_ctellhome, p_ctellwork, p_ctellcell, v_now, 'None', 'None', DATE(v_now) + INTERVAL 21 DAY, DATE(v_now) + INTERVAL 42 DAY,
+      '000000', 'nobody', 'nobody', '0', p_relate, 'N', p_bodynr, p_comcat);
+  SET v_id = LAST_INSERT_ID();
+  CALL member_note(p_member, 'Complaint Received',
+    CONCAT('Complaint received from ', p_cname, ' , complaint received by ', p_user, ' '), p_user);
+  SELECT v_id AS tranid, v_now AS subdate, DATE(v_now) + INTERVAL 21 DAY AS letter1;
+END;

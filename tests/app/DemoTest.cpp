@@ -194,6 +194,13 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
              count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
              count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
+        {"complaints waiting, one complainant twice, one resolved with its letter, notes and a document",
+         count(QStringLiteral("select count(*) from complain where resolved = 'N'")) >= 4 &&
+             count(QStringLiteral("select count(*) from complain where cid = '7705120234081'")) == 2 &&
+             count(QStringLiteral("select count(*) from complain where resolved = 'Y' and postsend = '10' and letter1by <> 'nobody' "
+                                  "and notes <> 'None' and imag1 is not null")) == 1 &&
+             count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Complaint Received'")) ==
+                 count(QStringLiteral("select count(*) from complain"))},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     // The rows the help pages' walks name.
@@ -322,6 +329,7 @@ TEST_F(DemoTest, TheStockFuneralMortuaryAndFleetPanelsShowTheDemoRowsOnEveryScre
         {"BORELO", "CVRegister1", nullptr, true},
         {"ADMIN", "CVRegister1", nullptr, true},
         {"ADMIN", "ReadMyContract1", nullptr, true},
+        {"ADMIN", "Complaints1", nullptr, true},
     };
     QStringList changed;   // operators whose first password is changed
     for (const QSize& screen : checkedScreens()) {

@@ -1,0 +1,318 @@
+#include "staff/Complaints.h"
+
+#include "members/Api.h"
+#include "platform/db/Db.h"
+#include "platform/print/Canvas.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/Ui.h"
+#include "shared/Printing.h"
+#include "shared/Session.h"
+
+namespace staff::complaints {
+
+namespace {
+
+const QChar kSep(u'}');
+
+// The complaint's columns without its documents.
+const QString kColumns = QStringLiteral(
+    "tranid, `user`, branch, member, mid, mname, maddress, mtelhome, mtelwork, mtelcell, cname, cid, caddress, ctellhome, ctellwork, "
+    "ctellcell, relate, bodynr, comcat, subdate, comdet, notes, letter1, letter2, postsend, letter1by, letter1send, letter2by, "
+    "letter2send, resolved");
+
+QString slotColumn(int slot, bool description) {
+    return QStringLiteral("imag%1%2").arg(slot).arg(description ? QStringLiteral("desc") : QString());
+}
+
+// A slot is empty while it holds neither a document nor a description.
+QString emptySlot(const QString& table, int slot) {
+    return QStringLiteral("(%1.%2 is null and coalesce(%1.%3, '') = '')").arg(table, slotColumn(slot, false), slotColumn(slot, true));
+}
+
+QString noLeadingZeros(const QDateTime& t) {
+    return QStringLiteral("%1/%2/%3  %4:%5")
+        .arg(t.date().day())
+        .arg(t.date().month())
+        .arg(t.date().year())
+        .arg(t.time().hour())
+        .arg(t.time().minute());
+}
+
+}  // namespace
+
+const QStringList& categories() {
+    static const QStringList list = {QStringLiteral("Funeral"), QStringLiteral("Insurance"), QStringLiteral("Tombstone")};
+    return list;
+}
+
+QString joinLines(const QStringList& lines) {
+    QString out;
+    for (const QString& l : lines) out += l + kSep;
+    return out;
+}
+
+QStringList splitLines(const QString& stored) {
+    if (stored.isEmpty()) return {};
+    QStringList out = stored.split(kSep);
+    if (out.last().isEmpty()) out.removeLast();   // the separator after the last line
+    return out;
+}
+
+QStringList memoLines(const QString& text) {
+    if (text.isEmpty()) return {};
+    QStringList out = text.split(QLatin1Char('\n'));
+    if (out.last().isEmpty()) out.removeLast();
+    return out;
+}
+
+Registered registerComplaint(db::Connection& c, const Session& s, const NewComplaint& n, Registered* attempted) {
+    return db::inSave(c, [&] {
+        const db::Result r = c.query(QStringLiteral("call complaint_register(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     {s.UserName, s.UserBranch, n.member, n.m.id, n.m.name, n.m.address, n.m.home, n.m.work, n.m.cell,
+                                      n.c.name, n.c.id, n.c.address, n.c.home, n.c.work, n.c.cell, n.relation, n.bodyNr, n.category});
+        if (r.empty()) throw db::Error(0, QStringLiteral("The register gave no reference for the complaint"));
+        Registered out{r.first().toInt(u"tranid"), r.first().dateTime(u"subdate"), r.first().date(u"letter1")};
+        if (attempted) *attempted = out;
+        return out;
+    });
+}
+
+bool namesTelephone(const QString& branch) {
+    static const QStringList towns = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Fenmar"), QStringLiteral("Davelo"),
+                                      QStringLiteral("Gorvik")};
+    return towns.contains(branch);
+}
+
+PrintPage acknowledgement(const Session& s, const NewComplaint& n, const Registered& r) {
+    PrintPage p = {
+        {1, 22, s.RecTline1},
+        {3, 22, s.RecTLine2},
+        {5, 22, s.RecTLine3},
+        {7, 10, QStringLiteral(" ")},
+        {8, 10, QStringLiteral(" ")},
+        {9, 10, QStringLiteral("  Your complaint has been received : ")},
+        {10, 10, QStringLiteral("   Your Reference number : ") + QString::number(r.tranid)},
+        {11, 10, QStringLiteral("  Policy Nr : ") + n.member},
+        {12, 10, QStringLiteral("  Complainant  : ") + n.c.name},
+        {13, 10, QStringLiteral("  Tel Nr Home : ") + n.c.home},
+        {14, 10, QStringLiteral("  Tel Nr Work : ") + n.c.work},
+        {15, 10, QStringLiteral("  Tel Nr Cell : ") + n.c.cell},
+        {16, 10, QStringLiteral("  ")},
+        {17, 10, QStringLiteral("  Complaint reported by : ") + s.UserName},
+        {18, 10, QStringLiteral("  Branch : ") + s.UserBranch},
+        {19, 10, QStringLiteral("  Date : ") + noLeadingZeros(r.subdate)},
+        {20, 10, QStringLiteral("  Body Nr : ") + n.bodyNr},
+        {21, 10, QStringLiteral(" Complaint response will be before : ")},
+        {22, 10, QStringLiteral("      ") + ui::shortDate(r.letter1)},
+        {23, 10, QStringLiteral("  ")},
+        {24, 10, QStringLiteral(" ")},
+        {25, 10, QStringLiteral(" ") + QString(39, QLatin1Char('_'))},
+        {26, 10, QStringLiteral("        Complainant Signature ")},
+        {27, 10, QStringLiteral(" ")},
+    };
+    if (namesTelephone(s.UserBranch)) {
+        p.push_back({28, 10, QStringLiteral(" For any queries, phone ") + s.installTel});
+        p.push_back({29, 10, QStringLiteral(" and ask for the complaints department.")});
+    }
+    for (int n = 30; n <= 32; ++n) p.push_back({n, 10, QStringLiteral(" ")});
+    return p;
+}
+
+QString listSql() {
+    return QStringLiteral("select tranid, subdate, branch, cname, member from complain where resolved = ? order by tranid");
+}
+
+std::optional<Complaint> load(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select %1 from complain where tranid = ?").arg(kColumns), {tranid});
+    if (r.empty()) return std::nullopt;
+    const db::Row& x = r.first();
+    Complaint k;
+    k.tranid = x.toInt(u"tranid");
+    k.user = x.str(u"user");
+    k.branch = x.str(u"branch");
+    k.member = x.str(u"member");
+    k.m = {x.str(u"mname"), x.str(u"mid"), x.str(u"maddress"), x.str(u"mtelhome"), x.str(u"mtelwork"), x.str(u"mtelcell")};
+    k.c = {x.str(u"cname"), x.str(u"cid"), x.str(u"caddress"), x.str(u"ctellhome"), x.str(u"ctellwork"), x.str(u"ctellcell")};
+    k.relation = x.str(u"relate");
+    k.bodyNr = x.str(u"bodynr");
+    k.category = x.str(u"comcat");
+    k.subdate = x.dateTime(u"subdate");
+    k.details = splitLines(x.str(u"comdet"));
+    k.notes = splitLines(x.str(u"notes"));
+    k.letter1 = x.date(u"letter1");
+    k.letter2 = x.date(u"letter2");
+    const QString flags = x.str(u"postsend");
+    k.sent1 = flags.mid(0, 1) == QLatin1String("1");
+    k.sent2 = flags.mid(1, 1) == QLatin1String("1");
+    const auto who = [](const QString& by) { return by == QLatin1String("nobody") ? QString() : by; };
+    k.by1 = who(x.str(u"letter1by"));
+    k.by2 = who(x.str(u"letter2by"));
+    if (!k.by1.isEmpty()) k.sentOn1 = x.dateTime(u"letter1send");
+    if (!k.by2.isEmpty()) k.sentOn2 = x.dateTime(u"letter2send");
+    k.resolved = x.str(u"resolved") == QLatin1String("Y");
+    return k;
+}
+
+std::optional<Earlier> earlier(db::Connection& c, const Complaint& k) {
+    // Empty numbers name nobody: they would pair every two complaints without one.
+    const QString cid = k.c.id.trimmed(), member = k.member.trimmed();
+    QStringList parts;
+    db::Params p;
+    if (!cid.isEmpty()) {
+        parts << QStringLiteral("(select tranid, subdate from complain where cid = ? and tranid <> ? order by tranid desc limit 1)");
+        p << k.c.id << k.tranid;
+    }
+    if (!member.isEmpty()) {
+        parts << QStringLiteral("(select tranid, subdate from complain where member = ? and tranid <> ? order by tranid desc limit 1)");
+        p << k.member << k.tranid;
+    }
+    if (parts.isEmpty()) return std::nullopt;
+    const db::Result r = c.query(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by tranid desc limit 1"), p);
+    if (r.empty()) return std::nullopt;
+    return Earlier{r.first().toInt(u"tranid"), r.first().dateTime(u"subdate")};
+}
+
+QString earlierNote(const Earlier& e) {
+    return QStringLiteral("See complaint Ref : %1 Date : %2").arg(e.tranid).arg(ui::shortDate(e.subdate.date()));
+}
+
+bool saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Details& d) {
+    const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
+    const QString f1 = d.sent1 ? one : zero, f2 = d.sent2 ? one : zero;
+    // The stamps read the flags as stored, before this statement sets them.
+    return c.exec(QStringLiteral("update complain set member = ?, mid = ?, mname = ?, maddress = ?, mtelhome = ?, mtelwork = ?, mtelcell = ?, "
+                                 "cname = ?, cid = ?, caddress = ?, ctellhome = ?, ctellwork = ?, ctellcell = ?, relate = ?, bodynr = ?, comcat = ?, "
+                                 "letter1by = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', ?, letter1by), "
+                                 "letter1send = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', current_timestamp, letter1send), "
+                                 "letter2by = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', ?, letter2by), "
+                                 "letter2send = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', current_timestamp, letter2send), "
+                                 "postsend = ?, resolved = ?, comdet = ? where tranid = ?"),
+                  {d.member, d.m.id, d.m.name, d.m.address, d.m.home, d.m.work, d.m.cell, d.c.name, d.c.id, d.c.address, d.c.home, d.c.work,
+                   d.c.cell, d.relation, d.bodyNr, d.category, f1, s.UserName, f1, f2, s.UserName, f2, f1 + f2, resolvedFlag(d.resolved),
+                   joinLines(d.details), tranid}) > 0;
+}
+
+bool saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines) {
+    return c.exec(QStringLiteral("update complain set notes = ? where tranid = ?"), {joinLines(lines), tranid}) > 0;
+}
+
+PrintPage printout(const QString& heading, const Shown& k) {
+    PrintPage p = {
+        {1, 22, QString(20, QLatin1Char(' ')) + heading},
+        {3, 16, QStringLiteral("      Complaint Details. ")},
+        {5, 10, QStringLiteral("   Complaint received by : %1 at %2 branch, on %3.").arg(k.user, k.branch, k.received)},
+        {7, 10, QStringLiteral("   Member Details :")},
+        {8, 10, QStringLiteral("   Member Nr : ") + k.member},
+        {9, 10, QStringLiteral("   Client Name : ") + k.m.name},
+        {10, 10, QStringLiteral("   Client ID : ") + k.m.id},
+        {11, 10, QStringLiteral("   Client Address : ") + k.m.address},
+        {12, 10, QStringLiteral("   Tel Nr Home : ") + k.m.home},
+        {13, 10, QStringLiteral("   Tel Nr Work : ") + k.m.work},
+        {14, 10, QStringLiteral("   Tel Nr Cell : ") + k.m.cell},
+        {17, 10, QStringLiteral("   Complainant Details")},
+        {18, 10, QStringLiteral("   Complainant Name : ") + k.c.name},
+        {19, 10, QStringLiteral("   Complainant ID : ") + k.c.id},
+        {20, 10, QStringLiteral("   Complainant Address : ") + k.c.address},
+        {21, 10, QStringLiteral("   Tel Nr Home : ") + k.c.home},
+        {22, 10, QStringLiteral("   Tel Nr Work : ") + k.c.work},
+        {23, 10, QStringLiteral("   Tel Nr Cell : ") + k.c.cell},
+        {24, 10, QStringLiteral("   Relation : ") + k.relation},
+        {26, 10, QStringLiteral("   3 Week Letter : ") + k.due1},
+        {27, 10, QStringLiteral("       Send By : ") + k.by1 + QStringLiteral("   ") + k.on1},
+        {28, 10, QStringLiteral("   6 Week Letter : ") + k.due2},
+        {29, 10, QStringLiteral("       Send By : ") + k.by2 + QStringLiteral("   ") + k.on2},
+        {31, 10, QStringLiteral("   Complaint Details :")},
+    };
+    const int d = int(k.details.size()), n = int(k.notes.size());
+    const QString indent(5, QLatin1Char(' '));
+    for (int i = 0; i < d; ++i) p.push_back({33 + i, 10, indent + k.details[i]});
+    p.push_back({36 + d, 10, QStringLiteral("   Notes : ")});
+    for (int i = 0; i < n; ++i) p.push_back({37 + d + i, 10, indent + k.notes[i]});
+    p.push_back({39 + d + n, 10,
+                 k.resolved ? QStringLiteral("This complaint has been resolved.") : QStringLiteral("     This complaint has not been resolved.")});
+    return p;
+}
+
+bool printPaged(Session& s, const PrintPage& lines, const QString& title, QString* why) {
+    auto job = printing::startJob(s, print::currentPrinter(), title, why);
+    if (!job) return false;
+    const int pitch = std::max(1, s.PrintSpaceRec), offset = 10;
+    // The lines a page holds, the last with a pitch of room below it.
+    const int perPage = std::max(1, (job->pageHeight() - offset) / pitch - 1);
+    print::Font f;   // Arial
+    int size = -1, page = 0;
+    for (const PrintLine& l : lines) {
+        const int onPage = (std::max(1, l.n) - 1) / perPage;
+        while (page < onPage) {
+            job->newPage();
+            ++page;
+        }
+        if (l.size != size) {
+            f.size = size = l.size;
+            job->setFont(f);
+        }
+        job->text(10, ((l.n - 1) % perPage + 1) * pitch + offset, l.text);
+    }
+    if (!job->finish()) {
+        *why = QStringLiteral("the printer \"%1\" did not take it.").arg(print::currentPrinter());
+        return false;
+    }
+    return true;
+}
+
+std::optional<Descriptions> descriptions(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select imag1desc, imag2desc, imag3desc, imag4desc, imag5desc from complain where tranid = ?"),
+                                 {tranid});
+    if (r.empty()) return std::nullopt;
+    Descriptions out;
+    for (int i = 0; i < kSlots; ++i) out[size_t(i)] = r.first().str(slotColumn(i + 1, true));
+    return out;
+}
+
+Upload upload(db::Connection& c, qlonglong tranid, const QByteArray& pdf, const QString& description) {
+    // The slot is chosen from the row as the statement finds it, and written
+    // only while it is still empty there.
+    QStringList firstEmpty, sets, stillEmpty;
+    for (int i = 1; i <= kSlots; ++i) {
+        firstEmpty << QStringLiteral("when %1 then %2").arg(emptySlot(QStringLiteral("x"), i)).arg(i);
+        sets << QStringLiteral("c.%1 = if(s.slot = %2, p.pdf, c.%1)").arg(slotColumn(i, false)).arg(i)
+             << QStringLiteral("c.%1 = if(s.slot = %2, p.descr, c.%1)").arg(slotColumn(i, true)).arg(i);
+        stillEmpty << QStringLiteral("when %1 then %2").arg(i).arg(emptySlot(QStringLiteral("c"), i));
+    }
+    const QString sql = QStringLiteral("update complain c "
+                                       "join (select x.tranid, case %1 else 0 end as slot from complain x where x.tranid = ? for update) s "
+                                       "on s.tranid = c.tranid "
+                                       "join (select ? as pdf, ? as descr) p "
+                                       "set %2 where c.tranid = ? and case s.slot %3 else false end")
+                            .arg(firstEmpty.join(QLatin1Char(' ')), sets.join(QStringLiteral(", ")), stillEmpty.join(QLatin1Char(' ')));
+    for (int attempt = 1, raced = 0; raced < 5;) {
+        quint64 written = 0;
+        try {
+            written = c.exec(sql, {tranid, pdf, description, tranid});
+        } catch (const db::Error& e) {
+            if (!db::detail::retryAfter(c, e, attempt++)) throw;
+            continue;
+        }
+        if (written > 0) return Upload::Stored;
+        ++raced;
+        // Nothing written: the complaint is gone, full, or its free slot was
+        // taken after the statement chose it (then the next run chooses again).
+        const db::Result free = c.query(QStringLiteral("select %1 or %2 or %3 or %4 or %5 as any_free from complain x where x.tranid = ?")
+                                            .arg(emptySlot(QStringLiteral("x"), 1), emptySlot(QStringLiteral("x"), 2),
+                                                 emptySlot(QStringLiteral("x"), 3), emptySlot(QStringLiteral("x"), 4),
+                                                 emptySlot(QStringLiteral("x"), 5)),
+                                        {tranid});
+        if (free.empty()) return Upload::Gone;
+        if (free.first().toInt(u"any_free") == 0) return Upload::Full;
+    }
+    return Upload::Full;
+}
+
+std::optional<QByteArray> document(db::Connection& c, qlonglong tranid, int slot) {
+    if (slot < 1 || slot > kSlots) return QByteArray();
+    const db::Result r = c.query(QStringLiteral("select %1 as pdf from complain where tranid = ?").arg(slotColumn(slot, false)), {tranid});
+    if (r.empty()) return std::nullopt;
+    return r.first().bytes(u"pdf");
+}
+
+}  // namespace staff::complaints
