@@ -3,6 +3,7 @@
 #include <QtCore/QString>
 
 namespace db { class Connection; }
+struct Session;
 
 namespace staff {
 // Demo keys given and returned with an inventory, procedures and instructions
@@ -15,6 +16,8 @@ void seedDemoStaff(db::Connection& c);
 void seedDemoCvsAndContracts(db::Connection& c, const QString& share, const QString& database);
 // A one-page PDF showing the text.
 QByteArray demoPdf(const QString& text);
+// A demo operator of the branch, as the demo's saves are made by.
+Session operatorAt(const char* name, const char* branch);
 // Demo complaints, once; seedDemoStaff calls it.
 void seedDemoComplaints(db::Connection& c);
 }  // namespace staff

@@ -13,13 +13,6 @@ namespace staff {
 
 namespace {
 
-Session operatorAt(const char* name, const char* branch) {
-    Session s;
-    s.UserName = QString::fromLatin1(name);
-    s.UserBranch = QString::fromLatin1(branch);
-    return s;
-}
-
 complaints::Party memberParty(db::Connection& c, const QString& lidno) {
     const std::optional<members::Contact> m = members::contact(c, lidno);
     if (!m) return {};

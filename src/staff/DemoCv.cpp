@@ -9,8 +9,6 @@
 
 namespace staff {
 
-namespace {
-
 Session operatorAt(const char* name, const char* branch) {
     Session s;
     s.UserName = QString::fromLatin1(name);
@@ -18,6 +16,8 @@ Session operatorAt(const char* name, const char* branch) {
     s.mymac = QStringLiteral("00-00-00-00-00-01");
     return s;
 }
+
+namespace {
 
 // Borelo's CVs from the branch's capture to the final interview, Hanlow's
 // and head office's waiting for their branch result.
