@@ -13,6 +13,7 @@
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
 #include "staff/Demo.h"
+#include "tasks/Demo.h"
 #include "stock/DemoOrders.h"
 #include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
@@ -43,6 +44,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) mortuary::seedDemoMortuary(c);
     if (!pelcora) staff::seedDemoStaff(c);
     if (!pelcora) tombstones::seedDemoTombstones(c);
+    if (!pelcora) tasks::seedDemoTasks(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "
