@@ -56,12 +56,12 @@ void seedDemoTasks(db::Connection& c) {
     once(clerk, admin, "File the June bordereaux", today.addDays(-20), today.addDays(-10), {{"taskstat1", done}, {"taskstat", done}});
     // A recurring task with today's occurrence due.
     once(clerk, admin, "Check the generator log", today.addDays(-30), today.addDays(60),
-         {{"recur", QStringLiteral("1")}, {"recurdate1", today.addSecs(-3600)}, {"recura", QStringLiteral("1")}});
+         {{"recur", QStringLiteral("1")}, {"recurdate1", now.addSecs(-3600)}, {"recura", QStringLiteral("1")}});
     // Role tasks: head office's heads of department, Borelo's cashiers.
     once(clerk, QStringLiteral("HOD"), "Approve the training schedule", today.addDays(-2), today.addDays(5),
          {{"taskorder", QStringLiteral("5")}, {"HeadOfficestat", QStringLiteral("Open")}, {"borelostat", QStringLiteral("Open")}});
     once(clerk, QStringLiteral("Cashier"), "Bank the takings", today.addDays(-30), today.addDays(300),
-         {{"recur", QStringLiteral("1")}, {"borelorecur", today.addSecs(-1800)}, {"HeadOfficerecur", today.addDays(1)}});
+         {{"recur", QStringLiteral("1")}, {"borelorecur", now.addSecs(-1800)}, {"HeadOfficerecur", today.addDays(1)}});
     // BORELO's own, from ADMIN.
     once(admin, borelo, "Send the tombstone photographs", today.addDays(-1), today.addDays(4));
 }
