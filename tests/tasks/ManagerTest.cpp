@@ -1,6 +1,8 @@
 // The task manager panel: its openings, the box group, the person filter,
 // the grid's sort and trim, a failing fill, the ticker's list and the screens.
 #include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -237,4 +239,34 @@ TEST_F(TaskTest, TheManagerIsWholeOnEveryScreen) {
         win.reset();
     }
     sysinfo::setScreenSize({});
+}
+
+TEST_F(TaskTest, TheGridDrawsEndDatesAndUnseenNotesInTheirColours) {
+    // overdue, due tomorrow, due next month; a note by the creator the user has not seen
+    ownOnce({{"tranid", 1000}, {"enddate", kNow.addDays(-1)}, {"comadddate", kNow.addSecs(-60)}});
+    ownOnce({{"tranid", 1001}, {"enddate", kNow.addDays(1)}, {"newt1", QStringLiteral("Y")}});
+    ownOnce({{"tranid", 1002}, {"enddate", kNow.addDays(30)}, {"newt1", QStringLiteral("Y")}});
+    logIn();
+    TaskManPanel& p = panel();
+    p.Open1Click();
+    QTableView* view = p.sg55->widget();
+    view->resize(900, 300);
+    const QImage shot = view->grab().toImage();
+    auto has = [&](int col, int row, const QColor& colour) {
+        const QModelIndex i = view->model()->index(row - 1, col);
+        const QRect r = view->visualRect(i).translated(view->viewport()->pos());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (const QColor c(shot.pixel(x, y));   // thin strokes blend into the background: the hue tells
+                    c.saturation() > 100 && std::abs(c.hue() - colour.hue()) < 12)
+                    return true;
+        return false;
+    };
+    const QColor violet(148, 0, 211), olive(153, 153, 0), teal(0, 128, 128);
+    EXPECT_TRUE(has(4, 1, violet));
+    EXPECT_TRUE(has(4, 2, olive));
+    EXPECT_TRUE(has(4, 3, teal));
+    EXPECT_TRUE(has(0, 1, teal));    // a note not seen
+    EXPECT_FALSE(has(0, 2, teal));   // seen
+    EXPECT_FALSE(has(2, 1, violet)); // other columns keep the grid's colour
 }
