@@ -14,6 +14,7 @@
 #include "platform/db/Db.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
+#include "tasks/Demo.h"
 #include "stock/DemoOrders.h"
 #include "stock/DemoSales.h"
 #include "stock/DemoStock.h"
@@ -45,6 +46,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) staff::seedDemoStaff(c);
     if (!pelcora) staff::seedDemoCvsAndContracts(c, Config::load(programFolder).value(QStringLiteral("ScansShare")), name);
     if (!pelcora) tombstones::seedDemoTombstones(c);
+    if (!pelcora) tasks::seedDemoTasks(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -111,6 +111,24 @@ const std::vector<DemoWalk>& demoWalks() {
           {"a hired applicant", q("select 1 from cvreg where intres = 'Hired'")},
           {"the contracts of Borelo Cashier and Head Office Clerk",
            q("select 1 from contracts where empname in ('Borelo Cashier', 'Head Office Clerk') and contr like '%PDF-%' having count(*) = 2")}}},
+        {{q("Task Manager"), q("The task manager and its default list"),
+          {q("Log in as ADMIN (Head Office, head of department)."),
+           q("Tasks > Task Manager (the welcome panel's Task Manager button) opens on \"Tasks assigned to me : In Progress\": "
+             "first head office's HOD task \"Approve the training schedule\", then ADMIN's own open tasks, then the recurring "
+             "\"Check the generator log\" whose occurrence is due today. The count stands under the boxes."),
+           q("End dates are violet when overdue (\"Sign Borelo's monthly cash report\"), olive within three days and teal "
+             "later; the ID of \"Count the coffins at Borelo\" is teal because Borelo's cashier added a note ADMIN has not seen."),
+           q("Click a heading to sort by it (ID as a number, dates by their moment); click it again to sort the other way."),
+           q("Tick \"Assigned To Me\": the list is built again with today's later tasks too (\"Call the Mokoena family back\" "
+             "starts this evening). With the box ticked, choose Borelo Cashier in the Person list: only the tasks Borelo's "
+             "cashier gave ADMIN remain, with the HOD task above them."),
+           q("A click on the scrolling reminder along the bottom opens the same panel on ADMIN's own open tasks, without role "
+             "tasks. Log in as BORELO for Borelo's cashier tasks (\"Bank the takings\") and the task ADMIN gave.")}},
+         {{"ADMIN's head-of-department role", q("select 1 from users where Code = 'ADMIN' and role1 = 'HOD'")},
+          {"the HOD task at head office", q("select 1 from tasks where taskto1 = 'HOD' and HeadOfficestat = 'Open'")},
+          {"ADMIN's overdue task", q("select 1 from tasks where taskto1 = 'Administrator' and enddate < now() and taskstat <> 'Completed'")},
+          {"the recurring task due", q("select 1 from tasks where recur = '1' and taskto1 = 'Administrator' and recurdate1 <= now()")},
+          {"Borelo's cashier task", q("select 1 from tasks where taskto1 = 'Cashier' and borelorecur <= now()")}}},
     };
     return walks;
 }

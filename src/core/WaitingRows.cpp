@@ -31,18 +31,8 @@ void addWaitingRows(Shell& w) {
                           "smsexport"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
-        each("Panel78", {K, K, 700, 550}, {K, K, 600, 500}),
         each("Button166", {630, 520}, {530, 470}),
-        each("CheckBox318", {920}, {620}),
-        each("CheckBox319", {920}, {620}),
-        each("CheckBox320", {920}, {620}),
-        each("CheckBox321", {920}, {620}),
-        each("CheckBox332", {920}, {620}),
-        each("CheckBox548", {920}, {620}),
-        each("CheckBox549", {920}, {620}),
         each("ComboBox292", {920}, {620}),
-        each("Label1511", {910}, {610}),
-        each("Label1512", {910}, {610}),
         each("mc11", {1094, K, 240}, {754, K, 220}),
         each("Panel77", {K, K, 590, 530}, {K, K, 560, 457}),
         each("Panel80", {K, K, 478}, {K, K, 385}),

@@ -248,6 +248,9 @@ void createSharedPanels(MainWindow& w) {
     w.ALScrollingText1->setGeometry(56, 496, 681, 25);
     w.ALScrollingText1->setEnabled(false);
     w.ALScrollingText1->hide();
+    w.ALScrollingText1->onClick([&w] {
+        if (w.tickerClick) w.tickerClick();
+    });
 
     using layout::both;
     using layout::K;

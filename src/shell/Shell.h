@@ -131,6 +131,8 @@ public:
     QString tickerText;
     bool tickerShown = false;
     bool remindersChecked = true;      // Settings > "Tasks" is checked
+    // A click on the ticker (while it shows); the task manager sets it.
+    std::function<void()> tickerClick;
 
     // The two-minute timer: started when the login completes; runs the steps.
     virtual void startTimer() = 0;

@@ -1,31 +1,91 @@
 #include "tasks/TaskManPanel.h"
 
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QPainter>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTimeEdit>
 #include <memory>
 
+#include "members/Api.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Audit.h"
 #include "shell/Shell.h"
-#include "platform/ui/Ui.h"
+#include "tasks/TaskList.h"
 #include "tasks/TaskSchema.h"
+
+namespace {
+const QString kTitle = QStringLiteral("Tasks assigned to me : In Progress");
+const QStringList kHeadings = {QStringLiteral("From"), QStringLiteral("Description"), QStringLiteral("Start Date"),
+                               QStringLiteral("End Date"), QStringLiteral("Status")};
+// Panels of the manager's other screens that the openings put away, where built.
+const char* const kPutAway[] = {"Panel178", "Panel189", "Panel190", "Panel184", "taskimag", "Panel180"};
+const char* const kOpeningAlso[] = {"taskrep", "Panel77", "Panel79", "Panel80"};
+// The right to print a task: "Print Tasks", position 128 counted from 1.
+constexpr int kPrintTasks = 127;
+}  // namespace
 
 TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     ui::initPanel(this, "taskman", 0, 0, 797, 517);
     hide();
 
-    Label1569 = ui::label(this, "Label1569", QString(), 600, 8);
-    Label1570 = ui::label(this, "Label1570", QString(), 600, 24);
+    Label1569 = ui::label(this, "Label1569", QString(), 620, 250);
+    Label1570 = ui::label(this, "Label1570", QString(), 620, 266);
     Label1569->hide();
     Label1570->hide();
+
+    // The list panel, and the Task Status panel laid over it.
+    Panel78 = ui::panel(this, "Panel78", 8, 8, 600, 470);
+    Label1513 = ui::label(Panel78, "Label1513", QString(), 8, 10);
+    ComboBox274 = ui::captionLeft(Panel78, QStringLiteral("Person"), ui::combo(Panel78, "ComboBox274", 440, 8, 150));
+    sg55 = std::make_unique<ui::StringGrid>(Panel78, "sg55", tasks::kGridCols, 17);
+    sg55->setGeometry(8, 36, 584, 426);
+    sg55->setRowHeight(18);
+    const int widths[] = {10, 115, 158, 117, 123, 64, 64, 187};
+    for (int c = 0; c < tasks::kGridCols; ++c) sg55->setColWidth(c, widths[c]);
+    sg55->setKeyColumn(0);
+
+    Panel79 = ui::hiddenPanel(this, "Panel79", 8, 8, 600, 470);
+    ui::label(Panel79, "Label1510", QStringLiteral("Task Status"), 8, 10);
+    Button618 = ui::button(Panel79, "Button618", QStringLiteral("Print"), 516, 436);
+
+    ui::label(this, "Label1511", QStringLiteral("In Progress"), 620, 12);
+    CheckBox320 = ui::check(this, "CheckBox320", QStringLiteral("Assigned To Me"), 620, 32, 150);
+    CheckBox321 = ui::check(this, "CheckBox321", QStringLiteral("Assigned By Me"), 620, 52, 150);
+    CheckBox332 = ui::check(this, "CheckBox332", QStringLiteral("Tasks In The Future"), 620, 72, 150);
+    ui::label(this, "Label1512", QStringLiteral("Completed"), 620, 100);
+    CheckBox319 = ui::check(this, "CheckBox319", QStringLiteral("Assigned To Me"), 620, 120, 150);
+    CheckBox318 = ui::check(this, "CheckBox318", QStringLiteral("Assigned By Me"), 620, 140, 150);
+    CheckBox548 = ui::check(this, "CheckBox548", QStringLiteral("New Tasks"), 620, 172, 150);
+    CheckBox549 = ui::check(this, "CheckBox549", QStringLiteral("Updated Tasks"), 620, 192, 150);
+    Label2672 = ui::label(this, "Label2672", QString(), 620, 224, 150);
+
     dt303 = ui::make<QDateEdit>(this, "dt303");
     dt303->setDisplayFormat(ui::kShortDate);
-    dt303->setGeometry(16, 40, 110, 21);
+    dt303->setGeometry(620, 400, 110, 21);
     dt304 = ui::make<QTimeEdit>(this, "dt304");
     dt304->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dt304->setGeometry(132, 40, 80, 21);
-    Button147 = ui::button(this, "Button147", QStringLiteral("Reports"), 700, 480);
+    dt304->setGeometry(620, 424, 80, 21);
+    Button147 = ui::button(this, "Button147", QStringLiteral("Reports"), 620, 484);
+    Button161 = ui::button(this, "Button161", QStringLiteral("Close"), 708, 484);
+
+    const std::pair<QCheckBox*, Box> boxes[] = {{CheckBox320, B320}, {CheckBox321, B321}, {CheckBox332, B332}, {CheckBox319, B319},
+                                                {CheckBox318, B318}, {CheckBox548, B548}, {CheckBox549, B549}};
+    for (const auto& [b, which] : boxes) ui::onClick(b, [this, which = which] { boxClick(which); });
+    ui::onClick(Button161, [this] { Button161Click(); });
+    // The person filter's change: a pick from the list or typing, never a fill by code.
+    QObject::connect(ComboBox274, &QComboBox::activated, this, [this](int) { ComboBox274Change(); });
+    if (QLineEdit* e = ComboBox274->lineEdit()) QObject::connect(e, &QLineEdit::textEdited, this, [this] { ComboBox274Change(); });
+    QObject::connect(sg55->widget()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { sg55FixedCellClick(col, 0); });
+    sg55->onDrawCell([this](QPainter& p, const QRect& r, int col, int row) { sg55DrawCell(p, r, col, row); });
+    sg55->onSelectCell([this](int col, int row) { sg55SelectCell(col, row); });
 
     // After the password check: the roles and the previous login moment.
     w.targets.operatorFound.push_back([this](const db::Row& u) {
@@ -35,13 +95,228 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         dt303->setDate(last.date());
         dt304->setTime(last.time());
     });
-    // Branches added since the last login get their role-task columns.
+    // Branches added since the last login get their role-task columns; the
+    // lists name a branch's columns only from what the table holds.
     auto columns = std::make_shared<db::Result>();
     w.targets.reads.push_back({tasks::columnsRead(), [columns](const db::Result& r) { *columns = r; }});
     w.targets.reads.push_back({tasks::branchesRead(), [this, columns](const db::Result& branches) {
+        taskColumns.clear();
+        for (const db::Row& r : *columns) taskColumns << r.str(u"c");
         w.guard(__PRETTY_FUNCTION__, [&] {
-            tasks::addBranchColumns(w.db(), *columns, branches);
+            taskColumns << tasks::addBranchColumns(w.db(), *columns, branches);
         });
         *columns = db::Result();
     }});
+    // The enabled users for the person filter, read with the login's lists.
+    w.targets.reads.push_back({QStringLiteral("select name from users where lidno like '1%' order by name"),
+                               [this](const db::Result& r) {
+                                   users_.clear();
+                                   for (const db::Row& u : r) users_ << u.str(u"name");
+                               }});
+}
+
+QCheckBox* TaskManPanel::box(Box b) const {
+    QCheckBox* const all[] = {CheckBox320, CheckBox321, CheckBox332, CheckBox319, CheckBox318, CheckBox548, CheckBox549};
+    return all[b];
+}
+
+void TaskManPanel::untick(std::initializer_list<Box> order) {
+    // Unticking a ticked box runs its handler through the box's own signal.
+    for (Box b : order) box(b)->setChecked(false);
+}
+
+void TaskManPanel::showCount() { Label2672->setText(QString::number(listed)); }
+
+void TaskManPanel::boxClick(Box b) {
+    if (b == B320) {
+        CheckBox320Click();
+        return;
+    }
+    if (!box(b)->isChecked()) {
+        otherBoxNotTicked(b);
+        return;
+    }
+    // Ticked: the box's list comes with the filtered lists; the group holds.
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        for (Box o : {B320, B321, B332, B319, B318, B548, B549})
+            if (o != b) box(o)->setChecked(false);
+    });
+}
+
+void TaskManPanel::otherBoxNotTicked(Box b) {
+    switch (b) {
+    case B319:
+        return;   // nothing at all
+    case B548:
+    case B549:
+        w.session.touch();
+        Panel78->show();
+        showCount();
+        return;
+    default:
+        showCount();
+        return;
+    }
+}
+
+bool TaskManPanel::personPicked() const {
+    const int i = ComboBox274->currentIndex();
+    return i >= 0 && ComboBox274->itemText(i) == ComboBox274->currentText();
+}
+
+void TaskManPanel::showPrint() { Button618->setVisible(w.session.granted(kPrintTasks)); }
+
+void TaskManPanel::prepareFrame() {
+    sg55->setColWidth(0, 60);
+    sg55->hideColumn(6);
+    sg55->setCell(0, 0, QStringLiteral("ID"));
+    for (QWidget* c : std::initializer_list<QWidget*>{findChild<QWidget*>(QStringLiteral("Button162")), CheckBox320, CheckBox321,
+                                                      CheckBox332, CheckBox318, CheckBox319, Button161,
+                                                      findChild<QWidget*>(QStringLiteral("Button165"))})
+        if (c) c->lower();
+    Label1513->setText(kTitle);
+}
+
+void TaskManPanel::fill(int builder) {
+    const auto b = tasks::Builder(builder);
+    tasks::ListQuery q;
+    q.builder = b;
+    q.user = w.session.UserName;
+    q.role1 = Label1569->text();
+    q.role2 = Label1570->text();
+    q.branch = w.session.UserBranch;
+    q.columns = taskColumns;
+    if (b == tasks::Builder::Rebuild && ComboBox274->currentText() != QLatin1String("All") && personPicked())
+        q.creator = ComboBox274->currentText();
+    q.now = sysinfo::now();
+    const int before = sg55->rowCount();
+    try {
+        tasks::Listed l = tasks::buildList(w.db(), q, sg55->cell(1, 0) == QLatin1String("From"));
+        listed = l.count;
+        sg55->fill(std::move(l.block), tasks::rowsAfterList(l.count, before));
+    } catch (...) {
+        // No list rather than the rows of the last one under this title.
+        listed = 0;
+        sg55->clearRows();
+        showCount();
+        throw;
+    }
+    currentList = b == tasks::Builder::Ticker ? List::Ticker : List::AssignedToMe;
+}
+
+void TaskManPanel::Open1Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Label2672->clear();
+        for (const char* n : kPutAway)
+            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        w.openPanel(this);
+        showPrint();
+        // The person filter: refilled while it holds fewer than five entries.
+        if (ComboBox274->count() < 5) {
+            QStringList names = users_;
+            if (names.size() < 4) {
+                names.clear();
+                for (const db::Row& u : w.db().query(QStringLiteral("select name from users where lidno like '1%' order by name")))
+                    names << u.str(u"name");
+            }
+            const QString shown = ComboBox274->currentText();
+            const QSignalBlocker quiet(ComboBox274);
+            ComboBox274->clear();
+            ComboBox274->addItem(QStringLiteral("All"));
+            ComboBox274->addItems(names);
+            ComboBox274->setCurrentIndex(-1);
+            ComboBox274->setEditText(shown);
+        }
+        for (const char* n : kOpeningAlso)
+            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        raise();
+        prepareFrame();
+        untick({B319, B332, B318, B321});
+        sg55->setHeadings(QStringList{QStringLiteral("ID")} + kHeadings);
+        fill(int(tasks::Builder::Opening));
+        Panel78->show();
+        sg55->hideColumn(7);
+        showCount();
+        audit::write(w.db(), w.session, members::current(w), QStringLiteral("Task manager opened."));
+    });
+}
+
+void TaskManPanel::CheckBox320Click() {
+    if (!CheckBox320->isChecked()) {
+        showCount();
+        return;
+    }
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        untick({B321, B332, B319, B318, B548, B549});
+        prepareFrame();
+        sg55->setHeadings(QStringList{QStringLiteral("ID")} + kHeadings);
+        if (auto* p = w.client->findChild<QWidget*>(QStringLiteral("Panel77"))) p->hide();
+        fill(int(tasks::Builder::Rebuild));
+        Panel78->show();
+        ui::pump();
+        showCount();
+    });
+}
+
+void TaskManPanel::ALScrollingText1Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Label2672->clear();
+        for (const char* n : kPutAway)
+            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        w.openPanel(this);
+        showPrint();
+        raise();
+        prepareFrame();
+        untick({B319, B332, B318, B321});
+        sg55->setHeadings(QStringList{QStringLiteral("ID")} + kHeadings);
+        if (auto* p = w.client->findChild<QWidget*>(QStringLiteral("Panel77"))) p->hide();
+        fill(int(tasks::Builder::Ticker));
+        Panel78->show();
+        showCount();
+        ui::pump();
+    });
+}
+
+void TaskManPanel::Button161Click() {
+    w.session.touch();
+    w.closePanel(this);
+    ui::pump();
+}
+
+void TaskManPanel::ComboBox274Change() {
+    w.session.touch();
+    if (ComboBox274->currentIndex() < 0) return;
+    // Each box ticked when its turn comes runs its handler.
+    for (Box b : {B320, B321, B332, B319, B318, B548, B549})
+        if (box(b)->isChecked()) boxClick(b);
+}
+
+void TaskManPanel::sg55FixedCellClick(int col, int row) {
+    w.session.touch();
+    if (row != 0 || col < 0 || col >= 6) return;
+    const QString head = sg55->cell(col, 0);
+    const bool ascending = head.endsWith(QLatin1Char('>'));
+    sg55->sortBy(col, ascending);
+    QStringList heads{QStringLiteral("ID"), sg55->cell(1, 0).startsWith(QLatin1Char('F')) ? QStringLiteral("From") : QStringLiteral("To")};
+    heads << kHeadings.mid(1);
+    heads[col] += ascending ? QLatin1Char('<') : QLatin1Char('>');
+    sg55->setHeadings(heads);
+}
+
+void TaskManPanel::sg55DrawCell(QPainter& p, const QRect& r, int col, int row) {
+    QColor colour;
+    if (col == 4) colour = tasks::endDateColour(sg55->cell(4, row), sysinfo::now().date());
+    else if (col == 0) colour = tasks::idColour(sg55->cell(6, row), sg55->cell(7, row));
+    if (!colour.isValid()) return;
+    const QPalette& pal = sg55->widget()->palette();
+    p.fillRect(r, sg55->selectedRow() == row ? pal.highlight() : pal.base());
+    p.setPen(colour);
+    p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, sg55->cell(col, row));
+}
+
+void TaskManPanel::sg55SelectCell(int col, int row) {
+    w.session.touch();
+    const QString text = sg55->cell(col, row);
+    if (text.isEmpty() || text == QLatin1String(" ")) return;
+    if (openTask) openTask(sg55->cell(0, row));
 }

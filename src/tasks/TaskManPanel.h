@@ -1,13 +1,23 @@
 #pragma once
-// The task manager panel. Its task grid and lists are built with the task
-// manager itself; what exists now is what the login fills and the timer reads.
+// The task manager: the list panel with the task grid, the list boxes that
+// choose its list, the person filter and the count of the tasks listed.
+#include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/Ui.h"
 
 class Shell;
 class QLabel;
 class QDateEdit;
 class QTimeEdit;
 class QPushButton;
+class QCheckBox;
+class QComboBox;
+class QPainter;
+class QRect;
 
 class TaskManPanel : public QFrame {
 public:
@@ -18,7 +28,62 @@ public:
     QDateEdit* dt303;        // the moment of the operator's previous login or log-off
     QTimeEdit* dt304;
     QPushButton* Button147;  // "Reports"
+    QPushButton* Button161;  // "Close"
+    QLabel* Label2672;       // the number of tasks listed
+
+    // The list boxes, one group: at most one is ticked.
+    QCheckBox* CheckBox320;  // "Assigned To Me" (in progress): the default list
+    QCheckBox* CheckBox321;  // "Assigned By Me" (in progress)
+    QCheckBox* CheckBox332;  // "Tasks In The Future"
+    QCheckBox* CheckBox319;  // "Assigned To Me" (completed)
+    QCheckBox* CheckBox318;  // "Assigned By Me" (completed)
+    QCheckBox* CheckBox548;  // "New Tasks"
+    QCheckBox* CheckBox549;  // "Updated Tasks"
+
+    // The list panel.
+    QFrame* Panel78;
+    QLabel* Label1513;       // the list's title
+    std::unique_ptr<ui::StringGrid> sg55;
+    QComboBox* ComboBox274;  // the person filter: "All" and the enabled users
+
+    // The Task Status panel, with its "Print" button.
+    QFrame* Panel79;
+    QPushButton* Button618;
+
+    // Which list the grid shows.
+    enum class List { None, AssignedToMe, AssignedByMe, Future, DoneToMe, DoneByMe, NewTasks, Updated, Ticker };
+    List currentList = List::None;
+    int listed = 0;          // the tasks of the list shown
+
+    void Open1Click();
+    void CheckBox320Click();
+    void Button161Click();
+    void ALScrollingText1Click();
+    void ComboBox274Change();
+    void sg55FixedCellClick(int col, int row);
+    void sg55DrawCell(QPainter& p, const QRect& r, int col, int row);
+    // Opening a task from the grid: the opener sets it.
+    std::function<void(const QString& tranid)> openTask;
+    void sg55SelectCell(int col, int row);
+
+    // The tasks table's columns as read at login: the role blocks name the
+    // branch's columns only from these.
+    QStringList taskColumns;
 
 private:
+    enum Box { B320, B321, B332, B319, B318, B548, B549 };
+    QCheckBox* box(Box b) const;
+    // Unticks the boxes in the order given; a ticked one runs its handler now.
+    void untick(std::initializer_list<Box> order);
+    void boxClick(Box b);
+    void otherBoxNotTicked(Box b);
+    void showCount();
+    // The steps every fill of the default frame shares before its list.
+    void prepareFrame();
+    void showPrint();
+    void fill(int builder);
+    bool personPicked() const;
+
     Shell& w;
+    QStringList users_;   // the enabled users as the login read them
 };

@@ -245,6 +245,21 @@ CREATE TABLE IF NOT EXISTS tasks (
   PRIMARY KEY (tranid),
   KEY tasks_taskfrom (taskfrom),
   KEY tasks_taskto1 (taskto1),
+  -- each assignee slot: the lists find a person's tasks by index merge over the slots
+  KEY tasks_taskto2 (taskto2(100)),
+  KEY tasks_taskto3 (taskto3(100)),
+  KEY tasks_taskto4 (taskto4(100)),
+  KEY tasks_taskto5 (taskto5(100)),
+  KEY tasks_taskto6 (taskto6(100)),
+  KEY tasks_taskto7 (taskto7(100)),
+  KEY tasks_taskto8 (taskto8(100)),
+  KEY tasks_taskto9 (taskto9(100)),
+  KEY tasks_taskto10 (taskto10(100)),
+  KEY tasks_taskto11 (taskto11(100)),
+  KEY tasks_taskto12 (taskto12(100)),
+  KEY tasks_taskto13 (taskto13(100)),
+  KEY tasks_taskto14 (taskto14(100)),
+  KEY tasks_taskto15 (taskto15(100)),
   KEY tasks_startdate (startdate),
   KEY tasks_irnr (irnr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 ROW_FORMAT=DYNAMIC;

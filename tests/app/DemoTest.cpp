@@ -33,6 +33,8 @@
 #include "signup/AmendPanel.h"
 #include "signup/SignupRules.h"
 #include "support/Fixture.h"
+#include "tasks/TaskManPanel.h"
+#include <QtWidgets/QCheckBox>
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -418,3 +420,35 @@ TEST_F(DemoTest, PelcoraNumbersChangeToF9) {
 }
 
 }  // namespace
+
+// The task manager opens on the demo's tasks as the help page walks them.
+TEST_F(DemoTest, TheTaskManagerListsTheDemosTasks) {
+    auto descriptions = [](TaskManPanel& p) {
+        QStringList out;
+        for (int r = 1; r < p.sg55->rowCount(); ++r)
+            if (!p.sg55->cell(0, r).isEmpty()) out << p.sg55->cell(2, r);
+        return out;
+    };
+    {
+        auto w = firstLogin(demoOperator("ADMIN"));
+        w->welcome->BitBtn19->click();
+        TaskManPanel& p = *w->get<TaskManPanel>();
+        EXPECT_EQ(w->frontPanel(), &p);
+        const QStringList shown = descriptions(p);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), QStringLiteral("Approve the training schedule"));
+        for (const char* t : {"Sign Borelo's monthly cash report", "Count the coffins at Borelo", "Check the generator log"})
+            EXPECT_TRUE(shown.contains(QLatin1String(t))) << t;
+        EXPECT_FALSE(shown.contains(QStringLiteral("File the June bordereaux")));
+        EXPECT_EQ(p.Label2672->text(), QString::number(shown.size()));
+        p.CheckBox320->setChecked(true);
+        EXPECT_TRUE(descriptions(p).contains(QStringLiteral("Call the Mokoena family back")));
+        EXPECT_WHOLE(&p);
+    }
+    db().exec(QStringLiteral("update users set LoggedOn = 'N'"));
+    auto w = firstLogin(demoOperator("BORELO"));
+    w->welcome->BitBtn19->click();
+    const QStringList shown = descriptions(*w->get<TaskManPanel>());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Bank the takings"), QStringLiteral("Count the coffins at Borelo"),
+                                  QStringLiteral("Send the tombstone photographs")}));
+}

@@ -143,7 +143,7 @@ TEST_F(ShellTest, TheWelcomePanel) {
     struct Button { QPushButton* b; const char* caption; QRect at; bool wired; };
     const Button buttons[] = {
         {p->BitBtn9, "Security", {389, 136, 90, 68}, true},    {p->BitBtn1, "Members", {50, 136, 90, 68}, false},
-        {p->GoRepo, "Reports", {220, 136, 90, 68}, true},      {p->BitBtn19, "Task Manager", {560, 136, 90, 68}, false},
+        {p->GoRepo, "Reports", {220, 136, 90, 68}, true},      {p->BitBtn19, "Task Manager", {560, 136, 90, 68}, true},
         {p->BitBtn5, "Tombstones", {218, 248, 90, 68}, true}, {p->GoFun, "Funerals", {49, 248, 90, 68}, true},
         {p->BitBtn16, "Bodies", {390, 248, 90, 68}, true},     {p->BitBtn15, "Assets", {560, 248, 90, 68}, true},
         {p->BitBtn2, "Sales", {50, 360, 90, 68}, true},        {p->GoStock, "Stock", {221, 360, 90, 68}, true},

@@ -63,6 +63,15 @@ void Ticker::setVisible(bool visible) {
     QWidget::setVisible(visible);
     updateTimer();
 }
+void Ticker::click() {
+    if (click_ && !isHidden() && isEnabled()) click_();
+}
+
+void Ticker::mouseReleaseEvent(QMouseEvent* e) {
+    QWidget::mouseReleaseEvent(e);
+    click();
+}
+
 void Ticker::changeEvent(QEvent* e) {
     if (e->type() == QEvent::EnabledChange) updateTimer();
     QWidget::changeEvent(e);

@@ -1,6 +1,7 @@
 #pragma once
 // A line of text scrolling from right to left along the window's bottom.
 #include <QtWidgets/QWidget>
+#include <functional>
 
 class QTimer;
 
@@ -23,10 +24,14 @@ public:
     // One step; the text comes back in from the right once it has left.
     void advance();
     void setVisible(bool visible) override;
+    // The click handler: runs while the ticker shows and takes clicks.
+    void onClick(std::function<void()> fn) { click_ = std::move(fn); }
+    void click();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
     void updateTimer();
@@ -35,6 +40,7 @@ private:
     int speed_ = 80;
     int step_ = 2;
     int offset_ = 0;
+    std::function<void()> click_;
 };
 
 }  // namespace ui

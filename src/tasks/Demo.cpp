@@ -1,0 +1,69 @@
+#include "tasks/Demo.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QVariant>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+
+namespace tasks {
+
+namespace {
+using Cols = std::vector<std::pair<const char*, QVariant>>;
+
+void add(db::Connection& c, const Cols& cols) {
+    QStringList names, marks;
+    db::Params values;
+    for (const auto& [n, v] : cols) {
+        names << QString::fromLatin1(n);
+        marks << QStringLiteral("?");
+        values << v;
+    }
+    c.exec(QStringLiteral("insert into tasks (%1) values (%2)").arg(names.join(u','), marks.join(u',')), values);
+}
+}  // namespace
+
+void seedDemoTasks(db::Connection& c) {
+    if (!c.query(QStringLiteral("select 1 from tasks limit 1")).empty()) return;
+    // ADMIN is head of department at head office, BORELO Borelo's cashier.
+    c.exec(QStringLiteral("update users set role1 = 'HOD' where Code = 'ADMIN'"));
+    c.exec(QStringLiteral("update users set role1 = 'Cashier' where Code = 'BORELO'"));
+    const QDateTime now = sysinfo::now();
+    const QDateTime today(now.date(), QTime(8, 0));
+    const QString admin = QStringLiteral("Administrator"), clerk = QStringLiteral("Head Office Clerk"),
+                  borelo = QStringLiteral("Borelo Cashier");
+    const QString busy = QStringLiteral("In Progress"), done = QStringLiteral("Completed");
+    auto once = [&](const QString& from, const QString& to, const char* what, const QDateTime& start, const QDateTime& end, Cols more = {}) {
+        Cols cols{{"taskfrom", from}, {"taskto1", to},   {"description", QString::fromLatin1(what)}, {"startdate", start},
+                  {"enddate", end},   {"taskdate", start}, {"taskprior", QStringLiteral("Normal")}, {"taskstat", busy},
+                  {"recur", QStringLiteral("0")}, {"taskorder", QStringLiteral("1")}, {"newtf", QStringLiteral("Y")}};
+        for (auto& m : more) {
+            auto it = std::find_if(cols.begin(), cols.end(), [&](const auto& c) { return qstrcmp(c.first, m.first) == 0; });
+            if (it != cols.end()) it->second = m.second;
+            else cols.push_back(std::move(m));
+        }
+        add(c, cols);
+    };
+    // ADMIN's own: overdue, due within three days with an unseen note, due later, and one that starts this evening.
+    once(clerk, admin, "Sign Borelo's monthly cash report", today.addDays(-3), today.addDays(-1));
+    once(admin, borelo, "Count the coffins at Borelo", today.addDays(-1), today.addDays(2),
+         {{"taskto2", admin}, {"comadddate1", now.addSecs(-3600)}, {"newt1", QStringLiteral("Y")}});
+    once(clerk, admin, "Renew the hearse licences", today.addDays(-2), today.addDays(20), {{"newt1", QStringLiteral("Y")}});
+    once(borelo, admin, "Call the Mokoena family back", QDateTime(now.date(), QTime(23, 0)), today.addDays(1));
+    once(clerk, admin, "File the June bordereaux", today.addDays(-20), today.addDays(-10), {{"taskstat1", done}, {"taskstat", done}});
+    // A recurring task with today's occurrence due.
+    once(clerk, admin, "Check the generator log", today.addDays(-30), today.addDays(60),
+         {{"recur", QStringLiteral("1")}, {"recurdate1", now.addSecs(-3600)}, {"recura", QStringLiteral("1")}});
+    // Role tasks: head office's heads of department, Borelo's cashiers.
+    once(clerk, QStringLiteral("HOD"), "Approve the training schedule", today.addDays(-2), today.addDays(5),
+         {{"taskorder", QStringLiteral("5")}, {"HeadOfficestat", QStringLiteral("Open")}, {"borelostat", QStringLiteral("Open")}});
+    once(clerk, QStringLiteral("Cashier"), "Bank the takings", today.addDays(-30), today.addDays(300),
+         {{"recur", QStringLiteral("1")}, {"borelorecur", now.addSecs(-1800)}, {"HeadOfficerecur", today.addDays(1)}});
+    // BORELO's own, from ADMIN.
+    once(admin, borelo, "Send the tombstone photographs", today.addDays(-1), today.addDays(4));
+}
+
+}  // namespace tasks

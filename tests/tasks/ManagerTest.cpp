@@ -1,0 +1,272 @@
+// The task manager panel: its openings, the box group, the person filter,
+// the grid's sort and trim, a failing fill, the ticker's list and the screens.
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+#include "TaskFixture.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ticker.h"
+#include "support/Screens.h"
+#include "tasks/TaskManPanel.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+int openings(const std::vector<AuditRow>& rows) {
+    return int(std::count_if(rows.begin(), rows.end(), [](const AuditRow& a) { return a.description == QLatin1String("Task manager opened."); }));
+}
+
+}  // namespace
+
+TEST_F(TaskTest, OpeningShowsTheDefaultListCountsItAndWritesOneAuditRow) {
+    const int role = task({{"taskfrom", QStringLiteral("Clerk")}, {"taskto1", QStringLiteral("Manager")}, {"recur", QStringLiteral("0")},
+                           {"taskstat", QStringLiteral("In Progress")}, {"startdate", kNow.addDays(-1)}, {"enddate", kNow.addDays(-1)},
+                           {"borelostat", QStringLiteral("Open")}, {"description", QStringLiteral("Check the safe")}});
+    const int once = ownOnce();
+    const int recurring = ownRecurring();
+    const int laterToday = ownOnce({{"startdate", kNow.addSecs(3600)}});
+    logIn(QStringLiteral("Manager"));
+    TaskManPanel& p = panel();
+    win->action(QStringLiteral("askManager1"))->trigger();
+
+    EXPECT_FALSE(p.isHidden());
+    EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned to me : In Progress"));
+    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, recurring}));
+    EXPECT_EQ(p.sg55->rowCount(), 5);   // one empty row below the list
+    const QStringList first = gridRows()[0];
+    EXPECT_EQ(first.mid(0, 6), (QStringList{QString::number(role), QStringLiteral("Clerk"), QStringLiteral("Check the safe"),
+                                           QStringLiteral("11/Jun/2024 10:00:00"), QStringLiteral("11/Jun/2024 10:00:00"),
+                                           QStringLiteral("In Progress")}));
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(p.sg55->cell(c, 0), (QStringList{"ID", "From", "Description", "Start Date", "End Date", "Status"})[c]);
+    EXPECT_TRUE(p.sg55->columnHidden(6));
+    EXPECT_TRUE(p.sg55->columnHidden(7));
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("3"));
+    EXPECT_EQ(p.ComboBox274->itemText(0), QStringLiteral("All"));
+    EXPECT_FALSE(p.Button618->isHidden());
+    EXPECT_EQ(openings(audits()), 1);
+
+    // The box rebuilds with today's later tasks and writes no audit row.
+    p.CheckBox320->setChecked(true);
+    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, laterToday, recurring}));
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("4"));
+    EXPECT_EQ(openings(audits()), 1);
+
+    // Closed and opened again from the welcome screen: the default list, one more row.
+    p.Button161->click();
+    EXPECT_TRUE(p.isHidden());
+    win->findChild<QPushButton*>(QStringLiteral("BitBtn19"))->click();
+    EXPECT_FALSE(p.isHidden());
+    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, recurring}));
+    EXPECT_EQ(openings(audits()), 2);
+}
+
+TEST_F(TaskTest, ThePrintButtonFollowsThePrintTasksRight) {
+    QString rights(145, QLatin1Char('1'));
+    rights[127] = QLatin1Char('0');
+    logIn({}, {}, QStringLiteral("Borelo"), rights);
+    panel().Open1Click();
+    EXPECT_TRUE(panel().Button618->isHidden());
+    win.reset();
+    logIn();
+    panel().Open1Click();
+    EXPECT_FALSE(panel().Button618->isHidden());
+}
+
+TEST_F(TaskTest, TheGridTrimsShorterListsAndGrowsForLongerOnes) {
+    std::vector<int> ids;
+    for (int i = 0; i < 16; ++i) ids.push_back(ownOnce());
+    logIn();
+    TaskManPanel& p = panel();
+    ASSERT_EQ(p.sg55->rowCount(), 17);
+    p.Open1Click();   // as many tasks as the grid has rows below its heading
+    EXPECT_EQ(p.sg55->rowCount(), 17);
+    EXPECT_EQ(gridIds().size(), 16u);
+    for (int i = 0; i < 4; ++i) ids.push_back(ownOnce());
+    p.Open1Click();   // longer: grown, no empty row
+    EXPECT_EQ(p.sg55->rowCount(), 21);
+    EXPECT_FALSE(gridRows().back()[0].isEmpty());
+    db().exec(QStringLiteral("update tasks set taskstat1 = 'Completed' where tranid > ?"), {ids[2]});
+    p.Open1Click();   // shorter: one empty row below, nothing of the old rows
+    EXPECT_EQ(p.sg55->rowCount(), 5);
+    EXPECT_EQ(gridRows().back().join(QString()), QString());
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("3"));
+}
+
+TEST_F(TaskTest, TheHeadingSortComparesTypedValuesAndMovesWholeRows) {
+    for (int id : {10, 100, 9}) {
+        ownOnce({{"tranid", id}, {"startdate", QDateTime(QDate(2024, 6, id == 10 ? 2 : id == 9 ? 11 : 1), QTime(8, 0))},
+                 {"newt1", id == 100 ? QStringLiteral("Y") : QString()}});
+    }
+    logIn();
+    TaskManPanel& p = panel();
+    p.Open1Click();
+    auto column = [&](int c) {
+        QStringList out;
+        for (const QStringList& r : gridRows()) out << r[c];
+        return out;
+    };
+    p.sg55FixedCellClick(0, 0);   // descending first
+    EXPECT_EQ(column(0), (QStringList{"100", "10", "9", ""}));
+    EXPECT_EQ(column(7), (QStringList{"Y", "", "", ""}));   // the seen flag moved with its task
+    EXPECT_EQ(p.sg55->cell(0, 0), QStringLiteral("ID>"));
+    p.sg55FixedCellClick(0, 0);   // then ascending, the empty row on top
+    EXPECT_EQ(column(0), (QStringList{"", "9", "10", "100"}));
+    EXPECT_EQ(p.sg55->cell(0, 0), QStringLiteral("ID<"));
+    // Dates by their moment, not by their day number.
+    p.sg55FixedCellClick(3, 0);
+    EXPECT_EQ(column(0).mid(0, 3), (QStringList{"9", "10", "100"}));
+    EXPECT_EQ(p.sg55->cell(3, 0), QStringLiteral("Start Date>"));
+    EXPECT_EQ(p.sg55->cell(0, 0), QStringLiteral("ID"));
+    // A click on a data row sorts nothing.
+    p.sg55FixedCellClick(0, 2);
+    EXPECT_EQ(p.sg55->cell(3, 0), QStringLiteral("Start Date>"));
+}
+
+TEST_F(TaskTest, TheListBoxesActAsOneGroup) {
+    ownOnce();
+    ownOnce({{"taskfrom", QStringLiteral("Peter Brown")}});
+    logIn();
+    TaskManPanel& p = panel();
+    p.Open1Click();
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("2"));
+
+    // Ticking another box unticks the rest; "Assigned To Me" unticks it again and rebuilds.
+    p.CheckBox548->setChecked(true);
+    p.CheckBox332->setChecked(true);
+    EXPECT_FALSE(p.CheckBox548->isChecked());
+    p.CheckBox320->setChecked(true);
+    EXPECT_FALSE(p.CheckBox332->isChecked());
+    EXPECT_EQ(p.currentList, TaskManPanel::List::AssignedToMe);
+    EXPECT_EQ(gridIds().size(), 2u);
+
+    // The person filter: a pick rebuilds for that creator; a typed name that is no entry lists all.
+    p.ComboBox274->setCurrentIndex(p.ComboBox274->findText(kUser));
+    db().exec(QStringLiteral("update tasks set taskfrom = ? where taskfrom = 'Peter Brown'"), {kUser});
+    p.ComboBox274Change();
+    EXPECT_EQ(gridIds().size(), 1u);
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("1"));
+    p.ComboBox274->setEditText(QStringLiteral("Nobody"));
+    p.CheckBox320Click();
+    EXPECT_EQ(gridIds().size(), 2u);
+
+    // Unticking by hand changes no rows, it only shows the count.
+    p.Label2672->clear();
+    p.CheckBox320->setChecked(false);
+    EXPECT_EQ(gridIds().size(), 2u);
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("2"));
+
+    // The opening leaves "New Tasks" ticked and unticks "Tasks In The Future".
+    p.CheckBox548->setChecked(true);
+    p.Open1Click();
+    EXPECT_TRUE(p.CheckBox548->isChecked());
+    p.CheckBox332->setChecked(true);
+    EXPECT_FALSE(p.CheckBox548->isChecked());
+    p.Open1Click();
+    EXPECT_FALSE(p.CheckBox332->isChecked());
+    EXPECT_EQ(openings(audits()), 3);
+}
+
+TEST_F(TaskTest, AFailingFillLeavesAnEmptyListAndSaysWhy) {
+    ownOnce();
+    ownOnce();
+    logIn();
+    TaskManPanel& p = panel();
+    p.Open1Click();
+    ASSERT_EQ(gridIds().size(), 2u);
+    win->db().faults = [](bool after, const QString& sql) -> bool {
+        if (!after && sql.contains(QLatin1String("union all"))) throw db::Error(1054, QStringLiteral("Unknown column 'x' in 'where clause'"));
+        return false;
+    };
+    p.CheckBox320->setChecked(true);
+    win->db().faults = nullptr;
+    EXPECT_TRUE(gridIds().empty());
+    EXPECT_EQ(p.sg55->rowCount(), 2);
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("0"));
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned to me : In Progress"));
+    // The opening that fails writes no audit row.
+    const int before = openings(audits());
+    win->db().faults = [](bool after, const QString& sql) -> bool {
+        if (!after && sql.contains(QLatin1String("union all"))) throw db::Error(1054, QStringLiteral("Unknown column"));
+        return false;
+    };
+    p.Open1Click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(openings(audits()), before);
+}
+
+TEST_F(TaskTest, TheTickersClickListsTheOwnTasksWithoutRoleTasks) {
+    const int role = task({{"taskto1", QStringLiteral("HOD")}, {"recur", QStringLiteral("0")}, {"startdate", kNow.addDays(-1)},
+                           {"borelostat", QStringLiteral("Open")}});
+    const int done = ownOnce({{"taskstat", QStringLiteral("Completed")}});
+    const int once = ownOnce();
+    const int recurring = ownRecurring({{"taskstat", QVariant()}});
+    (void)role;
+    logIn(QStringLiteral("HOD"));
+    TaskManPanel& p = panel();
+    const int auditsBefore = int(audits().size());
+    win->setTicker(QStringLiteral("Mary Jones : Call the family"), true);
+    win->ALScrollingText1->click();
+    EXPECT_FALSE(p.isHidden());
+    EXPECT_EQ(gridIds(), (std::vector<int>{done, once, recurring}));
+    EXPECT_EQ(p.currentList, TaskManPanel::List::Ticker);
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("3"));
+    EXPECT_EQ(int(audits().size()), auditsBefore);
+    // A hidden ticker takes no clicks.
+    p.Button161Click();
+    win->setTicker(QString(), false);
+    win->ALScrollingText1->click();
+    EXPECT_TRUE(p.isHidden());
+}
+
+TEST_F(TaskTest, TheManagerIsWholeOnEveryScreen) {
+    for (int i = 0; i < 30; ++i)
+        ownOnce({{"description", QStringLiteral("Phone the supplier about the order of week %1").arg(i)}, {"enddate", kNow.addDays(i - 5)}});
+    for (QSize screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        logIn(QStringLiteral("HOD"));
+        panel().Open1Click();
+        EXPECT_EQ(gridIds().size(), 30u);
+        EXPECT_WHOLE(&panel());
+        screenshot(&panel(), QStringLiteral("taskman-%1").arg(screen.width()));
+        win.reset();
+    }
+    sysinfo::setScreenSize({});
+}
+
+TEST_F(TaskTest, TheGridDrawsEndDatesAndUnseenNotesInTheirColours) {
+    // overdue, due tomorrow, due next month; a note by the creator the user has not seen
+    ownOnce({{"tranid", 1000}, {"enddate", kNow.addDays(-1)}, {"comadddate", kNow.addSecs(-60)}});
+    ownOnce({{"tranid", 1001}, {"enddate", kNow.addDays(1)}, {"newt1", QStringLiteral("Y")}});
+    ownOnce({{"tranid", 1002}, {"enddate", kNow.addDays(30)}, {"newt1", QStringLiteral("Y")}});
+    logIn();
+    TaskManPanel& p = panel();
+    p.Open1Click();
+    QTableView* view = p.sg55->widget();
+    view->resize(900, 300);
+    const QImage shot = view->grab().toImage();
+    auto has = [&](int col, int row, const QColor& colour) {
+        const QModelIndex i = view->model()->index(row - 1, col);
+        const QRect r = view->visualRect(i).translated(view->viewport()->pos());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (const QColor c(shot.pixel(x, y));   // thin strokes blend into the background: the hue tells
+                    c.saturation() > 100 && std::abs(c.hue() - colour.hue()) < 12)
+                    return true;
+        return false;
+    };
+    const QColor violet(148, 0, 211), olive(153, 153, 0), teal(0, 128, 128);
+    EXPECT_TRUE(has(4, 1, violet));
+    EXPECT_TRUE(has(4, 2, olive));
+    EXPECT_TRUE(has(4, 3, teal));
+    EXPECT_TRUE(has(0, 1, teal));    // a note not seen
+    EXPECT_FALSE(has(0, 2, teal));   // seen
+    EXPECT_FALSE(has(2, 1, violet)); // other columns keep the grid's colour
+}
