@@ -42,7 +42,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) mortuary::seedDemoGenerators(c);
     if (!pelcora) mortuary::seedDemoMortuary(c);
     if (!pelcora) staff::seedDemoStaff(c);
-    if (!pelcora) tombstones::seedDemoTombstones(c);
+    if (!pelcora) tombstones::seedDemoTombstones(c, &stock::api());
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "
