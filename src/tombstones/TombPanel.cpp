@@ -271,6 +271,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     Panel115 = new StepStrip(w, *this);
     buildReceipts();
     buildNoStock();
+    buildPlan();
     ui::onClick(Button8, [this] { Button8Click(); });
     onExit(Edit494, [this] { Edit494Exit(); });
     for (QLineEdit* e : {Edit491, Edit330, Edit492, Edit493, Edit525, Edit495, Edit497, Edit498, Edit499, Edit526, Edit501})
@@ -465,9 +466,11 @@ void TombPan::clearPages() {
     ui::setColor(MessLen, "black");
     MessLen->setText(QStringLiteral(" Message Length :"));
     hideSteps();
-    for (QPushButton* b : {Action, Button617, Button580, NewTombRec, Button10}) b->hide();
+    for (QPushButton* b : {Action, Button617, Button580, NewTombRec, Button10, StonePlan, StoneOrdReq}) b->hide();
     TombReceipt->hide();
     StoneRecGrid->setVisible(false);
+    Panel133->hide();
+    Panel24->hide();
 }
 
 void TombPan::hideSteps() {
@@ -556,6 +559,7 @@ void TombPan::StoneGridSelectCell(int, int row) {
                               col < sysinfo::today().addDays(30) && r->str(u"AuthName") == QLatin1String("None"));
         Button580->setVisible(senior());
         receiptsOnOpen(*r);
+        planOnOpen(*r);
         StonePages->setTabVisible(StonePages->indexOf(MoreWords), true);
         LateFee->setEnabled(s.granted(kLateFeeRight));
         const QString auth = r->str(u"AuthName");

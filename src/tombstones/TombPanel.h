@@ -72,6 +72,14 @@ public:
     QLabel *Label1933, *Label1934, *Label1935;
     QCheckBox *CheckBox442, *CheckBox443;
     QPushButton *Button318, *Button317, *Button316;
+    // The workshop's plan and the order-request amount of the open order.
+    QPushButton *StonePlan, *StoneOrdReq;
+    QFrame *Panel133, *Panel24;
+    QPlainTextEdit* Memo4;
+    QLineEdit* Edit560;
+    QComboBox* ComboBox238;
+    QLabel *Label2279, *Label2280;
+    QPushButton *Button335, *Button534, *PlanClose, *OrderClose;
 
     QLineEdit* LateFee;
     QComboBox *combobox115, *combobox132, *combobox133, *combobox116, *combobox117, *combobox134;
@@ -143,6 +151,8 @@ public:
     void Button318Click();
     void Button317Click();
     void Button316Click();
+    void Button335Click();
+    void Button534Click();
 
 private:
     void runQueue(tombstones::Queue q, QRadioButton* radio);
@@ -167,6 +177,8 @@ private:
     void receiptsOnOpen(const db::Row& r);
     SaveHold recHold_;
     void buildNoStock();
+    void buildPlan();
+    void planOnOpen(const db::Row& r);
     void fillReturned();
     // Wrong no-stock numbers typed at this workstation, and the time the save
     // takes numbers again after too many.
