@@ -3,6 +3,7 @@
 // the stock taken out at the cut and the slips, two workstations on one order,
 // and the senior users' corrections.
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
+#include "support/Cups.h"
 #include "support/Screens.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/Steps.h"
@@ -390,6 +392,57 @@ TEST_F(StepTest, ResetAndClearAreForTheSeniorUsers) {
     const qlonglong later = givenOrder({{"balance", "5200"}, {"coldate", "2026-06-10"}});
     openOrder(t, later);
     EXPECT_TRUE(t.Button617->isHidden());
+}
+
+TEST_F(StepTest, TheErectionSlipsReadBackFromARealQueue) {
+    HVX_NEEDS_CUPS();
+    CupsPdf::get();
+    print::setPrinterListForTests(std::nullopt);
+    print::forgetChosenPrinter();
+    print::choosePrinter(QStringLiteral("Report"));
+    const qlonglong id = givenOrder({{"transname", "T Person"}, {"Deceased", "Grace Dube"}, {"AuthNo", "TR-5"}});
+    TombPan& t = open(QStringLiteral("Head Office"));
+    win->session.PrintSpaceRec = 40;
+    // The printer of the login, whatever was chosen since.
+    win->session.iniprint = print::printerIndex(QStringLiteral("Receipt"));
+    StepStrip& s = openOrder(t, id);
+    s.ErectNowClick();
+    s.StoneNextClick();
+    EXPECT_EQ(s.StepSaid->text(), QString());
+    for (int copy = 0; copy < 2; ++copy) {
+        const QString file = CupsPdf::get().waitForPdf();
+        ASSERT_FALSE(file.isEmpty()) << "no PDF came out of the queue for copy " << copy;
+        EXPECT_EQ(CupsPdf::queueOf(file), QStringLiteral("Receipt"));
+        const PdfRead pdf = readPdf(file);
+        ASSERT_TRUE(pdf.loaded);
+        EXPECT_EQ(pdf.pages, 1);
+        ASSERT_NE(pdf.find(QStringLiteral("Deceased : Grace Dube")), nullptr);
+        ASSERT_NE(pdf.find(QStringLiteral("TR Nr : TR-5")), nullptr);
+        ASSERT_NE(pdf.find(QStringLiteral("Family member :")), nullptr);
+        EXPECT_LT(pdf.find(QStringLiteral("Deceased : Grace Dube"))->box.top(), pdf.find(QStringLiteral("Family member :"))->box.top());
+    }
+}
+
+TEST_F(StepTest, TheWorkshopPlanAndTheOrderRequestAreStored) {
+    const qlonglong id = givenOrder({{"Deceased", "Grace Dube"}, {"workplan", "old plan"}});
+    TombPan& t = open(QStringLiteral("Workshop"));
+    openOrder(t, id);
+    EXPECT_EQ(t.Memo4->toPlainText(), QStringLiteral("old plan"));
+    t.StonePlan->click();
+    ASSERT_FALSE(t.Panel133->isHidden());
+    t.Memo4->setPlainText(QStringLiteral("Polish on Monday\nLetters on Tuesday"));
+    t.Button335Click();
+    EXPECT_TRUE(t.Panel133->isHidden());
+    EXPECT_EQ(col(id, "workplan"), QStringLiteral("Polish on Monday\nLetters on Tuesday"));
+    EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone workshop plan saved : Grace Dube"));
+    t.StoneOrdReq->click();
+    t.Edit560->setText(QStringLiteral("2500"));
+    ui::choose(t.ComboBox238, QStringLiteral("Client"));
+    t.Button534Click();
+    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', ordwho, ordnr, ordpay, ordwhen is not null) from tombstone where tranid = ?"), {id}),
+              win->session.UserName + QStringLiteral("|2500|Client|1"));
+    EXPECT_EQ(t.Label2279->text(), win->session.UserName);
+    EXPECT_TRUE(t.Label2280->text().endsWith(QStringLiteral(" 10:00:00")));
 }
 
 TEST_F(StepTest, TheStepsLookWholeOnEveryScreen) {
