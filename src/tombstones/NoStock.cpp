@@ -3,6 +3,7 @@
 #include <QtCore/QRandomGenerator>
 
 #include "platform/db/Db.h"
+#include "shared/Audit.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
 #include "tombstones/Steps.h"
@@ -38,10 +39,10 @@ QString issueAuth(db::Connection& c, const Session& s, const QString& comment) {
     }
 }
 
-std::vector<QStringList> returnedStones(db::Connection& c) {
+std::vector<QStringList> returnedStones(db::Connection& c, const Session& s) {
     std::vector<QStringList> rows;
-    for (const db::Row& r : c.query(QStringLiteral("select tranid, Deceased, StoneNr, Branch from tombstone "
-                                                   "where retname <> 'None' and wherestto is null order by tranid")))
+    for (const db::Row& r : c.query(QStringLiteral("call tombstone_returned(?)"),
+                                    {audit::row(c, s, QString(), QStringLiteral("Tombstone stock return open."))}))
         rows.push_back({r.str(u"tranid"), r.str(u"Deceased"), r.str(u"StoneNr"), r.str(u"Branch")});
     return rows;
 }

@@ -21,8 +21,9 @@ QString drawAuthNo();
 QString issueAuth(db::Connection& c, const Session& s, const QString& comment);
 
 // The stones returned to the workshop and not yet decided: tranid, deceased,
-// stone number, branch. One round trip.
-std::vector<QStringList> returnedStones(db::Connection& c);
+// stone number, branch; with the audit row of the list's opening, in one
+// round trip.
+std::vector<QStringList> returnedStones(db::Connection& c, const Session& s);
 
 struct Decided {
     enum Outcome { Done, AlreadyDecided, NoStockRow } outcome = Done;

@@ -116,8 +116,7 @@ void TombPan::Button222Click() {
 }
 
 void TombPan::fillReturned() {
-    audit::write(w.db(), w.session, QStringLiteral("Tombstone stock return open."));
-    sg45->fill(T::returnedStones(w.db()));
+    sg45->fill(T::returnedStones(w.db(), w.session));
 }
 
 void TombPan::Button315Click() {

@@ -101,6 +101,7 @@ TEST_F(NoStockTest, ReturnedStonesGoBackToStockOrAreDumped) {
     t.Button315Click();
     ASSERT_FALSE(t.Panel128->isHidden());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone stock return open."));
+    EXPECT_EQ(lastAudit().member, QString());
     EXPECT_EQ(column(*t.sg45, 1), (QStringList{"Stone Back", "Stone Dumped", "Stone Unknown"}));
 
     // Neither box: only the cancel row, and the box stays open.

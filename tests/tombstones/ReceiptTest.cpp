@@ -211,7 +211,7 @@ TEST_F(ReceiptTest, CashiersOfOneBranchGetDistinctNumbers) {
     ASSERT_NE(funerals, nullptr);
     for (int round = 0; round < 3; ++round) {
         std::vector<qlonglong> ids;
-        for (int i = 0; i < 4; ++i) ids.push_back(paidOrder(QStringLiteral("500")));
+        for (int i = 0; i < 8; ++i) ids.push_back(paidOrder(QStringLiteral("500")));
         QStringList numbers, errors;
         std::mutex m;
         auto run = [&](qlonglong id) {
@@ -234,9 +234,9 @@ TEST_F(ReceiptTest, CashiersOfOneBranchGetDistinctNumbers) {
         for (std::thread& th : threads) th.join();
         EXPECT_EQ(errors, QStringList());
         numbers.removeDuplicates();
-        EXPECT_EQ(numbers.size(), 4);
+        EXPECT_EQ(numbers.size(), 8);
     }
-    EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("1012"));
+    EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("1024"));
 }
 
 TEST_F(ReceiptTest, TheReceiptPageLooksWholeOnEveryScreen) {
