@@ -191,6 +191,16 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
              count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
              count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
+        {"orders on each step of the road, with the stock their cuts took out",
+         count(QStringLiteral("select count(*) from tombstone where AuthName <> 'None' and InvNr is not null and StoneCut = 'None'")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where transname <> 'None' and StoneErect = 'None' and "
+                                  "Destination = 'Erection'")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where transname <> 'None' and StoneErect = 'None' and "
+                                  "Destination = 'Branch' and coalesce(retname, 'None') = 'None' and ErectDate < curdate() - interval 6 month")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where retname <> 'None' and wherestto is null")) == 1 &&
+             count(QStringLiteral("select count(*) from tombstone where StoneErect <> 'None'")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where AuthNo like 'TR-%'")) >= 4 &&
+             count(QStringLiteral("select count(*) from stockmove where Description like 'Funeral %' and Branch = 'Workshop'")) >= 6},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     // The rows the help pages' walks name.
