@@ -1,6 +1,6 @@
 // What the tombstone panel costs over a branch's link: 200,000 orders of 20
-// branches (most erected, the rest spread over the work queues) and 6,000
-// stock rows. Each action runs through a proxy that adds 0, 1 and 20 ms of
+// branches (most erected, the rest spread over the work queues), 6,000
+// stock rows and 2,000,000 funeral receipts. Each action runs through a proxy that adds 0, 1 and 20 ms of
 // round trip and prints its median, statements and round trips beside the
 // same statements sent bare, the samples interleaved, and the rows the server
 // read by scanning whole tables.
@@ -16,17 +16,40 @@
 #include "core/Demo.h"
 #include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
+#include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
 
 namespace {
 
-const QString kDatabase = QStringLiteral("hvxbench_tombstones");
+// HVX_BENCH_DB: another database, so that two checkouts do not share one.
+const QString kDatabase = qEnvironmentVariable("HVX_BENCH_DB", QStringLiteral("hvxbench_tombstones"));
 constexpr int kOrders = 200000;
 constexpr int kStock = 6000;
+constexpr int kReceipts = 2000000;
+
+// Receipts of every kind, a tenth of them tombstone receipts of the orders by
+// their job number, a tenth desk receipts by the deceased's identity number.
+void receipts(db::Connection& c) {
+    if (c.query(QStringLiteral("select count(*) as n from funrec")).first().toInt(u"n") == kReceipts) return;
+    std::printf("Generating %d funeral receipts ...\n", kReceipts);
+    std::fflush(stdout);
+    c.exec(QStringLiteral("truncate table funrec"));
+    c.exec(QStringLiteral("insert into funrec (recnr, recnrkey, branch, datemod, amount, payer, recdate, balance, `user`, comments, what, "
+                          "jobnr, decid) select seq, seq, 'Borelo', now() - interval (seq mod 3000) day, '100', 'Bench Payer', curdate(), "
+                          "'0', 'Bench Clerk', 'None', if(seq mod 10 = 0, 'Tombstone', 'Funeral'), "
+                          "if(seq mod 10 = 0, concat('J-', seq mod %1), null), if(seq mod 10 = 1, lpad(seq mod %1, 13, '0'), null) "
+                          "from seq_1_to_%2")
+               .arg(kOrders)
+               .arg(kReceipts));
+    c.exec(QStringLiteral("update tombstone set JobNo = concat('J-', tranid)"));
+    c.exec(QStringLiteral("update branch set funrec = %1").arg(kReceipts + 1));
+    c.exec(QStringLiteral("analyze table funrec"));
+}
 
 void generate(db::Connection& c) {
     demo::seedDemo(c);
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
+    receipts(c);
     if (c.query(QStringLiteral("select count(*) as n from tombstone")).first().toInt(u"n") == kOrders &&
         c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kStock)
         return;
@@ -71,6 +94,8 @@ void generate(db::Connection& c) {
                .arg(branch)
                .arg(kStock - 4000));
     c.exec(QStringLiteral("analyze table tombstone, stock"));
+    c.exec(QStringLiteral("truncate table funrec"));
+    receipts(c);
 }
 
 }  // namespace
@@ -157,9 +182,98 @@ int main(int argc, char** argv) {
                                  {held.value(u"InvNr"), held.value(u"Claimed"), held.value(u"ClaimDate"), held.value(u"tranid")});
                       admin.exec(QStringLiteral("update branch set tombinv = ? where branchname = 'Head Office'"), {held.value(u"tombinv")});
                   }};
+    // The steps: each opened from its queue, the question asked, OK timed;
+    // the order (and the stock, the counter) put back after.
+    StepStrip& strip = *t.Panel115;
+    const auto openFirst = [&](void (TombPan::*queue)(), const char* stone) {
+        t.ComboBox147->setEditText(QStringLiteral("All"));
+        (t.*queue)();
+        const qlonglong id = t.StoneGrid->cell(0, 1).toLongLong();
+        if (stone) admin.exec(QStringLiteral("update tombstone set StoneNr = ? where tranid = ?"), {QString::fromLatin1(stone), id});
+        t.StoneGridSelectCell(0, 1);
+        if (t.StoneRow != id) std::abort();
+        t.ActionClick();
+    };
+    const auto stamped = [&](QLineEdit* name) {
+        if (name->text() != w.session.UserName || !strip.StepSaid->text().isEmpty()) std::abort();
+    };
+    Action stepClaim{"workflow: claim", 20,
+                     [&] {
+                         openFirst(&TombPan::WaitClaimClick, nullptr);
+                         strip.ClaimNowClick();
+                     },
+                     [&] {
+                         strip.StoneNextClick();
+                         stamped(strip.ClaimUser);
+                     },
+                     [&] { admin.exec(QStringLiteral("update tombstone set Claimed = 'None', ClaimDate = null where tranid = ?"), {t.StoneRow}); }};
+    qlonglong tombinv = 0;
+    Action stepAuth{"workflow: authorise (invoice nr)", 20,
+                    [&] {
+                        openFirst(&TombPan::WaitAuthClick, nullptr);
+                        tombinv = admin.query(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")).first().toInt(u"tombinv");
+                        strip.AuthNowClick();
+                    },
+                    [&] {
+                        strip.StoneNextClick();
+                        stamped(strip.AuthName);
+                    },
+                    [&] {
+                        admin.exec(QStringLiteral("update tombstone set AuthName = 'None', AuthDate = null, InvNr = null where tranid = ?"),
+                                   {t.StoneRow});
+                        admin.exec(QStringLiteral("update branch set tombinv = ? where branchname = 'Head Office'"), {tombinv});
+                    }};
+    Action stepCut{"workflow: cut (stone and base)", 20,
+                   [&] {
+                       openFirst(&TombPan::WaitCutClick, "ST003");
+                       strip.CutNowClick();
+                   },
+                   [&] {
+                       strip.StoneNextClick();
+                       stamped(strip.CutName);
+                   },
+                   [&] {
+                       admin.exec(QStringLiteral("update tombstone set StoneCut = 'None', CutDate = null, Stonedone = 'None' where tranid = ?"),
+                                  {t.StoneRow});
+                       admin.exec(QStringLiteral("update stock set OnHand = OnHand + 1 where StockCode in ('ST003', 'BA003') and Branch = 'Head Office'"));
+                   }};
+    db::Row slots;
+    qlonglong funrecCounter = 0;
+    Action receipt{"workflow: receipt", 20,
+                   [&] {
+                       w.session.PrinterOn = QStringLiteral("N");
+                       t.ComboBox147->setEditText(QStringLiteral("All"));
+                       t.WaitCutClick();
+                       t.StoneGridSelectCell(0, 1);
+                       slots = admin.query(QStringLiteral("select tranid, balance, Rec1Nr, Rec1Am, Rec1Date from tombstone where tranid = ?"),
+                                           {t.StoneRow})
+                                   .first();
+                       funrecCounter = admin.query(QStringLiteral("select funrec from branch where branchname = 'Head Office'")).first().toInt(u"funrec");
+                       t.NewTombRecClick();
+                       t.tombamount->setText(QStringLiteral("100"));
+                   },
+                   [&] {
+                       t.TombRecSaveClick();
+                       if (!t.TombReceipt->isHidden()) std::abort();
+                   },
+                   [&] {
+                       admin.exec(QStringLiteral("update tombstone set balance = ?, Rec1Nr = ?, Rec1Am = ?, Rec1Date = ? where tranid = ?"),
+                                  {slots.value(u"balance"), slots.value(u"Rec1Nr"), slots.value(u"Rec1Am"), slots.value(u"Rec1Date"),
+                                   slots.value(u"tranid")});
+                       admin.exec(QStringLiteral("update branch set funrec = ? where branchname = 'Head Office'"), {funrecCounter});
+                   }};
+    Action receiptList{"workflow: receipts list", 20,
+                       [&] {
+                           t.ComboBox147->setEditText(QStringLiteral("All"));
+                           t.WaitCutClick();
+                           t.StoneGridSelectCell(0, 1);
+                       },
+                       [&] { t.Button10Click(); }};
+    Action returnedList{"workflow: returned stones list", 20, [] {}, [&] { t.Button315Click(); }};
     t.TombStClick();
-    bench::ActionBench{kDatabase, 30}.measureAll(
-        {&opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back, &returned, &erected, &open, &cash, &update},
-        stage);
+    bench::ActionBench{kDatabase, 30}.measureAll({&opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back,
+                                                  &returned, &erected, &open, &cash, &update, &stepClaim, &stepAuth, &stepCut, &receipt,
+                                                  &receiptList, &returnedList},
+                                                 stage);
     return 0;
 }

@@ -45,7 +45,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) mortuary::seedDemoMortuary(c);
     if (!pelcora) staff::seedDemoStaff(c);
     if (!pelcora) staff::seedDemoCvsAndContracts(c, Config::load(programFolder).value(QStringLiteral("ScansShare")), name);
-    if (!pelcora) tombstones::seedDemoTombstones(c);
+    if (!pelcora) tombstones::seedDemoTombstones(c, &stock::api());
     if (!pelcora) tasks::seedDemoTasks(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())

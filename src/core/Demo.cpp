@@ -82,7 +82,11 @@ std::vector<HelpPage> helpPages() {
          {QStringLiteral("Funerals > TombStones (or the welcome button Tombstones) lists the orders by their work queue; "
                          "ADMIN sees every branch with the stock warning and the stone stock, BORELO only Borelo's orders."),
           QStringLiteral("Waiting Authorization holds four cash sales; click one to open it. Cash Sales takes a new order: "
-                         "stone 3 is in stock, stone 12 is not and needs the authorisation number 305518 (good for one sale).")}},
+                         "stone 3 is in stock, stone 12 is not and needs the authorisation number 305518 (good for one sale)."),
+          QStringLiteral("Open an order and press Action for its steps: Kagiso Molefe waits for the cut (WORKSHOP cuts from the "
+                         "workshop's stock), Nomsa Khumalo for erection, Johan Botha may go back to the workshop, Samuel Mahlangu "
+                         "is erected. Issue Receipt pays an order with a TR number; Auth Stock issues a no-stock number; Return "
+                         "Stock lists Ruth Ndlovu's stone, to put back into stock or dump.")}},
         {QStringLiteral("Payment files"), QStringLiteral("Importing payment files"),
          {QStringLiteral("The folder \"Demo payment files\" in the program folder holds a debit-order file, a stop-order "
                          "file and a pensioner file that pay demo members. Import them with Import > Payments, choosing "
@@ -127,6 +131,7 @@ const std::vector<Operator>& operators() {
         {"CLERK", "Head Office Clerk", "clerk1", "Head Office"},
         {"BORELO", "Borelo Cashier", "borelo1", "Borelo"},
         {"HANLOW", "Hanlow Cashier", "hanlow1", "Hanlow"},
+        {"WORKSHOP", "Workshop Cutter", "workshop1", "Workshop"},
     };
     return list;
 }
@@ -154,6 +159,7 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("UpgradePriceUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("OpIndexEditors"), QStringLiteral("Administrator")},
         {QStringLiteral("ContactViewers"), QStringLiteral("Administrator")},
+        {QStringLiteral("TombSeniorUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},

@@ -13,7 +13,8 @@ struct Session;
 // A tombstone order's payment, in whole rands.
 struct TombstoneReceipt {
     QString payer, stonenr, jobnr, stonetel;
-    int amount = 0, balance = 0;   // paid; still owed on the order after it
+    QString comments;              // empty: "None"
+    qint64 amount = 0, balance = 0;   // paid; still owed on the order after it
 };
 
 // A closed trip's readings for the legs of the funeral whose body it carried.

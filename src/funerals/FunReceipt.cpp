@@ -447,7 +447,7 @@ QString FuneralsApi::tombstoneReceipt(db::Connection& c, const Session& s, const
     d.payer = r.payer;
     d.amount = QString::number(r.amount);
     d.balance = QString::number(r.balance);
-    d.comments = QStringLiteral("None");
+    d.comments = r.comments.trimmed().isEmpty() ? QStringLiteral("None") : r.comments;
     d.stonenr = r.stonenr;
     d.jobnr = r.jobnr;
     d.stonetel = r.stonetel;

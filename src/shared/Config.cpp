@@ -52,6 +52,7 @@ const Default defaults[] = {
     {"GenRunClosers", "Tobi Varnell,Silas Varnell,Orin Halvest,Ilse Doorn,Wilma Strand"},
     {"OpIndexEditors", "Orin Halvest,Wilma Strand,Tobi Varnell"},
     {"ContactViewers", "Wilma Strand,Tobi Varnell,Silas Varnell,Ilse Doorn,Orin Halvest"},
+    {"TombSeniorUsers", "Orin Halvest,Tobi Varnell,Silas Varnell"},
 };
 }  // namespace
 

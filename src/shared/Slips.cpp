@@ -25,11 +25,13 @@ Who who(const Session& s, const QDate& today) {
 }
 
 bool opensDrawer(Layout layout) {
+    if (layout == Layout::Tombstone) layout = Layout::Funeral;
     return layout == Layout::Standard || layout == Layout::Authorised || layout == Layout::Card || layout == Layout::Document ||
            layout == Layout::BankFee || layout == Layout::Plain || layout == Layout::Funeral;
 }
 
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName) {
+    if (layout == Layout::Tombstone) layout = Layout::Funeral;
     const int units = c.resolution();
     // The font size of each band of lines.
     auto bandSize = [layout](int i) {

@@ -33,8 +33,9 @@ extern const QString kImportantNotice;
 // the slip. BankFee: the bank-fee receipt, without the company name too.
 // Plain: any other slip of four large header lines and small lines under them.
 // Funeral: the funeral receipts' slip, the company name twice along its side
-// (left out when no name is given).
-enum class Layout { Standard, Copy, Authorised, Notice, Card, Document, BankFee, Plain, Funeral };
+// (left out when no name is given). Tombstone: the tombstone receipt, laid
+// out as the funeral receipts' slip.
+enum class Layout { Standard, Copy, Authorised, Notice, Card, Document, BankFee, Plain, Funeral, Tombstone };
 // Draws the lines; the drawer is opened by the caller where the kind asks for it.
 void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, const QString& longName);
 // Whether the kind ends by opening the cash drawer.

@@ -29,6 +29,9 @@ inline const char* const DamageDecisionUsers = "DamageDecisionUsers";
 inline const char* const OpIndexEditors = "OpIndexEditors";
 // Display names: who may show every user's personal contacts.
 inline const char* const ContactViewers = "ContactViewers";
+// Display names: who may take an unpaid tombstone order's claim back and
+// clear its amounts.
+inline const char* const TombSeniorUsers = "TombSeniorUsers";
 
 bool codeListed(const Config& conf, const char* listKey, const QString& loginCode);
 bool nameListed(const Config& conf, const char* listKey, const QString& userName);

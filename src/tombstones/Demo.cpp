@@ -5,10 +5,11 @@
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 #include "tombstones/Orders.h"
+#include "tombstones/Steps.h"
 
 namespace tombstones {
 
-void seedDemoTombstones(db::Connection& c) {
+void seedDemoTombstones(db::Connection& c, StockApi* stock) {
     if (!c.query(QStringLiteral("select tranid from tombstone where Purchaser is not null limit 1")).empty()) return;
     // Authorisations the manager issued for the marble book, which is out of
     // stock: the first is spent by a sale below, the second waits for a newcomer's.
@@ -25,13 +26,32 @@ void seedDemoTombstones(db::Connection& c) {
     struct Sale {
         const char *deceased, *branch, *stone, *stoneam, *base, *baseam, *dest, *purchaser, *cell;
         const char* auth;
+        const char* tr;          // the TR number the branch gave
+        int erectInDays;         // the requested erection date from today
+        Step upTo;               // the last step taken (Claim: none after the sale's own claim)
     };
     const Sale sales[] = {
-        {"Thandi Mokoena", "Borelo", "ST003", "4500", "Base 900 mm", "800", "Erection", "Sipho Mokoena", "0821234567", nullptr},
-        {"Pieter van Wyk", "Borelo", "ST010", "8000", "Base 1200 mm", "1100", "Branch", "Anna van Wyk", "0834445566", nullptr},
-        {"Grace Dube", "Castry", "ST010", "8000", "", "", "Erection", "Joseph Dube", "0725556677", nullptr},
-        {"Lindiwe Zulu", "Borelo", "ST012", "6200", "Base 900 mm", "800", "Erection", "Mandla Zulu", "0796667788", "120934"},
+        {"Thandi Mokoena", "Borelo", "ST003", "4500", "Base 900 mm", "800", "Erection", "Sipho Mokoena", "0821234567", nullptr, "TR-3101", 45,
+         Step::Claim},
+        {"Pieter van Wyk", "Borelo", "ST010", "8000", "Base 1200 mm", "1100", "Branch", "Anna van Wyk", "0834445566", nullptr, "TR-3102", 45,
+         Step::Claim},
+        {"Grace Dube", "Castry", "ST010", "8000", "", "", "Erection", "Joseph Dube", "0725556677", nullptr, "", 45, Step::Claim},
+        {"Lindiwe Zulu", "Borelo", "ST012", "6200", "Base 900 mm", "800", "Erection", "Mandla Zulu", "0796667788", "120934", "", 45,
+         Step::Claim},
+        {"Kagiso Molefe", "Borelo", "ST003", "4500", "Base 900 mm", "800", "Erection", "Lerato Molefe", "0825556677", nullptr, "TR-3104",
+         60, Step::Authorise},
+        {"Nomsa Khumalo", "Castry", "ST003", "4500", "Base 900 mm", "800", "Erection", "Bongani Khumalo", "0731112233", nullptr, "TR-3105",
+         20, Step::Transport},
+        {"Johan Botha", "Borelo", "ST003", "4500", "Base 900 mm", "800", "Branch", "Elsa Botha", "0842223344", nullptr, "TR-3106", -220,
+         Step::Transport},
+        {"Ruth Ndlovu", "Borelo", "ST003", "4500", "", "", "Branch", "Themba Ndlovu", "0763334455", nullptr, "TR-3107", -250,
+         Step::Return},
+        {"Samuel Mahlangu", "Castry", "ST010", "8000", "", "", "Erection", "Grace Mahlangu", "0714445566", nullptr, "TR-3108",
+         -10, Step::Erect},
     };
+    // The steps in their order, and who takes them.
+    const std::pair<Step, const char*> road[] = {{Step::Authorise, "Head Office"}, {Step::Cut, "Workshop"}, {Step::Done, "Workshop"},
+                                                 {Step::Transport, "Workshop"}, {Step::Erect, "Borelo"}, {Step::Return, "Workshop"}};
     for (const Sale& sale : sales) {
         const bool erection = qstrcmp(sale.dest, "Erection") == 0;
         const qint64 fee = erection ? 700 : 0, obstruction = erection ? 150 : 0;
@@ -60,12 +80,26 @@ void seedDemoTombstones(db::Connection& c) {
         set("layb", QStringLiteral("N"));
         for (const char* d : {"DateDeath", "DateFun", "DateRec", "StoneDate2", "laybdate1"}) set(d, today.addDays(-20));
         set("StoneDate1", QDate(1950, 6, 1));
-        for (const char* d : {"ErectDate", "coldate"}) set(d, today.addDays(45));
+        for (const char* d : {"ErectDate", "coldate"}) set(d, today.addDays(sale.erectInDays));
+        set("AuthNo", QString::fromLatin1(sale.tr));
         set("UnVeilDate", today.addDays(52));
         set("laybdate2", today.addMonths(6));
         o.noStock = sale.auth != nullptr;
         o.authNo = QString::fromLatin1(sale.auth);
-        insert(c, s, o);
+        const Inserted stored = insert(c, s, o);
+        if (sale.upTo == Step::Claim || !stored.tranid) continue;
+        StepOrder order{stored.tranid, QString(), QString::fromLatin1(sale.stone), QString::fromUtf8(sale.deceased)};
+        for (const auto& [step, branch] : road) {
+            // A stone for the branch is collected or returned; one for the grave is erected.
+            if (step == Step::Return && erection) continue;
+            if (step == Step::Erect && sale.upTo == Step::Return) continue;
+            Session by;
+            by.UserBranch = QString::fromLatin1(branch);
+            by.UserName = by.UserBranch + QStringLiteral(" Demo");
+            by.mymac = QStringLiteral("DEMO");
+            take(c, by, stock, step, order, today.addDays(-5));
+            if (step == sale.upTo) break;
+        }
     }
 }
 

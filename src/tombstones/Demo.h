@@ -1,7 +1,10 @@
 #pragma once
 namespace db { class Connection; }
+class StockApi;
 namespace tombstones {
-// Cash sales waiting for authorisation, stored by the order save itself, one
-// of them a stone not in stock sold on an authorisation number.
-void seedDemoTombstones(db::Connection& c);
+// Cash sales stored by the order save itself, one of them a stone not in
+// stock sold on an authorisation number, and walked on through the steps by
+// the steps' own saves: orders waiting for each step, stones out for
+// erection and collection, and one returned to the workshop.
+void seedDemoTombstones(db::Connection& c, StockApi* stock);
 }

@@ -24,6 +24,7 @@
 #include "shell/Shell.h"
 #include "stock/Api.h"
 #include "tombstones/Rules.h"
+#include "tombstones/StepPanel.h"
 
 namespace T = tombstones;
 
@@ -33,6 +34,7 @@ constexpr int kNewRight = 28;        // "New Tombstone"
 constexpr int kAuthRight = 29;       // "Authorize Tombstone"
 constexpr int kReturnRight = 106;    // "Stones back to stock"
 constexpr int kLateFeeRight = 128;   // "Tombstone late fees"
+constexpr int kAuthTries = 3, kAuthPauseMinutes = 15;
 
 const QStringList kBranchTowns = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Davelo"), QStringLiteral("Fenmar"),
                                   QStringLiteral("Gorvik")};
@@ -180,11 +182,14 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     YardSpecial = ui::check(d, "YardSpecial", QStringLiteral("Graveyard might have special requirements"), x(2), y(9) + 2, 290);
     YardInformed = ui::check(d, "YardInformed", QStringLiteral("I have informed the client."), x(2), y(10) + 2, 290);
     StoneSaid = ui::make<QLabel>(d, "StoneSaid");
-    StoneSaid->setGeometry(10, y(11) + 18, 580, 30);
+    StoneSaid->setGeometry(10, y(11) + 18, 400, 30);
     StoneSaid->setWordWrap(true);
     ui::setRed(StoneSaid);
     NextPage = ui::button(d, "NextPage", QStringLiteral("Next Page"), 600, y(11) + 10, 85);
     Button6 = ui::button(d, "Button6", QStringLiteral("Cancel"), 692, y(11) + 10, 85);
+    Button617 = ui::button(d, "Button617", QStringLiteral("Reset Not Paid"), x(3), y(6) + 8, 120);
+    Button580 = ui::button(d, "Button580", QStringLiteral("Clear Amounts"), x(3), y(7) + 8, 120);
+    Action = ui::button(d, "Action", QStringLiteral("Action"), x(3), y(8) + 8, 120);
 
     QWidget* p = Panel127;
     auto item = [&](const char* combo, const char* amount, const QString& caption, int col, int row, QComboBox** c, QLineEdit** a) {
@@ -249,6 +254,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
 
     ui::onClick(NewStone, [this] { NewStoneClick(); });
     ui::onClick(CloseStone, [this] { CloseStoneClick(); });
+    ui::onClick(ReturnStock, [this] { Button315Click(); });
     const std::pair<QRadioButton*, void (TombPan::*)()> clicks[] = {
         {WaitAuth, &TombPan::WaitAuthClick},   {WaitCut, &TombPan::WaitCutClick},         {WaitClaim, &TombPan::WaitClaimClick},
         {RadioButton3, &TombPan::RadioButton3Click}, {RadioButton15, &TombPan::RadioButton15Click}, {WaitErect, &TombPan::WaitErectClick},
@@ -259,6 +265,13 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     StoneGrid->onSelectCell([this](int c, int r) { StoneGridSelectCell(c, r); });
     ui::onClick(NextPage, [this] { StonePages->setCurrentWidget(Panel127); });
     ui::onClick(Button6, [this] { Button6Click(); });
+    ui::onClick(Action, [this] { ActionClick(); });
+    ui::onClick(Button617, [this] { Button617Click(); });
+    ui::onClick(Button580, [this] { Button580Click(); });
+    Panel115 = new StepStrip(w, *this);
+    buildReceipts();
+    buildNoStock();
+    buildPlan();
     ui::onClick(Button8, [this] { Button8Click(); });
     onExit(Edit494, [this] { Edit494Exit(); });
     for (QLineEdit* e : {Edit491, Edit330, Edit492, Edit493, Edit525, Edit495, Edit497, Edit498, Edit499, Edit526, Edit501})
@@ -307,6 +320,7 @@ void TombPan::TombStClick() {
         }
         if (!s.tombchst) StockWarn->clear();
         StonePages->hide();
+        hideSteps();
         StoneSaid->clear();
         ReturnStock->setVisible(s.granted(kReturnRight));
         if (s.headOfficeLike()) {
@@ -451,6 +465,19 @@ void TombPan::clearPages() {
     ui::setColor(ObsLabel, "black");
     ui::setColor(MessLen, "black");
     MessLen->setText(QStringLiteral(" Message Length :"));
+    hideSteps();
+    for (QPushButton* b : {Action, Button617, Button580, NewTombRec, Button10, StonePlan, StoneOrdReq}) b->hide();
+    TombReceipt->hide();
+    StoneRecGrid->setVisible(false);
+    Panel133->hide();
+    Panel24->hide();
+}
+
+void TombPan::hideSteps() {
+    Panel115->ActNow->hide();
+    Panel115->hide();
+    TombReceipt->hide();
+    StoneRecGrid->setVisible(false);
 }
 
 void TombPan::showDates() {
@@ -523,6 +550,16 @@ void TombPan::StoneGridSelectCell(int, int row) {
         clearPages();
         showNoStock(false);
         showValues(*r);
+        Panel115->load(*r);
+        Action->show();
+        // An unpaid order not yet authorised, wanted within the month, may lose its claim.
+        const QString balance = r->str(u"balance");
+        const QDate col = r->date(u"coldate");
+        Button617->setVisible(senior() && !balance.isEmpty() && balance != QLatin1String("0") && col.isValid() &&
+                              col < sysinfo::today().addDays(30) && r->str(u"AuthName") == QLatin1String("None"));
+        Button580->setVisible(senior());
+        receiptsOnOpen(*r);
+        planOnOpen(*r);
         StonePages->setTabVisible(StonePages->indexOf(MoreWords), true);
         LateFee->setEnabled(s.granted(kLateFeeRight));
         const QString auth = r->str(u"AuthName");
@@ -813,11 +850,17 @@ void TombPan::saveNew() {
     case SaveHold::Next::WasSaved:
         StoneNew = false;
         StonePages->hide();
+        hideSteps();
         return;
     }
     T::NewOrder o;
     o.values = values();
     o.noStock = StoneAuth->isVisibleTo(StoneDet);
+    if (o.noStock && authStopped_.isValid() && sysinfo::now() < authStopped_) {
+        StoneSaid->setText(QStringLiteral("Too many wrong authorisation numbers were typed here; numbers are taken again after %1.")
+                               .arg(authStopped_.time().toString(QStringLiteral("HH:mm"))));
+        return;
+    }
     o.authNo = StoneAuth->text();
     o.member = member();
     T::Inserted r;
@@ -830,13 +873,25 @@ void TombPan::saveNew() {
     if (r.authRefused) {
         StoneSaid->setText(QStringLiteral("Authorisation number \"%1\" is not issued, is withdrawn or was used already; the order was not saved.")
                                .arg(StoneAuth->text()));
+        // Guessing is stopped for a while (an empty field is no guess); the
+        // audit trail never holds the number.
+        if (!o.authNo.trimmed().isEmpty() && ++authWrong_ >= kAuthTries) {
+            authWrong_ = 0;
+            authStopped_ = sysinfo::now().addSecs(kAuthPauseMinutes * 60);
+            audit::write(w.db(), s, o.member, QStringLiteral("Tombstone no stock auth nr refused %1 times, stopped.").arg(kAuthTries));
+            StoneSaid->setText(QStringLiteral("%1 wrong authorisation numbers: numbers are taken again after %2; the order was not saved.")
+                                   .arg(kAuthTries)
+                                   .arg(authStopped_.time().toString(QStringLiteral("HH:mm"))));
+        }
         StonePages->setCurrentWidget(StoneDet);
         StoneAuth->setFocus();
         return;
     }
     if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Tombstone order %1").arg(r.tranid)));
+    if (o.noStock) authWrong_ = 0;
     StoneNew = false;
     StonePages->hide();
+    hideSteps();
 }
 
 void TombPan::saveStored() {
@@ -849,7 +904,7 @@ void TombPan::saveStored() {
     switch (hold_.before(w.db())) {
     case SaveHold::Next::Save: break;
     case SaveHold::Next::StillUnknown: return;
-    case SaveHold::Next::WasSaved: StonePages->hide(); return;
+    case SaveHold::Next::WasSaved: StonePages->hide(); hideSteps(); return;
     }
     T::StoredOrder o;
     o.tranid = StoneRow;
@@ -875,12 +930,14 @@ void TombPan::saveStored() {
     if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
     StoneInv->setText(r.invNr);
     StonePages->hide();
+    hideSteps();
 }
 
 void TombPan::Button6Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         StonePages->hide();
+        hideSteps();
         StoneNew = false;
         audit::write(w.db(), w.session, QStringLiteral("Tombstone cancelled new / edit : ") + Deceased->text());
     });

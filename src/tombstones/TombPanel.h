@@ -2,6 +2,7 @@
 // The tombstone panel "TombPan": the order grid with its work queues and
 // branch filter, head office's stock warning and stock grid, and the order
 // pages (details "StoneDet", items and wording "Panel127", "More Words").
+#include <QtCore/QDateTime>
 #include <QtWidgets/QFrame>
 #include <memory>
 #include <utility>
@@ -21,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 namespace ui { class StringGrid; }
+class StepStrip;
 
 class TombPan : public QFrame {
 public:
@@ -48,6 +50,36 @@ public:
     QLabel *NoStockLabel, *AuthHereLabel, *StoneStockMsg, *StoneSaid;
     QLineEdit* StoneAuth;
     QPushButton *NextPage, *Button6;
+    // The steps strip of an open order, and the senior users' two corrections.
+    QPushButton *Action, *Button617, *Button580;
+    StepStrip* Panel115 = nullptr;
+    // Receipts against the order's balance.
+    QPushButton *NewTombRec, *Button10;
+    std::unique_ptr<ui::StringGrid> StoneRecGrid;
+    QFrame* TombReceipt;
+    QLineEdit *TombRecNr, *tombamount, *TombRecCom;
+    QDateEdit* TombRecDate;
+    QLabel* Label144;
+    QPushButton *TombRecSave, *TombRecCan;
+    // Stones outside the stock flow: no-stock numbers and returned stones.
+    QPushButton* Button221;
+    QFrame* Panel102;
+    QLineEdit* Edit439;
+    QLabel* Label1924;
+    QPushButton *Button314, *Button222;
+    QFrame *Panel128, *Panel129;
+    std::unique_ptr<ui::StringGrid> sg45;
+    QLabel *Label1933, *Label1934, *Label1935;
+    QCheckBox *CheckBox442, *CheckBox443;
+    QPushButton *Button318, *Button317, *Button316;
+    // The workshop's plan and the order-request amount of the open order.
+    QPushButton *StonePlan, *StoneOrdReq;
+    QFrame *Panel133, *Panel24;
+    QPlainTextEdit* Memo4;
+    QLineEdit* Edit560;
+    QComboBox* ComboBox238;
+    QLabel *Label2279, *Label2280;
+    QPushButton *Button335, *Button534, *PlanClose, *OrderClose;
 
     QLineEdit* LateFee;
     QComboBox *combobox115, *combobox132, *combobox133, *combobox116, *combobox117, *combobox134;
@@ -101,6 +133,26 @@ public:
     void UnveilExit();
     void ErectDateExit();
     void dt74Exit();
+    void ActionClick();
+    void Button617Click();
+    void Button580Click();
+    void NewTombRecClick();
+    void TombRecCanClick();
+    void TombRecSaveClick();
+    void Button10Click();
+    void StoneRecGridSelectCell(int col, int row);
+    void Button221Click();
+    void Button314Click();
+    void Button222Click();
+    void Button315Click();
+    void sg45SelectCell(int col, int row);
+    void CheckBox442Click();
+    void CheckBox443Click();
+    void Button318Click();
+    void Button317Click();
+    void Button316Click();
+    void Button335Click();
+    void Button534Click();
 
 private:
     void runQueue(tombstones::Queue q, QRadioButton* radio);
@@ -119,6 +171,19 @@ private:
     QString member() const;
     void saveNew();
     void saveStored();
+    bool senior() const;
+    void hideSteps();
+    void buildReceipts();
+    void receiptsOnOpen(const db::Row& r);
+    SaveHold recHold_;
+    void buildNoStock();
+    void buildPlan();
+    void planOnOpen(const db::Row& r);
+    void fillReturned();
+    // Wrong no-stock numbers typed at this workstation, and the time the save
+    // takes numbers again after too many.
+    int authWrong_ = 0;
+    QDateTime authStopped_;
 
     Shell& w;
     SaveHold hold_;

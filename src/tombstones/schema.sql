@@ -378,3 +378,12 @@ BEGIN
     SELECT 'saved' AS outcome, v_inv AS invnr, v_claim AS claimed;
   END IF;
 END;
+
+-- The stones returned to the workshop and not yet decided, with the audit row
+-- of the list's opening (the shape without a member), in one round trip.
+CREATE PROCEDURE tombstone_returned(IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  INSERT INTO accesslog (`User`, `Date`, Description, mac)
+    VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
+  SELECT tranid, Deceased, StoneNr, Branch FROM tombstone WHERE retname <> 'None' AND wherestto IS NULL ORDER BY tranid;
+END;

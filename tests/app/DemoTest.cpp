@@ -203,6 +203,16 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
                                   "and notes <> 'None' and imag1 is not null")) == 1 &&
              count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Complaint Received'")) ==
                  count(QStringLiteral("select count(*) from complain"))},
+        {"orders on each step of the road, with the stock their cuts took out",
+         count(QStringLiteral("select count(*) from tombstone where AuthName <> 'None' and InvNr is not null and StoneCut = 'None'")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where transname <> 'None' and StoneErect = 'None' and "
+                                  "Destination = 'Erection'")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where transname <> 'None' and StoneErect = 'None' and "
+                                  "Destination = 'Branch' and coalesce(retname, 'None') = 'None' and ErectDate < curdate() - interval 6 month")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where retname <> 'None' and wherestto is null")) == 1 &&
+             count(QStringLiteral("select count(*) from tombstone where StoneErect <> 'None'")) >= 1 &&
+             count(QStringLiteral("select count(*) from tombstone where AuthNo like 'TR-%'")) >= 4 &&
+             count(QStringLiteral("select count(*) from stockmove where Description like 'Funeral %' and Branch = 'Workshop'")) >= 6},
     };
     for (const Need& n : needs) EXPECT_TRUE(n.met) << n.road;
     // The rows the help pages' walks name.

@@ -24,12 +24,12 @@ void TombTest::TearDown() {
     AppTest::TearDown();
 }
 
-TombPan& TombTest::open(const QString& branch, const QString& rights) {
+TombPan& TombTest::open(const QString& branch, const QString& rights, const QString& name) {
     Operator o;
     o.branch = branch;
     o.rights = rights;
     o.code = QStringLiteral("TOMB%1").arg(++operators_);
-    o.name = QStringLiteral("Tomb Clerk %1").arg(operators_);
+    o.name = name.isEmpty() ? QStringLiteral("Tomb Clerk %1").arg(operators_) : name;
     givenOperator(o);
     win = makeWindow();
     login(*win, o.code, o.password);

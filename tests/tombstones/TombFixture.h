@@ -24,7 +24,7 @@ protected:
     void TearDown() override;
 
     // Logs an operator of the branch in and opens the panel.
-    TombPan& open(const QString& branch, const QString& rights = QString(141, QLatin1Char('1')));
+    TombPan& open(const QString& branch, const QString& rights = QString(141, QLatin1Char('1')), const QString& name = QString());
     // An order as the steps leave it; columns not given take a cash sale's values.
     qlonglong givenOrder(const QHash<QString, QString>& cols);
     void givenStock(const QString& code, const QString& description, int onHand, const QString& sellCents,

@@ -1,0 +1,47 @@
+#pragma once
+// Tombstone receipts, without widgets: a payment against an order's balance,
+// numbered from the branch's funeral receipt counter, in the next of the
+// order's six receipt slots; its two-copy slip; the order's receipts list.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTime>
+#include <vector>
+
+namespace db { class Connection; }
+class FuneralsApi;
+struct Session;
+
+namespace tombstones {
+
+// An amount as typed: one or more digits and nothing else.
+bool validAmount(const QString& typed);
+
+struct ReceiptIn {
+    qlonglong tranid = 0;
+    QString amount;        // digits
+    QString comment;       // empty: "None"
+    QString member;        // the member panel's current member, for the audit rows
+};
+struct ReceiptOut {
+    enum Outcome { Issued, Gone, SlotsFull, BadBalance, NoCounter } outcome = Issued;
+    QString number;
+    qint64 balance = 0;    // the order's balance after the receipt
+    int slot = 0;          // 1 to 6
+    QString tel;           // the branch's telephone, for the slip
+    QString payer, stoneNr;
+};
+// One save: the order locked and its slots read, a seventh refused before a
+// number is taken; then the number (taken last, by the funeral side), the
+// funrec row, the slot and the balance, committed together.
+ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi& funerals, const ReceiptIn& in, const QDate& today);
+
+// The slip's lines (the tombstone layout of the receipt slips).
+QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at);
+
+// The receipts list of an order in one round trip: its slots, written over
+// from row 1 by the funrec rows of the deceased's identity number, or, when
+// there are none, of its job number (of more than two characters).
+std::vector<QStringList> receiptRows(db::Connection& c, qlonglong tranid);
+
+}  // namespace tombstones

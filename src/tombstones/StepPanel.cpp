@@ -1,0 +1,379 @@
+// The steps of an open tombstone order: each button asks its question, OK
+// stamps the step in one transaction (re-checking the right that shows the
+// button), prints the transport or erection slip, and enables the next step.
+#include "tombstones/StepPanel.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/print/Canvas.h"
+#include "platform/print/Printers.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Printing.h"
+#include "shared/UserLists.h"
+#include "shell/Shell.h"
+#include "stock/Api.h"
+#include "tombstones/TombPanel.h"
+
+namespace T = tombstones;
+
+namespace {
+
+QString rightCaption(int position) {
+    switch (position) {
+    case 29: return QStringLiteral("Authorize Tombstone");
+    case 30: return QStringLiteral("Cut Tombstone");
+    case 31: return QStringLiteral("Erect Tombstone");
+    case 99: return QStringLiteral("Reurn undelivered");
+    }
+    return QString::number(position);
+}
+
+}  // namespace
+
+StepStrip::StepStrip(Shell& shell, TombPan& pan) : QFrame(&pan), w(shell), t(pan) {
+    ui::initPanel(this, "Panel115", 405, 30, 380, 478);
+    setProperty("hvxOverlay", true);
+    setAutoFillBackground(true);
+    hide();
+    ui::title(this, "Panel115Title", QStringLiteral("Action"), 10, 6);
+    int y = 32;
+    // A box, its name field and its button on each line.
+    auto line = [&](const char* box, const QString& caption, QCheckBox** b, const char* field, QLineEdit** f, const char* button,
+                    const QString& buttonCaption, QPushButton** p) {
+        if (box) {
+            *b = ui::check(this, box, caption, 10, y + 4, 140);
+            (*b)->setEnabled(false);
+        }
+        *f = ui::edit(this, field, 152, y, 112);
+        (*f)->setReadOnly(true);
+        *p = ui::button(this, button, buttonCaption, 270, y, 100);
+        y += 32;
+    };
+    line("ClaimedBox", QStringLiteral("Claimed"), &ClaimedBox, "ClaimUser", &ClaimUser, "ClaimNow", QStringLiteral("Claim"), &ClaimNow);
+    line("AuthorizedBox", QStringLiteral("Authorized"), &AuthorizedBox, "AuthName", &AuthName, "AuthNow", QStringLiteral("Authorize"),
+         &AuthNow);
+    line("StoneCutBox", QStringLiteral("Stone Cut"), &StoneCutBox, "CutName", &CutName, "CutNow", QStringLiteral("Cut"), &CutNow);
+    line("StoneDoneBox", QStringLiteral("Stone Done"), &StoneDoneBox, "Edit205", &Edit205, "BlastStone", QStringLiteral("Done"),
+         &BlastStone);
+    CheckBox423 = ui::check(this, "CheckBox423", QStringLiteral("I have inspected this stone, and it is correct."), 10, y, 360);
+    y += 26;
+    line("TransportedBox", QStringLiteral("Transported"), &TransportedBox, "Edit496", &Edit496, "Button279", QStringLiteral("Transport"),
+         &Button279);
+    line("ErectedBox", QStringLiteral("Erected / Collected"), &ErectedBox, "ErectName", &ErectName, "ErectNow",
+         QStringLiteral("Erect / Collect"), &ErectNow);
+    ui::label(this, "Label115Docs", QStringLiteral("Original documents received from branch"), 10, y, 360);
+    y += 20;
+    line(nullptr, QString(), nullptr, "Edit500", &Edit500, "Button280", QStringLiteral("Received"), &Button280);
+    line("NotCollectedBox", QStringLiteral("Not Collected"), &NotCollectedBox, "Edit502", &Edit502, "Button281",
+         QStringLiteral("Return to WS"), &Button281);
+    line("ReUsedBox", QStringLiteral("Re-Used"), &ReUsedBox, "Edit506", &Edit506, "Button282", QStringLiteral("Re-Use"), &Button282);
+    StepSaid = ui::make<QLabel>(this, "StepSaid");
+    StepSaid->setGeometry(10, y, 360, 44);
+    StepSaid->setWordWrap(true);
+    ui::setRed(StepSaid, true);
+    StonePrint = ui::button(this, "StonePrint", QStringLiteral("Print"), 164, 444, 100);
+    StonePrint->setToolTip(QStringLiteral("The printed order is not available yet."));
+    StepClose = ui::button(this, "StepClose", QStringLiteral("Close"), 270, 444, 100);
+
+    ActNow = new QFrame(&pan);
+    ui::initPanel(ActNow, "ActNow", 200, 180, 380, 120);
+    ActNow->setProperty("hvxOverlay", true);
+    ActNow->setAutoFillBackground(true);
+    ActNow->setFrameShape(QFrame::Box);
+    ActNow->hide();
+    Label326 = ui::label(ActNow, "Label326", QString(), 16, 14, 350);
+    StoneNext = ui::button(ActNow, "StoneNext", QStringLiteral("OK"), 100, 84);
+    CancelStoneNext = ui::button(ActNow, "CancelStoneNext", QStringLiteral("Cancel"), 200, 84);
+    auto* said = ui::make<QLabel>(ActNow, "ActNowSaid");
+    said->setGeometry(16, 38, 350, 40);
+    said->setWordWrap(true);
+    ui::setRed(said, true);
+
+    ui::onClick(ClaimNow, [this] { ClaimNowClick(); });
+    ui::onClick(AuthNow, [this] { AuthNowClick(); });
+    ui::onClick(CutNow, [this] { CutNowClick(); });
+    ui::onClick(BlastStone, [this] { BlastStoneClick(); });
+    ui::onClick(Button279, [this] { Button279Click(); });
+    ui::onClick(ErectNow, [this] { ErectNowClick(); });
+    ui::onClick(Button280, [this] { Button280Click(); });
+    ui::onClick(Button281, [this] { Button281Click(); });
+    ui::onClick(Button282, [this] { Button282Click(); });
+    ui::onClick(StoneNext, [this] { StoneNextClick(); });
+    ui::onClick(CancelStoneNext, [this] { CancelStoneNextClick(); });
+    ui::onClick(StepClose, [this] {
+        w.session.touch();
+        ActNow->hide();
+        hide();
+    });
+    StonePrint->setEnabled(false);
+}
+
+void StepStrip::load(const db::Row& r) {
+    const T::Strip s = T::strip(r, w.session, sysinfo::today());
+    ClaimUser->setText(s.claimName);
+    AuthName->setText(s.authName);
+    CutName->setText(s.cutName);
+    Edit205->setText(s.doneName);
+    Edit496->setText(s.transName);
+    ErectName->setText(s.erectName);
+    Edit500->setText(s.docName);
+    Edit502->setText(s.retName);
+    Edit506->setText(s.reuseName);
+    const std::pair<QCheckBox*, bool> boxes[] = {{ClaimedBox, s.claimed},         {AuthorizedBox, s.authorised}, {StoneCutBox, s.stoneCut},
+                                                 {StoneDoneBox, s.stoneDone},     {CheckBox423, s.stoneDone},    {TransportedBox, s.transported},
+                                                 {ErectedBox, s.erected},         {NotCollectedBox, s.notCollected}, {ReUsedBox, s.reused}};
+    for (const auto& [b, on] : boxes) b->setChecked(on);
+    const std::pair<QPushButton*, bool> buttons[] = {{ClaimNow, s.claim},   {AuthNow, s.authorise}, {CutNow, s.cut},
+                                                     {BlastStone, s.done},  {Button279, s.transport}, {ErectNow, s.erect},
+                                                     {Button280, s.received}, {Button281, s.returnWs}, {Button282, s.reuse}};
+    for (const auto& [b, on] : buttons) b->setEnabled(on);
+    // The printed order is not built here yet: the button stays shown but off.
+    StonePrint->setEnabled(false);
+    StepSaid->clear();
+    ActNow->hide();
+}
+
+void StepStrip::ask(T::Step s) {
+    w.session.touch();
+    asked = s;
+    Label326->setText(T::question(s));
+    ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->clear();
+    ActNow->show();
+    ActNow->raise();
+}
+
+void StepStrip::ClaimNowClick() { ask(T::Step::Claim); }
+void StepStrip::AuthNowClick() { ask(T::Step::Authorise); }
+void StepStrip::CutNowClick() { ask(T::Step::Cut); }
+void StepStrip::BlastStoneClick() {
+    // Not inspected: the button does nothing.
+    if (!CheckBox423->isChecked()) {
+        w.session.touch();
+        return;
+    }
+    ask(T::Step::Done);
+}
+void StepStrip::Button279Click() { ask(T::Step::Transport); }
+void StepStrip::ErectNowClick() { ask(T::Step::Erect); }
+void StepStrip::Button281Click() { ask(T::Step::Return); }
+void StepStrip::Button282Click() { ask(T::Step::Reuse); }
+
+void StepStrip::CancelStoneNextClick() {
+    w.session.touch();
+    ActNow->hide();
+}
+
+void StepStrip::StoneNextClick() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Session& s = w.session;
+        s.touch();
+        auto* said = ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"));
+        const int right = T::stepRight(asked);
+        if (right >= 0 && !s.granted(right)) {
+            said->setText(QStringLiteral("This step needs the right \"%1\"; nothing was stored.").arg(rightCaption(right)));
+            return;
+        }
+        if (t.StoneRow <= 0) {
+            said->setText(QStringLiteral("No stored order is open; nothing was stored."));
+            return;
+        }
+        const QString what = QStringLiteral("The step on tombstone order %1").arg(t.StoneRow);
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: {
+            ActNow->hide();
+            const db::Result r = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
+            if (!r.empty()) load(r.first());
+            return;
+        }
+        }
+        T::StepOrder o;
+        o.tranid = t.StoneRow;
+        o.invNr = t.StoneInv->text();
+        o.stoneNr = t.StoneNr->text();
+        o.deceased = t.Deceased->text();
+        T::Taken r;
+        try {
+            r = T::take(w.db(), s, w.get<StockApi>(), asked, o, sysinfo::today());
+        } catch (const db::Error& e) {
+            hold_.failed(e, what);
+            return;
+        }
+        if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
+        stamped(asked, r);
+    });
+}
+
+void StepStrip::Button280Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        if (t.StoneRow <= 0) return;
+        T::StepOrder o;
+        o.tranid = t.StoneRow;
+        T::Taken r;
+        try {
+            r = T::take(w.db(), w.session, nullptr, T::Step::Received, o, sysinfo::today());
+        } catch (const db::Error& e) {
+            hold_.failed(e, QStringLiteral("The documents received on tombstone order %1").arg(t.StoneRow));
+            return;
+        }
+        stamped(T::Step::Received, r);
+    });
+}
+
+void StepStrip::stamped(T::Step step, const T::Taken& r) {
+    const Session& s = w.session;
+    if (r.outcome != T::Taken::Stamped) {
+        ActNow->hide();
+        if (r.outcome == T::Taken::Gone) {
+            StepSaid->setText(QStringLiteral("Order %1 is no longer on file; nothing was stored.").arg(t.StoneRow));
+            return;
+        }
+        // Taken at another workstation: show the order as it now stands.
+        const db::Result now = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
+        if (!now.empty()) load(now.first());
+        StepSaid->setText(QStringLiteral("This step was already recorded by %1 at another workstation; nothing was changed.").arg(r.by));
+        return;
+    }
+    ActNow->hide();
+    StepSaid->setText(r.notes.join(QLatin1Char(' ')));
+    const QString name = s.UserName;
+    switch (step) {
+    case T::Step::Claim:
+        ClaimNow->setEnabled(false);
+        ClaimUser->setText(name);
+        ClaimedBox->setChecked(true);
+        AuthNow->setEnabled(s.granted(29));
+        break;
+    case T::Step::Authorise:
+        AuthNow->setEnabled(false);
+        AuthorizedBox->setChecked(true);
+        AuthName->setText(name);
+        CutNow->setEnabled(s.granted(30));
+        t.StoneInv->setText(r.invNr);
+        break;
+    case T::Step::Cut:
+        CutNow->setEnabled(false);
+        StoneCutBox->setChecked(true);
+        CutName->setText(name);
+        BlastStone->setEnabled(s.granted(31));
+        break;
+    case T::Step::Done:
+        BlastStone->setEnabled(false);
+        StoneDoneBox->setChecked(true);
+        Edit205->setText(name);
+        Button279->setEnabled(s.granted(31));
+        break;
+    case T::Step::Transport:
+        Button279->setEnabled(false);
+        TransportedBox->setChecked(true);
+        Edit496->setText(name);
+        printSlips(false);
+        break;
+    case T::Step::Erect:
+        ErectNow->setEnabled(false);
+        ErectedBox->setChecked(true);
+        ErectName->setText(name);
+        printSlips(true);
+        break;
+    case T::Step::Received:
+        Edit500->setText(name + QLatin1Char(' ') + ui::shortDate(sysinfo::today()));
+        Button280->setEnabled(false);
+        break;
+    case T::Step::Return:
+        Button281->setEnabled(false);
+        NotCollectedBox->setChecked(true);
+        Edit502->setText(name);
+        break;
+    case T::Step::Reuse:
+        Button282->setEnabled(false);
+        ReUsedBox->setChecked(true);
+        Edit506->setText(name);
+        break;
+    }
+}
+
+void StepStrip::printSlips(bool erection) {
+    Session& s = w.session;
+    T::SlipOrder o;
+    o.branch = t.StoneBranch->currentText();
+    o.deceased = t.Deceased->text();
+    o.stoneNr = t.StoneNr->text();
+    o.trNr = t.TRNr->text();
+    o.company = s.installName;
+    const QString title = erection ? QStringLiteral("Tombstone erection") : QStringLiteral("Tombstone transport");
+    // Two copies, each a document of its own, on the printer of the login.
+    QString printer = print::printerAt(s.iniprint);
+    if (printer.isEmpty()) printer = print::currentPrinter();
+    for (int copy = 0; copy < 2; ++copy) {
+        QString why;
+        auto job = printing::startJob(s, printer, title, &why);
+        if (job) {
+            T::drawSlip(*job, erection, s, o);
+            if (!job->finish()) why = QStringLiteral("the printer %1 did not take it.").arg(printer);
+        }
+        if (!why.isEmpty()) {
+            StepSaid->setText(QStringLiteral("The step is stored, but its slip was not printed: ") + why);
+            return;
+        }
+    }
+}
+
+// ---- the details page's senior operations ----
+
+bool TombPan::senior() const { return userlists::nameListed(w.session.config, userlists::TombSeniorUsers, w.session.UserName); }
+
+void TombPan::Button617Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        if (!senior()) {
+            StoneSaid->setText(QStringLiteral("Only the senior users named in the settings may reset an unpaid order."));
+            return;
+        }
+        if (StoneRow <= 0) return;
+        // "None" puts the order back in the claim queue; an authorised order keeps its claim.
+        if (w.db().exec(QStringLiteral("update tombstone set Claimed = 'None', ClaimDate = null where tranid = ? and "
+                                       "coalesce(AuthName, 'None') in ('None', '')"),
+                        {StoneRow}) == 0) {
+            StoneSaid->setText(QStringLiteral("The order has been authorised or is no longer on file; its claim was not reset."));
+            return;
+        }
+        Button617->hide();
+        StClaimed->setText(QStringLiteral("None"));
+    });
+}
+
+void TombPan::Button580Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        if (!senior()) {
+            StoneSaid->setText(QStringLiteral("Only the senior users named in the settings may clear an order's amounts."));
+            return;
+        }
+        if (StoneRow <= 0) return;
+        if (w.db().exec(QStringLiteral("update tombstone set InvAmount = '0', balance = '0' where tranid = ?"), {StoneRow}) == 0) {
+            StoneSaid->setText(QStringLiteral("Order %1 is no longer on file; nothing was cleared.").arg(StoneRow));
+            return;
+        }
+        Edit494->clear();
+        StoneAmount->clear();
+        StoneBal->clear();
+    });
+}
+
+void TombPan::ActionClick() {
+    w.session.touch();
+    if (StoneRow <= 0 || StoneNew) return;
+    Panel115->show();
+    Panel115->raise();
+}
