@@ -197,7 +197,10 @@ int main(int argc, char** argv) {
                        [&] {
                            keys.Button522Click();
                            if (!keys.InvStatus->text().contains(QLatin1String("stored"))) fail("check 9");
-                       }});
+                       },
+                       // The call commits on its own but only inserts, and the
+                       // rows it inserted are taken back without an undo.
+                       [] {}});
     keys.Button520Click();
     keys.Button524Click();
     const auto report = [&](QCheckBox* which) {
