@@ -379,6 +379,53 @@ BEGIN
   END IF;
 END;
 
+-- Authorise taken on an order: the row locked and the step still open
+-- (AuthName "None" or empty, as the other steps' guards read it); an invoice
+-- number from p_invbranch's counter when the order has none, taken after the
+-- order's lock as tombstone_update takes it; then the stamp. The answer is one
+-- row: outcome 'saved' with the invoice number the order holds (the key's
+-- made), or 'gone', or 'taken' with who holds the step, nothing written.
+CREATE PROCEDURE tombstone_authorise(IN p_key CHAR(32), IN p_tranid BIGINT, IN p_user TEXT CHARACTER SET utf8mb4, IN p_date DATE,
+    IN p_invbranch VARCHAR(60) CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_n INT;
+  DECLARE v_auth VARCHAR(100) CHARACTER SET utf8mb4;
+  DECLARE v_inv VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_take INT DEFAULT 0;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  SELECT COUNT(*), MAX(AuthName), TRIM(COALESCE(MAX(InvNr), '')) INTO v_n, v_auth, v_inv
+    FROM tombstone WHERE tranid = p_tranid FOR UPDATE;
+  IF v_n = 0 OR COALESCE(v_auth, 'None') NOT IN ('None', '') THEN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    SELECT IF(v_n = 0, 'gone', 'taken') AS outcome, COALESCE(v_auth, '') AS who, '' AS invnr;
+  ELSE
+    IF CHAR_LENGTH(v_inv) = 0 THEN
+      UPDATE branch SET tombinv = LAST_INSERT_ID(tombinv) + 1 WHERE branchname = p_invbranch;
+      IF ROW_COUNT() > 0 THEN
+        SET v_inv = LAST_INSERT_ID();
+        SET v_take = 1;
+      END IF;
+    END IF;
+    UPDATE tombstone SET AuthName = p_user, AuthDate = p_date, InvNr = IF(v_take, v_inv, InvNr) WHERE tranid = p_tranid;
+    IF p_key IS NOT NULL THEN
+      INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_inv);
+      COMMIT;
+    END IF;
+    SELECT 'saved' AS outcome, '' AS who, v_inv AS invnr;
+  END IF;
+END;
+
 -- The stones returned to the workshop and not yet decided, with the audit row
 -- of the list's opening (the shape without a member), in one round trip.
 CREATE PROCEDURE tombstone_returned(IN p_audit LONGTEXT CHARACTER SET utf8mb4)
