@@ -144,6 +144,30 @@ TEST_F(ReceiptTest, AFailureHalfWayTakesNoNumber) {
     EXPECT_EQ(one(QStringLiteral("select recnr from funrec")), QStringLiteral("80"));
 }
 
+// The receipt's call commits inside: a lost answer to it is a lost COMMIT.
+// The receipt stands once, the panel says so, and the slips carry the number
+// and balance read back.
+TEST_F(ReceiptTest, ALostAnswerToTheReceiptSavesOnce) {
+    print::Recorder rec;
+    db().exec(QStringLiteral("update branch set funrec = 610 where branchname = 'Borelo'"));
+    const qlonglong id = paidOrder(QStringLiteral("1000"));
+    TombPan& t = open(QStringLiteral("Borelo"));
+    openOrder(t, id);
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("tombstone_receipt")});
+    pay(t, QStringLiteral("300"));
+    win->db().faults = nullptr;
+    EXPECT_TRUE(t.TombReceipt->isHidden());
+    EXPECT_EQ(t.StoneBal->text(), QStringLiteral("700"));
+    EXPECT_EQ(one(QStringLiteral("select group_concat(recnr) from funrec")), QStringLiteral("610"));
+    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', Rec1Nr, Rec2Nr, balance) from tombstone where tranid = ?"), {id}),
+              QStringLiteral("610|700"));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("610"))) << dialogs.messages.last().toStdString();
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Receipt Nr : 610")));
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("    Stone Nr : ST003")));
+}
+
 TEST_F(ReceiptTest, TownAndHeadOfficeSlips) {
     Session s;
     s.RecTline1 = QStringLiteral("L1");

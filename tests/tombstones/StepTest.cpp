@@ -310,6 +310,25 @@ TEST_F(StepTest, TwoWorkstationsAuthorisingAndCuttingOneOrder) {
     EXPECT_EQ(one(QStringLiteral("select count(*) from stockmove")), QStringLiteral("10"));
 }
 
+// Authorise commits inside its call: a lost answer to it is a lost COMMIT,
+// and the order holds one stamp and one invoice number.
+TEST_F(StepTest, ALostAnswerToAuthoriseStampsOnce) {
+    db().exec(QStringLiteral("update branch set tombinv = 820 where branchname = 'Head Office'"));
+    const qlonglong id = givenOrder({});
+    TombPan& t = open(QStringLiteral("Head Office"));
+    StepStrip& s = openOrder(t, id);
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("tombstone_authorise")});
+    s.AuthNowClick();
+    s.StoneNextClick();
+    win->db().faults = nullptr;
+    EXPECT_EQ(col(id, "AuthName"), win->session.UserName);
+    EXPECT_EQ(col(id, "InvNr"), QStringLiteral("820"));
+    EXPECT_EQ(t.StoneInv->text(), QStringLiteral("820"));
+    EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("821"));
+    EXPECT_TRUE(s.AuthorizedBox->isChecked());
+    EXPECT_FALSE(s.AuthNow->isEnabled());
+}
+
 TEST_F(StepTest, AStepTakenElsewhereIsReportedNotStampedTwice) {
     const qlonglong id = givenOrder({});
     TombPan& t = open(QStringLiteral("Head Office"));
