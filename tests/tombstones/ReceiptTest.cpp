@@ -270,8 +270,8 @@ TEST_F(ReceiptTest, CashiersOfTwoBranchesNeverShareANumber) {
     open(QStringLiteral("Borelo"));
     auto* funerals = win->get<FuneralsApi>();
     {
-        // Borelo's receipt 2000 is in and not yet committed when Castry's
-        // search passes it: Castry's insert waits on the key, then takes 2001.
+        // Borelo's receipt 2000 is in, not yet committed, when Castry's
+        // receipt starts from the same counter value: Castry ends on 2001.
         db().exec(QStringLiteral("update branch set funrec = 2000 where branchname = 'Castry'"));
         const qlonglong id = paidOrder(QStringLiteral("500"));
         auto hold = newConnection();
