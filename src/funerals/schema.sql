@@ -508,6 +508,48 @@ BEGIN
   ORDER BY k, tranid;
 END;
 
+-- A tombstone receipt's funrec row, numbered as the desk numbers every
+-- receipt: the branch's funrec counter moved by one write (the value it held
+-- is where the search starts, and the branch row stays locked), then the
+-- first number from there that no row holds in recnr, whatever its branch; a
+-- number another branch's workstation took meanwhile meets funrec_recnrkey
+-- and the next free one is tried. Runs in its caller's transaction. o_nr is
+-- the number the row holds; null, with nothing written, when the branch has no
+-- counter row.
+CREATE PROCEDURE funrec_tombstone(IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_user TEXT CHARACTER SET utf8mb4,
+  IN p_payer TEXT CHARACTER SET utf8mb4, IN p_amount TEXT CHARACTER SET utf8mb4, IN p_recdate DATE, IN p_balance TEXT CHARACTER SET utf8mb4,
+  IN p_comments TEXT CHARACTER SET utf8mb4, IN p_stonenr TEXT CHARACTER SET utf8mb4, IN p_jobnr TEXT CHARACTER SET utf8mb4,
+  IN p_stonetel TEXT CHARACTER SET utf8mb4, OUT o_nr BIGINT)
+BEGIN
+  DECLARE v_n BIGINT;
+  DECLARE v_taken INT DEFAULT 1;
+  DECLARE v_dup INT DEFAULT 0;
+  SET o_nr = NULL;
+  UPDATE branch SET funrec = LAST_INSERT_ID(funrec) + 1 WHERE branchname = p_branch;
+  IF ROW_COUNT() > 0 THEN
+    SET v_n = LAST_INSERT_ID();
+    WHILE v_taken DO
+      WHILE EXISTS (SELECT 1 FROM funrec WHERE recnr = CAST(v_n AS CHAR)) DO
+        SET v_n = v_n + 1;
+      END WHILE;
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR 1062 SET v_dup = 1;
+        SET v_dup = 0;
+        INSERT INTO funrec (recnr, recnrkey, payer, amount, recdate, balance, `user`, comments, datemod, stonenr, jobnr, branch, what,
+            stonetel, decid)
+          VALUES (CAST(v_n AS CHAR), CAST(v_n AS CHAR), p_payer, p_amount, p_recdate, p_balance, p_user, p_comments, current_timestamp,
+            p_stonenr, p_jobnr, p_branch, 'Tombstone', p_stonetel, '');
+      END;
+      IF v_dup THEN
+        SET v_n = v_n + 1;
+      ELSE
+        SET v_taken = 0;
+      END IF;
+    END WHILE;
+    SET o_nr = v_n;
+  END IF;
+END;
+
 -- A desk sale of a coffin or flowers: its receipt row, then its stock posting,
 -- in one round trip (the posting's answer is the call's).
 CREATE PROCEDURE funrec_sale(IN p_recnr TEXT, IN p_payer TEXT, IN p_amount TEXT, IN p_recdate TEXT, IN p_user TEXT, IN p_comments TEXT,

@@ -2,6 +2,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 
 #include "funerals/Api.h"
@@ -9,14 +10,11 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
+#include "tombstones/SaveCall.h"
 
 namespace tombstones {
 
 namespace {
-
-struct ReceiptRefused {
-    ReceiptOut::Outcome why;
-};
 
 const QStringList kComplaintBranches = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Fenmar"), QStringLiteral("Davelo"),
                                         QStringLiteral("Gorvik")};
@@ -28,53 +26,51 @@ bool validAmount(const QString& typed) {
     return digits.match(typed).hasMatch();
 }
 
-ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi& funerals, const ReceiptIn& in, const QDate& today) {
-    try {
-        return db::inSave(c, [&] {
-            ReceiptOut o;
-            const db::Result r = c.query(QStringLiteral("select t.balance, t.Purchaser, t.PurTelC, t.StoneNr, t.JobNo, t.Rec1Nr, t.Rec2Nr, "
-                                                        "t.Rec3Nr, t.Rec4Nr, t.Rec5Nr, t.Rec6Nr, (select BranchTel from branch where "
-                                                        "branchname = ? order by tranid limit 1) as tel from tombstone t where t.tranid = ? "
-                                                        "for update"),
-                                         {s.UserBranch, in.tranid});
-            if (r.empty()) throw ReceiptRefused{ReceiptOut::Gone};
-            const db::Row& t = r.first();
-            for (int k = 1; k <= 6 && !o.slot; ++k)
-                if (t.str(QStringLiteral("Rec%1Nr").arg(k)).trimmed().isEmpty()) o.slot = k;
-            // Six receipts fill the order: the seventh takes no number.
-            if (!o.slot) throw ReceiptRefused{ReceiptOut::SlotsFull};
-            const QString balance = t.str(u"balance").trimmed();
-            static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,15}$"));
-            if (!balance.isEmpty() && !whole.match(balance).hasMatch()) throw ReceiptRefused{ReceiptOut::BadBalance};
-            const qint64 amount = in.amount.toLongLong();
-            o.balance = balance.toLongLong() - amount;
-            o.tel = t.str(u"tel");
-            o.payer = t.str(u"Purchaser");
-            o.stoneNr = t.str(u"StoneNr");
-            TombstoneReceipt rec;
-            rec.payer = o.payer;
-            rec.stonenr = o.stoneNr;
-            rec.jobnr = t.str(u"JobNo");
-            rec.stonetel = t.str(u"PurTelC");
-            rec.comments = in.comment;
-            rec.amount = amount;
-            rec.balance = o.balance;
-            // The number as late as the save allows: the funrec row is its first use.
-            o.number = funerals.tombstoneReceipt(c, s, rec);
-            if (o.number.isEmpty()) throw ReceiptRefused{ReceiptOut::NoCounter};
-            const QString k = QString::number(o.slot);
-            c.exec(QStringLiteral("update tombstone set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, balance = ? where tranid = ?").arg(k),
-                   {o.number, in.amount, today, QString::number(o.balance), in.tranid});
-            audit::write(c, s, in.member,
-                         QStringList{QStringLiteral("Funeral Receipt data ok, get rec."), QStringLiteral("Funeral Receipt have rec."),
-                                     QStringLiteral("Funeral Receipt inserted, start print.")});
-            return o;
-        });
-    } catch (const ReceiptRefused& r) {
-        ReceiptOut o;
-        o.outcome = r.why;
+ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const ReceiptIn& in, const QDate& today) {
+    // One round trip: the procedure locks the order, refuses before a number
+    // is taken, then takes the number on the funeral receipt series, fills
+    // the slot and the balance, writes the audit rows and commits.
+    QJsonArray audits;
+    for (const QString& d : {QStringLiteral("Funeral Receipt data ok, get rec."), QStringLiteral("Funeral Receipt have rec."),
+                             QStringLiteral("Funeral Receipt inserted, start print.")})
+        audits.append(QJsonDocument::fromJson(audit::row(c, s, in.member, d).toUtf8()).object());
+    const QString comments = in.comment.trimmed().isEmpty() ? QStringLiteral("None") : in.comment;
+    const Called r = callSave(c, QStringLiteral("call tombstone_receipt(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              {in.tranid, s.UserBranch, s.UserName, in.amount.toLongLong(), in.amount, today, comments,
+                               QString::fromUtf8(QJsonDocument(audits).toJson(QJsonDocument::Compact))},
+                              QStringLiteral("The receipt on tombstone order %1").arg(in.tranid));
+    ReceiptOut o;
+    if (r.lost) {
+        // Saved, the answer lost: what the slip needs, read back by the number.
+        o.number = r.made;
+        const db::Result t = c.query(QStringLiteral("select t.balance, t.Purchaser, t.StoneNr, t.Rec1Nr, t.Rec2Nr, t.Rec3Nr, t.Rec4Nr, "
+                                                    "t.Rec5Nr, t.Rec6Nr, (select BranchTel from branch where branchname = ? order by "
+                                                    "tranid limit 1) as tel from tombstone t where t.tranid = ?"),
+                                     {s.UserBranch, in.tranid});
+        if (t.empty()) return o;
+        const db::Row& a = t.first();
+        o.balance = a.str(u"balance").trimmed().toLongLong();
+        o.payer = a.str(u"Purchaser");
+        o.stoneNr = a.str(u"StoneNr");
+        o.tel = a.str(u"tel");
+        for (int k = 1; k <= 6 && !o.slot; ++k)
+            if (a.str(QStringLiteral("Rec%1Nr").arg(k)).trimmed() == o.number) o.slot = k;
         return o;
     }
+    const db::Row& a = r.answer.first();
+    const QString outcome = a.str(u"outcome");
+    if (outcome == QLatin1String("gone")) o.outcome = ReceiptOut::Gone;
+    else if (outcome == QLatin1String("full")) o.outcome = ReceiptOut::SlotsFull;
+    else if (outcome == QLatin1String("balance")) o.outcome = ReceiptOut::BadBalance;
+    else if (outcome == QLatin1String("nocounter")) o.outcome = ReceiptOut::NoCounter;
+    if (o.outcome != ReceiptOut::Issued) return o;
+    o.number = a.str(u"number");
+    o.slot = int(a.toInt(u"slot"));
+    o.balance = a.toInt(u"balance");
+    o.tel = a.str(u"tel");
+    o.payer = a.str(u"payer");
+    o.stoneNr = a.str(u"stonenr");
+    return o;
 }
 
 QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at) {

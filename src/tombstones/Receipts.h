@@ -31,8 +31,9 @@ struct ReceiptOut {
     QString tel;           // the branch's telephone, for the slip
     QString payer, stoneNr;
 };
-// One save: the order locked and its slots read, a seventh refused before a
-// number is taken; then the number (taken last, by the funeral side), the
+// One save in one round trip: the order locked and its slots read, a seventh
+// refused before a number is taken; then the number (taken last, on the
+// funeral receipt series by the funerals schema's funrec_tombstone), the
 // funrec row, the slot and the balance, committed together.
 ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi& funerals, const ReceiptIn& in, const QDate& today);
 

@@ -6,9 +6,9 @@
 #include "platform/db/Db.h"
 #include "platform/print/Canvas.h"
 #include "platform/ui/Ui.h"
-#include "shared/Counters.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
+#include "tombstones/SaveCall.h"
 
 namespace tombstones {
 
@@ -131,7 +131,32 @@ Strip strip(const db::Row& r, const Session& s, const QDate& today) {
     return t;
 }
 
+namespace {
+
+// Authorise in one round trip: the procedure locks the order, takes the
+// invoice number when the order has none, stamps and commits.
+Taken authorise(db::Connection& c, const Session& s, const StepOrder& o, const QDate& today) {
+    const Called r = callSave(c, QStringLiteral("call tombstone_authorise(?, ?, ?, ?, ?)"),
+                              {o.tranid, s.UserName, today, QStringLiteral("Head Office")},
+                              QStringLiteral("Authorising tombstone order %1").arg(o.tranid));
+    Taken t;
+    if (r.lost) {
+        t.invNr = r.made;
+        return t;
+    }
+    const db::Row& a = r.answer.first();
+    const QString outcome = a.str(u"outcome");
+    if (outcome == QLatin1String("gone")) t.outcome = Taken::Gone;
+    else if (outcome == QLatin1String("taken")) t.outcome = Taken::Elsewhere;
+    t.by = a.str(u"who");
+    t.invNr = a.str(u"invnr");
+    return t;
+}
+
+}  // namespace
+
 Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, const StepOrder& o, const QDate& today) {
+    if (step == Step::Authorise) return authorise(c, s, o, today);
     const StepColumns col = columnsOf(step);
     const QString name = QString::fromLatin1(col.name);
     QString stamp = QStringLiteral("`%1` = ?, `%2` = %3").arg(name, QString::fromLatin1(col.date),
@@ -145,21 +170,10 @@ Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, cons
             Taken t;
             QString set = stamp;
             db::Params values = p;
-            std::optional<qlonglong> inv;
-            if (step == Step::Authorise) {
-                // The counter row first (written, so a cluster certifies it);
-                // an order that has an invoice number keeps it.
-                if (o.invNr.trimmed().isEmpty()) inv = counters::take(c, QStringLiteral("tombinv"), QStringLiteral("Head Office"));
-                if (inv) {
-                    set += QStringLiteral(", InvNr = if(coalesce(InvNr, '') = '', ?, InvNr)");
-                    values << QString::number(*inv);
-                }
-            }
             values << o.tranid;
             if (c.exec(QStringLiteral("update tombstone set ") + set + QStringLiteral(" where tranid = ? and ") + QString::fromLatin1(col.open),
                        values) == 0)
                 throw NotOpen{};
-            if (step == Step::Authorise) t.invNr = inv ? QString::number(*inv) : o.invNr;
             if (step == Step::Cut) {
                 const QString code = cutStoneCode(o.stoneNr.trimmed());
                 if (code.isEmpty()) {

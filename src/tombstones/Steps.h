@@ -46,15 +46,16 @@ struct Taken {
     QStringList notes;    // Cut: what the stock was not asked for, or did not have
 };
 // What the step needs of the order on the pages: the invoice number it had
-// when opened (authorising keeps one), the stone number and the deceased (the
-// cut's stock lines).
+// when opened (authorising reads the stored one under its lock and keeps it),
+// the stone number and the deceased (the cut's stock lines).
 struct StepOrder {
     qlonglong tranid = 0;
     QString invNr, stoneNr, deceased;
 };
 // One transaction with a save key: the step's name and date are written only
 // while the step is still open (a step taken at another workstation is not
-// stamped again), with its invoice number or its stock postings.
+// stamped again), with its invoice number or its stock postings. Authorise
+// is one call of tombstone_authorise, which commits itself.
 Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, const StepOrder& o, const QDate& today);
 
 // The two slips, line by line: row -> text (rows 1, 3 and 5 the header at size 22).

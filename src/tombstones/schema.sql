@@ -379,6 +379,140 @@ BEGIN
   END IF;
 END;
 
+-- Authorise taken on an order: the row locked and the step still open
+-- (AuthName "None" or empty, as the other steps' guards read it); an invoice
+-- number from p_invbranch's counter when the order has none, taken after the
+-- order's lock as tombstone_update takes it; then the stamp. The answer is one
+-- row: outcome 'saved' with the invoice number the order holds (the key's
+-- made), or 'gone', or 'taken' with who holds the step, nothing written.
+CREATE PROCEDURE tombstone_authorise(IN p_key CHAR(32), IN p_tranid BIGINT, IN p_user TEXT CHARACTER SET utf8mb4, IN p_date DATE,
+    IN p_invbranch VARCHAR(60) CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_n INT;
+  DECLARE v_auth VARCHAR(100) CHARACTER SET utf8mb4;
+  DECLARE v_inv VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_take INT DEFAULT 0;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  SELECT COUNT(*), MAX(AuthName), TRIM(COALESCE(MAX(InvNr), '')) INTO v_n, v_auth, v_inv
+    FROM tombstone WHERE tranid = p_tranid FOR UPDATE;
+  IF v_n = 0 OR COALESCE(v_auth, 'None') NOT IN ('None', '') THEN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    SELECT IF(v_n = 0, 'gone', 'taken') AS outcome, COALESCE(v_auth, '') AS who, '' AS invnr;
+  ELSE
+    IF CHAR_LENGTH(v_inv) = 0 THEN
+      UPDATE branch SET tombinv = LAST_INSERT_ID(tombinv) + 1 WHERE branchname = p_invbranch;
+      IF ROW_COUNT() > 0 THEN
+        SET v_inv = LAST_INSERT_ID();
+        SET v_take = 1;
+      END IF;
+    END IF;
+    UPDATE tombstone SET AuthName = p_user, AuthDate = p_date, InvNr = IF(v_take, v_inv, InvNr) WHERE tranid = p_tranid;
+    IF p_key IS NOT NULL THEN
+      INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_inv);
+      COMMIT;
+    END IF;
+    SELECT 'saved' AS outcome, '' AS who, v_inv AS invnr;
+  END IF;
+END;
+
+-- A receipt on an order, one save: the order locked and its slots read; a
+-- seventh receipt, a balance that is not whole rands, or an order gone, is
+-- refused before a number is taken. Then the number, last, as
+-- funrec_tombstone takes it for p_branch (its funrec row with the balance
+-- after the receipt), the slot, the balance and the audit rows (p_audit a
+-- JSON array of audit::row() objects). The answer is one row: outcome
+-- 'saved' with the number (the key's made), the slot, the balance, the
+-- branch's telephone, payer and stone number; or 'gone', 'full', 'balance',
+-- 'nocounter' with nothing written.
+CREATE PROCEDURE tombstone_receipt(IN p_key CHAR(32), IN p_tranid BIGINT, IN p_branch VARCHAR(60) CHARACTER SET utf8mb4,
+    IN p_user TEXT CHARACTER SET utf8mb4, IN p_amount BIGINT, IN p_typed VARCHAR(30) CHARACTER SET utf8mb4, IN p_date DATE,
+    IN p_comments TEXT CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_n INT;
+  DECLARE v_slot INT;
+  DECLARE v_i INT DEFAULT 0;
+  DECLARE v_bal TEXT CHARACTER SET utf8mb4;
+  DECLARE v_new BIGINT;
+  DECLARE v_nr BIGINT;
+  DECLARE v_payer TEXT CHARACTER SET utf8mb4;
+  DECLARE v_tel TEXT CHARACTER SET utf8mb4;
+  DECLARE v_stone TEXT CHARACTER SET utf8mb4;
+  DECLARE v_job TEXT CHARACTER SET utf8mb4;
+  DECLARE v_cell TEXT CHARACTER SET utf8mb4;
+  DECLARE v_outcome VARCHAR(10) DEFAULT 'saved';
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  SELECT COUNT(*), TRIM(COALESCE(MAX(balance), '')), MAX(Purchaser), MAX(PurTelC), MAX(StoneNr), MAX(JobNo),
+      CASE WHEN TRIM(COALESCE(MAX(Rec1Nr), '')) = '' THEN 1 WHEN TRIM(COALESCE(MAX(Rec2Nr), '')) = '' THEN 2
+        WHEN TRIM(COALESCE(MAX(Rec3Nr), '')) = '' THEN 3 WHEN TRIM(COALESCE(MAX(Rec4Nr), '')) = '' THEN 4
+        WHEN TRIM(COALESCE(MAX(Rec5Nr), '')) = '' THEN 5 WHEN TRIM(COALESCE(MAX(Rec6Nr), '')) = '' THEN 6 ELSE 0 END
+    INTO v_n, v_bal, v_payer, v_cell, v_stone, v_job, v_slot
+    FROM tombstone WHERE tranid = p_tranid FOR UPDATE;
+  IF v_n = 0 THEN
+    SET v_outcome = 'gone';
+  ELSEIF v_slot = 0 THEN
+    SET v_outcome = 'full';
+  ELSEIF v_bal <> '' AND v_bal NOT REGEXP '^-?[0-9]{1,15}$' THEN
+    SET v_outcome = 'balance';
+  END IF;
+  IF v_outcome = 'saved' THEN
+    SET v_new = IF(v_bal = '', 0, CAST(v_bal AS SIGNED)) - p_amount;
+    SET v_tel = (SELECT BranchTel FROM branch WHERE branchname = p_branch ORDER BY tranid LIMIT 1);
+    CALL funrec_tombstone(p_branch, p_user, v_payer, CAST(p_amount AS CHAR), p_date, CAST(v_new AS CHAR), p_comments, v_stone, v_job, v_cell,
+      v_nr);
+    IF v_nr IS NULL THEN
+      SET v_outcome = 'nocounter';
+    END IF;
+  END IF;
+  IF v_outcome <> 'saved' THEN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    SELECT v_outcome AS outcome, '' AS number, 0 AS slot, 0 AS balance, '' AS tel, '' AS payer, '' AS stonenr;
+  ELSE
+    UPDATE tombstone SET
+      Rec1Nr = IF(v_slot = 1, v_nr, Rec1Nr), Rec1Am = IF(v_slot = 1, p_typed, Rec1Am), Rec1Date = IF(v_slot = 1, p_date, Rec1Date),
+      Rec2Nr = IF(v_slot = 2, v_nr, Rec2Nr), Rec2Am = IF(v_slot = 2, p_typed, Rec2Am), Rec2Date = IF(v_slot = 2, p_date, Rec2Date),
+      Rec3Nr = IF(v_slot = 3, v_nr, Rec3Nr), Rec3Am = IF(v_slot = 3, p_typed, Rec3Am), Rec3Date = IF(v_slot = 3, p_date, Rec3Date),
+      Rec4Nr = IF(v_slot = 4, v_nr, Rec4Nr), Rec4Am = IF(v_slot = 4, p_typed, Rec4Am), Rec4Date = IF(v_slot = 4, p_date, Rec4Date),
+      Rec5Nr = IF(v_slot = 5, v_nr, Rec5Nr), Rec5Am = IF(v_slot = 5, p_typed, Rec5Am), Rec5Date = IF(v_slot = 5, p_date, Rec5Date),
+      Rec6Nr = IF(v_slot = 6, v_nr, Rec6Nr), Rec6Am = IF(v_slot = 6, p_typed, Rec6Am), Rec6Date = IF(v_slot = 6, p_date, Rec6Date),
+      balance = CAST(v_new AS CHAR)
+      WHERE tranid = p_tranid;
+    WHILE v_i < JSON_LENGTH(p_audit) DO
+      INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+        VALUES (JSON_VALUE(p_audit, CONCAT('$[', v_i, '].user')), current_timestamp, JSON_VALUE(p_audit, CONCAT('$[', v_i, '].member')),
+          JSON_VALUE(p_audit, CONCAT('$[', v_i, '].description')), JSON_VALUE(p_audit, CONCAT('$[', v_i, '].mac')));
+      SET v_i = v_i + 1;
+    END WHILE;
+    IF p_key IS NOT NULL THEN
+      INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_nr);
+      COMMIT;
+    END IF;
+    SELECT 'saved' AS outcome, CAST(v_nr AS CHAR) AS number, v_slot AS slot, v_new AS balance, COALESCE(v_tel, '') AS tel,
+      COALESCE(v_payer, '') AS payer, COALESCE(v_stone, '') AS stonenr;
+  END IF;
+END;
+
 -- The stones returned to the workshop and not yet decided, with the audit row
 -- of the list's opening (the shape without a member), in one round trip.
 CREATE PROCEDURE tombstone_returned(IN p_audit LONGTEXT CHARACTER SET utf8mb4)

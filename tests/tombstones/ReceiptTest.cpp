@@ -3,6 +3,8 @@
 // the slips of a branch town and of head office, and the receipts list.
 #include <QtWidgets/QTableView>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -128,19 +130,42 @@ TEST_F(ReceiptTest, AFailureHalfWayTakesNoNumber) {
     const qlonglong id = paidOrder(QStringLiteral("1000"));
     TombPan& t = open(QStringLiteral("Borelo"));
     openOrder(t, id);
-    // The slot's update is refused after the funrec row went in.
-    win->db().faults = [](bool after, const QString& sql) -> bool {
-        if (!after && sql.contains(QLatin1String("update tombstone set Rec"))) throw db::Error(1406, QStringLiteral("Data too long"));
-        return false;
-    };
+    // The slot's update is refused by the server after the funrec row went in.
+    db().exec(QStringLiteral("create trigger tombstone_slot_fault before update on tombstone for each row "
+                             "signal sqlstate '22001' set message_text = 'Data too long', mysql_errno = 1406"));
     pay(t, QStringLiteral("100"));
-    win->db().faults = nullptr;
+    db().exec(QStringLiteral("drop trigger tombstone_slot_fault"));
+    EXPECT_FALSE(t.TombReceipt->isHidden());
     EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("80"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from funrec")), QStringLiteral("0"));
     EXPECT_EQ(one(QStringLiteral("select balance from tombstone where tranid = ?"), {id}), QStringLiteral("1000"));
     // Once the fault is gone the same receipt takes the number the failure gave back.
     pay(t, QStringLiteral("100"));
     EXPECT_EQ(one(QStringLiteral("select recnr from funrec")), QStringLiteral("80"));
+}
+
+// The receipt's call commits inside: a lost answer to it is a lost COMMIT.
+// The receipt stands once, the panel says so, and the slips carry the number
+// and balance read back.
+TEST_F(ReceiptTest, ALostAnswerToTheReceiptSavesOnce) {
+    print::Recorder rec;
+    db().exec(QStringLiteral("update branch set funrec = 610 where branchname = 'Borelo'"));
+    const qlonglong id = paidOrder(QStringLiteral("1000"));
+    TombPan& t = open(QStringLiteral("Borelo"));
+    openOrder(t, id);
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("tombstone_receipt")});
+    pay(t, QStringLiteral("300"));
+    win->db().faults = nullptr;
+    EXPECT_TRUE(t.TombReceipt->isHidden());
+    EXPECT_EQ(t.StoneBal->text(), QStringLiteral("700"));
+    EXPECT_EQ(one(QStringLiteral("select group_concat(recnr) from funrec")), QStringLiteral("610"));
+    EXPECT_EQ(one(QStringLiteral("select concat_ws('|', Rec1Nr, Rec2Nr, balance) from tombstone where tranid = ?"), {id}),
+              QStringLiteral("610|700"));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("610"))) << dialogs.messages.last().toStdString();
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Receipt Nr : 610")));
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("    Stone Nr : ST003")));
 }
 
 TEST_F(ReceiptTest, TownAndHeadOfficeSlips) {
@@ -239,6 +264,76 @@ TEST_F(ReceiptTest, CashiersOfOneBranchGetDistinctNumbers) {
     EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("1024"));
 }
 
+// Two branches' counters at the same value: a number the other branch took
+// meanwhile meets the unique key, and the next free one is used.
+TEST_F(ReceiptTest, CashiersOfTwoBranchesNeverShareANumber) {
+    open(QStringLiteral("Borelo"));
+    auto* funerals = win->get<FuneralsApi>();
+    {
+        // Borelo's receipt 2000 is in, not yet committed, when Castry's
+        // receipt starts from the same counter value: Castry ends on 2001.
+        db().exec(QStringLiteral("update branch set funrec = 2000 where branchname = 'Castry'"));
+        const qlonglong id = paidOrder(QStringLiteral("500"));
+        auto hold = newConnection();
+        db::Transaction tx(*hold);
+        hold->exec(QStringLiteral("insert into funrec (recnr, recnrkey, branch, what) values ('2000', '2000', 'Borelo', 'Tombstone')"));
+        QString number, error;
+        std::thread castry([&] {
+            try {
+                auto c = newConnection();
+                Session s;
+                s.UserName = QStringLiteral("Cashier");
+                s.UserBranch = QStringLiteral("Castry");
+                s.mymac = QStringLiteral("AA");
+                number = T::issueReceipt(*c, s, *funerals, {id, QStringLiteral("100"), {}, {}}, QDate(2026, 3, 31)).number;
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tx.commit();
+        castry.join();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(number, QStringLiteral("2001"));
+        EXPECT_EQ(one(QStringLiteral("select Rec1Nr from tombstone where tranid = ?"), {id}), QStringLiteral("2001"));
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        db().exec(QStringLiteral("update branch set funrec = 2000 where branchname in ('Borelo', 'Castry')"));
+        db().exec(QStringLiteral("delete from funrec"));
+        std::vector<std::pair<qlonglong, QString>> jobs;
+        for (int i = 0; i < 8; ++i)
+            jobs.push_back({paidOrder(QStringLiteral("500")), i % 2 ? QStringLiteral("Castry") : QStringLiteral("Borelo")});
+        QStringList numbers, errors;
+        std::mutex m;
+        auto run = [&](qlonglong id, const QString& branch) {
+            try {
+                auto c = newConnection();
+                Session s;
+                s.UserName = QStringLiteral("Cashier");
+                s.UserBranch = branch;
+                s.mymac = QStringLiteral("AA");
+                const T::ReceiptOut r = T::issueReceipt(*c, s, *funerals, {id, QStringLiteral("100"), {}, {}}, QDate(2026, 3, 31));
+                std::lock_guard<std::mutex> g(m);
+                numbers << r.number;
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> g(m);
+                errors << QString::fromUtf8(e.what());
+            }
+        };
+        std::vector<std::thread> threads;
+        for (const auto& [id, branch] : jobs) threads.emplace_back(run, id, branch);
+        for (std::thread& th : threads) th.join();
+        EXPECT_EQ(errors, QStringList());
+        numbers.removeDuplicates();
+        EXPECT_EQ(numbers.size(), 8);
+        EXPECT_EQ(one(QStringLiteral("select count(distinct recnr) from funrec")), QStringLiteral("8"));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from tombstone where tranid >= ? and Rec1Nr in (select recnr from funrec)"),
+                      {jobs.front().first}),
+                  QStringLiteral("8"));
+    }
+}
+
 TEST_F(ReceiptTest, TheReceiptPageLooksWholeOnEveryScreen) {
     const qlonglong id = paidOrder(QStringLiteral("1000"), {{"Rec1Nr", "11"}, {"Rec1Am", "100"}, {"Rec1Date", "2026-03-01"}});
     for (const QSize& screen : checkedScreens()) {
@@ -256,6 +351,45 @@ TEST_F(ReceiptTest, TheReceiptPageLooksWholeOnEveryScreen) {
         screenshot(&t, QStringLiteral("TombReceipts-%1").arg(screen.width()));
     }
     sysinfo::setScreenSize({});
+}
+
+// A receipt is one call that takes the number in the round trip that commits;
+// the receipts list is one round trip.
+TEST_F(ReceiptTest, TheReceiptAndItsListStayWithinTheirRoundTrips) {
+    db().exec(QStringLiteral("update branch set funrec = 300 where branchname = 'Borelo'"));
+    db().exec(QStringLiteral("insert into funrec (recnr, recnrkey, branch, what) values ('300', '300', 'Castry', 'Funeral')"));
+    const qlonglong id = paidOrder(QStringLiteral("1000"), {{"decid", "5501015800089"}});
+    open(QStringLiteral("Borelo"));
+    auto* funerals = win->get<FuneralsApi>();
+    auto c = newConnection();
+    Session s;
+    s.UserName = QStringLiteral("Cashier");
+    s.UserBranch = QStringLiteral("Borelo");
+    s.mymac = QStringLiteral("AA");
+    const auto trips = [&](const std::function<void()>& action) {
+        const quint64 before = c->stats().roundTrips;
+        action();
+        return c->stats().roundTrips - before;
+    };
+    // The first save of a connection sweeps old save keys, and the audit
+    // column's length is read once: before what is counted.
+    T::issueReceipt(*c, s, *funerals, {paidOrder(QStringLiteral("10"), {{"JobNo", "J-1"}}), QStringLiteral("1"), {}, {}}, QDate(2026, 3, 31));
+    T::ReceiptOut r;
+    EXPECT_LE(trips([&] { r = T::issueReceipt(*c, s, *funerals, {id, QStringLiteral("250"), QStringLiteral("Cash"), {}}, QDate(2026, 3, 31)); }),
+              3u);
+    ASSERT_EQ(r.outcome, T::ReceiptOut::Issued);
+    EXPECT_EQ(r.number, QStringLiteral("302"));   // 301 went to the first, 300 is another branch's
+    EXPECT_EQ(r.slot, 1);
+    EXPECT_EQ(r.balance, 750);
+    EXPECT_EQ(r.payer, QStringLiteral("Sipho Mokoena"));
+    EXPECT_EQ(r.stoneNr, QStringLiteral("ST003"));
+    int audited = 0;
+    for (const AuditRow& a : audits()) audited += a.description.startsWith(QLatin1String("Funeral Receipt "));
+    EXPECT_EQ(audited, 6);
+    std::vector<QStringList> rows;
+    EXPECT_EQ(trips([&] { rows = T::receiptRows(*c, id); }), 1u);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].mid(0, 2), (QStringList{QStringLiteral("302"), QStringLiteral("250")}));
 }
 
 }  // namespace

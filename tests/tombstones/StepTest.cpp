@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -309,6 +310,25 @@ TEST_F(StepTest, TwoWorkstationsAuthorisingAndCuttingOneOrder) {
     EXPECT_EQ(one(QStringLiteral("select count(*) from stockmove")), QStringLiteral("10"));
 }
 
+// Authorise commits inside its call: a lost answer to it is a lost COMMIT,
+// and the order holds one stamp and one invoice number.
+TEST_F(StepTest, ALostAnswerToAuthoriseStampsOnce) {
+    db().exec(QStringLiteral("update branch set tombinv = 820 where branchname = 'Head Office'"));
+    const qlonglong id = givenOrder({});
+    TombPan& t = open(QStringLiteral("Head Office"));
+    StepStrip& s = openOrder(t, id);
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("tombstone_authorise")});
+    s.AuthNowClick();
+    s.StoneNextClick();
+    win->db().faults = nullptr;
+    EXPECT_EQ(col(id, "AuthName"), win->session.UserName);
+    EXPECT_EQ(col(id, "InvNr"), QStringLiteral("820"));
+    EXPECT_EQ(t.StoneInv->text(), QStringLiteral("820"));
+    EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("821"));
+    EXPECT_TRUE(s.AuthorizedBox->isChecked());
+    EXPECT_FALSE(s.AuthNow->isEnabled());
+}
+
 TEST_F(StepTest, AStepTakenElsewhereIsReportedNotStampedTwice) {
     const qlonglong id = givenOrder({});
     TombPan& t = open(QStringLiteral("Head Office"));
@@ -460,6 +480,46 @@ TEST_F(StepTest, TheStepsLookWholeOnEveryScreen) {
         screenshot(&t, QStringLiteral("TombSteps-%1").arg(screen.width()));
     }
     sysinfo::setScreenSize({});
+}
+
+// Over a branch's link a step costs its round trips: authorise with its
+// invoice number one call that commits itself, a cut with both postings four
+// at most, COMMIT included.
+TEST_F(StepTest, AuthoriseAndACutStayWithinTheirRoundTrips) {
+    db().exec(QStringLiteral("update branch set tombinv = 600 where branchname = 'Head Office'"));
+    open(QStringLiteral("Head Office"));
+    auto* stock = win->get<StockApi>();
+    auto c = newConnection();
+    const auto trips = [&](const std::function<void()>& action) {
+        const quint64 before = c->stats().roundTrips;
+        action();
+        return c->stats().roundTrips - before;
+    };
+    // The first save of a connection sweeps old save keys: before what is counted.
+    T::take(*c, win->session, stock, T::Step::Claim, {givenOrder({{"Claimed", "None"}}), QString(), QString(), QString()},
+            QDate(2026, 3, 31));
+    for (const bool hasInvoice : {false, true}) {
+        SCOPED_TRACE(hasInvoice);
+        const qlonglong id = givenOrder({{"InvNr", hasInvoice ? "42" : "<null>"}, {"StoneNr", "ST003"}});
+        T::Taken r;
+        EXPECT_LE(trips([&] { r = T::take(*c, win->session, stock, T::Step::Authorise, {id, QString(), QStringLiteral("ST003"), QString()},
+                                          QDate(2026, 3, 31)); }),
+                  3u);
+        EXPECT_EQ(r.outcome, T::Taken::Stamped);
+        EXPECT_EQ(r.invNr, hasInvoice ? QStringLiteral("42") : QStringLiteral("600"));
+        EXPECT_EQ(col(id, "InvNr"), r.invNr);
+        EXPECT_LE(trips([&] { r = T::take(*c, win->session, stock, T::Step::Authorise, {id, QString(), QStringLiteral("ST003"), QString()},
+                                          QDate(2026, 3, 31)); }),
+                  3u);
+        EXPECT_EQ(r.outcome, T::Taken::Elsewhere);
+        EXPECT_LE(trips([&] { r = T::take(*c, win->session, stock, T::Step::Cut, {id, QString(), QStringLiteral("ST003"), QStringLiteral("Trip")},
+                                          QDate(2026, 3, 31)); }),
+                  4u);
+        EXPECT_EQ(r.outcome, T::Taken::Stamped);
+        EXPECT_TRUE(r.notes.isEmpty()) << r.notes.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("601"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from stockmove")), QStringLiteral("4"));
 }
 
 }  // namespace
