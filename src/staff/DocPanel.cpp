@@ -345,15 +345,12 @@ void DocPanel::updateClick() {
             dialogs::message(QStringLiteral("The document holds %1 characters; at most %2 are stored. Nothing was saved.").arg(chars).arg(kMaxChars));
             return;
         }
-        if (!docs::update(w.db(), kind_, openId_, lines)) {
+        if (!docs::update(w.db(), w.session, kind_, openId_, lines, QString::fromLatin1(docs::registerOf(kind_).updated) + openName_)) {
             dialogs::message(QStringLiteral("\"%1\" was deleted meanwhile: the changes were not saved.").arg(openName_));
             return;
         }
         stored_ = lines;
         count->setText(QStringLiteral("Char : %1").arg(chars));
-        w.afterSave(QStringLiteral("\"%1\" is saved, but its audit entry was not written").arg(openName_), [&] {
-            audit::write(w.db(), w.session, QString::fromLatin1(docs::registerOf(kind_).updated) + openName_);
-        });
     });
 }
 
@@ -368,17 +365,14 @@ void DocPanel::deleteYes() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0 || !allowed(w.session, rights::Administers)) return;
         const QString name = openName_;
-        const bool gone = docs::erase(w.db(), kind_, openId_);
+        const bool gone = docs::erase(w.db(), kind_, openId_, &w.session, QString::fromLatin1(docs::registerOf(kind_).deleted) + name);
         remove.panel->hide();
         viewer->clear();
         description->clear();
         openId_ = 0;
         openName_.clear();
         if (!gone) dialogs::message(QStringLiteral("\"%1\" was deleted already.").arg(name));
-        w.afterSave(QStringLiteral("\"%1\" is deleted, but the index was not read again").arg(name), [&] {
-            audit::write(w.db(), w.session, QString::fromLatin1(docs::registerOf(kind_).deleted) + name);
-            reset(true);
-        });
+        w.afterSave(QStringLiteral("\"%1\" is deleted, but the index was not read again").arg(name), [&] { reset(true); });
     });
 }
 

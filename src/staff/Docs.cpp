@@ -4,6 +4,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
 #include "staff/Rtf.h"
@@ -140,14 +141,22 @@ void create(db::Connection& c, Kind k, const NewDocument& d) {
            {d.name, d.description, d.branch, d.branch1, d.branch2});
 }
 
-bool update(db::Connection& c, Kind k, qlonglong tranid, const QStringList& lines) {
-    if (c.query(QStringLiteral("select tranid from %1 where tranid = ?").arg(table(k)), {tranid}).empty()) return false;
-    c.exec(QStringLiteral("update %1 set optext = ? where tranid = ?").arg(table(k)), {rtf::fromLines(lines), tranid});
-    return true;
+bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const QString& audited) {
+    return db::inSave(c, [&] {
+        if (c.exec(QStringLiteral("update %1 set optext = ? where tranid = ?").arg(table(k)), {rtf::fromLines(lines), tranid}) == 0 &&
+            c.query(QStringLiteral("select tranid from %1 where tranid = ?").arg(table(k)), {tranid}).empty())
+            return false;
+        audit::write(c, s, audited);
+        return true;
+    });
 }
 
-bool erase(db::Connection& c, Kind k, qlonglong tranid) {
-    return c.exec(QStringLiteral("delete from %1 where tranid = ?").arg(table(k)), {tranid}) > 0;
+bool erase(db::Connection& c, Kind k, qlonglong tranid, const Session* s, const QString& audited) {
+    return db::inSave(c, [&] {
+        const bool gone = c.exec(QStringLiteral("delete from %1 where tranid = ?").arg(table(k)), {tranid}) > 0;
+        if (s) audit::write(c, *s, audited);
+        return gone;
+    });
 }
 
 QStringList names(db::Connection& c, Kind k) {

@@ -78,10 +78,12 @@ struct NewDocument {
 // begin with a digit), empty when it may be created.
 QString createRefusal(Kind k, const NewDocument& d);
 void create(db::Connection& c, Kind k, const NewDocument& d);
-// Stores the lines as the document's text; false when it is gone.
-bool update(db::Connection& c, Kind k, qlonglong tranid, const QStringList& lines);
+// Stores the lines as the document's text with its audit row in one save;
+// false when it is gone (nothing written).
+bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const QString& audited);
 // False when it was gone already.
-bool erase(db::Connection& c, Kind k, qlonglong tranid);
+// With `audited`, its audit row in the same save.
+bool erase(db::Connection& c, Kind k, qlonglong tranid, const Session* s = nullptr, const QString& audited = {});
 QStringList names(db::Connection& c, Kind k);
 
 // The procedure index (lookup group 39) and the instructions' fixed index.
