@@ -433,8 +433,9 @@ hvx_fuzz_build() {
 # New inputs that widen the coverage stay in DIR/fuzz-work; an input that
 # crashes, trips a sanitizer, hangs or breaks a check is added to the target's
 # corpus, so that the tests replay it from then on. Prints the runs and edges
-# (coverage) of each target; fails when one broke.
-hvx_fuzz_run() {
+# (coverage) of each target; fails when one broke. Runs in a subshell: its
+# waits must not wait for the test servers this shell started in the background.
+hvx_fuzz_run() (
   local dir=$1 seconds=$2; shift 2
   local list=$dir/tests/fuzz/targets.txt corpus=$HVX_ROOT/tests/fuzz/corpus
   local jobs=${HVX_FUZZ_JOBS:-1} name exe options running=0 failed=0 want
@@ -489,5 +490,5 @@ hvx_fuzz_run() {
     printf '%-32s %12s %8s  %s\n' "$name" "${runs:-?}" "${edges:-?}" "$result"
     rm -f "$dir/fuzz-logs/$name.rc"
   done <"$list"
-  return $failed
-}
+  exit $failed
+)
