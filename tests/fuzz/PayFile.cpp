@@ -102,13 +102,14 @@ void checkLine(const Line& l, const QString& text, int number) {
 // to between 16,000 and 18,040 bytes, so that lines longer than any kind
 // reads come from small inputs. The next bytes say which line (from 0), how
 // far beyond 16,000 (eight bytes a step), the byte repeated and where in the
-// line it goes.
+// line it goes. A line end as that byte would make thousands of blank lines
+// instead, costing a run a hundred times more: it stands for a blank.
 QByteArray fileOf(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (bytes.size() < 5 || uchar(bytes[0]) != 0xFF) return bytes;
     int line = uchar(bytes[1]);
     const qsizetype length = 16000 + 8 * uchar(bytes[2]);
-    const char fill = bytes[3];
+    const char fill = bytes[3] == '\n' || bytes[3] == '\r' ? ' ' : bytes[3];
     const qsizetype at = uchar(bytes[4]);
     bytes.remove(0, 5);
     qsizetype from = 0;
