@@ -1,5 +1,7 @@
 #include "tasks/FilterLists.h"
 
+#include <functional>
+
 #include "tasks/TaskSchema.h"
 
 namespace tasks {
@@ -42,8 +44,8 @@ QString chain(const std::function<QString(int)>& term) {
 QString slotsDone() {
     QStringList taken, done;
     for (int n = 1; n <= kSlotCount; ++n) {
-        taken << slot("char_length(coalesce(taskto%1, '')) >= 6", n);
-        done << slot("(char_length(coalesce(taskto%1, '')) < 6 or coalesce(taskstat%1, '') = 'Completed')", n);
+        taken << slot("char_length(coalesce(taskto%1, '')) >= %2", n).arg(kTakenSlot);
+        done << slot("(char_length(coalesce(taskto%1, '')) < %2 or coalesce(taskstat%1, '') = 'Completed')", n).arg(kTakenSlot);
     }
     return QStringLiteral("((") + taken.join(QStringLiteral(" or ")) + QStringLiteral(") and ") + done.join(QStringLiteral(" and ")) +
            QLatin1Char(')');
