@@ -261,7 +261,7 @@ TEST_F(FilterTest, NextDateIsTheOperatorsEarliestQualifyingOccurrence) {
         return ownRecurring({{"taskto1", kPeter}, {"startdate", QDateTime(kNow.date().addDays(-40), start)}, {"taskto2", kUser},
                              {"recurdate2", slot2}, {"taskstat2", stat2}, {"taskto5", kUser},
                              {"recurdate5", slot5.isValid() ? QVariant(slot5) : QVariant()}, {"taskstat5", stat5},
-                             {"recurdate1", kNow.addDays(1)}});
+                             {"recurdate1", kNow.addDays(1)}, {"newt5", QStringLiteral("Y")}});
     };
     const QDateTime in3 = kNow.addDays(3), in7 = kNow.addDays(7), in40 = kNow.addDays(40);
     const struct {
@@ -286,6 +286,9 @@ TEST_F(FilterTest, NextDateIsTheOperatorsEarliestQualifyingOccurrence) {
         ASSERT_EQ(l.count, 1) << c.what;
         EXPECT_EQ(l.block.text(0, 0), QString::number(id)) << c.what;
         EXPECT_EQ(l.block.text(3, 0), ui::shortDate(c.shown) + QStringLiteral(" 08:30:00")) << c.what;
+        // The occurrence rows take the note time and the seen flag as every list does.
+        EXPECT_EQ(l.block.text(6, 0), QStringLiteral("30/12/1899 0:0:0")) << c.what;
+        EXPECT_EQ(l.block.text(7, 0), QStringLiteral("Y")) << c.what;
     }
 }
 
