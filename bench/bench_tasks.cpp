@@ -4,9 +4,13 @@
 // "Assigned To Me" rebuild, the ticker's list and the ticker's text. Each
 // runs through a proxy that adds 0, 1 and 20 ms of round trip and prints its
 // median, statements and round trips beside the same statements sent bare;
-// the plans of the lists' statements are printed first.
+// the plans of the lists' statements are printed first. Then the other
+// lists of the list boxes: each box ticked, a person chosen and a horizon
+// changed, on the same rows (2 000 tasks the operator created, 200 of the
+// operator's tasks still to come, role tasks ahead at head office).
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/MainWindow.h"
+#include "tasks/FilterLists.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/Ticker.h"
@@ -26,6 +31,7 @@ namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_tasks");
 constexpr int kUsers = 300, kTasks = 1000000, kRoleTasks = 20000, kOwn = 3000, kOpen = 400;
+constexpr int kByMe = 2000, kByMeOpen = 300, kAhead = 200;
 const QString kAdmin = QStringLiteral("Administrator");
 
 qlonglong rowsOf(db::Connection& c, const QString& sql) { return c.query(sql).first().value(0).toLongLong(); }
@@ -35,13 +41,15 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
     c.exec(QStringLiteral("update users set role1 = 'HOD', role2 = 'Manager' where Code = 'ADMIN'"));
     bench::generateStaffUsers(c, kUsers);
-    if (rowsOf(c, QStringLiteral("select count(*) from tasks")) >= kTasks) return;
+    if (rowsOf(c, QStringLiteral("select count(*) from tasks")) >= kTasks &&
+        rowsOf(c, QStringLiteral("select count(*) from tasks where taskfrom = 'Administrator'")) >= kByMe)
+        return;
     std::printf("Generating %d tasks ...\n", kTasks);
     std::fflush(stdout);
     c.exec(QStringLiteral("truncate table tasks"));
     const QString user = QStringLiteral("concat('Staff User ', lpad(1 + (%1) % 300, 3, '0'))");
     // Everybody's tasks: one to four assignees, nine in ten completed, a quarter recurring.
-    const int general = kTasks - kRoleTasks - kOwn;
+    const int general = kTasks - kRoleTasks - kOwn - kByMe - kAhead;
     for (int from = 1; from <= general; from += 200000) {
         const int to = std::min(general, from + 199999);
         c.exec(QStringLiteral("insert into tasks (taskfrom, taskto1, taskto2, taskto3, taskto4, taskstat1, taskstat2, taskstat3, taskstat4, "
@@ -72,16 +80,34 @@ void generate(db::Connection& c) {
                .arg(kOpen)
                .arg(values.join(QStringLiteral(", ")))
                .arg(kOwn));
-    // Role tasks over the seven roles; one in ten open at head office.
+    // Role tasks over the seven roles; one in ten open at head office; one
+    // in fifty starts later.
     c.exec(QStringLiteral("insert into tasks (taskfrom, taskto1, description, startdate, enddate, taskstat, recur, taskorder, HeadOfficestat, "
-                          "HeadOfficerecur, borelostat) "
+                          "HeadOfficerecur, borelostat, recurdate1) "
                           "select %1, elt(1 + seq % 7, 'HOD', 'Cashier', 'Manager', 'Workshop_Admin', 'Workshop_Officials', "
-                          "'Workshop_Official_on_call', 'Workshop_Official_not_on_call'), concat('Role task ', seq), now() - interval seq hour, "
+                          "'Workshop_Official_on_call', 'Workshop_Official_not_on_call'), concat('Role task ', seq), "
+                          "if(seq % 50 = 0, now() + interval (1 + seq % 30) day, now() - interval seq hour), "
                           "now() + interval 60 day, 'In Progress', if(seq % 4 = 0, '1', '0'), lpad(seq % 10, 1, '0'), "
-                          "if(seq % 10 = 0, 'Open', 'Completed'), if(seq % 40 = 0, now() - interval 1 day, now() + interval 1 day), 'Open' "
-                          "from seq_1_to_%2")
+                          "if(seq % 10 = 0, 'Open', 'Completed'), if(seq % 40 = 0, now() - interval 1 day, now() + interval 1 day), 'Open', "
+                          "now() + interval 1 day from seq_1_to_%2")
                .arg(user.arg(QStringLiteral("seq")))
                .arg(kRoleTasks));
+    // The operator's own: tasks the operator gave three staff users, some
+    // completed, and tasks still to come (one-off later, recurring ahead).
+    c.exec(QStringLiteral("insert into tasks (taskfrom, taskto1, taskto2, taskto3, taskstat1, taskstat2, taskstat3, description, startdate, "
+                          "enddate, taskstat, recur) "
+                          "select 'Administrator', %1, %2, %3, if(seq <= %4, 'In Progress', 'Completed'), 'Completed', "
+                          "if(seq % 2 = 0, 'Completed', null), concat('Given task ', seq), now() - interval seq hour, now() + interval 20 day, "
+                          "if(seq <= %4 or seq % 3 = 0, 'In Progress', 'Completed'), if(seq % 4 = 0, '1', '0') from seq_1_to_%5")
+               .arg(user.arg(QStringLiteral("seq")), user.arg(QStringLiteral("seq * 3")), user.arg(QStringLiteral("seq * 5")))
+               .arg(kByMeOpen)
+               .arg(kByMe));
+    c.exec(QStringLiteral("insert into tasks (taskfrom, taskto1, taskto4, description, startdate, enddate, taskstat, recur, recurdate4) "
+                          "select %1, %2, 'Administrator', concat('Coming task ', seq), "
+                          "if(seq % 2 = 0, now() - interval 5 day, now() + interval seq day), now() + interval 400 day, 'Not Started', "
+                          "if(seq % 2 = 0, '1', '0'), if(seq % 2 = 0, now() + interval seq day, null) from seq_1_to_%3")
+               .arg(user.arg(QStringLiteral("seq")), user.arg(QStringLiteral("seq * 11")))
+               .arg(kAhead));
     c.exec(QStringLiteral("analyze table tasks, users"));
 }
 
@@ -91,8 +117,7 @@ void generate(db::Connection& c) {
 }
 
 // Each part of a list's statement as the server plans it.
-void explain(db::Connection& c, const tasks::ListQuery& q, const char* name) {
-    const tasks::Statement st = tasks::listStatement(q);
+void explainStatement(db::Connection& c, const tasks::Statement& st, const char* name) {
     std::printf("Plan of %s:\n", name);
     bool scan = false;
     for (const db::Row& r : c.query(QStringLiteral("explain ") + st.sql, st.params)) {
@@ -103,6 +128,8 @@ void explain(db::Connection& c, const tasks::ListQuery& q, const char* name) {
     if (scan) std::printf("  a full scan of tasks!\n");
     std::fflush(stdout);
 }
+
+void explain(db::Connection& c, const tasks::ListQuery& q, const char* name) { explainStatement(c, tasks::listStatement(q), name); }
 
 }  // namespace
 
@@ -127,6 +154,20 @@ int main(int argc, char** argv) {
         q.builder = b;
         explain(admin, q, name);
     }
+    for (auto [f, name] : {std::pair{tasks::Filter::ByMeOpen, "by me, in progress"}, std::pair{tasks::Filter::ByMeDone, "by me, completed"},
+                           std::pair{tasks::Filter::ToMeDone, "to me, completed"}, std::pair{tasks::Filter::Future, "in the future"},
+                           std::pair{tasks::Filter::New, "new tasks"}, std::pair{tasks::Filter::Updated, "updated tasks"}}) {
+        tasks::FilterQuery fq;
+        fq.list = f;
+        fq.user = kAdmin;
+        fq.role1 = q.role1;
+        fq.role2 = q.role2;
+        fq.branch = q.branch;
+        fq.columns = q.columns;
+        fq.horizon = QStringLiteral("All");
+        fq.now = sysinfo::now();
+        explainStatement(admin, tasks::filterStatement(fq), name);
+    }
     const QDateTime now = sysinfo::now();
     {
         // The ticker's text statements, each as the server plans it.
@@ -150,7 +191,12 @@ int main(int argc, char** argv) {
                                fail("the default list is short");
                            }
                        }});
-    actions.push_back({"Assigned To Me", 15, [&] { p.CheckBox320->setChecked(false); }, [&] {
+    // Every list starts from no person and no horizon, whatever the person and horizon actions left.
+    auto allPeople = [&p] {
+        p.ComboBox274->setCurrentIndex(0);
+        p.ComboBox292->setCurrentIndex(0);
+    };
+    actions.push_back({"Assigned To Me", 15, [&] { allPeople(); p.CheckBox320->setChecked(false); }, [&] {
                            p.CheckBox320->setChecked(true);
                            if (p.listed < 400) fail("the rebuilt list is short");
                        }});
@@ -166,6 +212,38 @@ int main(int argc, char** argv) {
                            const QString t = tasks::tickerText(w.db(), {kAdmin, QStringLiteral("HOD"), QStringLiteral("Manager"),
                                                                          QStringLiteral("Head Office"), sysinfo::now()});
                            if (t.size() < 100) fail("the ticker's text is short");
+                       }});
+    // The other lists: each box ticked from unticked; at least `least` tasks.
+    const struct {
+        const char* name;
+        QCheckBox* box;
+        int least;
+    } boxes[] = {{"By Me, in progress", p.CheckBox321, kByMeOpen}, {"By Me, completed", p.CheckBox318, kByMe / 2},
+                 {"To Me, completed", p.CheckBox319, kOwn - kOpen}, {"In The Future", p.CheckBox332, kAhead},
+                 {"New Tasks", p.CheckBox548, kOpen}, {"Updated Tasks", p.CheckBox549, kOpen}};
+    for (const auto& b : boxes)
+        actions.push_back({b.name, 15, [allPeople, box = b.box] { allPeople(); box->setChecked(false); }, [&p, box = b.box, least = b.least, name = b.name] {
+                               box->setChecked(true);
+                               if (p.listed < least) {
+                                   std::fprintf(stderr, "%s: listed %d\n", name, p.listed);
+                                   fail("a list is short");
+                               }
+                           }});
+    // A person chosen while "By Me, in progress" is ticked, then "All" again.
+    int flip = 0;
+    actions.push_back({"person chosen", 15, [&] { p.CheckBox321->setChecked(true); }, [&] {
+                           const int i = (flip++ % 2) ? 0 : p.ComboBox274->findText(QStringLiteral("Staff User 002"));
+                           if (i < 0) fail("the person filter has no staff users");
+                           p.ComboBox274->setCurrentIndex(i);
+                           p.ComboBox274Change();
+                           if (p.listed < 1) fail("the person's list is empty");
+                       }});
+    // The horizon changed while the future list is ticked: 30 days and all in turn.
+    actions.push_back({"horizon changed", 15, [&] { p.ComboBox274->setCurrentIndex(0); p.CheckBox332->setChecked(true); }, [&] {
+                           const int i = (flip++ % 2) ? 0 : 1;
+                           p.ComboBox292->setCurrentIndex(i);
+                           Q_EMIT p.ComboBox292->activated(i);
+                           if (p.listed < 1) fail("the future list is empty");
                        }});
     std::vector<const bench::Action*> each;
     for (const bench::Action& a : actions) each.push_back(&a);

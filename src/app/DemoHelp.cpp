@@ -129,6 +129,24 @@ const std::vector<DemoWalk>& demoWalks() {
           {"ADMIN's overdue task", q("select 1 from tasks where taskto1 = 'Administrator' and enddate < now() and taskstat <> 'Completed'")},
           {"the recurring task due", q("select 1 from tasks where recur = '1' and taskto1 = 'Administrator' and recurdate1 <= now()")},
           {"Borelo's cashier task", q("select 1 from tasks where taskto1 = 'Cashier' and borelorecur <= now()")}}},
+        {{q("Task Lists"), q("The task manager's other lists"),
+          {q("Log in as ADMIN and open Tasks > Task Manager."),
+           q("Tick \"Assigned By Me\" under In Progress: the tasks ADMIN gave that are still open (\"Count the coffins at "
+             "Borelo\", \"Send the tombstone photographs\"), the first assignee under \"To\". Choose Borelo Cashier in the "
+             "Person list: the tasks that name Borelo's cashier in any slot remain; choose All again."),
+           q("Tick \"Assigned By Me\" under Completed: \"Order the new price lists\". Tick \"Assigned To Me\" under "
+             "Completed: \"File the June bordereaux\". Ticking one box unticks the others; the count follows every list."),
+           q("Tick \"Tasks In The Future\": head office's HOD task \"Interview the new drivers\" first, then ADMIN's own "
+             "tasks still to come (\"Prepare the year-end stock count\"), the recurring \"Service the hearses\" under its next "
+             "date, and the HOD task \"Inspect the branch vehicles\" at head office's next occurrence. Choose \"30 Days\" in "
+             "the box under it: \"Service the hearses\", 45 days ahead, drops out; the role tasks stay."),
+           q("Tick \"New Tasks\" for the tasks ADMIN has never opened and \"Updated Tasks\" for those with a note ADMIN has not "
+             "seen; both keep the title of the list before. Close hides the list; a box shows it again.")}},
+         {{"a task ADMIN gave, completed", q("select 1 from tasks where taskfrom = 'Administrator' and taskstat = 'Completed'")},
+          {"ADMIN's one-off task to come", q("select 1 from tasks where taskto1 = 'Administrator' and recur = '0' and startdate > now()")},
+          {"ADMIN's recurring task 45 days ahead",
+           q("select 1 from tasks where taskto1 = 'Administrator' and recur = '1' and recurdate1 > now() + interval 30 day")},
+          {"the HOD task recurring at head office", q("select 1 from tasks where taskto1 = 'HOD' and HeadOfficerecur > now()")}}},
     };
     return walks;
 }

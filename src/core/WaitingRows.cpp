@@ -31,8 +31,6 @@ void addWaitingRows(Shell& w) {
                           "smsexport"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
-        each("Button166", {630, 520}, {530, 470}),
-        each("ComboBox292", {920}, {620}),
         each("mc11", {1094, K, 240}, {754, K, 220}),
         each("Panel77", {K, K, 590, 530}, {K, K, 560, 457}),
         each("Panel80", {K, K, 478}, {K, K, 385}),

@@ -64,6 +64,18 @@ void seedDemoTasks(db::Connection& c) {
          {{"recur", QStringLiteral("1")}, {"borelorecur", now.addSecs(-1800)}, {"HeadOfficerecur", today.addDays(1)}});
     // BORELO's own, from ADMIN.
     once(admin, borelo, "Send the tombstone photographs", today.addDays(-1), today.addDays(4));
+    // For the other list boxes: a task ADMIN gave and saw completed; ADMIN's
+    // tasks still to come (one-off in ten days, a recurring one whose next
+    // occurrence is in 45 days); head office's HOD tasks ahead.
+    once(admin, clerk, "Order the new price lists", today.addDays(-15), today.addDays(-5),
+         {{"taskstat1", done}, {"taskstat", done}});
+    once(clerk, admin, "Prepare the year-end stock count", today.addDays(10), today.addDays(12));
+    once(clerk, admin, "Service the hearses", today.addDays(-60), today.addDays(200),
+         {{"recur", QStringLiteral("1")}, {"recurdate1", today.addDays(45)}, {"recura", QStringLiteral("1")}});
+    once(clerk, QStringLiteral("HOD"), "Interview the new drivers", today.addDays(5), today.addDays(6),
+         {{"HeadOfficestat", QStringLiteral("Open")}});
+    once(clerk, QStringLiteral("HOD"), "Inspect the branch vehicles", today.addDays(-30), today.addDays(300),
+         {{"recur", QStringLiteral("1")}, {"recurdate1", today.addDays(7)}, {"HeadOfficerecur", today.addDays(7)}});
 }
 
 }  // namespace tasks

@@ -31,6 +31,9 @@ void install(Shell& w) {
     for (const char* b : {"CheckBox318", "CheckBox319", "CheckBox320", "CheckBox321", "CheckBox332", "CheckBox548", "CheckBox549"})
         r.places.push_back(layout::each(b, {920}, {620}));
     for (const char* l : {"Label1511", "Label1512"}) r.places.push_back(layout::each(l, {910}, {610}));
+    // The future list's horizon under its box; the list panel's Close at its foot.
+    r.places.push_back(layout::each("ComboBox292", {920}, {620}));
+    r.places.push_back(layout::each("Button166", {630, 520}, {530, 470}));
     r.columns.push_back({QStringLiteral("sg55"), 3, 160, 110});
     r.columns.push_back({QStringLiteral("sg55"), 4, 160, 110});
     r.columns.push_back({QStringLiteral("sg55"), 6, -1, -1});

@@ -152,7 +152,7 @@ QString noteTime(const QDateTime& t) {
     return v.toString(QStringLiteral("d/M/yyyy H:m:s"));
 }
 
-void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool fromHeading) {
+void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool fromHeading, const QDate& nextDay) {
     const QString id = r.str(u"tranid");
     b.add(id, id.toDouble());
     b << r.str(fromHeading ? u"taskfrom" : u"taskto1");
@@ -160,6 +160,7 @@ void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool from
     for (const char16_t* col : {u"startdate", u"enddate"}) {
         QDateTime t = r.dateTime(col);
         if (!t.isValid()) t = zeroTime();
+        if (nextDay.isValid() && col[0] == u's') t.setDate(nextDay);
         b.add(ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()), timeKey(t));
     }
     b << r.str(u"taskstat");

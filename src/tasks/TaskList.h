@@ -48,8 +48,9 @@ Statement listStatement(const ListQuery& q);
 bool holdsOpenSlot(const db::Row& r, const QString& user);
 
 // The row writer: one grid row from a task row. `fromHeading`: column 1 shows
-// the creator (heading "From"), else the first assignee.
-void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool fromHeading);
+// the creator (heading "From"), else the first assignee. `nextDay`, when
+// valid: column 3 shows its day at the start's time of day (an occurrence).
+void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool fromHeading, const QDate& nextDay = {});
 
 // The rows of a list built off-screen, and how many tasks it holds.
 struct Listed {

@@ -18,6 +18,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shell/Shell.h"
+#include "tasks/FilterLists.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskSchema.h"
 
@@ -46,11 +47,12 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     Label1513 = ui::label(Panel78, "Label1513", QString(), 8, 10);
     ComboBox274 = ui::captionLeft(Panel78, QStringLiteral("Person"), ui::combo(Panel78, "ComboBox274", 440, 8, 150));
     sg55 = std::make_unique<ui::StringGrid>(Panel78, "sg55", tasks::kGridCols, 17);
-    sg55->setGeometry(8, 36, 584, 426);
+    sg55->setGeometry(8, 36, 584, 398);
     sg55->setRowHeight(18);
     const int widths[] = {10, 115, 158, 117, 123, 64, 64, 187};
     for (int c = 0; c < tasks::kGridCols; ++c) sg55->setColWidth(c, widths[c]);
     sg55->setKeyColumn(0);
+    Button166 = ui::button(Panel78, "Button166", QStringLiteral("Close"), 527, 440, 65);
 
     Panel79 = ui::hiddenPanel(this, "Panel79", 8, 8, 600, 470);
     ui::label(Panel79, "Label1510", QStringLiteral("Task Status"), 8, 10);
@@ -60,12 +62,15 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     CheckBox320 = ui::check(this, "CheckBox320", QStringLiteral("Assigned To Me"), 620, 32, 150);
     CheckBox321 = ui::check(this, "CheckBox321", QStringLiteral("Assigned By Me"), 620, 52, 150);
     CheckBox332 = ui::check(this, "CheckBox332", QStringLiteral("Tasks In The Future"), 620, 72, 150);
-    ui::label(this, "Label1512", QStringLiteral("Completed"), 620, 100);
-    CheckBox319 = ui::check(this, "CheckBox319", QStringLiteral("Assigned To Me"), 620, 120, 150);
-    CheckBox318 = ui::check(this, "CheckBox318", QStringLiteral("Assigned By Me"), 620, 140, 150);
-    CheckBox548 = ui::check(this, "CheckBox548", QStringLiteral("New Tasks"), 620, 172, 150);
-    CheckBox549 = ui::check(this, "CheckBox549", QStringLiteral("Updated Tasks"), 620, 192, 150);
-    Label2672 = ui::label(this, "Label2672", QString(), 620, 224, 150);
+    ComboBox292 = ui::combo(this, "ComboBox292", 620, 92, 110);
+    ComboBox292->addItems({QStringLiteral("All"), QStringLiteral("30 Days"), QStringLiteral("60 Days"), QStringLiteral("90 Days")});
+    ComboBox292->setCurrentIndex(0);
+    ui::label(this, "Label1512", QStringLiteral("Completed"), 620, 124);
+    CheckBox319 = ui::check(this, "CheckBox319", QStringLiteral("Assigned To Me"), 620, 144, 150);
+    CheckBox318 = ui::check(this, "CheckBox318", QStringLiteral("Assigned By Me"), 620, 164, 150);
+    CheckBox548 = ui::check(this, "CheckBox548", QStringLiteral("New Tasks"), 620, 196, 150);
+    CheckBox549 = ui::check(this, "CheckBox549", QStringLiteral("Updated Tasks"), 620, 216, 150);
+    Label2672 = ui::label(this, "Label2672", QString(), 620, 248, 150);
 
     dt303 = ui::make<QDateEdit>(this, "dt303");
     dt303->setDisplayFormat(ui::kShortDate);
@@ -80,6 +85,10 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
                                                 {CheckBox318, B318}, {CheckBox548, B548}, {CheckBox549, B549}};
     for (const auto& [b, which] : boxes) ui::onClick(b, [this, which = which] { boxClick(which); });
     ui::onClick(Button161, [this] { Button161Click(); });
+    ui::onClick(Button166, [this] { Button166Click(); });
+    // The horizon's change rebuilds the future list: a pick or typing.
+    QObject::connect(ComboBox292, &QComboBox::activated, this, [this](int) { CheckBox332Click(); });
+    if (QLineEdit* e = ComboBox292->lineEdit()) QObject::connect(e, &QLineEdit::textEdited, this, [this] { CheckBox332Click(); });
     // The person filter's change: a pick from the list or typing, never a fill by code.
     QObject::connect(ComboBox274, &QComboBox::activated, this, [this](int) { ComboBox274Change(); });
     if (QLineEdit* e = ComboBox274->lineEdit()) QObject::connect(e, &QLineEdit::textEdited, this, [this] { ComboBox274Change(); });
@@ -128,25 +137,19 @@ void TaskManPanel::untick(std::initializer_list<Box> order) {
 void TaskManPanel::showCount() { Label2672->setText(QString::number(listed)); }
 
 void TaskManPanel::boxClick(Box b) {
-    if (b == B320) {
-        CheckBox320Click();
-        return;
+    switch (b) {
+    case B320: CheckBox320Click(); return;
+    case B321: CheckBox321Click(); return;
+    case B332: CheckBox332Click(); return;
+    case B319: CheckBox319Click(); return;
+    case B318: CheckBox318Click(); return;
+    case B548: CheckBox548Click(); return;
+    case B549: CheckBox549Click(); return;
     }
-    if (!box(b)->isChecked()) {
-        otherBoxNotTicked(b);
-        return;
-    }
-    // Ticked: the box's list comes with the filtered lists; the group holds.
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        for (Box o : {B320, B321, B332, B319, B318, B548, B549})
-            if (o != b) box(o)->setChecked(false);
-    });
 }
 
 void TaskManPanel::otherBoxNotTicked(Box b) {
     switch (b) {
-    case B319:
-        return;   // nothing at all
     case B548:
     case B549:
         w.session.touch();
@@ -162,6 +165,81 @@ void TaskManPanel::otherBoxNotTicked(Box b) {
 bool TaskManPanel::personPicked() const {
     const int i = ComboBox274->currentIndex();
     return i >= 0 && ComboBox274->itemText(i) == ComboBox274->currentText();
+}
+
+QString TaskManPanel::person() const {
+    const QString shown = ComboBox274->currentText();
+    return shown != QLatin1String("All") && personPicked() ? shown : QString();
+}
+
+void TaskManPanel::CheckBox321Click() { filterList(B321, int(tasks::Filter::ByMeOpen)); }
+void TaskManPanel::CheckBox318Click() { filterList(B318, int(tasks::Filter::ByMeDone)); }
+void TaskManPanel::CheckBox319Click() { filterList(B319, int(tasks::Filter::ToMeDone)); }
+void TaskManPanel::CheckBox332Click() { filterList(B332, int(tasks::Filter::Future)); }
+void TaskManPanel::CheckBox548Click() { filterList(B548, int(tasks::Filter::New)); }
+void TaskManPanel::CheckBox549Click() { filterList(B549, int(tasks::Filter::Updated)); }
+
+void TaskManPanel::filterList(Box b, int list) {
+    if (!box(b)->isChecked()) {
+        otherBoxNotTicked(b);
+        return;
+    }
+    const auto f = tasks::Filter(list);
+    const bool newOrUpdated = f == tasks::Filter::New || f == tasks::Filter::Updated;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        // The others untick in the group's order; each takes its not-ticked path.
+        for (Box o : {B320, B321, B332, B319, B318, B548, B549})
+            if (o != b) box(o)->setChecked(false);
+        w.session.touch();
+        if (newOrUpdated) {
+            // These keep the title they find.
+            Panel78->show();
+            sg55->hideColumn(7);
+            sg55->setColWidth(0, 60);
+            sg55->hideColumn(6);
+        } else {
+            prepareFrame();
+            Label1513->setText(tasks::filterTitle(f));
+        }
+        sg55->setHeadings(QStringList{QStringLiteral("ID")} + tasks::filterHeadings(f));
+        if (!newOrUpdated)
+            if (auto* p = w.client->findChild<QWidget*>(QStringLiteral("Panel77"))) p->hide();
+
+        tasks::FilterQuery q;
+        q.list = f;
+        q.user = w.session.UserName;
+        q.person = person();
+        q.role1 = Label1569->text();
+        q.role2 = Label1570->text();
+        q.branch = w.session.UserBranch;
+        q.horizon = ComboBox292->currentText();
+        q.columns = taskColumns;
+        q.now = sysinfo::now();
+        const int before = sg55->rowCount();
+        try {
+            tasks::Listed l = tasks::buildFilterList(w.db(), q);
+            listed = l.count;
+            sg55->fill(std::move(l.block), tasks::rowsAfterList(l.count, before));
+        } catch (...) {
+            // No list rather than the rows of the last one under this title.
+            listed = 0;
+            sg55->clearRows();
+            showCount();
+            throw;
+        }
+        const List shown[] = {List::AssignedByMe, List::DoneByMe, List::DoneToMe, List::Future, List::NewTasks, List::Updated};
+        currentList = shown[list];
+        Panel78->show();
+        if (f == tasks::Filter::ToMeDone) sg55->hideColumn(7);
+        if (!newOrUpdated) ui::pump();
+        showCount();
+    });
+}
+
+void TaskManPanel::Button166Click() {
+    w.session.touch();
+    Panel78->hide();
+    ui::pump();
 }
 
 void TaskManPanel::showPrint() { Button618->setVisible(w.session.granted(kPrintTasks)); }

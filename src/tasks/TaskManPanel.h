@@ -39,12 +39,14 @@ public:
     QCheckBox* CheckBox318;  // "Assigned By Me" (completed)
     QCheckBox* CheckBox548;  // "New Tasks"
     QCheckBox* CheckBox549;  // "Updated Tasks"
+    QComboBox* ComboBox292;  // the future list's horizon: "All", "30 Days", "60 Days", "90 Days"
 
     // The list panel.
     QFrame* Panel78;
     QLabel* Label1513;       // the list's title
     std::unique_ptr<ui::StringGrid> sg55;
     QComboBox* ComboBox274;  // the person filter: "All" and the enabled users
+    QPushButton* Button166;  // "Close": hides the list panel
 
     // The Task Status panel, with its "Print" button.
     QFrame* Panel79;
@@ -60,6 +62,14 @@ public:
     void Button161Click();
     void ALScrollingText1Click();
     void ComboBox274Change();
+    // The other lists; each builds only while its box is ticked.
+    void CheckBox321Click();   // assigned by me, in progress
+    void CheckBox318Click();   // assigned by me, completed
+    void CheckBox319Click();   // assigned to me, completed
+    void CheckBox332Click();   // in the future; also the horizon's change
+    void CheckBox548Click();   // new tasks
+    void CheckBox549Click();   // updated tasks
+    void Button166Click();
     void sg55FixedCellClick(int col, int row);
     void sg55DrawCell(QPainter& p, const QRect& r, int col, int row);
     // Opening a task from the grid: the opener sets it.
@@ -83,6 +93,9 @@ private:
     void showPrint();
     void fill(int builder);
     bool personPicked() const;
+    // The person the lists narrow to; empty for "All" or a text that is no entry.
+    QString person() const;
+    void filterList(Box b, int list);
 
     Shell& w;
     QStringList users_;   // the enabled users as the login read them

@@ -462,3 +462,43 @@ TEST_F(DemoTest, TheTaskManagerListsTheDemosTasks) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Bank the takings"), QStringLiteral("Count the coffins at Borelo"),
                                   QStringLiteral("Send the tombstone photographs")}));
 }
+
+// The other list boxes on the demo's tasks, as the help page walks them.
+TEST_F(DemoTest, TheTaskManagersOtherListsWalkTheDemosTasks) {
+    auto w = firstLogin(demoOperator("ADMIN"));
+    w->welcome->BitBtn19->click();
+    TaskManPanel& p = *w->get<TaskManPanel>();
+    auto shown = [&p] {
+        QStringList out;
+        for (int r = 1; r < p.sg55->rowCount(); ++r)
+            if (!p.sg55->cell(0, r).isEmpty()) out << p.sg55->cell(2, r);
+        return out;
+    };
+    p.CheckBox321->click();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Count the coffins at Borelo"), QStringLiteral("Send the tombstone photographs")}));
+    p.ComboBox274->setCurrentIndex(p.ComboBox274->findText(QStringLiteral("Borelo Cashier")));
+    p.ComboBox274Change();
+    EXPECT_EQ(shown().size(), 2);
+    p.ComboBox274->setCurrentIndex(0);   // "All" again
+    p.ComboBox274Change();
+    p.CheckBox318->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Order the new price lists")});
+    p.CheckBox319->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("File the June bordereaux")});
+    p.CheckBox332->click();
+    QStringList future = shown();
+    future.removeAll(QStringLiteral("Call the Mokoena family back"));   // while this evening is still ahead
+    EXPECT_EQ(future, (QStringList{QStringLiteral("Interview the new drivers"), QStringLiteral("Prepare the year-end stock count"),
+                                   QStringLiteral("Service the hearses"), QStringLiteral("Inspect the branch vehicles")}));
+    EXPECT_WHOLE(&p);
+    p.ComboBox292->setCurrentIndex(p.ComboBox292->findText(QStringLiteral("30 Days")));
+    Q_EMIT p.ComboBox292->activated(p.ComboBox292->currentIndex());
+    EXPECT_FALSE(shown().contains(QStringLiteral("Service the hearses")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Inspect the branch vehicles")));
+    for (QCheckBox* b : {p.CheckBox548, p.CheckBox549}) {
+        b->click();
+        EXPECT_FALSE(shown().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned by me : In The Future"));
+        EXPECT_EQ(p.Label2672->text(), QString::number(shown().size()));
+    }
+}
