@@ -66,4 +66,9 @@ public:
     virtual qlonglong bookVehicle(db::Connection& c, const VehicleBooking& b);
     // Removes a booking, an arrangement's too; false when it was gone.
     virtual bool deleteBooking(db::Connection& c, qlonglong tranid);
+    // The first arrangement (by tranid) of a deceased's identity number, to
+    // reopen it with openArrangement; 0 when none, or when the number is
+    // empty. One query. (A tombstone order is made from the claim locked by
+    // the procedure claims_tombstone.)
+    qlonglong arrangementOf(db::Connection& c, const QString& decid);
 };

@@ -101,6 +101,37 @@ void seedDemoTombstones(db::Connection& c, StockApi* stock) {
             if (step == sale.upTo) break;
         }
     }
+    seedDemoSearchAndCalls(c, today);
+}
+
+void seedDemoSearchAndCalls(db::Connection& c, const QDate& today) {
+    // An accepted cash claim with no order yet, on a demo member's policy, and
+    // the deceased's arrangement: the search makes the order from the claim.
+    const db::Result m = c.query(QStringLiteral("select lidno from lededata where status = 3 order by tranid limit 1"));
+    const QString member = m.empty() ? QString() : m.first().str(u"lidno");
+    const QString id = QStringLiteral("4803035800086");
+    if (c.query(QStringLiteral("select tranid from claims where DeceasedId = ?"), {id}).empty())
+        c.exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimDate, ClaimAmount, DateOfDeath, ClaimSettled, ClaimSur, DeceasedId, "
+                              "DeceasedSur, DeceasedIni, cashfuneral, ClaimStatus, claimtel, tombnr, claimuser, claimdone) "
+                              "values (?, '9', ?, '10000', ?, '0', 'Sithole', ?, 'Sithole', 'Moses', '1', 'Accepted', '0825551900', 'ST003', "
+                              "'Administrator', ?)"),
+               {member, today.addDays(-40), today.addDays(-45), id, QDateTime(today.addDays(-40), QTime(10, 30))});
+    // Funerals for the call list (six to eighteen months back, no stone) and Moses Sithole's own.
+    struct Funeral {
+        const char *decid, *name, *reporter, *relation, *phone;
+        int diedDaysAgo;
+    };
+    const Funeral funerals[] = {{"4803035800086", "Moses Sithole", "Ruth Sithole", "Wife", "0825551900", 45},
+                                {"5206125800087", "Agnes Mthembu", "Sibusiso Mthembu", "Son", "0835552001", 240},
+                                {"6109095800088", "Petrus Nel", "Marie Nel", "Wife", "0845552002", 300},
+                                {"4411115800089", "Elias Radebe", "Thabo Radebe", "Grandson", "0725552003", 400}};
+    for (const Funeral& f : funerals)
+        if (c.query(QStringLiteral("select tranid from funeral where DecId = ?"), {QString::fromLatin1(f.decid)}).empty())
+            c.exec(QStringLiteral("insert into funeral (DecId, DecName, DeathDate, StoneDesc, ReportName, ReportRel, ReportPhone, Branch, "
+                                  "FunType, DateRec, `user`) values (?, ?, ?, '', ?, ?, ?, 'Borelo', 'Cash Funeral', ?, 'Borelo Cashier')"),
+                   {QString::fromLatin1(f.decid), QString::fromLatin1(f.name), QDateTime(today.addDays(-f.diedDaysAgo), QTime(6, 0)),
+                    QString::fromLatin1(f.reporter), QString::fromLatin1(f.relation), QString::fromLatin1(f.phone),
+                    QDateTime(today.addDays(-f.diedDaysAgo + 1), QTime(9, 0))});
 }
 
 }  // namespace tombstones
