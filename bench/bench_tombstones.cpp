@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     funeralsAndClaims(admin);
     const QString found = QStringLiteral("0000000001234");
     int nextClaim = 0;
-    Action search{"search (order found)", 20,
+    Action search{"order views: search (order found)", 20,
                   [&] {
                       t.Button6Click();
                       t.Edit441->setText(found);
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
                       t.Button224Click();
                       if (t.StonePages->isHidden()) std::abort();
                   }};
-    Action prefill{"search with the claim prefill", 20,
+    Action prefill{"order views: search with the claim prefill", 20,
                    [&] {
                        t.Button6Click();
                        nextClaim += 5;
@@ -324,8 +324,8 @@ int main(int argc, char** argv) {
                        t.Button224Click();
                        if (t.StonePages->isHidden()) std::abort();
                    }};
-    Action callList{"call list", 5, [] {}, [&] { t.Button291Click(); }};
-    Action images{"images list", 20,
+    Action callList{"order views: call list", 5, [] {}, [&] { t.Button291Click(); }};
+    Action images{"order views: images list", 20,
                   [&] {
                       t.Edit441->setText(found);
                       t.Button224Click();
@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
         QFile f(scan);
         if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(200 * 1024, 'p'));
     }
-    Action upload{"upload an image", 20,
+    Action upload{"order views: upload an image", 20,
                   [&] {
                       t.Edit441->setText(found);
                       t.Button224Click();
@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
                       t.Button228Click();
                       if (!t.Panel104->isHidden()) std::abort();
                   }};
-    Action funeralView{"funeral view", 10,
+    Action funeralView{"order views: funeral view", 10,
                        [&] {
                            t.Edit441->setText(found);
                            t.Button224Click();
@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
                        [&] { t.Button356Click(); }};
     const QString member = admin.query(QStringLiteral("select lidno from lededata order by tranid limit 1")).first().str(u"lidno");
     admin.exec(QStringLiteral("update tombstone set ismemb = ? where decid = ?"), {member, found});
-    Action policyView{"policy view", 20,
+    Action policyView{"order views: policy view", 20,
                       [&] {
                           t.Edit441->setText(found);
                           t.Button224Click();

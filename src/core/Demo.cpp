@@ -87,7 +87,7 @@ std::vector<HelpPage> helpPages() {
                          "workshop's stock), Nomsa Khumalo for erection, Johan Botha may go back to the workshop, Samuel Mahlangu "
                          "is erected. Issue Receipt pays an order with a TR number; Auth Stock issues a no-stock number; Return "
                          "Stock lists Ruth Ndlovu's stone, to put back into stock or dump."),
-          QStringLiteral("Search ID Nr 4803035800086: Moses Sithole's accepted cash claim becomes an order; its Funeral "
+          QStringLiteral("Search ID Nr 4803035800088: Moses Sithole's accepted cash claim becomes an order; its Funeral "
                          "shows his arrangement, More Info his policy, Images stores scans, Print Acknowledgement and Order Req "
                          "print. Marketing lists funerals of six to eighteen months ago with no stone ordered.")}},
         {QStringLiteral("Payment files"), QStringLiteral("Importing payment files"),

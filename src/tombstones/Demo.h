@@ -10,5 +10,5 @@ namespace tombstones {
 void seedDemoTombstones(db::Connection& c, StockApi* stock);
 // A claim the search turns into an order, with the deceased's arrangement,
 // and funerals for the marketing call list.
-void seedDemoSearchAndCalls(db::Connection& c, const QDate& today);
+void seedDemoSearchAndCalls(db::Connection& c, StockApi* stock, const QDate& today);
 }

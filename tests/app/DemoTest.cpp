@@ -34,6 +34,9 @@
 #include "signup/SignupRules.h"
 #include "support/Fixture.h"
 #include "tasks/TaskManPanel.h"
+#include "funerals/Api.h"
+#include "funerals/Arrangement.h"
+#include "tombstones/TombPanel.h"
 #include <QtWidgets/QCheckBox>
 #include "support/Screens.h"
 
@@ -461,4 +464,26 @@ TEST_F(DemoTest, TheTaskManagerListsTheDemosTasks) {
     const QStringList shown = descriptions(*w->get<TaskManPanel>());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Bank the takings"), QStringLiteral("Count the coffins at Borelo"),
                                   QStringLiteral("Send the tombstone photographs")}));
+}
+
+// The tombstone search makes Moses Sithole's order from his claim; its
+// funeral and policy open, and the call list names the three older funerals.
+TEST_F(DemoTest, TheTombstoneSearchAndCallListWalk) {
+    auto w = firstLogin(demoOperator("ADMIN"));
+    TombPan& t = *w->get<TombPan>();
+    t.TombStClick();
+    t.Edit441->setText(QStringLiteral("4803035800088"));
+    t.Button224Click();
+    ASSERT_FALSE(t.StonePages->isHidden());
+    EXPECT_EQ(t.Deceased->text(), QStringLiteral("Moses Sithole"));
+    EXPECT_FALSE(t.MemberNo->text().isEmpty());
+    t.Button356Click();
+    EXPECT_NE(w->get<FuneralsApi>()->arrangement().FunSel, 0);
+    t.Button6Click();
+    t.Button291Click();
+    QStringList listed;
+    for (int r = 1; r < t.sg31->rowCount(); ++r) listed << t.sg31->cell(4, r);
+    for (const char* name : {"Agnes Mthembu", "Petrus Nel", "Elias Radebe"}) EXPECT_TRUE(listed.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(listed.contains(QStringLiteral("Moses Sithole")));
+    EXPECT_EQ(dialogs.errors, QStringList());
 }
