@@ -132,6 +132,10 @@ void TombPan::Button228Click() {
         s.touch();
         auto* said = Panel104->findChild<QLabel*>(QStringLiteral("UploadSaid"));
         if (StoneRow <= 0) return;
+        if (!mayOpen()) {
+            said->setText(QStringLiteral("Storing an image needs one of the rights \"View Tombstones\" to \"TombStone Receipt\"."));
+            return;
+        }
         const QString desc = ImageDesc->text(), path = ImageFile->text();
         if (desc.size() <= 5 || path.size() <= 5) {
             said->setText(QStringLiteral("The description and the file name each need more than five characters; nothing was stored."));
