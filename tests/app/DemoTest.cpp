@@ -36,6 +36,7 @@
 #include "tasks/TaskManPanel.h"
 #include "funerals/Api.h"
 #include "funerals/Arrangement.h"
+#include "funerals/ArrangePanel.h"
 #include "tombstones/TombPanel.h"
 #include <QtWidgets/QCheckBox>
 #include "support/Screens.h"
@@ -478,7 +479,17 @@ TEST_F(DemoTest, TheTombstoneSearchAndCallListWalk) {
     EXPECT_EQ(t.Deceased->text(), QStringLiteral("Moses Sithole"));
     EXPECT_FALSE(t.MemberNo->text().isEmpty());
     t.Button356Click();
-    EXPECT_NE(w->get<FuneralsApi>()->arrangement().FunSel, 0);
+    const qlonglong funeral = w->get<FuneralsApi>()->arrangement().FunSel;
+    ASSERT_NE(funeral, 0);
+    // The wizard now holds his arrangement: its save updates it.
+    const int arrangements = db().query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n");
+    auto* v = w->get<ViewArrange>();
+    v->ReportPhone->setText(QStringLiteral("0825551999"));
+    v->state.oklowerdev = true;
+    v->SaveFunArrClick();
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n"), arrangements);
+    EXPECT_EQ(db().query(QStringLiteral("select ReportPhone from funeral where tranid = ?"), {funeral}).first().str(u"ReportPhone"),
+              QStringLiteral("0825551999"));
     t.Button6Click();
     t.Button291Click();
     QStringList listed;
