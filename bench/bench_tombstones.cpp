@@ -313,7 +313,9 @@ int main(int argc, char** argv) {
                   [&] {
                       t.Button224Click();
                       if (t.StonePages->isHidden()) std::abort();
-                  }};
+                  },
+                  // Its call commits: the rows it wrote are taken back, nothing else changed.
+                  [] {}};
     Action prefill{"order views: search with the claim prefill", 20,
                    [&] {
                        t.Button6Click();
@@ -323,7 +325,9 @@ int main(int argc, char** argv) {
                    [&] {
                        t.Button224Click();
                        if (t.StonePages->isHidden()) std::abort();
-                   }};
+                   },
+                  // Its call commits: the rows it wrote are taken back, nothing else changed.
+                  [] {}};
     Action callList{"order views: call list", 5, [] {}, [&] { t.Button291Click(); }};
     Action images{"order views: images list", 20,
                   [&] {
@@ -348,15 +352,23 @@ int main(int argc, char** argv) {
                   [&] {
                       t.Button228Click();
                       if (!t.Panel104->isHidden()) std::abort();
-                  }};
+                  },
+                  // Its call commits: the rows it wrote are taken back, nothing else changed.
+                  [] {}};
     Action funeralView{"order views: funeral view", 10,
                        [&] {
                            t.Edit441->setText(found);
                            t.Button224Click();
                        },
                        [&] { t.Button356Click(); }};
-    const QString member = admin.query(QStringLiteral("select lidno from lededata order by tranid limit 1")).first().str(u"lidno");
-    admin.exec(QStringLiteral("update tombstone set ismemb = ? where decid = ?"), {member, found});
+    // A member with three dependants behind the order.
+    if (admin.query(QStringLiteral("select tranid from lededata where lidno = 'BENCH1'")).empty()) {
+        admin.exec(QStringLiteral("insert into lededata (lidno, sur, ini, idno, status, joindat, datadr) "
+                                  "values ('BENCH1', 'Bench', 'M', '5001015800080', 3, '2010-01-15', '2015-03-20')"));
+        admin.exec(QStringLiteral("insert into afhank (lidno, idno, status) values ('BENCH1', '8001015800081', 'Active'), "
+                                  "('BENCH1', '8101015800082', 'Active'), ('BENCH1', '12345', 'Cancelled')"));
+    }
+    admin.exec(QStringLiteral("update tombstone set ismemb = 'BENCH1' where decid = ?"), {found});
     Action policyView{"order views: policy view", 20,
                       [&] {
                           t.Edit441->setText(found);

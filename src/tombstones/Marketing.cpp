@@ -7,15 +7,9 @@ namespace tombstones {
 
 Span callSpan(const QDate& today) { return {today.addMonths(-18), today.addMonths(-6)}; }
 
-std::vector<QStringList> callList(db::Connection& c, const QDate& today) {
+std::vector<QStringList> callList(db::Connection& c, const QDate& today, const QString& audit) {
     const Span s = callSpan(today);
-    const db::Result r = c.query(
-        QStringLiteral("select coalesce(m.tranid, 0) as markid, f.ReportName, f.ReportRel, f.DeathDate, f.DecName, f.Branch, f.ReportPhone, "
-                       "f.tranid from funeral f left join tombmark m on m.funid = cast(f.tranid as char) "
-                       "where f.DeathDate > ? and f.DeathDate < ? and f.StoneDesc = '' and f.DecId <> '' "
-                       "and not exists (select 1 from tombstone t where t.decid = f.DecId) and coalesce(m.dontphone, '0') <> '1' "
-                       "order by f.DeathDate, f.tranid"),
-        {s.from, s.to});
+    const db::Result r = c.query(QStringLiteral("call tombmark_list(?, ?, ?)"), {s.from, s.to, audit.isEmpty() ? db::Value() : db::Value(audit)});
     std::vector<QStringList> rows;
     rows.reserve(r.size());
     for (const db::Row& x : r) {

@@ -22,7 +22,8 @@ Span callSpan(const QDate& today);
 // the telephone and the funeral's key. A funeral whose deceased has a
 // tombstone order, whose arrangement names a stone, whose identity number is
 // empty or that is marked not to be phoned again is left out.
-std::vector<QStringList> callList(db::Connection& c, const QDate& today);
+// With `audit` (audit::row() shape; empty: none) the opening's audit row is written in the same round trip.
+std::vector<QStringList> callList(db::Connection& c, const QDate& today, const QString& audit);
 
 struct Mark {
     qlonglong tranid = 0;

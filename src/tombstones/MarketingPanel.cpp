@@ -64,7 +64,10 @@ void TombPan::buildMarketing() {
     sg31->onSelectCell([this](int c, int r) { sg31SelectCell(c, r); });
 }
 
-void TombPan::fillMarketing() { sg31->fill(T::callList(w.db(), sysinfo::today())); }
+void TombPan::fillMarketing(bool opening) {
+    const QString audit = opening ? audit::row(w.db(), w.session, QString(), QStringLiteral("Tombstone marketing open")) : QString();
+    sg31->fill(T::callList(w.db(), sysinfo::today(), audit));
+}
 
 void TombPan::Button291Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
@@ -74,11 +77,10 @@ void TombPan::Button291Click() {
             StockWarn->setText(QStringLiteral("The call list needs the right \"Marketing\"."));
             return;
         }
-        audit::write(w.db(), s, QStringLiteral("Tombstone marketing open"));
         MarkSaid->clear();
         Panel121->hide();
         StockWarn->hide();
-        fillMarketing();
+        fillMarketing(true);
         Panel120->show();
         Panel120->raise();
     });
@@ -121,7 +123,7 @@ void TombPan::Button293Click() {
             return;
         }
         Panel121->hide();
-        fillMarketing();
+        fillMarketing(false);
     });
 }
 

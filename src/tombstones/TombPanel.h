@@ -236,7 +236,7 @@ private:
     void buildImages();
     void buildMarketing();
     void buildViews();
-    void fillMarketing();
+    void fillMarketing(bool opening);
     void auditOrder(const QString& description);
     void runQueue(tombstones::Queue q, QRadioButton* radio);
     void headOfficeExtras();

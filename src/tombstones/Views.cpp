@@ -24,26 +24,29 @@ std::optional<QString> statusText(const QString& status) {
 Policy policy(db::Connection& c, const QString& lidno) {
     Policy p;
     if (lidno.trimmed().isEmpty()) return p;
-    const db::Result m = c.query(QStringLiteral("select joindat, datadr, status from lededata where lidno = ? order by tranid limit 1"), {lidno});
-    if (m.empty()) return p;
-    p.found = true;
-    p.joined = m.first().date(u"joindat");
-    p.changed = m.first().date(u"datadr");
-    p.status = m.first().str(u"status");
-    // Each dependant with the first member row of its identity number.
-    const db::Result d = c.query(
-        QStringLiteral("select a.status as depstatus, a.idno, l.lidno, l.status, l.sur, l.ini from afhank a "
-                       "left join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.idno = a.idno and char_length(a.idno) = 13) "
-                       "where a.lidno = ? order by a.tranid"),
+    // The member (its first row) with each dependant and the first member row
+    // of the dependant's identity number, in one query.
+    const db::Result r = c.query(
+        QStringLiteral("select l.joindat, l.datadr, l.status as memberstatus, a.tranid as dep, a.status as depstatus, d.lidno, d.status, d.sur, "
+                       "d.ini from lededata l left join afhank a on a.lidno = l.lidno "
+                       "left join lededata d on d.tranid = (select min(x.tranid) from lededata x where x.idno = a.idno "
+                       "and char_length(a.idno) = 13) "
+                       "where l.tranid = (select min(y.tranid) from lededata y where y.lidno = ?) order by a.tranid"),
         {lidno});
-    for (const db::Row& r : d) {
+    if (r.empty()) return p;
+    p.found = true;
+    p.joined = r.first().date(u"joindat");
+    p.changed = r.first().date(u"datadr");
+    p.status = r.first().str(u"memberstatus");
+    for (const db::Row& x : r) {
+        if (x.isNull(u"dep")) continue;
         ++p.dependants;
-        const QString st = r.str(u"depstatus").toUpper();
+        const QString st = x.str(u"depstatus").toUpper();
         if (st == QLatin1String("ACTIVE") || st == QLatin1String("RE-JOINED")) ++p.active;
-        if (r.isNull(u"lidno")) continue;
-        const QString ms = r.str(u"status");
+        if (x.isNull(u"lidno")) continue;
+        const QString ms = x.str(u"status");
         if ((ms == QLatin1String("3") || ms == QLatin1String("8") || ms == QLatin1String("9")) && p.lines.size() < 4)
-            p.lines << QStringList{r.str(u"lidno"), ms, r.str(u"sur"), r.str(u"ini")}.join(QLatin1Char(' '));
+            p.lines << QStringList{x.str(u"lidno"), ms, x.str(u"sur"), x.str(u"ini")}.join(QLatin1Char(' '));
     }
     return p;
 }

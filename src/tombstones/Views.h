@@ -22,7 +22,7 @@ struct Policy {
     int dependants = 0, active = 0;
     QStringList lines;   // at most four: "Lidno status sur ini" of dependants who are members in good standing
 };
-// The member and its dependants in two queries.
+// The member and its dependants in one query.
 Policy policy(db::Connection& c, const QString& lidno);
 
 }  // namespace tombstones

@@ -640,3 +640,23 @@ BEGIN
       JSON_VALUE(p_audit, '$.mac'));
   SELECT tranid, `user`, datemod, description FROM stoneimage WHERE stoneref = p_ref ORDER BY tranid;
 END;
+
+-- The marketing call list with the audit row of opening it, in one round
+-- trip (none when p_audit is null): the funerals that died strictly between the two days (by their death
+-- date's index), no stone with the arrangement, an identity number that no
+-- tombstone order has, not marked "do not phone"; with the mark's key (0
+-- while none).
+CREATE PROCEDURE tombmark_list(IN p_from DATE, IN p_to DATE, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  IF p_audit IS NOT NULL THEN
+    INSERT INTO accesslog (`User`, `Date`, Description, mac)
+      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
+  END IF;
+  SELECT COALESCE(m.tranid, 0) AS markid, f.ReportName, f.ReportRel, f.DeathDate, f.DecName, f.Branch, f.ReportPhone, f.tranid
+    FROM funeral f FORCE INDEX (funeral_deathdate)
+    LEFT JOIN tombmark m ON m.funid = CAST(f.tranid AS CHAR)
+    LEFT JOIN tombstone t ON t.decid = f.DecId
+    WHERE f.DeathDate > p_from AND f.DeathDate < p_to AND f.StoneDesc = '' AND f.DecId <> '' AND t.tranid IS NULL
+      AND COALESCE(m.dontphone, '0') <> '1'
+    ORDER BY f.DeathDate, f.tranid;
+END;
