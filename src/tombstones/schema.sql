@@ -156,14 +156,15 @@ CREATE TABLE IF NOT EXISTS tombauth (
   UNIQUE KEY tombauth_authno (authno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The marketing call list: one row per funeral.
+-- The marketing call list: one row per funeral (its unique key makes it on
+-- first use, whichever workstation comes first).
 CREATE TABLE IF NOT EXISTS tombmark (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   funid VARCHAR(30) NULL,
   dontphone VARCHAR(2) NULL,
   trancomm TEXT NULL,
   PRIMARY KEY (tranid),
-  UNIQUE KEY tombmark_funid (funid)
+  UNIQUE KEY tombmark_funid_once (funid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Scanned documents and pictures of an order.

@@ -9,7 +9,9 @@
 #include "funerals/Arrangement.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/Shell.h"
+#include "support/Race.h"
 #include "support/Screens.h"
+#include "tombstones/Marketing.h"
 
 using namespace testing_hvx;
 
@@ -166,6 +168,21 @@ TEST_F(ExtrasTest, TheCallListsFuneralsSixToEighteenMonthsBack) {
     EXPECT_EQ(column(*t.sg31, 4), QStringList{QStringLiteral("a second one inside")});
     t.Button292Click();
     EXPECT_TRUE(t.Panel120->isHidden());
+}
+
+TEST_F(ExtrasTest, TwoWorkstationsChoosingOneNewFuneralShareOneMark) {
+    const auto ws = workstations(2);
+    qlonglong got[2] = {0, 0};
+    int funeral = 1;
+    raceRounds(
+        2, 4, [&](int t, int) { got[t] = tombstones::markOf(*ws[size_t(t)], QString::number(funeral)).tranid; },
+        [&](int round) {
+            EXPECT_EQ(one(QStringLiteral("select count(*) from tombmark where funid = ?"), {QString::number(funeral)}), QStringLiteral("1"))
+                << "round " << round;
+            EXPECT_EQ(got[0], got[1]) << "round " << round;
+            EXPECT_NE(got[0], 0) << "round " << round;
+            ++funeral;
+        });
 }
 
 TEST_F(ExtrasTest, ThePolicyViewShowsTheMemberAndItsDependants) {
