@@ -19,9 +19,3 @@ void FuneralsApi::postTripLegs(db::Connection& c, const QString& bodytag, const 
     p << bodytag;
     c.exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where bodytag = ? order by Tranid limit 1"), p);
 }
-
-qlonglong FuneralsApi::arrangementOf(db::Connection& c, const QString& decid) {
-    if (decid.trimmed().isEmpty()) return 0;
-    const db::Result r = c.query(QStringLiteral("select tranid from funeral where DecId = ? order by tranid limit 1"), {decid});
-    return r.empty() ? 0 : r.first().toInt(u"tranid");
-}

@@ -95,12 +95,11 @@ void TombPan::Button356Click() {
         if (StoneRow <= 0) return;
         // The policy types anew outside the main installation, as a body's click does.
         if (auto* body = w.get<BodyArrangementsApi>()) body->bodyClicked();
-        auto* funerals = w.get<FuneralsApi>();
-        const qlonglong funeral = funerals ? funerals->arrangementOf(w.db(), DecId->text()) : 0;
         // The register's reopening leaves the wizard holding this funeral (its
         // save updates it) with its travel vehicles listed afresh.
-        if (funeral > 0) funerals->openArrangement(funeral);
-        else StoneSaid->setText(QStringLiteral("No funeral arrangement has the deceased's identity number \"%1\".").arg(DecId->text()));
+        auto* funerals = w.get<FuneralsApi>();
+        const qlonglong funeral = funerals ? funerals->openArrangementOf(DecId->text()) : 0;
+        if (funeral == 0) StoneSaid->setText(QStringLiteral("No funeral arrangement has the deceased's identity number \"%1\".").arg(DecId->text()));
         auditOrder(QStringLiteral("Tombstone funeral viewed : ") + Deceased->text());
     });
 }
