@@ -2,6 +2,7 @@
 
 #include "shared/Audit.h"
 #include "shared/Session.h"
+#include "tombstones/Orders.h"
 #include "tombstones/SaveCall.h"
 
 namespace tombstones {
@@ -42,13 +43,16 @@ Searched search(db::Connection& c, const Session& s, const QString& id, const QS
     const QString notFound = audit::row(c, s, member, QStringLiteral("Tombstone search not found : ") + id);
     const QString sql = QStringLiteral("call tombstone_search(?, ?, ?, ?, ?, ?)");
     const db::Params p = {id, b.date.isValid() ? db::Value(b.date) : db::Value(), b.yearOk ? 1 : 0, found, notFound};
-    Called called = callSave(c, sql, p, QStringLiteral("The tombstone search"));
+    const Called called = callSave(c, sql, p, QStringLiteral("The tombstone search"));
     Searched out;
     if (called.lost) {
-        // The order stands: a second search finds it and makes nothing.
+        // The order it made stands, with its audit row: it is opened by its key.
         out.lost = true;
-        called = callSave(c, sql, p, QStringLiteral("The tombstone search"));
-        if (called.lost) throw db::Error(0, QStringLiteral("The tombstone search: the database gave no answer twice."));
+        out.tranid = called.made.toLongLong();
+        out.outcome = Searched::Made;
+        out.order = open(c, s, out.tranid, member);
+        if (!out.order) throw db::Error(0, QStringLiteral("The tombstone search: order %1 was made but is no longer on file.").arg(out.tranid));
+        return out;
     }
     const db::Row& r = called.answer.first();
     const QString outcome = r.str(u"outcome");

@@ -34,7 +34,7 @@ struct Searched {
     enum Outcome { Found, Made, NotFound, BadYear } outcome = NotFound;
     std::optional<db::Row> order;   // Found and Made: the order as opening it reads it
     qlonglong tranid = 0;
-    bool lost = false;              // the answer was lost; the key says the order stands
+    bool lost = false;              // the answer was lost; the key says the order stands (opened by its key)
 };
 // One call of tombstone_search: the first order of the number; when there
 // is none, the first accepted cash-funeral claim locked and an order made

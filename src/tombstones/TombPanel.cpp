@@ -601,7 +601,7 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
         const auto row = stock ? stock->find(w.db(), {stock::By::Code, nr, {}}) : std::nullopt;
         const int onHand = row ? row->onHand : 0;
         // The search counts every uncut order of the stone, the grid the authorised ones.
-        const qlonglong open = searched ? r.toInt(u"uncutforstone") : r.toInt(u"openforstone") + 1;
+        const qlonglong open = searched && r.has(u"uncutforstone") ? r.toInt(u"uncutforstone") : r.toInt(u"openforstone") + 1;
         if (onHand == 0) StoneStockMsg->setText(QStringLiteral("This stone is not in stock !"));
         else if (open > onHand) StoneStockMsg->setText(QStringLiteral("Not enough stock for this stone !"));
     }

@@ -93,6 +93,16 @@ TEST_F(ExtrasTest, AnImageIsStoredWithItsFileAndShown) {
     EXPECT_EQ(row.str(u"stoneref"), QString::number(id));
     EXPECT_EQ(row.bytes(u"image1"), picture);
     EXPECT_EQ(lastAudit(), QStringLiteral("Tombstone image uploaded : Grace Dube"));
+    // A lost answer stores it once and says so.
+    t.Button227Click();
+    t.ImageDesc->setText(QStringLiteral("Back of the stone"));
+    t.ImageFile->setText(file(QStringLiteral("back.png"), QByteArray("png bytes")));
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("stoneimage_add")});
+    t.Button228Click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(one(QStringLiteral("select count(*) from stoneimage where description = 'Back of the stone'")), QStringLiteral("1"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(t.Panel104->isHidden());
     t.Button225Click();
     ASSERT_EQ(t.sg33->cell(0, 1), row.str(u"tranid"));
     EXPECT_EQ(t.sg33->cell(3, 1), QStringLiteral("Front of the stone"));

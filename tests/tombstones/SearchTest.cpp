@@ -56,6 +56,23 @@ TEST_F(SearchTest, AClaimMakesTheOrderOnceAndTheSearchOpensIt) {
     EXPECT_EQ(t.StoneRow, o);
 }
 
+TEST_F(SearchTest, ALostAnswerToThePrefillMakesOneOrderAndOpensIt) {
+    const QString id = QStringLiteral("5501015800089");
+    givenClaim(id);
+    TombPan& t = open(QStringLiteral("Head Office"));
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("tombstone_search")});
+    t.Edit441->setText(id);
+    t.Button224Click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(orders(id), 1);
+    EXPECT_FALSE(t.StonePages->isHidden());
+    EXPECT_EQ(t.Deceased->text(), QStringLiteral("Thandi Mokoena"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.first().contains(QString::number(t.StoneRow)));
+    t.Button224Click();
+    EXPECT_EQ(orders(id), 1);
+}
+
 TEST_F(SearchTest, WhatFindsNothing) {
     givenClaim(QStringLiteral("6001015800081"), QStringLiteral("0"));
     givenClaim(QStringLiteral("6101015800082"), QStringLiteral("1"), QStringLiteral("Pending"));
