@@ -4,6 +4,8 @@
 // round trip and prints its median, statements and round trips beside the
 // same statements sent bare, the samples interleaved, and the rows the server
 // read by scanning whole tables.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -96,6 +98,35 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("analyze table tombstone, stock"));
     c.exec(QStringLiteral("truncate table funrec"));
     receipts(c);
+}
+
+// A million funerals over ten years of deaths (every tenth without a stone,
+// the first 200,000 by the identity numbers of the orders), and 500,000
+// claims by other numbers, every fifth an accepted cash funeral.
+constexpr int kFunerals = 1000000;
+constexpr int kClaims = 500000;
+void funeralsAndClaims(db::Connection& c) {
+    if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") != kFunerals) {
+        std::printf("Generating %d funerals ...\n", kFunerals);
+        std::fflush(stdout);
+        c.exec(QStringLiteral("truncate table funeral"));
+        c.exec(QStringLiteral("insert into funeral (DecId, DeathDate, StoneDesc, ReportName, ReportRel, ReportPhone, DecName, Branch) "
+                              "select lpad(seq, 13, '0'), now() - interval (seq mod 3650) day, if(seq mod 10 = 0, '', 'ST003'), "
+                              "'Bench Reporter', 'Son', '0820000000', concat('Bench Deceased ', seq), 'Borelo' from seq_1_to_%1")
+                   .arg(kFunerals));
+        c.exec(QStringLiteral("analyze table funeral"));
+    }
+    if (c.query(QStringLiteral("select count(*) as n from claims")).first().toInt(u"n") != kClaims) {
+        std::printf("Generating %d claims ...\n", kClaims);
+        std::fflush(stdout);
+        c.exec(QStringLiteral("truncate table claims"));
+        c.exec(QStringLiteral("insert into claims (DeceasedId, cashfuneral, ClaimStatus, DeceasedIni, DeceasedSur, tombnr, ClaimSur, claimtel, "
+                              "LidNo, DateOfDeath) select lpad(5000000 + seq, 13, '0'), if(seq mod 5 = 0, '1', '0'), "
+                              "if(seq mod 5 = 0, 'Accepted', 'Pending'), 'Bench', concat('Claim ', seq), 'ST003', 'Claimant', '0820000000', "
+                              "concat('M', seq), curdate() - interval (seq mod 900) day from seq_1_to_%1")
+                   .arg(kClaims));
+        c.exec(QStringLiteral("analyze table claims"));
+    }
 }
 
 }  // namespace
@@ -192,7 +223,7 @@ int main(int argc, char** argv) {
         if (stone) admin.exec(QStringLiteral("update tombstone set StoneNr = ? where tranid = ?"), {QString::fromLatin1(stone), id});
         t.StoneGridSelectCell(0, 1);
         if (t.StoneRow != id) std::abort();
-        t.ActionClick();
+        t.Button275Click();
     };
     const auto stamped = [&](QLineEdit* name) {
         if (name->text() != w.session.UserName || !strip.StepSaid->text().isEmpty()) std::abort();
@@ -270,8 +301,82 @@ int main(int argc, char** argv) {
                        },
                        [&] { t.Button10Click(); }};
     Action returnedList{"workflow: returned stones list", 20, [] {}, [&] { t.Button315Click(); }};
+    // The search, the prefill, the call list, the images and the two views.
+    funeralsAndClaims(admin);
+    const QString found = QStringLiteral("0000000001234");
+    int nextClaim = 0;
+    Action search{"order views: search (order found)", 20,
+                  [&] {
+                      t.Button6Click();
+                      t.Edit441->setText(found);
+                  },
+                  [&] {
+                      t.Button224Click();
+                      if (t.StonePages->isHidden()) std::abort();
+                  },
+                  // Its call commits: the rows it wrote are taken back, nothing else changed.
+                  [] {}};
+    Action prefill{"order views: search with the claim prefill", 20,
+                   [&] {
+                       t.Button6Click();
+                       nextClaim += 5;
+                       t.Edit441->setText(QStringLiteral("%1").arg(5000000 + nextClaim, 13, 10, QLatin1Char('0')));
+                   },
+                   [&] {
+                       t.Button224Click();
+                       if (t.StonePages->isHidden()) std::abort();
+                   },
+                  // Its call commits: the rows it wrote are taken back, nothing else changed.
+                  [] {}};
+    Action callList{"order views: call list", 5, [] {}, [&] { t.Button291Click(); }};
+    Action images{"order views: images list", 20,
+                  [&] {
+                      t.Edit441->setText(found);
+                      t.Button224Click();
+                  },
+                  [&] { t.Button225Click(); }};
+    const QString scan = QDir(stage.folder).filePath(QStringLiteral("bench-scan.pdf"));
+    {
+        QFile f(scan);
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(200 * 1024, 'p'));
+    }
+    Action upload{"order views: upload an image", 20,
+                  [&] {
+                      t.Edit441->setText(found);
+                      t.Button224Click();
+                      t.Button225Click();
+                      t.Button227Click();
+                      t.ImageDesc->setText(QStringLiteral("Bench scan of the order"));
+                      t.ImageFile->setText(scan);
+                  },
+                  [&] {
+                      t.Button228Click();
+                      if (!t.Panel104->isHidden()) std::abort();
+                  },
+                  // Its call commits: the rows it wrote are taken back, nothing else changed.
+                  [] {}};
+    Action funeralView{"order views: funeral view", 10,
+                       [&] {
+                           t.Edit441->setText(found);
+                           t.Button224Click();
+                       },
+                       [&] { t.Button356Click(); }};
+    // A member with three dependants behind the order.
+    if (admin.query(QStringLiteral("select tranid from lededata where lidno = 'BENCH1'")).empty()) {
+        admin.exec(QStringLiteral("insert into lededata (lidno, sur, ini, idno, status, joindat, datadr) "
+                                  "values ('BENCH1', 'Bench', 'M', '5001015800080', 3, '2010-01-15', '2015-03-20')"));
+        admin.exec(QStringLiteral("insert into afhank (lidno, idno, status) values ('BENCH1', '8001015800081', 'Active'), "
+                                  "('BENCH1', '8101015800082', 'Active'), ('BENCH1', '12345', 'Cancelled')"));
+    }
+    admin.exec(QStringLiteral("update tombstone set ismemb = 'BENCH1' where decid = ?"), {found});
+    Action policyView{"order views: policy view", 20,
+                      [&] {
+                          t.Edit441->setText(found);
+                          t.Button224Click();
+                      },
+                      [&] { t.Button377Click(); }};
     t.TombStClick();
-    bench::ActionBench{kDatabase, 30}.measureAll({&opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back,
+    bench::ActionBench{kDatabase, 30}.measureAll({&search, &prefill, &callList, &images, &upload, &funeralView, &policyView, &opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back,
                                                   &returned, &erected, &open, &cash, &update, &stepClaim, &stepAuth, &stepCut, &receipt,
                                                   &receiptList, &returnedList},
                                                  stage);

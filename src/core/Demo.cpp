@@ -86,7 +86,10 @@ std::vector<HelpPage> helpPages() {
           QStringLiteral("Open an order and press Action for its steps: Kagiso Molefe waits for the cut (WORKSHOP cuts from the "
                          "workshop's stock), Nomsa Khumalo for erection, Johan Botha may go back to the workshop, Samuel Mahlangu "
                          "is erected. Issue Receipt pays an order with a TR number; Auth Stock issues a no-stock number; Return "
-                         "Stock lists Ruth Ndlovu's stone, to put back into stock or dump.")}},
+                         "Stock lists Ruth Ndlovu's stone, to put back into stock or dump."),
+          QStringLiteral("Search ID Nr 4803035800088: Moses Sithole's accepted cash claim becomes an order; its Funeral "
+                         "shows his arrangement, More Info his policy, Images stores scans, Print Acknowledgement and Order Req "
+                         "print. Marketing lists funerals of six to eighteen months ago with no stone ordered.")}},
         {QStringLiteral("Payment files"), QStringLiteral("Importing payment files"),
          {QStringLiteral("The folder \"Demo payment files\" in the program folder holds a debit-order file, a stop-order "
                          "file and a pensioner file that pay demo members. Import them with Import > Payments, choosing "

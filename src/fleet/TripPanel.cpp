@@ -19,6 +19,7 @@
 #include "fleet/Registers.h"
 #include "fleet/Stores.h"
 #include "fleet/Trips.h"
+#include "tombstones/Api.h"
 #include "members/Api.h"
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
@@ -620,7 +621,7 @@ void TripAuth::Button104Click() {
         FuneralsApi* funerals = w.get<FuneralsApi>();
         tr::SaveOutcome r;
         const auto withdraw = [&] { Panel60->hide(); };
-        if (!fleet::outcomeKnown(w, QStringLiteral("Trip %1").arg(id), [&] { r = tr::save(w.db(), w.session, id, f, funerals); }, withdraw)) return;
+        if (!fleet::outcomeKnown(w, QStringLiteral("Trip %1").arg(id), [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>()); }, withdraw)) return;
         // A closed trip is corrected only when that is meant, against its readings as they are then.
         for (int asked = 0; r.result == tr::SaveResult::CorrectionToConfirm && asked < 3; ++asked) {
             const QString question =
@@ -637,7 +638,7 @@ void TripAuth::Button104Click() {
             }
             const tr::Readings agreed = r.onFile;
             if (!fleet::outcomeKnown(w, QStringLiteral("The correction of trip %1").arg(id),
-                                     [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed); }, withdraw))
+                                     [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed, w.get<TombstonesApi>()); }, withdraw))
                 return;
         }
         QString said;
@@ -690,7 +691,7 @@ void TripAuth::Button104Click() {
     tr::Form g = f;
     if (!stoneShown) g.trnr.clear();
     tr::NewOutcome o;
-    if (!fleet::outcomeKnown(w, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g); }, [&] {
+    if (!fleet::outcomeKnown(w, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g, w.get<TombstonesApi>()); }, [&] {
             Panel60->hide();
             trips.clear();
         }))

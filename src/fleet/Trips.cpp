@@ -1,5 +1,6 @@
 // Trips: field rules, capture, close with postings, lists and reports.
 #include "fleet/Trips.h"
+#include "tombstones/Api.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -66,7 +67,7 @@ std::optional<qlonglong> wholeNumber(const QString& s) {
     return v;
 }
 
-NewOutcome capture(db::Connection& c, const Session& s, const Form& f) {
+NewOutcome capture(db::Connection& c, const Session& s, const Form& f, TombstonesApi* stones) {
     const qlonglong start = wholeNumber(f.startkm).value_or(0);
     return db::inSave(c, [&] {
         NewOutcome o;
@@ -77,15 +78,15 @@ NewOutcome capture(db::Connection& c, const Session& s, const Form& f) {
                            "exists(select 1 from trip t where t.vehreg = v.regnr and t.endkm = 0 and t.tripcanwho is null) as unfinished, "
                            "exists(select 1 from vehhist h where h.vehreg = v.regnr and h.mustrep = 'Y' "
                            "and (h.netcheck is null or h.netcheck = 'N')) as netstar, "
-                           "(? = 0 or exists(select 1 from tombstone s where s.authno = ?)) as stone "
-                           "from vehicle v where v.regnr = ? order by v.tranid limit 1 for update"),
-            {f.reason.compare(QLatin1String("Tombstone Erection"), Qt::CaseInsensitive) == 0 ? 1 : 0, f.trnr, f.vehreg});
+                           "1 as known from vehicle v where v.regnr = ? order by v.tranid limit 1 for update"),
+            {f.vehreg});
         if (r.empty()) {
             o.result = NewResult::NoVehicle;
             return o;
         }
         const db::Row& v = r.first();
-        if (v.toInt(u"stone") == 0) o.result = NewResult::NoTombstone;
+        const bool erection = f.reason.compare(QLatin1String("Tombstone Erection"), Qt::CaseInsensitive) == 0;
+        if (erection && !(stones && stones->hasTrNumber(c, f.trnr))) o.result = NewResult::NoTombstone;
         else if (v.toInt(u"unfinished") != 0) o.result = NewResult::Unfinished;
         else if (v.toInt(u"netstar") != 0) o.result = NewResult::Netstar;
         if (o.result != NewResult::Saved) return o;
@@ -112,7 +113,8 @@ NewOutcome capture(db::Connection& c, const Session& s, const Form& f) {
     });
 }
 
-SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals, const std::optional<Readings>& confirmed) {
+SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals, const std::optional<Readings>& confirmed,
+                 TombstonesApi* stones) {
     const qlonglong typedEnd = wholeNumber(f.endkm).value_or(0);
     const bool rewrite = workshopOrHeadOffice(s);
     return db::inSave(c, [&] {
@@ -207,7 +209,7 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
         // also takes back the reading it had posted, while it is still on file.
         if (correcting) fleet::correctPostedOdometer(c, vehreg, out.onFile.end, wanted.end);
         else fleet::takeOdometer(c, vehreg, wanted.end);
-        if (erection) c.exec(QStringLiteral("update tombstone set odo1 = ?, odo2 = ? where authno = ?"), {n(wanted.start), n(wanted.end), stone});
+        if (erection && stones) stones->postErectionReadings(c, stone, wanted.start, wanted.end);
         if (funerals && f.mortno.size() >= 6 && f.legs.any()) {
             TripLegs legs = f.legs;
             legs.start = wanted.start;

@@ -13,6 +13,7 @@
 
 struct Session;
 class Config;
+class TombstonesApi;
 namespace db { class Connection; class Row; }
 namespace ui { class StringGrid; }
 
@@ -59,7 +60,9 @@ struct NewOutcome {
     NewResult result = NewResult::Saved;
     qlonglong tranid = 0;
 };
-NewOutcome capture(db::Connection& c, const Session& s, const Form& f);
+// An erection trip's TR number is asked of the tombstone register (none
+// given: no order can hold it).
+NewOutcome capture(db::Connection& c, const Session& s, const Form& f, TombstonesApi* stones = nullptr);
 
 // A report's name from the clock, padded ("trip_090507"), so that no two
 // times of a day give one name.
@@ -90,7 +93,7 @@ struct SaveOutcome {
     Readings corrected;           // what a correction writes
 };
 SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals,
-                 const std::optional<Readings>& confirmed = std::nullopt);
+                 const std::optional<Readings>& confirmed = std::nullopt, TombstonesApi* stones = nullptr);
 
 // Authorise: the right is asked again for the trip as stored. False when the
 // user may not, or the trip is gone, cancelled or already authorised.

@@ -66,4 +66,10 @@ public:
     virtual qlonglong bookVehicle(db::Connection& c, const VehicleBooking& b);
     // Removes a booking, an arrangement's too; false when it was gone.
     virtual bool deleteBooking(db::Connection& c, qlonglong tranid);
+    // The first arrangement (by tranid) of a deceased's identity number in
+    // the wizard pages, as the register reopens one (page 1 in front); its
+    // tranid, or 0 with nothing changed when there is none or the number is
+    // empty. (A tombstone order is made from the claim locked by the
+    // procedure claims_tombstone.)
+    virtual qlonglong openArrangementOf(const QString& decid) = 0;
 };

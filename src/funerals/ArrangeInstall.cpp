@@ -26,6 +26,10 @@ public:
         else v_->Arrangements1Click();
     }
     bool openArrangement(qlonglong tranid) override { return v_->FunGridSelectCell(tranid); }
+    qlonglong openArrangementOf(const QString& decid) override {
+        FunRegister* r = w_.get<FunRegister>();
+        return r ? r->openOfDeceased(decid) : 0;
+    }
     void bodyClicked() override { v_->bodyClicked(); }
     const Arrangement& arrangement() const override { return v_->state; }
 private:

@@ -252,6 +252,20 @@ bool FunRegister::openFromBody(qlonglong tranid) {
     return found;
 }
 
+qlonglong FunRegister::openOfDeceased(const QString& decid) {
+    qlonglong found = 0;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (decid.trimmed().isEmpty()) return;
+        w.openPanel(&v);
+        v.raise();
+        v.Panel34->hide();
+        applyButtonRules();
+        found = funerals::reopen::loadOfDeceased(w, v, decid);
+        if (found) opened = found;
+    });
+    return found;
+}
+
 void FunRegister::newFromBody() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         applyButtonRules();

@@ -78,6 +78,9 @@ public:
     // The body register's entry: the arrangement `tranid` in front; false
     // (and said) when there is no such arrangement.
     bool openFromBody(qlonglong tranid);
+    // The first arrangement of a deceased's identity number, opened as
+    // openFromBody opens one; its tranid, or 0 with nothing opened.
+    qlonglong openOfDeceased(const QString& decid);
     // The body register's entry for a body without an arrangement: a new
     // one on page 1, the register's buttons as the user's branch allows.
     void newFromBody();

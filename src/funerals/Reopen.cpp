@@ -186,13 +186,24 @@ int coffinPrefix(const QString& coffin) {
 }
 
 bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
-    const Session& s = w.session;
     const db::Result found = w.db().query(QStringLiteral("select * from funeral where tranid = ?"), {tranid});
     if (found.empty()) {
         dialogs::current().error(QStringLiteral("Arrangement %1 is not on file: nothing was opened.").arg(tranid));
         return false;
     }
-    const db::Row& row = found.first();
+    return loadRow(w, v, found.first());
+}
+
+qlonglong loadOfDeceased(Shell& w, ViewArrange& v, const QString& decid) {
+    if (decid.trimmed().isEmpty()) return 0;
+    const db::Result found = w.db().query(QStringLiteral("select * from funeral where DecId = ? order by tranid limit 1"), {decid});
+    if (found.empty()) return 0;
+    loadRow(w, v, found.first());
+    return found.first().toInt(u"tranid");
+}
+
+bool loadRow(Shell& w, ViewArrange& v, const db::Row& row) {
+    const Session& s = w.session;
     const std::vector<QStringList> lists = readLists(w, row, v.ComboBox151->count() < 2);
     Loader l(w, v, row);
     Hooks& h = hooks();
@@ -216,7 +227,7 @@ bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
     for (QLineEdit* e : {v.Edit191, v.Edit190, v.Edit189, v.Edit188, v.FunBal, v.Edit169}) e->clear();
     for (QComboBox* box : {v.ComboBox105, v.ComboBox189, v.Coffin}) box->setCurrentIndex(-1);
     v.Label1500->hide();
-    v.state.loaded(tranid);
+    v.state.loaded(row.toInt(u"tranid"));
     v.Edit206->setEnabled(s.UserBranch == QLatin1String("Finance") || v.administrator());
     v.AuthNo->setEnabled(s.granted(24));
     v.DevProb->hide();

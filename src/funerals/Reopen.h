@@ -37,6 +37,12 @@ Hooks& hooks();
 // Loads the arrangement `tranid`; false when there is no such row (the
 // operator is told, and the pages keep what they held).
 bool load(Shell& w, ViewArrange& v, qlonglong tranid);
+// The first arrangement (by tranid) of a deceased's identity number, read
+// and loaded in the same two statements; its tranid, or 0 with nothing
+// changed and nothing said when there is none or the number is empty.
+qlonglong loadOfDeceased(Shell& w, ViewArrange& v, const QString& decid);
+// Loads a row read whole from funeral.
+bool loadRow(Shell& w, ViewArrange& v, const db::Row& row);
 
 // The actual-coffin variants of a coffin (compared upper-cased); none for
 // a coffin without variants.

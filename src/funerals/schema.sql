@@ -561,3 +561,27 @@ BEGIN
       p_itemnr, p_what);
   CALL stock_post(p_poster, p_lines);
 END;
+
+-- The tombstone call list reads the funerals of a span of death dates.
+CREATE TABLE IF NOT EXISTS funeral (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY funeral_deathdate (DeathDate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The accepted cash-funeral claim of a deceased that a tombstone order is
+-- made from: the first by tranid, locked for the caller's transaction, so two
+-- tombstone searches for one identity number take turns. o_claim null when
+-- there is none.
+CREATE PROCEDURE claims_tombstone(IN p_decid VARCHAR(20) CHARACTER SET utf8mb4, OUT o_claim BIGINT,
+  OUT o_ini TEXT CHARACTER SET utf8mb4, OUT o_sur TEXT CHARACTER SET utf8mb4, OUT o_tombnr TEXT CHARACTER SET utf8mb4,
+  OUT o_claimsur TEXT CHARACTER SET utf8mb4, OUT o_claimtel TEXT CHARACTER SET utf8mb4, OUT o_lidno TEXT CHARACTER SET utf8mb4,
+  OUT o_death DATE)
+BEGIN
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET o_claim = NULL;
+  SET o_claim = NULL;
+  SELECT tranid, DeceasedIni, DeceasedSur, tombnr, ClaimSur, claimtel, LidNo, DateOfDeath
+    INTO o_claim, o_ini, o_sur, o_tombnr, o_claimsur, o_claimtel, o_lidno, o_death
+    FROM claims WHERE DeceasedId = p_decid AND cashfuneral = '1' AND ClaimStatus = 'Accepted'
+    ORDER BY tranid LIMIT 1 FOR UPDATE;
+END;

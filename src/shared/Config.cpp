@@ -53,6 +53,18 @@ const Default defaults[] = {
     {"OpIndexEditors", "Orin Halvest,Wilma Strand,Tobi Varnell"},
     {"ContactViewers", "Wilma Strand,Tobi Varnell,Silas Varnell,Ilse Doorn,Orin Halvest"},
     {"TombSeniorUsers", "Orin Halvest,Tobi Varnell,Silas Varnell"},
+    // The tombstone purchase order's firm and supplier texts; a named
+    // branch's street, town and postal code joined by "|".
+    {"TombPoVat", "4120198765"},
+    {"TombPoBox", "P.O. Box 1180"},
+    {"TombPoTown", "Borelo 0300"},
+    {"TombPoTel", "014 555 0100"},
+    {"TombPoSupplier", "Granite Works Quarry"},
+    {"TombPoAddrBorelo", "12 Church Street|Borelo|0300"},
+    {"TombPoAddrDavelo", "4 Market Square|Davelo|0420"},
+    {"TombPoAddrCastry", "88 Station Road|Castry|0350"},
+    {"TombPoAddrFenmar", "21 Main Road|Fenmar|0510"},
+    {"TombPoAddrGorvik", "7 Mill Street|Gorvik|0610"},
 };
 }  // namespace
 

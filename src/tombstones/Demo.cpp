@@ -2,6 +2,8 @@
 
 #include <QtCore/QDate>
 
+#include "funerals/DemoArrange.h"
+#include "members/Api.h"
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 #include "tombstones/Orders.h"
@@ -100,6 +102,60 @@ void seedDemoTombstones(db::Connection& c, StockApi* stock) {
             take(c, by, stock, step, order, today.addDays(-5));
             if (step == sale.upTo) break;
         }
+    }
+    seedDemoSearchAndCalls(c, stock, today);
+}
+
+namespace {
+// A demo identity number: the birth date and sequence given, its check digit worked out.
+QString demoId(const char* twelve) {
+    for (char d = '0'; d <= '9'; ++d) {
+        const QString id = QString::fromLatin1(twelve) + QLatin1Char(d);
+        if (members::idValid(id)) return id;
+    }
+    return {};
+}
+}  // namespace
+
+void seedDemoSearchAndCalls(db::Connection& c, StockApi* stock, const QDate& today) {
+    // An accepted cash claim with no order yet, on a demo member's policy, and
+    // the deceased's arrangement: the search makes the order from the claim.
+    const db::Result m = c.query(QStringLiteral("select lidno from lededata where status = 3 order by tranid limit 1"));
+    const QString member = m.empty() ? QString() : m.first().str(u"lidno");
+    const QString id = demoId("480303580008");
+    if (c.query(QStringLiteral("select tranid from claims where DeceasedId = ?"), {id}).empty())
+        c.exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimDate, ClaimAmount, DateOfDeath, ClaimSettled, ClaimSur, DeceasedId, "
+                              "DeceasedSur, DeceasedIni, cashfuneral, ClaimStatus, claimtel, tombnr, claimuser, claimdone) "
+                              "values (?, '9', ?, '10000', ?, '0', 'Sithole', ?, 'Sithole', 'Moses', '1', 'Accepted', '0825551900', 'ST003', "
+                              "'Administrator', ?)"),
+               {member, today.addDays(-40), today.addDays(-45), id, QDateTime(today.addDays(-40), QTime(10, 30))});
+    if (!stock) return;
+    // Arrangements made as the wizard makes them: Moses Sithole's, and three
+    // of six to eighteen months ago with no stone, for the call list.
+    struct Funeral {
+        const char *id12, *name, *gender, *reporter, *relation, *phone;
+        int diedDaysAgo;
+    };
+    const Funeral funerals[] = {{"480303580008", "Moses Sithole", "Male", "Ruth Sithole", "Wife", "0825551900", 45},
+                                {"520612580008", "Agnes Mthembu", "Female", "Sibusiso Mthembu", "Son", "0835552001", 240},
+                                {"610909580008", "Petrus Nel", "Male", "Marie Nel", "Wife", "0845552002", 300},
+                                {"441111580008", "Elias Radebe", "Male", "Thabo Radebe", "Grandson", "0725552003", 400}};
+    for (const Funeral& f : funerals) {
+        const QString decid = demoId(f.id12);
+        if (!c.query(QStringLiteral("select tranid from funeral where DecId = ?"), {decid}).empty()) continue;
+        const QDate died = today.addDays(-f.diedDaysAgo);
+        const QDateTime grave(died.addDays(7), QTime(10, 0));
+        funerals::record::Page p = funerals::demo::opened(QDateTime(died.addDays(1), QTime(9, 0)), QStringLiteral("Borelo"));
+        const std::pair<const char*, QVariant> typed[] = {
+            {"FunRec", died.addDays(1)}, {"FunName", QString::fromLatin1(f.name)}, {"FunId", decid},
+            {"FunGend", QString::fromLatin1(f.gender)}, {"FunCause", QStringLiteral("Natural")}, {"DeathDate", died},
+            {"ReportName", QString::fromLatin1(f.reporter)}, {"ReportRel", QString::fromLatin1(f.relation)},
+            {"ReportPhone", QString::fromLatin1(f.phone)}, {"FunTipe", QStringLiteral("Cash Funeral")}, {"ComboBox35", QStringLiteral("Cash")},
+            {"ComboBox34", QStringLiteral("Funeral")}, {"CheckBox2", true}, {"ChurchToGrave", grave.date()}, {"T5", grave.time()},
+            {"LowerDate", grave.date()}, {"T4", grave.time().addSecs(3600)}, {"Coffin", QStringLiteral("Pine Casket Standard")},
+            {"CoffinAm", QStringLiteral("4500.00")}};
+        for (const auto& [control, value] : typed) p.insert(QLatin1String(control), value);
+        funerals::demo::arrange(c, funerals::demo::operatorOf(QStringLiteral("Borelo Cashier"), QStringLiteral("Borelo")), *stock, p);
     }
 }
 

@@ -1,5 +1,6 @@
 // Tombstones: the order panel with its queues and stock figures, opened from
 // Funerals > TombStones and the welcome panel's "Tombstones".
+#include "platform/db/Db.h"
 #include "shell/Shell.h"
 #include "tombstones/Api.h"
 #include "tombstones/TombPanel.h"
@@ -10,6 +11,12 @@ namespace {
 class Api final : public TombstonesApi {
 public:
     void openTombstones() override { w->get<TombPan>()->TombStClick(); }
+    bool hasTrNumber(db::Connection& c, const QString& trnr) override {
+        return !c.query(QStringLiteral("select 1 from tombstone where AuthNo = ? limit 1"), {trnr}).empty();
+    }
+    void postErectionReadings(db::Connection& c, const QString& trnr, qlonglong start, qlonglong end) override {
+        c.exec(QStringLiteral("update tombstone set odo1 = ?, odo2 = ? where AuthNo = ?"), {QString::number(start), QString::number(end), trnr});
+    }
     Shell* w = nullptr;
 };
 }  // namespace

@@ -31,52 +31,59 @@ QString stamp(const QDateTime& t) { return ui::shortDate(t.date()) + QLatin1Char
 
 void TombPan::buildPlan() {
     const int x3 = 10 + 3 * 192, row = 37;
-    StonePlan = ui::button(StoneDet, "StonePlan", QStringLiteral("Plan"), x3 + 124, 22 + 6 * row + 8, 70);
-    StoneOrdReq = ui::button(StoneDet, "StoneOrdReq", QStringLiteral("Order Req"), x3 + 124, 22 + 7 * row + 8, 70);
+    Button332 = ui::button(StoneDet, "Button332", QStringLiteral("Plan"), x3 + 124, 22 + 6 * row + 8, 70);
+    Button365 = ui::button(StoneDet, "Button365", QStringLiteral("Order Req"), x3 + 124, 22 + 7 * row + 8, 70);
 
     Panel133 = page(this, "Panel133", 150, 60, 500, 330);
     ui::title(Panel133, "Panel133Title", QStringLiteral("Workshop Planning"), 12, 8);
     Memo4 = ui::make<QPlainTextEdit>(Panel133, "Memo4");
     Memo4->setGeometry(12, 40, 476, 240);
     Button335 = ui::button(Panel133, "Button335", QStringLiteral("Save"), 316, 292, 80);
-    PlanClose = ui::button(Panel133, "PlanClose", QStringLiteral("Close"), 408, 292, 80);
+    Button333 = ui::button(Panel133, "Button333", QStringLiteral("Close"), 408, 292, 80);
 
-    Panel24 = page(this, "Panel24", 200, 100, 400, 200);
+    Panel24 = page(this, "Panel24", 200, 80, 400, 290);
     ui::title(Panel24, "Panel24Title", QStringLiteral("Order Request"), 12, 8);
     ui::label(Panel24, "Label24Amount", QStringLiteral("Amount for order request :"), 12, 46, 170);
     Edit560 = ui::edit(Panel24, "Edit560", 190, 44, 100);
-    ComboBox238 = ui::captionLeft(Panel24, QStringLiteral("Payer"), ui::combo(Panel24, "ComboBox238", 190, 74, 100));
+    Button534 = ui::button(Panel24, "Button534", QStringLiteral("Save"), 300, 42, 80);
+    Label2279 = ui::label(Panel24, "Label2279", QString(), 12, 72, 376);
+    Label2280 = ui::label(Panel24, "Label2280", QString(), 12, 92, 376);
+    ComboBox238 = ui::captionLeft(Panel24, QStringLiteral("Payer"), ui::combo(Panel24, "ComboBox238", 190, 116, 100));
     ComboBox238->addItems({QStringLiteral("Branch"), QStringLiteral("Client")});
-    Label2279 = ui::label(Panel24, "Label2279", QString(), 12, 108, 376);
-    Label2280 = ui::label(Panel24, "Label2280", QString(), 12, 130, 376);
-    Button534 = ui::button(Panel24, "Button534", QStringLiteral("Save"), 216, 164, 80);
-    OrderClose = ui::button(Panel24, "OrderClose", QStringLiteral("Close"), 308, 164, 80);
+    ui::label(Panel24, "Label24Pastel", QStringLiteral("Pastel Order nr :"), 12, 148, 170);
+    Edit708 = ui::edit(Panel24, "Edit708", 190, 146, 100);
+    Label2498 = ui::label(Panel24, "Label2498", QString(), 12, 174, 376);
+    Label2499 = ui::label(Panel24, "Label2499", QString(), 12, 194, 376);
+    Label24Said = ui::make<QLabel>(Panel24, "Label24Said");
+    Label24Said->setGeometry(12, 214, 376, 34);
+    Label24Said->setWordWrap(true);
+    ui::setRed(Label24Said, true);
+    Button366 = ui::button(Panel24, "Button366", QStringLiteral("Print"), 216, 252, 80);
+    Button367 = ui::button(Panel24, "Button367", QStringLiteral("Cancel"), 308, 252, 80);
 
-    ui::onClick(StonePlan, [this] {
-        w.session.touch();
-        Panel133->show();
-        Panel133->raise();
-    });
-    ui::onClick(StoneOrdReq, [this] {
-        w.session.touch();
-        Panel24->show();
-        Panel24->raise();
-    });
-    ui::onClick(PlanClose, [this] { Panel133->hide(); });
-    ui::onClick(OrderClose, [this] { Panel24->hide(); });
+    ui::onClick(Button332, [this] { Button332Click(); });
+    ui::onClick(Button365, [this] { Button365Click(); });
+    ui::onClick(Button333, [this] { Button333Click(); });
+    ui::onClick(Button367, [this] { Button367Click(); });
+    ui::onClick(Button366, [this] { Button366Click(); });
     ui::onClick(Button335, [this] { Button335Click(); });
     ui::onClick(Button534, [this] { Button534Click(); });
 }
 
 void TombPan::planOnOpen(const db::Row& r) {
-    StonePlan->show();
-    StoneOrdReq->show();
+    Button332->show();
+    Button365->show();
     Memo4->setPlainText(r.str(u"workplan"));
     Edit560->setText(r.str(u"ordnr"));
     ui::choose(ComboBox238, r.str(u"ordpay"));
     Label2279->setText(r.str(u"ordwho"));
     const QDateTime when = r.dateTime(u"ordwhen");
     Label2280->setText(when.isValid() ? stamp(when) : QString());
+    Edit708->setText(r.str(u"pastord"));
+    Label2498->setText(r.str(u"pastordwho"));
+    const QDateTime printed = r.dateTime(u"pastordwhen");
+    Label2499->setText(printed.isValid() ? stamp(printed) : QString());
+    Label24Said->clear();
 }
 
 void TombPan::Button335Click() {

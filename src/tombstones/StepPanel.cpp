@@ -80,9 +80,8 @@ StepStrip::StepStrip(Shell& shell, TombPan& pan) : QFrame(&pan), w(shell), t(pan
     StepSaid->setGeometry(10, y, 360, 44);
     StepSaid->setWordWrap(true);
     ui::setRed(StepSaid, true);
-    StonePrint = ui::button(this, "StonePrint", QStringLiteral("Print"), 164, 444, 100);
-    StonePrint->setToolTip(QStringLiteral("The printed order is not available yet."));
-    StepClose = ui::button(this, "StepClose", QStringLiteral("Close"), 270, 444, 100);
+    PrintTomb = ui::button(this, "PrintTomb", QStringLiteral("Print"), 164, 444, 100);
+    Button276 = ui::button(this, "Button276", QStringLiteral("Close"), 270, 444, 100);
 
     ActNow = new QFrame(&pan);
     ui::initPanel(ActNow, "ActNow", 200, 180, 380, 120);
@@ -109,12 +108,8 @@ StepStrip::StepStrip(Shell& shell, TombPan& pan) : QFrame(&pan), w(shell), t(pan
     ui::onClick(Button282, [this] { Button282Click(); });
     ui::onClick(StoneNext, [this] { StoneNextClick(); });
     ui::onClick(CancelStoneNext, [this] { CancelStoneNextClick(); });
-    ui::onClick(StepClose, [this] {
-        w.session.touch();
-        ActNow->hide();
-        hide();
-    });
-    StonePrint->setEnabled(false);
+    ui::onClick(Button276, [this] { t.Button276Click(); });
+    PrintTomb->setEnabled(false);
 }
 
 void StepStrip::load(const db::Row& r) {
@@ -136,8 +131,8 @@ void StepStrip::load(const db::Row& r) {
                                                      {BlastStone, s.done},  {Button279, s.transport}, {ErectNow, s.erect},
                                                      {Button280, s.received}, {Button281, s.returnWs}, {Button282, s.reuse}};
     for (const auto& [b, on] : buttons) b->setEnabled(on);
-    // The printed order is not built here yet: the button stays shown but off.
-    StonePrint->setEnabled(false);
+    // The printed order is for an authorised order.
+    PrintTomb->setEnabled(s.print);
     StepSaid->clear();
     ActNow->hide();
 }
@@ -371,9 +366,12 @@ void TombPan::Button580Click() {
     });
 }
 
-void TombPan::ActionClick() {
-    w.session.touch();
-    if (StoneRow <= 0 || StoneNew) return;
-    Panel115->show();
-    Panel115->raise();
+void TombPan::Button275Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        if (StoneRow <= 0 || StoneNew) return;
+        Panel115->show();
+        Panel115->raise();
+        auditOrder(QStringLiteral("Tombstone action clicked : ") + Deceased->text());
+    });
 }

@@ -20,8 +20,8 @@ public:
     QCheckBox *ClaimedBox, *AuthorizedBox, *StoneCutBox, *StoneDoneBox, *CheckBox423, *TransportedBox, *ErectedBox, *NotCollectedBox,
         *ReUsedBox;
     QLineEdit *ClaimUser, *AuthName, *CutName, *Edit205, *Edit496, *ErectName, *Edit500, *Edit502, *Edit506;
-    QPushButton *ClaimNow, *AuthNow, *CutNow, *BlastStone, *Button279, *ErectNow, *Button280, *Button281, *Button282, *StonePrint,
-        *StepClose;
+    QPushButton *ClaimNow, *AuthNow, *CutNow, *BlastStone, *Button279, *ErectNow, *Button280, *Button281, *Button282, *PrintTomb,
+        *Button276;
     QLabel* StepSaid;   // what a step could not do
 
     // The confirmation panel.

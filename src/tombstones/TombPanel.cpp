@@ -24,6 +24,7 @@
 #include "shell/Shell.h"
 #include "stock/Api.h"
 #include "tombstones/Rules.h"
+#include "tombstones/Search.h"
 #include "tombstones/StepPanel.h"
 
 namespace T = tombstones;
@@ -34,6 +35,7 @@ constexpr int kNewRight = 28;        // "New Tombstone"
 constexpr int kAuthRight = 29;       // "Authorize Tombstone"
 constexpr int kReturnRight = 106;    // "Stones back to stock"
 constexpr int kLateFeeRight = 128;   // "Tombstone late fees"
+constexpr int kPrintOrderRight = 110;   // "Print Order"
 constexpr int kAuthTries = 3, kAuthPauseMinutes = 15;
 
 const QStringList kBranchTowns = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Davelo"), QStringLiteral("Fenmar"),
@@ -93,7 +95,7 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
         ++i;
     }
     StoneStock = std::make_unique<ui::StringGrid>(this, "StoneStock", 5, 2);
-    StoneStock->setGeometry(450, 156, 333, 320);
+    StoneStock->setGeometry(450, 292, 333, 184);
     const int sw[] = {50, 55, 65, 55, 150};
     for (int c = 0; c < 5; ++c) StoneStock->setColWidth(c, sw[c]);
     StoneStock->setHeadings({QStringLiteral("Stone"), QStringLiteral("In Stock"), QStringLiteral("To be done"), QStringLiteral("Balance"),
@@ -185,11 +187,11 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     StoneSaid->setGeometry(10, y(11) + 18, 400, 30);
     StoneSaid->setWordWrap(true);
     ui::setRed(StoneSaid);
-    NextPage = ui::button(d, "NextPage", QStringLiteral("Next Page"), 600, y(11) + 10, 85);
+    Button214 = ui::button(d, "Button214", QStringLiteral("Next Page"), 600, y(11) + 10, 85);
     Button6 = ui::button(d, "Button6", QStringLiteral("Cancel"), 692, y(11) + 10, 85);
     Button617 = ui::button(d, "Button617", QStringLiteral("Reset Not Paid"), x(3), y(6) + 8, 120);
     Button580 = ui::button(d, "Button580", QStringLiteral("Clear Amounts"), x(3), y(7) + 8, 120);
-    Action = ui::button(d, "Action", QStringLiteral("Action"), x(3), y(8) + 8, 120);
+    Button275 = ui::button(d, "Button275", QStringLiteral("Action"), x(3), y(8) + 8, 120);
 
     QWidget* p = Panel127;
     auto item = [&](const char* combo, const char* amount, const QString& caption, int col, int row, QComboBox** c, QLineEdit** a) {
@@ -263,15 +265,20 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     for (const auto& [r, fn] : clicks) QObject::connect(r, &QRadioButton::clicked, this, [this, fn] { (this->*fn)(); });
     QObject::connect(ComboBox147, &QComboBox::activated, this, [this] { ComboBox147Change(); });
     StoneGrid->onSelectCell([this](int c, int r) { StoneGridSelectCell(c, r); });
-    ui::onClick(NextPage, [this] { StonePages->setCurrentWidget(Panel127); });
+    ui::onClick(Button214, [this] { Button214Click(); });
     ui::onClick(Button6, [this] { Button6Click(); });
-    ui::onClick(Action, [this] { ActionClick(); });
+    ui::onClick(Button275, [this] { Button275Click(); });
     ui::onClick(Button617, [this] { Button617Click(); });
     ui::onClick(Button580, [this] { Button580Click(); });
     Panel115 = new StepStrip(w, *this);
     buildReceipts();
     buildNoStock();
     buildPlan();
+    buildSearch();
+    buildPrintouts();
+    buildImages();
+    buildMarketing();
+    buildViews();
     ui::onClick(Button8, [this] { Button8Click(); });
     onExit(Edit494, [this] { Edit494Exit(); });
     for (QLineEdit* e : {Edit491, Edit330, Edit492, Edit493, Edit525, Edit495, Edit497, Edit498, Edit499, Edit526, Edit501})
@@ -322,6 +329,12 @@ void TombPan::TombStClick() {
         StonePages->hide();
         hideSteps();
         StoneSaid->clear();
+        SearchNotFound->hide();
+        SearchSaid->clear();
+        for (QWidget* p : {static_cast<QWidget*>(Panel120), static_cast<QWidget*>(Panel103), static_cast<QWidget*>(PolicyInfo),
+                           static_cast<QWidget*>(Panel131)})
+            p->hide();
+        StockWarn->show();
         ReturnStock->setVisible(s.granted(kReturnRight));
         if (s.headOfficeLike()) {
             ComboBox147->setEnabled(true);
@@ -466,7 +479,7 @@ void TombPan::clearPages() {
     ui::setColor(MessLen, "black");
     MessLen->setText(QStringLiteral(" Message Length :"));
     hideSteps();
-    for (QPushButton* b : {Action, Button617, Button580, NewTombRec, Button10, StonePlan, StoneOrdReq}) b->hide();
+    for (QPushButton* b : {Button275, Button617, Button580, NewTombRec, Button10, Button332, Button365, Button616, Button225}) b->hide();
     TombReceipt->hide();
     StoneRecGrid->setVisible(false);
     Panel133->hide();
@@ -545,45 +558,66 @@ void TombPan::StoneGridSelectCell(int, int row) {
             dialogs::message(QStringLiteral("Order %1 is no longer on file.").arg(key));
             return;
         }
-        StoneRow = key;
-        StoneNew = false;
-        clearPages();
-        showNoStock(false);
-        showValues(*r);
-        Panel115->load(*r);
-        Action->show();
-        // An unpaid order not yet authorised, wanted within the month, may lose its claim.
-        const QString balance = r->str(u"balance");
-        const QDate col = r->date(u"coldate");
-        Button617->setVisible(senior() && !balance.isEmpty() && balance != QLatin1String("0") && col.isValid() &&
-                              col < sysinfo::today().addDays(30) && r->str(u"AuthName") == QLatin1String("None"));
-        Button580->setVisible(senior());
-        receiptsOnOpen(*r);
-        planOnOpen(*r);
-        StonePages->setTabVisible(StonePages->indexOf(MoreWords), true);
-        LateFee->setEnabled(s.granted(kLateFeeRight));
-        const QString auth = r->str(u"AuthName");
-        const bool mayAuthorise = r->str(u"Claimed").size() >= 6 && auth == QLatin1String("None") && s.granted(kAuthRight);
-        for (QLineEdit* e : {TRNr, OrderNr, JobNr}) e->setEnabled(mayAuthorise);
-        lockIdentity(auth != QLatin1String("None") && kBranchTowns.contains(s.UserBranch));
-        if (s.headOfficeLike()) {
-            const QString nr = r->str(u"StoneNr");
-            auto* stock = w.get<StockApi>();
-            const auto row = stock ? stock->find(w.db(), {stock::By::Code, nr, {}}) : std::nullopt;
-            const int onHand = row ? row->onHand : 0;
-            if (onHand == 0) StoneStockMsg->setText(QStringLiteral("This stone is not in stock !"));
-            else if (r->toInt(u"openforstone") + 1 > onHand) StoneStockMsg->setText(QStringLiteral("Not enough stock for this stone !"));
-        }
-        showDates();
-        if (StoneDest->currentText().compare(QLatin1String("Branch"), Qt::CaseInsensitive) != 0 &&
-            StoneDest->currentText().compare(QLatin1String("Erection"), Qt::CaseInsensitive) != 0) {
-            ErectDate->show();
-            ErectLabel->show();
-        }
-        StonePages->show();
-        StonePages->raise();
-        StonePages->setCurrentWidget(StoneDet);
+        showOrder(*r, false);
     });
+}
+
+void TombPan::showOrder(const db::Row& r, bool searched) {
+    Session& s = w.session;
+    StoneRow = r.toInt(u"tranid");
+    StoneNew = false;
+    clearPages();
+    showNoStock(false);
+    showValues(r);
+    Panel115->load(r);
+    Button275->show();
+    Button225->show();
+    // An unpaid order not yet authorised, wanted within the month, may lose its claim.
+    const QString balance = r.str(u"balance");
+    const QDate col = r.date(u"coldate");
+    Button617->setVisible(senior() && !balance.isEmpty() && balance != QLatin1String("0") && col.isValid() &&
+                          col < sysinfo::today().addDays(30) && r.str(u"AuthName") == QLatin1String("None"));
+    Button580->setVisible(senior());
+    receiptsOnOpen(r);
+    planOnOpen(r);
+    MgmtMemo->setPlainText(r.str(u"mancomm"));
+    for (QWidget* p : {static_cast<QWidget*>(PolicyInfo), static_cast<QWidget*>(Panel131), static_cast<QWidget*>(Panel133),
+                       static_cast<QWidget*>(Panel103)})
+        p->hide();
+    StonePages->setTabVisible(StonePages->indexOf(MoreWords), true);
+    LateFee->setEnabled(s.granted(kLateFeeRight));
+    if (searched) {
+        // The fee for an old funeral; an order without one keeps what it holds.
+        const QString fee = T::lateFee(StoneNr->text(), T::lateFeeTier(r.date(u"DateFun"), sysinfo::today()));
+        if (!fee.isEmpty()) LateFee->setText(fee);
+    }
+    const QString auth = r.str(u"AuthName");
+    const bool mayAuthorise = r.str(u"Claimed").size() >= 6 && auth == QLatin1String("None") && s.granted(kAuthRight);
+    for (QLineEdit* e : {TRNr, OrderNr, JobNr}) e->setEnabled(mayAuthorise);
+    lockIdentity(auth != QLatin1String("None") && kBranchTowns.contains(s.UserBranch));
+    if (s.headOfficeLike()) {
+        const QString nr = r.str(u"StoneNr");
+        auto* stock = w.get<StockApi>();
+        const auto row = stock ? stock->find(w.db(), {stock::By::Code, nr, {}}) : std::nullopt;
+        const int onHand = row ? row->onHand : 0;
+        // The search counts every uncut order of the stone, the grid the authorised ones.
+        const qlonglong open = searched && r.has(u"uncutforstone") ? r.toInt(u"uncutforstone") : r.toInt(u"openforstone") + 1;
+        if (onHand == 0) StoneStockMsg->setText(QStringLiteral("This stone is not in stock !"));
+        else if (open > onHand) StoneStockMsg->setText(QStringLiteral("Not enough stock for this stone !"));
+    }
+    showDates();
+    if (StoneDest->currentText().compare(QLatin1String("Branch"), Qt::CaseInsensitive) != 0 &&
+        StoneDest->currentText().compare(QLatin1String("Erection"), Qt::CaseInsensitive) != 0) {
+        ErectDate->show();
+        ErectLabel->show();
+    }
+    Button616->setVisible(!balance.isEmpty() && balance != QLatin1String("0"));
+    Button365->setVisible(s.granted(kPrintOrderRight));
+    if (s.UserBranch == QLatin1String("Workshop") || s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Finance"))
+        Button332->show();
+    StonePages->show();
+    StonePages->raise();
+    StonePages->setCurrentWidget(StoneDet);
 }
 
 void TombPan::showValues(const db::Row& r) {
@@ -610,6 +644,8 @@ void TombPan::showValues(const db::Row& r) {
     }
     ismemb_ = r.str(u"ismemb");
     membstone_ = r.str(u"membstone");
+    MemberNo->setText(ismemb_);
+    MemberStone->setText(membstone_);
     const T::Inscription i = T::inscription(StoneNr->text(), StoneMess->text(), StoneMess2->text(), StoneName->text());
     MessLen->setText(QStringLiteral("Message Length : %1").arg(i.L));
     ui::setColor(MessLen, i.red ? "red" : "black");
@@ -741,7 +777,7 @@ void TombPan::StoneMessExit() {
 void TombPan::CheckBox402Click() {
     w.session.touch();
     const bool on = CheckBox402->isChecked();
-    NextPage->setEnabled(true);
+    Button214->setEnabled(true);
     if (on) {
         const T::Dates d = T::layby(dateOf(LaybDate2));
         setDate(dt74, d.collect);

@@ -49,9 +49,9 @@ public:
     QLineEdit *StClaimed, *StAuth, *StCut, *StErect;
     QLabel *NoStockLabel, *AuthHereLabel, *StoneStockMsg, *StoneSaid;
     QLineEdit* StoneAuth;
-    QPushButton *NextPage, *Button6;
+    QPushButton *Button214, *Button6;
     // The steps strip of an open order, and the senior users' two corrections.
-    QPushButton *Action, *Button617, *Button580;
+    QPushButton *Button275, *Button617, *Button580;
     StepStrip* Panel115 = nullptr;
     // Receipts against the order's balance.
     QPushButton *NewTombRec, *Button10;
@@ -73,13 +73,13 @@ public:
     QCheckBox *CheckBox442, *CheckBox443;
     QPushButton *Button318, *Button317, *Button316;
     // The workshop's plan and the order-request amount of the open order.
-    QPushButton *StonePlan, *StoneOrdReq;
+    QPushButton *Button332, *Button365;
     QFrame *Panel133, *Panel24;
     QPlainTextEdit* Memo4;
     QLineEdit* Edit560;
     QComboBox* ComboBox238;
     QLabel *Label2279, *Label2280;
-    QPushButton *Button335, *Button534, *PlanClose, *OrderClose;
+    QPushButton *Button335, *Button534, *Button333, *Button367;
 
     QLineEdit* LateFee;
     QComboBox *combobox115, *combobox132, *combobox133, *combobox116, *combobox117, *combobox134;
@@ -93,6 +93,49 @@ public:
     QPlainTextEdit* StoneComment;
     QPushButton* Button8;
     QLineEdit *WordBase, *WordPill, *WordLedg;
+
+    // The search by identity number on the list side.
+    QFrame* SearchBox;
+    QLineEdit* Edit441;
+    QPushButton* Button224;
+    QLabel* SearchNotFound;   // "ID Not Found !"
+    QLabel* SearchSaid;       // why a search made nothing
+
+    // The printed order, the payment acknowledgement and the purchase order.
+    QPushButton *Button616, *Button366;
+    QLineEdit* Edit708;
+    QLabel *Label2498, *Label2499, *Label24Said;
+
+    // Scanned documents and pictures of the open order.
+    QPushButton* Button225;
+    QFrame *Panel103, *Panel104;
+    std::unique_ptr<ui::StringGrid> sg33;
+    QPushButton *Button227, *Button226, *Button230, *Button228, *Button229;
+    QLineEdit *ImageDesc, *ImageFile;
+    QLabel* ImageSaid;
+
+    // The marketing call list.
+    QPushButton* Button291;
+    QFrame *Panel120, *Panel121;
+    std::unique_ptr<ui::StringGrid> sg31;
+    QPushButton *Button292, *Button293;
+    QLineEdit* MarkNote;
+    QPlainTextEdit* MarkHist;
+    QCheckBox* MarkDont;
+    QLabel *MarkKey, *MarkSaid;
+
+    // The funeral and policy views and the extra pages' buttons.
+    QPushButton *Button356, *Button377, *Button357, *Button358, *Button428, *Button273;
+    QFrame* PolicyInfo;
+    QLabel *PolJoin, *PolStatus, *PolDeps, *PolActive;
+    QLabel *DepLine[4], *DepCaption[4];
+    QPushButton* Button378;
+    QFrame* Panel131;   // Management Comments
+    QPlainTextEdit* MgmtMemo;
+    QPushButton *Button430, *Button429;
+    QLabel* MgmtSaid;
+    // The order's member number and the stone the policy provides.
+    QLabel *MemberNo, *MemberStone;
 
     // A new cash sale is on the pages, not yet stored; the key of the stored order on them.
     bool StoneNew = false;
@@ -133,7 +176,7 @@ public:
     void UnveilExit();
     void ErectDateExit();
     void dt74Exit();
-    void ActionClick();
+    void Button275Click();
     void Button617Click();
     void Button580Click();
     void NewTombRecClick();
@@ -154,7 +197,47 @@ public:
     void Button335Click();
     void Button534Click();
 
+    void Button224Click();
+    void PrintTombClick();
+    void Button616Click();
+    void Button365Click();
+    void Button366Click();
+    void Button367Click();
+    void Button225Click();
+    void Button227Click();
+    void Button230Click();
+    void Button228Click();
+    void Button229Click();
+    void Button226Click();
+    void sg33SelectCell(int col, int row);
+    void Button291Click();
+    void sg31SelectCell(int col, int row);
+    void Button293Click();
+    void Button292Click();
+    void Button356Click();
+    void Button377Click();
+    void Button378Click();
+    void Button357Click();
+    void Button358Click();
+    void Button428Click();
+    void Button430Click();
+    void Button429Click();
+    void Button332Click();
+    void Button333Click();
+    void Button276Click();
+    void Button214Click();
+    void Button273Click();
+
 private:
+    // The stored order on the pages, as the grid and the search open it.
+    void showOrder(const db::Row& r, bool searched);
+    void buildSearch();
+    void buildPrintouts();
+    void buildImages();
+    void buildMarketing();
+    void buildViews();
+    void fillMarketing(bool opening);
+    void auditOrder(const QString& description);
     void runQueue(tombstones::Queue q, QRadioButton* radio);
     void headOfficeExtras();
     void fillItemLists();

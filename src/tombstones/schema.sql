@@ -156,14 +156,15 @@ CREATE TABLE IF NOT EXISTS tombauth (
   UNIQUE KEY tombauth_authno (authno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The marketing call list: one row per funeral.
+-- The marketing call list: one row per funeral (its unique key makes it on
+-- first use, whichever workstation comes first).
 CREATE TABLE IF NOT EXISTS tombmark (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   funid VARCHAR(30) NULL,
   dontphone VARCHAR(2) NULL,
   trancomm TEXT NULL,
   PRIMARY KEY (tranid),
-  KEY tombmark_funid (funid)
+  UNIQUE KEY tombmark_funid_once (funid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Scanned documents and pictures of an order.
@@ -520,4 +521,143 @@ BEGIN
   INSERT INTO accesslog (`User`, `Date`, Description, mac)
     VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
   SELECT tranid, Deceased, StoneNr, Branch FROM tombstone WHERE retname <> 'None' AND wherestto IS NULL ORDER BY tranid;
+END;
+
+-- The order search by the deceased's identity number: the first order of the
+-- number; when there is none, the claim of claims_tombstone (locked) makes one,
+-- only while still no order has the number (so of two searches at once one
+-- makes it and the other finds it), with p_birth as the stone's birth date
+-- (p_birthok 0: the number's year is no number and nothing is made). The audit
+-- row p_found or p_notfound (audit::row() shape). The answer is one row:
+-- outcome 'found' or 'made' with the order as tombstone_open gives it, or
+-- 'notfound' or 'badyear' alone. With p_key the making commits with that key
+-- (made: the order's tranid); a null key makes it part of the caller's
+-- transaction.
+CREATE PROCEDURE tombstone_search(IN p_key CHAR(32), IN p_decid VARCHAR(20) CHARACTER SET utf8mb4, IN p_birth DATE, IN p_birthok INT,
+    IN p_found LONGTEXT CHARACTER SET utf8mb4, IN p_notfound LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_id BIGINT DEFAULT NULL;
+  DECLARE v_outcome VARCHAR(10) DEFAULT 'found';
+  DECLARE v_claim BIGINT;
+  DECLARE v_ini, v_sur, v_tombnr, v_claimsur, v_claimtel, v_lidno TEXT CHARACTER SET utf8mb4;
+  DECLARE v_death DATE;
+  DECLARE v_audit LONGTEXT CHARACTER SET utf8mb4;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  SELECT MIN(tranid) INTO v_id FROM tombstone WHERE decid = p_decid;
+  IF v_id IS NULL THEN
+    IF p_key IS NOT NULL THEN
+      START TRANSACTION;
+    END IF;
+    CALL claims_tombstone(p_decid, v_claim, v_ini, v_sur, v_tombnr, v_claimsur, v_claimtel, v_lidno, v_death);
+    IF v_claim IS NULL THEN
+      SET v_outcome = 'notfound';
+    ELSEIF p_birthok = 0 THEN
+      SET v_outcome = 'badyear';
+    ELSE
+      -- Read again under the claim's lock: a search that held it first has made the order.
+      SELECT MIN(tranid) INTO v_id FROM tombstone WHERE decid = p_decid FOR UPDATE;
+      IF v_id IS NULL THEN
+        INSERT INTO tombstone (Deceased, StoneNr, DateDeath, DateFun, StoneName, StoneDate1, StoneDate2, ArrangeName, ArrangeContact,
+            AuthName, StoneCut, StoneErect, InvAmount, Stonedone, decid, ismemb, membstone, layb, transname, docrecwho, funname, retname,
+            reusewho)
+          VALUES (CONCAT(COALESCE(v_ini, ''), ' ', COALESCE(v_sur, '')), v_tombnr, v_death, v_death,
+            CONCAT(COALESCE(v_ini, ''), ' ', COALESCE(v_sur, '')), p_birth, v_death, v_claimsur, v_claimtel, 'None', 'None', 'None', '0',
+            'None', p_decid, v_lidno, v_tombnr, 'N', 'None', 'None', 'None', 'None', 'None');
+        SET v_id = LAST_INSERT_ID();
+        SET v_outcome = 'made';
+      END IF;
+    END IF;
+    IF v_outcome IN ('found', 'made') THEN
+      SET v_audit = p_found;
+    ELSE
+      SET v_audit = p_notfound;
+    END IF;
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(v_audit, '$.user'), current_timestamp, JSON_VALUE(v_audit, '$.member'), JSON_VALUE(v_audit, '$.description'),
+        JSON_VALUE(v_audit, '$.mac'));
+    IF p_key IS NOT NULL THEN
+      IF v_outcome = 'made' THEN
+        INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_id);
+      END IF;
+      COMMIT;
+    END IF;
+  ELSE
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(p_found, '$.user'), current_timestamp, JSON_VALUE(p_found, '$.member'), JSON_VALUE(p_found, '$.description'),
+        JSON_VALUE(p_found, '$.mac'));
+  END IF;
+  IF v_outcome IN ('found', 'made') THEN
+    SELECT v_outcome AS outcome, t.*,
+        (SELECT COUNT(*) FROM tombstone o WHERE o.StoneNr = t.StoneNr AND o.StoneCut = 'None' AND o.AuthName <> 'None') AS openforstone,
+        (SELECT COUNT(*) FROM tombstone o WHERE o.StoneNr = t.StoneNr AND o.StoneCut = 'None') AS uncutforstone
+      FROM tombstone t WHERE t.tranid = v_id;
+  ELSE
+    SELECT v_outcome AS outcome;
+  END IF;
+END;
+
+-- An image stored with its file in one round trip: the row, its save key
+-- (made: the new tranid) and the audit row, committed together. A null key
+-- makes it part of the caller's transaction.
+CREATE PROCEDURE stoneimage_add(IN p_key CHAR(32), IN p_user TEXT CHARACTER SET utf8mb4, IN p_description TEXT CHARACTER SET utf8mb4,
+    IN p_type VARCHAR(10) CHARACTER SET utf8mb4, IN p_ref VARCHAR(30) CHARACTER SET utf8mb4, IN p_image LONGBLOB,
+    IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_id BIGINT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  INSERT INTO stoneimage (`user`, description, datemod, imagetype, stoneref, image1)
+    VALUES (p_user, p_description, current_timestamp, p_type, p_ref, p_image);
+  SET v_id = LAST_INSERT_ID();
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+    VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'), JSON_VALUE(p_audit, '$.description'),
+      JSON_VALUE(p_audit, '$.mac'));
+  IF p_key IS NOT NULL THEN
+    INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_id);
+    COMMIT;
+  END IF;
+  SELECT 'saved' AS outcome, v_id AS tranid;
+END;
+
+-- An order's images listed, with the audit row of opening the list.
+CREATE PROCEDURE stoneimage_list(IN p_ref VARCHAR(30) CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+    VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'), JSON_VALUE(p_audit, '$.description'),
+      JSON_VALUE(p_audit, '$.mac'));
+  SELECT tranid, `user`, datemod, description FROM stoneimage WHERE stoneref = p_ref ORDER BY tranid;
+END;
+
+-- The marketing call list with the audit row of opening it, in one round
+-- trip (none when p_audit is null): the funerals that died strictly between the two days (by their death
+-- date's index), no stone with the arrangement, an identity number that no
+-- tombstone order has, not marked "do not phone"; with the mark's key (0
+-- while none).
+CREATE PROCEDURE tombmark_list(IN p_from DATE, IN p_to DATE, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  IF p_audit IS NOT NULL THEN
+    INSERT INTO accesslog (`User`, `Date`, Description, mac)
+      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
+  END IF;
+  SELECT COALESCE(m.tranid, 0) AS markid, f.ReportName, f.ReportRel, f.DeathDate, f.DecName, f.Branch, f.ReportPhone, f.tranid
+    FROM funeral f FORCE INDEX (funeral_deathdate)
+    LEFT JOIN tombmark m ON m.funid = CAST(f.tranid AS CHAR)
+    LEFT JOIN tombstone t ON t.decid = f.DecId
+    WHERE f.DeathDate > p_from AND f.DeathDate < p_to AND f.StoneDesc = '' AND f.DecId <> '' AND t.tranid IS NULL
+      AND COALESCE(m.dontphone, '0') <> '1'
+    ORDER BY f.DeathDate, f.tranid;
 END;

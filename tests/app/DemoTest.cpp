@@ -34,6 +34,10 @@
 #include "signup/SignupRules.h"
 #include "support/Fixture.h"
 #include "tasks/TaskManPanel.h"
+#include "funerals/Api.h"
+#include "funerals/Arrangement.h"
+#include "funerals/ArrangePanel.h"
+#include "tombstones/TombPanel.h"
 #include <QtWidgets/QCheckBox>
 #include "support/Screens.h"
 
@@ -501,4 +505,36 @@ TEST_F(DemoTest, TheTaskManagersOtherListsWalkTheDemosTasks) {
         EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned by me : In The Future"));
         EXPECT_EQ(p.Label2672->text(), QString::number(shown().size()));
     }
+}
+
+// The tombstone search makes Moses Sithole's order from his claim; its
+// funeral and policy open, and the call list names the three older funerals.
+TEST_F(DemoTest, TheTombstoneSearchAndCallListWalk) {
+    auto w = firstLogin(demoOperator("ADMIN"));
+    TombPan& t = *w->get<TombPan>();
+    t.TombStClick();
+    t.Edit441->setText(QStringLiteral("4803035800088"));
+    t.Button224Click();
+    ASSERT_FALSE(t.StonePages->isHidden());
+    EXPECT_EQ(t.Deceased->text(), QStringLiteral("Moses Sithole"));
+    EXPECT_FALSE(t.MemberNo->text().isEmpty());
+    t.Button356Click();
+    const qlonglong funeral = w->get<FuneralsApi>()->arrangement().FunSel;
+    ASSERT_NE(funeral, 0);
+    // The wizard now holds his arrangement: its save updates it.
+    const int arrangements = db().query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n");
+    auto* v = w->get<ViewArrange>();
+    v->ReportPhone->setText(QStringLiteral("0825551999"));
+    v->state.oklowerdev = true;
+    v->SaveFunArrClick();
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n"), arrangements);
+    EXPECT_EQ(db().query(QStringLiteral("select ReportPhone from funeral where tranid = ?"), {funeral}).first().str(u"ReportPhone"),
+              QStringLiteral("0825551999"));
+    t.Button6Click();
+    t.Button291Click();
+    QStringList listed;
+    for (int r = 1; r < t.sg31->rowCount(); ++r) listed << t.sg31->cell(4, r);
+    for (const char* name : {"Agnes Mthembu", "Petrus Nel", "Elias Radebe"}) EXPECT_TRUE(listed.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(listed.contains(QStringLiteral("Moses Sithole")));
+    EXPECT_EQ(dialogs.errors, QStringList());
 }

@@ -47,7 +47,7 @@ protected:
         t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
         EXPECT_FALSE(t.StonePages->isHidden());
-        t.ActionClick();
+        t.Button275Click();
         EXPECT_FALSE(t.Panel115->isHidden());
         return *t.Panel115;
     }
@@ -448,14 +448,14 @@ TEST_F(StepTest, TheWorkshopPlanAndTheOrderRequestAreStored) {
     TombPan& t = open(QStringLiteral("Workshop"));
     openOrder(t, id);
     EXPECT_EQ(t.Memo4->toPlainText(), QStringLiteral("old plan"));
-    t.StonePlan->click();
+    t.Button332->click();
     ASSERT_FALSE(t.Panel133->isHidden());
     t.Memo4->setPlainText(QStringLiteral("Polish on Monday\nLetters on Tuesday"));
     t.Button335Click();
     EXPECT_TRUE(t.Panel133->isHidden());
     EXPECT_EQ(col(id, "workplan"), QStringLiteral("Polish on Monday\nLetters on Tuesday"));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone workshop plan saved : Grace Dube"));
-    t.StoneOrdReq->click();
+    t.Button365->click();
     t.Edit560->setText(QStringLiteral("2500"));
     ui::choose(t.ComboBox238, QStringLiteral("Client"));
     t.Button534Click();

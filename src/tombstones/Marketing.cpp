@@ -1,0 +1,46 @@
+#include "tombstones/Marketing.h"
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+
+namespace tombstones {
+
+Span callSpan(const QDate& today) { return {today.addMonths(-18), today.addMonths(-6)}; }
+
+std::vector<QStringList> callList(db::Connection& c, const QDate& today, const QString& audit) {
+    const Span s = callSpan(today);
+    const db::Result r = c.query(QStringLiteral("call tombmark_list(?, ?, ?)"), {s.from, s.to, audit.isEmpty() ? db::Value() : db::Value(audit)});
+    std::vector<QStringList> rows;
+    rows.reserve(r.size());
+    for (const db::Row& x : r) {
+        const QDate d = x.date(u"DeathDate");
+        rows.push_back({x.str(u"markid"), x.str(u"ReportName"), x.str(u"ReportRel"), d.isValid() ? ui::shortDate(d) : QString(), x.str(u"DecName"),
+                        x.str(u"Branch"), x.str(u"ReportPhone"), x.str(u"tranid")});
+    }
+    return rows;
+}
+
+Mark markOf(db::Connection& c, const QString& funid) {
+    c.exec(QStringLiteral("insert into tombmark (funid, dontphone, trancomm) values (?, '0', '') "
+                          "on duplicate key update tranid = last_insert_id(tranid)"),
+           {funid});
+    return markByKey(c, qlonglong(c.lastInsertId()));
+}
+
+Mark markByKey(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select tranid, trancomm from tombmark where tranid = ?"), {tranid});
+    if (r.empty()) return {};
+    return {r.first().toInt(u"tranid"), r.first().str(u"trancomm")};
+}
+
+bool addNote(db::Connection& c, qlonglong tranid, const QString& header, const QString& note, bool dontPhone) {
+    if (note.isEmpty()) {
+        if (dontPhone) c.exec(QStringLiteral("update tombmark set dontphone = '1' where tranid = ?"), {tranid});
+        return true;
+    }
+    return c.exec(QStringLiteral("update tombmark set trancomm = concat(?, '\\n', ?, if(coalesce(trancomm, '') = '', '', concat('\\n', trancomm))), "
+                                 "dontphone = if(?, '1', dontphone) where tranid = ?"),
+                  {header, note, dontPhone ? 1 : 0, tranid}) > 0;
+}
+
+}  // namespace tombstones
