@@ -61,7 +61,7 @@ void TombPan::buildViews() {
     PolJoin = line("PolJoin", QStringLiteral("Policy Join Date :"), 40);
     PolStatus = line("PolStatus", QStringLiteral("Policy Status :"), 64);
     PolDeps = line("PolDeps", QStringLiteral("Number of dependants :"), 88);
-    PolActive = line("PolActive", QStringLiteral("Active Dependants :"), 112);
+    PolActive = line("PolActiveDeps", QStringLiteral("Active Dependants :"), 112);
     for (int i = 0; i < 4; ++i) {
         const QByteArray cap = "DepCaption" + QByteArray::number(i + 1), ln = "DepLine" + QByteArray::number(i + 1);
         DepCaption[i] = ui::label(PolicyInfo, cap.constData(), QStringLiteral("Active Dependant :"), 12, 140 + 24 * i, 150);
