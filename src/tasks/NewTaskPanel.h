@@ -75,7 +75,16 @@ public:
     // "Link" from an open task: the same, remembering the parent.
     void linkFrom(const QString& parent);
     void CheckBox313Click();
-    void optionClick(int i);   // CheckBox314Click … CheckBox434Click
+    void optionClick(int i);   // the nine options' clicks, in flag order
+    void CheckBox314Click() { optionClick(0); }
+    void CheckBox315Click() { optionClick(1); }
+    void CheckBox316Click() { optionClick(2); }
+    void CheckBox317Click() { optionClick(3); }
+    void CheckBox327Click() { optionClick(4); }
+    void CheckBox330Click() { optionClick(5); }
+    void CheckBox376Click() { optionClick(6); }
+    void CheckBox433Click() { optionClick(7); }
+    void CheckBox434Click() { optionClick(8); }
     void dt46Exit();
     void dt47Exit();
     void combobox65Change();

@@ -43,7 +43,16 @@ public:
 
     std::array<QCheckBox*, tasks::kOptions> options() const;
 
-    void optionClick(int i);   // CheckBox323Click … CheckBox432Click
+    void optionClick(int i);   // the nine options' clicks, in flag order
+    void CheckBox323Click() { optionClick(0); }
+    void CheckBox324Click() { optionClick(1); }
+    void CheckBox325Click() { optionClick(2); }
+    void CheckBox326Click() { optionClick(3); }
+    void CheckBox328Click() { optionClick(4); }
+    void CheckBox331Click() { optionClick(5); }
+    void CheckBox375Click() { optionClick(6); }
+    void CheckBox431Click() { optionClick(7); }
+    void CheckBox432Click() { optionClick(8); }
     void combobox68Change();
     void combobox96Change();
     void Button310Click();
