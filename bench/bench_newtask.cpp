@@ -10,16 +10,22 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "StaffData.h"
 #include "core/Demo.h"
+#include "DelayProxy.h"
 #include "platform/db/Db.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
 #include "shell/MainWindow.h"
 #include "tasks/Assignees.h"
+#include "tasks/NewTask.h"
 #include "tasks/NewTaskPanel.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
@@ -57,6 +63,71 @@ void generate(db::Connection& c) {
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "bench_newtask: %s\n", what);
     std::abort();
+}
+
+// The IR counter writes every branch row: a branch's receipt counter waits
+// while a New Task holds them. A cashier's counter take timed alone, then
+// while another workstation saves New Tasks with IR numbers one after
+// another, then while it takes the IR number a round trip before its COMMIT.
+void contention(bench::Stage& stage) {
+    db::Connection& admin = *stage.admin;
+    const QString branch = admin.query(QStringLiteral("select branchname from branch order by tranid limit 1")).first().str(u"branchname");
+    const qlonglong ir = countOf(admin, QStringLiteral("select nextir from branch order by tranid limit 1"));
+    const qlonglong rec = countOf(admin, QStringLiteral("select nextrec from branch order by tranid limit 1"));
+    Session who;
+    who.UserName = QStringLiteral("Administrator");
+    who.UserBranch = QStringLiteral("Head Office");
+    who.SecureString = QString(145, QLatin1Char('1'));
+    std::printf("\nA branch's receipt counter beside New Task's IR number (median ms of one counter take):\n");
+    for (double rtt : bench::roundTrips()) {
+        stage.proxy->setRoundTrip(rtt);
+        auto cashier = db::Connection::open(stage.viaProxy());
+        auto creator = db::Connection::open(stage.viaProxy());
+        const auto take = [&] {
+            db::inTransaction(*cashier, [&] { counters::take(*cashier, QStringLiteral("nextrec"), branch); });
+        };
+        const bench::Figures alone = bench::measure(30, [] {}, take);
+        const auto beside = [&](const std::function<void()>& save) {
+            std::atomic<bool> stop{false};
+            std::atomic<int> saved{0}, failed{0};
+            std::thread t([&] {
+                while (!stop) {
+                    try {
+                        save();
+                        ++saved;
+                    } catch (...) {
+                        ++failed;
+                    }
+                }
+            });
+            const bench::Figures f = bench::measure(30, [] {}, take);
+            stop = true;
+            t.join();
+            if (failed) std::printf("  (%d saves failed)\n", failed.load());
+            return f;
+        };
+        tasks::NewTask t;
+        t.from = who.UserName;
+        t.to[0] = who.UserName;
+        t.description = QStringLiteral("Bench contention");
+        t.start = t.end = QDateTime::currentDateTime();
+        t.requestIr = true;
+        const bench::Figures committing = beside([&] { tasks::saveNewTask(*creator, who, t); });
+        // For comparison: the counter taken first, the row inserted, then COMMIT.
+        const bench::Figures before = beside([&] {
+            db::inTransaction(*creator, [&] {
+                const auto n = counters::takeSystemWide(*creator, QStringLiteral("nextir"));
+                creator->exec(QStringLiteral("insert into tasks (taskfrom, description, irnr) values (?, ?, ?)"),
+                              {who.UserName, t.description, QStringLiteral("B%1").arg(n.value_or(0))});
+            });
+        });
+        std::printf("  %5.0f ms rtt: alone %7.2f   beside New Task saves %7.2f   beside the IR taken before the insert %7.2f\n", rtt,
+                    alone.median, committing.median, before.median);
+        std::fflush(stdout);
+        admin.exec(QStringLiteral("delete from tasks where description = 'Bench contention'"));
+        admin.exec(QStringLiteral("update branch set nextir = ?"), {ir});
+        admin.exec(QStringLiteral("update branch set nextrec = ? where branchname = ?"), {rec, branch});
+    }
 }
 
 }  // namespace
@@ -114,5 +185,6 @@ int main(int argc, char** argv) {
                             if (!s.Panel126->isHidden()) fail("the extra assignees were not written");
                         }};
     bench::ActionBench{kDatabase, 34}.measureAll({&linkedSave, &plainSave, &lists, &close}, stage);
+    contention(stage);
     return 0;
 }

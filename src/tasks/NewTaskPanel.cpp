@@ -84,7 +84,8 @@ NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), ta
 
     RichEdit17 = ui::make<QPlainTextEdit>(this, "RichEdit17");
     RichEdit17->setGeometry(8, 320, 544, 90);
-    Label1534 = ui::label(this, "Label1534", kComplete, 8, 424, 340);
+    Label1534 = ui::label(this, "Label1534", kComplete, 8, 414, 340, 36);
+    Label1534->setWordWrap(true);   // the longer refusals take two lines beside Save
     ui::setRed(Label1534);
     Label1534->hide();
     Button165 = ui::button(this, "Button165", QStringLiteral("Save"), 360, 420);

@@ -607,6 +607,17 @@ TEST_F(NewTaskTest, ThePanelsLookWholeOnEveryScreen) {
         EXPECT_WHOLE(&p);
         p.Button307->click();
         EXPECT_WHOLE(p.Panel116);
+        type(p.Panel116->slot[3], QStringLiteral("someone typed"));
+        type(p.Panel116->slot[9], QStringLiteral("another one"));
+        p.Panel116->Close->click();
+        EXPECT_WHOLE(p.Panel116);
+        type(p.Panel116->slot[3], QString());
+        type(p.Panel116->slot[9], QString());
+        p.Panel116->Close->click();
+        type(p.ComboBox65, QStringLiteral("Not In The List"));
+        p.Button165->click();
+        EXPECT_FALSE(p.Label1534->isHidden());
+        EXPECT_WHOLE(&p);
         screenshot(&panel(), QStringLiteral("newtask-%1").arg(screen.width()));
         TaskStatusParts& s = status();
         p.hide();
