@@ -144,8 +144,15 @@ int main(int argc, char** argv) {
     TaskStatusParts& s = *w.get<TaskStatusParts>();
     taskman.Open1Click();
     const QString parent = admin.query(QStringLiteral("select tranid from tasks where description = 'Bench parent'")).first().str(u"tranid");
-    qlonglong counter = 0;
+    // Every run takes the same IR number: the rows of the runs before go first.
+    const qlonglong counter = countOf(admin, QStringLiteral("select nextir from branch order by tranid limit 1"));
+    const auto putBack = [&] {
+        admin.exec(QStringLiteral("delete from tasks where description = 'Bench new task'"));
+        admin.exec(QStringLiteral("update branch set nextir = ?"), {counter});
+        admin.exec(QStringLiteral("update tasks set linkup1 = null where tranid = ?"), {parent});
+    };
     const auto fill = [&](bool linked) {
+        putBack();
         if (linked) p.linkFrom(parent);
         else p.Button162Click();
         const int i = p.ComboBox65->findText(QStringLiteral("Staff User 007"));
@@ -153,17 +160,12 @@ int main(int argc, char** argv) {
         p.combobox65Change();
         p.Edit339->setText(QStringLiteral("Bench new task"));
         p.CheckBox584->setChecked(linked);
-        counter = countOf(admin, QStringLiteral("select nextir from branch order by tranid limit 1"));
     };
     const auto saved = [&] {
         p.Button165Click();
         if (!p.isHidden()) fail("the new task was not saved");
     };
-    // The call commits: its row is taken back; the counter and the link slot are put back.
-    const auto putBack = [&] {
-        admin.exec(QStringLiteral("update branch set nextir = ?"), {counter});
-        admin.exec(QStringLiteral("update tasks set linkup1 = null where tranid = ?"), {parent});
-    };
+    // The call commits: its row goes, the counter and the link slot are put back.
     bench::Action linkedSave{"save with IR number and link", 20, [&] { fill(true); }, saved, putBack};
     bench::Action plainSave{"save", 20, [&] { fill(false); }, saved, putBack};
     bench::Action lists{"assignee lists (first New Task)", 20, [&] { p.ComboBox65->clear(); }, [&] {

@@ -29,7 +29,7 @@ NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), ta
     hide();
     Button162 = ui::button(&taskman, "Button162", QStringLiteral("New Task"), 620, 300, 100);
 
-    Label1530 = ui::title(this, "Label1530", QStringLiteral("New Task"), 8, 8);
+    Label2990 = ui::title(this, "Label2990", QStringLiteral("New Task"), 8, 8);
     ComboBox94 = ui::captionLeft(this, QStringLiteral("Task From :"), ui::combo(this, "ComboBox94", 110, 36, 200));
     ComboBox94->lineEdit()->setMaxLength(100);
     ComboBox65 = ui::captionLeft(this, QStringLiteral("Assign To :"), ui::combo(this, "ComboBox65", 110, 62, 170));
@@ -57,7 +57,7 @@ NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), ta
     ComboBox67 = ui::combo(this, "ComboBox67", 390, 166, 120, 21, false);
     ComboBox67->addItems({QStringLiteral("Not Started"), QStringLiteral("In Progress"), QStringLiteral("Completed"),
                           QStringLiteral("Waiting On Someone Else"), QStringLiteral("Deferred")});
-    Label1533 = ui::label(this, "Label1533", QStringLiteral("Status"), 340, 169);
+    Label2993 = ui::label(this, "Label2993", QStringLiteral("Status"), 340, 169);
     dt53 = ui::dateEdit(this, "dt53", 400, 8, 100);
     dt53->hide();
     Label2852 = ui::label(this, "Label2852", QString(), 520, 8);
@@ -70,7 +70,7 @@ NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), ta
     CheckBox317 = ui::check(this, "CheckBox317", QStringLiteral(" Day"), 8, 276, 52);
     Edit341 = ui::edit(this, "Edit341", 62, 274, 30);
     Edit341->setMaxLength(2);
-    Label1531 = ui::label(this, "Label1531", QStringLiteral("of every month."), 98, 277);
+    Label2991 = ui::label(this, "Label2991", QStringLiteral("of every month."), 98, 277);
     CheckBox327 = ui::check(this, "CheckBox327", QStringLiteral("Last day of every month"), 8, 296, 200);
     CheckBox330 = ui::check(this, "CheckBox330", QStringLiteral("Every"), 280, 216, 60);
     ComboBox71 = ui::combo(this, "ComboBox71", 344, 214, 120, 21, false);
@@ -78,16 +78,16 @@ NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), ta
     CheckBox376 = ui::check(this, "CheckBox376", QStringLiteral("Every"), 280, 240, 60);
     Edit419 = ui::edit(this, "Edit419", 344, 238, 40);
     Edit419->setMaxLength(3);
-    Label1532 = ui::label(this, "Label1532", QStringLiteral("Months"), 390, 241);
+    Label2992 = ui::label(this, "Label2992", QStringLiteral("Months"), 390, 241);
     CheckBox433 = ui::check(this, "CheckBox433", QStringLiteral("Weekly"), 280, 264, 120);
     CheckBox434 = ui::check(this, "CheckBox434", QStringLiteral("Monthly"), 280, 286, 120);
 
     RichEdit17 = ui::make<QPlainTextEdit>(this, "RichEdit17");
     RichEdit17->setGeometry(8, 320, 544, 90);
-    Label1534 = ui::label(this, "Label1534", kComplete, 8, 414, 340, 36);
-    Label1534->setWordWrap(true);   // the longer refusals take two lines beside Save
-    ui::setRed(Label1534);
-    Label1534->hide();
+    Label2994 = ui::label(this, "Label2994", kComplete, 8, 414, 340, 36);
+    Label2994->setWordWrap(true);   // the longer refusals take two lines beside Save
+    ui::setRed(Label2994);
+    Label2994->hide();
     Button165 = ui::button(this, "Button165", QStringLiteral("Save"), 360, 420);
     Button164 = ui::button(this, "Button164", QStringLiteral("Cancel"), 450, 420);
 
@@ -135,9 +135,9 @@ void NewTaskPanel::reset() {
     for (QCheckBox* b : {taskman.CheckBox320, taskman.CheckBox321, taskman.CheckBox332, taskman.CheckBox319, taskman.CheckBox318,
                          taskman.CheckBox548, taskman.CheckBox549})
         b->setChecked(false);
-    Label1530->setText(QStringLiteral("New Task"));
+    Label2990->setText(QStringLiteral("New Task"));
     Edit341->setText(QString::number(sysinfo::now().date().day()));
-    Label1533->hide();
+    Label2993->hide();
     ComboBox67->hide();
     ComboBox67->setCurrentText(QStringLiteral("Not Started"));
     taskman.Panel79->hide();
@@ -169,7 +169,7 @@ void NewTaskPanel::reset() {
     Edit785->clear();
     show();
     Panel116->hide();
-    Label1534->hide();
+    Label2994->hide();
     raise();
 }
 
@@ -181,8 +181,8 @@ void NewTaskPanel::CheckBox313Click() {
     if (on)
         for (QCheckBox* b : {CheckBox433, CheckBox434}) b->setChecked(false);
     for (QWidget* c : std::initializer_list<QWidget*>{CheckBox314, CheckBox315, CheckBox316, CheckBox317, CheckBox327, CheckBox330,
-                                                      CheckBox376, CheckBox433, CheckBox434, Edit341, Label1531, ComboBox71, Edit419,
-                                                      Label1532})
+                                                      CheckBox376, CheckBox433, CheckBox434, Edit341, Label2991, ComboBox71, Edit419,
+                                                      Label2992})
         c->setVisible(on);
     ui::pump();
 }
@@ -254,8 +254,8 @@ void NewTaskPanel::Button164Click() {
 }
 
 void NewTaskPanel::refuse(const QString& text) {
-    Label1534->setText(text);
-    Label1534->show();
+    Label2994->setText(text);
+    Label2994->show();
 }
 
 tasks::NewTask NewTaskPanel::entered() const {
@@ -287,7 +287,7 @@ tasks::NewTask NewTaskPanel::entered() const {
 
 void NewTaskPanel::Button165Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        Label1534->hide();
+        Label2994->hide();
         // 1. A typed name in an assignee box is no assignee.
         bool typed = ComboBox65->currentText().size() >= 2 && !tasks::chosen(ComboBox65);
         for (int n = 2; n <= 15; ++n) {
@@ -325,6 +325,6 @@ void NewTaskPanel::Button165Click() {
             dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Task %1%2").arg(saved.tranid).arg(
                 saved.irnr.isEmpty() ? QString() : QStringLiteral(" (IR number %1)").arg(saved.irnr))));
         hide();
-        Label1534->hide();
+        Label2994->hide();
     });
 }

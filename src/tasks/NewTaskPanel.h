@@ -30,7 +30,7 @@ public:
     NewTaskPanel(Shell& w, TaskManPanel& taskman);
 
     QPushButton* Button162;   // "New Task" on the task manager
-    QLabel* Label1530;        // the title "New Task"
+    QLabel* Label2990;        // the title "New Task"
     QComboBox* ComboBox94;    // creator
     QComboBox* ComboBox65;    // person
     QComboBox* ComboBox95;    // role
@@ -44,13 +44,13 @@ public:
     QCheckBox* CheckBox316;   // "Every Day Except Sunday"
     QCheckBox* CheckBox317;   // " Day" N
     QLineEdit* Edit341;
-    QLabel* Label1531;        // "of every month."
+    QLabel* Label2991;        // "of every month."
     QCheckBox* CheckBox327;   // "Last day of every month"
     QCheckBox* CheckBox330;   // "Every" weekday
     QComboBox* ComboBox71;
     QCheckBox* CheckBox376;   // "Every" N "Months"
     QLineEdit* Edit419;
-    QLabel* Label1532;        // "Months"
+    QLabel* Label2992;        // "Months"
     QCheckBox* CheckBox433;   // "Weekly"
     QCheckBox* CheckBox434;   // "Monthly"
     QPlainTextEdit* RichEdit17;
@@ -59,11 +59,11 @@ public:
     QDateEdit* dt48;
     QTimeEdit* dt49;
     QComboBox* ComboBox66;    // priority
-    QLabel* Label1533;        // "Status"
+    QLabel* Label2993;        // "Status"
     QComboBox* ComboBox67;    // status, hidden
     QDateEdit* dt53;          // the first occurrence, hidden
     QLabel* Label2852;        // the parent task (hidden)
-    QLabel* Label1534;        // the red label
+    QLabel* Label2994;        // the red label
     QPushButton* Button165;   // "Save"
     QPushButton* Button164;   // "Cancel"
     tasks::ExtraAssignees* Panel116;

@@ -36,7 +36,7 @@ TaskStatusParts::TaskStatusParts(Shell& mw, TaskManPanel& taskman) : QObject(&ta
     CheckBox326 = ui::check(p, "CheckBox326", QStringLiteral("Day"), 8, 276, 52);
     Edit342 = ui::edit(p, "Edit342", 62, 274, 30);
     Edit342->setMaxLength(2);
-    ui::label(p, "Label1535", QStringLiteral("of every month."), 98, 277);
+    ui::label(p, "Label2995", QStringLiteral("of every month."), 98, 277);
     CheckBox328 = ui::check(p, "CheckBox328", QStringLiteral("Last day of every month"), 8, 296, 200);
     CheckBox331 = ui::check(p, "CheckBox331", QStringLiteral("Every"), 280, 216, 60);
     ComboBox72 = ui::combo(p, "ComboBox72", 344, 214, 120, 21, false);
@@ -44,7 +44,7 @@ TaskStatusParts::TaskStatusParts(Shell& mw, TaskManPanel& taskman) : QObject(&ta
     CheckBox375 = ui::check(p, "CheckBox375", QStringLiteral("Every"), 280, 240, 60);
     Edit418 = ui::edit(p, "Edit418", 344, 238, 40);
     Edit418->setMaxLength(3);
-    ui::label(p, "Label1536", QStringLiteral("Months"), 390, 241);
+    ui::label(p, "Label2996", QStringLiteral("Months"), 390, 241);
     CheckBox431 = ui::check(p, "CheckBox431", QStringLiteral("Weekly"), 280, 264, 120);
     CheckBox432 = ui::check(p, "CheckBox432", QStringLiteral("Monthly"), 280, 286, 120);
 

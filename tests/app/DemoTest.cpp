@@ -482,7 +482,7 @@ TEST_F(DemoTest, ANewTaskIsSavedOnTheDemo) {
     p.Edit339->setText(QStringLiteral("Check the incident register"));
     p.CheckBox584->setChecked(true);
     p.Button165->click();
-    EXPECT_TRUE(p.isHidden()) << p.Label1534->text().toStdString();
+    EXPECT_TRUE(p.isHidden()) << p.Label2994->text().toStdString();
     const QString year = QString::number(sysinfo::now().date().year() - 2000);
     EXPECT_EQ(p.Edit785->text(), QStringLiteral("0002/") + year);
     EXPECT_EQ(db().query(QStringLiteral("select irnr from tasks where description = 'Report the week''s incidents'")).first().str(u"irnr"),

@@ -222,7 +222,7 @@ TEST_F(NewTaskTest, EachOptionWritesItsFlagAndFirstOccurrence) {
         p.dt48->setDate(c.start.addMonths(6));
         p.dt47->setTime(QTime(7, 30));
         p.Button165->click();
-        ASSERT_EQ(tasksOnFile(), ++saved) << c.option << " " << p.Label1534->text().toStdString();
+        ASSERT_EQ(tasksOnFile(), ++saved) << c.option << " " << p.Label2994->text().toStdString();
         const db::Row r = lastTask();
         const QDateTime first(c.first, QTime(7, 30));
         EXPECT_EQ(r.str(u"recur"), QStringLiteral("1"));
@@ -270,8 +270,8 @@ TEST_F(NewTaskTest, EachRefusalSaysWhyKeepsTheDetailsAndWritesNothing) {
         p.RichEdit17->setPlainText(QStringLiteral("keep me"));
         p.Button165->click();
         EXPECT_FALSE(p.isHidden()) << c.what;
-        EXPECT_FALSE(p.Label1534->isHidden()) << c.what;
-        EXPECT_EQ(p.Label1534->text(), c.text) << c.what;
+        EXPECT_FALSE(p.Label2994->isHidden()) << c.what;
+        EXPECT_EQ(p.Label2994->text(), c.text) << c.what;
         EXPECT_EQ(p.RichEdit17->toPlainText(), QStringLiteral("keep me")) << c.what;
         EXPECT_EQ(tasksOnFile(), 0) << c.what;
     }
@@ -364,7 +364,7 @@ TEST_F(NewTaskTest, ALinkGoesToTheParentsLowestFreeSlotByKey) {
         EXPECT_EQ(p.Label2852->text(), QString::number(c.parent));
         fillOneOff(p, QStringLiteral("Follow up"));
         p.Button165->click();
-        ASSERT_TRUE(p.isHidden()) << p.Label1534->text().toStdString();
+        ASSERT_TRUE(p.isHidden()) << p.Label2994->text().toStdString();
         const int made = int(lastTask().toInt(u"tranid"));
         const db::Row par = db().query(QStringLiteral("select * from tasks where tranid = ?"), {c.parent}).first();
         for (int n = 1; n <= 10; ++n) {
@@ -616,7 +616,7 @@ TEST_F(NewTaskTest, ThePanelsLookWholeOnEveryScreen) {
         p.Panel116->Close->click();
         type(p.ComboBox65, QStringLiteral("Not In The List"));
         p.Button165->click();
-        EXPECT_FALSE(p.Label1534->isHidden());
+        EXPECT_FALSE(p.Label2994->isHidden());
         EXPECT_WHOLE(&p);
         screenshot(&panel(), QStringLiteral("newtask-%1").arg(screen.width()));
         TaskStatusParts& s = status();
