@@ -80,15 +80,4 @@ bool acceptedEntry(const QString& text, bool chosen) {
     return chosen;
 }
 
-const QStringList& roleNames() {
-    static const QStringList names{QStringLiteral("HOD"),
-                                   QStringLiteral("Cashier"),
-                                   QStringLiteral("Manager"),
-                                   QStringLiteral("Workshop_Admin"),
-                                   QStringLiteral("Workshop_Officials"),
-                                   QStringLiteral("Workshop_Official_on_call"),
-                                   QStringLiteral("Workshop_Official_not_on_call")};
-    return names;
-}
-
 }  // namespace tasks

@@ -34,7 +34,4 @@ inline const QString kMonthsRefused = QStringLiteral("The number of months must 
 // with a lower-case a–z and is an entry chosen from the box's list.
 bool acceptedEntry(const QString& text, bool chosen);
 
-// The seven role names that make a task a role task.
-const QStringList& roleNames();
-
 }  // namespace tasks
