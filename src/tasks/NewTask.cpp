@@ -40,7 +40,8 @@ QDateTime firstOccurrence(const NewTask& t) {
 }
 
 SavedTask saveNewTask(db::Connection& c, const Session& s, NewTask t) {
-    if (!s.granted(kTaskForOthers)) t.from = s.UserName;
+    // Another creator only with the right, checked as the save runs; an emptied box is the operator.
+    if (!s.granted(kTaskForOthers) || t.from.trimmed().isEmpty()) t.from = s.UserName;
     QJsonObject v;
     v.insert(QStringLiteral("taskfrom"), t.from);
     for (int n = 1; n <= 15; ++n) v.insert(QStringLiteral("taskto%1").arg(n), t.to[n - 1]);

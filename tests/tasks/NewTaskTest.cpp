@@ -278,16 +278,20 @@ TEST_F(NewTaskTest, EachRefusalSaysWhyKeepsTheDetailsAndWritesNothing) {
 }
 
 TEST_F(NewTaskTest, WithoutTheRightTheCreatorIsTheOperator) {
-    for (bool right : {false, true}) {
+    struct Case { bool right; QString typed, creator; };
+    const Case cases[] = {{false, QStringLiteral("Someone Else"), kUser},
+                          {true, QStringLiteral("Someone Else"), QStringLiteral("Someone Else")},
+                          {true, QStringLiteral("  "), kUser}};
+    for (const Case& c : cases) {
         QString rights(145, QLatin1Char('1'));
-        rights[tasks::kTaskForOthers] = right ? QLatin1Char('1') : QLatin1Char('0');
+        rights[tasks::kTaskForOthers] = c.right ? QLatin1Char('1') : QLatin1Char('0');
         NewTaskPanel& p = open(QStringLiteral("Borelo"), rights);
-        EXPECT_EQ(p.ComboBox94->isEnabled(), right);
+        EXPECT_EQ(p.ComboBox94->isEnabled(), c.right);
         EXPECT_EQ(p.ComboBox94->currentText(), kUser);
-        p.ComboBox94->setEditText(QStringLiteral("Someone Else"));
+        p.ComboBox94->setEditText(c.typed);
         fillOneOff(p);
         p.Button165->click();
-        EXPECT_EQ(lastTask().str(u"taskfrom"), right ? QStringLiteral("Someone Else") : kUser) << right;
+        EXPECT_EQ(lastTask().str(u"taskfrom"), c.creator) << c.right << " " << c.typed.toStdString();
         win.reset();
     }
 }
