@@ -317,6 +317,14 @@ void NewTaskPanel::Button165Click() {
         try {
             saved = tasks::saveNewTask(w.db(), w.session, t);
         } catch (const db::Error& e) {
+            if (e.code() == 1062 && e.message().contains(QLatin1String("tasks_irtaken"))) {
+                // The counter stands behind a number a task holds (set back by hand): said plainly.
+                dialogs::error(QStringLiteral("The new task \"%1\" was not saved: the IR number counter gave a number another task "
+                                              "holds already. Nothing was written; the counter needs setting past the highest IR number."
+                                              "\nDetails: %2")
+                                   .arg(t.description, e.message()));
+                return;
+            }
             hold_.failed(e, QStringLiteral("The new task \"%1\"").arg(t.description));
             return;
         }

@@ -333,6 +333,30 @@ TEST_F(NewTaskTest, IrNumbersArePaddedYearedAndHeldByEveryBranchRow) {
     EXPECT_EQ(db().query(QStringLiteral("select max(nextir) as n from branch")).first().toInt(u"n"), 10001);
 }
 
+TEST_F(NewTaskTest, AnIrNumberThatCannotBeHadSavesNothingAndSaysWhy) {
+    struct Case { const char* what; QString before; QString error; };
+    const Case cases[] = {
+        // The counter set back onto a number a task holds: the unique key refuses it.
+        {"counter set back", QStringLiteral("update branch set nextir = 7"), QStringLiteral("the IR number counter gave a number another task holds already")},
+        {"no branch row", QStringLiteral("delete from branch"), QStringLiteral("No branch row holds the IR number counter")},
+    };
+    NewTaskPanel& p = open();
+    task({{"taskfrom", kUser}, {"description", QStringLiteral("Held")}, {"irnr", QStringLiteral("0007/24")}});
+    for (const Case& c : cases) {
+        db().exec(c.before);
+        dialogs.errors.clear();
+        p.Button162->click();
+        fillOneOff(p, QStringLiteral("Wants an IR number"));
+        p.CheckBox584->setChecked(true);
+        p.Button165->click();
+        EXPECT_FALSE(p.isHidden()) << c.what;
+        ASSERT_EQ(dialogs.errors.size(), 1) << c.what;
+        EXPECT_TRUE(dialogs.errors.first().contains(c.error)) << c.what << ": " << dialogs.errors.first().toStdString();
+        EXPECT_EQ(tasksOnFile(), 1) << c.what;
+    }
+    EXPECT_TRUE(db().query(QStringLiteral("select 1 from branch where nextir <> 7")).empty());
+}
+
 TEST_F(NewTaskTest, TwoWorkstationsNeverShareAnIrNumber) {
     auto stations = workstations(2);
     Session s;
