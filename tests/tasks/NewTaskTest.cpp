@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTimeEdit>
 #include <gtest/gtest.h>
+#include <set>
 
 #include "TaskFixture.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -414,6 +415,79 @@ TEST_F(NewTaskTest, ALinkGoesToTheParentsLowestFreeSlotByKey) {
     // "New Task" after a link forgets the parent.
     p.Button162->click();
     EXPECT_EQ(p.Label2852->text(), QString());
+}
+
+TEST_F(NewTaskTest, TwoFollowUpsAtOnceTakeTwoSlots) {
+    auto stations = workstations(2);
+    Session s;
+    s.UserName = kUser;
+    s.UserBranch = QStringLiteral("Borelo");
+    s.SecureString = QString(145, QLatin1Char('1'));
+    int parent = 0;
+    std::vector<int> slots(2);
+    raceRounds(
+        2, 5,
+        [&](int thread, int) {
+            tasks::NewTask t;
+            t.from = kUser;
+            t.to[0] = QStringLiteral("Mary Jones");
+            t.description = QStringLiteral("Follow up");
+            t.start = t.end = kNow;
+            t.parent = parent;
+            slots[size_t(thread)] = tasks::saveNewTask(*stations[size_t(thread)], s, t).linkSlot;
+        },
+        [&](int round) {
+            if (parent) {
+                const db::Row p = db().query(QStringLiteral("select * from tasks where tranid = ?"), {parent}).first();
+                EXPECT_EQ(std::set<int>(slots.begin(), slots.end()), (std::set<int>{1, 2})) << "round " << round;
+                EXPECT_NE(p.str(u"linkup1"), p.str(u"linkup2")) << "round " << round;
+                EXPECT_TRUE(p.isNull(u"linkup3")) << "round " << round;
+            }
+            parent = task({{"taskfrom", kUser}, {"description", QStringLiteral("Parent")}});
+        });
+}
+
+TEST_F(NewTaskTest, NewTaskStartsFromAClearPanel) {
+    NewTaskPanel& p = open();
+    // Whatever the last task left behind ...
+    pick(p.ComboBox65, QStringLiteral("Mary Jones"));
+    p.ComboBox95->setEditText(QStringLiteral("HOD"));
+    p.Edit339->setText(QStringLiteral("Old summary"));
+    p.Edit785->setText(QStringLiteral("0009/24"));
+    p.RichEdit17->setPlainText(QStringLiteral("old details"));
+    p.CheckBox313->click();
+    p.CheckBox317->click();
+    p.ComboBox66->setCurrentText(QStringLiteral("High"));
+    p.dt46->setDate(d(2024, 1, 1));
+    p.dt49->setTime(QTime(17, 0));
+    pick(p.Panel116->slot[4], QStringLiteral("Anna Botha"));
+    p.CheckBox584->setChecked(true);
+    p.Label2852->setText(QStringLiteral("12"));
+    panel().CheckBox321->setChecked(true);
+    p.Button162->click();
+    // ... a new one starts from nothing but today.
+    EXPECT_EQ(p.ComboBox65->currentText(), QString());
+    EXPECT_EQ(p.ComboBox95->currentText(), QString());
+    EXPECT_EQ(p.Edit339->text(), QString());
+    EXPECT_EQ(p.Edit785->text(), QString());
+    EXPECT_EQ(p.RichEdit17->toPlainText(), QString());
+    EXPECT_FALSE(p.CheckBox313->isChecked());
+    EXPECT_FALSE(p.CheckBox317->isChecked());
+    EXPECT_TRUE(p.CheckBox317->isHidden());
+    EXPECT_EQ(p.ComboBox66->currentText(), QStringLiteral("Normal"));
+    EXPECT_EQ(p.ComboBox67->currentText(), QStringLiteral("Not Started"));
+    EXPECT_EQ(p.dt46->date(), kNow.date());
+    EXPECT_EQ(p.dt48->date(), kNow.date());
+    EXPECT_EQ(p.dt47->time(), QTime(8, 0));
+    EXPECT_EQ(p.dt49->time(), QTime(9, 0));
+    EXPECT_EQ(p.Edit341->text(), QStringLiteral("12"));
+    EXPECT_EQ(p.Panel116->slot[4]->currentText(), QString());
+    EXPECT_TRUE(p.CheckBox584->isChecked());
+    EXPECT_EQ(p.Label2852->text(), QString());
+    EXPECT_FALSE(panel().CheckBox321->isChecked());
+    EXPECT_EQ(p.ComboBox94->currentText(), kUser);
+    EXPECT_TRUE(p.Label2994->isHidden());
+    EXPECT_TRUE(p.Panel116->isHidden());
 }
 
 TEST_F(NewTaskTest, ALostCommitAnswerTellsTheTaskNumberAndSavesOnce) {
