@@ -131,10 +131,11 @@ void NewTaskPanel::linkFrom(const QString& parent) {
 }
 
 void NewTaskPanel::reset() {
-    taskman.Panel78->hide();
     for (QCheckBox* b : {taskman.CheckBox320, taskman.CheckBox321, taskman.CheckBox332, taskman.CheckBox319, taskman.CheckBox318,
                          taskman.CheckBox548, taskman.CheckBox549})
         b->setChecked(false);
+    // After the boxes: unticking "New Tasks" or "Updated Tasks" shows the list again.
+    taskman.Panel78->hide();
     Label2990->setText(QStringLiteral("New Task"));
     Edit341->setText(QString::number(sysinfo::now().date().day()));
     Label2993->hide();

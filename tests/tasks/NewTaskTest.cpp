@@ -463,8 +463,9 @@ TEST_F(NewTaskTest, NewTaskStartsFromAClearPanel) {
     pick(p.Panel116->slot[4], QStringLiteral("Anna Botha"));
     p.CheckBox584->setChecked(true);
     p.Label2852->setText(QStringLiteral("12"));
-    panel().CheckBox321->setChecked(true);
+    panel().CheckBox548->setChecked(true);
     p.Button162->click();
+    EXPECT_TRUE(panel().Panel78->isHidden());
     // ... a new one starts from nothing but today.
     EXPECT_EQ(p.ComboBox65->currentText(), QString());
     EXPECT_EQ(p.ComboBox95->currentText(), QString());
@@ -484,7 +485,7 @@ TEST_F(NewTaskTest, NewTaskStartsFromAClearPanel) {
     EXPECT_EQ(p.Panel116->slot[4]->currentText(), QString());
     EXPECT_TRUE(p.CheckBox584->isChecked());
     EXPECT_EQ(p.Label2852->text(), QString());
-    EXPECT_FALSE(panel().CheckBox321->isChecked());
+    EXPECT_FALSE(panel().CheckBox548->isChecked());
     EXPECT_EQ(p.ComboBox94->currentText(), kUser);
     EXPECT_TRUE(p.Label2994->isHidden());
     EXPECT_TRUE(p.Panel116->isHidden());
