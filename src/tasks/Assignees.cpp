@@ -83,8 +83,8 @@ void ExtraAssignees::showRefused(const std::vector<int>& slots, bool roleBoxRefu
         const QString t = slot[n - 1]->currentText();
         if (!t.isEmpty() && t.at(0) >= QLatin1Char('a') && t.at(0) <= QLatin1Char('z')) slot[n - 1]->setFocus();
     }
-    refusal->setText(named.join(QStringLiteral(", ")) +
-                     QStringLiteral(": not a name or role from the list. Choose it from the list, or empty the box."));
+    refusal->setText(QStringLiteral("Not chosen from the list: ") + named.join(QStringLiteral(", ")) +
+                     QStringLiteral(". Choose each from the list, or empty it."));
     refusal->show();
 }
 

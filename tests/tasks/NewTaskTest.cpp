@@ -641,7 +641,7 @@ TEST_F(NewTaskTest, TheNewTaskExtraAssigneesCloseOnlyWhenAccepted) {
     p.Panel116->Close->click();
     EXPECT_FALSE(p.Panel116->isHidden());
     EXPECT_EQ(p.Panel116->refusal->text(),
-              QStringLiteral("box 3, box 5: not a name or role from the list. Choose it from the list, or empty the box."));
+              QStringLiteral("Not chosen from the list: box 3, box 5. Choose each from the list, or empty it."));
     type(p.Panel116->slot[2], QString());
     pick(p.Panel116->slot[4], QStringLiteral("Mary Jones"));
     p.Panel116->Close->click();
@@ -670,7 +670,7 @@ TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteTheOpenTaskInOneStatement) {
     type(s.Panel126->slot[2], QStringLiteral("hod"));
     s.Panel126->Close->click();
     EXPECT_FALSE(s.Panel126->isHidden());
-    EXPECT_TRUE(s.Panel126->refusal->text().startsWith(QStringLiteral("box 3:")));
+    EXPECT_EQ(s.Panel126->refusal->text(), QStringLiteral("Not chosen from the list: box 3. Choose each from the list, or empty it."));
     EXPECT_EQ(db().query(QStringLiteral("select taskto5 from tasks where tranid = ?"), {id}).first().str(u"taskto5"), QStringLiteral("Anna Botha"));
     // "HOD" typed is matched; box 5 emptied frees the slot; the empty role box leaves slot 1.
     type(s.Panel126->slot[2], QStringLiteral("HOD"));
@@ -692,7 +692,7 @@ TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteTheOpenTaskInOneStatement) {
     type(s.ComboBox96, QStringLiteral("manager"));
     s.Button310->click();
     s.Panel126->Close->click();
-    EXPECT_TRUE(s.Panel126->refusal->text().startsWith(QStringLiteral("the role box")));
+    EXPECT_EQ(s.Panel126->refusal->text(), QStringLiteral("Not chosen from the list: the role box. Choose each from the list, or empty it."));
     // A task gone from the file is said so.
     pick(s.ComboBox96, QStringLiteral("Manager"));
     db().exec(QStringLiteral("delete from tasks where tranid = ?"), {id});
@@ -714,6 +714,7 @@ TEST_F(NewTaskTest, ThePanelsLookWholeOnEveryScreen) {
         type(p.Panel116->slot[9], QStringLiteral("another one"));
         p.Panel116->Close->click();
         EXPECT_WHOLE(p.Panel116);
+        screenshot(&panel(), QStringLiteral("newtask-more-%1").arg(screen.width()));
         type(p.Panel116->slot[3], QString());
         type(p.Panel116->slot[9], QString());
         p.Panel116->Close->click();
