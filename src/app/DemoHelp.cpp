@@ -147,6 +147,23 @@ const std::vector<DemoWalk>& demoWalks() {
           {"ADMIN's recurring task 45 days ahead",
            q("select 1 from tasks where taskto1 = 'Administrator' and recur = '1' and recurdate1 > now() + interval 30 day")},
           {"the HOD task recurring at head office", q("select 1 from tasks where taskto1 = 'HOD' and HeadOfficerecur > now()")}}},
+        {{q("New Task"), q("Creating a task: assignees, recurrence and the IR number"),
+          {q("Log in as ADMIN and open Tasks > Task Manager; press \"New Task\" under the list boxes."),
+           q("\"Assign To :\" holds the enabled users by name, then the roles (Cashier, HOD, Manager ...): pick a user on the "
+             "left or a role on the right; picking one empties the other. \"More\" opens the fifteen slots; a name typed "
+             "rather than picked (try \"head office clerk\") keeps the panel open and names the box."),
+           q("Type a summary of more than three letters. Tick \"Recurrence\" and one option: ticking another unticks it. "
+             "\" Day\" takes a day from 1 to 28; leave the start time at 23:30 and the end moves past midnight."),
+           q("Tick \"Request IR Nr\" and Save: the task takes the next IR number, shown as 0002/yy after the demo's "
+             "\"Report the week's incidents\" (0001). Tick \"Assigned By Me\" to see the new task listed."),
+           q("The demo's \"Renew the hearse licences\" has its follow-up \"Book the hearses for their roadworthy tests\" "
+             "in its first link slot, saved as \"Link\" saves it.")}},
+         {{"the weekly task with its IR number",
+           q("select 1 from tasks where description = 'Report the week''s incidents' and recurh = '1' and irnr like '0001/%'")},
+          {"the follow-up in the licences' first link slot",
+           q("select 1 from tasks p join tasks f on p.linkup1 = f.tranid where p.description = 'Renew the hearse licences' "
+             "and f.description = 'Book the hearses for their roadworthy tests'")},
+          {"the roles of the assignee lists", q("select 1 from generics where GenGroupID = 43 and GenericDescriptionENG = 'HOD'")}}},
     };
     return walks;
 }

@@ -8,6 +8,8 @@
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Session.h"
+#include "tasks/NewTask.h"
 
 namespace tasks {
 
@@ -76,6 +78,37 @@ void seedDemoTasks(db::Connection& c) {
          {{"HeadOfficestat", QStringLiteral("Open")}});
     once(clerk, QStringLiteral("HOD"), "Inspect the branch vehicles", today.addDays(-30), today.addDays(300),
          {{"recur", QStringLiteral("1")}, {"recurdate1", today.addDays(7)}, {"HeadOfficerecur", today.addDays(7)}});
+
+    // New tasks as the New Task panel saves them: a weekly one with an IR
+    // number, and a follow-up of the hearse licences in its first link slot.
+    Session s;
+    s.UserName = admin;
+    s.UserBranch = QStringLiteral("Head Office");
+    s.SecureString = QString(145, QLatin1Char('1'));
+    NewTask weekly;
+    weekly.from = admin;
+    weekly.to[0] = clerk;
+    weekly.to[1] = borelo;
+    weekly.description = QStringLiteral("Report the week's incidents");
+    weekly.details = QStringLiteral("List every incident with its IR number~");
+    weekly.recur = true;
+    weekly.option = Option::Weekly;
+    weekly.day = QString::number(now.date().day());
+    weekly.start = today;
+    weekly.end = today.addDays(90);
+    weekly.requestIr = true;
+    saveNewTask(c, s, weekly);
+    const db::Result licences = c.query(QStringLiteral("select tranid from tasks where description = 'Renew the hearse licences'"));
+    if (licences.empty()) return;
+    NewTask followUp;
+    followUp.from = admin;
+    followUp.to[0] = clerk;
+    followUp.description = QStringLiteral("Book the hearses for their roadworthy tests");
+    followUp.start = today.addDays(1);
+    followUp.end = today.addDays(8);
+    followUp.day = weekly.day;
+    followUp.parent = licences.first().toInt(u"tranid");
+    saveNewTask(c, s, followUp);
 }
 
 }  // namespace tasks

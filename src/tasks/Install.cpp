@@ -6,6 +6,8 @@
 
 namespace tasks {
 
+void installRecords(Shell& w, TaskManPanel* taskman);
+
 namespace {
 class Api final : public TasksApi {
 public:
@@ -38,6 +40,8 @@ void install(Shell& w) {
     r.columns.push_back({QStringLiteral("sg55"), 4, 160, 110});
     r.columns.push_back({QStringLiteral("sg55"), 6, -1, -1});
     r.largerFont << QStringLiteral("taskman");
+
+    installRecords(w, taskman);
 }
 
 }  // namespace tasks

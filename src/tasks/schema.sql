@@ -242,7 +242,10 @@ CREATE TABLE IF NOT EXISTS tasks (
   linkdodesc8 TEXT NULL,
   linkdodesc9 TEXT NULL,
   linkdodesc10 TEXT NULL,
+  -- the IR number when one was taken: no two tasks share one
+  irtaken VARCHAR(20) AS (NULLIF(irnr, '')) VIRTUAL,
   PRIMARY KEY (tranid),
+  UNIQUE KEY tasks_irtaken (irtaken),
   KEY tasks_taskfrom (taskfrom),
   KEY tasks_taskto1 (taskto1),
   -- each assignee slot: the lists find a person's tasks by index merge over the slots
@@ -276,3 +279,161 @@ CREATE TABLE IF NOT EXISTS taskimag (
   PRIMARY KEY (tranid),
   KEY taskimag_taskid (taskid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A new task in one round trip, a save of its own: the row; for a task made
+-- by "Link" the new tranid in the parent's lowest free linkup slot (the
+-- parent row locked, the slot written only while it is free; none when all
+-- ten are taken or the parent is gone); when asked, the IR number taken last
+-- (nextir held alike in every branch row: the first row written first, then
+-- every row, as counters::takeSystemWide moves it) and written on the row;
+-- the key with the tranid made; COMMIT. p_values: the columns as one JSON
+-- object of texts, dates as 'yyyy-mm-dd hh:mm:ss'; first: the first
+-- occurrence; year: the workstation's year. The answer: tranid, irnr and the
+-- link slot written (0 for none).
+CREATE PROCEDURE task_new(IN p_key CHAR(32), IN p_values LONGTEXT CHARACTER SET utf8mb4, IN p_ir INT, IN p_parent BIGINT)
+BEGIN
+  DECLARE v_id BIGINT;
+  DECLARE v_n BIGINT;
+  DECLARE v_rows INT;
+  DECLARE v_slot INT DEFAULT 0;
+  DECLARE v_ir VARCHAR(20) CHARACTER SET utf8mb4 DEFAULT '';
+  DECLARE v_first DATETIME;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  SET v_first = JSON_VALUE(p_values, '$.first');
+  START TRANSACTION;
+  INSERT INTO tasks SET
+      `taskfrom` = JSON_VALUE(p_values, '$.taskfrom'),
+      `taskto1` = JSON_VALUE(p_values, '$.taskto1'),
+      `description` = JSON_VALUE(p_values, '$.description'),
+      `recur` = JSON_VALUE(p_values, '$.recur'),
+      `recura` = JSON_VALUE(p_values, '$.recura'),
+      `recurb` = JSON_VALUE(p_values, '$.recurb'),
+      `recurc` = JSON_VALUE(p_values, '$.recurc'),
+      `recurd` = JSON_VALUE(p_values, '$.recurd'),
+      `recure` = JSON_VALUE(p_values, '$.recure'),
+      `recurf` = JSON_VALUE(p_values, '$.recurf'),
+      `recurg` = JSON_VALUE(p_values, '$.recurg'),
+      `recurh` = JSON_VALUE(p_values, '$.recurh'),
+      `recuri` = JSON_VALUE(p_values, '$.recuri'),
+      `startdate` = JSON_VALUE(p_values, '$.startdate'),
+      `enddate` = JSON_VALUE(p_values, '$.enddate'),
+      `taskprior` = JSON_VALUE(p_values, '$.taskprior'),
+      `taskstat` = JSON_VALUE(p_values, '$.taskstat'),
+      `taskfull` = JSON_VALUE(p_values, '$.taskfull'),
+      `taskdate` = current_timestamp,
+      `recurdate1` = v_first,
+      `recurday` = JSON_VALUE(p_values, '$.recurday'),
+      `statusday` = current_timestamp,
+      `recdayofweek` = JSON_VALUE(p_values, '$.recdayofweek'),
+      `taskorder` = JSON_VALUE(p_values, '$.taskorder'),
+      `borelorecur` = v_first,
+      `castryrecur` = v_first,
+      `fenmarrecur` = v_first,
+      `davelorecur` = v_first,
+      `gorvikrecur` = v_first,
+      `borelostat` = '',
+      `castrystat` = '',
+      `fenmarstat` = '',
+      `davelostat` = '',
+      `gorvikstat` = '',
+      `taskby` = JSON_VALUE(p_values, '$.user'),
+      `workshopstat` = '',
+      `workshoprecur` = v_first,
+      `recurgam` = JSON_VALUE(p_values, '$.recurgam'),
+      `taskto2` = JSON_VALUE(p_values, '$.taskto2'),
+      `taskto3` = JSON_VALUE(p_values, '$.taskto3'),
+      `taskto4` = JSON_VALUE(p_values, '$.taskto4'),
+      `taskto5` = JSON_VALUE(p_values, '$.taskto5'),
+      `recurdate2` = v_first,
+      `recurdate3` = v_first,
+      `recurdate4` = v_first,
+      `recurdate5` = v_first,
+      `recurdate6` = v_first,
+      `recurdate7` = v_first,
+      `recurdate8` = v_first,
+      `recurdate9` = v_first,
+      `recurdate10` = v_first,
+      `taskto6` = JSON_VALUE(p_values, '$.taskto6'),
+      `taskto7` = JSON_VALUE(p_values, '$.taskto7'),
+      `taskto8` = JSON_VALUE(p_values, '$.taskto8'),
+      `taskto9` = JSON_VALUE(p_values, '$.taskto9'),
+      `taskto10` = JSON_VALUE(p_values, '$.taskto10'),
+      `newt1` = 'Y',
+      `newt2` = 'Y',
+      `newt3` = 'Y',
+      `newt4` = 'Y',
+      `newt5` = 'Y',
+      `newt6` = 'Y',
+      `newt7` = 'Y',
+      `newt8` = 'Y',
+      `newt9` = 'Y',
+      `newt10` = 'Y',
+      `newtf` = 'Y',
+      `taskto11` = JSON_VALUE(p_values, '$.taskto11'),
+      `taskto12` = JSON_VALUE(p_values, '$.taskto12'),
+      `taskto13` = JSON_VALUE(p_values, '$.taskto13'),
+      `taskto14` = JSON_VALUE(p_values, '$.taskto14'),
+      `taskto15` = JSON_VALUE(p_values, '$.taskto15'),
+      `newt11` = 'Y',
+      `newt12` = 'Y',
+      `newt13` = 'Y',
+      `newt14` = 'Y',
+      `newt15` = 'Y',
+      `task1date` = current_timestamp,
+      `task2date` = current_timestamp,
+      `task3date` = current_timestamp,
+      `task4date` = current_timestamp,
+      `task5date` = current_timestamp,
+      `task6date` = current_timestamp,
+      `task7date` = current_timestamp,
+      `task8date` = current_timestamp,
+      `task9date` = current_timestamp,
+      `task10date` = current_timestamp,
+      `task11date` = current_timestamp,
+      `task12date` = current_timestamp,
+      `task13date` = current_timestamp,
+      `task14date` = current_timestamp,
+      `task15date` = current_timestamp,
+      `taskuser` = JSON_VALUE(p_values, '$.user'),
+      `irnr` = '';
+  SET v_id = LAST_INSERT_ID();
+  IF p_parent IS NOT NULL THEN
+    SELECT CASE WHEN COALESCE(linkup1, '') = '' THEN 1 WHEN COALESCE(linkup2, '') = '' THEN 2 WHEN COALESCE(linkup3, '') = '' THEN 3 WHEN COALESCE(linkup4, '') = '' THEN 4 WHEN COALESCE(linkup5, '') = '' THEN 5 WHEN COALESCE(linkup6, '') = '' THEN 6 WHEN COALESCE(linkup7, '') = '' THEN 7 WHEN COALESCE(linkup8, '') = '' THEN 8 WHEN COALESCE(linkup9, '') = '' THEN 9 WHEN COALESCE(linkup10, '') = '' THEN 10 ELSE 0 END INTO v_slot FROM tasks WHERE tranid = p_parent FOR UPDATE;
+    IF v_slot > 0 THEN
+      UPDATE tasks SET
+        linkup1 = IF(v_slot = 1, v_id, linkup1),
+        linkup2 = IF(v_slot = 2, v_id, linkup2),
+        linkup3 = IF(v_slot = 3, v_id, linkup3),
+        linkup4 = IF(v_slot = 4, v_id, linkup4),
+        linkup5 = IF(v_slot = 5, v_id, linkup5),
+        linkup6 = IF(v_slot = 6, v_id, linkup6),
+        linkup7 = IF(v_slot = 7, v_id, linkup7),
+        linkup8 = IF(v_slot = 8, v_id, linkup8),
+        linkup9 = IF(v_slot = 9, v_id, linkup9),
+        linkup10 = IF(v_slot = 10, v_id, linkup10)
+        WHERE tranid = p_parent AND COALESCE(ELT(v_slot, linkup1, linkup2, linkup3, linkup4, linkup5, linkup6, linkup7,
+          linkup8, linkup9, linkup10), '') = '';
+      IF ROW_COUNT() = 0 THEN
+        SET v_slot = 0;
+      END IF;
+    END IF;
+  END IF;
+  IF p_ir = 1 THEN
+    UPDATE branch SET nextir = LAST_INSERT_ID(COALESCE(NULLIF(CONCAT(nextir), ''), 0)) + 1 ORDER BY tranid LIMIT 1;
+    SET v_rows = ROW_COUNT();
+    SET v_n = LAST_INSERT_ID();
+    IF v_rows = 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No branch row holds the IR number counter, so the task was not saved.';
+    END IF;
+    UPDATE branch SET nextir = v_n + 1;
+    SET v_ir = CONCAT(IF(CHAR_LENGTH(v_n) < 4, LPAD(v_n, 4, '0'), v_n), '/', JSON_VALUE(p_values, '$.year') - 2000);
+    UPDATE tasks SET irnr = v_ir WHERE tranid = v_id;
+  END IF;
+  INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_id);
+  COMMIT;
+  SELECT v_id AS tranid, v_ir AS irnr, v_slot AS slot;
+END;

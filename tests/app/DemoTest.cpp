@@ -33,6 +33,7 @@
 #include "signup/AmendPanel.h"
 #include "signup/SignupRules.h"
 #include "support/Fixture.h"
+#include "tasks/NewTaskPanel.h"
 #include "tasks/TaskManPanel.h"
 #include "funerals/Api.h"
 #include "funerals/Arrangement.h"
@@ -538,3 +539,30 @@ TEST_F(DemoTest, TheTombstoneSearchAndCallListWalk) {
     EXPECT_FALSE(listed.contains(QStringLiteral("Moses Sithole")));
     EXPECT_EQ(dialogs.errors, QStringList());
 }
+
+namespace {
+
+// New Task on the demo as its help page walks it: the lists, the next IR
+// number after the demo's weekly task.
+TEST_F(DemoTest, ANewTaskIsSavedOnTheDemo) {
+    auto w = firstLogin(demoOperator("ADMIN"));
+    w->welcome->BitBtn19->click();
+    NewTaskPanel& p = *w->get<NewTaskPanel>();
+    p.Button162->click();
+    ASSERT_FALSE(p.isHidden());
+    const int clerk = p.ComboBox65->findText(QStringLiteral("Head Office Clerk"));
+    ASSERT_GE(clerk, 0);
+    EXPECT_GE(p.ComboBox95->findText(QStringLiteral("HOD")), clerk);
+    p.ComboBox65->setCurrentIndex(clerk);
+    p.combobox65Change();
+    p.Edit339->setText(QStringLiteral("Check the incident register"));
+    p.CheckBox584->setChecked(true);
+    p.Button165->click();
+    EXPECT_TRUE(p.isHidden()) << p.Label2994->text().toStdString();
+    const QString year = QString::number(sysinfo::now().date().year() - 2000);
+    EXPECT_EQ(p.Edit785->text(), QStringLiteral("0002/") + year);
+    EXPECT_EQ(db().query(QStringLiteral("select irnr from tasks where description = 'Report the week''s incidents'")).first().str(u"irnr"),
+              QStringLiteral("0001/") + year);
+}
+
+}  // namespace
