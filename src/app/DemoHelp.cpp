@@ -132,7 +132,8 @@ const std::vector<DemoWalk>& demoWalks() {
         {{q("Task Lists"), q("The task manager's other lists"),
           {q("Log in as ADMIN and open Tasks > Task Manager."),
            q("Tick \"Assigned By Me\" under In Progress: the tasks ADMIN gave that are still open (\"Count the coffins at "
-             "Borelo\", \"Send the tombstone photographs\"), the first assignee under \"To\". Choose Borelo Cashier in the "
+             "Borelo\", \"Send the tombstone photographs\", and the two saved by New Task, \"Report the week's incidents\" and "
+             "\"Book the hearses for their roadworthy tests\"), the first assignee under \"To\". Choose Borelo Cashier in the "
              "Person list: the tasks that name Borelo's cashier in any slot remain; choose All again."),
            q("Tick \"Assigned By Me\" under Completed: \"Order the new price lists\". Tick \"Assigned To Me\" under "
              "Completed: \"File the June bordereaux\". Ticking one box unticks the others; the count follows every list."),

@@ -480,10 +480,11 @@ TEST_F(DemoTest, TheTaskManagersOtherListsWalkTheDemosTasks) {
         return out;
     };
     p.CheckBox321->click();
-    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Count the coffins at Borelo"), QStringLiteral("Send the tombstone photographs")}));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Count the coffins at Borelo"), QStringLiteral("Send the tombstone photographs"),
+                                    QStringLiteral("Report the week's incidents"), QStringLiteral("Book the hearses for their roadworthy tests")}));
     p.ComboBox274->setCurrentIndex(p.ComboBox274->findText(QStringLiteral("Borelo Cashier")));
     p.ComboBox274Change();
-    EXPECT_EQ(shown().size(), 2);
+    EXPECT_EQ(shown().size(), 3);
     p.ComboBox274->setCurrentIndex(0);   // "All" again
     p.ComboBox274Change();
     p.CheckBox318->click();
