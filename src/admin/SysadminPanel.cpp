@@ -102,26 +102,26 @@ SysadminPanel::SysadminPanel(Shell& win) : QFrame(win.client), w(win) {
     GroupBox50 = ui::make<QGroupBox>(this, "GroupBox50");
     GroupBox50->setTitle(QStringLiteral("Update Body Year"));
     GroupBox50->setGeometry(400, 136, 370, 132);
-    ui::label(GroupBox50, "Label420", QStringLiteral("from"), 10, 26);
+    ui::label(GroupBox50, "SysCapFrom", QStringLiteral("from"), 10, 26);
     Edit420 = ui::edit(GroupBox50, "Edit420", 70, 24, 90);
-    ui::label(GroupBox50, "Label421", QStringLiteral("to"), 180, 26);
+    ui::label(GroupBox50, "SysCapTo", QStringLiteral("to"), 180, 26);
     Edit421 = ui::edit(GroupBox50, "Edit421", 210, 24, 90);
-    ui::label(GroupBox50, "Label422", QStringLiteral("Add Thsi"), 10, 56);
+    ui::label(GroupBox50, "SysCapAdd", QStringLiteral("Add Thsi"), 10, 56);
     Edit422 = ui::edit(GroupBox50, "Edit422", 70, 54, 230);
     QPushButton* b216 = ui::button(GroupBox50, "Button216", QStringLiteral("Button216"), 10, 90);
     tools.insert(QStringLiteral("Button216"), b216);
     ui::onClick(b216, [this] { runTool(QStringLiteral("Button216")); });
 
-    ui::label(this, "Label137", QStringLiteral("Receipt"), 10, 284);
+    ui::label(this, "SysCapReceipt", QStringLiteral("Receipt"), 10, 284);
     Edit137 = ui::edit(this, "Edit137", 70, 282, 100);
-    ui::label(this, "Label138", QStringLiteral("Policy"), 180, 284);
+    ui::label(this, "SysCapPolicy", QStringLiteral("Policy"), 180, 284);
     Edit138 = ui::edit(this, "Edit138", 230, 282, 100);
     SysDat1 = ui::dateEdit(this, "SysDat1", 340, 282);
     QPushButton* b24 = ui::button(this, "Button24", QStringLiteral("Update Now"), 450, 280, 90);
     Label818 = ui::label(this, "Label818", QStringLiteral("Done !"), 550, 284);
-    ui::label(this, "Label140", QStringLiteral("Member"), 10, 314);
+    ui::label(this, "SysCapMember", QStringLiteral("Member"), 10, 314);
     Edit140 = ui::edit(this, "Edit140", 70, 312, 100);
-    ui::label(this, "Label141", QStringLiteral("Credit"), 180, 314);
+    ui::label(this, "SysCapCredit", QStringLiteral("Credit"), 180, 314);
     Edit141 = ui::edit(this, "Edit141", 230, 312, 100);
     QPushButton* b39 = ui::button(this, "Button39", QStringLiteral("Update Now"), 450, 310, 90);
     Label824 = ui::label(this, "Label824", QStringLiteral("Done !"), 550, 314);
@@ -210,13 +210,18 @@ void SysadminPanel::runTool(const QString& button) {
         Edit6->setText(QStringLiteral("%1: this tool is not built yet.").arg(caption));
         return;
     }
+    std::optional<db::Settings> settings;
+    try {
+        if (!toolDb_ || !toolDb_->isOpen()) settings = w.db().settings();
+    } catch (const db::Error& e) {
+        Edit6->setText(QStringLiteral("%1: not run, the program has no connection to the database (%2).").arg(caption, e.message()));
+        return;
+    }
     running_ = true;
     cancel_ = false;
     CancelTool->show();
     ui::pump();
     const Session session = w.session;
-    std::optional<db::Settings> settings;
-    if (!toolDb_ || !toolDb_->isOpen()) settings = w.db().settings();
     QString outcome;
     QEventLoop loop;
     std::thread worker([&] {

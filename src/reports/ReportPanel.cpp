@@ -521,8 +521,13 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         const reports::Inputs inputs = readInputs();
         const Session session = w.session;   // the worker reads its own copy
         std::optional<db::Settings> settings;
-        if (!runDb_ || !runDb_->isOpen()) settings = w.db().settings();
         QStringList outcome;
+        try {
+            if (!runDb_ || !runDb_->isOpen()) settings = w.db().settings();
+        } catch (const db::Error& e) {
+            failed = true;
+            outcome << QStringLiteral("No report was run: the program has no connection to the database (%1).").arg(e.message());
+        }
         QStringList written;
         QEventLoop loop;
         QPointer<QPlainTextEdit> summary = RunSummary;
@@ -532,7 +537,7 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         std::thread worker([&] {
             try {
                 if (settings) runDb_ = db::Connection::open(*settings);
-                else runDb_->ensureConnected(0, false);
+                else if (!failed) runDb_->ensureConnected(0, false);
             } catch (const std::exception& e) {
                 failed = true;
                 outcome << QStringLiteral("No report was run: the reports' own connection to the database could not be made (%1).")
