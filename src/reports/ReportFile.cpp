@@ -55,12 +55,13 @@ ReportFile::~ReportFile() {
 void ReportFile::line(const QString& text) {
     ++lines_;
     if (!win1252::encodable(text)) {
-        for (QChar c : text) {
-            if (win1252::encodable(QStringView(&c, 1))) continue;
+        for (char32_t c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            if (win1252::encodable(one)) continue;
             throw files::FileError(QStringLiteral("The report \"%1\" cannot hold the character \"%2\" (U+%3) of line %4: the file is "
                                                   "written in the Windows code page, which has no such character.")
-                                       .arg(QDir::toNativeSeparators(path_), QString(c))
-                                       .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                       .arg(QDir::toNativeSeparators(path_), one)
+                                       .arg(uint(c), 4, 16, QLatin1Char('0'))
                                        .arg(lines_),
                                    path_);
         }

@@ -132,6 +132,7 @@ TEST_F(SysadminTest, ThePanelIsWholeOnEveryScreen) {
         p.Edit8->setText(QStringLiteral("31"));
         p.Label818->show();
         EXPECT_WHOLE(&p);
+        screenshot(&p, QStringLiteral("sysadmin-%1").arg(screen.width()));
     }
 }
 

@@ -338,6 +338,7 @@ TEST_F(ReportRunTest, ThePanelIsWholeOnEveryScreen) {
         ReportPanel& p = *w->get<ReportPanel>();
         p.RunSummary->setPlainText(QStringLiteral("New Members     From: /home/rita/reports/NewMem_4_7.csv\nPolicy  plan changes: not run"));
         EXPECT_WHOLE(&p);
+        screenshot(&p, QStringLiteral("report-%1").arg(screen.width()));
     }
 }
 
