@@ -227,7 +227,7 @@ void SysadminPanel::runTool(const QString& button) {
     std::thread worker([&] {
         try {
             if (settings) toolDb_ = db::Connection::open(*settings);
-            else toolDb_->ensureConnected(0, false);
+            else toolDb_->ensureConnected(30000, false);   // asks the server only after quiet, as the guard does
             WorkerContext ctx(*toolDb_, session, cancel_, this);
             outcome = fn(ctx);
         } catch (const admin::Cancelled&) {

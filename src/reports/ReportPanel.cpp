@@ -537,7 +537,7 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         std::thread worker([&] {
             try {
                 if (settings) runDb_ = db::Connection::open(*settings);
-                else if (!failed) runDb_->ensureConnected(0, false);
+                else if (!failed) runDb_->ensureConnected(30000, false);   // asks the server only after quiet, as the guard does
             } catch (const std::exception& e) {
                 failed = true;
                 outcome << QStringLiteral("No report was run: the reports' own connection to the database could not be made (%1).")
