@@ -11,6 +11,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <algorithm>
 #include <atomic>
@@ -217,6 +218,22 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
         "Other Payments        From: not run, no payments file for 2024-06-12",
     }));
     EXPECT_EQ(reportFiles(), (QStringList{"NewMem_4_7.csv", "StatChange_4_7.csv"}));
+
+    // The Branch run leaves "include member branch" to the Policies run; a
+    // report changes a control on the window's thread.
+    bool onWindowThread = false;
+    reports::registerReports({{"CheckBox63", [&](reports::Context& c) {
+                                   c.onWindow([&] {
+                                       onWindowThread = QThread::currentThread() == p.thread();
+                                       p.textEdit("Edit166")->setText(QStringLiteral("00100001"));
+                                   });
+                               }}});
+    p.box("CheckBox63")->setChecked(true);
+    p.Button156Click();
+    reports::registerReports({{"CheckBox63", {}}});
+    EXPECT_EQ(p.lastRun().lines, QStringList{"Funeral Payments: done, no file."});
+    EXPECT_TRUE(onWindowThread);
+    EXPECT_EQ(p.textEdit("Edit166")->text(), QStringLiteral("00100001"));
 }
 
 TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
@@ -272,30 +289,35 @@ TEST_F(ReportRunTest, CancelMidRunAndASecondRunRefused) {
     auto w = open(rights({9}), QStringLiteral("Head Office"));
     ReportPanel& p = *w->get<ReportPanel>();
     for (const char* b : {"NewMem", "StatChange"}) p.box(b)->setChecked(true);
-    bool sawBusy = false, keptAwake = false;
-    // Once the worker is at its rows: a second run, then Cancel.
-    QTimer poll;
-    bool acted = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!started || acted) return;
-        acted = true;
-        sawBusy = p.running() && !p.CancelRun->isHidden() && p.Label364->text() == QStringLiteral("Processing reports, please wait");
-        keptAwake = std::any_of(w->timer.keepAwake.begin(), w->timer.keepAwake.end(), [](const auto& f) { return f(); });
-        p.RunRepClick();   // refused while the first works
-        p.CancelRun->click();
-    });
-    poll.start(5);
-    p.RunRepClick();
-    EXPECT_TRUE(sawBusy);
-    EXPECT_TRUE(keptAwake);
-    EXPECT_FALSE(p.running());
-    EXPECT_EQ(dialogs.messages.value(0),
-              QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
-    EXPECT_TRUE(p.lastRun().cancelled);
-    EXPECT_EQ(p.lastRun().lines, (QStringList{"New Members     From: cancelled; its file is not written.", "Not run: Status Changes   From."}));
-    EXPECT_EQ(p.Label364->text(), QStringLiteral("Reports cancelled: see the lines below"));
-    EXPECT_EQ(reportFiles(), QStringList());
-    EXPECT_TRUE(p.CancelRun->isHidden());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        started = false;
+        dialogs.messages.clear();
+        bool sawBusy = false, keptAwake = false;
+        // Once the worker is at its rows: a second run, then Cancel.
+        QTimer poll;
+        bool acted = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!started || acted) return;
+            acted = true;
+            sawBusy = p.running() && !p.CancelRun->isHidden() && p.Label364->text() == QStringLiteral("Processing reports, please wait");
+            keptAwake = std::any_of(w->timer.keepAwake.begin(), w->timer.keepAwake.end(), [](const auto& f) { return f(); });
+            p.RunRepClick();   // refused while the first works
+            p.CancelRun->click();
+        });
+        poll.start(5);
+        p.RunRepClick();
+        EXPECT_TRUE(sawBusy);
+        EXPECT_TRUE(keptAwake);
+        EXPECT_FALSE(p.running());
+        EXPECT_EQ(dialogs.messages.value(0),
+                  QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        EXPECT_TRUE(p.lastRun().cancelled);
+        EXPECT_EQ(p.lastRun().lines, (QStringList{"New Members     From: cancelled; its file is not written.", "Not run: Status Changes   From."}));
+        EXPECT_EQ(p.Label364->text(), QStringLiteral("Reports cancelled: see the lines below"));
+        EXPECT_EQ(reportFiles(), QStringList());
+        EXPECT_TRUE(p.CancelRun->isHidden());
+    }
 }
 
 TEST_F(ReportRunTest, DayWindowsHoldTheirBoundsExactly) {
