@@ -244,6 +244,8 @@ void SysadminPanel::runTool(const QString& button) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    // The loop also ends when the program exits: the worker is told to stop.
+    cancel_ = true;
     worker.join();
     if (!outcome.isEmpty()) Edit6->setText(outcome);
     CancelTool->hide();

@@ -577,6 +577,8 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
+        // The loop also ends when the program exits: the worker is told to stop.
+        cancel_ = true;
         worker.join();
         lines << outcome;
         lastRun_.files = written;
