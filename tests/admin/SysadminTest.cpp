@@ -100,6 +100,14 @@ TEST_F(SysadminTest, ToolsRunInAWorkerOneAtATime) {
     EXPECT_EQ(p.Edit6->text(), QStringLiteral("Rights report written."));
     p.tool("Button303")->click();
     EXPECT_EQ(p.Edit6->text(), QStringLiteral("Prem Inc Velto: this tool is not built yet."));
+    admin::registerTools({{"Button368", [](admin::ToolContext& c) {
+                               c.db.query(QStringLiteral("select nosuchcolumn from users"));
+                               return QString();
+                           }}});
+    p.tool("Button368")->click();
+    admin::registerTools({{"Button368", {}}});
+    EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("Test printer: stopped, the database refused a statement (the server said: ")))
+        << p.Edit6->text().toStdString();
 
     bool keptAwake = false;
     // Once the worker is at its rows: a second run, then Cancel.
