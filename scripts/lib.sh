@@ -30,6 +30,9 @@ HVX_BUILD_PACKAGES+=(qt6-multimedia-dev)
 # The mortuary's temperature and water charts (Qt Charts needs the OpenGL module's files).
 HVX_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 HVX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# Workbooks: written with libxlsxwriter, read back in the tests with openpyxl.
+HVX_BUILD_PACKAGES+=(libxlsxwriter-dev)
+HVX_TEST_PACKAGES+=(python3-openpyxl)
 # Printing through real CUPS queues that write PDF files.
 HVX_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf poppler-utils libcups2-dev)
 # A three-node Galera cluster for the cluster tests and the cluster bench.

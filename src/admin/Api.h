@@ -1,5 +1,6 @@
 #pragma once
 // What other subsystems may ask of the administration tools.
+#include <QtCore/QDate>
 #include <QtCore/QString>
 
 class AdminApi {
@@ -7,4 +8,9 @@ public:
     virtual ~AdminApi() = default;
     // Shows a statement just run, and a value, on the administrator's panel.
     virtual void trace(const QString& statement, const QString* value) = 0;
+    // The status fields Edit6, Edit7 and Edit8 (field 6, 7 or 8).
+    virtual void setStatus(int field, const QString& text) = 0;
+    virtual QString status(int field) const = 0;
+    // The hidden date picker Date1 (the pensioner agency's start-date fix).
+    virtual void setDate1(const QDate& d) = 0;
 };

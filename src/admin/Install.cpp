@@ -18,6 +18,8 @@ void install(Shell& w) {
         return !admin.isEmpty() && w.session.UserName.toUpper() == admin &&
                panel->Edit6->text() == w.session.config.value(QStringLiteral("IdleExemptPhrase"));
     });
+    // A tool at work holds the idle log-off back.
+    w.timer.keepAwake.push_back([panel] { return panel->running(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
 }
 

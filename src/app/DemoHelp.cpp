@@ -165,6 +165,22 @@ const std::vector<DemoWalk>& demoWalks() {
            q("select 1 from tasks p join tasks f on p.linkup1 = f.tranid where p.description = 'Renew the hearse licences' "
              "and f.description = 'Book the hearses for their roadworthy tests'")},
           {"the roles of the assignee lists", q("select 1 from generics where GenGroupID = 43 and GenericDescriptionENG = 'HOD'")}}},
+        {{q("Reports"), q("The Report and System Admin panels"),
+          {q("Log in as ADMIN (Head Office)."),
+           q("Export > Reports (the welcome panel's Reports button) opens the Report panel on its Policies tab. ADMIN holds every "
+             "report right, so the Financial, Other and Branch tabs are open as well, and the Pensioners tab shows because the "
+             "Administrator is a pensioner-file user (PensionerFileUsers in hvx.conf)."),
+           q("The Branch tab's Funeral Arrangements branch is Borelo and may be changed at head office; log in as BORELO to find "
+             "it fixed to Borelo and the panel opening on the Branch tab. The Policies tab's post list and the Other tab's "
+             "stocktake lists hold the funeral branches Borelo, Castry, Davelo, Gorvik and Hanlow; Other Payments on the Branch "
+             "tab lists every branch; the cashier lists hold every operator who may log in, the Branch tab's with All on top."),
+           q("Tick boxes on a tab and press its Run: the lines under the tabs name each report's file in the reports folder, or "
+             "why a ticked box did not run (a right not granted, an empty input, a report not built yet). Cancel stops a run; "
+             "the report being written leaves no file. Boxes stay ticked for the next run."),
+           q("Settings > System Admin (shown to ADMIN) opens the head office's tools. Opening it empties the status fields at "
+             "the bottom; a tool shows its progress there, and a tool not built yet says so.")}},
+         {{"the funeral branches", q("select 1 from branch where funbr = 'Y' having count(*) = 5")},
+          {"the operators who may log in", q("select 1 from users where lidno like '1%'")}}},
     };
     return walks;
 }

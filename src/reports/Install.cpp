@@ -1,6 +1,7 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
-#include "shared/UserLists.h"
+#include "platform/db/Db.h"
+#include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
 
 namespace reports {
@@ -11,18 +12,26 @@ void install(Shell& w) {
         auto* report = new ReportPanel(w);
         w.provide(report);
         w.provide<ReportsApi>(report);
+        // The login adds every branch to the Branch tab's "Other Payments" list; its text stays empty.
+        w.targets.branchLists.push_back({report->ComboBox24, {}});
+    });
+    // A report run in progress holds the idle log-off back.
+    w.timer.keepAwake.push_back([&w] {
+        auto* r = w.built<ReportPanel>();
+        return r && r->running();
     });
     w.wire(QStringLiteral("Reports1"), [&w] { w.get<ReportPanel>()->Reports1Click(); });
     w.wire(QStringLiteral("GoRepo"), [&w] { w.get<ReportPanel>()->Reports1Click(); });
 
     using namespace gates;
-    w.gateRows.push_back({Step::A, {QStringLiteral("TabSheet6")}, listed(userlists::SpecialReportUsers), Effect::VisibleIff});
     w.gateRows.push_back({Step::B, {QStringLiteral("TabMon")}, granted(46), Effect::EnabledIff});
 
     layout::Rows& r = w.layoutRows;
     r.fullPanels.push_back({QStringLiteral("Report"), false});
-    r.places.push_back(layout::both("PageControl1", {8, 32, 968, 584}));
+    r.places.push_back(layout::both("PageControl1", {8, 32, 974, 584}));
     r.places.push_back(layout::both("CloseRep", {910, 625}));
+    r.places.push_back(layout::both("CancelRun", {826, 625}));
+    r.places.push_back(layout::both("RunSummary", {16, 620, 790, 40}));
     r.columns.push_back({QStringLiteral("Mongrid"), 0, 120, 120});
     r.largerFont << QStringLiteral("Report");
 }

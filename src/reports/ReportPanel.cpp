@@ -15,6 +15,17 @@
 #include "shared/CashRegister.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
+#include "shared/Files.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/office/Workbook.h"
+#include "reports/ReportFile.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <thread>
 
 namespace reports {
 std::optional<qlonglong> removalAmount(const QString& typed) {
@@ -34,15 +45,20 @@ QString clockText() { return sysinfo::now().time().toString(QStringLiteral("H:m:
 }  // namespace
 
 ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
-    ui::initPanel(this, "Report", 0, 0, 797, 517);
+    ui::initPanel(this, "Report", 0, 0, 990, 517);
     hide();
 
     ui::label(this, "ReportTitle", QStringLiteral("Select Report"), 16, 8);
     Label364 = ui::label(this, "Label364", QStringLiteral("Select reports, then hit run to start"), 200, 8);
     ui::setGreen(Label364);
-    CloseRep = ui::button(this, "CloseRep", QStringLiteral("Close"), 710, 484);
+    CloseRep = ui::button(this, "CloseRep", QStringLiteral("Close"), 900, 484);
+    CancelRun = ui::button(this, "CancelRun", QStringLiteral("Cancel"), 816, 484);
+    CancelRun->hide();
+    RunSummary = ui::make<QPlainTextEdit>(this, "RunSummary");
+    RunSummary->setGeometry(16, 458, 790, 52);
+    RunSummary->setReadOnly(true);
     PageControl1 = ui::make<QTabWidget>(this, "PageControl1");
-    PageControl1->setGeometry(8, 32, 781, 446);
+    PageControl1->setGeometry(8, 32, 974, 420);
 
     struct Tab { QWidget** page; const char* name; const char* caption; };
     const Tab tabs[] = {
@@ -84,7 +100,9 @@ ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     CashDen = ui::button(Panel11, "CashDen", QStringLiteral("Close"), 16, 84);
     Panel11->hide();
 
+    buildReportTabs();
     ui::onClick(CloseRep, [this] { CloseRepClick(); });
+    ui::onClick(CancelRun, [this] { CancelRunClick(); });
     ui::onClick(AddGrid, [this] { AddGridClick(); });
     ui::onClick(Button47, [this] { Button47Click(); });
     ui::onClick(Button27, [this] { Button27Click(); });
@@ -96,11 +114,18 @@ ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
 
 bool ReportPanel::cashierChosen() const { return combobox17->findText(combobox17->currentText()) >= 0; }
 
+namespace {
+void setToday(const ReportPanel& r, std::initializer_list<const char*> names) {
+    for (const char* n : names) r.date(n)->setDate(sysinfo::today());
+}
+}  // namespace
+
 void ReportPanel::Reports1Click() {
     Session& s = w.session;
     s.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (s.granted(8) || s.granted(38) || s.granted(39) || s.granted(40)) {
+            setToday(*this, {"candate", "Candate2"});
             const std::pair<QWidget*, int> rights[] = {{TabPol, 8}, {TabFin, 38}, {TabOther, 39}, {TabBranch, 40}};
             for (const auto& [tab, index] : rights)
                 if (!s.granted(index)) PageControl1->setTabEnabled(PageControl1->indexOf(tab), false);
@@ -108,12 +133,37 @@ void ReportPanel::Reports1Click() {
                 PageControl1->setTabEnabled(PageControl1->indexOf(TabSheet6), false);
                 PageControl1->setTabVisible(PageControl1->indexOf(TabSheet6), false);
             }
-            Edit401->clear();
+            setToday(*this, {"Dr1", "Dr2"});
             w.openPanel(this);
+            for (const char* c : {"ComboBox312", "ComboBox190", "ComboBox192"}) combo(c)->setEditText(QString());
+            for (const char* e : {"Edit326", "Edit235", "Edit236"}) textEdit(e)->clear();
+            Edit401->clear();
+            setToday(*this, {"FunDay2", "dt77", "dt80", "dt81", "dt150", "dt151", "dt44", "dt45", "dt41", "dt42"});
+            const bool headOffice = s.headOfficeLike();
+            ComboBox158->setEnabled(headOffice);
+            ComboBox158->setEditText(headOffice ? QStringLiteral("Borelo") : s.UserBranch);
+            setToday(*this, {"dt115", "dt111", "StockMov1", "StockMov2", "PolChangeFrom", "PolChangeTo", "NewMemFrom", "NewMemTo",
+                             "StatDateFrom", "StatDateTo", "ActiveFrom", "ActiveTo", "dt241", "dt242", "OtherPay1", "OtherPay2",
+                             "TombPayFrom", "TombPayTo", "OthPay1", "OthPay2", "CanDate3", "MonthInsFrom", "MonthInsTo", "InsDat1",
+                             "InsDat2", "Log1", "Log2", "CashDate1", "CashDate2", "CashDateFrom", "CashDateTo", "FunPayFrom", "FunPayTo"});
             combobox17->clear();
-            for (const db::Row& r : w.db().query(QStringLiteral("select name from users where lidno like '1%' order by tranid")))
+            CashierName->clear();
+            CashierName->addItem(QStringLiteral("All"));
+            for (const db::Row& r : w.db().query(QStringLiteral("select name from users where lidno like '1%' order by tranid"))) {
                 combobox17->addItem(r.str(u"name"));
+                CashierName->addItem(r.str(u"name"));
+            }
+            CashierName->setEditText(QString());
             PageControl1->setCurrentWidget(s.UserBranch == QLatin1String("Head Office") ? TabPol : TabBranch);
+        }
+        // The branch lists are filled once per program run.
+        if (combobox78->count() < 2) {
+            const auto rows = w.db().query(QStringLiteral("select branchname from branch where funbr = 'Y' order by tranid"));
+            for (QComboBox* c : {combobox78, ComboBox190, ComboBox192}) {
+                const QString text = c->currentText();   // adding entries leaves the text as it was
+                for (const db::Row& r : rows) c->addItem(r.str(u"branchname"));
+                c->setEditText(text);
+            }
         }
         if (s.tenant == Tenant::Qrt) PageControl1->setTabVisible(PageControl1->indexOf(TabSheet6), false);
     });
@@ -267,5 +317,285 @@ void ReportPanel::refreshMonitor() {
         Label722->setText(clockText());
         ui::setGreen(Label722);
     }
+    ui::pump();
+}
+
+ReportPanel::~ReportPanel() = default;
+
+void ReportPanel::buildReportTabs() {
+    using reports::Box;
+    using reports::InputKind;
+    using reports::Tab;
+    QWidget* const pages[] = {TabPol, TabFin, TabOther, TabBranch};
+    const int rowPitch = 26, gap = 6;
+    // Captions are measured in the larger font the wide layouts give the panel.
+    QFont larger = font();
+    larger.setPointSizeF(std::max(9.0, larger.pointSizeF()) + 1);
+    const QFontMetrics fm(larger);
+    for (int t = 0; t < 4; ++t) {
+        QWidget* page = pages[t];
+        // The tab's own boxes in run order, then a box another tab's run tests.
+        std::vector<const Box*> rows;
+        for (const Box& b : reports::catalogue())
+            if (int(b.shown) == t && b.run == b.shown) rows.push_back(&b);
+        for (const Box& b : reports::catalogue())
+            if (int(b.shown) == t && b.run != b.shown) rows.push_back(&b);
+        // One column while the rows fit it, two beyond.
+        const int perColumn = rows.size() <= 12 ? int(rows.size()) : int(rows.size() + 1) / 2;
+        int x0 = 8, right = 0;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            if (i == perColumn) x0 = right + 24;
+            const Box& b = *rows[size_t(i)];
+            const int y = 8 + (i % perColumn) * rowPitch;
+            const QString caption = QString::fromLatin1(b.caption);
+            QCheckBox* c = ui::check(page, b.name, caption, x0, y + 2, 28 + fm.horizontalAdvance(caption));
+            boxes.insert(QString::fromLatin1(b.name), c);
+            int x = c->geometry().right() + gap;
+            for (const reports::Input& in : b.inputs) {
+                const QString n = QString::fromLatin1(in.name);
+                if (dates.contains(n) || edits.contains(n) || combos.contains(n)) continue;   // another box's input
+                QWidget* made = nullptr;
+                switch (in.kind) {
+                case InputKind::Date: {
+                    auto* d = ui::dateEdit(page, in.name, x, y, 100);
+                    d->setDate(sysinfo::today());
+                    dates.insert(n, d);
+                    made = d;
+                    break;
+                }
+                case InputKind::Edit: edits.insert(n, ui::edit(page, in.name, x, y, 90)); made = edits.value(n); break;
+                case InputKind::Combo: combos.insert(n, ui::combo(page, in.name, x, y, 110)); made = combos.value(n); break;
+                }
+                x = made->geometry().right() + gap;
+            }
+            right = std::max(right, x);
+        }
+    }
+    CashierName = combo("CashierName");
+    combobox78 = combo("combobox78");
+    ComboBox190 = combo("ComboBox190");
+    ComboBox192 = combo("ComboBox192");
+    ComboBox158 = combo("ComboBox158");
+    ComboBox24 = combo("ComboBox24");
+    // The login fills it; its text stays empty until the user picks or types a branch.
+    QObject::connect(ComboBox24->model(), &QAbstractItemModel::rowsInserted, ComboBox24, [this](const QModelIndex&, int first, int last) {
+        if (first == 0 && ComboBox24->count() == last + 1) ComboBox24->setEditText(QString());
+    });
+
+    struct RunButton { QPushButton** b; QWidget* page; const char* name; Tab tab; };
+    const RunButton runs[] = {{&RunRep, TabPol, "RunRep", Tab::Policies}, {&Button138, TabFin, "Button138", Tab::Financial},
+                              {&Button197, TabOther, "Button197", Tab::Other}, {&Button156, TabBranch, "Button156", Tab::Branch}};
+    for (const RunButton& r : runs) {
+        *r.b = ui::button(r.page, r.name, QStringLiteral("Run"), 870, 356);
+        const Tab tab = r.tab;
+        ui::onClick(*r.b, [this, tab] { runTab(tab); });
+    }
+    QPushButton** singles[] = {&Button83, &Button76, &Button84};
+    for (int i = 0; i < 3; ++i) {
+        const reports::Single& one = reports::singles()[size_t(i)];
+        *singles[i] = ui::button(TabPol, one.name, QString::fromLatin1(one.caption), 8 + i * 128, 356, 120);
+        ui::onClick(*singles[i], [this, i] { runSingle(i); });
+    }
+}
+
+reports::Inputs ReportPanel::readInputs() const {
+    reports::Inputs in;
+    for (auto it = dates.begin(); it != dates.end(); ++it) in.dates.insert(it.key(), it.value()->date());
+    for (auto it = edits.begin(); it != edits.end(); ++it) in.texts.insert(it.key(), it.value()->text());
+    for (auto it = combos.begin(); it != combos.end(); ++it) in.texts.insert(it.key(), it.value()->currentText());
+    return in;
+}
+
+void ReportPanel::runTab(reports::Tab tab) {
+    Session& s = w.session;
+    s.touch();
+    if (running_) {
+        dialogs::message(QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        return;
+    }
+    std::vector<Job> jobs;
+    QStringList skipped;
+    const bool anyRight = s.granted(8) || s.granted(38) || s.granted(39) || s.granted(40);
+    if (tab != reports::Tab::Policies || anyRight) {
+        for (const reports::Box& b : reports::catalogue()) {
+            if (b.run != tab || !box(b.name)->isChecked()) continue;
+            const QString caption = QString::fromLatin1(b.caption).trimmed();
+            if (b.right && !s.granted(b.right - 1)) {
+                skipped << QStringLiteral("%1: not run, right %2 is not granted.").arg(caption).arg(b.right);
+                continue;
+            }
+            if (b.needsFirstInput && !b.inputs.empty()) {
+                const QString first = QString::fromLatin1(b.inputs.front().name);
+                const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
+                if (value.isEmpty()) {
+                    skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
+                    continue;
+                }
+            }
+            reports::ReportFn fn = reports::reportFor(QString::fromLatin1(b.name));
+            if (!fn) {
+                skipped << QStringLiteral("%1: not run, this report is not built yet.").arg(caption);
+                continue;
+            }
+            jobs.push_back({QString::fromLatin1(b.name), caption, std::move(fn)});
+        }
+    }
+    const QString finished = tab == reports::Tab::Policies ? QStringLiteral("Finished reports, select another report to run ?")
+                                                           : QStringLiteral("Done ...");
+    runJobs(std::move(jobs), std::move(skipped), finished);
+}
+
+void ReportPanel::runSingle(int index) {
+    w.session.touch();
+    if (running_) {
+        dialogs::message(QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        return;
+    }
+    const reports::Single& one = reports::singles()[size_t(index)];
+    const QString caption = QString::fromLatin1(one.caption);
+    reports::ReportFn fn = reports::reportFor(QString::fromLatin1(one.name));
+    std::vector<Job> jobs;
+    QStringList skipped;
+    if (fn) jobs.push_back({QString::fromLatin1(one.name), caption, std::move(fn)});
+    else skipped << QStringLiteral("%1: not run, this report is not built yet.").arg(caption);
+    runJobs(std::move(jobs), std::move(skipped), QStringLiteral("Finished reports, select another report to run ?"));
+}
+
+void ReportPanel::CancelRunClick() {
+    w.session.touch();
+    if (!running_) return;
+    cancel_ = true;
+    RunSummary->setPlainText(QStringLiteral("Cancelling: the report being written is left unwritten ..."));
+}
+
+namespace {
+
+// The worker's side of a report: files and progress reach the window by
+// queued calls; the window waits for the worker in a local event loop.
+class RunContext : public reports::Context {
+public:
+    RunContext(db::Connection& c, const Session& s, const reports::Inputs& i, const std::atomic<bool>& cancel, QObject* window,
+               std::function<void(const QString&)> show)
+        : Context(c, s, i, cancel), window_(window), show_(std::move(show)) {}
+    void progress(const QString& text) override {
+        auto show = show_;
+        QMetaObject::invokeMethod(window_, [show, text] { show(text); }, Qt::QueuedConnection);
+    }
+    void onWindow(const std::function<void()>& fn) override { QMetaObject::invokeMethod(window_, fn, Qt::BlockingQueuedConnection); }
+    QString commit(reports::ReportFile& f) override {
+        const QString path = f.commit(&written);
+        return path;
+    }
+    void shown(const QString& path) override { workbooks << path; }
+    QStringList written, workbooks;
+
+private:
+    QObject* window_;
+    std::function<void(const QString&)> show_;
+};
+
+QString faultText(const std::exception& e) {
+    if (auto* f = dynamic_cast<const files::FileError*>(&e)) return f->message;
+    if (auto* o = dynamic_cast<const office::Error*>(&e)) return o->message;
+    if (auto* d = dynamic_cast<const db::Error*>(&e))
+        return QStringLiteral("the database refused a statement (the server said: %1)").arg(d->message());
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished) {
+    running_ = true;
+    cancel_ = false;
+    lastRun_ = {};
+    Label364->setText(QStringLiteral("Processing reports, please wait"));
+    ui::setRed(Label364);
+    RunSummary->setPlainText(skipped.join(QLatin1Char('\n')));
+    ui::BusyCursor busy;
+    ui::pump();
+
+    QStringList lines = skipped;
+    bool failed = false, cancelled = false;
+    if (!jobs.empty()) {
+        CancelRun->show();
+        const reports::Inputs inputs = readInputs();
+        const Session session = w.session;   // the worker reads its own copy
+        std::optional<db::Settings> settings;
+        QStringList outcome;
+        try {
+            if (!runDb_ || !runDb_->isOpen()) settings = w.db().settings();
+        } catch (const db::Error& e) {
+            failed = true;
+            outcome << QStringLiteral("No report was run: the program has no connection to the database (%1).").arg(e.message());
+        }
+        QStringList written;
+        QEventLoop loop;
+        QPointer<QPlainTextEdit> summary = RunSummary;
+        auto show = [summary, lines](const QString& text) {
+            if (summary) summary->setPlainText((QStringList(lines) << text).join(QLatin1Char('\n')));
+        };
+        std::thread worker([&] {
+            try {
+                if (settings) runDb_ = db::Connection::open(*settings);
+                else if (!failed) runDb_->ensureConnected(30000, false);   // asks the server only after quiet, as the guard does
+            } catch (const std::exception& e) {
+                failed = true;
+                outcome << QStringLiteral("No report was run: the reports' own connection to the database could not be made (%1).")
+                               .arg(QString::fromUtf8(e.what()));
+            }
+            for (size_t i = 0; i < jobs.size() && !failed && !cancelled; ++i) {
+                const Job& job = jobs[i];
+                RunContext ctx(*runDb_, session, inputs, cancel_, this, show);
+                ctx.written = written;
+                ctx.progress(QStringLiteral("%1: running ...").arg(job.caption));
+                try {
+                    ctx.check();
+                    job.fn(ctx);
+                    const QStringList made = QStringList(ctx.written.mid(written.size())) + ctx.workbooks;
+                    // An earlier file kept under another name moved in the list.
+                    written = ctx.written;
+                    outcome << (made.isEmpty() ? QStringLiteral("%1: done, no file.").arg(job.caption)
+                                               : QStringLiteral("%1: %2").arg(job.caption, made.join(QStringLiteral(", "))));
+                } catch (const reports::Skip& e) {
+                    outcome << QStringLiteral("%1: not run, %2").arg(job.caption, e.reason);
+                } catch (const reports::Cancelled&) {
+                    cancelled = true;
+                    outcome << QStringLiteral("%1: cancelled; its file is not written.").arg(job.caption);
+                } catch (const std::exception& e) {
+                    failed = true;
+                    outcome << QStringLiteral("%1: failed, its file is not written: %2").arg(job.caption, faultText(e));
+                } catch (...) {
+                    failed = true;
+                    outcome << QStringLiteral("%1: failed, its file is not written.").arg(job.caption);
+                }
+                if (failed || cancelled) {
+                    QStringList rest;
+                    for (size_t k = i + 1; k < jobs.size(); ++k) rest << jobs[k].caption;
+                    if (!rest.isEmpty()) outcome << QStringLiteral("Not run: %1.").arg(rest.join(QStringLiteral(", ")));
+                }
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        // The loop also ends when the program exits: the worker is told to stop.
+        cancel_ = true;
+        worker.join();
+        lines << outcome;
+        lastRun_.files = written;
+        CancelRun->hide();
+    }
+    lastRun_.lines = lines;
+    lastRun_.failed = failed;
+    lastRun_.cancelled = cancelled;
+    if (failed || cancelled) {
+        Label364->setText(failed ? QStringLiteral("Reports stopped at a fault: see the lines below")
+                                 : QStringLiteral("Reports cancelled: see the lines below"));
+        ui::setRed(Label364);
+    } else {
+        Label364->setText(finished);
+        ui::setGreen(Label364);
+    }
+    RunSummary->setPlainText(lines.join(QLatin1Char('\n')));
+    running_ = false;
     ui::pump();
 }

@@ -4,6 +4,10 @@
 #include <QtWidgets/QFrame>
 
 #include "reports/Api.h"
+#include "reports/Catalogue.h"
+#include <QtCore/QHash>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "platform/ui/Ui.h"
@@ -15,6 +19,9 @@ class QPushButton;
 class QComboBox;
 class QCheckBox;
 class QTabWidget;
+class QPlainTextEdit;
+class QDateEdit;
+namespace db { class Connection; }
 
 namespace reports {
 // The whole rands of a typed removal: its digits up to the first "," or ".";
@@ -25,11 +32,27 @@ std::optional<qlonglong> removalAmount(const QString& typed);
 class ReportPanel : public QFrame, public ReportsApi {
 public:
     explicit ReportPanel(Shell& w);
+    ~ReportPanel() override;
 
     QLabel* Label364;
+    QPlainTextEdit* RunSummary;   // what the last run wrote and skipped, one line a report
+    QPushButton* CancelRun;  // shown while a run works
     QPushButton* CloseRep;
     QTabWidget* PageControl1;
     QWidget *TabPol, *TabFin, *TabOther, *TabBranch, *TabMon, *TabSheet6;
+
+    // The report tabs: every box and input of the catalogue, by name.
+    QHash<QString, QCheckBox*> boxes;
+    QHash<QString, QDateEdit*> dates;
+    QHash<QString, QLineEdit*> edits;
+    QHash<QString, QComboBox*> combos;
+    QPushButton *RunRep, *Button138, *Button197, *Button156;
+    QPushButton *Button83, *Button76, *Button84;
+    QComboBox *CashierName, *combobox78, *ComboBox190, *ComboBox192, *ComboBox158, *ComboBox24;
+    QCheckBox* box(const char* name) const { return boxes.value(QString::fromLatin1(name)); }
+    QDateEdit* date(const char* name) const { return dates.value(QString::fromLatin1(name)); }
+    QLineEdit* textEdit(const char* name) const { return edits.value(QString::fromLatin1(name)); }
+    QComboBox* combo(const char* name) const { return combos.value(QString::fromLatin1(name)); }
 
     // Monitor tab
     QCheckBox* CashMon;
@@ -48,6 +71,23 @@ public:
     // Opens the panel (welcome "Reports", Export > "Reports").
     void Reports1Click();
     void CloseRepClick();
+    // The four Run buttons and the three single-report buttons.
+    void RunRepClick() { runTab(reports::Tab::Policies); }
+    void Button138Click() { runTab(reports::Tab::Financial); }
+    void Button197Click() { runTab(reports::Tab::Other); }
+    void Button156Click() { runTab(reports::Tab::Branch); }
+    void Button83Click() { runSingle(0); }
+    void Button76Click() { runSingle(1); }
+    void Button84Click() { runSingle(2); }
+    void CancelRunClick();
+    bool running() const { return running_; }
+    // What the last run wrote (in order) and whether it ended whole.
+    struct RunOutcome {
+        QStringList files;
+        QStringList lines;   // the summary's lines
+        bool failed = false, cancelled = false;
+    };
+    const RunOutcome& lastRun() const { return lastRun_; }
     void PageControl1Change();
     void AddGridClick();
     void MongridSelectCell(int col, int row);
@@ -61,4 +101,18 @@ public:
 private:
     Shell& w;
     bool cashierChosen() const;
+    void buildReportTabs();
+    struct Job {
+        QString name, caption;
+        reports::ReportFn fn;
+    };
+    void runTab(reports::Tab tab);
+    void runSingle(int index);
+    // Runs the jobs in a worker on its own connection; returns when it ended.
+    void runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished);
+    reports::Inputs readInputs() const;
+    bool running_ = false;
+    std::atomic<bool> cancel_{false};
+    std::unique_ptr<db::Connection> runDb_;   // used by the worker alone
+    RunOutcome lastRun_;
 };

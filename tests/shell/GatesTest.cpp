@@ -232,16 +232,16 @@ TEST_F(GatesTest, NamedUsersAndBranches) {
                              {"SpecialReportUsers", "BOSS1,REP3"},
                              {"ImageDeleters", "BOSS1,DEL4"},
                              {"AlarmCodeViewers", "Mary Manager"}});
-    const QStringList named = {"Acquire", "PrintRepCard1", "SystemAdmin1", "TabSheet6", "DelImage", "AlarmCodes1"};
+    const QStringList named = {"Acquire", "PrintRepCard1", "SystemAdmin1", "DelImage", "AlarmCodes1"};
     const QStringList headOffice = {"PrintRec", "Print2", "Drivers1", "LoweringDevices1", "Vehicles1", "WrongPayment1",
                                     "Label873", "ComboBox23"};
     struct Case { const char* code; const char* name; const char* branch; Expect e; };
     const Case cases[] = {
         {"boss1", "Boss", "Borelo",
          {{"AlarmCodes1", "Print2", "Drivers1", "WrongPayment1", "Label873"},
-          {"Acquire", "PrintRepCard1", "SystemAdmin1", "TabSheet6", "DelImage", "PrintRec"}, {}, {"CheckBox392"}}},
+          {"Acquire", "PrintRepCard1", "SystemAdmin1", "DelImage", "PrintRec"}, {}, {"CheckBox392"}}},
         {"MGR2", "Mary Manager", "Borelo", {{"Acquire", "DelImage", "PrintRec"}, {"AlarmCodes1"}, {}, {"CheckBox392"}}},
-        {"REP3", "Rep", "Borelo", {{"Acquire", "DelImage"}, {"PrintRepCard1", "SystemAdmin1", "TabSheet6"}, {"CheckBox392"}, {}}},
+        {"REP3", "Rep", "Borelo", {{"Acquire", "DelImage"}, {"PrintRepCard1", "SystemAdmin1"}, {"CheckBox392"}, {}}},
         {"DEL4", "Del", "Borelo", {{"Acquire", "SystemAdmin1"}, {"DelImage"}, {"CheckBox392"}, {}}},
         {"JSMITH1", "John Smith", "Head Office", {named, headOffice, {"CheckBox392"}, {}}},
         {"JSMITH1", "John Smith", "Finance",

@@ -1,0 +1,115 @@
+#pragma once
+// The report boxes of the four report tabs, in the order each tab's run
+// tests them, with their captions, inputs and rights; and the table of report
+// functions, registered by box name.
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace db { class Connection; }
+struct Session;
+
+namespace reports {
+
+enum class Tab { Policies, Financial, Other, Branch };
+enum class InputKind { Date, Edit, Combo };
+
+struct Input {
+    InputKind kind;
+    const char* name;
+};
+
+struct Box {
+    Tab run;          // the tab whose Run button tests it
+    Tab shown;        // the tab it sits on
+    const char* name;
+    const char* caption;
+    int right;        // rights position (from 1) tested with the box; 0: none
+    std::vector<Input> inputs;
+    bool needsFirstInput = false;   // runs only when its first input is not empty
+};
+
+// Every box, each tab's in its run order (Policies, Financial, Other, Branch).
+const std::vector<Box>& catalogue();
+const Box* findBox(const QString& name);
+// The three single-report buttons of the Policies tab (name, caption).
+struct Single { const char* name; const char* caption; };
+const std::vector<Single>& singles();
+
+// What the run read of the panel before it started: dates as QDate, edits
+// and combos as their text.
+struct Inputs {
+    QHash<QString, QDate> dates;
+    QHash<QString, QString> texts;
+    QDate date(const char* name) const { return dates.value(QString::fromLatin1(name)); }
+    QString text(const char* name) const { return texts.value(QString::fromLatin1(name)); }
+};
+
+// A report that does not run, and why ("no dates given"): named in the
+// run's summary; nothing is written for it.
+struct Skip : std::runtime_error {
+    explicit Skip(const QString& why) : std::runtime_error(why.toStdString()), reason(why) {}
+    QString reason;
+};
+// The operator cancelled the run.
+struct Cancelled : std::runtime_error {
+    Cancelled() : std::runtime_error("cancelled") {}
+};
+
+class ReportFile;
+
+// Whole days on a date-time column, as `column >= ? and column < ?` with
+// these two values bound: the first moment of `from` and of the day after
+// `to` (a range the column's index serves, unlike to_days(column)).
+struct DayWindow {
+    QDateTime from, until;
+};
+DayWindow days(const QDate& from, const QDate& to);
+
+// What a report function is given: its own connection (the run's worker),
+// the login state, the inputs, and the run's file and progress calls.
+class Context {
+public:
+    virtual ~Context() = default;
+    db::Connection& db;
+    const Session& session;
+    const Inputs& in;
+    // The report's audit row (accesslog, no member).
+    void audit(const QString& description);
+    // Checks for Cancel; a report's row loop calls it per row.
+    void check() const {
+        if (cancel_.load()) throw Cancelled();
+    }
+    // Shows progress under the status label.
+    virtual void progress(const QString& text) = 0;
+    // Runs fn on the window's thread and waits for it (a control a report changes).
+    virtual void onWindow(const std::function<void()>& fn) = 0;
+    // Puts a finished file in place: an earlier file of this run with the
+    // same name is kept as name_2 ...; the summary names it.
+    virtual QString commit(ReportFile& f) = 0;
+    // A workbook opened with the spreadsheet program, for the summary.
+    virtual void shown(const QString& path) = 0;
+
+protected:
+    Context(db::Connection& c, const Session& s, const Inputs& i, const std::atomic<bool>& cancel)
+        : db(c), session(s), in(i), cancel_(cancel) {}
+    const std::atomic<bool>& cancel_;
+};
+
+using ReportFn = std::function<void(Context&)>;
+
+// Registers report functions by box (or single button) name:
+//   reports::registerReports({{"NewMem", newMembers}, {"PolChange", planChanges}});
+// A later row with the same name replaces the earlier; an empty function
+// takes the name's report away.
+void registerReports(std::initializer_list<std::pair<const char*, ReportFn>> rows);
+// The registered function, empty when there is none.
+ReportFn reportFor(const QString& box);
+
+}  // namespace reports
