@@ -11,7 +11,10 @@ namespace imports::detail {
 namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office");
-constexpr int kRowsPerStatement = 1000;
+// A group's member numbers with the policies their additional policies name
+// are read in one statement (the server takes up to 65,535 values; the
+// debit orders and additional policies read two values a number).
+constexpr int kRowsPerStatement = 20000;
 // Stands for a receipt number until the numbers are taken: no text read from
 // a file holds it (Windows-1252 never decodes to it).
 constexpr QChar kMark(0xFFFF);
