@@ -317,6 +317,16 @@ bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && 
 // for another import's lines that are being posted and sees them once
 // committed. The lines this import posted in an earlier run count however
 // long ago.
+void Batch::claimInWrite(int to, int saved, const QHash<QByteArray, int>& postedHere) {
+    claimTo_ = to;
+    claimSaved_ = saved;
+    for (auto it = postedHere.cbegin(); it != postedHere.cend(); ++it) posted_.insert(it.key(), {it.value(), QString()});
+}
+
+void Batch::postedInto(QHash<QByteArray, int>& out) const {
+    for (const Kept& k : kept_) out.insert(k.key, k.line);
+}
+
 void Batch::claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved) {
     QList<QByteArray> keys;
     for (const Line& l : lines)
@@ -794,11 +804,16 @@ void Batch::write(db::Connection& c) {
     }
     db::Result first;
     try {
-        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        const bool claims = claimTo_ >= 0;
+        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
-                         repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac});
+                         repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac,
+                         claims ? QVariant(claimTo_) : QVariant(), claims ? QVariant(claimSaved_) : QVariant(),
+                         claims ? QVariant(kRepeatDays) : QVariant()});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import no counter")) throw NoCounter{};
+        if (refusal(e, "hvx import busy")) throw Busy{};
+        if (refusal(e, "hvx import moved")) throw Moved{};
         throw;
     }
     if (taken_ > 0) numbered(first.empty() ? 0 : first.first().toInt(u"first"));

@@ -38,6 +38,7 @@ constexpr int kAliveSeconds = 120;
 bool connectionLost(const db::Error& e) { return (e.code() >= 2000 && e.code() < 3000) || e.code() == 1927 || e.code() == 1053; }
 
 using detail::Busy;   // another workstation is importing the same file
+using detail::Moved;
 
 class ResultFile {
 public:
@@ -165,6 +166,7 @@ private:
     int saved_ = 0;        // lines dealt with, as the database holds it
     ResultFile result_;
     std::optional<ResultFile> trace_;
+    QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
 };
 
 Outcome Run::go(const QString& path) {
@@ -406,6 +408,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 if (done == to && planned) {
                     result_.write(planned->verdicts);
                     out_.counts += planned->counts;
+                    planned->postedInto(postedHere_);
                     saved_ = to;
                     return;
                 }
@@ -418,6 +421,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
         }
         result_.write(planned->verdicts);
         out_.counts += planned->counts;
+        planned->postedInto(postedHere_);
         saved_ = to;
         return;
     }
@@ -427,10 +431,15 @@ Run::Ahead Run::postAhead(Group& g) {
     db::Connection& x = *g.on;
     detail::Batch& b = *g.batch;
     try {
-        b.claim(x, g.lines, g.to, saved_);
+        // The claim goes with the write: the lines posted since the group was
+        // read are found there, and then the group goes the long way.
+        b.claimInWrite(g.to, saved_, postedHere_);
         for (const Line& l : g.lines) b.post(l);
         b.write(x);
         g.tx->commit();
+    } catch (const Moved&) {
+        g.tx.reset();
+        return Ahead::Again;
     } catch (const Busy&) {
         g.tx.reset();
         out_.status = Outcome::Status::Stopped;
@@ -450,6 +459,7 @@ Run::Ahead Run::postAhead(Group& g) {
             if (done == g.to) {
                 result_.write(b.verdicts);
                 out_.counts += b.counts;
+                b.postedInto(postedHere_);
                 saved_ = g.to;
                 return Ahead::Done;
             }
@@ -461,6 +471,7 @@ Run::Ahead Run::postAhead(Group& g) {
     }
     result_.write(b.verdicts);
     out_.counts += b.counts;
+    b.postedInto(postedHere_);
     saved_ = g.to;
     return Ahead::Done;
 }

@@ -901,6 +901,29 @@ TEST_F(ImportReadAheadTest, EveryLineIsPostedOnceAcrossGroupsReadAhead) {
               QDate(2024, 4, 30));
 }
 
+// A group read ahead claims its lines as it writes them: a payment another
+// import posted meanwhile, in a group read ahead and in the first, is found
+// there and refused line by line, each posted once.
+TEST_F(ImportReadAheadTest, APaymentPostedElsewhereInAGroupReadAheadIsRefused) {
+    const QStringList text = members();
+    const QString other = file({QStringLiteral("OTHER"), text[1], text[2], text[3 + 49], text[3 + 599], text[3 + 1049]});
+    ASSERT_EQ(run(Kind::DebitOrders, other, grouped()).counts.success, 3);
+    const Outcome o = run(Kind::DebitOrders, file(text), grouped());
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(o.counts.success, 1097);
+    EXPECT_EQ(o.counts.repeated, 3);
+    const QStringList result = lines(o.resultFile);
+    for (int line : {53, 603, 1053})
+        EXPECT_EQ(result.filter(QRegularExpression(QStringLiteral("^Line %1 not imported : the same payment was posted already, from line \\d of %2")
+                                                       .arg(line)
+                                                       .arg(QRegularExpression::escape(QDir::toNativeSeparators(other)))))
+                      .size(),
+                  1)
+            << line;
+    EXPECT_EQ(receipts().size(), 1100);
+    for (int i : {1, 50, 600, 1050, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
+}
+
 TEST_F(ImportReadAheadTest, AGroupTheDatabaseRefusesIsPostedAroundTheLineAtFault) {
     const QStringList text = members();
     db().exec(QStringLiteral("create trigger import_test_refuse before update on lededata for each row "
