@@ -369,17 +369,24 @@ void Run::claim(db::Connection& on, int to) {
 // them, each half on its own, and so on down to the line at fault, which
 // alone is left out.
 void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const detail::Prefetched* given) {
+    // The lines are claimed as they are written; when one of them turns out
+    // posted already, the group is claimed first and read again.
+    bool claimFirst = false;
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
         try {
             db::inTransaction(c_, [&] {
                 planned.emplace(kind_, s_, id_);
-                planned->claim(c_, lines, to, saved_);
+                if (claimFirst) planned->claim(c_, lines, to, saved_);
+                else planned->claimInWrite(to, saved_, postedHere_);
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
                 planned->write(c_);
             });
+        } catch (const Moved&) {
+            claimFirst = true;   // a claimed group's write does not check again
+            continue;
         } catch (const Busy&) {
             out_.status = Outcome::Status::Stopped;
             out_.message = busyText();

@@ -227,7 +227,8 @@ TEST_P(ImportTest, AGroupLocksOnlyTheEarlierLinesItsPaymentsRepeat) {
     int checks = 0;
     QString refused;
     db().faults = [&](bool after, const QString& sql) {
-        if (!after || !sql.contains(QLatin1String("import_claim"))) return false;
+        // Lines are claimed by the claim or in the write that posts them.
+        if (!after || !(sql.contains(QLatin1String("import_claim")) || sql.contains(QLatin1String("import_write")))) return false;
         ++checks;
         try {
             db::Transaction tx(*other);
