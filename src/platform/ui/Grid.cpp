@@ -589,8 +589,9 @@ void ListRows::add(const db::Row& r, int form) {
         }
         case db::Field::Time: {
             const size_t t = size_t(f.i);
+            // Times come numbered in the order they first appear: the caches grow by halves at least.
             std::vector<QString>& texts = fm.texts[k];
-            if (texts.size() <= t) texts.resize(t + 1);
+            if (texts.size() <= t) texts.resize(std::max(t + 1, texts.size() + texts.size() / 2 + 256));
             if (texts[t].isNull()) {
                 const QDateTime& dt = r.time(f.i);
                 switch (s.kind) {
@@ -606,8 +607,9 @@ void ListRows::add(const db::Row& r, int form) {
                 if (texts[t].isNull()) texts[t] = QLatin1String("");
             }
             if (cache.keys.size() <= t) {
-                cache.keys.resize(t + 1, kNoKey);
-                cache.keyed.resize(t + 1, 0);
+                const size_t n = std::max(t + 1, cache.keys.size() + cache.keys.size() / 2 + 256);
+                cache.keys.resize(n, kNoKey);
+                cache.keyed.resize(n, 0);
             }
             if (!cache.keyed[t]) {
                 cache.keys[t] = timeKey(r.time(f.i));
