@@ -317,10 +317,14 @@ bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && 
 // for another import's lines that are being posted and sees them once
 // committed. The lines this import posted in an earlier run count however
 // long ago.
-void Batch::claimInWrite(int to, int saved, const QHash<QByteArray, int>& postedHere) {
+void Batch::claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere) {
     claimTo_ = to;
     claimSaved_ = saved;
-    for (auto it = postedHere.cbegin(); it != postedHere.cend(); ++it) posted_.insert(it.key(), {it.value(), QString()});
+    for (const Line& l : lines) {
+        if (l.key.isEmpty()) continue;
+        auto it = postedHere.constFind(l.key);
+        if (it != postedHere.cend()) posted_.insert(l.key, {it.value(), QString()});
+    }
 }
 
 void Batch::postedInto(QHash<QByteArray, int>& out) const {

@@ -63,7 +63,7 @@ public:
     // with Moved when any line it posts turns out posted already (by another
     // import, or by this one in an earlier run): the group is then claimed
     // and read again with claim().
-    void claimInWrite(int to, int saved, const QHash<QByteArray, int>& postedHere);
+    void claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere);
     // The lines the group posted (key: line), once it is written.
     void postedInto(QHash<QByteArray, int>& out) const;
     // Reads what the lines need: their policies (locked), debit orders,

@@ -378,7 +378,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
             db::inTransaction(c_, [&] {
                 planned.emplace(kind_, s_, id_);
                 if (claimFirst) planned->claim(c_, lines, to, saved_);
-                else planned->claimInWrite(to, saved_, postedHere_);
+                else planned->claimInWrite(lines, to, saved_, postedHere_);
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
@@ -440,7 +440,7 @@ Run::Ahead Run::postAhead(Group& g) {
     try {
         // The claim goes with the write: the lines posted since the group was
         // read are found there, and then the group goes the long way.
-        b.claimInWrite(g.to, saved_, postedHere_);
+        b.claimInWrite(g.lines, g.to, saved_, postedHere_);
         for (const Line& l : g.lines) b.post(l);
         b.write(x);
         g.tx->commit();
