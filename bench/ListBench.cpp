@@ -35,12 +35,17 @@ QStringList capture(db::Connection& admin, MainWindow& w, const Action& a) {
     a.setup();
     const qlonglong program = w.db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
     admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
+    // Another client of the server may have had the log on before: only what
+    // the program sent during the run counts.
+    const QString from = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
     a.run();
+    const QString to = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
     admin.exec(QStringLiteral("set global log_output = 'NONE'"));
     QStringList out;
     for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
-                                                       "from mysql.general_log where thread_id = ? order by event_time"),
-                                        {program})) {
+                                                       "from mysql.general_log where thread_id = ? and event_time >= ? and event_time <= ? "
+                                                       "order by event_time"),
+                                        {program, from, to})) {
         const QString type = r.str(u"command_type");
         if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
     }

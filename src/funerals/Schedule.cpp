@@ -9,6 +9,8 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
+#include <iterator>
+#include <memory>
 
 #include "funerals/ArrangePanel.h"
 #include "platform/db/Db.h"
@@ -106,26 +108,47 @@ void FunSchedule::load() {
         values << win.before;
     }
     sql += QStringLiteral("order by LowerDate, tranid");
-    const db::Result rows = w.db().query(sql, values);
 
-    ui::ListRows list(sg101->colCount(), {});
-    auto coffin = [](const db::Row& r) {
-        const QString upgrade = r.str(u"cofupname");
-        return upgrade.size() > 3 ? upgrade : r.str(u"Coffin");
-    };
-    for (const SchedulePass& pass : kSchedulePasses) {
-        const QString joiner = QString::fromLatin1(pass.joiner);
-        list.setShows({ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Branch")), ui::text(QStringLiteral("authno")),
-                       ui::text(QStringLiteral("bodytag")), ui::text(QStringLiteral("DecName")), ui::computed(coffin),
-                       ui::text(QStringLiteral("VehReg")), ui::fixed(QString::fromLatin1(pass.shift)),
-                       ui::dateTime(QString::fromLatin1(pass.time), QStringLiteral("  ")), ui::text(QStringLiteral("LowerPlace")),
-                       ui::computed([joiner](const db::Row& r) { return r.str(u"fundrv") + joiner + r.str(u"funass"); }),
-                       ui::text(QString::fromLatin1(pass.distance))});
-        const QString flag = QString::fromLatin1(pass.flag);
-        for (const db::Row& r : rows)
-            if (r.toInt(flag) == 1) list.add(r);
+    // The rows stream into one list, each funeral once for each of its
+    // legs; the list then shows the legs kind by kind, in the query's order.
+    ui::ListRows list(sg101->block(), {});
+    for (size_t k = 0; k < std::size(kSchedulePasses); ++k) {
+        const SchedulePass& pass = kSchedulePasses[k];
+        std::vector<ui::Show> shows{ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Branch")), ui::text(QStringLiteral("authno")),
+                                    ui::text(QStringLiteral("bodytag")), ui::text(QStringLiteral("DecName")),
+                                    ui::preferred(QStringLiteral("cofupname"), 3, QStringLiteral("Coffin")), ui::text(QStringLiteral("VehReg")),
+                                    ui::fixed(QString::fromLatin1(pass.shift)),
+                                    ui::dateTime(QString::fromLatin1(pass.time), QStringLiteral("  ")), ui::text(QStringLiteral("LowerPlace")),
+                                    ui::joined(QStringLiteral("fundrv"), QString::fromLatin1(pass.joiner), QStringLiteral("funass")),
+                                    ui::text(QString::fromLatin1(pass.distance))};
+        if (k == 0) list.setShows(std::move(shows));
+        else list.addForm(std::move(shows));
     }
-    sg101->fill(list.take());
+    int flags[std::size(kSchedulePasses)] = {};
+    std::vector<quint8> kindOf;   // per grid row
+    w.db().stream(
+        sql, values,
+        [&](const db::Columns& cols) {
+            list.columns(cols);
+            for (size_t k = 0; k < std::size(kSchedulePasses); ++k) flags[k] = cols.find(QString::fromLatin1(kSchedulePasses[k].flag));
+        },
+        [&](const db::Row& r) {
+            for (size_t k = 0; k < std::size(kSchedulePasses); ++k) {
+                const db::Field f = r.field(flags[k]);
+                if ((f.kind == db::Field::Int && f.i == 1) || (f.kind == db::Field::Text && f.bytes == "1")) {
+                    list.add(r, int(k));
+                    kindOf.push_back(quint8(k));
+                }
+            }
+        });
+    std::vector<int> order;
+    order.reserve(kindOf.size());
+    for (size_t k = 0; k < std::size(kSchedulePasses); ++k)
+        for (size_t row = 0; row < kindOf.size(); ++row)
+            if (kindOf[row] == k) order.push_back(int(row));
+    ui::GridBlock shown = list.take();
+    shown.arrange(order);
+    sg101->fill(std::move(shown));
     ui::pump();
 }
 

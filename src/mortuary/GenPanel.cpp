@@ -302,11 +302,14 @@ void GenPanel::refresh(const gen::Generator& g) {
 }
 
 void GenPanel::fillEvents(qlonglong generator) {
-    ui::GridBlock list = sg44->block();
-    for (const gen::EventRow& e : gen::events(w.db(), generator))
-        list.addRow({e.start.isValid() ? when(e.start) : QString(), e.end.isValid() && e.end.date().year() > 1980 ? when(e.end) : QString(),
-                     e.user, e.what, e.ml, QString::number(e.tranid)});
-    sg44->fill(std::move(list));
+    // An end before 1981 is no end; a run shows its minutes, fuel its litres.
+    sg44->fill(w.db(),
+               QStringLiteral("select tranid, starttime, case when year(endtime) > 1980 then endtime end as endtime, genuser, genwhat, "
+                              "if(binary genwhat = 'RUN', cast(avrun as char), quan) as ml from genevent "
+                              "where generat = ? and genwhat in ('FUEL GEN', 'FUEL BRA', 'RUN') order by starttime desc, tranid desc"),
+               {generator},
+               {ui::dateTime(QStringLiteral("starttime")), ui::dateTime(QStringLiteral("endtime")), ui::text(QStringLiteral("genuser")),
+                ui::text(QStringLiteral("genwhat")), ui::text(QStringLiteral("ml")), ui::text(QStringLiteral("tranid"))});
 }
 
 void GenPanel::Button285Click() {

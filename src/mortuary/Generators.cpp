@@ -86,21 +86,6 @@ std::optional<Generator> load(db::Connection& c, qlonglong tranid) {
     return firstGenerator(c.query(QStringLiteral("select * from generat where tranid = ?"), {tranid}));
 }
 
-std::vector<EventRow> events(db::Connection& c, qlonglong generator) {
-    std::vector<EventRow> out;
-    const db::Result r = c.query(QStringLiteral("select tranid, starttime, endtime, genuser, genwhat, avrun, quan from genevent "
-                                                "where generat = ? and genwhat in ('FUEL GEN', 'FUEL BRA', 'RUN') "
-                                                "order by starttime desc, tranid desc"),
-                                 {generator});
-    out.reserve(r.size());
-    for (const db::Row& e : r) {
-        const QString what = e.str(u"genwhat");
-        out.push_back({e.toInt(u"tranid"), e.dateTime(u"starttime"), e.dateTime(u"endtime"), e.str(u"genuser"), what,
-                       what == QLatin1String("RUN") ? total(e, u"avrun") : e.str(u"quan")});
-    }
-    return out;
-}
-
 std::optional<Event> event(db::Connection& c, qlonglong tranid) {
     return firstEvent(c.query(QStringLiteral("select * from genevent where tranid = ?"), {tranid}));
 }

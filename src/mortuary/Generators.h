@@ -30,10 +30,6 @@ struct ListRow { qlonglong tranid = 0; QString assetnr, branch, fuelatbr, runmin
 std::vector<ListRow> list(db::Connection& c);
 std::optional<Generator> load(db::Connection& c, qlonglong tranid);
 
-// A row of the event list: runs and fuel movements, latest first.
-struct EventRow { qlonglong tranid = 0; QDateTime start, end; QString user, what, ml; };
-std::vector<EventRow> events(db::Connection& c, qlonglong generator);
-
 struct Event {
     qlonglong tranid = 0, generator = 0;
     QString what, note, quan, irnr, endauth, irnr2, user;

@@ -11,7 +11,10 @@ namespace imports::detail {
 namespace {
 
 const QString kHeadOffice = QStringLiteral("Head Office");
-constexpr int kRowsPerStatement = 1000;
+// A group's member numbers with the policies their additional policies name
+// are read in one statement (the server takes up to 65,535 values; the
+// debit orders and additional policies read two values a number).
+constexpr int kRowsPerStatement = 20000;
 // Stands for a receipt number until the numbers are taken: no text read from
 // a file holds it (Windows-1252 never decodes to it).
 constexpr QChar kMark(0xFFFF);
@@ -314,6 +317,20 @@ bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && 
 // for another import's lines that are being posted and sees them once
 // committed. The lines this import posted in an earlier run count however
 // long ago.
+void Batch::claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere) {
+    claimTo_ = to;
+    claimSaved_ = saved;
+    for (const Line& l : lines) {
+        if (l.key.isEmpty()) continue;
+        auto it = postedHere.constFind(l.key);
+        if (it != postedHere.cend()) posted_.insert(l.key, {it.value(), QString()});
+    }
+}
+
+void Batch::postedInto(QHash<QByteArray, int>& out) const {
+    for (const Kept& k : kept_) out.insert(k.key, k.line);
+}
+
 void Batch::claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved) {
     QList<QByteArray> keys;
     for (const Line& l : lines)
@@ -791,11 +808,16 @@ void Batch::write(db::Connection& c) {
     }
     db::Result first;
     try {
-        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        const bool claims = claimTo_ >= 0;
+        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
-                         repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac});
+                         repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac,
+                         claims ? QVariant(claimTo_) : QVariant(), claims ? QVariant(claimSaved_) : QVariant(),
+                         claims ? QVariant(kRepeatDays) : QVariant()});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import no counter")) throw NoCounter{};
+        if (refusal(e, "hvx import busy")) throw Busy{};
+        if (refusal(e, "hvx import moved")) throw Moved{};
         throw;
     }
     if (taken_ > 0) numbered(first.empty() ? 0 : first.first().toInt(u"first"));

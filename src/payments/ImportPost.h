@@ -39,6 +39,7 @@ constexpr int kRepeatDays = 20;
 
 struct NoCounter {};
 struct Busy {};   // another run of the import is ahead of this one
+struct Moved {};  // a line a group claimed in its write was posted already
 
 // What a group's lines need that the import does not write (debit orders,
 // additional policies), read ahead on a connection of its own.
@@ -57,6 +58,14 @@ public:
     // (throws Busy when another run is ahead), and reads the lines already
     // posted with the same payments, in one round trip.
     void claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved);
+    // Or claims them in the write's round trip: the lines this run posted
+    // (`postedHere`, key: line) are refused as repeats, and the write fails
+    // with Moved when any line it posts turns out posted already (by another
+    // import, or by this one in an earlier run): the group is then claimed
+    // and read again with claim().
+    void claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere);
+    // The lines the group posted (key: line), once it is written.
+    void postedInto(QHash<QByteArray, int>& out) const;
     // Reads what the lines need: their policies (locked), debit orders,
     // additional policies and group members. `given`: the debit orders and
     // additional policies read ahead (for these lines or more), else they
@@ -110,6 +119,7 @@ private:
     QHash<QString, db::Row> debitOrders_, extra_;
     bool noNumbers_ = false;
     qlonglong taken_ = 0;
+    int claimTo_ = -1, claimSaved_ = 0;   // claimed in the write when claimTo_ >= 0
 
     // Where a payment was posted before: line and import, as the verdict names it.
     struct Posted {

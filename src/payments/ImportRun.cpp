@@ -38,6 +38,7 @@ constexpr int kAliveSeconds = 120;
 bool connectionLost(const db::Error& e) { return (e.code() >= 2000 && e.code() < 3000) || e.code() == 1927 || e.code() == 1053; }
 
 using detail::Busy;   // another workstation is importing the same file
+using detail::Moved;
 
 class ResultFile {
 public:
@@ -165,6 +166,7 @@ private:
     int saved_ = 0;        // lines dealt with, as the database holds it
     ResultFile result_;
     std::optional<ResultFile> trace_;
+    QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
 };
 
 Outcome Run::go(const QString& path) {
@@ -367,17 +369,24 @@ void Run::claim(db::Connection& on, int to) {
 // them, each half on its own, and so on down to the line at fault, which
 // alone is left out.
 void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const detail::Prefetched* given) {
+    // The lines are claimed as they are written; when one of them turns out
+    // posted already, the group is claimed first and read again.
+    bool claimFirst = false;
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
         try {
             db::inTransaction(c_, [&] {
                 planned.emplace(kind_, s_, id_);
-                planned->claim(c_, lines, to, saved_);
+                if (claimFirst) planned->claim(c_, lines, to, saved_);
+                else planned->claimInWrite(lines, to, saved_, postedHere_);
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
                 planned->write(c_);
             });
+        } catch (const Moved&) {
+            claimFirst = true;   // a claimed group's write does not check again
+            continue;
         } catch (const Busy&) {
             out_.status = Outcome::Status::Stopped;
             out_.message = busyText();
@@ -406,6 +415,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 if (done == to && planned) {
                     result_.write(planned->verdicts);
                     out_.counts += planned->counts;
+                    planned->postedInto(postedHere_);
                     saved_ = to;
                     return;
                 }
@@ -418,6 +428,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
         }
         result_.write(planned->verdicts);
         out_.counts += planned->counts;
+        planned->postedInto(postedHere_);
         saved_ = to;
         return;
     }
@@ -427,10 +438,15 @@ Run::Ahead Run::postAhead(Group& g) {
     db::Connection& x = *g.on;
     detail::Batch& b = *g.batch;
     try {
-        b.claim(x, g.lines, g.to, saved_);
+        // The claim goes with the write: the lines posted since the group was
+        // read are found there, and then the group goes the long way.
+        b.claimInWrite(g.lines, g.to, saved_, postedHere_);
         for (const Line& l : g.lines) b.post(l);
         b.write(x);
         g.tx->commit();
+    } catch (const Moved&) {
+        g.tx.reset();
+        return Ahead::Again;
     } catch (const Busy&) {
         g.tx.reset();
         out_.status = Outcome::Status::Stopped;
@@ -450,6 +466,7 @@ Run::Ahead Run::postAhead(Group& g) {
             if (done == g.to) {
                 result_.write(b.verdicts);
                 out_.counts += b.counts;
+                b.postedInto(postedHere_);
                 saved_ = g.to;
                 return Ahead::Done;
             }
@@ -461,6 +478,7 @@ Run::Ahead Run::postAhead(Group& g) {
     }
     result_.write(b.verdicts);
     out_.counts += b.counts;
+    b.postedInto(postedHere_);
     saved_ = g.to;
     return Ahead::Done;
 }

@@ -316,10 +316,31 @@ END;
 -- ...], a row with an offset numbered the first number taken plus it). The
 -- counter row is held only for the receipt rows and the COMMIT. The answer
 -- is the first number taken.
+-- A group that was not claimed (p_to not null) is claimed here first, as
+-- import_claim claims it ("hvx import busy"), and none of the lines it posts
+-- may have been posted already by any import (those of the last p_days days
+-- or of this one), read with a lock for sharing as import_claim reads them:
+-- one that was makes it fail with "hvx import moved", and the group is
+-- claimed and read again the long way.
 CREATE PROCEDURE import_write(IN p_import BIGINT, IN p_branch VARCHAR(60), IN p_taken BIGINT, IN p_moved LONGTEXT, IN p_repriced LONGTEXT,
-    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT)
+    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT)
 BEGIN
   DECLARE v_first BIGINT DEFAULT NULL;
+  DECLARE v_posted BIGINT DEFAULT 0;
+  IF p_to IS NOT NULL THEN
+    UPDATE payimport SET linesdone = p_to, beat = current_timestamp WHERE tranid = p_import AND linesdone = p_saved;
+    IF ROW_COUNT() <> 1 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx import busy';
+    END IF;
+    SELECT STRAIGHT_JOIN COUNT(*) INTO v_posted
+      FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (k VARCHAR(64) PATH '$[0]')) j
+      JOIN payimportline p FORCE INDEX (payimportline_key) ON p.linekey = UNHEX(j.k)
+      WHERE p.posted >= current_timestamp - INTERVAL p_days DAY OR p.importid = p_import
+      LOCK IN SHARE MODE;
+    IF v_posted > 0 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx import moved';
+    END IF;
+  END IF;
   IF p_moved IS NOT NULL THEN
     UPDATE lededata l JOIN JSON_TABLE(p_moved, '$[*]' COLUMNS (id BIGINT PATH '$[0]', d DATE PATH '$[1]')) j ON j.id = l.tranid
       SET l.bettot = j.d;

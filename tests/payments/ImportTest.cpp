@@ -227,7 +227,8 @@ TEST_P(ImportTest, AGroupLocksOnlyTheEarlierLinesItsPaymentsRepeat) {
     int checks = 0;
     QString refused;
     db().faults = [&](bool after, const QString& sql) {
-        if (!after || !sql.contains(QLatin1String("import_claim"))) return false;
+        // Lines are claimed by the claim or in the write that posts them.
+        if (!after || !(sql.contains(QLatin1String("import_claim")) || sql.contains(QLatin1String("import_write")))) return false;
         ++checks;
         try {
             db::Transaction tx(*other);
@@ -899,6 +900,29 @@ TEST_F(ImportReadAheadTest, EveryLineIsPostedOnceAcrossGroupsReadAhead) {
     // The unpaid row carries the date the group before it moved.
     EXPECT_EQ(db().query(QStringLiteral("select Bettot from lidkwit where LIDNO = ? and KWITNO = '00000'"), {no(600)}).first().date(u"Bettot"),
               QDate(2024, 4, 30));
+}
+
+// A group read ahead claims its lines as it writes them: a payment another
+// import posted meanwhile, in a group read ahead and in the first, is found
+// there and refused line by line, each posted once.
+TEST_F(ImportReadAheadTest, APaymentPostedElsewhereInAGroupReadAheadIsRefused) {
+    const QStringList text = members();
+    const QString other = file({QStringLiteral("OTHER"), text[1], text[2], text[3 + 49], text[3 + 599], text[3 + 1049]});
+    ASSERT_EQ(run(Kind::DebitOrders, other, grouped()).counts.success, 3);
+    const Outcome o = run(Kind::DebitOrders, file(text), grouped());
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(o.counts.success, 1097);
+    EXPECT_EQ(o.counts.repeated, 3);
+    const QStringList result = lines(o.resultFile);
+    for (int line : {53, 603, 1053})
+        EXPECT_EQ(result.filter(QRegularExpression(QStringLiteral("^Line %1 not imported : the same payment was posted already, from line \\d of %2")
+                                                       .arg(line)
+                                                       .arg(QRegularExpression::escape(QDir::toNativeSeparators(other)))))
+                      .size(),
+                  1)
+            << line;
+    EXPECT_EQ(receipts().size(), 1100);
+    for (int i : {1, 50, 600, 1050, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
 }
 
 TEST_F(ImportReadAheadTest, AGroupTheDatabaseRefusesIsPostedAroundTheLineAtFault) {

@@ -139,6 +139,112 @@ TEST_F(GridTest, QueryFillShowsValuesAsThePanelsFormattedThem) {
     EXPECT_THROW(grid->fill(db(), sql, {0}, {ui::text(QStringLiteral("nothere"))}), db::Error);
 }
 
+// Two columns joined, and a column read unless it is too short, show what a
+// computed column made of the same values showed: a missing value reads as
+// empty, characters count as the text shows them.
+TEST_F(GridTest, JoinedAndPreferredColumnsShowWhatTheValuesMake) {
+    struct Case {
+        QVariant name, code;
+        const char* joined;
+        const char* preferred;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Oak"), QStringLiteral("C1"), "Oak / C1", "C1"},
+        {QStringLiteral("Oak casket"), QStringLiteral("C1"), "Oak casket / C1", "Oak casket"},
+        {QVariant(), QStringLiteral("C1"), " / C1", "C1"},
+        {QStringLiteral("Zo\u00eb"), QVariant(), "Zo\u00eb / ", ""},   // three characters in four bytes
+        {QStringLiteral("\u00e9\u00e8\u00ea"), QStringLiteral("C2"), "\u00e9\u00e8\u00ea / C2", "C2"},
+        {QString(), QString(), " / ", ""},
+    };
+    for (const Case& c : cases) insert(c.name.isNull() ? QString() : c.name.toString(), QVariant(), QVariant(), QVariant(), c.code.isNull() ? QString() : c.code.toString());
+    db().exec(QStringLiteral("update gridprobe set name = null where name = ''"));
+    db().exec(QStringLiteral("update gridprobe set code = null where code = ''"));
+    grid->setColCount(2);
+    grid->fill(db(), QStringLiteral("select * from gridprobe order by tranid"), {},
+               {ui::joined(QStringLiteral("name"), QStringLiteral(" / "), QStringLiteral("code")),
+                ui::preferred(QStringLiteral("name"), 3, QStringLiteral("code"))});
+    ASSERT_EQ(grid->rowCount(), int(std::size(cases)) + 1);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(grid->cell(0, i + 1), QString::fromUtf8(cases[i].joined)) << i;
+        EXPECT_EQ(grid->cell(1, i + 1), QString::fromUtf8(cases[i].preferred)) << i;
+    }
+    EXPECT_THROW(grid->fill(db(), QStringLiteral("select * from gridprobe"), {},
+                            {ui::joined(QStringLiteral("name"), QStringLiteral(" "), QStringLiteral("nothere"))}),
+                 db::Error);
+}
+
+// A list whose query rows show in several ways (forms), gathered in one go
+// and arranged, shows each row as its form made it, with its sort value and
+// its colour; a list filled again into the room of the one before shows
+// nothing of it: no texts, sort values or colours.
+TEST_F(GridTest, FormsArrangedAndARefillIntoTheOldRoom) {
+    insert(QStringLiteral("b"), 100, QDate(2024, 2, 9), QVariant(), QStringLiteral("k1"));
+    insert(QStringLiteral("a"), 99, QDate(2024, 1, 10), QVariant(), QStringLiteral("k2"));
+    insert(QStringLiteral("c"), 5, QVariant(), QVariant(), QStringLiteral("k3"));
+    grid->setColCount(3);
+    const std::vector<ui::Show> numbers{ui::text(QStringLiteral("code")), ui::text(QStringLiteral("amount")), ui::date(QStringLiteral("day"))};
+    const std::vector<ui::Show> texts{ui::text(QStringLiteral("code")), ui::text(QStringLiteral("name")), ui::fixed(QStringLiteral("T"))};
+    auto shown = [&] { return rows(*grid).join(QLatin1Char(',')); };
+    auto column = [&](int col) {
+        QStringList out;
+        for (int r = 1; r < grid->rowCount(); ++r) out << grid->cell(col, r);
+        return out.join(QLatin1Char(','));
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> forms;   // per query row: the forms it shows in, in turn
+        std::vector<int> order;
+        const char* rows;
+        const char* byColumn1;
+    };
+    const Case cases[] = {
+        {"each row both ways, numbers first", {0, 1, 0, 1, 0, 1}, {0, 2, 4, 1, 3, 5},
+         "k1|100|09/Feb/2024,k2|99|10/Jan/2024,k3|5|,k1|b|T,k2|a|T,k3|c|T", "k2,k1,k3,k3,k2,k1"},
+        {"texts only, backwards", {1, 1, 1}, {2, 1, 0}, "k3|c|T,k2|a|T,k1|b|T", "k2,k1,k3"},
+        {"as gathered", {0, 0, 0}, {0, 1, 2}, "k1|100|09/Feb/2024,k2|99|10/Jan/2024,k3|5|", "k3,k2,k1"},
+    };
+    for (const Case& c : cases) {
+        ui::ListRows list(grid->block(), numbers);
+        list.addForm(texts);
+        const db::Result r = db().query(QStringLiteral("select * from gridprobe order by tranid"));
+        const size_t per = c.forms.size() / r.size();
+        for (size_t i = 0; i < c.forms.size(); ++i) list.add(r[i / per], c.forms[i]);
+        ui::GridBlock b = list.take();
+        b.setRowColor(c.order.front(), Qt::red);
+        b.arrange(c.order);
+        grid->fill(std::move(b));
+        EXPECT_EQ(shown(), QString::fromUtf8(c.rows)) << c.what;
+        ASSERT_TRUE(grid->rowColor(1).isValid()) << c.what;
+        for (int row = 2; row < grid->rowCount(); ++row) EXPECT_FALSE(grid->rowColor(row).isValid()) << c.what << row;
+        const QString red = grid->cell(0, 1) + grid->cell(1, 1);
+        grid->sortBy(1, true);
+        EXPECT_EQ(column(0), QString::fromUtf8(c.byColumn1)) << c.what;
+        for (int row = 1; row < grid->rowCount(); ++row)
+            EXPECT_EQ(grid->rowColor(row).isValid(), grid->cell(0, row) + grid->cell(1, row) == red) << c.what << row;
+    }
+    // Filled again through each path: only the new rows, sorted as texts.
+    const std::vector<ui::Show> plain{ui::text(QStringLiteral("name")), ui::text(QStringLiteral("code")), ui::blank()};
+    const QString sql = QStringLiteral("select * from gridprobe where amount < 100 order by tranid");
+    const std::vector<std::pair<const char*, std::function<void()>>> refills{
+        {"streamed", [&] { grid->fill(db(), sql, {}, plain); }},
+        {"a result", [&] { grid->fill(db().query(sql), plain); }},
+        {"texts", [&] { grid->fill(std::vector<QStringList>{{QStringLiteral("a"), QStringLiteral("k2")}, {QStringLiteral("c"), QStringLiteral("k3")}}); }},
+    };
+    for (const auto& [what, refill] : refills) {
+        grid->fill(db(), QStringLiteral("select * from gridprobe order by tranid"), {}, numbers);
+        grid->setRowColor(2, Qt::blue);
+        grid->clearRows();   // as a panel clears before it reads: the rows shown leave their room
+        refill();
+        EXPECT_EQ(shown(), QStringLiteral("a|k2|,c|k3|")) << what;
+        EXPECT_FALSE(grid->rowColor(1).isValid()) << what;
+        EXPECT_FALSE(grid->rowColor(2).isValid()) << what;
+        grid->sortBy(1, false);
+        EXPECT_EQ(column(1), QStringLiteral("k3,k2")) << what;
+        grid->sortBy(0, true);
+        EXPECT_EQ(column(0), QStringLiteral("a,c")) << what;
+    }
+}
+
 // The short date written by hand equals Qt's formatting on every kind of date.
 TEST_F(GridTest, ShortDateEqualsTheFormatItStandsFor) {
     for (const QDate& d : {QDate(1899, 12, 30), QDate(1900, 1, 1), QDate(2000, 2, 29), QDate(2024, 12, 31), QDate(2099, 12, 31),

@@ -122,11 +122,15 @@ void GridBlock::add(QStringView text, double k) {
     key(k);
 }
 
+void GridBlock::appendUtf8(QByteArrayView utf8) {
+    if (isAscii(utf8)) text_.append(QLatin1StringView(utf8.data(), utf8.size()));
+    else text_.append(QString::fromUtf8(utf8));
+}
+
 void GridBlock::addUtf8(QByteArrayView utf8) {
     if (!cols_) return;
     const qsizetype at = text_.size();
-    if (isAscii(utf8)) text_.append(QLatin1StringView(utf8.data(), utf8.size()));
-    else text_.append(QString::fromUtf8(utf8));
+    appendUtf8(utf8);
     startCell(at);
 }
 
@@ -141,6 +145,42 @@ void GridBlock::addLatin1(const char* text, qsizetype n) {
     const qsizetype at = text_.size();
     text_.append(QLatin1StringView(text, n));
     startCell(at);
+}
+
+void GridBlock::reserve(int rows, qsizetype chars) {
+    if (!cols_ || rows <= 0) return;
+    spans_.reserve(size_t(rows) * size_t(cols_));
+    text_.reserve(chars);
+}
+
+void GridBlock::arrange(const std::vector<int>& order) {
+    const int n = rows();
+    if (!cols_ || int(order.size()) != n) return;
+    std::vector<Span> spans;
+    spans.reserve(spans_.size());
+    for (int from : order) spans.insert(spans.end(), spans_.begin() + qsizetype(from) * cols_, spans_.begin() + qsizetype(from + 1) * cols_);
+    spans_ = std::move(spans);
+    for (std::vector<double>& k : keys_) {
+        if (k.empty()) continue;
+        k.resize(size_t(n), kNoKey);
+        std::vector<double> moved(static_cast<size_t>(n));
+        for (int to = 0; to < n; ++to) moved[size_t(to)] = k[size_t(order[size_t(to)])];
+        k = std::move(moved);
+    }
+    if (!colors_.empty()) {
+        colors_.resize(size_t(n), 0);
+        std::vector<QRgb> moved(static_cast<size_t>(n));
+        for (int to = 0; to < n; ++to) moved[size_t(to)] = colors_[size_t(order[size_t(to)])];
+        colors_ = std::move(moved);
+    }
+}
+
+void GridBlock::clearKeepingRoom() {
+    text_.resize(0);
+    spans_.clear();
+    for (std::vector<double>& k : keys_) k.clear();
+    std::fill(kinds_.begin(), kinds_.end(), kNumber);
+    colors_.clear();
 }
 
 void GridBlock::addRow(const QStringList& cells) {
@@ -295,12 +335,23 @@ public:
         const int before = data_.rows(), after = b.rows();
         if (after > before) beginInsertRows({}, before, after - 1);
         else if (after < before) beginRemoveRows({}, after, before - 1);
-        data_ = std::move(b);
+        std::swap(data_, b);
+        // The rows shown so far leave their room for the next fill.
+        spare_ = std::move(b);
         garbage_ = 0;
         if (after > before) endInsertRows();
         else if (after < before) endRemoveRows();
         const int same = std::min(before, after);
         if (same > 0 && cols > 0) Q_EMIT dataChanged(index(0, 0), index(same - 1, cols - 1));
+    }
+
+    // An empty block of the grid's columns with the spare room.
+    GridBlock room() {
+        if (spare_.cols() != data_.cols()) return GridBlock(data_.cols());
+        GridBlock b = std::move(spare_);
+        spare_ = GridBlock(data_.cols());
+        b.clearKeepingRoom();
+        return b;
     }
 
     int find(int keyCol, const QStringList& was) const {
@@ -407,6 +458,7 @@ private:
     }
 
     GridBlock data_;
+    GridBlock spare_;   // the room of an earlier fill
     QStringList heads_;
     quint64 garbage_ = 0;   // characters no cell shows any more
 };
@@ -420,37 +472,67 @@ Show dateFormat(const QString& from, const QString& format) { return Show{Show::
 Show fixed(const QString& text) { return Show{Show::Fixed, {}, text, {}}; }
 Show blank() { return Show{Show::Blank, {}, {}, {}}; }
 Show computed(std::function<QString(const db::Row&)> fn) { return Show{Show::Computed, {}, {}, std::move(fn)}; }
+Show joined(const QString& from, const QString& sep, const QString& other) { return Show{Show::Joined, from, sep, {}, other}; }
+Show preferred(const QString& from, int longer, const QString& otherwise) {
+    return Show{Show::Preferred, from, {}, {}, otherwise, longer};
+}
 
 struct ListRows::Cache {
-    // per shown column, per distinct time of the query: its text
-    std::vector<std::vector<QString>> texts;
-    std::vector<double> keys;   // per distinct time
+    std::vector<double> keys;   // per distinct time of the query
     std::vector<char> keyed;
 };
 
-ListRows::ListRows(int gridCols, std::vector<Show> shows)
-    : block_(gridCols), shows_(std::move(shows)), at_(shows_.size(), -1), cache_(std::make_unique<Cache>()) {}
+struct ListRows::Form {
+    std::vector<Show> shows;
+    std::vector<int> at, otherAt;
+    // per shown column, per distinct time of the query: its text
+    std::vector<std::vector<QString>> texts;
+};
+
+ListRows::ListRows(int gridCols, std::vector<Show> shows) : ListRows(GridBlock(gridCols), std::move(shows)) {}
+
+ListRows::ListRows(GridBlock into, std::vector<Show> shows) : block_(std::move(into)), cache_(std::make_unique<Cache>()) {
+    forms_.push_back(Form{std::move(shows), {}, {}, {}});
+}
 
 ListRows::~ListRows() = default;
 
-void ListRows::columns(const db::Columns& cols) {
-    seen_ = &cols;
-    for (size_t k = 0; k < shows_.size(); ++k) {
-        const Show& s = shows_[k];
+void ListRows::resolve(Form& f, const db::Columns& cols) {
+    f.at.assign(f.shows.size(), -1);
+    f.otherAt.assign(f.shows.size(), -1);
+    f.texts.assign(f.shows.size(), {});
+    for (size_t k = 0; k < f.shows.size(); ++k) {
+        const Show& s = f.shows[k];
         if (s.kind == Show::Fixed || s.kind == Show::Blank || s.kind == Show::Computed) continue;
-        at_[k] = cols.find(s.from);
-        if (at_[k] < 0) throw db::Error(0, QStringLiteral("Field '%1' not found").arg(s.from));
+        f.at[k] = cols.find(s.from);
+        if (f.at[k] < 0) throw db::Error(0, QStringLiteral("Field '%1' not found").arg(s.from));
+        if (s.kind != Show::Joined && s.kind != Show::Preferred) continue;
+        f.otherAt[k] = cols.find(s.other);
+        if (f.otherAt[k] < 0) throw db::Error(0, QStringLiteral("Field '%1' not found").arg(s.other));
     }
-    cache_ = std::make_unique<Cache>();
-    cache_->texts.resize(shows_.size());
 }
 
-void ListRows::add(const db::Row& r) {
+void ListRows::columns(const db::Columns& cols) {
+    seen_ = &cols;
+    for (Form& f : forms_) resolve(f, cols);
+    cache_ = std::make_unique<Cache>();
+}
+
+int ListRows::addForm(std::vector<Show> shows) {
+    forms_.push_back(Form{std::move(shows), {}, {}, {}});
+    if (seen_) resolve(forms_.back(), *seen_);
+    return int(forms_.size()) - 1;
+}
+
+void ListRows::add(const db::Row& r) { add(r, 0); }
+
+void ListRows::add(const db::Row& r, int form) {
     if (&r.columns() != seen_) columns(r.columns());
+    Form& fm = forms_[size_t(form)];
     Cache& cache = *cache_;
-    const size_t n = std::min(shows_.size(), size_t(block_.cols()));
+    const size_t n = std::min(fm.shows.size(), size_t(block_.cols()));
     for (size_t k = 0; k < n; ++k) {
-        const Show& s = shows_[k];
+        const Show& s = fm.shows[k];
         switch (s.kind) {
         case Show::Blank:
             block_ << QStringView();
@@ -461,10 +543,28 @@ void ListRows::add(const db::Row& r) {
         case Show::Computed:
             block_ << s.fn(r);
             continue;
+        case Show::Joined: {
+            const qsizetype at = block_.text_.size();
+            appendField(r, fm.at[k]);
+            block_.text_.append(s.format);
+            appendField(r, fm.otherAt[k]);
+            block_.startCell(at);
+            continue;
+        }
+        case Show::Preferred: {
+            const qsizetype at = block_.text_.size();
+            appendField(r, fm.at[k]);
+            if (block_.text_.size() - at <= s.longer) {
+                block_.text_.truncate(at);
+                appendField(r, fm.otherAt[k]);
+            }
+            block_.startCell(at);
+            continue;
+        }
         default:
             break;
         }
-        const db::Field f = r.field(at_[k]);
+        const db::Field f = r.field(fm.at[k]);
         switch (f.kind) {
         case db::Field::Null:
             block_ << QStringView();
@@ -489,8 +589,9 @@ void ListRows::add(const db::Row& r) {
         }
         case db::Field::Time: {
             const size_t t = size_t(f.i);
-            std::vector<QString>& texts = cache.texts[k];
-            if (texts.size() <= t) texts.resize(t + 1);
+            // Times come numbered in the order they first appear: the caches grow by halves at least.
+            std::vector<QString>& texts = fm.texts[k];
+            if (texts.size() <= t) texts.resize(std::max(t + 1, texts.size() + texts.size() / 2 + 256));
             if (texts[t].isNull()) {
                 const QDateTime& dt = r.time(f.i);
                 switch (s.kind) {
@@ -506,8 +607,9 @@ void ListRows::add(const db::Row& r) {
                 if (texts[t].isNull()) texts[t] = QLatin1String("");
             }
             if (cache.keys.size() <= t) {
-                cache.keys.resize(t + 1, kNoKey);
-                cache.keyed.resize(t + 1, 0);
+                const size_t n = std::max(t + 1, cache.keys.size() + cache.keys.size() / 2 + 256);
+                cache.keys.resize(n, kNoKey);
+                cache.keyed.resize(n, 0);
             }
             if (!cache.keyed[t]) {
                 cache.keys[t] = timeKey(r.time(f.i));
@@ -541,9 +643,19 @@ void ListRows::add(const db::Row& r) {
     block_.endRow();
 }
 
+// A value's text written on at the end of the block, as Row::str reads it.
+void ListRows::appendField(const db::Row& r, int i) {
+    const db::Field f = r.field(i);
+    switch (f.kind) {
+    case db::Field::Null: break;
+    case db::Field::Text:
+    case db::Field::Bytes: block_.appendUtf8(f.bytes); break;
+    default: block_.text_.append(r.str(i)); break;
+    }
+}
+
 void ListRows::setShows(std::vector<Show> shows) {
-    shows_ = std::move(shows);
-    at_.assign(shows_.size(), -1);
+    forms_.front() = Form{std::move(shows), {}, {}, {}};
     seen_ = nullptr;
 }
 
@@ -666,21 +778,21 @@ void StringGrid::fill(GridBlock rows, int minRows) {
 }
 
 void StringGrid::fill(const db::Result& r, const std::vector<Show>& shows, int minRows) {
-    ListRows rows(colCount(), shows);
+    ListRows rows(block(), shows);
     if (r.columns) rows.columns(*r.columns);
     for (const db::Row& row : r) rows.add(row);
     fill(rows.take(), minRows);
 }
 
 void StringGrid::fill(const std::vector<db::Row>& r, const std::vector<Show>& shows, int minRows) {
-    ListRows rows(colCount(), shows);
+    ListRows rows(block(), shows);
     for (const db::Row& row : r) rows.add(row);
     fill(rows.take(), minRows);
 }
 
 quint64 StringGrid::fill(db::Connection& c, const QString& sql, const QList<QVariant>& params, const std::vector<Show>& shows,
                          int minRows, int cap) {
-    ListRows rows(colCount(), shows);
+    ListRows rows(block(), shows);
     const quint64 n = c.stream(
         sql, params, [&](const db::Columns& cols) { rows.columns(cols); },
         [&](const db::Row& row) {
@@ -691,10 +803,12 @@ quint64 StringGrid::fill(db::Connection& c, const QString& sql, const QList<QVar
 }
 
 void StringGrid::fill(const std::vector<QStringList>& rows, int minRows) {
-    GridBlock b(colCount());
+    GridBlock b = block();
     for (const QStringList& r : rows) b.addRow(r);
     fill(std::move(b), minRows);
 }
+
+GridBlock StringGrid::block() const { return model_->room(); }
 
 void StringGrid::sortBy(int col, bool ascending) { model_->sortBy(col, ascending); }
 

@@ -163,6 +163,11 @@ public:
     void addUtf8(QByteArrayView utf8);
     void addUtf8(QByteArrayView utf8, double key);
     void addLatin1(const char* text, qsizetype n);   // digits and the like
+    // Room for this many rows and characters, so a long list is not moved as it grows.
+    void reserve(int rows, qsizetype chars);
+    // The rows in the given order (each row's number once), their texts
+    // where they are: a list gathered in one go and shown in parts.
+    void arrange(const std::vector<int>& order);
 
 private:
     friend class GridModel;
@@ -172,6 +177,8 @@ private:
     };
     void startCell(qsizetype at);
     void key(double k);
+    void appendUtf8(QByteArrayView utf8);
+    void clearKeepingRoom();
     int cols_;
     QString text_;
     std::vector<Span> spans_;
@@ -183,11 +190,13 @@ private:
 // How a list shows a column of its query. The columns of a fill are the
 // grid's columns in order.
 struct Show {
-    enum Kind : quint8 { Text, Date, DateTime, Format, Fixed, Computed, Blank };
+    enum Kind : quint8 { Text, Date, DateTime, Format, Fixed, Computed, Blank, Joined, Preferred };
     Kind kind = Text;
     QString from;     // the query's column
-    QString format;   // Format: a date and time format; Fixed: the text
+    QString format;   // Format: a date and time format; Fixed: the text; Joined: what joins the two
     std::function<QString(const db::Row&)> fn;   // Computed
+    QString other;    // Joined: the second column; Preferred: the column read otherwise
+    int longer = 0;   // Preferred: the first column counts when its text is longer than this
 };
 // The value as text (a number as its digits); sorts by its type.
 Show text(const QString& from);
@@ -200,11 +209,18 @@ Show dateFormat(const QString& from, const QString& format);
 Show fixed(const QString& text);
 Show blank();
 Show computed(std::function<QString(const db::Row&)> fn);
+// The texts of two columns joined by `sep` (a missing value reads as empty).
+Show joined(const QString& from, const QString& sep, const QString& other);
+// The column's text when it is longer than `longer` characters, else the
+// other column's.
+Show preferred(const QString& from, int longer, const QString& otherwise);
 
 // Formats the rows of queries for a grid: each distinct date formatted once.
 class ListRows {
 public:
     ListRows(int gridCols, std::vector<Show> shows);
+    // Into a block handed out by the grid (StringGrid::block), whose room is used again.
+    ListRows(GridBlock into, std::vector<Show> shows);
     ~ListRows();
     ListRows(const ListRows&) = delete;
     ListRows& operator=(const ListRows&) = delete;
@@ -213,13 +229,19 @@ public:
     void add(const db::Row& r);
     // Other columns for the rows that follow (a list of several kinds of row).
     void setShows(std::vector<Show> shows);
+    // Another way of showing a row, for a list whose rows show a query's row
+    // in several ways; returns its number for add(r, form). The first is 0.
+    int addForm(std::vector<Show> shows);
+    void add(const db::Row& r, int form);
     GridBlock take();
     int rows() const { return block_.rows(); }
 private:
     struct Cache;
+    struct Form;
+    void appendField(const db::Row& r, int i);
+    void resolve(Form& f, const db::Columns& cols);
     GridBlock block_;
-    std::vector<Show> shows_;
-    std::vector<int> at_;
+    std::vector<Form> forms_;
     const db::Columns* seen_ = nullptr;
     std::unique_ptr<Cache> cache_;
 };
@@ -273,7 +295,9 @@ public:
                  int minRows = 2, int cap = 0);
     // Convenience for rows already made as texts.
     void fill(const std::vector<QStringList>& rows, int minRows = 2);
-    GridBlock block() const { return GridBlock(colCount()); }
+    // An empty block of the grid's columns, with the room of the rows it
+    // showed before (a list filled again is not grown anew).
+    GridBlock block() const;
     // The column that names a row for keeping the selection over a refill.
     void setKeyColumn(int col);
     // Sorts the data rows by a column's typed values (texts where it has
