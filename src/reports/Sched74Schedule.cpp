@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/db/Db.h"
@@ -398,12 +399,15 @@ void arrangements(Context& ctx) {
                  QStringLiteral(".xlsx")));
     office::write(book, workbook);
 
+    // Every day file is filled before the first is put in place: a line the
+    // code page refuses leaves none of them.
+    std::vector<std::unique_ptr<ReportFile>> outs;
     for (const DayOut& f : files) {
         ctx.check();
-        ReportFile out(f.name);
-        for (const QString& l : f.lines) out.line(l);
-        ctx.commit(out);
+        outs.push_back(std::make_unique<ReportFile>(f.name));
+        for (const QString& l : f.lines) outs.back()->line(l);
     }
+    for (auto& out : outs) ctx.commit(*out);
     ctx.audit(QStringLiteral("Report, Branch : Funeral arrangements."));
     setControl<QDateEdit>(ctx, "dt77", [picked](QDateEdit* e) { e->setDate(picked.addDays(-7)); });
     if (office::open(workbook)) ctx.shown(nativePath(workbook));

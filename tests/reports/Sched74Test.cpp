@@ -15,6 +15,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/ReportPanel.h"
 #include "reports/Sched74Schedule.h"
+#include "shared/Config.h"
 #include "support/Fixture.h"
 #include "support/Screens.h"
 
@@ -330,6 +331,15 @@ TEST_F(Sched74Test, AWorkbookThatCannotBeWrittenStopsBeforeAnyDayFile) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_NE(lastAudit().description, QStringLiteral("Report, Branch : Funeral arrangements."));
     EXPECT_EQ(p.date("dt77")->date(), kSchedDay);
+
+    // A name the code page cannot hold: refused by the file's name, and no day file stands.
+    QDir(reportsDir->path()).rmdir(QStringLiteral("Funeral_arrang_2024-6-12.xlsx"));
+    funeral({{"bodytag", "B2"}, {"DecName", QString::fromUtf8("\u0141ukasz")}, {"MortToHome", on(kSchedDay.addDays(-3), 8, 5)}});
+    p.Button156Click();
+    EXPECT_TRUE(p.lastRun().failed);
+    EXPECT_TRUE(p.lastRun().lines.join(u'\n').contains(QStringLiteral("Funeral_arrang_9-4-7"))) << p.lastRun().lines.join(u'\n').toStdString();
+    EXPECT_EQ(files(), QStringList());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(Sched74Test, WeeklyReturns) {
@@ -374,7 +384,9 @@ TEST_F(Sched74Test, WeeklyReturns) {
         EXPECT_EQ((at[{0, 1, 1}]), QStringLiteral("Branch : ") + QString::fromLatin1(c.branch));
     }
 
-    // Through the panel, as a branch user: both files line by line, the sheets read back.
+    // Through the panel, as a branch user: both files line by line, the sheets read back;
+    // the repatriation amount as hvx.conf gives it.
+    ASSERT_EQ(Config::write(folder(), {{QStringLiteral("Repatriation"), QStringLiteral("4500.00")}}), QString());
     auto w = open(QStringLiteral("Borelo"));
     ReportPanel& p = *w->get<ReportPanel>();
     p.date("FunDay2")->setDate(kSchedDay);
@@ -404,8 +416,8 @@ TEST_F(Sched74Test, WeeklyReturns) {
     const struct { int sheet; const char* ref; const char* text; } cells[] = {
         {0, "A1", "Branch : Borelo"}, {0, "E1", "Members Weekly Returns"}, {0, "A3", "User"}, {0, "BA3", "Repatriation"},
         {0, "AR3", "<none>"}, {0, "AS3", "Booking Vehicle"}, {0, "AZ3", "Upgrade Total"},
-        {0, "B5", "05/Jun/2024 08:00:00"}, {0, "F5", "W1"}, {0, "BA5", "4385.97"}, {0, "AS5", "BV1"},
-        {0, "BA6", "4385.97"}, {0, "BA7", "<none>"},
+        {0, "B5", "05/Jun/2024 08:00:00"}, {0, "F5", "W1"}, {0, "BA5", "4500.00"}, {0, "AS5", "BV1"},
+        {0, "BA6", "4500.00"}, {0, "BA7", "<none>"},
         {1, "E1", "Cash Weekly Returns"}, {1, "F3", "Auth No"}, {1, "F5", "R77"},
         {1, "X3", "Flowers"}, {1, "Y3", "Flowers Code"}, {1, "Z3", "TombStone"}, {1, "AA3", "Tombstone No"}, {1, "AB3", "Shroud"},
         {1, "X5", "80.00"}, {1, "Y5", "Roses"}, {1, "Z5", "900.00"}, {1, "AA5", "<none>"}, {1, "AK5", "40.00"}, {1, "AL5", "Y"},
