@@ -181,6 +181,21 @@ const std::vector<DemoWalk>& demoWalks() {
              "the bottom; a tool shows its progress there, and a tool not built yet says so.")}},
          {{"the funeral branches", q("select 1 from branch where funbr = 'Y' having count(*) = 5")},
           {"the operators who may log in", q("select 1 from users where lidno like '1%'")}}},
+        {{q("Funeral schedule"), q("The funeral arrangement schedule and the weekly funeral returns"),
+          {q("Log in as ADMIN (Head Office) and open Export > Reports; go to the Branch tab."),
+           q("Tick \"Funeral Arrangements :\", set its date five days from today and leave the branch at Borelo; press Run. "
+             "Seven day files Funeral_arrang_<hour>-<minute>-<second>.csv lie in the reports folder (days begun in the same "
+             "second keep theirs under the name plus the day's date) and the workbook Funeral_arrang_<year>-<month>-<day>.xlsx "
+             "opens with seven sheets, the oldest day first. Nomsa Khumalo's Mortuary To Home leg stands in the 11:00 slot of "
+             "tomorrow, her Home To Church (10:00) and Church To Grave (11:00) legs two days from today, Johannes Botha's five "
+             "days from today; Andile Zulu's arrangement, whose authorisation was cancelled, is never listed. The date has moved "
+             "back a week, so a second Run reports the week before."),
+           q("Tick \"Funerals Week Ending :\" with today's date and press Run: FuneralLastWeek_cash<month>_<day>.csv and "
+             "FuneralLastWeek_Pol<month>_<day>.csv are written and the weekly returns workbook opens; Andile Zulu's funeral, "
+             "lowered three days ago, is a cash funeral and stands on the second sheet, \"Cash Weekly Returns\". Log in as "
+             "BORELO to see only Borelo's funerals.")}},
+         {{"a Borelo arrangement with its legs estimated", q("select 1 from funeral where DecName = 'Nomsa Khumalo' and tohomeest = '12'")},
+          {"a funeral lowered in the last week", q("select 1 from funeral where DecName = 'Andile Zulu'")}}},
     };
     return walks;
 }

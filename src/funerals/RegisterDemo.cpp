@@ -168,6 +168,11 @@ void seedRegisterDemo(db::Connection& c, StockApi& stock) {
         at("HomeToChurch", "T3", grave.addSecs(-3600));
         at("ChurchToGrave", "T5", grave);
         at("LowerDate", "T4", grave.addSecs(3600));
+        // The travel page's kilometre estimates of the three timed legs: the
+        // Branch tab's funeral arrangement schedule lists the legs driven.
+        set("Edit190", QStringLiteral("12"));
+        set("Edit189", QStringLiteral("5"));
+        set("Edit188", QStringLiteral("8"));
         // Borelo's goods as its stock holds them; Castry stocks no programmes, crosses or blankets.
         set("Coffin", QStringLiteral("Pine Casket Standard"));
         set("CoffinAm", QStringLiteral("4500.00"));

@@ -1,5 +1,6 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
+#include "reports/Sched74Schedule.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
@@ -7,6 +8,8 @@
 namespace reports {
 
 void install(Shell& w) {
+    // The funeral arrangement schedule and the weekly funeral returns.
+    funsched::install();
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
         auto* report = new ReportPanel(w);

@@ -376,6 +376,12 @@ void ReportPanel::buildReportTabs() {
     ComboBox190 = combo("ComboBox190");
     ComboBox192 = combo("ComboBox192");
     ComboBox158 = combo("ComboBox158");
+    // The funeral arrangement schedule's branches, and the two date holders of
+    // the Branch tab's funeral runs (never shown).
+    ComboBox158->addItems({QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Gorvik"), QStringLiteral("Davelo"),
+                           QStringLiteral("Fenmar")});
+    ui::dateEdit(TabBranch, "dt78", 0, 0, 100)->hide();
+    ui::dateEdit(TabOther, "FunDay3", 0, 0, 100)->hide();
     ComboBox24 = combo("ComboBox24");
     // The login fills it; its text stays empty until the user picks or types a branch.
     QObject::connect(ComboBox24->model(), &QAbstractItemModel::rowsInserted, ComboBox24, [this](const QModelIndex&, int first, int last) {

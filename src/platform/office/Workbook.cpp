@@ -73,6 +73,8 @@ void write(const Workbook& book, const QString& path) {
     }
 }
 
+bool open(const QString& path) { return opener()(path); }
+
 QString show(const Workbook& book, const QString& stem) {
     QTemporaryFile t(QDir(QDir::tempPath()).filePath(stem + QStringLiteral("-XXXXXX.xlsx")));
     t.setAutoRemove(false);

@@ -35,6 +35,9 @@ void write(const Workbook& book, const QString& path);
 // Writes it as a new temporary .xlsx (the name begins with `stem`) and opens
 // it with the desktop's spreadsheet program. Returns the file; throws Error.
 QString show(const Workbook& book, const QString& stem);
+// Opens a written workbook with the desktop's spreadsheet program; false
+// when none opened it.
+bool open(const QString& path);
 
 // Who opens a written workbook: the desktop by default (an empty opener
 // puts it back); tests record it.
