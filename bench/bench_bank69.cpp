@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kDatabase = QStringLiteral("hvxbench_reports");
+const QString kDatabase = QStringLiteral("hvxbench_bank69");
 
 void seedBankRows(db::Connection& c) {
     if (!c.query(QStringLiteral("select 1 from lededata where lidno = '06900000' limit 1")).empty()) return;
