@@ -311,3 +311,18 @@ TEST_F(BankFilesTest, ThePensionersTabFromItsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BankFilesTest, AnUnwritableExchangeFolderChangesNoStartDate) {
+    member("06000001", 3, 10, 50, {}, "3001015009080", QDate(2005, 3, 1));
+    QFile blocker(QDir(root->path()).filePath(QStringLiteral("taken")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // A folder that cannot be made: a file holds its parent's name.
+    cfg.set(QStringLiteral("ExchangeFolder"), QDir(blocker.fileName()).filePath(QStringLiteral("temp1")));
+    EXPECT_THROW(bankfiles::pensionerExport(db(), cfg, kBankDay), files::FileError);
+    EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata")).first().date(u"firstdate"), QDate(2005, 3, 1));
+}
+
+}  // namespace
