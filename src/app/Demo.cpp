@@ -12,6 +12,7 @@
 #include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
+#include "reports/Bank69Demo.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
 #include "tasks/Demo.h"
@@ -52,6 +53,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "
                               "('0125559001', '', '', current_timestamp), ('', '0825559002', '', current_timestamp)"));
     if (!pelcora) imports::writeDemoFiles(c, demoFilesFolder(programFolder));
+    if (!pelcora) bankfiles::seedDemo(c, programFolder);
 }
 
 }  // namespace app

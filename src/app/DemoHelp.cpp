@@ -196,6 +196,26 @@ const std::vector<DemoWalk>& demoWalks() {
              "BORELO to see only Borelo's funerals.")}},
          {{"a Borelo arrangement with its legs estimated", q("select 1 from funeral where DecName = 'Nomsa Khumalo' and tohomeest = '12'")},
           {"a funeral lowered in the last week", q("select 1 from funeral where DecName = 'Andile Zulu'")}}},
+        {{q("Bank and pension agency files"), q("The debit-order file and the pension agency's files"),
+          {q("Log in as ADMIN (Head Office) and open Export > Reports."),
+           q("Policies tab: tick \"Debit Order Export for day :\" and pick the 1st of a month: Run writes the bank's file "
+             "debir_export-<hour>-<minute>-<second>.csv and temp-debit.csv in the reports folder, with the demo's members "
+             "who pay by debit order on the 1st (a member more than a month behind pays twice)."),
+           q("Pensioners tab: each button's label names the files it really reads and writes (ExchangeFolder and ExchangeRoot in "
+             "hvx.conf; empty: temp1 of the reports folder, and the reports folder). Export Pensioners writes Pens_Out.Txt for the "
+             "agency with Dlamini (R 75 as 7000 cents) and Nkosi (R 85 less 5), and Venter found by his payment method; Botha "
+             "(R 95) goes to Pens_Failed.Txt; Molefe, refused by the agency, is left out; Nkosi's start date of 2005 moves to the "
+             "first of next month (Pens_New.Txt), and pen_err.Txt names him as paying by method 10."),
+           q("Fail_Cps reads fail_imp.csv: Venter gets a zero receipt \"CPS : Account closed\" (once a day however often it is "
+             "pressed); the line with a seven-digit member number is named with its line number. Pens Failed marks Nkosi's note and gives Botha a "
+             "\"Failed Pensioner\" note by the user pressing it; press Export Pensioners again and both are gone from the file."),
+           q("UpLede sets Smit's start date of 2004 to 2010/01/01 and names it in New.csv; GetTipe writes sendme.csv with ID "
+             "numbers and plans; SendGre writes gre_Out.Csv; No Pens Note writes Pens_Check.csv in the reports folder with Botha, Venter "
+             "and Smit, the pensioners without a signed authority or a refusal.")}},
+         {{"the pensioners", q("select 1 from lededata where lidno = '06100001' and branch = 'Borelo Pensioners'")},
+          {"the signed authority", q("select 1 from tblcomments where lidno = '06100001' and TranDescr = 'Pensioner Deduction'")},
+          {"the refused pensioner", q("select 1 from tblcomments where lidno = '06100005' and TranDescr = 'Failed Pensioner'")},
+          {"the debit orders of the 1st", q("select 1 from tbldebitorder where Kere = '1'")}}},
     };
     return walks;
 }

@@ -77,6 +77,7 @@ CREATE TABLE IF NOT EXISTS lededata (
   KEY lededata_sur (sur, ini),
   KEY lededata_status (status),
   KEY lededata_betmet (betmet),
+  KEY lededata_betmet_status (betmet, status),
   KEY lededata_branch (branch),
   KEY lededata_groupsc (groupsc),
   KEY lededata_aldate1 (aldate1),

@@ -95,6 +95,8 @@ public:
     virtual QString commit(ReportFile& f) = 0;
     // A workbook opened with the spreadsheet program, for the summary.
     virtual void shown(const QString& path) = 0;
+    // Lines the summary adds after the report's files (rows it left out, and why).
+    QStringList notes;
 
 protected:
     Context(db::Connection& c, const Session& s, const Inputs& i, const std::atomic<bool>& cancel)

@@ -4,12 +4,16 @@
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
+#include "reports/Bank69Files.h"
+#include "reports/Bank69Tab.h"
 
 namespace reports {
 
 void install(Shell& w) {
     // The funeral arrangement schedule and the weekly funeral returns.
     funsched::install();
+    // The bank's debit-order file.
+    registerReports({{"CheckBox545", bankfiles::debitExport}});
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
         auto* report = new ReportPanel(w);
@@ -17,6 +21,7 @@ void install(Shell& w) {
         w.provide<ReportsApi>(report);
         // The login adds every branch to the Branch tab's "Other Payments" list; its text stays empty.
         w.targets.branchLists.push_back({report->ComboBox24, {}});
+        bankfiles::addPensionerTools(*report, w);
     });
     // A report run in progress holds the idle log-off back.
     w.timer.keepAwake.push_back([&w] {

@@ -65,6 +65,13 @@ const Default defaults[] = {
     {"TombPoAddrCastry", "88 Station Road|Castry|0350"},
     {"TombPoAddrFenmar", "21 Main Road|Fenmar|0510"},
     {"TombPoAddrGorvik", "7 Mill Street|Gorvik|0610"},
+    // The bank's and the pension agency's files: codes and the exchange folders
+    // (empty: the reports folder, and its subfolder temp1).
+    {"BankUserCode", "508213"},
+    {"PensionAgencyCode", "K2917305T6"},
+    {"PensionUnderwriter", "DORVALE LIFE"},
+    {"ExchangeFolder", ""},
+    {"ExchangeRoot", ""},
 };
 }  // namespace
 

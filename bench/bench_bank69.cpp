@@ -1,0 +1,133 @@
+// What the bank's and the pension agency's files cost over a branch's link,
+// on 1 000 000 members and 3 000 000 receipts with a thousand pensioners and
+// debit orders of their own: the debit-order export (as a Policies run, the
+// run frame's own round trips included), Export Pensioners with its batched
+// start dates, and the agency tools on files of a thousand lines. Each
+// through a proxy adding 0, 1 and 20 ms of round trip.
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateEdit>
+#include <cstdio>
+#include <cstdlib>
+
+#include "BenchSupport.h"
+#include "DelayProxy.h"
+#include "Generator.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "reports/Bank69Files.h"
+#include "reports/ReportPanel.h"
+#include "shared/Config.h"
+#include "shared/Files.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("hvxbench_bank69");
+
+void seedBankRows(db::Connection& c) {
+    if (!c.query(QStringLiteral("select 1 from lededata where lidno = '06900000' limit 1")).empty()) return;
+    db::inTransaction(c, [&] {
+        db::Rows members(6), notes(2), orders(3);
+        for (int i = 0; i < 1000; ++i) {
+            const QString pens = QStringLiteral("069%1").arg(i, 5, 10, QLatin1Char('0'));
+            const QString debit = QStringLiteral("079%1").arg(i, 5, 10, QLatin1Char('0'));
+            members << pens << 3 << 10 << 50 + i % 40 << (i % 2 ? QStringLiteral("2005-01-01") : QStringLiteral("2012-01-01")) << QStringLiteral("4001015009087");
+            members << debit << 3 << 3 << 100 + i % 50 << QStringLiteral("2015-01-01") << QStringLiteral("4001015009087");
+            if (i % 3 == 0) notes << pens << QStringLiteral("Pensioner Deduction");
+            orders << debit << QStringLiteral("9") << QStringLiteral("SAVINGS");
+        }
+        c.execRows(QStringLiteral("insert into lededata (lidno, status, betmet, initialpayment, firstdate, idno) values (?, ?, ?, ?, ?, ?)"), members);
+        c.execRows(QStringLiteral("insert into tblcomments (lidno, TranDescr, TranDate) values (?, ?, current_timestamp)"), notes);
+        c.execRows(QStringLiteral("insert into tbldebitorder (lidno, Kere, Tipe_Rek) values (?, ?, ?)"), orders);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::unattended();
+    QTemporaryDir out;
+    qputenv("HVX_REPORTS", out.path().toUtf8());
+    auto admin = bench::database(kDatabase, false);
+    bench::Scale scale;
+    scale.members = 1000000;
+    scale.dependants = 1000000;
+    scale.receipts = 3000000;
+    std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
+    std::fflush(stdout);
+    bench::generateMembers(*admin, scale);
+    bench::seeded(*admin);
+    seedBankRows(*admin);
+
+    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
+    auto w = bench::loggedIn(bench::folder(kDatabase, proxy.port()), kDatabase);
+    if (!w) return 1;
+    ReportPanel& p = *w->get<ReportPanel>();
+    p.Reports1Click();
+    Config cfg;
+    cfg.set(QStringLiteral("ExchangeFolder"), out.path());
+    cfg.set(QStringLiteral("ExchangeRoot"), out.path());
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i) lines << QStringLiteral("069%1,Deceased").arg(i, 5, 10, QLatin1Char('0'));
+    files::writeLines(out.path(), QStringLiteral("fail_imp.csv"), lines);
+    lines.clear();
+    for (int i = 0; i < 1000; ++i) lines << QStringLiteral("0069%1,00050").arg(i, 5, 10, QLatin1Char('0'));
+    files::writeLines(out.path(), QStringLiteral("pol_tipe.csv"), lines);
+    files::writeLines(out.path(), QStringLiteral("greta.csv"), lines);
+
+    p.box("CheckBox545")->setChecked(true);
+    p.date("dt259")->setDate(QDate(2024, 7, 9));
+    p.RunRepClick();   // the worker's connection is made here, once
+    db::Connection& c = w->db();
+    for (double ms : {0.0, 1.0, 20.0}) {
+        proxy.setRoundTrip(ms);
+        std::printf("-- %.0f ms round trip\n", ms);
+        long trips = 0;
+        auto f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
+            p.RunRepClick();
+            trips = proxy.roundTrips();
+            if (p.lastRun().failed) std::abort();
+        });
+        std::printf("   debit-order export (run frame and audit row included): %ld round trips\n", trips);
+        bench::print("   debit-order export", f);
+        f = bench::measure(5, [&] {
+            c.exec(QStringLiteral("update lededata set firstdate = '2005-01-01' where lidno like '069%' and mod(cast(lidno as unsigned), 2) = 1"));
+            proxy.resetRoundTrips();
+        }, [&] {
+            bankfiles::pensionerExport(c, cfg, sysinfo::today());
+            trips = proxy.roundTrips();
+        });
+        std::printf("   Export Pensioners with 500 start dates: %ld round trips\n", trips);
+        bench::print("   Export Pensioners", f);
+        f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
+            bankfiles::getTipe(c, cfg);
+            trips = proxy.roundTrips();
+        });
+        std::printf("   GetTipe, 1 000 lines: %ld round trips\n", trips);
+        bench::print("   GetTipe", f);
+        f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
+            bankfiles::sendGre(c, cfg, QStringLiteral("dd/MMM/yyyy"), sysinfo::today());
+            trips = proxy.roundTrips();
+        });
+        std::printf("   SendGre, 1 000 lines: %ld round trips\n", trips);
+        bench::print("   SendGre", f);
+        // Every line is recorded by the first run, a save each; later runs only look them up.
+        if (ms == 0.0) {
+            proxy.resetRoundTrips();
+            const auto o = bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today());
+            std::printf("   Fail_Cps first run, %d receipts: %ld round trips\n", o.done, proxy.roundTrips());
+        }
+        f = bench::measure(3, [&] { proxy.resetRoundTrips(); }, [&] {
+            bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today());
+            trips = proxy.roundTrips();
+        });
+        std::printf("   Fail_Cps, 1 000 lines already recorded: %ld round trips\n", trips);
+        bench::print("   Fail_Cps", f);
+    }
+    c.exec(QStringLiteral("delete from lidkwit where KWITNO = '000000' and Operator = 'Bench'"));
+    return 0;
+}

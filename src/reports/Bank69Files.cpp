@@ -1,0 +1,607 @@
+#include "reports/Bank69Files.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSet>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "reports/Catalogue.h"
+#include "reports/ReportFile.h"
+#include "shared/Config.h"
+#include "shared/Session.h"
+#include "shared/Files.h"
+#include "shared/Windows1252.h"
+
+namespace bankfiles {
+
+namespace {
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString zeros(qlonglong n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
+QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString dbDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+
+bool eightDigits(const QString& s) {
+    if (s.size() != 8) return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// A file of the exchange with the bank or the agency: Windows-1252 lines
+// ended by CR LF, put in place whole or not at all.
+class OutFile {
+public:
+    OutFile(const QString& folder, const QString& name) : path_(QDir(folder).filePath(name)), file_(path_) {
+        file_.setDirectWriteFallback(false);
+        if (!file_.open(QIODevice::WriteOnly))
+            throw files::FileError(QStringLiteral("The file \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()),
+                                   path_);
+        file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ~OutFile() {
+        if (!done_) file_.cancelWriting();
+    }
+    void line(const QString& text) {
+        ++lines_;
+        if (!win1252::encodable(text))
+            throw files::FileError(QStringLiteral("Line %1 of \"%2\" holds a character the Windows code page has not.")
+                                       .arg(lines_)
+                                       .arg(QDir::toNativeSeparators(path_)),
+                                   path_);
+        const QByteArray b = win1252::encode(text) + "\r\n";
+        if (file_.write(b) != b.size())
+            throw files::FileError(QStringLiteral("The file \"%1\" could not be written in full: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()),
+                                   path_);
+    }
+    QString commit() {
+        done_ = true;
+        if (!file_.commit())
+            throw files::FileError(QStringLiteral("The file \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()),
+                                   path_);
+        return path_;
+    }
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    QSaveFile file_;
+    int lines_ = 0;
+    bool done_ = false;
+};
+
+QString madeFolder(const QString& configured, const QString& fallback) {
+    const QString dir = configured.trimmed().isEmpty() ? fallback : configured.trimmed();
+    if (!QDir().mkpath(dir))
+        throw files::FileError(QStringLiteral("The exchange folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(dir)), dir);
+    return dir;
+}
+
+// `in (?, ?, ...)` for n values.
+QString marks(int n) {
+    QStringList m;
+    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
+    return QLatin1Char('(') + m.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Rows of a query `... in %1 ...` for the numbers, a thousand a round trip;
+// the first row of each member number (by the query's order) is kept.
+QHash<QString, db::Row> firstRows(db::Connection& c, const QString& sqlWithIn, const QStringList& numbers) {
+    QHash<QString, db::Row> out;
+    QStringList unique = numbers;
+    unique.removeDuplicates();
+    for (qsizetype from = 0; from < unique.size(); from += 1000) {
+        const QStringList part = unique.mid(from, 1000);
+        db::Params p;
+        for (const QString& n : part) p << n;
+        for (const db::Row& r : c.query(sqlWithIn.arg(marks(int(part.size()))), p)) {
+            const QString n = r.str(u"lidno");
+            if (!out.contains(n)) out.insert(n, r);
+        }
+    }
+    return out;
+}
+
+// An input line of a tool: the member number at its place, checked.
+struct InLine {
+    int number = 0;   // from 1
+    QString text, lidno;
+};
+std::vector<InLine> readInput(const QString& folder, const QString& name, int numberFrom, int needed, ToolOutcome& o) {
+    std::vector<InLine> out;
+    const QStringList lines = files::readLines(folder, name);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& t = lines[i];
+        if (t.trimmed().isEmpty()) continue;
+        ++o.lines;
+        const QString lidno = t.mid(numberFrom - 1, 8);
+        if (t.size() < needed) {
+            o.faults << QStringLiteral("%1 line %2: too short (\"%3\")").arg(name).arg(i + 1).arg(t);
+            continue;
+        }
+        if (!eightDigits(lidno)) {
+            o.faults << QStringLiteral("%1 line %2: the member number \"%3\" is not of eight digits").arg(name).arg(i + 1).arg(lidno);
+            continue;
+        }
+        out.push_back({i + 1, t, lidno});
+    }
+    return out;
+}
+
+bool wholeNumber(const QString& s) {
+    bool ok = false;
+    s.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+const char* planName =
+    "(select g.GenericDescriptionENG from generics g where l.lidtipe = g.GenericID and g.GenGroupID = 33 limit 1) as liddtipe";
+
+}  // namespace
+
+// --- debit orders ---
+
+QString actionDate(const QDate& d) { return QString::number(d.year() - 2000) + two(d.month()) + two(d.day()); }
+
+QString accountType(const QString& tipeRek) {
+    const QString t = tipeRek.toUpper();
+    if (t == QLatin1String("CHEQUE")) return QStringLiteral("1");
+    if (t == QLatin1String("SAVINGS")) return QStringLiteral("2");
+    if (t == QLatin1String("TRANSMISSION")) return QStringLiteral("3");
+    return QStringLiteral("?????");
+}
+
+bool dayMatches(const QString& kere, const QDate& day) {
+    return kere == QString::number(day.day()) || kere == two(day.day());
+}
+
+bool doubled(const QDate& paidUntil, const QDate& today) { return paidUntil.isValid() && paidUntil < today.addMonths(-1); }
+
+bool slotHolds(const QString& secpol) { return secpol.size() == 8; }
+
+QString debitHeader(const QString& userCode, int count, const QDate& action) {
+    const QString a = actionDate(action);
+    return QStringList{QStringLiteral("H"), userCode, QString::number(count), a, a}.join(QLatin1Char(','));
+}
+
+QString debitLine(int seq, const DebitLine& l, const QDate& action) {
+    return QStringLiteral("T, ") + QStringList{QString::number(seq), l.takkode, accountType(l.tipeRek), l.rekNo, QString::number(l.amount),
+                                                actionDate(action), QStringLiteral("36"), l.lidno, l.rekNaam, QStringLiteral(" "),
+                                                QStringLiteral(" "), l.lidno}
+                                        .join(QLatin1Char(','));
+}
+
+QString debitFooter(int count, const QDate& action, qlonglong total) {
+    const QString a = actionDate(action);
+    return QStringList{QStringLiteral("F"), QString::number(count), a, a, QString::number(total)}.join(QLatin1Char(','));
+}
+
+void debitExport(reports::Context& c) {
+    const QDate day = c.in.date("dt259");
+    if (!day.isValid()) throw reports::Skip(QStringLiteral("no deduction day given"));
+    c.audit(QStringLiteral("Report, Policies : debit order export "));
+    const QDate today = sysinfo::today();
+    const QTime t = sysinfo::now().time();
+    const QString d1 = QString::number(day.day()), d2 = two(day.day());
+
+    // The members in force paying by debit order on the day, with their first debit-order row.
+    const db::Result members = c.db.query(
+        QStringLiteral("select l.lidno, l.initialpayment, l.bettot, d.Kere, d.Tipe_Rek, d.TakKode, d.Rek_No, d.Rek_Naam from lededata l "
+                       "join tbldebitorder d on d.tranid = (select min(t.tranid) from tbldebitorder t where t.lidno = l.lidno) "
+                       "where l.status in (3, 8) and l.betmet = 3 and d.Kere in (?, ?) order by l.lidno, l.tranid"),
+        {d1, d2});
+    // The first additional-policy row of each such member, with each slot's own premium.
+    QString slots;
+    for (int i = 1; i <= 8; ++i)
+        slots += QStringLiteral(", e.secpol%1, (select s.initialpayment from lededata s where s.lidno = e.secpol%1 order by s.tranid limit 1) as p%1")
+                     .arg(i);
+    const db::Result extras = c.db.query(
+        QStringLiteral("select e.mainpol%1 from extrapol e where e.mainpol in (select l.lidno from lededata l join tbldebitorder d "
+                       "on d.tranid = (select min(t.tranid) from tbldebitorder t where t.lidno = l.lidno) "
+                       "where l.status in (3, 8) and l.betmet = 3 and d.Kere in (?, ?)) order by e.mainpol, e.tranid")
+            .arg(slots),
+        {d1, d2});
+    QHash<QString, const db::Row*> extraOf;
+    for (const db::Row& r : extras)
+        if (!extraOf.contains(r.str(u"mainpol"))) extraOf.insert(r.str(u"mainpol"), &r);
+
+    std::vector<DebitLine> out;
+    QStringList left;
+    qlonglong total = 0;
+    for (const db::Row& m : members) {
+        c.check();
+        const QString lidno = m.str(u"lidno");
+        if (!dayMatches(m.str(u"Kere"), day)) continue;
+        if (m.isNull(u"initialpayment")) {
+            left << QStringLiteral("%1 (no premium)").arg(lidno);
+            continue;
+        }
+        qlonglong amount = m.toInt(u"initialpayment");
+        bool skip = false;
+        QString missing;
+        if (const db::Row* e = extraOf.value(lidno)) {
+            for (int i = 1; i <= 8; ++i) {
+                const QString sec = e->str(QStringLiteral("secpol%1").arg(i));
+                if (!slotHolds(sec)) continue;
+                if (sec < lidno) skip = true;
+                const QString p = QStringLiteral("p%1").arg(i);
+                if (e->isNull(p)) missing = sec;
+                else amount += e->toInt(p);
+            }
+        }
+        if (skip) continue;   // paid with the lower-numbered policy
+        if (!missing.isEmpty()) {
+            left << QStringLiteral("%1 (additional policy %2 has no premium)").arg(lidno, missing);
+            continue;
+        }
+        if (doubled(m.date(u"bettot"), today)) amount *= 2;
+        out.push_back({lidno, m.str(u"TakKode"), m.str(u"Tipe_Rek"), m.str(u"Rek_No"), m.str(u"Rek_Naam"), amount});
+        total += amount;
+    }
+
+    // Both files written whole from the final count.
+    const QString name = QStringLiteral("debir_export-%1-%2-%3.csv").arg(t.hour()).arg(t.minute()).arg(t.second());
+    reports::ReportFile bank(name, {}, true);
+    reports::ReportFile work(QStringLiteral("temp-debit.csv"), {}, true);
+    bank.line(debitHeader(c.session.config.value(QStringLiteral("BankUserCode")), int(out.size()), day));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const QString l = debitLine(int(i) + 1, out[i], day);
+        work.line(l);
+        bank.line(l);
+    }
+    const QString f = debitFooter(int(out.size()), day, total);
+    work.line(f);
+    bank.line(f);
+    c.commit(work);
+    c.commit(bank);
+    if (!left.isEmpty()) c.notes << QStringLiteral("Not exported, without a premium: %1").arg(left.join(QStringLiteral(", ")));
+}
+
+// --- pensioner deductions ---
+
+qlonglong deductionRands(qlonglong premium) { return QString::number(premium).endsWith(QLatin1Char('5')) ? premium - 5 : premium; }
+
+QDate startDate(const QDate& firstdate, const QDate& today, bool* setNow) {
+    const bool keep = firstdate.isValid() && firstdate.year() >= 2007;
+    if (setNow) *setNow = !keep;
+    if (keep) return QDate(firstdate.year(), firstdate.month(), 1);
+    const QDate next = today.addMonths(1);
+    return QDate(next.year(), next.month(), 1);
+}
+
+QString agencyHeader(const QString& agencyCode, const QString& underwriter, const QDate& today) {
+    return agencyCode.leftJustified(10, QLatin1Char(' '), true) + ymd(today) + underwriter.leftJustified(23, QLatin1Char(' '), true) +
+           QString(20, QLatin1Char(' '));
+}
+
+namespace {
+QString id13(const QString& idno) { return idno.leftJustified(13, QLatin1Char('0')); }
+}
+
+QString deductionRecord(const Pensioner& p, qlonglong rands, const QDate& start, const QDate& today) {
+    const QDate month = today.addMonths(1);
+    return QStringLiteral("D") + p.lidno + id13(p.idno) + zeros(rands * 100, 7) + ymd(start) + QStringLiteral("HVX   ") + two(month.year() % 100) +
+           two(month.month()) + p.lidno + QString(6, QLatin1Char(' '));
+}
+
+QString failedRecord(const Pensioner& p, qlonglong rands, const QDate& start) {
+    return QStringLiteral("D") + p.lidno + id13(p.idno) + zeros(rands * 100, 7) + ymd(start) + QStringLiteral("0000");
+}
+
+QString agencyTrailer(qlonglong cents, int count) {
+    return QStringLiteral("T") + zeros(cents, 15) + zeros(count, 10) + QString(15, QLatin1Char('0')) + QString(20, QLatin1Char(' '));
+}
+
+QString exchangeFolder(const Config& c) {
+    return madeFolder(c.value(QStringLiteral("ExchangeFolder")), QDir(files::reportsFolder()).filePath(QStringLiteral("temp1")));
+}
+QString exchangeRoot(const Config& c) { return madeFolder(c.value(QStringLiteral("ExchangeRoot")), files::reportsFolder()); }
+
+PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate& today) {
+    const QString folder = exchangeFolder(cfg);
+    const QString cols = QStringLiteral(
+        "l.lidno, l.idno, l.betmet, l.initialpayment, l.firstdate, l.status, "
+        "exists (select 1 from tblcomments f where f.lidno = l.lidno and f.TranDescr like 'Failed%') as failednote from lededata l ");
+    // Members found by their pension notes, then members paying as pensioners.
+    const db::Result byNote = c.query(
+        QStringLiteral("select %1 where l.lidno in (select n.lidno from tblcomments n where (n.TranDescr like 'Auth%' or n.TranDescr like "
+                       "'Pens%') and n.lidno < '5000000') order by l.lidno, l.tranid")
+            .arg(cols));
+    const db::Result byMethod = c.query(QStringLiteral("select %1 where l.lidno > '05000000' and l.betmet = 10 order by l.lidno, l.tranid").arg(cols));
+
+    OutFile out(folder, QStringLiteral("Pens_Out.Txt")), failed(folder, QStringLiteral("Pens_Failed.Txt")),
+        fresh(folder, QStringLiteral("Pens_New.Txt")), err(folder, QStringLiteral("pen_err.Txt"));
+    out.line(agencyHeader(cfg.value(QStringLiteral("PensionAgencyCode")), cfg.value(QStringLiteral("PensionUnderwriter")), today));
+
+    PensionOutcome o;
+    qlonglong premiums = 0;
+    QSet<QString> seen;   // one record a member, whichever list finds it
+    db::Rows writeBack(2);
+    auto take = [&](const db::Row& r, bool fromNotes) {
+        Pensioner p{r.str(u"lidno"), r.str(u"idno"), r.str(u"betmet"), std::nullopt, r.date(u"firstdate")};
+        if (seen.contains(p.lidno)) return;
+        seen.insert(p.lidno);
+        const int status = int(r.toInt(u"status"));
+        if (r.isNull(u"status") || (status != 3 && status != 8 && status != 9)) return;
+        if (!r.isNull(u"initialpayment")) p.premium = r.toInt(u"initialpayment");
+        if (p.idno.size() > 13) {
+            err.line(QStringLiteral("%1 , ID number longer than 13 characters: %2").arg(p.lidno, p.idno));
+            ++o.errors;
+            return;
+        }
+        if (!p.premium) {
+            err.line(QStringLiteral("%1 , no premium").arg(p.lidno));
+            ++o.errors;
+            return;
+        }
+        const qlonglong rands = deductionRands(*p.premium);
+        bool setNow = false;
+        const QDate start = startDate(p.firstdate, today, &setNow);
+        const QString rec = deductionRecord(p, rands, start, today);
+        if (rec.size() != 61) {
+            err.line(QStringLiteral("%1 , the record would be %2 characters, not 61").arg(p.lidno).arg(rec.size()));
+            ++o.errors;
+            return;
+        }
+        if (overLimit(rands)) {
+            failed.line(failedRecord(p, rands, start));
+            ++o.failed;
+            return;
+        }
+        if (r.toInt(u"failednote")) return;   // refused by the agency
+        if (fromNotes && p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
+        if (setNow) {
+            writeBack << dbDate(start) << p.lidno;
+            fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
+            ++o.started;
+        }
+        out.line(rec);
+        ++o.exported;
+        o.cents += rands * 100;
+        premiums += *p.premium;
+    };
+    for (const db::Row& r : byNote) take(r, true);
+    for (const db::Row& r : byMethod) take(r, false);
+    out.line(agencyTrailer(o.cents, o.exported));
+    out.line(QStringLiteral("%1   %2").arg(o.cents).arg(premiums));
+
+    // The start dates are saved before the files are put in place: a failed save leaves no file.
+    if (!writeBack.empty())
+        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = ? where lidno = ?"), writeBack); });
+    try {
+        for (OutFile* f : {&out, &failed, &fresh, &err}) o.files << f->commit();
+    } catch (const files::FileError& e) {
+        throw files::FileError(
+            QStringLiteral("The start dates of %1 pensioners are saved, but %2").arg(o.started).arg(e.message), e.path);
+    }
+    return o;
+}
+
+// --- the agency's answers ---
+
+ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operatorName, const QDate& today) {
+    const QString folder = exchangeFolder(cfg);
+    ToolOutcome o;
+    const std::vector<InLine> in = readInput(folder, QStringLiteral("fail_imp.csv"), 1, 10, o);
+    OutFile log(folder, QStringLiteral("fail_2.txt"));
+    QStringList numbers;
+    for (const InLine& l : in) numbers << l.lidno;
+    const auto members = firstRows(c, QStringLiteral("select lidno, bettot from lededata where lidno in %1 order by lidno, tranid"), numbers);
+    // The reasons already recorded today, so that a second run adds none.
+    QSet<QString> recorded;
+    {
+        QStringList unique = numbers;
+        unique.removeDuplicates();
+        for (qsizetype from = 0; from < unique.size(); from += 1000) {
+            const QStringList part = unique.mid(from, 1000);
+            db::Params p;
+            for (const QString& n : part) p << n;
+            p << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
+            for (const db::Row& r : c.query(QStringLiteral("select LIDNO, DESCR from lidkwit where LIDNO in %1 and DATUM >= ? and DATUM < ? "
+                                                           "and KWITNO = '000000' and BETMET = 10")
+                                                .arg(marks(int(part.size()))),
+                                            p))
+                recorded.insert(r.str(u"LIDNO") + QLatin1Char('\n') + r.str(u"DESCR"));
+        }
+    }
+    for (const InLine& l : in) {
+        const QString reason = l.text.mid(9);
+        const QString descr = QStringLiteral("CPS : ") + reason;
+        log.line(l.lidno + QLatin1Char('_') + reason);
+        if (!members.contains(l.lidno)) {
+            o.faults << QStringLiteral("fail_imp.csv line %1: member %2 is not on file").arg(l.number).arg(l.lidno);
+            continue;
+        }
+        const QString key = l.lidno + QLatin1Char('\n') + descr;
+        if (recorded.contains(key)) {
+            log.line(QStringLiteral("%1 already recorded today: %2").arg(l.lidno, descr));
+            continue;
+        }
+        const db::Row& m = members[l.lidno];
+        const db::Value bettot = m.isNull(u"bettot") ? db::Value() : db::Value(m.date(u"bettot").toString(Qt::ISODate));
+        db::inSave(c, [&] {
+            c.exec(QStringLiteral("insert into lidkwit (BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, LIDNO, Operator, datemod) "
+                                  "values ('0', 10, ?, ?, ?, '000000', ?, ?, current_timestamp)"),
+                   {bettot, today.toString(Qt::ISODate), descr, l.lidno, operatorName});
+        });
+        recorded.insert(key);
+        ++o.done;
+    }
+    o.output = log.commit();
+    return o;
+}
+
+ToolOutcome pensFailed(db::Connection& c, const Config& cfg, const QString& userName) {
+    ToolOutcome o;
+    const QString root = exchangeRoot(cfg);
+    const std::vector<InLine> in = readInput(root, QStringLiteral("fix_pens_now_fail.csv"), 2, 9, o);
+    OutFile log(root, QStringLiteral("read_pens_fail.csv"));
+    QStringList numbers;
+    for (const InLine& l : in) numbers << l.lidno;
+    numbers.removeDuplicates();
+    QHash<QString, QList<qlonglong>> notes;   // pension notes by member
+    QSet<QString> hasFailed;
+    for (qsizetype from = 0; from < numbers.size(); from += 1000) {
+        const QStringList part = numbers.mid(from, 1000);
+        db::Params p;
+        for (const QString& n : part) p << n;
+        for (const db::Row& r : c.query(QStringLiteral("select tranid, lidno, TranDescr from tblcomments where lidno in %1 and "
+                                                       "(TranDescr like 'AUTH%' or TranDescr like 'PENS%' or TranDescr like 'Failed%') order by tranid")
+                                            .arg(marks(int(part.size()))),
+                                        p)) {
+            if (r.str(u"TranDescr").startsWith(QLatin1String("Failed"), Qt::CaseInsensitive)) hasFailed.insert(r.str(u"lidno"));
+            else notes[r.str(u"lidno")] << r.toInt(u"tranid");
+        }
+    }
+    for (const InLine& l : in) {
+        const QList<qlonglong> mine = notes.take(l.lidno);   // a member listed twice is done once
+        const bool note = l.lidno.startsWith(QLatin1String("06")) && mine.isEmpty() && !hasFailed.contains(l.lidno);
+        if (mine.isEmpty() && !note) continue;
+        db::inSave(c, [&] {
+            for (qlonglong id : mine)
+                c.exec(QStringLiteral("update tblcomments set TranDescr = concat('Failed ', TranDescr) where tranid = ? and "
+                                      "(TranDescr like 'AUTH%' or TranDescr like 'PENS%')"),
+                       {id});
+            if (note)
+                c.exec(QStringLiteral("insert into tblcomments (lidno, TranDate, TranDescr, TranUserID, datemod) "
+                                      "values (?, current_timestamp, 'Failed Pensioner', ?, current_timestamp)"),
+                       {l.lidno, userName});
+        });
+        for (int i = 0; i < mine.size(); ++i) log.line(QStringLiteral("Update : ") + l.lidno);
+        if (note) log.line(l.lidno);
+        hasFailed.insert(l.lidno);
+        ++o.done;
+    }
+    o.output = log.commit();
+    return o;
+}
+
+ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDateFormat, UpLedeShow* shown) {
+    ToolOutcome o;
+    const QString folder = exchangeFolder(cfg);
+    const std::vector<InLine> in = readInput(folder, QStringLiteral("pens.txt"), 2, 9, o);
+    QStringList numbers;
+    for (const InLine& l : in) numbers << l.lidno;
+    const auto members = firstRows(
+        c, QStringLiteral("select lidno, idno, firstdate, initialpayment, lidtipe, joindat from lededata where lidno in %1 order by lidno, tranid"),
+        numbers);
+    const QString fixed = QStringLiteral("2010/01/01");
+    db::Rows fix(1);
+    QStringList lines;
+    QSet<QString> done;
+    for (const InLine& l : in) {
+        if (shown) shown->member(l.lidno);
+        auto it = members.constFind(l.lidno);
+        if (it == members.constEnd()) continue;
+        const QDate first = it->date(u"firstdate");
+        if (shown) shown->date(first);
+        if (!first.isValid() || first.year() >= 2006 || done.contains(l.lidno)) continue;
+        done.insert(l.lidno);
+        fix << l.lidno;
+        lines << QStringList{l.lidno, it->str(u"idno"), it->str(u"initialpayment"), it->date(u"joindat").toString(shortDateFormat), fixed,
+                             it->str(u"lidtipe")}
+                     .join(QStringLiteral(" , "));
+        if (shown) shown->set(l.lidno);
+    }
+    OutFile out(folder, QStringLiteral("New.csv"));
+    for (const QString& t : lines) out.line(t);
+    if (!fix.empty())
+        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = '2010-01-01' where lidno = ?"), fix); });
+    o.done = int(lines.size());
+    try {
+        o.output = out.commit();
+    } catch (const files::FileError& e) {
+        throw files::FileError(QStringLiteral("The start dates of %1 members are saved, but %2").arg(o.done).arg(e.message), e.path);
+    }
+    return o;
+}
+
+ToolOutcome getTipe(db::Connection& c, const Config& cfg) {
+    ToolOutcome o;
+    const QString folder = exchangeFolder(cfg);
+    const std::vector<InLine> in = readInput(folder, QStringLiteral("pol_tipe.csv"), 2, 11, o);
+    QStringList numbers;
+    for (const InLine& l : in) numbers << l.lidno;
+    const auto members =
+        firstRows(c, QStringLiteral("select l.lidno, l.idno, %1 from lededata l where l.lidno in %2 order by l.lidno, l.tranid").arg(QLatin1String(planName)),
+                  numbers);
+    OutFile out(folder, QStringLiteral("sendme.csv"));
+    for (const InLine& l : in) {
+        const QString amount = l.text.mid(10, 5);
+        if (!wholeNumber(amount)) {
+            o.faults << QStringLiteral("pol_tipe.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount);
+            continue;
+        }
+        auto it = members.constFind(l.lidno);
+        if (it == members.constEnd()) continue;
+        out.line(l.lidno + QLatin1Char(',') + it->str(u"idno") + QStringLiteral(" , ") + amount + QLatin1Char(',') + it->str(u"liddtipe"));
+        ++o.done;
+    }
+    o.output = out.commit();
+    return o;
+}
+
+QString ageText(const QDate& born, const QDate& today) {
+    const double years = double(born.daysTo(today)) / 365.25;
+    if (years >= 10) {
+        const qlonglong h = qlonglong(std::floor(years * 100));
+        return (years < 100 ? QStringLiteral(" ") : QString()) + QString::number(h / 100) + QLatin1Char('.') + two(int(h % 100));
+    }
+    const qlonglong th = qlonglong(std::floor(std::max(years, 0.0) * 1000));
+    return QStringLiteral(" %1.%2").arg(th / 1000).arg(th % 1000, 3, 10, QLatin1Char('0'));
+}
+
+ToolOutcome sendGre(db::Connection& c, const Config& cfg, const QString& shortDateFormat, const QDate& today) {
+    ToolOutcome o;
+    const QString folder = exchangeFolder(cfg);
+    const std::vector<InLine> in = readInput(folder, QStringLiteral("greta.csv"), 2, 11, o);
+    QStringList numbers;
+    for (const InLine& l : in) numbers << l.lidno;
+    const auto members = firstRows(
+        c,
+        QStringLiteral("select l.lidno, l.idno, l.ini, l.sur, l.gebdat, l.datadr, %1, (select count(*) from afhank a where a.lidno = l.lidno "
+                       "and year(a.joindate) <= %3 and upper(a.Status) in ('ACTIVE', 'RE-JOINED')) as deps from lededata l where l.lidno in %2 "
+                       "order by l.lidno, l.tranid")
+            .arg(QLatin1String(planName), QStringLiteral("%1"), QString::number(today.year())),
+        numbers);
+    OutFile out(folder, QStringLiteral("gre_Out.Csv"));
+    out.line(QStringLiteral("Ini , Surname, IdNo , Memb No, Memb Type, No Depen, Payment Rec , StatusDate, Age"));
+    for (const InLine& l : in) {
+        const QString amount = l.text.mid(10, 3);
+        if (!wholeNumber(amount)) {
+            o.faults << QStringLiteral("greta.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount);
+            continue;
+        }
+        auto it = members.constFind(l.lidno);
+        if (it == members.constEnd()) continue;
+        out.line(QStringList{it->str(u"ini"), it->str(u"sur"), it->str(u"idno"), l.lidno, it->str(u"liddtipe"), it->str(u"deps"), amount,
+                             it->date(u"datadr").toString(shortDateFormat), ageText(it->date(u"gebdat"), today)}
+                     .join(QStringLiteral(" , ")));
+        ++o.done;
+    }
+    o.output = out.commit();
+    return o;
+}
+
+ToolOutcome noPensNote(db::Connection& c) {
+    ToolOutcome o;
+    reports::ReportFile f(QStringLiteral("Pens_Check.csv"), {}, true);
+    f.line(QStringLiteral("Member No. , Branch , Surname , Initials, Status"));
+    for (const db::Row& r : c.query(QStringLiteral(
+             "select l.lidno, l.branch, l.sur, l.ini, l.status from lededata l where l.branch in ('Borelo Pensioners', 'Davelo Pensioners', "
+             "'Gorvik Pensioners', 'Castry Pensioners') and l.status in (3, 8, 9) and not exists (select 1 from tblcomments n where "
+             "n.lidno = l.lidno and (n.TranDescr like 'Pens%' or n.TranDescr like 'Auth%' or n.TranDescr like 'Failed%')) order by l.lidno"))) {
+        ++o.lines;
+        f.line(QStringList{r.str(u"lidno"), r.str(u"branch"), r.str(u"sur"), r.str(u"ini"), r.str(u"status")}.join(QStringLiteral(" , ")));
+        ++o.done;
+    }
+    o.output = f.commit();
+    return o;
+}
+
+}  // namespace bankfiles
