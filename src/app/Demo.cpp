@@ -12,7 +12,7 @@
 #include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
-#include "reports/Bank69Demo.h"
+#include "reports/BankDemo.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
 #include "tasks/Demo.h"

@@ -1,11 +1,11 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
-#include "reports/Sched74Schedule.h"
+#include "reports/FuneralSchedule.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
-#include "reports/Bank69Files.h"
-#include "reports/Bank69Tab.h"
+#include "reports/BankFiles.h"
+#include "reports/PensionerTab.h"
 
 namespace reports {
 

@@ -1,4 +1,4 @@
-#include "reports/Sched74Schedule.h"
+#include "reports/FuneralSchedule.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSet>

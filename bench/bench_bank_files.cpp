@@ -16,7 +16,7 @@
 #include "Generator.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
-#include "reports/Bank69Files.h"
+#include "reports/BankFiles.h"
 #include "reports/ReportPanel.h"
 #include "shared/Config.h"
 #include "shared/Files.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString kDatabase = QStringLiteral("hvxbench_bank69");
+const QString kDatabase = QStringLiteral("hvxbench_bank_files");
 
 void seedBankRows(db::Connection& c) {
     if (!c.query(QStringLiteral("select 1 from lededata where lidno = '06900000' limit 1")).empty()) return;

@@ -1,13 +1,13 @@
 // Demo rows for the pension agency's files: pensioners found by their notes
 // and by their payment method, one the agency refused, and the agency's
 // answer files in the exchange folders, as the agency sends them.
-#include "reports/Bank69Demo.h"
+#include "reports/BankDemo.h"
 
 #include <QtCore/QDate>
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
-#include "reports/Bank69Files.h"
+#include "reports/BankFiles.h"
 #include "shared/Config.h"
 #include "shared/Files.h"
 

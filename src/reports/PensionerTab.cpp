@@ -1,6 +1,6 @@
 // The Pensioners tab's buttons: the agency's deduction file and the tools
 // for its answers. Each runs on the window; its result stands in PensResult.
-#include "reports/Bank69Tab.h"
+#include "reports/PensionerTab.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QDateEdit>
@@ -13,7 +13,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
-#include "reports/Bank69Files.h"
+#include "reports/BankFiles.h"
 #include "reports/ReportPanel.h"
 #include "shared/Files.h"
 #include "shell/Shell.h"

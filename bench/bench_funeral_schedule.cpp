@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kSchedBenchDb = QStringLiteral("hvxbench_sched74");
+const QString kSchedBenchDb = QStringLiteral("hvxbench_funeral_schedule");
 constexpr int kSchedBranches = 20, kSchedFunerals = 1000000;
 
 void generateSched(db::Connection& c) {

@@ -1,4 +1,4 @@
-#include "reports/Bank69Files.h"
+#include "reports/BankFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>

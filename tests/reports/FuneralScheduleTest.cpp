@@ -14,7 +14,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/ReportPanel.h"
-#include "reports/Sched74Schedule.h"
+#include "reports/FuneralSchedule.h"
 #include "shared/Config.h"
 #include "support/Fixture.h"
 #include "support/Screens.h"
@@ -37,7 +37,7 @@ QDateTime on(const QDate& d, int h, int m, int s = 0) { return QDateTime(d, QTim
 
 using Cols = std::vector<std::pair<const char*, QVariant>>;
 
-class Sched74Test : public AppTest {
+class FuneralScheduleTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -135,7 +135,7 @@ print(json.dumps(out))
     bool openerWorks = true;
 };
 
-TEST_F(Sched74Test, StartTimesFallIntoTheirSlots) {
+TEST_F(FuneralScheduleTest, StartTimesFallIntoTheirSlots) {
     struct Case { QTime at; int slot; } cases[] = {
         {QTime(7, 59), -1}, {QTime(8, 0), 0}, {QTime(8, 29), 0}, {QTime(8, 30), 1},
         {QTime(16, 59), 17}, {QTime(17, 0), 18}, {QTime(22, 10), 18},
@@ -154,7 +154,7 @@ TEST_F(Sched74Test, StartTimesFallIntoTheirSlots) {
     EXPECT_EQ(fs::emptySlot(0).size(), 33);
 }
 
-TEST_F(Sched74Test, SlotLinesOfADay) {
+TEST_F(FuneralScheduleTest, SlotLinesOfADay) {
     // One funeral in two slots, a comma in a name, tent "0.00".
     funeral({{"bodytag", "B1"}, {"DecName", "Dlamini, Sipho"}, {"MortToHome", on(kSchedDay, 9, 10)}, {"ChurchToGrave", on(kSchedDay, 14, 0)},
              {"toGraEst", "4"}});
@@ -197,7 +197,7 @@ TEST_F(Sched74Test, SlotLinesOfADay) {
     EXPECT_TRUE(day(QStringLiteral("Borelo"), kSchedDay.addDays(-1)).slots[4].startsWith(QStringLiteral("B11 , ")));
 }
 
-TEST_F(Sched74Test, SheetCellsOfADay) {
+TEST_F(FuneralScheduleTest, SheetCellsOfADay) {
     QStringList slots;
     for (int i = 0; i < 19; ++i) slots << fs::emptySlot(i);
     const QString one = QStringLiteral("B1 , Dlamini, Sipho , Pine , 9:10 , CA1 , Drv , Ass , Area1 , Cem , , Y , 7 , A1");
@@ -224,7 +224,7 @@ TEST_F(Sched74Test, SheetCellsOfADay) {
     EXPECT_FALSE((at.count({25, 4})));
 }
 
-TEST_F(Sched74Test, TheWeekRunWritesDayFilesAndSevenSheets) {
+TEST_F(FuneralScheduleTest, TheWeekRunWritesDayFilesAndSevenSheets) {
     funeral({{"bodytag", "B1"}, {"DecName", "Dlamini, Sipho"}, {"MortToHome", on(kSchedDay, 8, 5)}});
     funeral({{"bodytag", "B2"}, {"MortToHome", on(kSchedDay, 8, 10)}, {"HomeToChurch", on(kSchedDay.addDays(-6), 16, 0)}, {"toShuEst", "9"}});
     funeral({{"bodytag", "B3"}, {"MortToHome", on(kSchedDay.addDays(-2), 9, 0)}, {"ChurchToGrave", on(kSchedDay.addDays(-2), 9, 5)},
@@ -300,7 +300,7 @@ TEST_F(Sched74Test, TheWeekRunWritesDayFilesAndSevenSheets) {
     EXPECT_EQ(files().size(), 7);
 }
 
-TEST_F(Sched74Test, ThePanelIsWholeAfterARunOnEveryScreen) {
+TEST_F(FuneralScheduleTest, ThePanelIsWholeAfterARunOnEveryScreen) {
     for (QSize screen : checkedScreens()) {
         clearTables();
         funeral({{"bodytag", "B1"}, {"MortToHome", on(kSchedDay, 8, 5)}, {"LowerDate", on(kSchedDay, 12, 0)}});
@@ -316,7 +316,7 @@ TEST_F(Sched74Test, ThePanelIsWholeAfterARunOnEveryScreen) {
     }
 }
 
-TEST_F(Sched74Test, AWorkbookThatCannotBeWrittenStopsBeforeAnyDayFile) {
+TEST_F(FuneralScheduleTest, AWorkbookThatCannotBeWrittenStopsBeforeAnyDayFile) {
     funeral({{"bodytag", "B1"}, {"MortToHome", on(kSchedDay, 8, 5)}});
     // A folder where the workbook would go.
     ASSERT_TRUE(QDir(reportsDir->path()).mkdir(QStringLiteral("Funeral_arrang_2024-6-12.xlsx")));
@@ -342,7 +342,7 @@ TEST_F(Sched74Test, AWorkbookThatCannotBeWrittenStopsBeforeAnyDayFile) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(Sched74Test, WeeklyReturns) {
+TEST_F(FuneralScheduleTest, WeeklyReturns) {
     const QDate start = kSchedDay.addDays(-7);
     const Cols money = {{"user", "Thandi"}, {"datedone", on(start, 8, 0)}, {"LidNo", "00100001"}, {"MemType", "Family"},
                         {"DeathDate", on(start, 0, 0)}, {"MortNo", "M9"}, {"TransAmount", "150.00"}, {"FlowerCost", "80.00"},

@@ -9,7 +9,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
-#include "reports/Bank69Files.h"
+#include "reports/BankFiles.h"
 #include "reports/ReportPanel.h"
 #include "shared/Config.h"
 #include "shared/Files.h"
