@@ -305,7 +305,7 @@ QString exchangeRoot(const Config& c) { return madeFolder(c.value(QStringLiteral
 PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate& today) {
     const QString folder = exchangeFolder(cfg);
     const QString cols = QStringLiteral(
-        "l.lidno, l.idno, l.betmet, l.initialpayment, l.firstdate, l.status, "
+        "l.tranid, l.lidno, l.idno, l.betmet, l.initialpayment, l.firstdate, l.status, "
         "exists (select 1 from tblcomments f where f.lidno = l.lidno and f.TranDescr like 'Failed%') as failednote from lededata l ");
     // Members found by their pension notes, then members paying as pensioners.
     const db::Result byNote = c.query(
@@ -356,7 +356,7 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
         if (r.toInt(u"failednote")) return;   // refused by the agency
         if (fromNotes && p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
         if (setNow) {
-            writeBack << dbDate(start) << p.lidno;
+            writeBack << dbDate(start) << r.str(u"tranid");   // the policy row exported, not the member's others
             fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
             ++o.started;
         }
@@ -372,7 +372,7 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
 
     // The start dates are saved before the files are put in place: a failed save leaves no file.
     if (!writeBack.empty())
-        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = ? where lidno = ?"), writeBack); });
+        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = ? where tranid = ?"), writeBack); });
     try {
         for (OutFile* f : {&out, &failed, &fresh, &err}) o.files << f->commit();
     } catch (const files::FileError& e) {
@@ -488,7 +488,7 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
     QStringList numbers;
     for (const InLine& l : in) numbers << l.lidno;
     const auto members = firstRows(
-        c, QStringLiteral("select lidno, idno, firstdate, initialpayment, lidtipe, joindat from lededata where lidno in %1 order by lidno, tranid"),
+        c, QStringLiteral("select tranid, lidno, idno, firstdate, initialpayment, lidtipe, joindat from lededata where lidno in %1 order by lidno, tranid"),
         numbers);
     const QString fixed = QStringLiteral("2010/01/01");
     db::Rows fix(1);
@@ -502,7 +502,7 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
         if (shown) shown->date(first);
         if (!first.isValid() || first.year() >= 2006 || done.contains(l.lidno)) continue;
         done.insert(l.lidno);
-        fix << l.lidno;
+        fix << it->str(u"tranid");   // the row listed, not the member's other policy rows
         lines << QStringList{l.lidno, it->str(u"idno"), it->str(u"initialpayment"), it->date(u"joindat").toString(shortDateFormat), fixed,
                              it->str(u"lidtipe")}
                      .join(QStringLiteral(" , "));
@@ -511,7 +511,7 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
     OutFile out(folder, QStringLiteral("New.csv"));
     for (const QString& t : lines) out.line(t);
     if (!fix.empty())
-        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = '2010-01-01' where lidno = ?"), fix); });
+        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = '2010-01-01' where tranid = ?"), fix); });
     o.done = int(lines.size());
     try {
         o.output = out.commit();

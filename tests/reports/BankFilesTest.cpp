@@ -151,6 +151,7 @@ TEST_F(BankFilesTest, ThePensionerDeductionFile) {
     member("06000003", 3, 10, 50, {}, "3001015009082", QDate(2015, 1, 20));  // refused by the agency
     member("06000004", 3, 10, 95, {}, "3001015009083", QDate(2015, 1, 20));  // refused, and over the limit
     member("06000005", 6, 10, 50, {}, "3001015009084", QDate(2015, 1, 20));
+    member("01000002", 3, 10, 80, {}, "4911205009", QDate(2006, 5, 1));      // a second policy row, not exported
     for (const char* n : {"01000001", "01000003", "01000004", "01000005", "01000006", "01000007"}) note(QString::fromLatin1(n), "Pensioner Deduction");
     note("01000002", "Authority signed");
     note("06000002", "Pensioner Deduction");
@@ -182,7 +183,10 @@ TEST_F(BankFilesTest, ThePensionerDeductionFile) {
     EXPECT_EQ(o.started, 2);
     for (const auto& [n, d] : {std::pair{"01000002", QDate(2024, 7, 1)}, std::pair{"06000001", QDate(2024, 7, 1)},
                                std::pair{"01000001", QDate(2010, 3, 15)}})
-        EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = ?"), {QString::fromLatin1(n)}).first().date(u"firstdate"), d) << n;
+        EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = ? order by tranid"), {QString::fromLatin1(n)}).first().date(u"firstdate"), d) << n;
+    // The start date is set on the row exported, not on the member's other policy row.
+    EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = '01000002' order by tranid desc")).first().date(u"firstdate"),
+              QDate(2006, 5, 1));
 
     // In December the start date and the deduction month roll into the next year.
     db().exec(QStringLiteral("update lededata set firstdate = '2005-01-01' where lidno = '01000001'"));
@@ -240,6 +244,7 @@ TEST_F(BankFilesTest, PensFailedMarksTheRefused) {
 
 TEST_F(BankFilesTest, TheSmallTools) {
     member("06000001", 3, 10, 50, {}, "3001015009080", QDate(2005, 3, 1));
+    member("06000001", 3, 10, 50, {}, "3001015009080", QDate(2005, 3, 1));   // a second policy row, not listed
     member("06000002", 3, 10, 60, {}, "3001015009081", QDate(2006, 1, 1));
     member("06000003", 8, 10, 70, {}, "3001015009082", QDate(2015, 1, 1), "Borelo Pensioners");
     member("06000004", 9, 10, 70, {}, "3001015009083", QDate(2015, 1, 1), "Castry Pensioners");
@@ -257,7 +262,8 @@ TEST_F(BankFilesTest, TheSmallTools) {
     input(exchange->path(), QStringLiteral("pens.txt"), {"006000001", "006000002", "006000099"});
     bankfiles::upLede(db(), cfg, QStringLiteral("yyyy/MM/dd"), nullptr);
     EXPECT_EQ(linesOf(ex("New.csv")), QStringList{"06000001 , 3001015009080 , 50 , 2001/02/03 , 2010/01/01 , 2"});
-    EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = '06000001'")).first().date(u"firstdate"), QDate(2010, 1, 1));
+    EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = '06000001' order by tranid")).first().date(u"firstdate"), QDate(2010, 1, 1));
+    EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = '06000001' order by tranid desc")).first().date(u"firstdate"), QDate(2005, 3, 1));
     EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = '06000002'")).first().date(u"firstdate"), QDate(2006, 1, 1));
 
     input(exchange->path(), QStringLiteral("pol_tipe.csv"), {"006000003,00045", "006000099,00045", "006000001,4x"});
