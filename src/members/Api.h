@@ -195,6 +195,19 @@ struct Note {
 };
 void addNote(db::Connection& c, const Note& n);
 
+// Start dates (firstdate) of policy rows named by their keys, in the caller's
+// transaction, all in one round trip.
+struct StartDate {
+    QString tranid;
+    QDate date;
+};
+void setStartDates(db::Connection& c, const std::vector<StartDate>& rows);
+
+// Notes of a pension authority ("AUTH..." or "PENS...") marked as refused by
+// the agency: their subject gets "Failed " in front, in the caller's
+// transaction. A note of another subject is left as it is.
+void markPensionNotesFailed(db::Connection& c, const QList<qlonglong>& noteKeys);
+
 // The member open on the member panel, empty when none; audit rows carry it.
 inline QString current(const Shell& w) {
     const MembersApi* m = w.get<MembersApi>();

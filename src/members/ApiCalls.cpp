@@ -20,6 +20,20 @@ std::optional<Contact> contact(db::Connection& c, const QString& lidno) {
                    m.str(u"OpMaak")};
 }
 
+void setStartDates(db::Connection& c, const std::vector<StartDate>& rows) {
+    if (rows.empty()) return;
+    db::Rows r(2);
+    for (const StartDate& d : rows) r << d.date.toString(Qt::ISODate) << d.tranid;
+    c.execRows(QStringLiteral("update lededata set firstdate = ? where tranid = ?"), r);
+}
+
+void markPensionNotesFailed(db::Connection& c, const QList<qlonglong>& noteKeys) {
+    for (qlonglong id : noteKeys)
+        c.exec(QStringLiteral("update tblcomments set TranDescr = concat('Failed ', TranDescr) where tranid = ? and "
+                              "(TranDescr like 'AUTH%' or TranDescr like 'PENS%')"),
+               {id});
+}
+
 void addNote(db::Connection& c, const Note& n) {
     c.exec(QStringLiteral("call member_note(?, ?, ?, ?)"), {n.lidno, n.description, n.comment, n.user});
 }

@@ -65,3 +65,11 @@ public:
     // orgid, lidtipe and mndagter (a NULL tranid: none).
     static MemberRow memberRow(const db::Row& r);
 };
+
+namespace payments {
+// The pension agency's refusal of a member's deduction, recorded as a receipt
+// of no money (number "000000", method 10) on `day` with the member's
+// paid-until date (`paidUntil`, invalid: none), in the caller's transaction.
+void recordAgencyRefusal(db::Connection& c, const QString& lidno, const QDate& paidUntil, const QDate& day, const QString& description,
+                         const QString& operatorName);
+}  // namespace payments

@@ -47,3 +47,15 @@ void installApi(Shell& w) {
 }
 
 }  // namespace payments
+
+namespace payments {
+
+void recordAgencyRefusal(db::Connection& c, const QString& lidno, const QDate& paidUntil, const QDate& day, const QString& description,
+                         const QString& operatorName) {
+    c.exec(QStringLiteral("insert into lidkwit (BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, LIDNO, Operator, datemod) "
+                          "values ('0', 10, ?, ?, ?, '000000', ?, ?, current_timestamp)"),
+           {paidUntil.isValid() ? db::Value(paidUntil.toString(Qt::ISODate)) : db::Value(), day.toString(Qt::ISODate), description, lidno,
+            operatorName});
+}
+
+}  // namespace payments

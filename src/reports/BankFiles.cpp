@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "members/Api.h"
+#include "payments/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
@@ -24,7 +26,6 @@ namespace {
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 QString zeros(qlonglong n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-QString dbDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 
 bool eightDigits(const QString& s) {
     if (s.size() != 8) return false;
@@ -321,7 +322,7 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
     PensionOutcome o;
     qlonglong premiums = 0;
     QSet<QString> seen;   // one record a member, whichever list finds it
-    db::Rows writeBack(2);
+    std::vector<members::StartDate> writeBack;
     auto take = [&](const db::Row& r, bool fromNotes) {
         Pensioner p{r.str(u"lidno"), r.str(u"idno"), r.str(u"betmet"), std::nullopt, r.date(u"firstdate")};
         if (seen.contains(p.lidno)) return;
@@ -356,7 +357,7 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
         if (r.toInt(u"failednote")) return;   // refused by the agency
         if (fromNotes && p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
         if (setNow) {
-            writeBack << dbDate(start) << r.str(u"tranid");   // the policy row exported, not the member's others
+            writeBack.push_back({r.str(u"tranid"), start});   // the policy row exported, not the member's others
             fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
             ++o.started;
         }
@@ -372,7 +373,7 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
 
     // The start dates are saved before the files are put in place: a failed save leaves no file.
     if (!writeBack.empty())
-        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = ? where tranid = ?"), writeBack); });
+        db::inSave(c, [&] { members::setStartDates(c, writeBack); });
     try {
         for (OutFile* f : {&out, &failed, &fresh, &err}) o.files << f->commit();
     } catch (const files::FileError& e) {
@@ -423,12 +424,8 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
             continue;
         }
         const db::Row& m = members[l.lidno];
-        const db::Value bettot = m.isNull(u"bettot") ? db::Value() : db::Value(m.date(u"bettot").toString(Qt::ISODate));
-        db::inSave(c, [&] {
-            c.exec(QStringLiteral("insert into lidkwit (BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, LIDNO, Operator, datemod) "
-                                  "values ('0', 10, ?, ?, ?, '000000', ?, ?, current_timestamp)"),
-                   {bettot, today.toString(Qt::ISODate), descr, l.lidno, operatorName});
-        });
+        const QDate paidUntil = m.isNull(u"bettot") ? QDate() : m.date(u"bettot");
+        db::inSave(c, [&] { payments::recordAgencyRefusal(c, l.lidno, paidUntil, today, descr, operatorName); });
         recorded.insert(key);
         ++o.done;
     }
@@ -463,14 +460,8 @@ ToolOutcome pensFailed(db::Connection& c, const Config& cfg, const QString& user
         const bool note = l.lidno.startsWith(QLatin1String("06")) && mine.isEmpty() && !hasFailed.contains(l.lidno);
         if (mine.isEmpty() && !note) continue;
         db::inSave(c, [&] {
-            for (qlonglong id : mine)
-                c.exec(QStringLiteral("update tblcomments set TranDescr = concat('Failed ', TranDescr) where tranid = ? and "
-                                      "(TranDescr like 'AUTH%' or TranDescr like 'PENS%')"),
-                       {id});
-            if (note)
-                c.exec(QStringLiteral("insert into tblcomments (lidno, TranDate, TranDescr, TranUserID, datemod) "
-                                      "values (?, current_timestamp, 'Failed Pensioner', ?, current_timestamp)"),
-                       {l.lidno, userName});
+            members::markPensionNotesFailed(c, mine);
+            if (note) members::addNote(c, {l.lidno, QStringLiteral("Failed Pensioner"), QString(), userName});
         });
         for (int i = 0; i < mine.size(); ++i) log.line(QStringLiteral("Update : ") + l.lidno);
         if (note) log.line(l.lidno);
@@ -491,7 +482,7 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
         c, QStringLiteral("select tranid, lidno, idno, firstdate, initialpayment, lidtipe, joindat from lededata where lidno in %1 order by lidno, tranid"),
         numbers);
     const QString fixed = QStringLiteral("2010/01/01");
-    db::Rows fix(1);
+    std::vector<members::StartDate> fix;
     QStringList lines;
     QSet<QString> done;
     for (const InLine& l : in) {
@@ -502,7 +493,7 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
         if (shown) shown->date(first);
         if (!first.isValid() || first.year() >= 2006 || done.contains(l.lidno)) continue;
         done.insert(l.lidno);
-        fix << it->str(u"tranid");   // the row listed, not the member's other policy rows
+        fix.push_back({it->str(u"tranid"), QDate(2010, 1, 1)});   // the row listed, not the member's other policy rows
         lines << QStringList{l.lidno, it->str(u"idno"), it->str(u"initialpayment"), it->date(u"joindat").toString(shortDateFormat), fixed,
                              it->str(u"lidtipe")}
                      .join(QStringLiteral(" , "));
@@ -511,7 +502,7 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
     OutFile out(folder, QStringLiteral("New.csv"));
     for (const QString& t : lines) out.line(t);
     if (!fix.empty())
-        db::inSave(c, [&] { c.execRows(QStringLiteral("update lededata set firstdate = '2010-01-01' where tranid = ?"), fix); });
+        db::inSave(c, [&] { members::setStartDates(c, fix); });
     o.done = int(lines.size());
     try {
         o.output = out.commit();
