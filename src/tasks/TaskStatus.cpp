@@ -84,17 +84,10 @@ int userSlot(const db::Row& r, const QString& user) {
 }
 
 std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QString& tranid) {
-    audit::write(c, s, QStringLiteral("Task"), QStringLiteral("Task opened : ") + tranid);
-    const db::Result r = c.query(QStringLiteral("select * from tasks where tranid = ?"), {tranid});
+    const db::Result r = c.query(QStringLiteral("call task_opened(?, ?, ?)"),
+                                 {tranid, s.UserName, audit::row(c, s, QStringLiteral("Task"), QStringLiteral("Task opened : ") + tranid)});
     if (r.empty()) return std::nullopt;
-    const db::Row& row = r.first();
-    QStringList sets;
-    for (int n = 1; n <= 15; ++n)
-        if (row.str(slotCol("taskto", n)) == s.UserName)
-            sets << QStringLiteral("lastopen%1 = current_timestamp, newt%1 = 'Y', comadd%1 = 'Y'").arg(n);
-    if (row.str(u"taskfrom") == s.UserName) sets << QStringLiteral("lastopen = current_timestamp, newtf = 'Y', comaddf = 'Y'");
-    if (!sets.isEmpty()) c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), {tranid});
-    return row;
+    return r.first();
 }
 
 StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in, const QStringList& taskColumns) {

@@ -350,13 +350,15 @@ TEST_F(StatusTest, CancelGoesBackByTheLinkOrRefillsTheList) {
 }
 
 TEST_F(StatusTest, ThePanelIsWholeOnEveryScreen) {
-    const int id = ownRecurring({{"taskto2", QStringLiteral("Anna Brown")}, {"linkup1", QStringLiteral("12")}});
+    const int id = ownRecurring({{"taskfrom", kUser}, {"taskto2", QStringLiteral("Anna Brown")}, {"linkup1", QStringLiteral("12")}});
     for (QSize screen : checkedScreens()) {
         sysinfo::setScreenSize(screen);
         TaskStatusPanel& p = openAs();
-        p.open(QString::number(id), QStringLiteral("From"));
-        EXPECT_WHOLE(panel().Panel79);
-        screenshot(panel().Panel79, QStringLiteral("taskstatus-%1").arg(screen.width()));
+        for (const char* heading : {"From", "To"}) {
+            p.open(QString::number(id), QLatin1String(heading));
+            EXPECT_WHOLE(panel().Panel79);
+            screenshot(panel().Panel79, QStringLiteral("taskstatus-%1-%2").arg(QLatin1String(heading)).arg(screen.width()));
+        }
     }
 }
 
