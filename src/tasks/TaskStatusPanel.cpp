@@ -226,7 +226,8 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     if (tasks::isSupervisor(w.session.config, user))
         for (QWidget* c : std::initializer_list<QWidget*>{dt101, dt102, dt103, dt104}) c->setEnabled(true);
     for (int i = 0; i < 10; ++i) links[i]->setText(r.str(QStringLiteral("linkup%1").arg(i + 1)));
-    Button609->setVisible(recur);
+    // Starting the next recurrence by hand has no handler yet: the button stays hidden.
+    Button609->hide();
     Button167->setEnabled(true);
 }
 
@@ -280,15 +281,21 @@ void TaskStatusPanel::Button167Click() {
 }
 
 void TaskStatusPanel::refill() {
+    // The list shown is built once again: its box ticked (the default list
+    // of the opening shows unticked), then its filler.
     using L = TaskManPanel::List;
+    const auto run = [](QCheckBox* box, const std::function<void()>& fill) {
+        box->setChecked(true);
+        fill();
+    };
     switch (taskman.currentList) {
-    case L::AssignedToMe: taskman.CheckBox320Click(); break;
-    case L::AssignedByMe: taskman.CheckBox321Click(); break;
-    case L::Future: taskman.CheckBox332Click(); break;
-    case L::DoneToMe: taskman.CheckBox319Click(); break;
-    case L::DoneByMe: taskman.CheckBox318Click(); break;
-    case L::NewTasks: taskman.CheckBox548Click(); break;
-    case L::Updated: taskman.CheckBox549Click(); break;
+    case L::AssignedToMe: run(taskman.CheckBox320, [this] { taskman.CheckBox320Click(); }); break;
+    case L::AssignedByMe: run(taskman.CheckBox321, [this] { taskman.CheckBox321Click(); }); break;
+    case L::Future: run(taskman.CheckBox332, [this] { taskman.CheckBox332Click(); }); break;
+    case L::DoneToMe: run(taskman.CheckBox319, [this] { taskman.CheckBox319Click(); }); break;
+    case L::DoneByMe: run(taskman.CheckBox318, [this] { taskman.CheckBox318Click(); }); break;
+    case L::NewTasks: run(taskman.CheckBox548, [this] { taskman.CheckBox548Click(); }); break;
+    case L::Updated: run(taskman.CheckBox549, [this] { taskman.CheckBox549Click(); }); break;
     default: break;
     }
 }

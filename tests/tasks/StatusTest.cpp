@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "TaskFixture.h"
@@ -166,8 +167,13 @@ TEST_F(StatusTest, AssigneeSavesAndTheCompletionRule) {
     const int one = ownOnce();
     p.open(QString::number(one), QStringLiteral("From"));
     setStatus(QStringLiteral("Deferred"));
+    const int meanwhile = ownOnce();
     p.Button167Click();
     EXPECT_TRUE(panel().Panel79->isHidden());
+    // The list shown is built again: a task given meanwhile is listed.
+    std::vector<int> ids = gridIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{one, meanwhile}));
     db::Row r = row(one);
     EXPECT_EQ(r.str(u"taskstat"), QStringLiteral("Deferred"));
     EXPECT_EQ(r.str(u"taskstat1"), QStringLiteral("Deferred"));
