@@ -139,6 +139,9 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
             whoCol = branchCol("who");
         }
 
+        if (writesCreator && in.to[0].trimmed().isEmpty())
+            throw StatusRefused("Choose the person or the role the task is for; nothing was saved.");
+
         if (isSupervisor(s.config, s.UserName))
             c.exec(QStringLiteral("update tasks set startdate = ?, enddate = ? where tranid = ?"), {stamp(in.start), stamp(in.end), in.tranid});
 

@@ -330,6 +330,16 @@ TEST_F(StatusTest, TheCreatorSavesTheTaskAndASupervisorItsDates) {
     EXPECT_EQ(r.str(u"taskstat"), QStringLiteral("Deferred"));
     EXPECT_EQ(r.str(u"taskto1"), QStringLiteral("Mary Jones"));
 
+    // Both assignee boxes emptied: refused, the row as it was.
+    p.open(QString::number(id), QStringLiteral("To"));
+    parts().ComboBox68->setCurrentText(QString());
+    p.Edit340->setText(QStringLiteral("Lost summary"));
+    p.Button167Click();
+    EXPECT_FALSE(panel().Panel79->isHidden());
+    EXPECT_FALSE(p.Label2999->text().isEmpty());
+    EXPECT_EQ(row(id).str(u"description"), QStringLiteral("New summary"));
+    EXPECT_EQ(row(id).str(u"taskto1"), QStringLiteral("Mary Jones"));
+
     // A supervisor in the assignee's view: the dates open and are saved.
     win->session.UserName = QStringLiteral("Orin Halvest");
     const int other = ownOnce({{"taskto1", QStringLiteral("Orin Halvest")}});
