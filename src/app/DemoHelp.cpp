@@ -216,6 +216,20 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the signed authority", q("select 1 from tblcomments where lidno = '06100001' and TranDescr = 'Pensioner Deduction'")},
           {"the refused pensioner", q("select 1 from tblcomments where lidno = '06100005' and TranDescr = 'Failed Pensioner'")},
           {"the debit orders of the 1st", q("select 1 from tbldebitorder where Kere = '1'")}}},
+        {{q("Task Status"), q("Opening a task and saving its status"),
+          {q("Log in as ADMIN and open Tasks > Task Manager. Click the ID of \"Count the coffins at Borelo\": it opens in "
+             "the assignee's view (the list heads its second column \"From\"), only the status and, since ADMIN is a task "
+             "supervisor, the dates can be changed. The task then drops out of \"New Tasks\" and \"Updated Tasks\"."),
+           q("Set the status to Completed and Save: ADMIN's slot is completed, the task stays open until Borelo's cashier "
+             "completes too; the list is built again."),
+           q("Open \"Check the generator log\" (recurring, every day), set Completed and Save: the occurrence is kept as a "
+             "completed row of its own and the next occurrence moves to the day after. Open the HOD task \"Approve the "
+             "training schedule\" and set In Progress: only head office's status changes."),
+           q("Tick \"Assigned By Me\" and open \"Send the tombstone photographs\": the creator's view, where the summary, "
+             "text, assignee, dates, recurrence, priority and status can be changed. Cancel returns to the list.")}},
+         {{"ADMIN's task with two assignees", q("select 1 from tasks where description = 'Count the coffins at Borelo' and taskto2 = 'Administrator'")},
+          {"the daily recurring task", q("select 1 from tasks where description = 'Check the generator log' and recura = '1'")},
+          {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")}}},
     };
     return walks;
 }

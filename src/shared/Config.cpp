@@ -35,6 +35,7 @@ const Default defaults[] = {
     {"MaxUploadMB", "50"},
     {"MaxStockImportMB", "5"},
     {"AdminName", "Orin Halvest"},
+    {"TaskSupervisors", "Orin Halvest,Tobi Varnell,Silas Varnell,Gerrit Varnell"},
     {"CoffinPriceUsers", "Tobi Varnell,Silas Varnell,Gerrit Varnell"},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},

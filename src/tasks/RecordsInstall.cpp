@@ -4,13 +4,16 @@
 #include "tasks/NewTaskPanel.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskStatusParts.h"
+#include "tasks/TaskStatusPanel.h"
 
 namespace tasks {
 
 void installRecords(Shell& w, TaskManPanel* taskman) {
     auto* newTask = new NewTaskPanel(w, *taskman);
     w.provide(newTask);
-    w.provide(new TaskStatusParts(w, *taskman));
+    auto* parts = new TaskStatusParts(w, *taskman);
+    w.provide(parts);
+    w.provide(new TaskStatusPanel(w, *taskman, *parts));
 
     layout::Rows& r = w.layoutRows;
     r.places.push_back(layout::each("Button162", {920}, {620}));

@@ -437,3 +437,33 @@ BEGIN
   COMMIT;
   SELECT v_id AS tranid, v_ir AS irnr, v_slot AS slot;
 END;
+
+-- Opening a task, one round trip: the audit row, the seen flags of every
+-- party the operator is (each slot and the creator whose text equals the
+-- operator's name exactly), then the row as it stands. p_audit: the audit
+-- row as audit::row gives it. No row: the audit row alone and no answer row.
+CREATE PROCEDURE task_opened(IN p_id VARCHAR(20), IN p_user VARCHAR(100) CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+    VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'),
+      JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac'));
+  UPDATE tasks SET
+    lastopen1 = IF(BINARY taskto1 = BINARY p_user, current_timestamp, lastopen1), newt1 = IF(BINARY taskto1 = BINARY p_user, 'Y', newt1), comadd1 = IF(BINARY taskto1 = BINARY p_user, 'Y', comadd1),
+    lastopen2 = IF(BINARY taskto2 = BINARY p_user, current_timestamp, lastopen2), newt2 = IF(BINARY taskto2 = BINARY p_user, 'Y', newt2), comadd2 = IF(BINARY taskto2 = BINARY p_user, 'Y', comadd2),
+    lastopen3 = IF(BINARY taskto3 = BINARY p_user, current_timestamp, lastopen3), newt3 = IF(BINARY taskto3 = BINARY p_user, 'Y', newt3), comadd3 = IF(BINARY taskto3 = BINARY p_user, 'Y', comadd3),
+    lastopen4 = IF(BINARY taskto4 = BINARY p_user, current_timestamp, lastopen4), newt4 = IF(BINARY taskto4 = BINARY p_user, 'Y', newt4), comadd4 = IF(BINARY taskto4 = BINARY p_user, 'Y', comadd4),
+    lastopen5 = IF(BINARY taskto5 = BINARY p_user, current_timestamp, lastopen5), newt5 = IF(BINARY taskto5 = BINARY p_user, 'Y', newt5), comadd5 = IF(BINARY taskto5 = BINARY p_user, 'Y', comadd5),
+    lastopen6 = IF(BINARY taskto6 = BINARY p_user, current_timestamp, lastopen6), newt6 = IF(BINARY taskto6 = BINARY p_user, 'Y', newt6), comadd6 = IF(BINARY taskto6 = BINARY p_user, 'Y', comadd6),
+    lastopen7 = IF(BINARY taskto7 = BINARY p_user, current_timestamp, lastopen7), newt7 = IF(BINARY taskto7 = BINARY p_user, 'Y', newt7), comadd7 = IF(BINARY taskto7 = BINARY p_user, 'Y', comadd7),
+    lastopen8 = IF(BINARY taskto8 = BINARY p_user, current_timestamp, lastopen8), newt8 = IF(BINARY taskto8 = BINARY p_user, 'Y', newt8), comadd8 = IF(BINARY taskto8 = BINARY p_user, 'Y', comadd8),
+    lastopen9 = IF(BINARY taskto9 = BINARY p_user, current_timestamp, lastopen9), newt9 = IF(BINARY taskto9 = BINARY p_user, 'Y', newt9), comadd9 = IF(BINARY taskto9 = BINARY p_user, 'Y', comadd9),
+    lastopen10 = IF(BINARY taskto10 = BINARY p_user, current_timestamp, lastopen10), newt10 = IF(BINARY taskto10 = BINARY p_user, 'Y', newt10), comadd10 = IF(BINARY taskto10 = BINARY p_user, 'Y', comadd10),
+    lastopen11 = IF(BINARY taskto11 = BINARY p_user, current_timestamp, lastopen11), newt11 = IF(BINARY taskto11 = BINARY p_user, 'Y', newt11), comadd11 = IF(BINARY taskto11 = BINARY p_user, 'Y', comadd11),
+    lastopen12 = IF(BINARY taskto12 = BINARY p_user, current_timestamp, lastopen12), newt12 = IF(BINARY taskto12 = BINARY p_user, 'Y', newt12), comadd12 = IF(BINARY taskto12 = BINARY p_user, 'Y', comadd12),
+    lastopen13 = IF(BINARY taskto13 = BINARY p_user, current_timestamp, lastopen13), newt13 = IF(BINARY taskto13 = BINARY p_user, 'Y', newt13), comadd13 = IF(BINARY taskto13 = BINARY p_user, 'Y', comadd13),
+    lastopen14 = IF(BINARY taskto14 = BINARY p_user, current_timestamp, lastopen14), newt14 = IF(BINARY taskto14 = BINARY p_user, 'Y', newt14), comadd14 = IF(BINARY taskto14 = BINARY p_user, 'Y', comadd14),
+    lastopen15 = IF(BINARY taskto15 = BINARY p_user, current_timestamp, lastopen15), newt15 = IF(BINARY taskto15 = BINARY p_user, 'Y', newt15), comadd15 = IF(BINARY taskto15 = BINARY p_user, 'Y', comadd15),
+    lastopen = IF(BINARY taskfrom = BINARY p_user, current_timestamp, lastopen), newtf = IF(BINARY taskfrom = BINARY p_user, 'Y', newtf), comaddf = IF(BINARY taskfrom = BINARY p_user, 'Y', comaddf)
+    WHERE tranid = p_id AND (BINARY taskto1 = BINARY p_user OR BINARY taskto2 = BINARY p_user OR BINARY taskto3 = BINARY p_user OR BINARY taskto4 = BINARY p_user OR BINARY taskto5 = BINARY p_user OR BINARY taskto6 = BINARY p_user OR BINARY taskto7 = BINARY p_user OR BINARY taskto8 = BINARY p_user OR BINARY taskto9 = BINARY p_user OR BINARY taskto10 = BINARY p_user OR BINARY taskto11 = BINARY p_user OR BINARY taskto12 = BINARY p_user OR BINARY taskto13 = BINARY p_user OR BINARY taskto14 = BINARY p_user OR BINARY taskto15 = BINARY p_user OR BINARY taskfrom = BINARY p_user);
+  SELECT * FROM tasks WHERE tranid = p_id;
+END;

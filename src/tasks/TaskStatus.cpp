@@ -1,0 +1,275 @@
+#include "tasks/TaskStatus.h"
+
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Audit.h"
+#include "shared/Config.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+#include "tasks/TaskSchema.h"
+
+namespace tasks {
+
+namespace {
+const char* const kStatusFlags[kOptions] = {"recura", "recurb", "recurc", "recurd", "recure", "recurf", "recurg", "recurh", "recuri"};
+const QString kCompleted = QStringLiteral("Completed");
+
+QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString slotCol(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
+
+QDate onDay(const QDate& month, int day) { return QDate(month.year(), month.month(), std::min(day, month.daysInMonth())); }
+
+// A whole number from the field, or the refusal.
+int numberOf(const QString& field, const QString& refusal, int lo, int hi) {
+    bool ok = false;
+    const int n = field.trimmed().toInt(&ok);
+    if (!ok || n < lo || n > hi) throw StatusRefused(refusal.toStdString());
+    return n;
+}
+}  // namespace
+
+bool isTaskRole(const QString& text) {
+    static const QStringList roles = {QStringLiteral("HOD"), QStringLiteral("Manager"), QStringLiteral("Cashier"),
+                                      QStringLiteral("Workshop_Admin"), QStringLiteral("Workshop_Officials"),
+                                      QStringLiteral("Workshop_Official_on_call"), QStringLiteral("Workshop_Official_not_on_call")};
+    return roles.contains(text);
+}
+
+bool isSupervisor(const Config& conf, const QString& user) { return conf.list(kSupervisors).contains(user); }
+
+bool creatorView(const QString& heading, const QString& taskfrom, const QString& user) {
+    QString h = heading;
+    while (h.endsWith(QLatin1Char('>')) || h.endsWith(QLatin1Char('<'))) h.chop(1);
+    return h.trimmed() != QLatin1String("From") && taskfrom == user;
+}
+
+QDate nextOccurrence(const QDate& from, Option o, bool completed, int day, int months, int weekday) {
+    switch (o) {
+    case Option::EveryDay: return from.addDays(1);
+    case Option::EveryWeekday: {
+        QDate d = from.addDays(1);
+        while (d.dayOfWeek() > 5) d = d.addDays(1);
+        return d;
+    }
+    case Option::ExceptSunday: {
+        QDate d = from.addDays(1);
+        return d.dayOfWeek() == 7 ? d.addDays(1) : d;
+    }
+    case Option::DayN: {
+        const QDate m = from.addMonths(1);
+        return completed ? onDay(m, day) : m;
+    }
+    case Option::LastDay:
+    case Option::Monthly: {
+        const QDate m = from.addMonths(1);
+        return onDay(m, 31);
+    }
+    case Option::EveryNMonths: return from.addMonths(months);
+    case Option::Weekday: {
+        QDate d = from.addDays(7);
+        if (completed)
+            while (d.dayOfWeek() != weekday) d = d.addDays(1);
+        return d;
+    }
+    case Option::Weekly: return from.addDays(7);
+    }
+    return from;
+}
+
+int userSlot(const db::Row& r, const QString& user) {
+    int slot = 0;
+    for (int n = 1; n <= 15; ++n)
+        if (r.str(slotCol("taskto", n)) == user) slot = n;
+    return slot;
+}
+
+std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QString& tranid) {
+    const db::Result r = c.query(QStringLiteral("call task_opened(?, ?, ?)"),
+                                 {tranid, s.UserName, audit::row(c, s, QStringLiteral("Task"), QStringLiteral("Task opened : ") + tranid)});
+    if (r.empty()) return std::nullopt;
+    return r.first();
+}
+
+StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in, const QStringList& taskColumns) {
+    // The parameters first: a step that cannot be computed writes nothing.
+    const bool changed = in.status != in.statusLoaded;
+    int day = 0, months = 0, weekday = 0;
+    if (in.recur && changed && in.option) {
+        if (*in.option == Option::DayN) day = numberOf(in.day, QStringLiteral("The day of the month must be a number from 1 to 31."), 1, 31);
+        if (*in.option == Option::EveryNMonths) months = numberOf(in.months, kMonthsRefused, 1, 1200);
+        if (*in.option == Option::Weekday) {
+            weekday = weekdayNumber(in.weekday);
+            if (weekday == 0) throw StatusRefused(kWeekdayRefused.toStdString());
+        }
+    }
+    const QString stem = branchStem(s.UserBranch);
+    auto findCol = [&](const char* ending) {
+        const QString name = stem + QLatin1String(ending);
+        for (const QString& col : taskColumns)
+            if (col.compare(name, Qt::CaseInsensitive) == 0) return db::quoteIdent(col, taskColumns);
+        return QString();
+    };
+    auto branchCol = [&](const char* ending) {
+        const QString col = findCol(ending);
+        if (!col.isEmpty()) return col;
+        throw StatusRefused(QStringLiteral("The task is a role task and the branch %1 has no columns for it in the tasks table; nothing was saved.")
+                                .arg(s.UserBranch)
+                                .toStdString());
+    };
+
+    StatusSaved out;
+    out = db::inSave(c, [&] {
+        StatusSaved saved;
+        const db::Result rr = c.query(QStringLiteral("select * from tasks where tranid = ? for update"), {in.tranid});
+        if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
+        const db::Row& row = rr.first();
+        const QString taskfrom = row.str(u"taskfrom");
+        const bool role = isTaskRole(row.str(u"taskto1"));
+        // Only the creator's view of the task's own creator writes the task itself.
+        const bool writesCreator = in.creatorView && taskfrom == s.UserName;
+        // A role task's branch columns are checked before anything is written.
+        const bool recurring = writesCreator ? in.recur : row.str(u"recur") == QLatin1String("1");
+        const bool several = occupied(row.str(u"taskto1")) && occupied(row.str(u"taskto2"));
+        QString statCol = findCol("stat"), recurCol, whenCol, whoCol;
+        // A recurring role task moves on by its branch's column, whatever the status.
+        if (role && (recurring || (changed && !several))) {
+            statCol = branchCol("stat");
+            recurCol = branchCol("recur");
+            whenCol = branchCol("when");
+            whoCol = branchCol("who");
+        }
+
+        if (writesCreator && in.to[0].trimmed().isEmpty())
+            throw StatusRefused("Choose the person or the role the task is for; nothing was saved.");
+
+        if (isSupervisor(s.config, s.UserName))
+            c.exec(QStringLiteral("update tasks set startdate = ?, enddate = ? where tranid = ?"), {stamp(in.start), stamp(in.end), in.tranid});
+
+        if (writesCreator) {
+            if (in.requestIr && row.str(u"irnr").isEmpty()) {
+                const std::optional<qlonglong> n = counters::takeSystemWide(c, QStringLiteral("nextir"));
+                if (!n) throw StatusRefused("No branch row holds the next IR number; nothing was saved.");
+                saved.irnr = QStringLiteral("%1/%2").arg(*n, 4, 10, QLatin1Char('0')).arg(sysinfo::now().date().year() - 2000, 2, 10, QLatin1Char('0'));
+                c.exec(QStringLiteral("update tasks set irnr = ? where tranid = ?"), {saved.irnr, in.tranid});
+            }
+            QStringList sets = {QStringLiteral("taskfrom = ?"), QStringLiteral("description = ?"), QStringLiteral("recur = ?")};
+            db::Params p = {s.UserName, in.description, flag(in.recur)};
+            for (int i = 0; i < kOptions; ++i) {
+                sets << QLatin1String(kStatusFlags[i]) + QStringLiteral(" = ?");
+                p.push_back(flag(in.recur && in.option && int(*in.option) == i));
+            }
+            sets << QStringLiteral("startdate = ?") << QStringLiteral("enddate = ?") << QStringLiteral("taskprior = ?")
+                 << QStringLiteral("recurday = ?") << QStringLiteral("recurgam = ?") << QStringLiteral("recdayofweek = ?")
+                 << QStringLiteral("taskstat = ?") << QStringLiteral("taskfull = ?");
+            for (const QString& v : {stamp(in.start), stamp(in.end), in.priority, in.day, in.months, in.weekday, in.status, in.details}) p.push_back(v);
+            for (int n = 1; n <= 15; ++n) {
+                sets << slotCol("taskto", n) + QStringLiteral(" = ?");
+                p.push_back(in.to[n - 1]);
+            }
+            p.push_back(in.tranid);
+            c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+        }
+        if (!changed) return saved;
+
+        const QString to = writesCreator ? (in.to[0].isEmpty() ? row.str(u"taskto1") : in.to[0]) : s.UserName;
+        const QString order = s.UserBranch.toUpper() == QLatin1String("HEAD OFFICE") ? QStringLiteral("5") : QStringLiteral("1");
+        const QString details = writesCreator ? in.details : row.str(u"taskfull");
+        const QString description = writesCreator ? in.description : row.str(u"description");
+        const QString priority = writesCreator ? in.priority : row.str(u"taskprior");
+
+        if (recurring) {
+            const bool completed = in.status == kCompleted;
+            // The occurrence kept as a row of its own.
+            QString cols = QStringLiteral("taskfrom, taskto1, description, recur, recura, recurb, recurc, recurd, recure, startdate, enddate, "
+                                          "taskprior, taskstat, taskfull, taskdate, recurdate1, recurday, statusday, taskorder");
+            QString marks = QStringLiteral("?, ?, ?, '0', '0', '0', '0', '0', '0', ?, ?, ?, ?, ?, current_timestamp, ?, ?, current_timestamp, ?");
+            db::Params p = {taskfrom, to, description, stamp(in.occurrence), stamp(in.occurrence), priority, in.status, details,
+                            stamp(in.start), in.day, order};
+            if (completed) {
+                cols = QStringLiteral("taskuser, ") + cols + QStringLiteral(", recurh, recuri");
+                marks = QStringLiteral("?, ") + marks + QStringLiteral(", ?, ?");
+                p.insert(p.begin(), s.UserName);
+                p.push_back(flag(in.option == Option::Weekly));
+                p.push_back(flag(in.option == Option::Monthly));
+            } else if (!statCol.isEmpty()) {
+                cols += QStringLiteral(", ") + statCol;
+                marks += QStringLiteral(", ?");
+                p.push_back(in.status);
+            }
+            cols += QStringLiteral(", newtf");
+            marks += QStringLiteral(", 'Y'");
+            for (int n = 1; n <= 15; ++n) {
+                cols += QStringLiteral(", newt%1").arg(n);
+                marks += QStringLiteral(", 'Y'");
+            }
+            c.exec(QStringLiteral("insert into tasks (%1) values (%2)").arg(cols, marks), p);
+
+            const QDate nextDay = in.option ? nextOccurrence(in.occurrence.date(), *in.option, completed, day, months, weekday)
+                                            : in.occurrence.date();
+            const QString next = stamp(QDateTime(nextDay, in.occurrence.time()));
+            if (role) {
+                c.exec(QStringLiteral("update tasks set %1%2 = ? where tranid = ?")
+                           .arg(completed ? QStringLiteral("recurmail = '0', ") : QString(), recurCol),
+                       {next, in.tranid});
+                return saved;
+            }
+            const int slot = userSlot(row, s.UserName);
+            if (slot == 0) return saved;
+            const QString rd = slotCol("recurdate", slot);
+            c.exec(QStringLiteral("update tasks set %1%2 = ? where tranid = ?").arg(completed ? QStringLiteral("recurmail = '0', ") : QString(), rd),
+                   {next, in.tranid});
+            if (!completed) return saved;
+            const QDateTime end = row.dateTime(u"enddate");
+            if (!end.isValid() || QDateTime(nextDay, in.occurrence.time()) <= end) return saved;
+            // The saver's series is over: the slot completes, and the task with its last slot.
+            c.exec(QStringLiteral("update tasks set %1 = ? where tranid = ?").arg(slotCol("taskstat", slot)), {kCompleted, in.tranid});
+            bool all = true;
+            for (int n = 1; n <= 15; ++n) {
+                const QString who = row.str(slotCol("taskto", n));
+                if (n == slot || who == s.UserName) continue;
+                if ((n == 1 || occupied(who)) && row.str(slotCol("taskstat", n)) != kCompleted) all = false;
+            }
+            if (all) c.exec(QStringLiteral("update tasks set taskstat = ? where tranid = ?"), {kCompleted, in.tranid});
+            return saved;
+        }
+
+        if (several) {
+            QStringList sets;
+            bool mine = false;
+            for (int n = 1; n <= 15; ++n)
+                if (row.str(slotCol("taskto", n)) == s.UserName) {
+                    sets << QStringLiteral("taskstat%1 = ?, statusday%1 = current_timestamp").arg(n);
+                    mine = true;
+                }
+            if (!mine) return saved;
+            // The other slots as read under the lock; the saver's own are being set now.
+            bool all = in.status.toUpper() == QLatin1String("COMPLETED");
+            for (int n = 1; all && n <= 15; ++n) {
+                const QString who = row.str(slotCol("taskto", n));
+                if (who == s.UserName) continue;
+                if (occupied(who) && row.str(slotCol("taskstat", n)) != kCompleted) all = false;
+            }
+            db::Params p;
+            for (int i = 0; i < sets.size(); ++i) p.push_back(in.status);
+            if (all) {
+                sets << QStringLiteral("taskstat = ?, statusday = current_timestamp");
+                p.push_back(in.status);
+            }
+            p.push_back(in.tranid);
+            c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            return saved;
+        }
+        if (role) {
+            c.exec(QStringLiteral("update tasks set %1 = ?, %2 = current_timestamp, %3 = ? where tranid = ?").arg(statCol, whenCol, whoCol),
+                   {in.status, s.UserName, in.tranid});
+            return saved;
+        }
+        c.exec(QStringLiteral("update tasks set taskstat = ?, taskstat1 = ?, statusday = current_timestamp where tranid = ?"),
+               {in.status, in.status, in.tranid});
+        return saved;
+    });
+    out.afterLostAnswer = c.savedAfterLostAnswer();
+    return out;
+}
+
+}  // namespace tasks

@@ -1,0 +1,72 @@
+#pragma once
+// Opening a task and saving its status: the row read and the seen flags set
+// as a task opens, the two views, and the one save of the Task Status panel
+// with the completion rule, role tasks per branch and the next occurrence.
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/db/Db.h"
+#include "tasks/NewTaskRules.h"
+
+class Config;
+struct Session;
+
+namespace tasks {
+
+// A save refused before it wrote anything; what() is the operator's text.
+struct StatusRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+inline const QString kTaskNotFound = QStringLiteral("Task not found");
+inline const QString kSupervisors = QStringLiteral("TaskSupervisors");
+
+bool isTaskRole(const QString& text);
+// A slot counts as taken from six characters on.
+inline bool occupied(const QString& slot) { return slot.size() >= 6; }
+bool isSupervisor(const Config& conf, const QString& user);
+// The creator's view: a list not headed "From" (sort marker ignored) and the
+// operator the task's creator.
+bool creatorView(const QString& heading, const QString& taskfrom, const QString& user);
+// The occurrence after `from`: `completed` chooses the completion step.
+// `day` 1–31 (beyond the month's end: its last day), `months` from 1,
+// `weekday` 1–7.
+QDate nextOccurrence(const QDate& from, Option o, bool completed, int day, int months, int weekday);
+// The highest slot (1–15) holding the user, 0 for none.
+int userSlot(const db::Row& r, const QString& user);
+
+// Reads the task and, when found, writes the audit row and the operator's
+// seen flags (every slot and the creator's that name the operator) in one
+// round trip. Nothing when the id has no row.
+std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QString& tranid);
+
+struct StatusSave {
+    QString tranid;
+    bool creatorView = false;
+    QString statusLoaded;     // the status box as the opener filled it
+    QString status;           // the status box now
+    QString description, details, priority;
+    QDateTime start, end;     // the date pickers
+    QDateTime occurrence;     // the occurrence worked on (dt106, dt107)
+    bool recur = false;
+    std::optional<Option> option;
+    QString day, weekday, months;
+    std::array<QString, 15> to;
+    bool requestIr = false;
+};
+
+struct StatusSaved {
+    bool afterLostAnswer = false;
+    QString irnr;   // taken by this save, else empty
+};
+
+// The Save of the Task Status panel, one save on the row read under a lock.
+// Throws StatusRefused before any write, db::Error as any save.
+StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in, const QStringList& taskColumns);
+
+}  // namespace tasks

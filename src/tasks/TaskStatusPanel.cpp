@@ -1,0 +1,326 @@
+#include "tasks/TaskStatusPanel.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTimeEdit>
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shell/Shell.h"
+#include "tasks/Assignees.h"
+#include "tasks/TaskHooks.h"
+#include "tasks/TaskManPanel.h"
+#include "tasks/TaskSchema.h"
+#include "tasks/TaskStatus.h"
+#include "tasks/TaskStatusParts.h"
+
+namespace {
+const QStringList kStatuses = {QStringLiteral("Not Started"), QStringLiteral("In Progress"), QStringLiteral("Completed"),
+                               QStringLiteral("Waiting On Someone Else"), QStringLiteral("Deferred")};
+QString dateText(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()) : QString(); }
+QString tildeLines(const QString& text) {
+    QStringList out = text.split(QLatin1Char('~'));
+    out.removeLast();   // what follows the last "~" is not a line
+    return out.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+TaskStatusPanel::TaskStatusPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& ps) : QObject(&tm), w(mw), taskman(tm), parts(ps) {
+    setObjectName(QStringLiteral("TaskStatusPanel"));
+    QFrame* p = taskman.Panel79;
+    if (auto* old = p->findChild<QLabel*>(QStringLiteral("Label1510"))) old->hide();
+    Label1514 = ui::label(p, "Label1514", QStringLiteral("Task Status"), 8, 10);
+    Edit340 = ui::captionLeft(p, QStringLiteral("Task Summary :"), ui::edit(p, "Edit340", 110, 64, 400));
+    Edit809 = ui::captionLeft(p, QStringLiteral("IR Nr"), ui::edit(p, "Edit809", 110, 90, 80));
+    Edit809->setReadOnly(true);
+    CheckBox585 = ui::check(p, "CheckBox585", QStringLiteral("Request IR Nr"), 200, 92, 110);
+    ui::label(p, "Label1521", QStringLiteral("Task Created :"), 320, 93);
+    Label1522 = ui::label(p, "Label1522", QString(), 410, 93);
+    RichEdit18 = ui::make<QPlainTextEdit>(p, "RichEdit18");
+    RichEdit18->setGeometry(8, 116, 584, 76);
+    CheckBox322 = ui::check(p, "CheckBox322", QStringLiteral("Recurrence"), 8, 196, 120);
+    dt101 = ui::captionLeft(p, QStringLiteral("Start Date"), ui::dateEdit(p, "dt101", 80, 320));
+    dt102 = ui::make<QTimeEdit>(p, "dt102");
+    dt102->setGeometry(184, 320, 80, 21);
+    dt103 = ui::captionLeft(p, QStringLiteral("End Date"), ui::dateEdit(p, "dt103", 80, 346));
+    dt104 = ui::make<QTimeEdit>(p, "dt104");
+    dt104->setGeometry(184, 346, 80, 21);
+    ComboBox70 = ui::captionLeft(p, QStringLiteral("Priority"), ui::combo(p, "ComboBox70", 80, 372, 100, 21, false));
+    ComboBox70->addItems({QStringLiteral("Low "), QStringLiteral("Normal"), QStringLiteral("High")});
+    ComboBox69 = ui::captionLeft(p, QStringLiteral("Status"), ui::combo(p, "ComboBox69", 80, 398, 180, 21, false));
+    ComboBox69->addItems(kStatuses);
+    Label1528 = ui::label(p, "Label1528", QString(), 266, 401);
+    Label1527 = ui::label(p, "Label1527", QString(), 0, 0);
+    Label1527->hide();
+    Label1572 = ui::label(p, "Label1572", QStringLiteral("Taskto"), 0, 0);
+    Label1572->hide();
+    dt106 = ui::dateEdit(p, "dt106", 0, 0);
+    dt106->hide();
+    dt107 = ui::make<QTimeEdit>(p, "dt107");
+    dt107->hide();
+    Label2847 = ui::label(p, "Label2847", QString(), 0, 0);
+    Label2847->hide();
+    ui::label(p, "Label2852x", QStringLiteral("Linked to"), 300, 320);
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray n = "Label" + QByteArray::number(2853 + i);
+        links[i] = ui::label(p, n.constData(), QString(), 370 + (i / 5) * 110, 320 + (i % 5) * 15);
+        links[i]->setCursor(Qt::PointingHandCursor);
+    }
+    Button167 = ui::button(p, "Button167", QStringLiteral("Save"), 8, 440);
+    Button168 = ui::button(p, "Button168", QStringLiteral("Cancel"), 90, 440);
+    Button609 = ui::button(p, "Button609", QStringLiteral("Start Next Recurrence"), 172, 440, 150);
+    Button609->hide();
+    Label2999 = ui::label(p, "Label2999", QString(), 8, 422);
+
+    // The People panel's slot boxes, status and date labels, by generated names.
+    Panel173 = ui::hiddenPanel(p, "Panel173", 150, 5, 440, 420);
+    const int boxes[3] = {264, 285, 293}, stats[3] = {2641, 2658, 2680}, dates[3] = {2825, 2830, 2835};
+    for (int n = 0; n < 15; ++n) {
+        const int g = n / 5, k = n % 5, y = 10 + n * 26;
+        const QByteArray b = "ComboBox" + QByteArray::number(boxes[g] + k), dt = "Label" + QByteArray::number(dates[g] + k);
+        QByteArray st = "Label" + QByteArray::number(stats[g] + k);
+        if (st == "Label2661") st += "Slot";   // the post panel of the member screen holds that name
+        people[n] = ui::combo(Panel173, b.constData(), 10, y, 170);
+        slotStatus[n] = ui::label(Panel173, st.constData(), QString(), 190, y + 3);
+        slotDate[n] = ui::label(Panel173, dt.constData(), QString(), 320, y + 3);
+    }
+
+    ui::onClick(Button167, [this] { Button167Click(); });
+    ui::onClick(Button168, [this] { Button168Click(); });
+    taskman.openTask = [this](const QString& id) { open(id, taskman.sg55->cell(1, 0)); };
+}
+
+void TaskStatusPanel::sg55SelectCell(int col, int row) { taskman.sg55SelectCell(col, row); }
+
+void TaskStatusPanel::open(const QString& tranid, const QString& heading) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        Label2847->clear();
+        taskman.Panel78->hide();
+        if (parts.ComboBox68->count() < 2) tasks::loadAssignees(w, taskman);
+        std::optional<db::Row> r;
+        try {
+            r = tasks::openTaskRow(w.db(), w.session, tranid);
+        } catch (const db::Error& e) {
+            taskman.Panel78->show();
+            dialogs::error(QStringLiteral("The task could not be opened: ") + e.message());
+            return;
+        }
+        if (!r) {
+            taskman.Panel78->show();
+            dialogs::error(tasks::kTaskNotFound);
+            return;
+        }
+        fill(*r, tasks::creatorView(heading, r->str(u"taskfrom"), w.session.UserName));
+        if (auto* np = taskman.findChild<QWidget*>(QStringLiteral("Panel77"))) np->hide();
+        if (auto* im = taskman.findChild<QWidget*>(QStringLiteral("taskimag"))) im->hide();
+        parts.Panel126->hide();
+        Panel173->hide();
+        taskman.Panel79->show();
+        taskman.Panel79->raise();
+    });
+}
+
+void TaskStatusPanel::fill(const db::Row& r, bool creator) {
+    const QString user = w.session.UserName;
+    openId = r.str(u"tranid");
+    creatorView = creator;
+    saveUnknown = false;
+    Label2999->clear();
+    Label1514->setText(QStringLiteral("Task Status ") + openId);
+    parts.Label1524->setText(openId);
+    Edit340->setText(r.str(u"description"));
+
+    const auto opts = parts.options();
+    const char* flags[] = {"recura", "recurb", "recurc", "recurd", "recure", "recurf", "recurg", "recurh", "recuri"};
+    for (QCheckBox* b : opts) b->setChecked(false);
+    // Several flags on one row: the last stays ticked, as the boxes exclude each other.
+    for (int i = tasks::kOptions - 1; i >= 0; --i)
+        if (r.str(QString::fromLatin1(flags[i])) == QLatin1String("1")) {
+            opts[i]->setChecked(true);
+            break;
+        }
+    const bool recur = r.str(u"recur") == QLatin1String("1");
+    CheckBox322->setChecked(recur);
+
+    for (int n = 1; n <= 15; ++n) {
+        const QString who = r.str(QStringLiteral("taskto%1").arg(n));
+        parts.Panel126->slot[n - 1]->setCurrentText(who);
+        people[n - 1]->setCurrentText(who);
+        const QDateTime at = r.dateTime(QStringLiteral("task%1date").arg(n));
+        slotDate[n - 1]->setText(who.size() > 5 && at.isValid() && at.date().year() > 2007 ? dateText(at) : QString());
+        QString st = r.str(QStringLiteral("taskstat%1").arg(n));
+        if (st.isEmpty() && who.size() > 3) st = QStringLiteral("Not Started");
+        slotStatus[n - 1]->setText(st);
+    }
+    parts.Edit418->setText(parts.CheckBox375->isChecked() ? r.str(u"recurgam") : QString());
+    const int slot = tasks::userSlot(r, user);
+    if (slot) Label1572->setText(user);
+    parts.ComboBox72->setCurrentText(parts.CheckBox331->isChecked() ? r.str(u"recdayofweek") : QString());
+
+    const QString ownRecur = QStringLiteral("recurdate%1").arg(slot ? slot : 1);
+    QDateTime occ = sysinfo::now();
+    if (recur) {
+        occ = r.dateTime(ownRecur);
+        if (tasks::isTaskRole(r.str(u"taskto1"))) {
+            const QString col = tasks::branchStem(w.session.UserBranch) + QStringLiteral("recur");
+            // A branch without its columns shows the task without its occurrence.
+            occ = r.has(col) ? r.dateTime(col) : QDateTime();
+        }
+    }
+    dt106->setDate(occ.isValid() ? occ.date() : ui::kFirstDate);
+    dt107->setTime(occ.isValid() ? occ.time() : QTime(0, 0));
+    Label1528->setText(dateText(recur ? r.dateTime(ownRecur) : r.dateTime(u"statusday")));
+    parts.Edit342->setText(parts.CheckBox326->isChecked() ? r.str(u"recurday") : QString());
+
+    QString own = r.str(u"taskstat");
+    for (int n = 1; n <= 15; ++n)
+        if (r.str(QStringLiteral("taskto%1").arg(n)) == user) own = r.str(QStringLiteral("taskstat%1").arg(n));
+    Label1527->setText(own);
+    Label1522->setText(dateText(r.dateTime(u"taskdate")));
+    RichEdit18->setPlainText(tildeLines(r.str(u"taskfull")));
+    RichEdit18->moveCursor(QTextCursor::Start);
+    const QDateTime start = r.dateTime(u"startdate"), end = r.dateTime(u"enddate");
+    dt101->setDate(start.isValid() ? start.date() : ui::kFirstDate);
+    dt102->setTime(start.time());
+    dt103->setDate(end.isValid() ? end.date() : ui::kFirstDate);
+    dt104->setTime(end.time());
+    ComboBox70->setCurrentText(r.str(u"taskprior"));
+    Edit809->setText(r.str(u"irnr"));
+    CheckBox585->setChecked(false);
+    CheckBox585->setEnabled(Edit809->text().isEmpty());
+
+    QString box = r.str(u"taskstat");
+    for (int n : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 2, 3, 4, 5})
+        if (r.str(QStringLiteral("taskto%1").arg(n)) == user) {
+            box = r.str(QStringLiteral("taskstat%1").arg(n));
+            break;
+        }
+    if (box == r.str(u"taskstat") && r.str(u"taskto2").size() > 5 && r.str(u"taskto1") == user) box = r.str(u"taskstat1");
+    ComboBox69->setCurrentIndex(kStatuses.indexOf(box));
+    statusLoaded = ComboBox69->currentText();
+
+    // The view.
+    parts.Label1515->setText(creator ? QStringLiteral("Task To : ") : QStringLiteral("Task From : "));
+    parts.ComboBox68->setCurrentIndex(-1);
+    parts.ComboBox96->setCurrentIndex(-1);
+    parts.ComboBox68->setCurrentText(QString());
+    parts.ComboBox96->setCurrentText(QString());
+    const QString shown = creator ? r.str(u"taskto1") : r.str(u"taskfrom");
+    (tasks::isTaskRole(shown) ? parts.ComboBox96 : parts.ComboBox68)->setCurrentText(shown);
+    parts.Button310->setVisible(creator);
+    for (QWidget* c : std::initializer_list<QWidget*>{Edit340, parts.ComboBox68, CheckBox322, parts.CheckBox323, parts.CheckBox324, parts.CheckBox325,
+                                                      parts.CheckBox326, parts.CheckBox328, parts.CheckBox331, parts.CheckBox375, parts.CheckBox431,
+                                                      parts.CheckBox432, parts.ComboBox72, parts.Edit342, dt101, dt102, dt103, dt104, ComboBox70})
+        c->setEnabled(creator);
+    // Slot 1's role: "Change Task From".
+    parts.ComboBox96->setEnabled(creator && w.session.granted(80));
+    RichEdit18->setReadOnly(!creator);
+    ComboBox69->setEnabled(true);
+    if (tasks::isSupervisor(w.session.config, user))
+        for (QWidget* c : std::initializer_list<QWidget*>{dt101, dt102, dt103, dt104}) c->setEnabled(true);
+    for (int i = 0; i < 10; ++i) links[i]->setText(r.str(QStringLiteral("linkup%1").arg(i + 1)));
+    // Starting the next recurrence by hand has no handler yet: the button stays hidden.
+    Button609->hide();
+    Button167->setEnabled(true);
+}
+
+void TaskStatusPanel::Button167Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        if (saveUnknown) {
+            ui::tell(Label2999, QStringLiteral("Whether the last save stands is not known; open the task again before saving."), false);
+            return;
+        }
+        tasks::StatusSave in;
+        in.tranid = openId;
+        in.creatorView = creatorView;
+        in.statusLoaded = statusLoaded;
+        in.status = ComboBox69->currentText();
+        in.description = Edit340->text();
+        const QStringList lines = RichEdit18->toPlainText().split(QLatin1Char('\n'));
+        for (const QString& l : lines)
+            if (!RichEdit18->toPlainText().isEmpty()) in.details += l + QLatin1Char('~');
+        in.priority = ComboBox70->currentText();
+        in.start = QDateTime(dt101->date(), dt102->time());
+        in.end = QDateTime(dt103->date(), dt104->time());
+        in.occurrence = QDateTime(dt106->date(), dt107->time());
+        in.recur = CheckBox322->isChecked();
+        const auto opts = parts.options();
+        for (int i = 0; i < tasks::kOptions; ++i)
+            if (opts[i]->isChecked()) in.option = tasks::Option(i);
+        in.day = parts.Edit342->text();
+        in.weekday = parts.ComboBox72->currentText();
+        in.months = parts.Edit418->text();
+        for (int n = 0; n < 15; ++n) in.to[n] = parts.Panel126->slot[n]->currentText();
+        const QString first = parts.ComboBox68->currentText().isEmpty() ? parts.ComboBox96->currentText() : parts.ComboBox68->currentText();
+        if (creatorView) in.to[0] = first;
+        in.requestIr = CheckBox585->isChecked();
+        try {
+            const tasks::StatusSaved s = tasks::saveStatus(w.db(), w.session, in, taskman.taskColumns);
+            if (s.afterLostAnswer) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("The task")));
+        } catch (const tasks::StatusRefused& e) {
+            ui::tell(Label2999, e.text(), false);
+            return;
+        } catch (const db::Error& e) {
+            if (e.outcomeUnknown()) saveUnknown = true;
+            ui::tell(Label2999, db::explainSave(e, QStringLiteral("The task")), false);
+            return;
+        }
+        taskman.Panel79->hide();
+        if (auto* notes = taskman.findChild<QWidget*>(QStringLiteral("Panel80"))) notes->hide();
+        taskman.Panel78->show();
+        refill();
+    });
+}
+
+void TaskStatusPanel::refill() {
+    // The list shown is built once again: its box ticked (the default list
+    // of the opening shows unticked), then its filler.
+    using L = TaskManPanel::List;
+    const auto run = [](QCheckBox* box, const std::function<void()>& fill) {
+        box->setChecked(true);
+        fill();
+    };
+    switch (taskman.currentList) {
+    case L::AssignedToMe: run(taskman.CheckBox320, [this] { taskman.CheckBox320Click(); }); break;
+    case L::AssignedByMe: run(taskman.CheckBox321, [this] { taskman.CheckBox321Click(); }); break;
+    case L::Future: run(taskman.CheckBox332, [this] { taskman.CheckBox332Click(); }); break;
+    case L::DoneToMe: run(taskman.CheckBox319, [this] { taskman.CheckBox319Click(); }); break;
+    case L::DoneByMe: run(taskman.CheckBox318, [this] { taskman.CheckBox318Click(); }); break;
+    case L::NewTasks: run(taskman.CheckBox548, [this] { taskman.CheckBox548Click(); }); break;
+    case L::Updated: run(taskman.CheckBox549, [this] { taskman.CheckBox549Click(); }); break;
+    default: break;
+    }
+}
+
+void TaskStatusPanel::Button168Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        taskman.Panel79->hide();
+        for (const char* n : {"Panel189", "Panel80"})
+            if (auto* pnl = taskman.findChild<QWidget*>(QLatin1String(n))) pnl->hide();
+        taskman.Panel78->show();
+        const QString back = Label2847->text();
+        if (!back.isEmpty()) {
+            for (int row = 1; row < taskman.sg55->rowCount(); ++row)
+                if (taskman.sg55->cell(0, row) == back) {
+                    open(back, taskman.sg55->cell(1, 0));
+                    return;
+                }
+            return;
+        }
+        if (taskman.currentList == TaskManPanel::List::None) {
+            taskman.CheckBox320->setChecked(true);
+            taskman.CheckBox320Click();
+        } else {
+            refill();
+        }
+    });
+}
