@@ -86,6 +86,9 @@ public:
     void check() const {
         if (cancel_.load()) throw Cancelled();
     }
+    // Lines the run's summary shows after the report's file (a member whose
+    // values could not be worked out, named).
+    QStringList notes;
     // Shows progress under the status label.
     virtual void progress(const QString& text) = 0;
     // Runs fn on the window's thread and waits for it (a control a report changes).

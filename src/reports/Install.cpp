@@ -1,5 +1,6 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
+#include "reports/Lists75.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
@@ -7,6 +8,7 @@
 namespace reports {
 
 void install(Shell& w) {
+    registerPolicyLists();
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
         auto* report = new ReportPanel(w);
@@ -14,6 +16,9 @@ void install(Shell& w) {
         w.provide<ReportsApi>(report);
         // The login adds every branch to the Branch tab's "Other Payments" list; its text stays empty.
         w.targets.branchLists.push_back({report->ComboBox24, {}});
+        // The commission month, January first.
+        report->combo("ComboBox30")->addItems(monthNames());
+        report->combo("ComboBox30")->setCurrentIndex(-1);
     });
     // A report run in progress holds the idle log-off back.
     w.timer.keepAwake.push_back([&w] {
