@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                     std::abort();
                 }
             });
-            std::printf("   %s: %ld round trips (a run: connection check, audit row, the list)\n", name, trips);
+            std::printf("   %s: %ld round trips (its audit row and queries; a long stream may count more)\n", name, trips);
             bench::print(QStringLiteral("   %1").arg(QString::fromLatin1(name)).toStdString().c_str(), f, "ms");
         }
     }
