@@ -230,6 +230,24 @@ const std::vector<DemoWalk>& demoWalks() {
          {{"ADMIN's task with two assignees", q("select 1 from tasks where description = 'Count the coffins at Borelo' and taskto2 = 'Administrator'")},
           {"the daily recurring task", q("select 1 from tasks where description = 'Check the generator log' and recura = '1'")},
           {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")}}},
+        {{q("PolicyLists"), q("The Policies tab's lists"),
+          {q("Log in as ADMIN and open Export > Reports on its Policies tab."),
+           q("Quaterly Commission with quarter and year of today, and Commission For Month : with this month: Agent A's block "
+             "lists three new policies, one of them cancelled (premium 0) and deducted again under Deductions; Agent B has one."),
+           q("Policies with grocery lists the member with a grocery benefit of 5000, his premium less 5. Bank Fees Paid over "
+             "the last week lists a bank fee and its cancellation; Bank Fees with this month lists the month's debit-order fee; "
+             "Debit order payments in last 30 days lists the premium paid by debit order yesterday."),
+           q("Post for day : over the last week lists three items; Post At Branch (branch empty) the two still with \"Nobody\", "
+             "Post Not At Branch the card whose form came back; All Post With Rec Issued the policy document whose member paid "
+             "after it was sent. Tick both branch reports together: the run keeps both files."),
+           q("Notes like \"post\" lists the member with two post notes twice (his age in the last column); Images scanned by : "
+             "with ADMIN and today lists his ID copy; Adresses from with a range of member numbers lists their addresses. "
+             "Policy not paid untill : lists members in force paid up to before the chosen month's end.")}},
+         {{"this month's recruits", q("select 1 from lededata where recruiter = 'Agent A' having count(*) = 3")},
+          {"the waiting post", q("select 1 from postsend where recby = 'Nobody' having count(*) = 2")},
+          {"the post notes", q("select 1 from tblcomments where TranDescr like 'Post%' having count(*) = 2")},
+          {"the grocery benefit", q("select 1 from lededata where grocery = '5000'")},
+          {"the bank fees", q("select 1 from lidkwit where DESCR = 'Cancelled Bank Fees'")}}},
     };
     return walks;
 }

@@ -72,6 +72,7 @@ CREATE TABLE IF NOT EXISTS lededata (
   burialnoTALLOWED INT NULL DEFAULT 0,
   joinage INT NULL DEFAULT 0,
   PRIMARY KEY (tranid),
+  KEY lededata_recruiter (recruiter(40), recruitdate),
   KEY lededata_lidno (lidno),
   KEY lededata_idno (idno),
   KEY lededata_sur (sur, ini),
@@ -124,6 +125,7 @@ CREATE TABLE IF NOT EXISTS lidbeweeg (
   CurrPrem VARCHAR(20) NULL,
   CurrDep VARCHAR(20) NULL,
   PRIMARY KEY (tranid),
+  KEY lidbeweeg_now (`Now`, datestamp),
   KEY lidbeweeg_lidno (Lidno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -198,6 +200,7 @@ CREATE TABLE IF NOT EXISTS postsend (
   add3 TEXT NULL,
   add4 TEXT NULL,
   PRIMARY KEY (tranid),
+  KEY postsend_datesend (datesend),
   KEY postsend_lidno (lidno, recby),
   KEY postsend_branch (lidbranch, recby)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -229,6 +232,7 @@ CREATE TABLE IF NOT EXISTS imagelibrary{00..99} (
   Datemod DATETIME NULL,
   ImageBlob LONGBLOB NULL,
   PRIMARY KEY (tranid),
+  KEY imagelibrary_user (`user`, Datemod),
   KEY imagelibrary_lidno (LidNo, Description)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

@@ -24,6 +24,8 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   discount VARCHAR(20) NULL,
   reprint VARCHAR(2) NULL,
   PRIMARY KEY (tranid),
+  KEY lidkwit_datum (DATUM),
+  KEY lidkwit_descr (DESCR(16), DATUM),
   KEY lidkwit_lidno (LIDNO),
   KEY lidkwit_kwitno (KWITNO),
   KEY lidkwit_operator (Operator, datemod),

@@ -1,6 +1,7 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
 #include "reports/FuneralSchedule.h"
+#include "reports/Lists75.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
@@ -14,6 +15,7 @@ void install(Shell& w) {
     funsched::install();
     // The bank's debit-order file.
     registerReports({{"CheckBox545", bankfiles::debitExport}});
+    registerPolicyLists();
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
         auto* report = new ReportPanel(w);
@@ -22,6 +24,9 @@ void install(Shell& w) {
         // The login adds every branch to the Branch tab's "Other Payments" list; its text stays empty.
         w.targets.branchLists.push_back({report->ComboBox24, {}});
         bankfiles::addPensionerTools(*report, w);
+        // The commission month, January first.
+        report->combo("ComboBox30")->addItems(monthNames());
+        report->combo("ComboBox30")->setCurrentIndex(-1);
     });
     // A report run in progress holds the idle log-off back.
     w.timer.keepAwake.push_back([&w] {

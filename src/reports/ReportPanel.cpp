@@ -562,7 +562,7 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     written = ctx.written;
                     outcome << (made.isEmpty() ? QStringLiteral("%1: done, no file.").arg(job.caption)
                                                : QStringLiteral("%1: %2").arg(job.caption, made.join(QStringLiteral(", "))));
-                    outcome << ctx.notes;
+                    for (const QString& note : ctx.notes) outcome << QStringLiteral("%1: %2").arg(job.caption, note);
                 } catch (const reports::Skip& e) {
                     outcome << QStringLiteral("%1: not run, %2").arg(job.caption, e.reason);
                 } catch (const reports::Cancelled&) {

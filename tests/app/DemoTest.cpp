@@ -287,10 +287,12 @@ TEST_F(DemoTest, ABranchReceiptIsBanked) {
     MembersPanel* m = openMember(*w, 1);
     m->Pages->setCurrentWidget(m->Receipts);
     auto* r = w->get<ReceiptsPanel>();
+    // The demo's own receipts (the Policies lists' rows) are older.
+    const qlonglong before = db().query(QStringLiteral("select coalesce(max(tranid), 0) as t from lidkwit")).first().toInt(u"t");
     r->NewRec->click();
     r->Payment->setText(m->AllPremie->text());
     r->SaveRecClick();
-    const auto rows = db().query(QStringLiteral("select KWITNO from lidkwit"));
+    const auto rows = db().query(QStringLiteral("select KWITNO from lidkwit where tranid > ?"), {before});
     ASSERT_EQ(rows.size(), 1);
     const QString number = rows.first().str(u"KWITNO");
     EXPECT_GE(number.size(), 6);
