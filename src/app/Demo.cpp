@@ -13,7 +13,7 @@
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
 #include "reports/BankDemo.h"
-#include "reports/Lists75.h"
+#include "reports/PolicyLists.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
 #include "tasks/Demo.h"

@@ -1,7 +1,7 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
 #include "reports/FuneralSchedule.h"
-#include "reports/Lists75.h"
+#include "reports/PolicyLists.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"

@@ -8,7 +8,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include "platform/sysinfo/SysInfo.h"
-#include "reports/Lists75.h"
+#include "reports/PolicyLists.h"
 #include "reports/ReportPanel.h"
 #include "support/Fixture.h"
 #include "support/Screens.h"

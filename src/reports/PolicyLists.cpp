@@ -1,4 +1,4 @@
-#include "reports/Lists75.h"
+#include "reports/PolicyLists.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>

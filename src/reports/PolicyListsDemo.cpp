@@ -1,7 +1,7 @@
 #include "members/ImageLibrary.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
-#include "reports/Lists75.h"
+#include "reports/PolicyLists.h"
 
 namespace reports {
 
