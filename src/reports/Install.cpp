@@ -1,5 +1,6 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
+#include "reports/PolicyLists.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
@@ -7,6 +8,9 @@
 namespace reports {
 
 void install(Shell& w) {
+    // Policies at a date and their movements.
+    registerPolicyLists();
+
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
         auto* report = new ReportPanel(w);
