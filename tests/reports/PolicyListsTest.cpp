@@ -229,6 +229,39 @@ TEST_F(PolicyListsTest, InForceKindsOnTheToDate) {
     sysinfo::setScreenSize({});
 }
 
+// The window over movements gives what the C++ form gives, history by history.
+TEST_F(PolicyListsTest, TheSqlFormAgreesWithTheCppForm) {
+    using reports::Movement;
+    const QDate at(2024, 5, 31);
+    const std::vector<std::vector<Movement>> histories = {
+        {},
+        {{QDate(2024, 5, 31), "6", 0}, {QDate(2024, 1, 2), "9", 0}},
+        {{QDate(2024, 6, 1), "8", 0}},
+        {{QDate(2024, 6, 2), "4", 0}, {QDate(2024, 7, 1), "6", 0}, {QDate(2024, 2, 1), "1", 0}},
+        {{QDate(2024, 6, 2), "8", 0}, {QDate(2024, 6, 2), "9", 0}},
+    };
+    for (size_t i = 0; i < histories.size(); ++i) {
+        const QString lidno = QStringLiteral("77%1").arg(i);
+        member({"", 3, 1, {2020, 1, 1}});
+        db().exec(QStringLiteral("update lededata set lidno = ? where lidno = ''"), {lidno});
+        std::vector<Movement> keyed;
+        for (const Movement& m : histories[i]) {
+            db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Now`, Prev, BeweegDatum) values ('3', ?, '0', ?, ?)"),
+                      {lidno, m.prev, m.date});
+            keyed.push_back({m.date, m.prev, qint64(db().lastInsertId())});
+        }
+        // A plan movement of the same member is not a status movement.
+        db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Now`, Prev, BeweegDatum) values ('2', ?, '1', '2', '2024-12-01')"),
+                  {lidno});
+        const auto r = db().query(QStringLiteral("select case when s.Lidno is null then m.status else s.Prev end st from lededata m "
+                                                 "left join %1 s on s.Lidno = m.lidno where m.lidno = ?")
+                                      .arg(reports::asAtTable("3")),
+                                  {at, lidno});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.first().str(u"st"), reports::asAt(QStringLiteral("3"), keyed, at)) << i;
+    }
+}
+
 TEST_F(PolicyListsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses) {
     member({"1101", 3, 1, {2020, 1, 1}});
     member({"1102", 8, 2, {2020, 1, 1}, {2020, 1, 1}, "Castry"});
