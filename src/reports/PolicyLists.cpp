@@ -190,10 +190,6 @@ void newMembers(Context& c) {
         window += QStringLiteral(" and branch = ? and binary branch = ?");
         wp << c.session.UserLock << c.session.UserLock;
     }
-    const auto deps = counts(c,
-        QStringLiteral("select lidno, count(*) n from afhank where joindate < ? and lidno in (select lidno from lededata where %1) group by lidno")
-            .arg(window),
-        db::Params{hi} + wp);
 
     ReportFile f(fileName(QStringLiteral("NewMem_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
                           QStringLiteral(".csv")), {}, true);
@@ -201,18 +197,19 @@ void newMembers(Context& c) {
                           "Policy, Care Off, P.O.Box, City, PO Code, CellPhone, Payment Method, Premie, Branch, Recruiter, Age"));
     const QString sql =
         QStringLiteral("select m.lidno, m.idno, m.initialpayment, m.premie, m.branch, m.recruiter, m.joindat, m.ini, m.sur, m.pobox, m.street, "
-                       "m.city, m.zip, m.opmaak, m.gebdat, %1 stats, %2 organ, %3 betmeth, %4 memtype, j.Lidno moved, %5 joinedPlan "
+                       "m.city, m.zip, m.opmaak, m.gebdat, %1 stats, %2 organ, %3 betmeth, %4 memtype, j.Lidno moved, %5 joinedPlan, coalesce(d.n, 0) deps "
                        "from (select *, row_number() over (partition by lidno order by tranid) firstrow from lededata where %6) m "
                        "left join (select Lidno, Prev from (select Lidno, Prev, row_number() over (partition by Lidno order by BeweegDatum, tranid) rnj "
                        "from lidbeweeg where LidBeweegKode = '2' and Lidno in (select lidno from lededata where %6)) wj where rnj = 1) j on j.Lidno = m.lidno "
-                       "where m.firstrow = 1 order by m.lidno")
+                       "left join (select lidno, count(*) n from afhank where joindate < ? and lidno in (select lidno from lededata where %6) "
+                       "group by lidno) d on d.lidno = m.lidno where m.firstrow = 1 order by m.lidno")
             .arg(text(10, QStringLiteral("m.status")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
                  text(33, QStringLiteral("m.lidtipe")), text(33, QStringLiteral("j.Prev")), window);
     const QDate today = sysinfo::today();
-    each(c, sql, wp + wp, [&](const db::Row& r) {
+    each(c, sql, wp + wp + db::Params{hi} + wp, [&](const db::Row& r) {
         const QString plan = r.isNull(u"moved") ? r.str(u"memtype") : r.str(u"joinedPlan");
         f.fields({r.str(u"lidno"), date(r.date(u"joindat")), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
-                  QString::number(deps.value(r.str(u"lidno"))), QString::number(r.toInt(u"initialpayment")), r.str(u"stats"),
+                  r.str(u"deps"), QString::number(r.toInt(u"initialpayment")), r.str(u"stats"),
                   r.str(u"organ"), plan, r.str(u"pobox"), r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"),
                   r.str(u"betmeth"), r.str(u"premie"), r.str(u"branch"), r.str(u"recruiter"), ageText(r.date(u"gebdat"), today, true)},
                  QStringLiteral(" , "));
@@ -228,15 +225,14 @@ void planChanges(Context& c) {
     const QDateTime lo(dayBefore(from), QTime(0, 1)), hi(to, QTime(23, 59));
     // A dependant counts once, whichever of the three tests it meets.
     const QString st = QStringLiteral("upper(coalesce(status, ''))");
-    const auto deps = counts(c,
-        QStringLiteral("select lidno, sum(case when (statusdate <= ? and (%1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED') or "
+    const QString deps =
+        QStringLiteral("(select lidno, sum(case when (statusdate <= ? and (%1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED') or "
                        "(%1 = 'CANCELLED' and statusdate > ?))) "
                        "or (statusdate >= ? and joindate < ? and %1 = 'CANCELLED' and (joindate > ? or statusdate > ?)) "
                        "or (statusdate > ? and statusdate <= ? and joindate < ? and %1 = 'CANCELLED') then 1 else 0 end) n "
                        "from afhank where lidno in (select Lidno from lidbeweeg where LidBeweegKode = '2' and BeweegDatum > ? and BeweegDatum < ?) "
-                       "group by lidno")
-            .arg(st),
-        {from, to, to, to, from, to, from, to, to, lo, hi});
+                       "group by lidno)")
+            .arg(st);
 
     ReportFile f(timeParts(QStringLiteral("polchange_")), {}, true);
     f.line(QStringLiteral("Member Nr , Initials, Surname, ID Nr. , Amount Dependants , Prev Dependants, Next , Previous , Move Date , User, "
@@ -245,13 +241,13 @@ void planChanges(Context& c) {
     // code 8 is a plan change like any other.
     QString sql =
         QStringLiteral("select b.Lidno, m.premie, m.ini, m.idno, m.sur, %1 now1, %2 prev1, b.BeweegDatum, b.`User`, b.CurrPrem, b.CurrDep, "
-                       "m.branch, m.bettot, m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, %4 organ "
-                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno "
+                       "m.branch, m.bettot, m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, %4 organ, coalesce(d.n, 0) deps "
+                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %5 d on d.lidno = b.Lidno "
                        "where b.LidBeweegKode = '2' and b.BeweegDatum > ? and b.BeweegDatum < ? and not exists (select 1 from lidbeweeg r "
                        "where r.Lidno = b.Lidno and r.LidBeweegKode = '3' and r.`Now` = '8' and r.BeweegDatum = b.BeweegDatum)")
             .arg(text(33, QStringLiteral("b.`Now`")), text(33, QStringLiteral("b.Prev")), text(3, QStringLiteral("m.betmet")),
-                 text(32, QStringLiteral("m.orgid")));
-    db::Params p{lo, hi};
+                 text(32, QStringLiteral("m.orgid")), deps);
+    db::Params p{from, to, to, to, from, to, from, to, to, lo, hi, lo, hi};
     if (locked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
         p << c.session.UserLock << c.session.UserLock;
@@ -262,7 +258,7 @@ void planChanges(Context& c) {
         if (r.str(u"now1") == r.str(u"prev1")) return;
         const QString sep = QStringLiteral(" , ");
         f.line(r.str(u"Lidno") + sep + r.str(u"ini") + sep + r.str(u"sur") + sep + r.str(u"idno") + sep +
-               QString::number(deps.value(r.str(u"Lidno"))) + QStringLiteral(" ,") + r.str(u"CurrDep") + sep + r.str(u"now1") + sep +
+               r.str(u"deps") + QStringLiteral(" ,") + r.str(u"CurrDep") + sep + r.str(u"now1") + sep +
                r.str(u"prev1") + sep + date(r.date(u"BeweegDatum")) + sep + r.str(u"User") + sep + date(r.date(u"bettot")) + sep +
                r.str(u"betmeth") + sep + r.str(u"pobox") + sep + r.str(u"street") + sep + r.str(u"city") + sep + r.str(u"zip") + sep +
                r.str(u"opmaak") + sep + r.str(u"premie") + sep + r.str(u"CurrPrem") + sep + r.str(u"organ"));
@@ -368,29 +364,27 @@ void dependantMovement(Context& c) {
     const QString window = QStringLiteral("statusdate > ? and statusdate < ?");
     const QString act = QStringLiteral("status in ('ACTIVE', 'RE-JOINED')"), gone = QStringLiteral("status in ('CANCELLED', 'DECEASED')");
     auto cnt = [](const QString& cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
-    const auto rows = c.db.query(
-        QStringLiteral("select lidno, %1 a, %2 b, %3 c, %4 d from afhank where lidno in (select lidno from afhank where %5) group by lidno")
+    const QString four =
+        QStringLiteral("(select lidno, %1 a, %2 b, %3 c, %4 d from afhank where lidno in (select lidno from afhank where %5) group by lidno)")
             .arg(cnt(QStringLiteral("joindate < ? and %1 and statusdate < ?").arg(act)),
                  cnt(QStringLiteral("joindate < ? and %1 and statusdate > ? and statusdate < ?").arg(gone)),
                  cnt(QStringLiteral("joindate < ? and %1 and statusdate < ? and statusdate > ?").arg(act)),
-                 cnt(QStringLiteral("joindate < ? and joindate > ? and %1 and statusdate > ?").arg(gone)), window),
-        {QDateTime(s, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), hi,
+                 cnt(QStringLiteral("joindate < ? and joindate > ? and %1 and statusdate > ?").arg(gone)), window);
+    const db::Params fourParams{QDateTime(s, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), hi,
          QDateTime(e, QTime(0, 0)), QDateTime(e, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(e, QTime(0, 0)),
-         QDateTime(s, QTime(0, 0)), QDateTime(e1, QTime(0, 0)), lo, hi});
-    struct Four { qint64 a = 0, b = 0, c = 0, d = 0; };
-    QHash<QString, Four> four;
-    for (const db::Row& r : rows) four.insert(r.str(u"lidno"), {r.toInt(u"a"), r.toInt(u"b"), r.toInt(u"c"), r.toInt(u"d")});
+         QDateTime(s, QTime(0, 0)), QDateTime(e1, QTime(0, 0)), lo, hi};
 
     ReportFile f(fileName(QStringLiteral("dep_move_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
                           QStringLiteral(".csv")), {}, true);
     f.line(QStringLiteral("Member, Name, Surname, Id nr, Prev, Now, Change Date, Organization, Tipe, Premium, Pol Status, Pol Status Date, Premium "));
     const QString sql =
         QStringLiteral("select a.lidno, a.statusdate, a.premie deppremie, m.ini, m.sur, m.idno, m.initialpayment, m.status, m.datadr, "
-                       "%1 organ, %2 plan from afhank a left join lededata m on m.lidno = a.lidno where a.%3 order by a.lidno, a.tranid, m.tranid")
-            .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), window);
-    each(c, sql, {lo, hi}, [&](const db::Row& r) {
-        const Four k = four.value(r.str(u"lidno"));
-        f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"), QString::number(k.a + k.b), QString::number(k.a + k.c + k.d),
+                       "%1 organ, %2 plan, coalesce(k.a, 0) + coalesce(k.b, 0) prevCount, coalesce(k.a, 0) + coalesce(k.c, 0) + coalesce(k.d, 0) nowCount "
+                       "from afhank a left join lededata m on m.lidno = a.lidno left join %4 k on k.lidno = a.lidno "
+                       "where a.%3 order by a.lidno, a.tranid, m.tranid")
+            .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), window, four);
+    each(c, sql, fourParams + db::Params{lo, hi}, [&](const db::Row& r) {
+        f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"), r.str(u"prevCount"), r.str(u"nowCount"),
                   ymd(r.date(u"statusdate")), r.str(u"organ"), r.str(u"plan"), r.str(u"initialpayment"), memberStatus(r.str(u"status")),
                   ymd(r.date(u"datadr")), r.str(u"deppremie")});
     });
