@@ -12,7 +12,7 @@
 #include "mortuary/Demo.h"
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
-#include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
 #include "tasks/Demo.h"
@@ -48,7 +48,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) staff::seedDemoCvsAndContracts(c, Config::load(programFolder).value(QStringLiteral("ScansShare")), name);
     if (!pelcora) tombstones::seedDemoTombstones(c, &stock::api());
     if (!pelcora) tasks::seedDemoTasks(c);
-    if (!pelcora) reports::seedDemoPolicyLists(c);
+    if (!pelcora) reports::seedDemoPolicyMovements(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -1,6 +1,6 @@
 // Reports and the cashier monitor.
 #include "reports/ReportPanel.h"
-#include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
@@ -9,7 +9,7 @@ namespace reports {
 
 void install(Shell& w) {
     // Policies at a date and their movements.
-    registerPolicyLists();
+    registerPolicyMovements();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {

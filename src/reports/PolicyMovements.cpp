@@ -1,4 +1,4 @@
-#include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 
 #include <QtCore/QHash>
 #include <algorithm>
@@ -492,7 +492,7 @@ void ageList(Context& c, AgeList which) {
 
 }  // namespace
 
-void registerPolicyLists() {
+void registerPolicyMovements() {
     // A report a test put in place first stays; a missing one is put back.
     const std::pair<const char*, ReportFn> rows[] = {
         {"ActivePol", activePolicies},

@@ -1,14 +1,14 @@
 // Demo rows for the Policies tab's lists at a date: a plan change, a
 // cancellation and a re-join with their movements, a dependant cancelled and
 // a child over and one almost 21, alert flags and an alert comment.
-#include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 
 namespace reports {
 
-void seedDemoPolicyLists(db::Connection& c) {
+void seedDemoPolicyMovements(db::Connection& c) {
     if (c.query(QStringLiteral("select tranid from lededata where lidno = '00100002' limit 1")).empty()) return;
     if (!c.query(QStringLiteral("select tranid from lidbeweeg where LidBeweegKode in ('2', '3') limit 1")).empty()) return;
     const QDate today = sysinfo::today();

@@ -36,9 +36,9 @@ QString ageText(const QDate& birth, const QDate& today, bool oldForm = false);
 QDate dayBefore(const QDate& d);
 
 // Registers the reports of these lists by their box and button names.
-void registerPolicyLists();
+void registerPolicyMovements();
 
 // Demo rows on which every list of these reports has lines.
-void seedDemoPolicyLists(db::Connection& c);
+void seedDemoPolicyMovements(db::Connection& c);
 
 }  // namespace reports

@@ -8,7 +8,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
-#include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 #include "reports/ReportPanel.h"
 #include "shared/Windows1252.h"
 #include "support/Fixture.h"
@@ -75,7 +75,7 @@ struct Member {
     int deps = 0;
 };
 
-class PolicyListsTest : public AppTest {
+class PolicyMovementsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -83,7 +83,7 @@ protected:
         qputenv("HVX_REPORTS", reportsDir->path().toUtf8());
         sysinfo::setNow(QDateTime(kListDay, QTime(9, 4, 7)));
         givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
-        reports::registerPolicyLists();
+        reports::registerPolicyMovements();
         code(33, 1, "Basic");
         code(33, 2, "Family");
         code(33, 3, "Gold");
@@ -159,7 +159,7 @@ protected:
     std::unique_ptr<QTemporaryDir> reportsDir;
 };
 
-TEST_F(PolicyListsTest, InForceKindsOnTheToDate) {
+TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
     const QDate from(2024, 1, 1), to(2024, 5, 31);
     member({"1001", 3, 2, {2020, 1, 1}});
     dependant("1001", "ACTIVE", {2020, 1, 1}, {2023, 1, 1});        // in force before To
@@ -230,7 +230,7 @@ TEST_F(PolicyListsTest, InForceKindsOnTheToDate) {
 }
 
 // The window over movements gives what the C++ form gives, history by history.
-TEST_F(PolicyListsTest, TheSqlFormAgreesWithTheCppForm) {
+TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
     using reports::Movement;
     const QDate at(2024, 5, 31);
     const std::vector<std::vector<Movement>> histories = {
@@ -262,7 +262,7 @@ TEST_F(PolicyListsTest, TheSqlFormAgreesWithTheCppForm) {
     }
 }
 
-TEST_F(PolicyListsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses) {
+TEST_F(PolicyMovementsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses) {
     member({"1101", 3, 1, {2020, 1, 1}});
     member({"1102", 8, 2, {2020, 1, 1}, {2020, 1, 1}, "Castry"});
     member({"1103", 4, 2, {2020, 1, 1}});
@@ -290,7 +290,7 @@ TEST_F(PolicyListsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses) {
     }
 }
 
-TEST_F(PolicyListsTest, StatusChangeFilesAndCounts) {
+TEST_F(PolicyMovementsTest, StatusChangeFilesAndCounts) {
     const QDate from(2024, 5, 1), to(2024, 5, 31);
     member({"2001", 6, 1, {2019, 1, 1}});
     move("2001", "3", from, "3", "6", "0", "1", "0");
@@ -340,7 +340,7 @@ TEST_F(PolicyListsTest, StatusChangeFilesAndCounts) {
     EXPECT_EQ(audits().back().description, QStringLiteral("Report, Policies : Policies changes."));
 }
 
-TEST_F(PolicyListsTest, NewMembersAndPlanChanges) {
+TEST_F(PolicyMovementsTest, NewMembersAndPlanChanges) {
     member({"5001", 3, 2, {2024, 5, 1}, {2024, 5, 1}, "Borelo", kListDay.addDays(-7866)});
     member({"5002", 3, 2, {2024, 5, 31}, {2024, 5, 31}, "Borelo", {1905, 1, 1}});
     member({"5003", 3, 2, {2024, 4, 30}});
@@ -388,7 +388,7 @@ TEST_F(PolicyListsTest, NewMembersAndPlanChanges) {
     EXPECT_EQ(audits().back().description, QStringLiteral("Report, Policies : Policies Changes."));
 }
 
-TEST_F(PolicyListsTest, AgeListsGroupUpToFiveDependants) {
+TEST_F(PolicyMovementsTest, AgeListsGroupUpToFiveDependants) {
     member({"3001", 3, 1, {2000, 1, 1}});
     for (int i = 0; i < 6; ++i) dependant("3001", "ACTIVE", {2000, 1, 1}, {2000, 1, 1}, 2, kListDay.addDays(-8000 - i), QByteArray(1, char('A' + i)).constData());
     member({"3002", 8, 1, {2000, 1, 1}});
@@ -435,7 +435,7 @@ TEST_F(PolicyListsTest, AgeListsGroupUpToFiveDependants) {
     EXPECT_EQ(audits().back().description, QStringLiteral("Report, Policies : Children older then 21."));
 }
 
-TEST_F(PolicyListsTest, AlertsAndDependantMovement) {
+TEST_F(PolicyMovementsTest, AlertsAndDependantMovement) {
     member({"4001", 3, 1, {2000, 1, 1}});
     member({"4002", 3, 1, {2000, 1, 1}});
     db().exec(QStringLiteral("update lededata set aldate1 = '2024-02-01 08:00', aldate4 = '2024-03-01 08:00' where lidno = '4001'"));
