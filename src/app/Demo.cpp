@@ -14,6 +14,7 @@
 #include "platform/db/Db.h"
 #include "reports/BankDemo.h"
 #include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
 #include "tasks/Demo.h"
@@ -50,6 +51,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) tombstones::seedDemoTombstones(c, &stock::api());
     if (!pelcora) tasks::seedDemoTasks(c);
     if (!pelcora) reports::seedDemoLists(c);
+    if (!pelcora) reports::seedDemoPolicyMovements(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

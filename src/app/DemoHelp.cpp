@@ -248,6 +248,24 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the post notes", q("select 1 from tblcomments where TranDescr like 'Post%' having count(*) = 2")},
           {"the grocery benefit", q("select 1 from lededata where grocery = '5000'")},
           {"the bank fees", q("select 1 from lidkwit where DESCR = 'Cancelled Bank Fees'")}}},
+        {{q("Policies at a date"), q("In-force lists, status and plan changes, age lists"),
+          {q("Log in as ADMIN (Head Office) and open Export > Reports on its Policies tab."),
+           q("Tick \"All active policies    from\" with From a year back and To today, \"All active policy addresses\", "
+             "\"New Members     From\", \"Policy  plan changes  \" and \"Status Changes   From\" with the last month, and Run: "
+             "Dlamini's plan change from plan 1 to 2 twenty days ago is on the plan changes, Khumalo's cancellation ten days ago "
+             "and Mahlangu's re-join five days ago are in the status-change files (All, cancel, rejoin, deceased)."),
+           q("On the in-force list Mahlangu shows RE-JOINED (in force on To); with To set two weeks back Khumalo, "
+             "cancelled since, shows ACTIVE with the dependants of that date. Log in as BORELO: the in-force list is not run for a branch-locked user "
+             "and the run's lines say so; the address list holds Borelo's members only."),
+           q("\"Dependent movement\" over the last month lists Mokoena's dependant cancelled a week ago; \"Branch Alerts\" lists Van "
+             "Wyk under the postal-address and the head-office alerts; \"Policy Alerts Updated\" over the last week lists the "
+             "comment left on it."),
+           q("\"Child Over 21\" lists Mokoena's Kagiso (over 21) with the member's dependants and latest receipt; \"Child Almost "
+             "21\" lists Naledi, who turns 21 within two months.")}},
+         {{"the plan change", q("select 1 from lidbeweeg where LidBeweegKode = '2' and Lidno = '00100002'")},
+          {"the re-join", q("select 1 from lidbeweeg where LidBeweegKode = '3' and Lidno = '00100009' and `Now` = '8'")},
+          {"the alert comment", q("select 1 from alert where lidno = '00100003'")},
+          {"the child over 21", q("select 1 from afhank where lidno = '00100001' and ini = 'Kagiso'")}}},
     };
     return walks;
 }

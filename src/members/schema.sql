@@ -87,7 +87,8 @@ CREATE TABLE IF NOT EXISTS lededata (
   KEY lededata_aldate4 (aldate4),
   KEY lededata_aldate5 (aldate5),
   KEY lededata_aldate6 (aldate6),
-  KEY lededata_aldate7 (aldate7)
+  KEY lededata_aldate7 (aldate7),
+  KEY lededata_joindat (joindat)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Dependants; they leave a policy through their status, never by a delete.
@@ -108,7 +109,8 @@ CREATE TABLE IF NOT EXISTS afhank (
   statusdate DATE NULL,
   PRIMARY KEY (tranid),
   KEY afhank_lidno (lidno),
-  KEY afhank_idno (idno)
+  KEY afhank_idno (idno),
+  KEY afhank_lidno_statusdate (lidno, statusdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Policy movements: plan, status and grocery changes, amendments.
@@ -126,7 +128,9 @@ CREATE TABLE IF NOT EXISTS lidbeweeg (
   CurrDep VARCHAR(20) NULL,
   PRIMARY KEY (tranid),
   KEY lidbeweeg_now (`Now`, datestamp),
-  KEY lidbeweeg_lidno (Lidno)
+  KEY lidbeweeg_lidno (Lidno),
+  KEY lidbeweeg_kind_date (LidBeweegKode, BeweegDatum),
+  KEY lidbeweeg_member_kind_date (Lidno, LidBeweegKode, BeweegDatum)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The price list: company, plan and member type (0 the main member, else
@@ -285,7 +289,8 @@ CREATE TABLE IF NOT EXISTS alert (
   comments TEXT NULL,
   whena DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (tranid),
-  KEY alert_lidno (lidno, what, whena)
+  KEY alert_lidno (lidno, what, whena),
+  KEY alert_whena (whena)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The answers to "May i send the post to your branch ?"; nothing reads them
@@ -344,3 +349,4 @@ CREATE TABLE IF NOT EXISTS docrequest (
   KEY docrequest_status (status, tranid),
   KEY docrequest_lidno (lidno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+

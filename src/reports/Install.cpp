@@ -2,6 +2,7 @@
 #include "reports/ReportPanel.h"
 #include "reports/FuneralSchedule.h"
 #include "reports/PolicyLists.h"
+#include "reports/PolicyMovements.h"
 #include "platform/db/Db.h"
 #include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
@@ -16,6 +17,9 @@ void install(Shell& w) {
     // The bank's debit-order file.
     registerReports({{"CheckBox545", bankfiles::debitExport}});
     registerPolicyLists();
+    // Policies at a date and their movements.
+    registerPolicyMovements();
+
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
         auto* report = new ReportPanel(w);

@@ -190,6 +190,7 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
     });
     // Position 40 missing: TombPay needs it. CheckBox31 runs only with a member; PolChange is not built.
     auto w = open(rights({9, 39, 41}), QStringLiteral("Head Office"));
+    reports::registerReports({{"PolChange", {}}});   // stands for a box without a report
     ReportPanel& p = *w->get<ReportPanel>();
     for (const char* b : {"StatChange", "NewMem", "PolChange", "CheckBox21"}) p.box(b)->setChecked(true);
     p.RunRepClick();
@@ -344,6 +345,7 @@ TEST_F(ReportRunTest, DayWindowsHoldTheirBoundsExactly) {
 TEST_F(ReportRunTest, ASingleReportButton) {
     reports::registerReports({{"Button83", lines("Child21_", {"a"}, "Report, Policies : Child over 21.")}});
     auto w = open(rights({9}), QStringLiteral("Head Office"));
+    reports::registerReports({{"Button76", {}}});   // stands for a button without a report
     ReportPanel& p = *w->get<ReportPanel>();
     p.Button83->click();
     EXPECT_EQ(reportFiles(), QStringList{"Child21_4_7.csv"});

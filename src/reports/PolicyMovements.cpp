@@ -1,0 +1,514 @@
+#include "reports/PolicyMovements.h"
+
+#include <QtCore/QHash>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "reports/Catalogue.h"
+#include "reports/ReportFile.h"
+#include "shared/Session.h"
+
+namespace reports {
+
+QString asAt(const QString& current, std::vector<Movement> moves, const QDate& at) {
+    std::sort(moves.begin(), moves.end(), [](const Movement& a, const Movement& b) {
+        return a.date != b.date ? a.date > b.date : a.key > b.key;
+    });
+    QString value = current;
+    for (const Movement& m : moves)
+        if (m.date > at) value = m.prev;
+    return value;
+}
+
+QString asAtTable(const char* kind) {
+    const QString k = QString::fromLatin1(kind);
+    return QStringLiteral("(select Lidno, Prev from (select Lidno, Prev, row_number() over (partition by Lidno order by BeweegDatum, tranid) rn%1 "
+                          "from lidbeweeg where LidBeweegKode = '%1' and BeweegDatum > ?) w%1 where rn%1 = 1)")
+        .arg(k);
+}
+
+QString ageText(const QDate& birth, const QDate& today, bool oldForm) {
+    const QDate b = birth.isValid() ? birth : ui::kFirstDate;
+    const qint64 days = std::abs(b.daysTo(today));
+    // 365.25 days are 1461/4: whole numbers keep the cut exact.
+    if (oldForm && b.year() < 1908) {
+        const qint64 tenths = days * 40 / 1461;
+        return QStringLiteral(" %1.%2").arg(tenths / 10).arg(tenths % 10);
+    }
+    const qint64 hundredths = days * 400 / 1461;
+    return QStringLiteral(" %1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+QDate dayBefore(const QDate& d) { return d.addDays(-1); }
+
+namespace {
+
+// A lookup text of `generics` for a column expression of the query.
+QString text(int group, const QString& expr) {
+    return QStringLiteral("(select GenericDescriptionENG from generics where GenGroupID = %1 and GenericID = %2 order by tranid limit 1)")
+        .arg(group)
+        .arg(expr);
+}
+
+bool locked(const Session& s) { return s.UserLock.size() >= 3; }
+
+QString date(const QDate& d) { return ui::shortDate(d.isValid() ? d : ui::kFirstDate); }
+QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : QString(); }
+
+QString wholeNumber(const QString& s) { return QString::number(qint64(s.trimmed().toDouble())); }
+
+void needDates(const QDate& a, const QDate& b) {
+    if (!a.isValid() || !b.isValid()) throw Skip(QStringLiteral("no dates given"));
+}
+
+QString timeParts(const QString& prefix) {
+    const QDateTime n = sysinfo::now();
+    return fileName(prefix, {n.date().month(), n.date().day()}, QStringLiteral("_"), QStringLiteral("_")) +
+           fileName(QString(), {n.time().hour(), n.time().minute(), n.time().second()}, QStringLiteral("-"), QStringLiteral(".csv"));
+}
+QString monthDay(const QString& prefix) {
+    const QDate t = sysinfo::today();
+    return fileName(prefix, {t.month(), t.day()}, QStringLiteral("_"), QStringLiteral(".csv"));
+}
+
+// Rows of a streamed query, handed on as they arrive.
+void each(Context& c, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& fn) {
+    quint64 n = 0;
+    c.db.stream(sql, p, [](const db::Columns&) {}, [&](const db::Row& r) {
+        c.check();
+        fn(r);
+        if (++n % 2000 == 0) c.progress(QStringLiteral("%1 rows").arg(n));
+    });
+}
+
+QHash<QString, qint64> counts(Context& c, const QString& sql, const db::Params& p) {
+    QHash<QString, qint64> out;
+    for (const db::Row& r : c.db.query(sql, p)) out.insert(r.str(u"lidno"), r.toInt(u"n"));
+    return out;
+}
+
+QString statusText(const QString& code) {
+    static const QHash<QString, QString> t = {{QStringLiteral("3"), QStringLiteral("ACTIVE")},
+                                              {QStringLiteral("4"), QStringLiteral("FULLY PAID UP")},
+                                              {QStringLiteral("8"), QStringLiteral("RE-JOINED")},
+                                              {QStringLiteral("9"), QStringLiteral("SUSPENDED")}};
+    return t.value(code);
+}
+
+// In-force list on the To date.
+void activePolicies(Context& c) {
+    if (locked(c.session)) throw Skip(QStringLiteral("the in-force list is not run for a branch-locked user"));
+    const QDate from = c.in.date("ActiveFrom"), to = c.in.date("ActiveTo");
+    needDates(from, to);
+    const QDate after = std::max(from, to);   // movements after From that lie after To
+    c.audit(QStringLiteral("Report, Policies : All Active Members."));
+
+    // Dependants in force on the To date, counted per member at once.
+    const auto deps = counts(c,
+        QStringLiteral("select lidno, count(*) n from afhank where joindate < ? and "
+                       "((binary coalesce(status, '') in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate < ?) or "
+                       "(binary coalesce(status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate > ?)) group by lidno"),
+        {to, to, to});
+
+    ReportFile f(timeParts(QStringLiteral("AllActive_")), {}, true);
+    f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
+                          "P.O.Box , City, Code, CellPhone, Payment Method, Status Date"));
+    const QString planCode = QStringLiteral("(case when p.Lidno is null then m.lidtipe else p.Prev end)");
+    const QString sql =
+        QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
+                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.Lidno late, s.Prev statusPrev, "
+                       "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
+                       "from lededata m left join %5 p on p.Lidno = m.lidno left join %6 s on s.Lidno = m.lidno "
+                       "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
+            .arg(text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")), planCode, text(33, planCode),
+                 asAtTable("2"), asAtTable("3"));
+    each(c, sql, {from, after, after, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
+        const QString now = r.str(u"status");
+        const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
+        const bool moved = r.toInt(u"moved") != 0;
+        QString status;
+        if (inForce && !moved) status = now;   // kind B
+        else {
+            if (!moved) return;                 // cancelled or deceased without a movement in the window
+            // The status on To starts from the current one, as every as-at does.
+            status = r.isNull(u"late") ? now : r.str(u"statusPrev");
+            if (status != u"3" && status != u"8" && status != u"9") return;
+        }
+        const bool kindA = inForce && moved;
+        const QString plan = r.isNull(u"planText") ? r.str(u"planCode") : r.str(u"planText");
+        QString last = date(r.date(u"datadr"));
+        if (!kindA) last += QLatin1Char(',') + date(r.date(u"bettot"));
+        f.fields({r.str(u"lidno"), plan, statusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
+                  kindA ? r.str(u"aantafh") : QString::number(deps.value(r.str(u"lidno"))), r.str(u"orgtipe"), r.str(u"pobox"),
+                  r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"), r.str(u"BETMETH"), last},
+                 QStringLiteral(" , "));
+    });
+    c.commit(f);
+}
+
+// Address list of the policies in force today, with the first stop-order row.
+void activeAddresses(Context& c) {
+    c.audit(QStringLiteral("Report, Policies : All active policies addresses."));
+    ReportFile f(monthDay(QStringLiteral("AllAdd_")), {}, true);
+    f.line(QStringLiteral("Member No, Initials, Surname, Title, Care Off, P.O.Box, City, Zip , Organization, Member Tipe, CellPhone, "
+                          "Payment Method, Paid Until, Id Nr , Branch, Cards Printed, Pay Amount, Emp Name 1, Emp Name 2, Sal Nr"));
+    QString sql = QStringLiteral(
+        "select m.lidno, m.bettot, m.ini, m.sur, m.shortname, m.pobox, m.street, m.city, m.zip, m.idno, m.branch, m.cardsprinted, "
+        "m.initialpayment, %1 orgtipe, %2 liddtipe, m.opmaak, %3 betmeth, d.EmpName1, d.EmpName2, d.SalNr, d.Kere "
+        "from lededata m left join (select lidno, EmpName1, EmpName2, SalNr, Kere, row_number() over (partition by lidno order by tranid) rn "
+        "from tbldebitorder) d on d.lidno = m.lidno and d.rn = 1 where m.status in (3, 8, 9)")
+                      .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), text(3, QStringLiteral("m.betmet")));
+    db::Params p;
+    if (locked(c.session)) {
+        sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
+        p << c.session.UserLock << c.session.UserLock;
+    }
+    sql += QStringLiteral(" order by m.lidno, m.tranid");
+    each(c, sql, p, [&](const db::Row& r) {
+        f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"shortname"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"),
+                  r.str(u"zip"), r.str(u"orgtipe"), r.str(u"liddtipe"), r.str(u"opmaak"), r.str(u"betmeth"), date(r.date(u"bettot")),
+                  r.str(u"idno"), r.str(u"branch"), r.str(u"cardsprinted"), r.str(u"initialpayment"), r.str(u"EmpName1"),
+                  r.str(u"EmpName2"), r.str(u"SalNr"), r.str(u"Kere")});
+    });
+    c.commit(f);
+}
+
+// Members who joined from From to To, with the plan they joined on.
+void newMembers(Context& c) {
+    const QDate from = c.in.date("NewMemFrom"), to = c.in.date("NewMemTo");
+    needDates(from, to);
+    c.audit(QStringLiteral("Report, Policies : New members."));
+    // Join dates carry no time: after the day before From at 00:00 and before To at 23:59.
+    const QDateTime lo(dayBefore(from), QTime(0, 0)), hi(to, QTime(23, 59));
+    QString window = QStringLiteral("joindat > ? and joindat < ?");
+    db::Params wp{lo, hi};
+    if (locked(c.session)) {
+        window += QStringLiteral(" and branch = ? and binary branch = ?");
+        wp << c.session.UserLock << c.session.UserLock;
+    }
+
+    ReportFile f(fileName(QStringLiteral("NewMem_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
+                          QStringLiteral(".csv")), {}, true);
+    f.line(QStringLiteral("Member Nr, Join Date , Initials , Surname , Id Nr. , Amount Dependants , Total Premie , Status , Organization , "
+                          "Policy, Care Off, P.O.Box, City, PO Code, CellPhone, Payment Method, Premie, Branch, Recruiter, Age"));
+    const QString sql =
+        QStringLiteral("select m.lidno, m.idno, m.initialpayment, m.premie, m.branch, m.recruiter, m.joindat, m.ini, m.sur, m.pobox, m.street, "
+                       "m.city, m.zip, m.opmaak, m.gebdat, %1 stats, %2 organ, %3 betmeth, %4 memtype, j.Lidno moved, %5 joinedPlan, coalesce(d.n, 0) deps "
+                       "from (select *, row_number() over (partition by lidno order by tranid) firstrow from lededata where %6) m "
+                       "left join (select Lidno, Prev from (select Lidno, Prev, row_number() over (partition by Lidno order by BeweegDatum, tranid) rnj "
+                       "from lidbeweeg where LidBeweegKode = '2' and Lidno in (select lidno from lededata where %6)) wj where rnj = 1) j on j.Lidno = m.lidno "
+                       "left join (select lidno, count(*) n from afhank where joindate < ? and lidno in (select lidno from lededata where %6) "
+                       "group by lidno) d on d.lidno = m.lidno where m.firstrow = 1 order by m.lidno")
+            .arg(text(10, QStringLiteral("m.status")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
+                 text(33, QStringLiteral("m.lidtipe")), text(33, QStringLiteral("j.Prev")), window);
+    const QDate today = sysinfo::today();
+    each(c, sql, wp + wp + db::Params{hi} + wp, [&](const db::Row& r) {
+        const QString plan = r.isNull(u"moved") ? r.str(u"memtype") : r.str(u"joinedPlan");
+        f.fields({r.str(u"lidno"), date(r.date(u"joindat")), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
+                  r.str(u"deps"), QString::number(r.toInt(u"initialpayment")), r.str(u"stats"),
+                  r.str(u"organ"), plan, r.str(u"pobox"), r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"),
+                  r.str(u"betmeth"), r.str(u"premie"), r.str(u"branch"), r.str(u"recruiter"), ageText(r.date(u"gebdat"), today, true)},
+                 QStringLiteral(" , "));
+    });
+    c.commit(f);
+}
+
+// Plan changes from From to To, with the dependants before and after.
+void planChanges(Context& c) {
+    const QDate from = c.in.date("PolChangeFrom"), to = c.in.date("PolChangeTo");
+    needDates(from, to);
+    c.audit(QStringLiteral("Report, Policies : Policies Changes."));
+    const QDateTime lo(dayBefore(from), QTime(0, 1)), hi(to, QTime(23, 59));
+    // A dependant counts once, whichever of the three tests it meets.
+    const QString st = QStringLiteral("upper(coalesce(status, ''))");
+    const QString deps =
+        QStringLiteral("(select lidno, sum(case when (statusdate <= ? and (%1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED') or "
+                       "(%1 = 'CANCELLED' and statusdate > ?))) "
+                       "or (statusdate >= ? and joindate < ? and %1 = 'CANCELLED' and (joindate > ? or statusdate > ?)) "
+                       "or (statusdate > ? and statusdate <= ? and joindate < ? and %1 = 'CANCELLED') then 1 else 0 end) n "
+                       "from afhank where lidno in (select Lidno from lidbeweeg where LidBeweegKode = '2' and BeweegDatum > ? and BeweegDatum < ?) "
+                       "group by lidno)")
+            .arg(st);
+
+    ReportFile f(timeParts(QStringLiteral("polchange_")), {}, true);
+    f.line(QStringLiteral("Member Nr , Initials, Surname, ID Nr. , Amount Dependants , Prev Dependants, Next , Previous , Move Date , User, "
+                          "Paid Until,  Payment Method, Care Of, P.O.Box, City, Code, CellPhone, Premium, Prev Premium , Organization "));
+    // The re-join test reads status movements only: a plan change to plan
+    // code 8 is a plan change like any other.
+    QString sql =
+        QStringLiteral("select b.Lidno, m.premie, m.ini, m.idno, m.sur, %1 now1, %2 prev1, b.BeweegDatum, b.`User`, b.CurrPrem, b.CurrDep, "
+                       "m.branch, m.bettot, m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, %4 organ, coalesce(d.n, 0) deps "
+                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %5 d on d.lidno = b.Lidno "
+                       "where b.LidBeweegKode = '2' and b.BeweegDatum > ? and b.BeweegDatum < ? and not exists (select 1 from lidbeweeg r "
+                       "where r.Lidno = b.Lidno and r.LidBeweegKode = '3' and r.`Now` = '8' and r.BeweegDatum = b.BeweegDatum)")
+            .arg(text(33, QStringLiteral("b.`Now`")), text(33, QStringLiteral("b.Prev")), text(3, QStringLiteral("m.betmet")),
+                 text(32, QStringLiteral("m.orgid")), deps);
+    db::Params p{from, to, to, to, from, to, from, to, to, lo, hi, lo, hi};
+    if (locked(c.session)) {
+        sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
+        p << c.session.UserLock << c.session.UserLock;
+    }
+    // One line per policy row of the member number, as the join gives them.
+    sql += QStringLiteral(" order by b.Lidno, b.BeweegDatum, b.tranid, m.tranid");
+    each(c, sql, p, [&](const db::Row& r) {
+        if (r.str(u"now1") == r.str(u"prev1")) return;
+        const QString sep = QStringLiteral(" , ");
+        f.line(r.str(u"Lidno") + sep + r.str(u"ini") + sep + r.str(u"sur") + sep + r.str(u"idno") + sep +
+               r.str(u"deps") + QStringLiteral(" ,") + r.str(u"CurrDep") + sep + r.str(u"now1") + sep +
+               r.str(u"prev1") + sep + date(r.date(u"BeweegDatum")) + sep + r.str(u"User") + sep + date(r.date(u"bettot")) + sep +
+               r.str(u"betmeth") + sep + r.str(u"pobox") + sep + r.str(u"street") + sep + r.str(u"city") + sep + r.str(u"zip") + sep +
+               r.str(u"opmaak") + sep + r.str(u"premie") + sep + r.str(u"CurrPrem") + sep + r.str(u"organ"));
+    });
+    c.commit(f);
+}
+
+// Status changes from F to T into four files.
+void statusChanges(Context& c) {
+    const QDate from = c.in.date("StatDateFrom"), to = c.in.date("StatDateTo");
+    needDates(from, to);
+    c.audit(QStringLiteral("Report, Policies : Policies changes."));
+    const QString st = QStringLiteral("upper(coalesce(status, ''))");
+    auto cnt = [](const QString& cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
+    const QString inSet = QStringLiteral("(select Lidno from lidbeweeg where LidBeweegKode = '3' and BeweegDatum >= ? and BeweegDatum < ?)");
+    const auto rows = c.db.query(
+        QStringLiteral("select lidno, %1 n, %2 + %3 + %4 + %5 a, %6 c, %7 r from afhank where lidno in %8 group by lidno")
+            .arg(cnt(QStringLiteral("statusdate <= ?")),
+                 cnt(QStringLiteral("statusdate <= ? and %1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED')").arg(st)),
+                 cnt(QStringLiteral("statusdate <= ? and %1 = 'CANCELLED' and statusdate > ?").arg(st)),
+                 cnt(QStringLiteral("statusdate >= ? and joindate < ? and %1 = 'CANCELLED' and joindate > ?").arg(st)),
+                 cnt(QStringLiteral("statusdate >= ? and joindate < ? and %1 = 'CANCELLED' and statusdate > ?").arg(st)),
+                 cnt(QStringLiteral("statusdate >= ? and statusdate <= ? and joindate < ? and %1 = 'CANCELLED'").arg(st)),
+                 cnt(QStringLiteral("statusdate >= ? and statusdate <= ? and joindate < ? and %1 = 'RE-JOINED'").arg(st)), inSet),
+        {from, from, from, to, to, to, from, to, to, to, from, to, to, from, to, to, from, to.addDays(1)});
+    struct Counts { qint64 n = 0, a = 0, c = 0, r = 0; };
+    QHash<QString, Counts> deps;
+    for (const db::Row& r : rows) deps.insert(r.str(u"lidno"), {r.toInt(u"n"), r.toInt(u"a"), r.toInt(u"c"), r.toInt(u"r")});
+
+    const char* kinds[] = {"All", "cancel_", "rejoin_", "deceased_"};
+    const QString heads[] = {
+        QStringLiteral("Member Nr , Initials , Surname , Id Nr. , Amount Dependants , Next , Previous , Movement Date , Care Of , PO Box , "
+                       "City, Zip, CellPhone, Organization, Member Tipe, Payment Method, Premium , Branch"),
+        QStringLiteral("Member Nr , Initials , Surname , Id Nr. , Not Included , Cancelled Dependants , Next , Previous , Movement Date , "
+                       "Care Of , PO Box , City, Zip, CellPhone, Organization, Member Tipe, Payment Method, Premium, Branch"),
+        QStringLiteral("Member Nr , Initials , Surname , Id Nr. , Amount Dependants , New Amount Dependants , Next , Previous , Movement Date , "
+                       "Care Of , PO Box , City, Zip, CellPhone, Organization, Member Tipe, Payment Method, Premium, Branch"),
+        QStringLiteral("Member Nr , Initials , Surname , Id Nr. , Amount Dependants , Cancelled Dependants , Next , Previous , Movement Date , "
+                       "Care Of , PO Box , City, Zip, CellPhone, Organization, Member Tipe, Payment Method, Premium , Branch"),
+    };
+    std::vector<std::unique_ptr<ReportFile>> files;
+    for (int i = 0; i < 4; ++i) {
+        files.push_back(std::make_unique<ReportFile>(monthDay(QStringLiteral("StatChange_") + QString::fromLatin1(kinds[i])), QString(), true));
+        files.back()->line(heads[i]);
+    }
+    const QString recorded = QStringLiteral("(case when b.`Blank` + 0 > 0 then b.`Blank` else m.lidtipe end)");
+    const QString onT = QStringLiteral("(case when t.Lidno is null then m.lidtipe else t.Prev end)");
+    QString sql =
+        QStringLiteral("select b.Lidno, b.CurrPrem, b.CurrDep, m.ini, m.sur, m.idno, m.pobox, m.city, m.street, m.zip, m.joindat, m.gebdat, "
+                       "%1 ThisNow, m.branch, %2 ThisPrev, b.BeweegDatum, m.initialpayment, m.opmaak, %3 orgtipe, %4 BETMETH, %5 recorded, %6 planOnT "
+                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %7 t on t.Lidno = b.Lidno "
+                       "where b.LidBeweegKode = '3' and b.BeweegDatum >= ? and b.BeweegDatum < ?")
+            .arg(text(10, QStringLiteral("b.`Now`")), text(10, QStringLiteral("b.Prev")), text(32, QStringLiteral("m.orgid")),
+                 text(3, QStringLiteral("m.betmet")), text(33, recorded), text(33, onT), asAtTable("2"));
+    db::Params p{to, from, to.addDays(1)};
+    if (locked(c.session)) {
+        sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
+        p << c.session.UserLock << c.session.UserLock;
+    }
+    sql += QStringLiteral(" order by b.Lidno, b.BeweegDatum, b.tranid, m.tranid");
+    const QDate today = sysinfo::today();
+    each(c, sql, p, [&](const db::Row& r) {
+        const Counts k = deps.value(r.str(u"Lidno"));
+        const qint64 prem = qint64(r.str(u"CurrPrem").trimmed().toDouble());
+        const qint64 dep = qint64(r.str(u"CurrDep").trimmed().toDouble());
+        const QString P = prem >= 2 ? QString::number(prem) : QString::number(r.toInt(u"initialpayment"));
+        const QString D = QString::number(dep >= 2 ? dep : k.c);
+        const QString now = r.str(u"ThisNow");
+        auto line = [&](const QStringList& countFields, const QString& plan, const QString& premium) {
+            QStringList v{r.str(u"Lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"idno")};
+            v << countFields << now << r.str(u"ThisPrev") << date(r.date(u"BeweegDatum")) + QLatin1Char(',') + r.str(u"pobox") << r.str(u"city")
+              << r.str(u"street") << r.str(u"zip") << r.str(u"opmaak") << r.str(u"orgtipe") << plan << r.str(u"BETMETH") << premium
+              << r.str(u"branch") << ageText(r.date(u"gebdat"), today);
+            return v.join(QStringLiteral(" , "));
+        };
+        const QString stored = r.str(u"initialpayment");
+        files[0]->line(line({QString::number(k.a)}, now == u"RE-JOINED" ? r.str(u"planOnT") : r.str(u"recorded"), stored));
+        if (now == u"CANCELLED")
+            files[1]->line(line({QString::number(k.n), D}, r.str(u"recorded"), P) + QLatin1Char(',') + date(r.date(u"joindat")));
+        else if (now == u"RE-JOINED")
+            files[2]->line(line({QString::number(k.r), QString::number(k.a)}, r.str(u"planOnT"), stored));
+        else if (now == u"DECEASED")
+            files[3]->line(line({QString::number(k.a), D}, r.str(u"recorded"), stored));
+    });
+    for (auto& f : files) c.commit(*f);
+}
+
+QString memberStatus(const QString& code) {
+    static const QHash<QString, QString> t = {
+        {QStringLiteral("3"), QStringLiteral("Active")},   {QStringLiteral("4"), QStringLiteral("Fully Paid Up")},
+        {QStringLiteral("6"), QStringLiteral("Cancelled")}, {QStringLiteral("7"), QStringLiteral("Deceased")},
+        {QStringLiteral("8"), QStringLiteral("Re-Joined")}, {QStringLiteral("9"), QStringLiteral("Suspended")}};
+    return t.value(code);
+}
+
+// Dependants whose status changed from S to E, with the policy's count before and after.
+void dependantMovement(Context& c) {
+    const QDate s = c.in.date("dt241"), e = c.in.date("dt242");
+    needDates(s, e);
+    c.audit(QStringLiteral("Report, Policies : depen move "));
+    const QDate s1 = dayBefore(s), e1 = dayBefore(e);
+    const QDateTime lo(s1, QTime(23, 59)), hi(e, QTime(23, 59));
+    const QString window = QStringLiteral("statusdate > ? and statusdate < ?");
+    const QString act = QStringLiteral("status in ('ACTIVE', 'RE-JOINED')"), gone = QStringLiteral("status in ('CANCELLED', 'DECEASED')");
+    auto cnt = [](const QString& cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
+    const QString four =
+        QStringLiteral("(select lidno, %1 a, %2 b, %3 c, %4 d from afhank where lidno in (select lidno from afhank where %5) group by lidno)")
+            .arg(cnt(QStringLiteral("joindate < ? and %1 and statusdate < ?").arg(act)),
+                 cnt(QStringLiteral("joindate < ? and %1 and statusdate > ? and statusdate < ?").arg(gone)),
+                 cnt(QStringLiteral("joindate < ? and %1 and statusdate < ? and statusdate > ?").arg(act)),
+                 cnt(QStringLiteral("joindate < ? and joindate > ? and %1 and statusdate > ?").arg(gone)), window);
+    const db::Params fourParams{QDateTime(s, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), hi,
+         QDateTime(e, QTime(0, 0)), QDateTime(e, QTime(0, 0)), QDateTime(s1, QTime(0, 0)), QDateTime(e, QTime(0, 0)),
+         QDateTime(s, QTime(0, 0)), QDateTime(e1, QTime(0, 0)), lo, hi};
+
+    ReportFile f(fileName(QStringLiteral("dep_move_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
+                          QStringLiteral(".csv")), {}, true);
+    f.line(QStringLiteral("Member, Name, Surname, Id nr, Prev, Now, Change Date, Organization, Tipe, Premium, Pol Status, Pol Status Date, Premium "));
+    const QString sql =
+        QStringLiteral("select a.lidno, a.statusdate, a.premie deppremie, m.ini, m.sur, m.idno, m.initialpayment, m.status, m.datadr, "
+                       "%1 organ, %2 plan, coalesce(k.a, 0) + coalesce(k.b, 0) prevCount, coalesce(k.a, 0) + coalesce(k.c, 0) + coalesce(k.d, 0) nowCount "
+                       "from afhank a left join lededata m on m.lidno = a.lidno left join %4 k on k.lidno = a.lidno "
+                       "where a.%3 order by a.lidno, a.tranid, m.tranid")
+            .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), window, four);
+    each(c, sql, fourParams + db::Params{lo, hi}, [&](const db::Row& r) {
+        f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"), r.str(u"prevCount"), r.str(u"nowCount"),
+                  ymd(r.date(u"statusdate")), r.str(u"organ"), r.str(u"plan"), r.str(u"initialpayment"), memberStatus(r.str(u"status")),
+                  ymd(r.date(u"datadr")), r.str(u"deppremie")});
+    });
+    c.commit(f);
+}
+
+// Members carrying any of the seven alert flags, block by block.
+void branchAlerts(Context& c) {
+    c.audit(QStringLiteral("Report, Policies : alerts "));
+    static const char* texts[] = {", Postal address incorrect. ", ", Id number incorrect. ", ", Cellphone number incorrect. ",
+                                  ", Contact Head Office. ",       ", Check Dependants. ",     ", Check premium. ",
+                                  ", Check notes. "};
+    QStringList parts;
+    db::Params p;
+    for (int k = 1; k <= 7; ++k) {
+        parts << QStringLiteral("select %1 k, lidno, branch, aldate%1 d, tranid from lededata where aldate%1 > ?").arg(k);
+        p << QDateTime(QDate(2010, 1, 1), QTime(0, 0));
+    }
+    ReportFile f(fileName(QStringLiteral("alerts_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
+                          QStringLiteral(".csv")));
+    f.line(QStringLiteral("Member, Branch, Date, Alert "));
+    each(c, parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by k, tranid"), p, [&](const db::Row& r) {
+        const int k = int(r.toInt(u"k"));
+        f.line(r.str(u"lidno") + QLatin1Char(',') + r.str(u"branch") + QLatin1Char(',') + date(r.date(u"d")) + QString::fromLatin1(texts[k - 1]));
+    });
+    c.commit(f);
+}
+
+// Comments left on alert flags in the period.
+void alertsUpdated(Context& c) {
+    const QDate from = c.in.date("dt115"), to = c.in.date("dt111");
+    needDates(from, to);
+    c.audit(QStringLiteral("Report, Policies : Alert updated "));
+    const QDateTime n = sysinfo::now();
+    ReportFile f(fileName(QStringLiteral("alert_"), {n.date().year(), n.date().month(), n.date().day()}, QStringLiteral("-"), QStringLiteral("_")) +
+                 fileName(QString(), {n.time().hour(), n.time().minute(), n.time().second()}, QStringLiteral("-"), QStringLiteral(".csv")));
+    f.line(QStringLiteral("Member, User, Date, Alert, Comments"));
+    each(c, QStringLiteral("select lidno, `user`, whena, what, comments from alert where whena > ? and whena < ? order by tranid"),
+         {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))}, [&](const db::Row& r) {
+             const QDateTime w = r.dateTime(u"whena");
+             f.fields({r.str(u"lidno"), r.str(u"user"), date(w.date()) + QLatin1Char(' ') + ui::longTime(w.time()), r.str(u"what"),
+                       r.str(u"comments")});
+         });
+    c.commit(f);
+}
+
+enum class AgeList { Over21, Student, Almost21 };
+
+// Children and students by age, up to five dependants of a member per line,
+// with the member's latest receipt.
+void ageList(Context& c, AgeList which) {
+    c.audit(QStringLiteral("Report, Policies : Children older then 21."));
+    const QDate today = sysinfo::today();
+    // Ages in days as bounds on the birth date; a birth after today is left out.
+    QString age;
+    db::Params ap;
+    if (which == AgeList::Almost21) {
+        age = QStringLiteral("%1.gebdat > ? and %1.gebdat < ?");
+        ap << today.addDays(-7667) << today.addDays(-7603);
+    } else {
+        age = QStringLiteral("%1.gebdat < ?");
+        ap << today.addDays(-7665);
+    }
+    const QString rel = which == AgeList::Student ? QStringLiteral("%1.verwskap = 6") : QStringLiteral("%1.verwskap in (2, 7)");
+    const QString cond = age + QStringLiteral(" and ") + rel;
+    const QString sql =
+        QStringLiteral("select m.lidno, m.ini, m.sur, a.ini DEPIN, a.sur DEPSUR, a.gebdat DEPGEBDAT, a.status, m.branch, %1 liddtipe, %2 orgtipe, "
+                       "m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, k.KWITNO, k.Operator, k.DATUM "
+                       "from afhank a join lededata m on m.lidno = a.lidno "
+                       "left join (select LIDNO, KWITNO, Operator, DATUM, row_number() over (partition by LIDNO order by DATUM desc, tranid desc) rk "
+                       "from lidkwit where LIDNO in (select a2.lidno from afhank a2 where %4)) k on k.LIDNO = m.lidno and k.rk = 1 "
+                       "where %5 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED') order by m.lidno, m.tranid, a.tranid")
+            .arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
+                 cond.arg(QStringLiteral("a2")), cond.arg(QStringLiteral("a")));
+    const db::Result rows = c.db.query(sql, ap + ap);
+    static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
+    ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);
+    f.line(QStringLiteral("Member No, Initials, Surname, Dependant Initials, Dependant Surname, Dependant DOB, Member Tipe, Organization, "
+                          "Care Off, P.O. Box, City, Zip, CellPhone, Age, Payment Method, branch"));
+    size_t i = 0;
+    while (i < rows.size()) {
+        c.check();
+        const db::Row& r = rows[i];
+        const QString st = r.str(u"status").toUpper();
+        if (st != u"ACTIVE" && st != u"RE-JOINED") {
+            ++i;
+            continue;
+        }
+        QStringList v{r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"DEPIN"), r.str(u"DEPSUR"), date(r.date(u"DEPGEBDAT")),
+                      r.str(u"liddtipe"), r.str(u"orgtipe"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"), r.str(u"zip"),
+                      r.str(u"opmaak"), ageText(r.date(u"DEPGEBDAT"), today), r.str(u"betmeth"), r.str(u"status"), r.str(u"branch")};
+        size_t j = i;
+        for (int e = 0; e < 5; ++e) {
+            if (j < rows.size() && (j == i || rows[j].str(u"lidno") == r.str(u"lidno"))) {
+                v << rows[j].str(u"DEPIN") + QLatin1Char(' ') + rows[j].str(u"DEPSUR") + QStringLiteral(" , ") + date(rows[j].date(u"DEPGEBDAT"));
+                ++j;
+            } else v << QString();
+        }
+        v << r.str(u"KWITNO") << r.str(u"Operator") << date(r.date(u"DATUM"));
+        f.fields(v, QStringLiteral(" , "));
+        i = j;
+    }
+    c.commit(f);
+}
+
+}  // namespace
+
+void registerPolicyMovements() {
+    // A report a test put in place first stays; a missing one is put back.
+    const std::pair<const char*, ReportFn> rows[] = {
+        {"ActivePol", activePolicies},
+        {"AllAdds", activeAddresses},
+        {"NewMem", newMembers},
+        {"PolChange", planChanges},
+        {"StatChange", statusChanges},
+        {"CheckBox543", dependantMovement},
+        {"CheckBox464", branchAlerts},
+        {"CheckBox64", alertsUpdated},
+        {"Button83", [](Context& c) { ageList(c, AgeList::Over21); }},
+        {"Button76", [](Context& c) { ageList(c, AgeList::Student); }},
+        {"Button84", [](Context& c) { ageList(c, AgeList::Almost21); }},
+    };
+    for (const auto& [name, fn] : rows)
+        if (!reportFor(QString::fromLatin1(name))) registerReports({{name, fn}});
+}
+
+}  // namespace reports
