@@ -4,8 +4,11 @@
 #include <mutex>
 
 #include "shared/Audit.h"
+#include "shared/Session.h"
 
 namespace reports {
+
+bool branchLocked(const Session& s) { return s.UserLock.size() >= 3; }
 namespace {
 
 constexpr Input D(const char* n) { return {InputKind::Date, n}; }

@@ -17,6 +17,10 @@ struct Session;
 
 namespace reports {
 
+// A user held to one branch (UserLock names it): such a user sees that
+// branch's members only.
+bool branchLocked(const Session& s);
+
 enum class Tab { Policies, Financial, Other, Branch };
 enum class InputKind { Date, Edit, Combo };
 

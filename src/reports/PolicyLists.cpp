@@ -27,7 +27,6 @@ QString n(qlonglong v) { return QString::number(v); }
 QDateTime at(const QDate& d, int h = 0, int m = 0, int s = 0) { return QDateTime(d, QTime(h, m, s)); }
 int lastDay(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
 
-bool locked(const Session& s) { return s.UserLock.size() >= 3; }
 
 // The texts the member's codes read as in these lists.
 QString statusText(const QString& code) {
@@ -278,7 +277,7 @@ void notPaid(Context& c) {
         const QDate cut = lists::notPaidCutOff(chosen.month() - 1, now.date());
         db::Params p{cut};
         QString where = QStringLiteral("l.status in (3, 8, 9) and l.bettot < ?");
-        if (locked(c.session)) {
+        if (branchLocked(c.session)) {
             where += QStringLiteral(" and l.branch = ?");
             p << c.session.UserLock;
         }
@@ -307,7 +306,7 @@ void debit30(Context& c) {
     // Fewer than 32 days between the receipt's day and today.
     db::Params p{at(today.addDays(-31))};
     QString where = QStringLiteral("k.DATUM >= ? and k.BETMET = 3");
-    if (locked(c.session)) {
+    if (branchLocked(c.session)) {
         where += QStringLiteral(" and l.branch = ?");
         p << c.session.UserLock;
     }
@@ -341,7 +340,7 @@ void bankFees(Context& c) {
         QString sql = QStringLiteral("select b.lidno, b.feesamount, b.feesmonth, b.description, b.operator, l.branch, ") + lookup(32, "l.orgid") +
                       " as orgtipe, " + kKere.arg("b.lidno") + " as kere from bankfees b left join lededata l on " +
                       kFirstRow.arg("b.lidno") + " where b.feesmonth >= ? and b.feesmonth <= ?";
-        if (locked(c.session)) {
+        if (branchLocked(c.session)) {
             sql += QStringLiteral(" and l.branch = ?");
             p << c.session.UserLock;
         }
@@ -484,7 +483,7 @@ void addresses(Context& c) {
     // A range of texts: both ends are in it.
     db::Params p{first, last};
     QString sql = QStringLiteral("select lidno, shortname, ini, sur, pobox, street, city, zip from lededata where lidno >= ? and lidno <= ?");
-    if (locked(c.session)) {
+    if (branchLocked(c.session)) {
         sql += QStringLiteral(" and branch = ?");
         p << c.session.UserLock;
     }

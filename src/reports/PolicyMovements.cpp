@@ -54,7 +54,6 @@ QString text(int group, const QString& expr) {
         .arg(expr);
 }
 
-bool locked(const Session& s) { return s.UserLock.size() >= 3; }
 
 QString date(const QDate& d) { return ui::shortDate(d.isValid() ? d : ui::kFirstDate); }
 QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : QString(); }
@@ -91,7 +90,7 @@ QHash<QString, qint64> counts(Context& c, const QString& sql, const db::Params& 
     return out;
 }
 
-QString statusText(const QString& code) {
+QString inForceStatusText(const QString& code) {
     static const QHash<QString, QString> t = {{QStringLiteral("3"), QStringLiteral("ACTIVE")},
                                               {QStringLiteral("4"), QStringLiteral("FULLY PAID UP")},
                                               {QStringLiteral("8"), QStringLiteral("RE-JOINED")},
@@ -101,7 +100,7 @@ QString statusText(const QString& code) {
 
 // In-force list on the To date.
 void activePolicies(Context& c) {
-    if (locked(c.session)) throw Skip(QStringLiteral("the in-force list is not run for a branch-locked user"));
+    if (branchLocked(c.session)) throw Skip(QStringLiteral("the in-force list is not run for a branch-locked user"));
     const QDate from = c.in.date("ActiveFrom"), to = c.in.date("ActiveTo");
     needDates(from, to);
     const QDate after = std::max(from, to);   // movements after From that lie after To
@@ -142,7 +141,7 @@ void activePolicies(Context& c) {
         const QString plan = r.isNull(u"planText") ? r.str(u"planCode") : r.str(u"planText");
         QString last = date(r.date(u"datadr"));
         if (!kindA) last += QLatin1Char(',') + date(r.date(u"bettot"));
-        f.fields({r.str(u"lidno"), plan, statusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
+        f.fields({r.str(u"lidno"), plan, inForceStatusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
                   kindA ? r.str(u"aantafh") : QString::number(deps.value(r.str(u"lidno"))), r.str(u"orgtipe"), r.str(u"pobox"),
                   r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"), r.str(u"BETMETH"), last},
                  QStringLiteral(" , "));
@@ -163,7 +162,7 @@ void activeAddresses(Context& c) {
         "from tbldebitorder) d on d.lidno = m.lidno and d.rn = 1 where m.status in (3, 8, 9)")
                       .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), text(3, QStringLiteral("m.betmet")));
     db::Params p;
-    if (locked(c.session)) {
+    if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
         p << c.session.UserLock << c.session.UserLock;
     }
@@ -186,7 +185,7 @@ void newMembers(Context& c) {
     const QDateTime lo(dayBefore(from), QTime(0, 0)), hi(to, QTime(23, 59));
     QString window = QStringLiteral("joindat > ? and joindat < ?");
     db::Params wp{lo, hi};
-    if (locked(c.session)) {
+    if (branchLocked(c.session)) {
         window += QStringLiteral(" and branch = ? and binary branch = ?");
         wp << c.session.UserLock << c.session.UserLock;
     }
@@ -248,7 +247,7 @@ void planChanges(Context& c) {
             .arg(text(33, QStringLiteral("b.`Now`")), text(33, QStringLiteral("b.Prev")), text(3, QStringLiteral("m.betmet")),
                  text(32, QStringLiteral("m.orgid")), deps);
     db::Params p{from, to, to, to, from, to, from, to, to, lo, hi, lo, hi};
-    if (locked(c.session)) {
+    if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
         p << c.session.UserLock << c.session.UserLock;
     }
@@ -314,7 +313,7 @@ void statusChanges(Context& c) {
             .arg(text(10, QStringLiteral("b.`Now`")), text(10, QStringLiteral("b.Prev")), text(32, QStringLiteral("m.orgid")),
                  text(3, QStringLiteral("m.betmet")), text(33, recorded), text(33, onT), asAtTable("2"));
     db::Params p{to, from, to.addDays(1)};
-    if (locked(c.session)) {
+    if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
         p << c.session.UserLock << c.session.UserLock;
     }

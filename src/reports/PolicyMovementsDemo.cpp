@@ -10,7 +10,8 @@ namespace reports {
 
 void seedDemoPolicyMovements(db::Connection& c) {
     if (c.query(QStringLiteral("select tranid from lededata where lidno = '00100002' limit 1")).empty()) return;
-    if (!c.query(QStringLiteral("select tranid from lidbeweeg where LidBeweegKode in ('2', '3') limit 1")).empty()) return;
+    // Seeded once: Dlamini's plan change is the mark (other demo rows hold movements of their own).
+    if (!c.query(QStringLiteral("select tranid from lidbeweeg where Lidno = '00100002' and LidBeweegKode = '2' limit 1")).empty()) return;
     const QDate today = sysinfo::today();
     db::inTransaction(c, [&] {
         auto movement = [&](const char* code, const char* lidno, const QVariant& blank, const char* now, const char* prev, const QDate& on,
