@@ -26,6 +26,52 @@ int numberOf(const QString& field, const QString& refusal, int lo, int hi) {
     if (!ok || n < lo || n > hi) throw StatusRefused(refusal.toStdString());
     return n;
 }
+
+// Rolls back a transaction begun by task_status_lock unless it was committed.
+struct OpenedSave {
+    db::Connection& c;
+    bool open = false;
+    ~OpenedSave() {
+        if (!open || !c.isOpen()) return;
+        try {
+            c.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    }
+};
+
+// A save on the task row in three round trips: the opening (transaction,
+// the program's save key and the locked read in one call), the writes, the
+// COMMIT. Run again on a deadlock; after a lost COMMIT answer the key says
+// whether it stands.
+template <class F>
+StatusSaved lockedSave(db::Connection& c, const QString& tranid, F&& write) {
+    for (int attempt = 1;; ++attempt) {
+        db::SaveKey key(c);
+        const QString made = key.made();
+        std::optional<StatusSaved> r;
+        try {
+            OpenedSave opened{c};
+            const db::Result rr = [&] {
+                // The call may fail after it began its transaction: rolled back all the same.
+                opened.open = true;
+                return c.query(QStringLiteral("call task_status_lock(?, ?)"), {made, tranid});
+            }();
+            if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
+            r.emplace(write(rr.first()));
+            key.committing = true;
+            c.exec(QStringLiteral("COMMIT"));
+            opened.open = false;
+            return std::move(*r);
+        } catch (const db::Error& e) {
+            if (key.committing && e.isConnectionLost()) {
+                if (key.committed(e)) return std::move(*r);
+                throw;
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) throw;
+        }
+    }
+}
 }  // namespace
 
 bool isTaskRole(const QString& text) {
@@ -117,12 +163,9 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                                 .toStdString());
     };
 
-    StatusSaved out;
-    out = db::inSave(c, [&] {
+    // The writes on the row as read under the lock.
+    const auto write = [&](const db::Row& row) -> StatusSaved {
         StatusSaved saved;
-        const db::Result rr = c.query(QStringLiteral("select * from tasks where tranid = ? for update"), {in.tranid});
-        if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
-        const db::Row& row = rr.first();
         const QString taskfrom = row.str(u"taskfrom");
         const bool role = isTaskRole(row.str(u"taskto1"));
         // Only the creator's view of the task's own creator writes the task itself.
@@ -142,7 +185,8 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
         if (writesCreator && in.to[0].trimmed().isEmpty())
             throw StatusRefused("Choose the person or the role the task is for; nothing was saved.");
 
-        if (isSupervisor(s.config, s.UserName))
+        // The creator's own write sets the same dates.
+        if (isSupervisor(s.config, s.UserName) && !writesCreator)
             c.exec(QStringLiteral("update tasks set startdate = ?, enddate = ? where tranid = ?"), {stamp(in.start), stamp(in.end), in.tranid});
 
         if (writesCreator) {
@@ -215,21 +259,28 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
             }
             const int slot = userSlot(row, s.UserName);
             if (slot == 0) return saved;
-            const QString rd = slotCol("recurdate", slot);
-            c.exec(QStringLiteral("update tasks set %1%2 = ? where tranid = ?").arg(completed ? QStringLiteral("recurmail = '0', ") : QString(), rd),
-                   {next, in.tranid});
-            if (!completed) return saved;
+            // The task row's changes go in one statement.
+            QStringList sets = {slotCol("recurdate", slot) + QStringLiteral(" = ?")};
+            db::Params up = {next};
+            if (completed) sets.prepend(QStringLiteral("recurmail = '0'"));
             const QDateTime end = row.dateTime(u"enddate");
-            if (!end.isValid() || QDateTime(nextDay, in.occurrence.time()) <= end) return saved;
-            // The saver's series is over: the slot completes, and the task with its last slot.
-            c.exec(QStringLiteral("update tasks set %1 = ? where tranid = ?").arg(slotCol("taskstat", slot)), {kCompleted, in.tranid});
-            bool all = true;
-            for (int n = 1; n <= 15; ++n) {
-                const QString who = row.str(slotCol("taskto", n));
-                if (n == slot || who == s.UserName) continue;
-                if ((n == 1 || occupied(who)) && row.str(slotCol("taskstat", n)) != kCompleted) all = false;
+            if (completed && end.isValid() && QDateTime(nextDay, in.occurrence.time()) > end) {
+                // The saver's series is over: the slot completes, and the task with its last slot.
+                sets << slotCol("taskstat", slot) + QStringLiteral(" = ?");
+                up.push_back(kCompleted);
+                bool all = true;
+                for (int n = 1; n <= 15; ++n) {
+                    const QString who = row.str(slotCol("taskto", n));
+                    if (n == slot || who == s.UserName) continue;
+                    if ((n == 1 || occupied(who)) && row.str(slotCol("taskstat", n)) != kCompleted) all = false;
+                }
+                if (all) {
+                    sets << QStringLiteral("taskstat = ?");
+                    up.push_back(kCompleted);
+                }
             }
-            if (all) c.exec(QStringLiteral("update tasks set taskstat = ? where tranid = ?"), {kCompleted, in.tranid});
+            up.push_back(in.tranid);
+            c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), up);
             return saved;
         }
 
@@ -267,7 +318,20 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
         c.exec(QStringLiteral("update tasks set taskstat = ?, taskstat1 = ?, statusday = current_timestamp where tranid = ?"),
                {in.status, in.status, in.tranid});
         return saved;
-    });
+    };
+
+    StatusSaved out;
+    // The IR number is taken in a transaction of its own joined to the save's,
+    // and a cluster node wants the save's own guard: those go the long way.
+    if (c.onCluster() || c.transactionDepth() > 0 || (in.creatorView && in.requestIr)) {
+        out = db::inSave(c, [&] {
+            const db::Result rr = c.query(QStringLiteral("select * from tasks where tranid = ? for update"), {in.tranid});
+            if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
+            return write(rr.first());
+        });
+    } else {
+        out = lockedSave(c, in.tranid, write);
+    }
     out.afterLostAnswer = c.savedAfterLostAnswer();
     return out;
 }

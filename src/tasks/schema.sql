@@ -467,3 +467,19 @@ BEGIN
     WHERE tranid = p_id AND (BINARY taskto1 = BINARY p_user OR BINARY taskto2 = BINARY p_user OR BINARY taskto3 = BINARY p_user OR BINARY taskto4 = BINARY p_user OR BINARY taskto5 = BINARY p_user OR BINARY taskto6 = BINARY p_user OR BINARY taskto7 = BINARY p_user OR BINARY taskto8 = BINARY p_user OR BINARY taskto9 = BINARY p_user OR BINARY taskto10 = BINARY p_user OR BINARY taskto11 = BINARY p_user OR BINARY taskto12 = BINARY p_user OR BINARY taskto13 = BINARY p_user OR BINARY taskto14 = BINARY p_user OR BINARY taskto15 = BINARY p_user OR BINARY taskfrom = BINARY p_user);
   SELECT * FROM tasks WHERE tranid = p_id;
 END;
+
+-- The opening of a status save, one round trip: the transaction begun, the
+-- program's save key written in it, and the task read under a lock. The
+-- transaction stays open for the save's writes and its COMMIT. No row: the
+-- transaction open all the same and no answer row.
+CREATE PROCEDURE task_status_lock(IN p_key CHAR(32), IN p_id VARCHAR(20))
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  INSERT INTO savekeys (savekey, saved) VALUES (p_key, current_timestamp);
+  SELECT * FROM tasks WHERE tranid = p_id FOR UPDATE;
+END;

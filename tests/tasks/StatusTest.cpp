@@ -316,6 +316,42 @@ TEST_F(StatusTest, ALostCommitAnswerOnARecurringCompletionSavesOnce) {
     EXPECT_TRUE(panel().Panel79->isHidden());
 }
 
+// The COMMIT of a completion: not sent, the save is not written and may be
+// saved again; its outcome unknown, nothing is offered again until the task
+// is opened anew; sent and found by its key, it stands once.
+TEST_F(StatusTest, EveryCommitOutcomeOfACompletionLeavesOneOccurrenceAtMost) {
+    struct Case {
+        CommitFault fault;
+        int rowsAfter;       // occurrence rows the faulted save leaves
+        bool panelOpen;      // the panel still shows the task
+        int rowsAfterRetry;  // after a second Save with the link back
+    };
+    const Case cases[] = {
+        {CommitFault::NotSent, 0, true, 1},
+        {CommitFault::UnknownNotSent, 0, true, 0},
+        {CommitFault::Unknown, 1, true, 1},
+        {CommitFault::Lost, 1, false, 1},
+    };
+    TaskStatusPanel& p = openAs();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.fault));
+        const int id = ownRecurring({{"recura", QStringLiteral("1")}, {"recurdate1", kNow}});
+        const int before = count();
+        p.open(QString::number(id), QStringLiteral("From"));
+        setStatus(QStringLiteral("Completed"));
+        injectCommitFault(win->db(), k.fault);
+        p.Button167Click();
+        win->db().faults = nullptr;
+        win->db().settings().outcomeWaitMs = 15000;
+        EXPECT_EQ(count(), before + k.rowsAfter);
+        EXPECT_EQ(!panel().Panel79->isHidden(), k.panelOpen);
+        if (k.panelOpen) {
+            p.Button167Click();
+            EXPECT_EQ(count(), before + k.rowsAfterRetry);
+        }
+    }
+}
+
 TEST_F(StatusTest, TheCreatorSavesTheTaskAndASupervisorItsDates) {
     TaskStatusPanel& p = openAs();
     const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", QStringLiteral("Mary Jones")}});
