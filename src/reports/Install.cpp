@@ -8,6 +8,8 @@
 #include "shell/Shell.h"
 #include "reports/BankFiles.h"
 #include "reports/PensionerTab.h"
+#include "reports/CancelledReceipts.h"
+#include "reports/InsurerContribution.h"
 
 namespace reports {
 
@@ -19,6 +21,9 @@ void install(Shell& w) {
     registerPolicyLists();
     // Policies at a date and their movements.
     registerPolicyMovements();
+    // Cashier and receipt reports.
+    registerCancelledReceipts();
+    registerInsurerContribution();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
