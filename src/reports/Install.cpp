@@ -10,6 +10,7 @@
 #include "reports/PensionerTab.h"
 #include "reports/CancelledReceipts.h"
 #include "reports/InsurerContribution.h"
+#include "reports/CashierFunds.h"
 
 namespace reports {
 
@@ -24,6 +25,7 @@ void install(Shell& w) {
     // Cashier and receipt reports.
     registerCancelledReceipts();
     registerInsurerContribution();
+    registerCashierFunds();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
