@@ -8,6 +8,9 @@
 #include "shell/Shell.h"
 #include "reports/BankFiles.h"
 #include "reports/PensionerTab.h"
+#include "reports/CancelledReceipts.h"
+#include "reports/InsurerContribution.h"
+#include "reports/CashierFunds.h"
 
 namespace reports {
 
@@ -19,6 +22,10 @@ void install(Shell& w) {
     registerPolicyLists();
     // Policies at a date and their movements.
     registerPolicyMovements();
+    // Cashier and receipt reports.
+    registerCancelledReceipts();
+    registerInsurerContribution();
+    registerCashierFunds();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {

@@ -148,7 +148,8 @@ CREATE TABLE IF NOT EXISTS branchchanges (
   status VARCHAR(20) NULL,
   MemberTranId VARCHAR(20) NULL,
   PRIMARY KEY (tranid),
-  KEY branchchanges_lidno (lidno, tranid)
+  KEY branchchanges_lidno (lidno, tranid),
+  KEY branchchanges_type_operator (changetype, operator, datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Policy amendments: requested at a branch, voted on three times at head
@@ -213,6 +214,7 @@ CREATE TABLE IF NOT EXISTS branchchanges (
   RejectReason TEXT NULL,
   PRIMARY KEY (tranid),
   KEY branchchanges_branch (branch, tranid),
+  KEY branchchanges_type_operator (changetype, operator, datemod),
   KEY branchchanges_lidno (lidno, changetype, status),
   KEY branchchanges_status (status, changetype)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -190,7 +190,7 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
     });
     // Position 40 missing: TombPay needs it. CheckBox31 runs only with a member; PolChange is not built.
     auto w = open(rights({9, 39, 41}), QStringLiteral("Head Office"));
-    reports::registerReports({{"PolChange", {}}});   // stands for a box without a report
+    reports::registerReports({{"PolChange", {}}, {"CheckBox21", {}}});   // stand for boxes without a report
     ReportPanel& p = *w->get<ReportPanel>();
     for (const char* b : {"StatChange", "NewMem", "PolChange", "CheckBox21"}) p.box(b)->setChecked(true);
     p.RunRepClick();

@@ -1,0 +1,167 @@
+#include "reports/CashierFunds.h"
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "reports/CancelledReceipts.h"
+#include "reports/Catalogue.h"
+#include "reports/ReportFile.h"
+#include "shared/Session.h"
+
+namespace reports {
+
+namespace {
+
+QString cashDate(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) : QString(); }
+QString cashTime(const QDateTime& t) { return t.isValid() ? ui::longTime(t.time()) : QString(); }
+
+QString cashFileName(const QString& cashier) {
+    const QDateTime now = sysinfo::now();
+    return QStringLiteral("Cashier_") + safePart(cashier) +
+           fileName(QStringLiteral("_"), {now.date().month(), now.date().day(), now.time().hour(), now.time().minute()}, QStringLiteral("_"),
+                    QStringLiteral(".csv"));
+}
+
+// A locked operator runs the report only for a cashier of the lock's own
+// branch; "All" is refused. Returns the reason, empty when allowed.
+QString cashLockRefusal(Context& ctx, const QString& cashier) {
+    if (!branchLocked(ctx.session)) return {};
+    if (cashier == u"All") return QStringLiteral("a branch-locked user cannot report on all cashiers");
+    const db::Result r = ctx.db.query(QStringLiteral("select branch from users where name = ? limit 1"), {cashier});
+    if (r.empty()) return QStringLiteral("no user is named \"%1\"").arg(cashier);
+    if (r.first().str(u"branch") != ctx.session.UserLock)
+        return QStringLiteral("\"%1\" is not a cashier of %2").arg(cashier, ctx.session.UserLock);
+    return {};
+}
+
+void cashRefusalFile(Context& ctx, const QString& cashier, bool memberBranch, const QString& why) {
+    ReportFile f(cashFileName(cashier));
+    f.line(memberBranch ? QStringLiteral("Operator , Amount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
+                                         "Member Branch , Payer Name , Payer Relation")
+                        : QStringLiteral("Operator , Amount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
+                                         "Payer Name , Payer Relation, Description"));
+    f.line(memberBranch ? QStringLiteral("Access Denied !") : QStringLiteral("Access denied !"));
+    ctx.commit(f);
+    ctx.notes << QStringLiteral("Cashier funds received refused: %1.").arg(why);
+}
+
+// Adds a whole-number amount; names a row whose amount is not one.
+bool cashWhole(Context& ctx, const QString& text, const QString& what, qint64& sum) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) {
+        ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        return false;
+    }
+    sum += v;
+    return true;
+}
+
+void cashierFunds(Context& ctx, bool memberBranch) {
+    const QString cashier = ctx.in.text("CashierName").trimmed();
+    const QDate from = ctx.in.date("CashDateFrom"), to = ctx.in.date("CashDateTo");
+    if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
+    if (!memberBranch) {
+        if (branchLocked(ctx.session)) {
+            const QString why = cashier.isEmpty() ? QStringLiteral("no cashier given") : cashLockRefusal(ctx, cashier);
+            if (!why.isEmpty()) {
+                cashRefusalFile(ctx, cashier, false, why);
+                return;
+            }
+        }
+        ctx.audit(QStringLiteral("Report, Branch : Cashier funds received."));
+        if (cashier.isEmpty()) throw Skip(QStringLiteral("no cashier given"));
+    } else {
+        ctx.audit(QStringLiteral("Report, Branch : Cashier funds received."));
+        if (cashier.isEmpty()) throw Skip(QStringLiteral("no cashier given"));
+        if (const QString why = cashLockRefusal(ctx, cashier); !why.isEmpty()) {
+            cashRefusalFile(ctx, cashier, true, why);
+            return;
+        }
+    }
+
+    // "All" is every operator in all four sources.
+    const bool all = cashier == u"All";
+    auto byOperator = [&](const char* col) { return all ? QStringLiteral("1 = 1") : QString::fromLatin1(col) + QStringLiteral(" = ?"); };
+    auto opParams = [&](const db::Params& p) {
+        db::Params out;
+        if (!all) out.push_back(cashier);
+        out << p;
+        return out;
+    };
+    const QDateTime lastMinute(to, QTime(23, 59));
+    const DayWindow whole = days(from, to);
+
+    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session));
+    out.line(memberBranch ? QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "
+                                           "Receipt Nr, Member Branch , Payer Name , Payer Relation")
+                          : QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "
+                                           "Receipt Nr, Payer Name , Payer Relation, Rec Description"));
+    qint64 total = 0, discounts = 0;
+    const QString sep = QStringLiteral(" , ");
+
+    const db::Result receipts = ctx.db.query(
+        QStringLiteral("select k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.Payer_Name, k.Payer_Rel, k.DESCR, "
+                       "(select m.branch from lededata m where m.lidno = k.LIDNO order by m.tranid limit 1) memberBranch "
+                       "from lidkwit k where %1 and k.datemod >= ? and k.datemod <= ? order by k.datemod, k.tranid")
+            .arg(byOperator("k.Operator")),
+        opParams({QDateTime(from, QTime(0, 0)), lastMinute}));
+    for (const db::Row& r : receipts) {
+        ctx.check();
+        const QString what = QStringLiteral("Receipt %1").arg(r.str(u"KWITNO"));
+        if (cashWhole(ctx, r.str(u"BEDRAG"), what, total)) cashWhole(ctx, r.str(u"discount"), what + QStringLiteral(" (discount)"), discounts);
+        const QDateTime rec = r.dateTime(u"datemod");
+        QStringList f{r.str(u"Operator"), r.str(u"BEDRAG") + QLatin1Char(',') + r.str(u"discount"), r.str(u"LIDNO"),
+                      cashDate(r.dateTime(u"DATUM")), cashDate(rec), cashTime(rec), r.str(u"KWITNO")};
+        if (memberBranch) f << r.str(u"memberBranch");
+        f << r.str(u"Payer_Name") << r.str(u"Payer_Rel");
+        if (!memberBranch) f << r.str(u"DESCR");
+        out.line(f.join(sep));
+    }
+
+    auto other = [&](const QString& sql, const db::Params& window, const char* amountCol, const char* memberCol, const char* numberCol,
+                     const char* timeCol, const char* kind) {
+        for (const db::Row& r : ctx.db.query(sql.arg(byOperator("operator")), opParams(window))) {
+            ctx.check();
+            const QString amount = r.str(QString::fromLatin1(amountCol));
+            cashWhole(ctx, amount, QStringLiteral("%1 %2").arg(QString::fromLatin1(kind), r.str(QString::fromLatin1(numberCol))), total);
+            const QDateTime t = r.dateTime(QString::fromLatin1(timeCol));
+            out.line(r.str(u"operator") + sep + amount + QStringLiteral(", ") + sep + r.str(QString::fromLatin1(memberCol)) + sep +
+                     cashDate(t) + sep + cashDate(t) + sep + cashTime(t) + sep + r.str(QString::fromLatin1(numberCol)));
+        }
+    };
+    // Applications and card receipts of the last day count whatever their time.
+    other(QStringLiteral("select Operator operator, AmountPaid, IdNo, RecNr, datemod from branchmember where %1 and datemod >= ? and datemod < ? "
+                         "order by datemod, tranid"),
+          {memberBranch ? QDateTime(from, QTime(0, 0)) : QDateTime(from, QTime(1, 0)), whole.until}, "AmountPaid", "IdNo", "RecNr", "datemod",
+          "Application");
+    other(QStringLiteral("select operator, Amount, Lidno, receiptnr, `Date` from cardreceipt where %1 and `Date` >= ? and `Date` < ? "
+                         "order by `Date`, tranid"),
+          {whole.from, whole.until}, "Amount", "Lidno", "receiptnr", "Date", "Card receipt");
+    // Express-plan fees at what was paid, in both variants.
+    other(QStringLiteral("select operator, amountpaid, %2 member, cv1, datemod from branchchanges where changetype = '23' and "
+                         "coalesce(status, '') <> 'Accepted' and %1 and datemod >= ? and datemod <= ? order by datemod, tranid")
+              .arg(QStringLiteral("%1"), memberBranch ? QStringLiteral("lidno") : QStringLiteral("cv1")),
+          {QDateTime(from, memberBranch ? QTime(3, 0) : QTime(1, 0)), lastMinute}, "amountpaid", "member", "cv1", "datemod",
+          "Express-plan fee");
+
+    if (memberBranch)
+        out.line(QStringLiteral("Total : %1 , Discount : %2").arg(total).arg(discounts));
+    else
+        out.line(QStringLiteral("Total : %1, Discount ,%2").arg(total).arg(discounts));
+    out.line(QStringLiteral("Bank : %1").arg(total - discounts));
+    ctx.commit(out);
+}
+
+}  // namespace
+
+void registerCashierFunds() {
+    const std::pair<const char*, ReportFn> rows[] = {{"CashierFunds", [](Context& c) { cashierFunds(c, false); }},
+                                                     {"CheckBox21", [](Context& c) { cashierFunds(c, true); }}};
+    for (const auto& [name, fn] : rows)
+        if (!reportFor(QString::fromLatin1(name))) registerReports({{name, fn}});
+}
+
+}  // namespace reports

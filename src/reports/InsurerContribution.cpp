@@ -1,0 +1,124 @@
+#include "reports/InsurerContribution.h"
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
+#include "reports/ReportFile.h"
+#include "shared/Session.h"
+
+namespace reports {
+
+QString centsText(const QString& cents) {
+    const qsizetype n = cents.size();
+    if (n < 3 || n > 6) return cents;
+    return cents.left(n - 2) + QLatin1Char('.') + cents.right(2);
+}
+
+QString contributionTotalText(qint64 cents) {
+    const QString t = QString::number(cents);
+    const qsizetype n = t.size();
+    if (n == 2) return QStringLiteral("0.") + t;
+    if (n < 3 || n > 9) return {};
+    return t.left(n - 2) + QLatin1Char('.') + t.right(2);
+}
+
+namespace {
+
+QString insContFile(const char* prefix) {
+    const QDate today = sysinfo::today();
+    return fileName(QString::fromLatin1(prefix), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv"));
+}
+
+QString insStatusWord(const QString& code) {
+    if (code == u"3") return QStringLiteral("ACTIVE");
+    if (code == u"8") return QStringLiteral("RE-JOINED");
+    return QStringLiteral("SUSPENDED");
+}
+
+// Every policy joined before To, with its status and plan as at From (its
+// current values taken back through the movements after From), the plan's
+// main-member contribution and its name: one query.
+void insurerActivePolicies(Context& ctx) {
+    const QDate from = ctx.in.date("MonthInsFrom"), to = ctx.in.date("MonthInsTo");
+    if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
+    ctx.audit(QStringLiteral("Report, Financial : All active members, insurance contribution."));
+    ReportFile out(insContFile("InsContAllActive_"));
+    out.line(QStringLiteral("Member Nr , Policy Tipe, Status , Initials , Surname , Insurer Contribution"));
+    const QString plan = QStringLiteral("(case when p.Lidno is null then cast(m.lidtipe as char) else p.Prev end)");
+    const QString sql =
+        QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.Lidno is null then cast(m.status as char) else s.Prev end) winStatus, "
+                       "(select g.GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = %1 limit 1) planName, "
+                       "(select t.InsurerContr from tblpremium t where t.GroupID = %1 and t.MemberTypeID = 0 order by t.tranid limit 1) contr "
+                       "from lededata m left join %2 p on p.Lidno = m.lidno left join %3 s on s.Lidno = m.lidno "
+                       "where m.joindat < ? order by m.lidno")
+            .arg(plan, asAtTable("2"), asAtTable("3"));
+    const db::Result rows = ctx.db.query(sql, {from, from, to});
+    for (const db::Row& r : rows) {
+        ctx.check();
+        const QString status = r.str(u"winStatus").trimmed();
+        if (status != u"3" && status != u"8" && status != u"9") continue;
+        out.fields({r.str(u"lidno"), r.str(u"planName"), insStatusWord(status), r.str(u"ini"), r.str(u"sur"), centsText(r.str(u"contr"))},
+                   QStringLiteral(" , "));
+    }
+    ctx.commit(out);
+}
+
+// The receipts recorded on the days from InsDat1 to InsDat2, each joined to
+// the first premium row of its plan: one query.
+void insurerPayments(Context& ctx) {
+    const QDate from = ctx.in.date("InsDat1"), to = ctx.in.date("InsDat2");
+    if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
+    const DayWindow w = days(from, to);
+    ReportFile out(insContFile("Ins_Contribute_"));
+    out.line(QStringLiteral(" Member Nr , Receipt Nr, Amount , Operator , Description , Insurer Contribution"));
+    const db::Result rows = ctx.db.query(
+        QStringLiteral("select k.LIDNO, k.KWITNO, k.BEDRAG, k.Operator, k.DESCR, k.InsurerContr, t.GroupID planRow, t.InsurerContr planContr, "
+                       "t.PremPremium from lidkwit k left join (select GroupID, InsurerContr, PremPremium, "
+                       "row_number() over (partition by GroupID order by tranid) insRn from tblpremium) t "
+                       "on t.GroupID = k.GroupID and t.insRn = 1 where k.datemod >= ? and k.datemod < ? order by k.datemod, k.tranid"),
+        {w.from, w.until});
+    qint64 received = 0, contribution = 0;
+    for (const db::Row& r : rows) {
+        ctx.check();
+        const QString bedrag = r.str(u"BEDRAG");
+        QString contrText = r.str(u"InsurerContr");
+        qint64 value = 0;
+        bool whole = false;
+        const qint64 amount = bedrag.trimmed().toLongLong(&whole);
+        if (!whole) {
+            ctx.notes << QStringLiteral("Receipt %1: its amount \"%2\" is not a whole number; the totals leave it out.")
+                             .arg(r.str(u"KWITNO"), bedrag);
+        } else if (!r.isNull(u"planRow")) {
+            const qint64 premium = r.str(u"PremPremium").toLongLong();
+            bool planWhole = false;
+            const qint64 planContr = r.str(u"planContr").trimmed().toLongLong(&planWhole);
+            // A plan row without a premium gives no months.
+            const qint64 months = premium != 0 ? amount / premium : 0;
+            if (planWhole || months == 0) {
+                value = months == 0 ? 0 : planContr * months;
+                contrText = QString::number(value);
+            } else {
+                ctx.notes << QStringLiteral("Receipt %1: its plan's contribution \"%2\" is not a whole number; the totals leave it out.")
+                                 .arg(r.str(u"KWITNO"), r.str(u"planContr"));
+            }
+        }
+        // The amount and the operator are joined by a bare comma.
+        out.line(r.str(u"LIDNO") + QStringLiteral(" , ") + r.str(u"KWITNO") + QStringLiteral(" , ") + bedrag + QLatin1Char(',') +
+                 r.str(u"Operator") + QStringLiteral(" , ") + r.str(u"DESCR") + QStringLiteral(" , ") + centsText(contrText));
+        if (whole) received += amount;
+        contribution += value;
+    }
+    out.line(QStringLiteral("Total received , %1 , Insurer contribution , %2").arg(received).arg(contributionTotalText(contribution)));
+    ctx.commit(out);
+}
+
+}  // namespace
+
+void registerInsurerContribution() {
+    const std::pair<const char*, ReportFn> rows[] = {{"MonthIns", insurerActivePolicies}, {"InsContru", insurerPayments}};
+    for (const auto& [name, fn] : rows)
+        if (!reportFor(QString::fromLatin1(name))) registerReports({{name, fn}});
+}
+
+}  // namespace reports

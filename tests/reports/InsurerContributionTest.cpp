@@ -1,0 +1,144 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateEdit>
+
+#include "platform/sysinfo/SysInfo.h"
+#include "reports/Catalogue.h"
+#include "reports/InsurerContribution.h"
+#include "reports/ReportPanel.h"
+#include "shared/Windows1252.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+TEST(InsurerCents, TextsAndTotals) {
+    const std::pair<const char*, const char*> texts[] = {{"1250", "12.50"}, {"125", "1.25"}, {"475", "4.75"}, {"25", "25"},
+                                                         {"5", "5"}, {"123456", "1234.56"}, {"1234567", "1234567"}};
+    for (const auto& [in, out] : texts) EXPECT_EQ(reports::centsText(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+    const std::pair<qint64, const char*> totals[] = {{123456, "1234.56"}, {50, "0.50"}, {0, ""}, {7, ""},
+                                                     {123456789, "1234567.89"}, {1234567890, ""}};
+    for (const auto& [in, out] : totals) EXPECT_EQ(reports::contributionTotalText(in), QString::fromLatin1(out)) << in;
+}
+
+class InsurerContributionTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        reportsDir = std::make_unique<QTemporaryDir>();
+        qputenv("HVX_REPORTS", reportsDir->path().toUtf8());
+        sysinfo::setNow(QDateTime(QDate(2024, 6, 12), QTime(9, 4, 7)));
+        reports::registerInsurerContribution();
+        for (const auto& [id, name] : {std::pair{1, "Basic"}, std::pair{2, "Family"}})
+            db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (33, ?, ?)"), {id, name});
+    }
+    void TearDown() override {
+        qunsetenv("HVX_REPORTS");
+        AppTest::TearDown();
+    }
+    void premium(int group, int memberType, const char* contr, int prem) {
+        db().exec(QStringLiteral("insert into tblpremium (GroupID, MemberTypeID, InsurerContr, PremPremium) values (?, ?, ?, ?)"),
+                  {group, memberType, contr, prem});
+    }
+    std::unique_ptr<MainWindow> open() {
+        Operator o;
+        o.code = QStringLiteral("INSC01");
+        o.name = QStringLiteral("Ina Insurer");
+        o.rights = QString(141, QLatin1Char('0'));
+        o.rights[0] = o.rights[38] = QLatin1Char('1');
+        o.branch = QStringLiteral("Head Office");
+        givenOperator(o);
+        auto w = makeWindow();
+        login(*w, o.code, o.password);
+        EXPECT_TRUE(w->session.loggedIn);
+        w->get<ReportPanel>()->Reports1Click();
+        return w;
+    }
+    void run(ReportPanel& p, const char* box, const char* first, const char* last, QDate from, QDate to) {
+        for (const auto& b : reports::catalogue()) if (p.box(b.name)) p.box(b.name)->setChecked(false);
+        p.box(box)->setChecked(true);
+        p.date(first)->setDate(from);
+        p.date(last)->setDate(to);
+        p.Button138Click();
+        EXPECT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
+    }
+    QStringList file(const QString& name) {
+        QFile f(QDir(reportsDir->path()).filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        QStringList lines = win1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+        return lines;
+    }
+    std::unique_ptr<QTemporaryDir> reportsDir;
+};
+
+TEST_F(InsurerContributionTest, PoliciesInForceWithTheirPlanAsAtFrom) {
+    premium(1, 0, "1250", 50);
+    premium(1, 1, "999", 20);   // a dependant's row: not the plan's contribution
+    premium(2, 0, "475", 80);
+    struct Policy { const char* lidno; int status; int plan; QDate joined; const char* move; QDate movedOn; const char* prev; };
+    const Policy policies[] = {
+        {"2001", 6, 1, {2020, 1, 1}, "3", {2024, 5, 10}, "3"},    // cancelled inside the period: ACTIVE
+        {"2002", 6, 1, {2020, 1, 1}, "3", {2024, 6, 5}, "8"},     // changed only after To: as it was, RE-JOINED
+        {"2003", 3, 2, {2020, 1, 1}, nullptr, {}, nullptr},       // no change
+        {"2004", 6, 1, {2020, 1, 1}, nullptr, {}, nullptr},       // cancelled before: left out
+        {"2005", 3, 2, {2020, 1, 1}, "2", {2024, 5, 15}, "1"},    // plan before its change
+        {"2006", 3, 1, {2024, 5, 31}, nullptr, {}, nullptr},      // joined on To: left out
+        {"2007", 9, 7, {2020, 1, 1}, nullptr, {}, nullptr},       // a plan with no rows
+        {"2008", 3, 1, {2020, 1, 1}, "3", {2024, 4, 30}, "6"},    // changed before From: current
+    };
+    for (const Policy& x : policies) {
+        db().exec(QStringLiteral("insert into lededata (lidno, ini, sur, status, lidtipe, joindat) values (?, 'S', 'Dube', ?, ?, ?)"),
+                  {x.lidno, x.status, x.plan, x.joined});
+        if (x.move)
+            db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, Prev, BeweegDatum) values (?, ?, ?, ?)"),
+                      {x.move, x.lidno, x.prev, x.movedOn});
+    }
+    auto w = open();
+    ReportPanel& p = *w->get<ReportPanel>();
+    run(p, "MonthIns", "MonthInsFrom", "MonthInsTo", QDate(2024, 5, 1), QDate(2024, 5, 31));
+    const QStringList expected{QStringLiteral("Member Nr , Policy Tipe, Status , Initials , Surname , Insurer Contribution"),
+                               QStringLiteral("2001 , Basic , ACTIVE , S , Dube , 12.50"),
+                               QStringLiteral("2002 , Basic , RE-JOINED , S , Dube , 12.50"),
+                               QStringLiteral("2003 , Family , ACTIVE , S , Dube , 4.75"),
+                               QStringLiteral("2005 , Basic , ACTIVE , S , Dube , 12.50"),
+                               QStringLiteral("2007 ,  , SUSPENDED , S , Dube , "),
+                               QStringLiteral("2008 , Basic , ACTIVE , S , Dube , 12.50")};
+    EXPECT_EQ(file(QStringLiteral("InsContAllActive_6_12.csv")), expected);
+}
+
+TEST_F(InsurerContributionTest, ReceiptsOfTheDaysWithTheirContribution) {
+    premium(1, 0, "1250", 50);
+    premium(4, 0, "300", 0);    // no premium: no months
+    struct Receipt { const char* kwitno; const char* bedrag; int group; const char* own; QDateTime at; };
+    const Receipt receipts[] = {
+        {"R1", "150", 1, "0", {{2024, 5, 1}, {0, 0}}},      // three months of 1250
+        {"R2", "40", 1, "0", {{2024, 5, 31}, {23, 59, 59}}}, // under one month
+        {"R3", "100", 3, "999", {{2024, 5, 20}, {9, 0}}},    // plan without rows: its own, not added
+        {"R4", "30", 4, "5", {{2024, 5, 20}, {10, 0}}},
+        {"R5", "12.5", 1, "0", {{2024, 5, 20}, {11, 0}}},    // not whole: left out of the totals
+        {"R6", "50", 1, "0", {{2024, 6, 1}, {0, 0}}},        // the day after
+    };
+    for (const Receipt& r : receipts)
+        db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, BEDRAG, GroupID, InsurerContr, Operator, DESCR, DATUM, datemod) "
+                                 "values ('3001', ?, ?, ?, ?, 'Ann', 'Premium', ?, ?)"),
+                  {r.kwitno, r.bedrag, r.group, r.own, r.at, r.at});
+    auto w = open();
+    ReportPanel& p = *w->get<ReportPanel>();
+    run(p, "InsContru", "InsDat1", "InsDat2", QDate(2024, 5, 1), QDate(2024, 5, 31));
+    const QStringList expected{QStringLiteral(" Member Nr , Receipt Nr, Amount , Operator , Description , Insurer Contribution"),
+                               QStringLiteral("3001 , R1 , 150,Ann , Premium , 37.50"),
+                               QStringLiteral("3001 , R3 , 100,Ann , Premium , 9.99"),
+                               QStringLiteral("3001 , R4 , 30,Ann , Premium , 0"),
+                               QStringLiteral("3001 , R5 , 12.5,Ann , Premium , 0"),
+                               QStringLiteral("3001 , R2 , 40,Ann , Premium , 0"),
+                               QStringLiteral("Total received , 320 , Insurer contribution , 37.50")};
+    EXPECT_EQ(file(QStringLiteral("Ins_Contribute_6_12.csv")), expected);
+    const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Receipt R5"))) << summary.toStdString();
+}
+
+}  // namespace
