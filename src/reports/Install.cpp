@@ -8,6 +8,12 @@
 #include "shell/Shell.h"
 #include "reports/BankFiles.h"
 #include "reports/PensionerTab.h"
+#include "reports/BodyReports.h"
+#include "reports/FinancialPayments.h"
+#include "reports/OtherTabReports.h"
+#include "reports/ReceiptCheck.h"
+#include "reports/BranchPayments.h"
+#include "reports/StockReports.h"
 
 namespace reports {
 
@@ -19,6 +25,16 @@ void install(Shell& w) {
     registerPolicyLists();
     // Policies at a date and their movements.
     registerPolicyMovements();
+    // The mortuary's body lists and the body inventory.
+    bodies::install();
+    // Discounts, other and tombstone payments, new commission.
+    finpay::install();
+    // The Other tab's funeral, vehicle, tombstone and card-use lists.
+    othertab::install();
+    // The Branch tab's other payments and funeral payments.
+    branchpay::install();
+    // Stocktakes, stock on hand and stock movement.
+    stocklists::install();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
@@ -28,6 +44,8 @@ void install(Shell& w) {
         // The login adds every branch to the Branch tab's "Other Payments" list; its text stays empty.
         w.targets.branchLists.push_back({report->ComboBox24, {}});
         bankfiles::addPensionerTools(*report, w);
+        // The bodies-versus-receipts check.
+        reccheck::addReceiptCheck(*report, w);
         // The commission month, January first.
         report->combo("ComboBox30")->addItems(monthNames());
         report->combo("ComboBox30")->setCurrentIndex(-1);

@@ -8,3 +8,21 @@ CREATE TABLE IF NOT EXISTS funeral (
   KEY funeral_branch (Branch, ChurchToGrave),
   KEY funeral_lowerdate (LowerDate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The body inventories taken at the branches, one row an inventory; filled
+-- outside the program, read whole by the Body Inventory list.
+CREATE TABLE IF NOT EXISTS bodyinv (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  Branch VARCHAR(60) NULL,
+  `User` VARCHAR(60) NULL,
+  `Date` VARCHAR(30) NULL,
+  Bod1 TEXT NULL,
+  Bod2 TEXT NULL,
+  Bod3 TEXT NULL,
+  Bod4 TEXT NULL,
+  Bod5 TEXT NULL,
+  Bod6 TEXT NULL,
+  Bod7 TEXT NULL,
+  Bod8 TEXT NULL,
+  PRIMARY KEY (tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
