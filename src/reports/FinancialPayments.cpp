@@ -101,7 +101,25 @@ QStringList tombPaymentLines(db::Connection& c, const QDate& from, const QDate& 
     return lines;
 }
 
+QStringList upgradeLines(db::Connection& c, const QDate& today) {
+    // The 29th of February a year on is the 28th.
+    QDate since(today.year() - 1, today.month(), today.day());
+    if (!since.isValid()) since = QDate(today.year() - 1, today.month(), 28);
+    const db::Result r = c.query(
+        QStringLiteral("select * from (select f.tranid, f.LidNo as member, f.DateRec as recorded, f.Coffin as coffin, f.cofupname as upgrade, "
+                       "(select l.lidtipe from lededata l where l.lidno = f.LidNo order by l.tranid limit 1) as plan "
+                       "from funeral f where f.DateRec > ?) x where plan is not null order by recorded, tranid"),
+        {QDateTime(since, QTime(0, 0))});
+    QStringList lines;
+    for (const db::Row& row : r)
+        lines << row.str(u"member") + kPaySep + payDate(row, u"recorded") + QLatin1Char(',') + row.str(u"plan") + kPaySep + row.str(u"coffin")
+                     + QLatin1Char(',') + row.str(u"upgrade");
+    return lines;
+}
+
 namespace {
+
+void funeralUpgrade(Context& ctx) { writePayFile(ctx, QStringLiteral("upgr.csv"), upgradeLines(ctx.db, sysinfo::today())); }
 
 void memberDiscount(Context& ctx) {
     const QDate from = payInput(ctx, "dt171"), to = payInput(ctx, "dt172");
@@ -131,7 +149,7 @@ void tombPayments(Context& ctx) {
 }  // namespace
 
 void install() {
-    registerReports({{"CheckBox540", memberDiscount}, {"OtherPaym", otherPayments}, {"CheckBox279", newCommission}, {"TombPay", tombPayments}});
+    registerReports({{"CheckBox540", memberDiscount}, {"CheckBox494", funeralUpgrade}, {"OtherPaym", otherPayments}, {"CheckBox279", newCommission}, {"TombPay", tombPayments}});
 }
 
 }  // namespace reports::finpay

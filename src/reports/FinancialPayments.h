@@ -24,6 +24,10 @@ QStringList commissionLines(db::Connection& c, const QDate& month);
 // recamount, paidfor, date, user.
 QStringList tombPaymentLines(db::Connection& c, const QDate& from, const QDate& to);
 
+// Funerals recorded after today's day a year ago, with the plan of the
+// member's first policy row (a funeral whose member has none is left out).
+QStringList upgradeLines(db::Connection& c, const QDate& today);
+
 void install();
 
 }  // namespace reports::finpay

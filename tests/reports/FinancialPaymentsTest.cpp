@@ -117,6 +117,17 @@ TEST_F(FinancialPaymentsTest, CommissionMonths) {
               (QStringList{"Join Date, Pol Nr, Recruiter, Paid To", "01/Nov/2015,P4,Adams,01/Apr/2016", "01/Nov/2015,P1,Zulu,28/Feb/2016"}));
 }
 
+TEST_F(FinancialPaymentsTest, UpgradesOfTheLastYearWithTheMembersPlan) {
+    db().exec(QStringLiteral("insert into lededata (lidno, lidtipe) values ('U1', 7), ('U1', 9)"));
+    const char* sql = "insert into funeral (LidNo, DateRec, Coffin, cofupname) values (?, ?, 'Pine', 'Oak')";
+    db().exec(QString::fromLatin1(sql), {QStringLiteral("U1"), payAt(kPayDay.addYears(-1), 0, 0)});
+    db().exec(QString::fromLatin1(sql), {QStringLiteral("U1"), payAt(kPayDay.addYears(-1), 0, 1)});
+    db().exec(QString::fromLatin1(sql), {QStringLiteral("U2"), payAt(kPayDay, 9, 0)});   // no policy row
+    EXPECT_EQ(fp::upgradeLines(db(), kPayDay), QStringList{"U1 , 14/May/2023,7 , Pine,Oak"});
+    // A year after the 29th of February counts from the 28th.
+    EXPECT_EQ(fp::upgradeLines(db(), QDate(2024, 2, 29)).size(), 2);
+}
+
 TEST_F(FinancialPaymentsTest, TheRunWritesTheFilesAndOtherPaymentsAudits) {
     other(QStringLiteral("O7"), payAt(kPayDay, 8, 0));
     other(QStringLiteral("O8"), payAt(kPayDay.addDays(-1), 8, 0));
@@ -125,13 +136,14 @@ TEST_F(FinancialPaymentsTest, TheRunWritesTheFilesAndOtherPaymentsAudits) {
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
     for (const char* d : {"OtherPay1", "OtherPay2", "TombPayFrom", "TombPayTo", "dt171", "dt172", "dt65"}) p.date(d)->setDate(kPayDay);
-    for (const char* b : {"CheckBox540", "OtherPaym", "CheckBox279", "TombPay"}) p.box(b)->setChecked(true);
+    for (const char* b : {"CheckBox540", "CheckBox494", "OtherPaym", "CheckBox279", "TombPay"}) p.box(b)->setChecked(true);
     p.Button138Click();
     ASSERT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(u'\n').toStdString();
     EXPECT_EQ(payFile(QStringLiteral("Other_Pay_5_14.csv")),
               (QStringList{" , O7 , 150,Lerato , stone , 14/May/2024", " , F1 , 900,Sipho , coffin , 14/May/2024"}));
     EXPECT_EQ(payFile(QStringLiteral("TombPay_5_14.csv")), QStringList{"O7 , 150 , Docs : Policy , 14/May/2024 , Lerato"});
     EXPECT_EQ(payFile(QStringLiteral("memb_disc1123.csv")), QStringList{"member, date, cashier, amount"});
+    EXPECT_EQ(payFile(QStringLiteral("upgr.csv")), QStringList{});
     EXPECT_EQ(payFile(QStringLiteral("Comm_11_2_3.csv")), QStringList{"Join Date, Pol Nr, Recruiter, Paid To"});
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from accesslog where description = 'Report, Financial : Other Payments.'"))
                   .rows.at(0).str(0), QStringLiteral("1"));
