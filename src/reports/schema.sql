@@ -26,3 +26,31 @@ CREATE TABLE IF NOT EXISTS bodyinv (
   Bod8 TEXT NULL,
   PRIMARY KEY (tranid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The body, stock and tombstone lists select by these dates; the stocktake's
+-- week of funerals by the authorisation date, its receipts by the deceased.
+CREATE TABLE IF NOT EXISTS body (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY body_scan1 (scan1)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+CREATE TABLE IF NOT EXISTS stocktake (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY stocktake_datedone (datedone)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+CREATE TABLE IF NOT EXISTS stocktakedemo (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY stocktakedemo_datedone (datedone)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+CREATE TABLE IF NOT EXISTS tombstone (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY tombstone_datedeath (DateDeath)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+CREATE TABLE IF NOT EXISTS funeral (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (tranid),
+  KEY funeral_authdate (authdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
