@@ -39,8 +39,8 @@ void fill(db::Connection& c, int n) {
                           "'1000', concat('', 1000 + seq % 90), '40', 'CA1', 'Cem' from %1").arg(seq));
     c.exec(QStringLiteral("insert into funrec (branch, datemod, recnr, amount, recdate, `user`, decid, mortno, cofname) "
                           "select elt(1 + seq % 5, 'Borelo', 'Gorvik', 'Castry', 'Davelo', 'Fenmar'), now() - interval ((seq % 4380) * 8) hour, "
-                          "concat('F', seq), '900', curdate() - interval (seq % 1460) day, 'Bench', concat('D', seq % %2), "
-                          "concat('BO', lpad(seq % %3, 7, '0')), if(seq % 7 = 0, 'Pine', '') from seq_1_to_%4").arg(QString::number(n), QString::number(n), QString::number(n / 5), QString::number(3 * n)));
+                          "concat('F', seq), '900', curdate() - interval (seq % 1460) day, 'Bench', concat('D', seq mod %1), "
+                          "concat('BO', lpad(seq mod %2, 7, '0')), if(seq % 7 = 0, 'Pine', '') from seq_1_to_%3").arg(QString::number(n), QString::number(n / 5), QString::number(3 * n)));
     c.exec(QStringLiteral("insert into body (bodytag, name, idno, branch, inmort, scan1, receiptnr) select concat('BO', lpad(seq, 7, '0')), "
                           "concat('Body ', seq), '7001015009081', 'Borelo', elt(1 + seq % 3, 'Y', 'N', 'O'), now() - interval ((seq % 3650) * 3) hour, "
                           "if(seq % 4 = 0, 'None', concat('F', seq % 9000)) from seq_1_to_%1").arg(n / 5));
