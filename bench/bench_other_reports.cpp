@@ -26,7 +26,12 @@ namespace {
 const QString kOtherBenchDb = QStringLiteral("hvxbench_otherreports");
 
 void fill(db::Connection& c, int n) {
-    if (!c.query(QStringLiteral("select 1 from funeral having count(*) >= ?"), {n}).empty()) return;
+    // Kept between runs once every table holds its rows.
+    if (!c.query(QStringLiteral("select 1 from dual where (select count(*) from funeral) >= ? and (select count(*) from funrec) >= ? "
+                                "and (select count(*) from body) >= ?"),
+                 {n, 3 * n, n / 5})
+             .empty())
+        return;
     std::printf("Generating %d funerals, %d funeral receipts, %d bodies, stock moves and other receipts ...\n", n, 3 * n, n / 5);
     std::fflush(stdout);
     for (const char* t : {"funeral", "funrec", "body", "stockmove", "otherkwit", "stocktake"}) c.exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
