@@ -13,6 +13,7 @@
 #include "payments/DemoFiles.h"
 #include "platform/db/Db.h"
 #include "reports/BankDemo.h"
+#include "reports/BodyReports.h"
 #include "reports/PolicyLists.h"
 #include "reports/PolicyMovements.h"
 #include "shared/Config.h"
@@ -52,6 +53,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) tasks::seedDemoTasks(c);
     if (!pelcora) reports::seedDemoLists(c);
     if (!pelcora) reports::seedDemoPolicyMovements(c);
+    if (!pelcora) reports::bodies::seedDemoBodyInventory(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

@@ -266,6 +266,24 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the re-join", q("select 1 from lidbeweeg where LidBeweegKode = '3' and Lidno = '00100009' and `Now` = '8'")},
           {"the alert comment", q("select 1 from alert where lidno = '00100003'")},
           {"the child over 21", q("select 1 from afhank where lidno = '00100001' and ini = 'Kagiso'")}}},
+        {{q("Other, body and payment lists"), q("The Other tab, the body lists, branch and financial payments, the receipts check"),
+          {q("Log in as ADMIN (Head Office) and open Export > Reports."),
+           q("Financial tab: tick \"Bodies In Motuary\", \"Body Inventory\" and \"All Bodies\" and Run: InMort_, Body_Inv_ and "
+             "All_Body_<month>_<day>_<hour>-<minute>-<second>.csv list the demo's bodies and the two branch inventories. "
+             "\"Other Payments        From\" and \"TombStone Payments\" over the last month list the other receipts of those days, "
+             "both picked days included; \"Member discount\", \"Funeral Upgrade\" and \"New Commission\" write theirs."),
+           q("Other tab: tick every box and Run. The four funeral lists go by the server's date; \"Funeral Estimate Wrong\" names "
+             "a leg over its estimate by more than 7 km, and the run's lines name a reading that is not a whole number. Both "
+             "stocktakes in one run keep both files (the second under _2); a stock count that is not whole is named and left "
+             "out of the totals."),
+           q("Branch tab: \"Other Payments \" with a branch lists its other receipts and every branch's funeral receipts; log in "
+             "as a branch-locked user to see the branch set to the user's own. \"Funeral Payments\" writes "
+             "FunePay_<branch>_... in the branch's folder."),
+           q("Pensioners tab: Button137 writes Ch_Rec.csv, each body of the last three weeks with its funeral receipt or why "
+             "there is none, then the receipt numbers more than one body claims.")}},
+         {{"the body inventories", q("select 1 from bodyinv having count(*) = 2")},
+          {"bodies in the mortuary", q("select 1 from body where inmort = 'Y'")},
+          {"the vehicles", q("select 1 from vehicle")}}},
     };
     return walks;
 }

@@ -11,6 +11,12 @@
 #include "reports/CancelledReceipts.h"
 #include "reports/InsurerContribution.h"
 #include "reports/CashierFunds.h"
+#include "reports/BodyReports.h"
+#include "reports/FinancialPayments.h"
+#include "reports/OtherTabReports.h"
+#include "reports/ReceiptCheck.h"
+#include "reports/BranchPayments.h"
+#include "reports/StockReports.h"
 
 namespace reports {
 
@@ -26,6 +32,16 @@ void install(Shell& w) {
     registerCancelledReceipts();
     registerInsurerContribution();
     registerCashierFunds();
+    // The mortuary's body lists and the body inventory.
+    bodies::install();
+    // Discounts, other and tombstone payments, new commission.
+    finpay::install();
+    // The Other tab's funeral, vehicle, tombstone and card-use lists.
+    othertab::install();
+    // The Branch tab's other payments and funeral payments.
+    branchpay::install();
+    // Stocktakes, stock on hand and stock movement.
+    stocklists::install();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
@@ -35,6 +51,8 @@ void install(Shell& w) {
         // The login adds every branch to the Branch tab's "Other Payments" list; its text stays empty.
         w.targets.branchLists.push_back({report->ComboBox24, {}});
         bankfiles::addPensionerTools(*report, w);
+        // The bodies-versus-receipts check.
+        reccheck::addReceiptCheck(*report, w);
         // The commission month, January first.
         report->combo("ComboBox30")->addItems(monthNames());
         report->combo("ComboBox30")->setCurrentIndex(-1);

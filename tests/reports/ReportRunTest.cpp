@@ -182,14 +182,15 @@ TEST_F(ReportRunTest, RunWithNothingTickedWritesNothing) {
 }
 
 TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
+    // Position 40 missing: TombPay needs it. CheckBox31 runs only with a member; PolChange is not built.
+    auto w = open(rights({9, 39, 41}), QStringLiteral("Head Office"));
+    // The stand-ins replace what the window registered.
     reports::registerReports({
         {"NewMem", lines("NewMem_", {"Member,Name", "1001,Sipho"}, "Report, Policies : New members.")},
         {"StatChange", lines("StatChange_", {"Member,Status", "1001,CANCELLED"}, "Report, Policies : Status changes.")},
         {"TombPay", lines("Tomb_", {"x"}, "Report, Financial : Tombstone payments.")},
         {"OtherPaym", [](reports::Context& c) { throw reports::Skip(QStringLiteral("no payments file for ") + c.in.date("OtherPay1").toString(Qt::ISODate)); }},
     });
-    // Position 40 missing: TombPay needs it. CheckBox31 runs only with a member; PolChange is not built.
-    auto w = open(rights({9, 39, 41}), QStringLiteral("Head Office"));
     reports::registerReports({{"PolChange", {}}, {"CheckBox21", {}}});   // stand for boxes without a report
     ReportPanel& p = *w->get<ReportPanel>();
     for (const char* b : {"StatChange", "NewMem", "PolChange", "CheckBox21"}) p.box(b)->setChecked(true);

@@ -1,0 +1,24 @@
+#pragma once
+// The Branch tab's payment lists: one branch's other receipts with the funeral
+// receipts of the same days, and the funeral receipts of the operator's branch.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace db { class Connection; }
+
+namespace reports::branchpay {
+
+// Header, the branch's other receipts, then every branch's funeral receipts,
+// written on the days from..to (both included).
+QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to);
+// Header and the funeral receipts from 01:00 of `from` to 23:59:00 of `to`;
+// a head-office operator gets every branch.
+QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to);
+// The branch report folder a funeral payments file goes to: one of the five
+// branches by exact name, else the reports folder itself (empty).
+QString funeralPaymentFolder(const QString& userBranch);
+
+void install();
+
+}  // namespace reports::branchpay

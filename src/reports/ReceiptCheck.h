@@ -1,0 +1,22 @@
+#pragma once
+// The bodies-versus-receipts check of the Pensioners tab: each body of the
+// last three weeks with the funeral receipt that covers it, or why none does,
+// then the receipt numbers more than one body claims.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace db { class Connection; }
+class ReportPanel;
+class Shell;
+
+namespace reports::reccheck {
+
+// Bodies that arrived after `recent`, receipts and shared numbers after `older`.
+// Two round trips.
+QStringList checkLines(db::Connection& c, const QDate& recent, const QDate& older);
+
+// Adds Button137 and the two hidden date holders to the Pensioners tab.
+void addReceiptCheck(ReportPanel& r, Shell& w);
+
+}  // namespace reports::reccheck

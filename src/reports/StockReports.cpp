@@ -1,0 +1,190 @@
+#include "reports/StockReports.h"
+
+#include <optional>
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "reports/Catalogue.h"
+#include "reports/ReportFile.h"
+
+namespace reports::stocklists {
+namespace {
+
+// The server compares texts without regard to case or trailing blanks.
+QString stockKey(const QString& t) {
+    QString k = t.toLower();
+    while (k.endsWith(QLatin1Char(' '))) k.chop(1);
+    return k;
+}
+
+std::optional<qint64> stockWhole(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QDate stockInput(Context& ctx, const char* name) {
+    const QDate d = ctx.in.date(name);
+    if (!d.isValid()) throw Skip(QStringLiteral("no date given"));
+    return d;
+}
+
+void writeStockFile(Context& ctx, const QString& name, const QStringList& lines, const QString& audit) {
+    ctx.check();
+    ReportFile f(name);
+    for (const QString& l : lines) f.line(l);
+    ctx.commit(f);
+    ctx.audit(audit);
+}
+
+struct WeekUse {
+    int part;   // 0 funeral, 1 coffin sale
+    QString branch, coffins[3], text;
+};
+
+}  // namespace
+
+QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, const QDate& day, QStringList* faults) {
+    const bool one = branch.size() >= 3;
+    const QString table = demo ? QStringLiteral("stocktakedemo") : QStringLiteral("stocktake");
+    QString sql = QStringLiteral("select tranid, datedone, branch, `user`, code1, desc1, tot1, actonhand from %1 where datedone > ? and datedone < ?")
+                      .arg(table);
+    db::Params params{QDateTime(day, QTime(0, 1)), QDateTime(day, QTime(23, 59))};
+    if (one) {
+        sql += QStringLiteral(" and branch = ? order by tranid");
+        params << branch;
+    } else {
+        sql += QStringLiteral(" order by branch, tranid");
+    }
+    const db::Result counts = c.query(sql, params);
+
+    // The week's funerals (with their first receipt) and coffin sales, in one round trip.
+    const QDate week = day.addDays(-7);
+    QString uses = QStringLiteral(
+        "(select 0 as part, f.tranid, f.branch, f.actcof, f.cofupname, f.coffin, concat(ifnull(f.authno, ''), "
+        "ifnull(concat(' - ', (select r.recnr from funrec r where r.decid = f.decid order by r.tranid limit 1)), '')) as shown "
+        "from funeral f where f.authdate > ? and f.authdate < ? and f.authcan is null%1) union all "
+        "(select 1, s.tranid, s.branch, s.cofname, null, null, s.recnr from funrec s where s.datemod > ? and s.datemod < ?%2) "
+        "order by part, tranid");
+    db::Params up{QDateTime(week, QTime(0, 0)), QDateTime(day, QTime(0, 0))};
+    if (one) up << branch;
+    up << QDateTime(week, QTime(8, 0)) << QDateTime(day, QTime(8, 0));
+    if (one) up << branch;
+    uses = uses.arg(one ? QStringLiteral(" and f.branch = ?") : QString(), one ? QStringLiteral(" and s.branch = ?") : QString());
+    std::vector<WeekUse> week_;
+    if (!counts.empty()) {
+        for (const db::Row& u : c.query(uses, up)) {
+            WeekUse w;
+            w.part = int(u.toInt(u"part"));
+            w.branch = stockKey(u.str(u"branch"));
+            w.coffins[0] = stockKey(u.str(u"actcof"));
+            w.coffins[1] = u.isNull(u"cofupname") ? QString() : stockKey(u.str(u"cofupname"));
+            w.coffins[2] = u.isNull(u"coffin") ? QString() : stockKey(u.str(u"coffin"));
+            w.text = u.str(u"shown");
+            week_.push_back(std::move(w));
+        }
+    }
+
+    QStringList lines{demo ? QStringLiteral("Date Time , Branch , User, Code, Description, On Hand, Must Have")
+                           : QStringLiteral("Branch , User, Code, Description, On Hand, Must Have")};
+    qint64 sumCounted = 0, sumHeld = 0;
+    for (const db::Row& r : counts) {
+        const QString desc = r.str(u"desc1"), counted = r.str(u"tot1"), held = r.str(u"actonhand");
+        const QString b = stockKey(r.str(u"branch")), d = stockKey(desc);
+        QString funerals, sales;
+        for (const WeekUse& w : week_) {
+            if (w.branch != b) continue;
+            if (w.part == 0 && (w.coffins[0] == d || w.coffins[1] == d || w.coffins[2] == d)) funerals += w.text + QStringLiteral(" / ");
+            if (w.part == 1 && w.coffins[0] == d) sales += w.text + QStringLiteral(" / ");
+        }
+        QString line;
+        if (demo) {
+            const QDateTime t = r.dateTime(u"datedone");
+            line = ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()) + QLatin1Char(',');
+        }
+        line += QStringList{r.str(u"branch"), r.str(u"user"), r.str(u"code1"), desc, counted, held}.join(QLatin1Char(','));
+        line += counted != held ? QStringLiteral(" , Not Correct") : QStringLiteral(",");
+        lines << line + QLatin1Char(',') + funerals + QLatin1Char(',') + sales;
+        const auto n1 = stockWhole(counted), n2 = stockWhole(held);
+        if (n1 && n2) {
+            sumCounted += *n1;
+            sumHeld += *n2;
+        } else if (faults) {
+            *faults << QStringLiteral("count %1 (%2, %3): \"%4\" and \"%5\" are not both whole numbers, so the totals leave it out")
+                           .arg(r.toInt(u"tranid")).arg(r.str(u"branch"), desc, counted, held);
+        }
+    }
+    lines << (demo ? QStringLiteral("Total , , , , , ") : QStringLiteral("Total , , , , ")) + QString::number(sumCounted) + QLatin1Char(',')
+                 + QString::number(sumHeld);
+    return lines;
+}
+
+QStringList stockOnHandLines(db::Connection& c) {
+    QStringList lines;
+    for (const db::Row& r : c.query(QStringLiteral("select StockCode, Description, OnHand, Branch from stock order by Branch, tranid")))
+        lines << QStringList{r.str(0), r.str(1), r.str(2), r.str(3)}.join(QStringLiteral(" , "));
+    return lines;
+}
+
+QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults) {
+    QStringList lines{QStringLiteral(
+        "Stock Code , Movement Amount , Comments , Date , Branch , Stock On Hand , Operator, CT Nr, Order, Pastel")};
+    const db::Result r = c.query(QStringLiteral("select tranid, StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, "
+                                                "ctnr, purord, pastnr from stockmove where MoveDate <= ? and MoveDate >= ? "
+                                                "order by MoveDate, tranid"),
+                                 {QDateTime(to, QTime(23, 59)), QDateTime(from, QTime(0, 0))});
+    for (const db::Row& m : r) {
+        const QString amount = m.str(u"MoveAmount");
+        const auto n = stockWhole(amount);
+        if (!n && faults)
+            *faults << QStringLiteral("movement %1 (%2): the amount \"%3\" is not a whole number; written as it stands")
+                           .arg(m.toInt(u"tranid")).arg(m.str(u"StockCode"), amount);
+        const QDateTime t = m.dateTime(u"MoveDate");
+        lines << QStringList{m.str(u"StockCode"), n ? QString::number(*n) : amount, m.str(u"Description"),
+                             t.isValid() ? ui::shortDate(t.date()) : QString(), m.str(u"Branch"), m.str(u"StockOnHand"), m.str(u"User"),
+                             m.str(u"ctnr"), m.str(u"purord"), m.str(u"pastnr")}
+                     .join(QStringLiteral(" , "));
+    }
+    return lines;
+}
+
+namespace {
+
+void stocktakeReport(Context& ctx, bool demo, const char* combo, const char* picker) {
+    const QDate day = stockInput(ctx, picker);
+    QStringList faults;
+    const QStringList lines = stocktakeLines(ctx.db, demo, ctx.in.text(combo), day, &faults);
+    const QTime t = sysinfo::now().time();
+    // Both stocktakes in one second: the run keeps the earlier file under _2.
+    writeStockFile(ctx, fileName(QStringLiteral("stocktake_"), {t.hour(), t.minute(), t.second()}, QStringLiteral("_"), QStringLiteral(".csv")),
+                   lines, QStringLiteral("Report other : stocktake"));
+    ctx.notes << faults;
+}
+
+}  // namespace
+
+void install() {
+    registerReports({
+        {"CheckBox492", [](Context& ctx) { stocktakeReport(ctx, true, "ComboBox192", "dt81"); }},
+        {"CheckBox489", [](Context& ctx) { stocktakeReport(ctx, false, "ComboBox190", "dt80"); }},
+        {"StockOnHand",
+         [](Context& ctx) {
+             const QDate d = sysinfo::today();
+             writeStockFile(ctx, fileName(QStringLiteral("StockOnHand_"), {d.month(), d.day()}, QStringLiteral("_"), QStringLiteral(".csv")),
+                            stockOnHandLines(ctx.db), QStringLiteral("Report other : stock on hand"));
+         }},
+        {"StockMovement",
+         [](Context& ctx) {
+             const QDate from = stockInput(ctx, "StockMov1"), to = stockInput(ctx, "StockMov2");
+             QStringList faults;
+             const QDate d = sysinfo::today();
+             writeStockFile(ctx, fileName(QStringLiteral("StockMove_"), {d.month(), d.day()}, QStringLiteral("_"), QStringLiteral(".csv")),
+                            stockMoveLines(ctx.db, from, to, &faults), QStringLiteral("Report other : stock movement"));
+             ctx.notes << faults;
+         }},
+    });
+}
+
+}  // namespace reports::stocklists

@@ -1,0 +1,22 @@
+#pragma once
+// The Other tab's stock lists: one day's coffin counts against the stock
+// records, each with the week's funerals and coffin sales of that coffin;
+// the stock on hand and the movement journal.
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace db { class Connection; }
+
+namespace reports::stocklists {
+
+// `demo`: the trial counts (stocktakedemo) with the count's date and time.
+// A branch text under three characters means every branch. Two round trips.
+// Counts that are not whole numbers are left out of the totals and named in `faults`.
+QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, const QDate& day, QStringList* faults);
+QStringList stockOnHandLines(db::Connection& c);
+QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults);
+
+void install();
+
+}  // namespace reports::stocklists
