@@ -233,7 +233,11 @@ void SysadminPanel::runTool(const QString& button) {
         } catch (const admin::Cancelled&) {
             outcome = QStringLiteral("%1: cancelled.").arg(caption);
         } catch (const db::Error& e) {
-            outcome = QStringLiteral("%1: stopped, the database refused a statement (the server said: %2)").arg(caption, e.message());
+            // The program's own refusals and a lost link are not the server refusing a statement.
+            if (e.code() == 0 || e.isConnectionLost() || e.outcomeUnknown())
+                outcome = QStringLiteral("%1: stopped: %2").arg(caption, db::explain(e).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            else
+                outcome = QStringLiteral("%1: stopped, the database refused a statement (the server said: %2)").arg(caption, e.message());
         } catch (const files::FileError& e) {
             outcome = QStringLiteral("%1: stopped: %2").arg(caption, e.message);
         } catch (const std::exception& e) {

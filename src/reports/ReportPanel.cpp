@@ -503,8 +503,11 @@ private:
 QString faultText(const std::exception& e) {
     if (auto* f = dynamic_cast<const files::FileError*>(&e)) return f->message;
     if (auto* o = dynamic_cast<const office::Error*>(&e)) return o->message;
-    if (auto* d = dynamic_cast<const db::Error*>(&e))
+    if (auto* d = dynamic_cast<const db::Error*>(&e)) {
+        // The program's own refusals and a lost link are not the server refusing a statement.
+        if (d->code() == 0 || d->isConnectionLost() || d->outcomeUnknown()) return db::explain(*d).replace(QLatin1Char('\n'), QLatin1Char(' '));
         return QStringLiteral("the database refused a statement (the server said: %1)").arg(d->message());
+    }
     return QString::fromUtf8(e.what());
 }
 

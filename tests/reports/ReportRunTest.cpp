@@ -254,6 +254,21 @@ TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
     EXPECT_EQ(reportFiles(), (QStringList{"Same_4_7.csv", "Same_4_7_2.csv"}));
 }
 
+// The program's own refusal is told as its sentence, never as the server refusing a statement.
+TEST_F(ReportRunTest, TheProgramsOwnRefusalIsToldAsItsSentence) {
+    reports::registerReports({{"NewMem", [](reports::Context&) {
+                                   throw db::Error(0, QStringLiteral("The list's column \"x\" is not among its query's columns."));
+                               }}});
+    auto w = open(rights({9}), QStringLiteral("Head Office"));
+    ReportPanel& p = *w->get<ReportPanel>();
+    p.box("NewMem")->setChecked(true);
+    p.RunRepClick();
+    ASSERT_FALSE(p.lastRun().lines.isEmpty());
+    EXPECT_TRUE(p.lastRun().lines[0].endsWith(QStringLiteral("The list's column \"x\" is not among its query's columns.")))
+        << p.lastRun().lines[0].toStdString();
+    EXPECT_FALSE(p.lastRun().lines[0].contains(QStringLiteral("database refused")));
+}
+
 TEST_F(ReportRunTest, AFailingReportLeavesNoFileAndStopsTheRun) {
     reports::registerReports({
         {"NewMem", [](reports::Context& c) {

@@ -505,10 +505,10 @@ void ListRows::resolve(Form& f, const db::Columns& cols) {
         const Show& s = f.shows[k];
         if (s.kind == Show::Fixed || s.kind == Show::Blank || s.kind == Show::Computed) continue;
         f.at[k] = cols.find(s.from);
-        if (f.at[k] < 0) throw db::Error(0, QStringLiteral("Field '%1' not found").arg(s.from));
+        if (f.at[k] < 0) throw db::Error(0, QStringLiteral("The list's column \"%1\" is not among its query's columns.").arg(s.from));
         if (s.kind != Show::Joined && s.kind != Show::Preferred) continue;
         f.otherAt[k] = cols.find(s.other);
-        if (f.otherAt[k] < 0) throw db::Error(0, QStringLiteral("Field '%1' not found").arg(s.other));
+        if (f.otherAt[k] < 0) throw db::Error(0, QStringLiteral("The list's column \"%1\" is not among its query's columns.").arg(s.other));
     }
 }
 
