@@ -1208,6 +1208,8 @@ Result fetchText(MYSQL_RES* res) {
     }
     TimeTable times;
     size_t rows = 0;
+    // The whole result is here already: its cells are sized once.
+    b->cells.reserve(size_t(mysql_num_rows(res)) * n);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
         for (unsigned i = 0; i < n; ++i) {
