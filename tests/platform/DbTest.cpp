@@ -213,6 +213,24 @@ TEST_F(DbTest, ResultsReadAlikeQueriedOrStreamedAndKeptRowsStayTheirs) {
     EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where tranid > ?"), {0}).first().toInt(u"n"), 6);
 }
 
+TEST_F(DbTest, DatesAndTimesReadAsLocalDateTimesAndTheirOwnTexts) {
+    const QString sql = QStringLiteral("select cast('2016-02-29 23:59:01' as datetime) as a, time '12:30:05' as b, "
+                                       "date '2016-02-29' as c, time '26:00:00' as d, cast(null as datetime) as e");
+    const db::Result bound = db().query(sql + QStringLiteral(" from dual where ? = 1"), {1});
+    const db::Result text = db().query(sql);
+    for (const db::Result* r : {&bound, &text}) {
+        const db::Row& row = r->first();
+        EXPECT_EQ(row.dateTime(u"a"), QDateTime(QDate(2016, 2, 29), QTime(23, 59, 1)));
+        EXPECT_EQ(row.dateTime(u"a").timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(row.str(u"a"), QStringLiteral("2016-02-29 23:59:01"));
+        EXPECT_EQ(row.dateTime(u"b"), QDateTime(QDate(2000, 1, 1), QTime(12, 30, 5)));
+        EXPECT_EQ(row.str(u"c"), QStringLiteral("2016-02-29 00:00:00"));
+        EXPECT_EQ(row.dateTime(u"d"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));   // beyond a day: midnight, as before
+        EXPECT_FALSE(row.dateTime(u"e").isValid());
+        EXPECT_TRUE(row.isNull(u"e"));
+    }
+}
+
 TEST_F(DbTest, RuntimeNamesMustExist) {
     const QStringList tables = db::tableNames(db());
     EXPECT_EQ(db::quoteIdent(QStringLiteral("PROBE"), tables), QStringLiteral("`probe`"));

@@ -171,7 +171,7 @@ struct Block {
     int width = 0;
     std::vector<Cell> cells;
     std::string bytes;
-    std::vector<QDateTime> times;
+    std::vector<Stamp> times;
 
     void addBytes(Field::Kind kind, const char* p, size_t n) {
         cells.push_back(Cell{bytes.size(), quint32(n), kind});
@@ -206,7 +206,11 @@ Row::Row(std::shared_ptr<const Columns> c, const QVector<Value>& v) {
             b->addInt(x.toLongLong());
             break;
         case QMetaType::QDate: case QMetaType::QDateTime:
-            b->times.push_back(x.toDateTime());
+            if (x.typeId() == QMetaType::QDate) b->times.push_back(Stamp{x.toDate(), QTime(0, 0)});
+            else {
+                const QDateTime dt = x.toDateTime();
+                b->times.push_back(Stamp{dt.date(), dt.time()});
+            }
             b->addTime(int(b->times.size()) - 1);
             break;
         case QMetaType::QByteArray: {
@@ -248,7 +252,7 @@ Field Row::field(int i) const {
     return f;
 }
 
-const QDateTime& Row::time(qint64 index) const { return b_->times[size_t(index)]; }
+const Stamp& Row::stamp(qint64 index) const { return b_->times[size_t(index)]; }
 
 Value Row::value(int i) const {
     const Field f = field(i);
@@ -268,7 +272,10 @@ QString Row::str(int i) const {
     const Field f = field(i);
     switch (f.kind) {
     case Field::Int: return QString::number(f.i);
-    case Field::Time: return time(f.i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case Field::Time: {
+        const Stamp& st = stamp(f.i);
+        return st.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + st.time.toString(QStringLiteral("hh:mm:ss"));
+    }
     case Field::Text: case Field::Bytes: return QString::fromUtf8(f.bytes);
     case Field::Null: break;
     }
@@ -329,13 +336,17 @@ bool Row::isNull(QStringView name) const { return field(at(name)).kind == Field:
 
 namespace {
 
-QDateTime fromMysqlTime(const MYSQL_TIME& t) {
+Stamp fromMysqlTime(const MYSQL_TIME& t) {
     if (t.year == 0 && t.month == 0 && t.day == 0) {
-        if (t.time_type == MYSQL_TIMESTAMP_TIME) return QDateTime(QDate(2000, 1, 1), QTime(t.hour, t.minute, t.second));
+        if (t.time_type == MYSQL_TIMESTAMP_TIME) {
+            const QTime at(int(t.hour), int(t.minute), int(t.second));
+            return Stamp{QDate(2000, 1, 1), at.isValid() ? at : QTime(0, 0)};
+        }
         return {};
     }
-    return QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
-                     QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000)));
+    // A time of day out of range reads as midnight, as QDateTime makes it.
+    QTime at(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000));
+    return Stamp{QDate(int(t.year), int(t.month), int(t.day)), at.isValid() ? at : QTime(0, 0)};
 }
 
 bool isBinary(const MYSQL_FIELD& f) {
@@ -1013,9 +1024,9 @@ struct TimeTable {
             auto it = seen.constFind(k);
             if (it != seen.constEnd()) return it.value();
         }
-        const QDateTime dt = fromMysqlTime(t);
-        if (!dt.isValid()) return -1;
-        b.times.push_back(dt);
+        const Stamp st = fromMysqlTime(t);
+        if (!st.date.isValid()) return -1;
+        b.times.push_back(st);
         const int index = int(b.times.size()) - 1;
         if (k) seen.insert(k, index);
         return index;
@@ -1197,6 +1208,8 @@ Result fetchText(MYSQL_RES* res) {
     }
     TimeTable times;
     size_t rows = 0;
+    // The whole result is here already: its cells are sized once.
+    b->cells.reserve(size_t(mysql_num_rows(res)) * n);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
         for (unsigned i = 0; i < n; ++i) {

@@ -77,6 +77,15 @@ struct Columns {
 
 struct Block;
 
+// A date and time as the server sent it, without a time zone: lists show
+// and sort by its parts, and only a caller that asks gets a local QDateTime
+// (making one costs a time-zone lookup).
+struct Stamp {
+    QDate date;
+    QTime time;
+    QDateTime local() const { return date.isValid() ? QDateTime(date, time) : QDateTime(); }
+};
+
 // One value of a fetched row where it lies: a whole number, a date and time
 // (an index into the result's distinct times), or a text (UTF-8) or bytes
 // as the server sent them. Valid as long as the row it came from.
@@ -106,9 +115,10 @@ public:
     int size() const;
     const Columns& columns() const;
     // The fast path for lists: a value by position as it lies, and the time
-    // a Time field stands for (each distinct time of a result made once).
+    // a Time field stands for (each distinct time of a result held once).
     Field field(int i) const;
-    const QDateTime& time(qint64 index) const;
+    const Stamp& stamp(qint64 index) const;
+    QDateTime time(qint64 index) const { return stamp(index).local(); }
     QString str(int i) const;
 private:
     friend struct Block;

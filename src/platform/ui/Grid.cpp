@@ -53,9 +53,17 @@ qsizetype writeTime(char* out, const QTime& t) {
 bool plainYear(const QDate& d) { return d.isValid() && d.year() >= 1000 && d.year() <= 9999; }
 
 // A date and time as a number that sorts as it does.
-double timeKey(const QDateTime& t) {
-    if (!t.isValid()) return kNoKey;
-    return double(t.date().toJulianDay()) * 86400000.0 + double(t.time().msecsSinceStartOfDay());
+double timeKey(const QDate& d, const QTime& t) {
+    if (!d.isValid()) return kNoKey;
+    return double(d.toJulianDay()) * 86400000.0 + double(t.isValid() ? t.msecsSinceStartOfDay() : 0);
+}
+double timeKey(const QDateTime& t) { return t.isValid() ? timeKey(t.date(), t.time()) : kNoKey; }
+
+// A server's date and time in a format of the list's own; a zone-free
+// QDateTime unless the format shows the zone.
+QString formatStamp(const db::Stamp& st, const QString& format) {
+    if (format.contains(QLatin1Char('t'))) return st.local().toString(format);
+    return QDateTime(st.date, st.time, Qt::UTC).toString(format);
 }
 
 // The key of a text written into a typed column: the number or the short
@@ -588,21 +596,41 @@ void ListRows::add(const db::Row& r, int form) {
             break;
         }
         case db::Field::Time: {
+            const db::Stamp& st = r.stamp(f.i);
+            // The short forms are written straight into the block: a list of
+            // thousands of distinct times needs no text cache.
+            if ((s.kind == Show::Date || s.kind == Show::DateTime) && plainYear(st.date) && s.format.size() <= 8) {
+                char buf[32];
+                qsizetype n = writeShortDate(buf, st.date);
+                bool latin = true;
+                if (s.kind == Show::DateTime) {
+                    for (QChar ch : s.format) {
+                        if (ch.unicode() >= 0x80) latin = false;
+                        buf[n++] = char(ch.unicode());
+                    }
+                    n += writeTime(buf + n, st.time);
+                }
+                if (latin) {
+                    block_.addLatin1(buf, n);
+                    block_.key(timeKey(st.date, st.time));
+                    block_.kinds_[k] = kTime;
+                    break;
+                }
+            }
             const size_t t = size_t(f.i);
             // Times come numbered in the order they first appear: the caches grow by halves at least.
             std::vector<QString>& texts = fm.texts[k];
             if (texts.size() <= t) texts.resize(std::max(t + 1, texts.size() + texts.size() / 2 + 256));
             if (texts[t].isNull()) {
-                const QDateTime& dt = r.time(f.i);
                 switch (s.kind) {
-                case Show::Text: texts[t] = dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); break;
-                case Show::Date: texts[t] = shortDate(dt.date()); break;
+                case Show::Text: texts[t] = formatStamp(st, QStringLiteral("yyyy-MM-dd hh:mm:ss")); break;
+                case Show::Date: texts[t] = shortDate(st.date); break;
                 case Show::DateTime: {
                     char buf[8];
-                    texts[t] = shortDate(dt.date()) + s.format + QString::fromLatin1(buf, writeTime(buf, dt.time()));
+                    texts[t] = shortDate(st.date) + s.format + QString::fromLatin1(buf, writeTime(buf, st.time));
                     break;
                 }
-                default: texts[t] = dt.toString(s.format); break;
+                default: texts[t] = formatStamp(st, s.format); break;
                 }
                 if (texts[t].isNull()) texts[t] = QLatin1String("");
             }
@@ -612,7 +640,7 @@ void ListRows::add(const db::Row& r, int form) {
                 cache.keyed.resize(n, 0);
             }
             if (!cache.keyed[t]) {
-                cache.keys[t] = timeKey(r.time(f.i));
+                cache.keys[t] = timeKey(st.date, st.time);
                 cache.keyed[t] = 1;
             }
             block_.add(texts[t], cache.keys[t]);
