@@ -22,6 +22,16 @@ constexpr int kOwnOnly = 82;       // "Report own only"
 QString reportTime(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()) : QString(); }
 QString q(const QString& field) { return files::csvLine({field}); }
 
+// What a report line reads of the wide row, and no more.
+QString reportColumns(const QString& prefix) {
+    QStringList c;
+    for (const char* n : {"tranid", "taskfrom", "description", "startdate", "enddate", "recur", "recura", "recurb", "recurc", "recurd",
+                          "recure", "recurf", "recurg", "recurh", "recuri", "recurday", "recdayofweek", "recurgam"})
+        c << prefix + QLatin1String(n);
+    for (int n = 1; n <= 15; ++n) c << prefix + QStringLiteral("taskto%1").arg(n) << prefix + QStringLiteral("recurdate%1").arg(n);
+    return c.join(QStringLiteral(", "));
+}
+
 QString taskLine(const db::Row& r, const QString& subject, bool withAssignee) {
     int slot = 0;
     for (int n = 1; n <= 15; ++n)
@@ -53,15 +63,15 @@ QString intervalText(const db::Row& r) {
 
 QStringList subjectReport(db::Connection& c, const QString& subject) {
     QStringList out{QStringLiteral("Task From , Description, Start Date, End Date, Recur , Next Recurrence, Recur Interval")};
-    for (const db::Row& r : c.query(QStringLiteral("select * from tasks where taskto1 = ? order by startdate, tranid"), {subject}))
+    for (const db::Row& r : c.query(QStringLiteral("select ") + reportColumns({}) + QStringLiteral(" from tasks where taskto1 = ? order by startdate, tranid"), {subject}))
         out << taskLine(r, subject, false);
     return out;
 }
 
 QStringList branchReport(db::Connection& c, const QString& branch, const QString& status) {
     QStringList out{QStringLiteral("Task From , Task To, Description, Start Date, End Date, Recur , Next Recurrence, recur interval")};
-    QString sql = QStringLiteral("select u.name as report_subject, t.* from users u join tasks t on t.taskto1 = u.name "
-                                 "where u.lidno like '1%' and u.branch = ?");
+    QString sql = QStringLiteral("select u.name as report_subject, ") + reportColumns(QStringLiteral("t.")) +
+                  QStringLiteral(" from users u join tasks t on t.taskto1 = u.name where u.lidno like '1%' and u.branch = ?");
     db::Params p{branch};
     if (!status.isEmpty() && status != QLatin1String("All")) {
         sql += QStringLiteral(" and t.taskstat = ?");
