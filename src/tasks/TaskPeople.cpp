@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 #include "tasks/Assignees.h"
@@ -150,6 +151,7 @@ void TaskPeoplePanel::Button589Click() {
         for (int n = 0; n < 15; ++n)
             if (to[n] != stored[n]) {
                 status.slotStatus[n]->setText(to[n].isEmpty() ? QString() : QStringLiteral("Not Started"));
+                status.slotDate[n]->setText(to[n].isEmpty() ? QString() : ui::shortDate(sysinfo::now().date()) + QLatin1Char(' ') + ui::longTime(sysinfo::now().time()));
                 stored[n] = to[n];
             }
         ui::tell(Label173Why, QStringLiteral("Saved."), true);

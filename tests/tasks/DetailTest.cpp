@@ -226,6 +226,14 @@ TEST_F(DetailTest, PeopleUpdateWritesChangedSlotsOnlyAndNamesRefusedOnes) {
     EXPECT_TRUE(r.isNull(u"taskstat5"));
     EXPECT_EQ(r.str(u"taskstat6"), QStringLiteral("Completed"));   // unchanged slot untouched
     EXPECT_EQ(r.str(u"taskto1"), kDetailMary);
+    EXPECT_EQ(status().slotStatus[1]->text(), QStringLiteral("Not Started"));
+    // The lists are filled once, however often the panel opens.
+    const int entries = slots[0]->count();
+    pp.Button588Click();
+    pp.Button587Click();
+    EXPECT_EQ(slots[0]->count(), entries);
+    EXPECT_EQ(slots[0]->findText(QStringLiteral("HOD")), -1);
+    EXPECT_GE(slots[6]->findText(QStringLiteral("HOD")), 0);
     // The extra-assignee box follows a slot the operator picks.
     pp.slotChange(1);
     EXPECT_EQ(get<TaskStatusParts>().Panel126->slot[1]->currentText(), kDetailPeter);
