@@ -165,6 +165,32 @@ const std::vector<DemoWalk>& demoWalks() {
            q("select 1 from tasks p join tasks f on p.linkup1 = f.tranid where p.description = 'Renew the hearse licences' "
              "and f.description = 'Book the hearses for their roadworthy tests'")},
           {"the roles of the assignee lists", q("select 1 from generics where GenGroupID = 43 and GenericDescriptionENG = 'HOD'")}}},
+        {{q("Task Detail"), q("A task's notes and people, its printout, the calendar day, search, task reports and My Ideas"),
+          {q("Log in as ADMIN and open Tasks > Task Manager; tick \"Updated Tasks\": \"Count the coffins at Borelo\" carries "
+             "a note of Borelo's cashier that ADMIN has not seen. Select it: the task opens. \"Notes\" shows the note with its "
+             "signature line; \"Update\" opens the entry box, type a line and press \"Save\": the note is added under "
+             "ADMIN's name, and every other party of the task sees it as updated."),
+           q("\"People\" shows the fifteen slots. ADMIN created the task (and is a task supervisor), so \"Update\" is open: "
+             "put Head Office Clerk into slot 3 and a role such as HOD into slot 7, and press \"Update\": the changed slots "
+             "start as \"Not Started\". A role in slots 1 to 5, or a name typed in other capitals, is refused with the slots "
+             "named; nothing is saved then."),
+           q("\"Print\" prints the open task on the \"Report\" printer: heading, people, dates, summary, description and "
+             "notes, over as many pages as they need."),
+           q("Click today on the calendar at the right: \"Tasks assigned to me : \" and today's date heads the grid, with "
+             "the HOD role tasks of today and ADMIN's own tasks that start today (\"Call the Mokoena family back\") or recur "
+             "today (\"Check the generator log\")."),
+           q("\"Search\": type hearse under \"Search by summary\" and press Search: ADMIN's \"Renew the hearse licences\" "
+             "and \"Service the hearses\" are listed. ADMIN is a search supervisor (TaskSearchSupervisors in hvx.conf) and "
+             "finds any task by its number."),
+           q("\"Reports\": pick Borelo Cashier, the role Cashier or the branch Borelo and press Run: Task_<name>_<hour>_"
+             "<minute>_<second>.csv lies in the reports folder, comma-separated with quoted fields. CLERK and BORELO hold "
+             "\"Report own only\": their lists are locked to their own name."),
+           q("\"My Ideas\" shows ADMIN's notepad; change it and press \"Save and Close\".")}},
+         {{"the unseen note on the coffin count",
+           q("select 1 from tasks where description = 'Count the coffins at Borelo' and tasknote like '%Twelve in the store room%' "
+             "and newt2 is null")},
+          {"ADMIN's notepad", q("select 1 from users where Code = 'ADMIN' and myidea like 'Ask the florists%'")},
+          {"a task of ADMIN starting today", q("select 1 from tasks where taskto1 = 'Administrator' and date(startdate) = current_date()")}}},
         {{q("Reports"), q("The Report and System Admin panels"),
           {q("Log in as ADMIN (Head Office)."),
            q("Export > Reports (the welcome panel's Reports button) opens the Report panel on its Policies tab. ADMIN holds every "

@@ -164,6 +164,7 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("ContactViewers"), QStringLiteral("Administrator")},
         {QStringLiteral("TombSeniorUsers"), QStringLiteral("Administrator")},
         {QStringLiteral("TaskSupervisors"), QStringLiteral("Administrator")},
+        {QStringLiteral("TaskSearchSupervisors"), QStringLiteral("Administrator")},
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},

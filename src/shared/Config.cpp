@@ -36,6 +36,7 @@ const Default defaults[] = {
     {"MaxStockImportMB", "5"},
     {"AdminName", "Orin Halvest"},
     {"TaskSupervisors", "Orin Halvest,Tobi Varnell,Silas Varnell,Gerrit Varnell"},
+    {"TaskSearchSupervisors", "Silas Varnell,Tobi Varnell,Gerrit Varnell,Orin Halvest,Mira Dostal"},
     {"CoffinPriceUsers", "Tobi Varnell,Silas Varnell,Gerrit Varnell"},
     {"SigningBranches", "Borelo,Castry,Davelo,Fenmar,Gorvik"},
     {"TransferRequestUsers", "Orin Halvest,Silas Varnell,Tobi Varnell"},

@@ -9,7 +9,9 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
+#include "tasks/MyIdeas.h"
 #include "tasks/NewTask.h"
+#include "tasks/TaskNotes.h"
 
 namespace tasks {
 
@@ -78,6 +80,17 @@ void seedDemoTasks(db::Connection& c) {
          {{"HeadOfficestat", QStringLiteral("Open")}});
     once(clerk, QStringLiteral("HOD"), "Inspect the branch vehicles", today.addDays(-30), today.addDays(300),
          {{"recur", QStringLiteral("1")}, {"recurdate1", today.addDays(7)}, {"HeadOfficerecur", today.addDays(7)}});
+
+    // The task's detail: a note from Borelo's cashier on the coffin count,
+    // ADMIN's notepad, and ADMIN free of "Report own only" so that every
+    // task report runs (the other operators keep it).
+    if (const db::Result coffins = c.query(QStringLiteral("select tranid from tasks where description = 'Count the coffins at Borelo'"));
+        !coffins.empty())
+        appendNote(c, coffins.first().str(u"tranid"), borelo,
+                   noteText({QStringLiteral("Twelve in the store room, two on order.")}, borelo, now.addSecs(-3600)));
+    c.exec(QStringLiteral("update users set LidNo = concat(left(LidNo, 82), '0', substring(LidNo, 84)) where Code = 'ADMIN'"));
+    if (const db::Result me = c.query(QStringLiteral("select tranid from users where Code = 'ADMIN'")); !me.empty())
+        saveIdeas(c, int(me.first().toInt(u"tranid")), ideasToStore(QStringLiteral("Ask the florists for a yearly price.\nMove the cash-up to 16:00.")));
 
     // New tasks as the New Task panel saves them: a weekly one with an IR
     // number, and a follow-up of the hearse licences in its first link slot.

@@ -7,6 +7,7 @@
 namespace tasks {
 
 void installRecords(Shell& w, TaskManPanel* taskman);
+void installDetail(Shell& w, TaskManPanel* taskman);
 
 namespace {
 class Api final : public TasksApi {
@@ -42,6 +43,7 @@ void install(Shell& w) {
     r.largerFont << QStringLiteral("taskman");
 
     installRecords(w, taskman);
+    installDetail(w, taskman);
 }
 
 }  // namespace tasks

@@ -27,7 +27,7 @@ const QString kRecurrence = QStringLiteral("Check task recurrence");
 NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), taskman(tm) {
     ui::initPanel(this, "Panel77", 8, 8, 560, 457);
     hide();
-    Button162 = ui::button(&taskman, "Button162", QStringLiteral("New Task"), 620, 300, 100);
+    Button162 = ui::button(&taskman, "Button162", QStringLiteral("New Task"), 620, 456, 100);
 
     Label2990 = ui::title(this, "Label2990", QStringLiteral("New Task"), 8, 8);
     ComboBox94 = ui::captionLeft(this, QStringLiteral("Task From :"), ui::combo(this, "ComboBox94", 110, 36, 200));

@@ -229,6 +229,7 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     // Starting the next recurrence by hand has no handler yet: the button stays hidden.
     Button609->hide();
     Button167->setEnabled(true);
+    for (const auto& f : filled) f(r);
 }
 
 void TaskStatusPanel::Button167Click() {

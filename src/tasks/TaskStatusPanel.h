@@ -5,6 +5,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/db/Db.h"
 
@@ -59,6 +61,9 @@ public:
     bool creatorView = false;
     QString statusLoaded;     // the status box as filled
     bool saveUnknown = false; // the last save's outcome is not known: not offered again
+
+    // Panels of the task's detail that show what the opener read (the notes).
+    std::vector<std::function<void(const db::Row&)>> filled;
 
     void sg55SelectCell(int col, int row);
     void open(const QString& tranid, const QString& heading);

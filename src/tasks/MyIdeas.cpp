@@ -1,0 +1,72 @@
+#include "tasks/MyIdeas.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shell/Shell.h"
+#include "tasks/TaskManPanel.h"
+
+namespace tasks {
+
+QString ideasForMemo(const QString& stored) {
+    QString t = stored;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QString ideasToStore(const QString& memo) { return memo.split(QLatin1Char('\n')).join(QStringLiteral("\r\n")); }
+
+QString readIdeas(db::Connection& c, int userId) {
+    const db::Result r = c.query(QStringLiteral("select myidea from users where tranid = ?"), {userId});
+    return r.empty() ? QString() : r.first().str(u"myidea");
+}
+
+bool saveIdeas(db::Connection& c, int userId, const QString& text) {
+    return c.exec(QStringLiteral("update users set myidea = ? where tranid = ?"), {text, userId}) > 0;
+}
+
+}  // namespace tasks
+
+MyIdeasPanel::MyIdeasPanel(Shell& mw, TaskManPanel& tm) : QObject(&tm), w(mw), taskman(tm) {
+    setObjectName(QStringLiteral("MyIdeasPanel"));
+    Button639 = ui::button(taskman.Panel78, "Button639", QStringLiteral("My Ideas"), 90, 440, 80);
+    Panel184 = ui::hiddenPanel(&taskman, "Panel184", 8, 8, 600, 470);
+    ui::label(Panel184, "Label184Title", QStringLiteral("My Ideas"), 8, 8);
+    Memo35 = ui::make<QPlainTextEdit>(Panel184, "Memo35");
+    Memo35->setGeometry(8, 30, 584, 390);
+    Label184Why = ui::label(Panel184, "Label184Why", QString(), 8, 442);
+    Button640 = ui::button(Panel184, "Button640", QStringLiteral("Save and Close"), 480, 436, 110);
+    ui::onClick(Button639, [this] { Button639Click(); });
+    ui::onClick(Button640, [this] { Button640Click(); });
+}
+
+void MyIdeasPanel::Button639Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Label184Why->clear();
+        Memo35->setPlainText(tasks::ideasForMemo(tasks::readIdeas(w.db(), w.session.userId)));
+        Panel184->show();
+        Panel184->raise();
+        Memo35->setFocus();
+    });
+}
+
+void MyIdeasPanel::Button640Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        bool saved = false;
+        try {
+            saved = tasks::saveIdeas(w.db(), w.session.userId, tasks::ideasToStore(Memo35->toPlainText()));
+        } catch (const db::Error& e) {
+            ui::tell(Label184Why, db::explainSave(e, QStringLiteral("Your ideas")), false);
+            return;
+        }
+        if (!saved) {
+            ui::tell(Label184Why, QStringLiteral("Your user row was not found; your ideas were not saved."), false);
+            return;
+        }
+        Panel184->hide();
+    });
+}

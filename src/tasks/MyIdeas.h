@@ -1,0 +1,40 @@
+#pragma once
+// "My Ideas" (Panel184): the operator's own notepad, kept in the operator's
+// users row, found by its key (two operators may share a display name).
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+class Shell;
+class TaskManPanel;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class QLabel;
+namespace db { class Connection; }
+
+namespace tasks {
+// The stored text with every line break (CR, LF or CR LF) as the memo's line break.
+QString ideasForMemo(const QString& stored);
+// The memo's text as stored: lines joined by CR LF, none after the last.
+QString ideasToStore(const QString& memo);
+QString readIdeas(db::Connection& c, int userId);
+// False when the operator's row is gone.
+bool saveIdeas(db::Connection& c, int userId, const QString& text);
+}  // namespace tasks
+
+class MyIdeasPanel : public QObject {
+public:
+    MyIdeasPanel(Shell& w, TaskManPanel& taskman);
+    QPushButton* Button639;   // "My Ideas" on the task manager
+    QFrame* Panel184;
+    QPlainTextEdit* Memo35;
+    QPushButton* Button640;   // "Save and Close"
+    QLabel* Label184Why;
+
+    void Button639Click();
+    void Button640Click();
+
+private:
+    Shell& w;
+    TaskManPanel& taskman;
+};
