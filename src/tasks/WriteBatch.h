@@ -1,7 +1,9 @@
 #pragma once
-// The writes of one save gathered and sent together: on MariaDB one compound
-// statement whose values are all bound, so a save of several statements
-// costs one round trip; on a server without compound statements one by one.
+// The writes of one save gathered and sent together, in one round trip: a
+// single statement as it is, several by one call (task_save_writes) that
+// takes the statements and their values as two JSON arrays and binds each
+// value to a session variable of its own, so no value is ever written into
+// a statement.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <vector>
@@ -12,6 +14,7 @@ namespace tasks {
 
 class WriteBatch {
 public:
+    // `sql` marks its values with "?" (outside quoted text) as any statement.
     void add(const QString& sql, const db::Params& params = {});
     bool empty() const { return sql_.isEmpty(); }
     int size() const { return int(sql_.size()); }

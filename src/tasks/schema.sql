@@ -516,3 +516,27 @@ BEGIN
   COMMIT;
   SELECT v_ir AS irnr;
 END;
+
+-- The writes of one save in one round trip (tasks/WriteBatch.cpp): p_sql a
+-- JSON array of statements whose values are the session variables
+-- @hvx_w0, @hvx_w1 ... in order; p_values a JSON array of those values, each
+-- bound to its variable as it is set, never written into a statement.
+CREATE PROCEDURE task_save_writes(IN p_sql LONGTEXT CHARACTER SET utf8mb4, IN p_values LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE i INT DEFAULT 0;
+  WHILE i < JSON_LENGTH(p_values) DO
+    SET @hvx_stmt = CONCAT('SET @hvx_w', i, ' = ?');
+    PREPARE hvx_write FROM @hvx_stmt;
+    SET @hvx_value = JSON_VALUE(p_values, CONCAT('$[', i, ']'));
+    EXECUTE hvx_write USING @hvx_value;
+    SET i = i + 1;
+  END WHILE;
+  SET i = 0;
+  WHILE i < JSON_LENGTH(p_sql) DO
+    SET @hvx_stmt = JSON_VALUE(p_sql, CONCAT('$[', i, ']'));
+    PREPARE hvx_write FROM @hvx_stmt;
+    EXECUTE hvx_write;
+    SET i = i + 1;
+  END WHILE;
+  DEALLOCATE PREPARE hvx_write;
+END;

@@ -18,6 +18,7 @@
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
+#include "tasks/WriteBatch.h"
 
 using namespace testing_hvx;
 
@@ -213,6 +214,31 @@ TEST_F(StatusSavePathTest, TheIrNumberIsTakenOnceOrNotAtAll) {
     EXPECT_EQ(r.str(u"description"), QStringLiteral("Call the family"));
     EXPECT_EQ(r.str(u"taskstat"), QStringLiteral("In Progress"));
     EXPECT_EQ(r.str(u"irnr"), QString());
+}
+
+// The writes sent together keep every value as it was bound: quotes, marks,
+// backslashes, JSON's own characters, other scripts, long text and NULL.
+TEST_F(StatusSavePathTest, WritesSentTogetherKeepEveryValue) {
+    logIn();
+    const QString texts[] = {QStringLiteral("O'Brien \"Mac\" ?"), QStringLiteral("C:\\share\\n; drop"), QStringLiteral("[\"a\", {\"b\": 1}]"),
+                             QStringLiteral("Ngiyabonga éè 中文 😀"), QString(5000, QLatin1Char('x')) + QStringLiteral("~end")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        const int id = ownOnce();
+        tasks::WriteBatch w;
+        w.add(QStringLiteral("update tasks set description = ?, taskfull = ? where tranid = ?"), {text, text + QStringLiteral("?"), id});
+        w.add(QStringLiteral("update tasks set irnr = ?, taskprior = 'It''s ?' where tranid = ?"), {QVariant(), id});
+        const quint64 before = win->db().stats().roundTrips;
+        const db::Result r = w.send(win->db(), QStringLiteral("select 'done' as answer"));
+        EXPECT_EQ(win->db().stats().roundTrips - before, 1u);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.first().str(u"answer"), QStringLiteral("done"));
+        const db::Row row = taskRow(id);
+        EXPECT_EQ(row.str(u"description"), text);
+        EXPECT_EQ(row.str(u"taskfull"), text + QStringLiteral("?"));
+        EXPECT_TRUE(row.isNull(u"irnr"));
+        EXPECT_EQ(row.str(u"taskprior"), QStringLiteral("It's ?"));
+    }
 }
 
 }  // namespace
