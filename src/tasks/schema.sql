@@ -520,8 +520,10 @@ END;
 -- The writes of one save in one round trip (tasks/WriteBatch.cpp): p_sql a
 -- JSON array of statements whose values are the session variables
 -- @hvx_w0, @hvx_w1 ... in order; p_values a JSON array of those values, each
--- bound to its variable as it is set, never written into a statement.
+-- bound to its variable as it is set, never written into a statement. It runs
+-- with the caller's rights only: it may do nothing the caller could not send.
 CREATE PROCEDURE task_save_writes(IN p_sql LONGTEXT CHARACTER SET utf8mb4, IN p_values LONGTEXT CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
 BEGIN
   DECLARE i INT DEFAULT 0;
   WHILE i < JSON_LENGTH(p_values) DO
