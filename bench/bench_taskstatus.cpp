@@ -1,10 +1,12 @@
 // What opening a task and saving its status cost over a branch's link, on
 // 1 000 000 task rows and 300 users: the opening (audit row, seen flags and
 // the row), a status save alone, the same save with its list refill, and a
-// recurring completion with its occurrence row. Each runs through a proxy
+// recurring completion with its occurrence row, and the creator's save of
+// the task with its status, with and without an IR number. Each runs through a proxy
 // that adds 0, 1 and 20 ms of round trip and prints its median, statements
 // and round trips beside the same statements sent bare.
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <cstdio>
 #include <cstdlib>
@@ -69,11 +71,18 @@ int main(int argc, char** argv) {
     const auto idOf = [&](const char* what) {
         return admin.query(QStringLiteral("select tranid from tasks where description = ?"), {QLatin1String(what)}).first().str(u"tranid");
     };
-    const QString once = idOf("Bench once"), recurring = idOf("Bench recurring");
+    // The creator's own task, added to a database generated before it was.
+    if (admin.query(QStringLiteral("select tranid from tasks where description = 'Bench mine'")).empty())
+        admin.exec(QStringLiteral("insert into tasks (taskfrom, taskto1, description, startdate, enddate, taskstat, recur, taskfull, irnr) "
+                                  "values ('Administrator', 'Staff User 002', 'Bench mine', now(), now() + interval 9 day, 'In Progress', "
+                                  "'0', 'a~b~', '')"));
+    const QString once = idOf("Bench once"), recurring = idOf("Bench recurring"), mine = idOf("Bench mine");
     const auto reset = [&] {
-        admin.exec(QStringLiteral("update tasks set taskstat = 'In Progress', taskstat1 = null, recurdate1 = current_date() + interval 8 hour "
-                                  "where tranid in (?, ?)"),
-                   {once, recurring});
+        admin.exec(QStringLiteral("update tasks set taskstat = 'In Progress', taskstat1 = null, recurdate1 = current_date() + interval 8 hour, "
+                                  "irnr = if(tranid = ?, '', irnr) where tranid in (?, ?, ?)"),
+                   {mine, once, recurring, mine});
+        // The occurrence rows the completions wrote.
+        admin.exec(QStringLiteral("delete from tasks where description = 'Bench recurring' and tranid > ?"), {recurring});
     };
     const auto opened = [&](const QString& id) {
         st.open(id, QStringLiteral("From"));
@@ -108,6 +117,16 @@ int main(int argc, char** argv) {
                                  st.ComboBox69->setCurrentText(QStringLiteral("Completed"));
                              },
                              saved, reset};
-    bench::ActionBench{kDatabase, 30}.measureAll({&open, &save, &refill, &completion}, stage);
+    const auto creatorChange = [&](bool ir) {
+        reset();
+        st.open(mine, QStringLiteral("To"));
+        if (taskman.Panel79->isHidden() || !st.creatorView) fail("the creator's view did not open");
+        taskman.currentList = TaskManPanel::List::None;
+        st.ComboBox69->setCurrentText(QStringLiteral("Deferred"));
+        st.CheckBox585->setChecked(ir);
+    };
+    bench::Action creator{"save a creator's change", 20, [&] { creatorChange(false); }, saved, reset};
+    bench::Action creatorIr{"save a creator's change with IR", 20, [&] { creatorChange(true); }, saved, reset};
+    bench::ActionBench{kDatabase, 34}.measureAll({&open, &save, &refill, &completion, &creator, &creatorIr}, stage);
     return 0;
 }

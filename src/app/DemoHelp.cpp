@@ -252,10 +252,15 @@ const std::vector<DemoWalk>& demoWalks() {
              "completed row of its own and the next occurrence moves to the day after. Open the HOD task \"Approve the "
              "training schedule\" and set In Progress: only head office's status changes."),
            q("Tick \"Assigned By Me\" and open \"Send the tombstone photographs\": the creator's view, where the summary, "
-             "text, assignee, dates, recurrence, priority and status can be changed. Cancel returns to the list.")}},
+             "text, assignee, dates, recurrence, priority and status can be changed. Cancel returns to the list."),
+           q("Open \"Send the tombstone photographs\" again, tick \"Request IR Nr\", set Deferred and Save: the task takes "
+             "the next IR number as the save ends. Open it once more: \"IR Nr\" shows the number and \"Request IR Nr\" is "
+             "greyed, so a task never takes a second one.")}},
          {{"ADMIN's task with two assignees", q("select 1 from tasks where description = 'Count the coffins at Borelo' and taskto2 = 'Administrator'")},
           {"the daily recurring task", q("select 1 from tasks where description = 'Check the generator log' and recura = '1'")},
-          {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")}}},
+          {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")},
+          {"that task without an IR number",
+           q("select 1 from tasks where description = 'Send the tombstone photographs' and coalesce(irnr, '') = ''")}}},
         {{q("PolicyLists"), q("The Policies tab's lists"),
           {q("Log in as ADMIN and open Export > Reports on its Policies tab."),
            q("Quaterly Commission with quarter and year of today, and Commission For Month : with this month: Agent A's block "

@@ -3,9 +3,9 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shared/Config.h"
-#include "shared/Counters.h"
 #include "shared/Session.h"
 #include "tasks/TaskSchema.h"
+#include "tasks/WriteBatch.h"
 
 namespace tasks {
 
@@ -40,16 +40,36 @@ struct OpenedSave {
     }
 };
 
-// A save on the task row in three round trips: the opening (transaction,
-// the program's save key and the locked read in one call), the writes, the
-// COMMIT. Run again on a deadlock; after a lost COMMIT answer the key says
-// whether it stands.
+// A save's writes as planned on the row read under the lock.
+struct PlannedStatus {
+    StatusSaved saved;
+    WriteBatch writes;
+    bool takesIr = false;   // the IR number is taken as the save ends
+};
+
+QString irnrOf(db::Connection& c, const QString& tranid) {
+    const db::Result r = c.query(QStringLiteral("select irnr from tasks where tranid = ?"), {tranid});
+    return r.empty() ? QString() : r.first().str(u"irnr");
+}
+
+// A refusal of the save's own procedures (SIGNAL), told as such.
+[[noreturn]] void refusedOrThrow(const db::Error& e) {
+    if (e.code() == 1644) throw StatusRefused(e.message().toStdString());
+    throw e;
+}
+
+// A save on the task row in at most three round trips: the opening
+// (transaction, the program's save key and the locked read in one call),
+// the writes together, and the COMMIT, or the call that takes the IR
+// number last and commits. Run again on a deadlock; after a lost COMMIT
+// answer the key says whether it stands.
 template <class F>
-StatusSaved lockedSave(db::Connection& c, const QString& tranid, F&& write) {
+StatusSaved lockedSave(db::Connection& c, const QString& tranid, const QString& irYear, F&& plan) {
     for (int attempt = 1;; ++attempt) {
         db::SaveKey key(c);
         const QString made = key.made();
         std::optional<StatusSaved> r;
+        bool takesIr = false;
         try {
             OpenedSave opened{c};
             const db::Result rr = [&] {
@@ -58,17 +78,71 @@ StatusSaved lockedSave(db::Connection& c, const QString& tranid, F&& write) {
                 return c.query(QStringLiteral("call task_status_lock(?, ?)"), {made, tranid});
             }();
             if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
-            r.emplace(write(rr.first()));
+            const PlannedStatus p = plan(rr.first());
+            r.emplace(p.saved);
+            takesIr = p.takesIr;
+            p.writes.send(c);
             key.committing = true;
-            c.exec(QStringLiteral("COMMIT"));
-            opened.open = false;
+            if (takesIr) {
+                const db::Result a = c.query(QStringLiteral("call task_status_ir_commit(?, ?)"), {tranid, irYear});
+                opened.open = false;
+                if (!a.empty()) r->irnr = a.first().str(u"irnr");
+            } else {
+                c.exec(QStringLiteral("COMMIT"));
+                opened.open = false;
+            }
             return std::move(*r);
         } catch (const db::Error& e) {
             if (key.committing && e.isConnectionLost()) {
-                if (key.committed(e)) return std::move(*r);
-                throw;
+                if (!key.committed(e)) throw;
+                if (takesIr) r->irnr = irnrOf(c, tranid);
+                return std::move(*r);
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            if (!db::detail::retryAfter(c, e, attempt)) refusedOrThrow(e);
+        }
+    }
+}
+
+// The same save where the transaction is the database layer's: on a cluster
+// node (its opening, and its COMMIT with the node's check) or inside an
+// enclosing save (whose COMMIT is the caller's). The key goes last, with the
+// writes; the IR number is taken in the same round trip.
+template <class F>
+StatusSaved guardedSave(db::Connection& c, const QString& tranid, const QString& irYear, F&& plan) {
+    const auto run = [&](const QString& key) {
+        const db::Result rr = c.query(QStringLiteral("select * from tasks where tranid = ? for update"), {tranid});
+        if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
+        PlannedStatus p = plan(rr.first());
+        if (p.takesIr) p.writes.add(QStringLiteral("call task_take_ir(?, ?, @hvx_irnr)"), {tranid, irYear});
+        if (!key.isEmpty()) p.writes.add(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key});
+        const db::Result a = p.writes.send(c, p.takesIr ? QStringLiteral("select @hvx_irnr as irnr") : QString());
+        if (p.takesIr && !a.empty()) p.saved.irnr = a.first().str(u"irnr");
+        return std::pair{p.saved, p.takesIr};
+    };
+    if (c.transactionDepth() > 0) {
+        try {
+            return run(QString()).first;
+        } catch (const db::Error& e) {
+            refusedOrThrow(e);
+        }
+    }
+    for (int attempt = 1;; ++attempt) {
+        db::SaveKey key(c);
+        const QString made = key.made();
+        std::optional<std::pair<StatusSaved, bool>> r;
+        try {
+            db::Transaction tx(c);
+            r.emplace(run(made));
+            key.committing = true;
+            tx.commit();
+            return r->first;
+        } catch (const db::Error& e) {
+            if (key.committing && e.isConnectionLost()) {
+                if (!key.committed(e)) throw;
+                if (r->second) r->first.irnr = irnrOf(c, tranid);
+                return r->first;
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) refusedOrThrow(e);
         }
     }
 }
@@ -164,8 +238,8 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
     };
 
     // The writes on the row as read under the lock.
-    const auto write = [&](const db::Row& row) -> StatusSaved {
-        StatusSaved saved;
+    const auto plan = [&](const db::Row& row) -> PlannedStatus {
+        PlannedStatus planned;
         const QString taskfrom = row.str(u"taskfrom");
         const bool role = isTaskRole(row.str(u"taskto1"));
         // Only the creator's view of the task's own creator writes the task itself.
@@ -187,15 +261,11 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
 
         // The creator's own write sets the same dates.
         if (isSupervisor(s.config, s.UserName) && !writesCreator)
-            c.exec(QStringLiteral("update tasks set startdate = ?, enddate = ? where tranid = ?"), {stamp(in.start), stamp(in.end), in.tranid});
+            planned.writes.add(QStringLiteral("update tasks set startdate = ?, enddate = ? where tranid = ?"), {stamp(in.start), stamp(in.end), in.tranid});
 
         if (writesCreator) {
-            if (in.requestIr && row.str(u"irnr").isEmpty()) {
-                const std::optional<qlonglong> n = counters::takeSystemWide(c, QStringLiteral("nextir"));
-                if (!n) throw StatusRefused("No branch row holds the next IR number; nothing was saved.");
-                saved.irnr = QStringLiteral("%1/%2").arg(*n, 4, 10, QLatin1Char('0')).arg(sysinfo::now().date().year() - 2000, 2, 10, QLatin1Char('0'));
-                c.exec(QStringLiteral("update tasks set irnr = ? where tranid = ?"), {saved.irnr, in.tranid});
-            }
+            // Taken as the save ends, so the counter rows are held for no other round trip.
+            planned.takesIr = in.requestIr && row.str(u"irnr").isEmpty();
             QStringList sets = {QStringLiteral("taskfrom = ?"), QStringLiteral("description = ?"), QStringLiteral("recur = ?")};
             db::Params p = {s.UserName, in.description, flag(in.recur)};
             for (int i = 0; i < kOptions; ++i) {
@@ -211,9 +281,9 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                 p.push_back(in.to[n - 1]);
             }
             p.push_back(in.tranid);
-            c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
         }
-        if (!changed) return saved;
+        if (!changed) return planned;
 
         const QString to = writesCreator ? (in.to[0].isEmpty() ? row.str(u"taskto1") : in.to[0]) : s.UserName;
         const QString order = s.UserBranch.toUpper() == QLatin1String("HEAD OFFICE") ? QStringLiteral("5") : QStringLiteral("1");
@@ -246,19 +316,19 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                 cols += QStringLiteral(", newt%1").arg(n);
                 marks += QStringLiteral(", 'Y'");
             }
-            c.exec(QStringLiteral("insert into tasks (%1) values (%2)").arg(cols, marks), p);
+            planned.writes.add(QStringLiteral("insert into tasks (%1) values (%2)").arg(cols, marks), p);
 
             const QDate nextDay = in.option ? nextOccurrence(in.occurrence.date(), *in.option, completed, day, months, weekday)
                                             : in.occurrence.date();
             const QString next = stamp(QDateTime(nextDay, in.occurrence.time()));
             if (role) {
-                c.exec(QStringLiteral("update tasks set %1%2 = ? where tranid = ?")
+                planned.writes.add(QStringLiteral("update tasks set %1%2 = ? where tranid = ?")
                            .arg(completed ? QStringLiteral("recurmail = '0', ") : QString(), recurCol),
                        {next, in.tranid});
-                return saved;
+                return planned;
             }
             const int slot = userSlot(row, s.UserName);
-            if (slot == 0) return saved;
+            if (slot == 0) return planned;
             // The task row's changes go in one statement.
             QStringList sets = {slotCol("recurdate", slot) + QStringLiteral(" = ?")};
             db::Params up = {next};
@@ -280,8 +350,8 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                 }
             }
             up.push_back(in.tranid);
-            c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), up);
-            return saved;
+            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), up);
+            return planned;
         }
 
         if (several) {
@@ -292,7 +362,7 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                     sets << QStringLiteral("taskstat%1 = ?, statusday%1 = current_timestamp").arg(n);
                     mine = true;
                 }
-            if (!mine) return saved;
+            if (!mine) return planned;
             // The other slots as read under the lock; the saver's own are being set now.
             bool all = in.status.toUpper() == QLatin1String("COMPLETED");
             for (int n = 1; all && n <= 15; ++n) {
@@ -307,31 +377,24 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                 p.push_back(in.status);
             }
             p.push_back(in.tranid);
-            c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
-            return saved;
+            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            return planned;
         }
         if (role) {
-            c.exec(QStringLiteral("update tasks set %1 = ?, %2 = current_timestamp, %3 = ? where tranid = ?").arg(statCol, whenCol, whoCol),
+            planned.writes.add(QStringLiteral("update tasks set %1 = ?, %2 = current_timestamp, %3 = ? where tranid = ?").arg(statCol, whenCol, whoCol),
                    {in.status, s.UserName, in.tranid});
-            return saved;
+            return planned;
         }
-        c.exec(QStringLiteral("update tasks set taskstat = ?, taskstat1 = ?, statusday = current_timestamp where tranid = ?"),
+        planned.writes.add(QStringLiteral("update tasks set taskstat = ?, taskstat1 = ?, statusday = current_timestamp where tranid = ?"),
                {in.status, in.status, in.tranid});
-        return saved;
+        return planned;
     };
 
     StatusSaved out;
-    // The IR number is taken in a transaction of its own joined to the save's,
-    // and a cluster node wants the save's own guard: those go the long way.
-    if (c.onCluster() || c.transactionDepth() > 0 || (in.creatorView && in.requestIr)) {
-        out = db::inSave(c, [&] {
-            const db::Result rr = c.query(QStringLiteral("select * from tasks where tranid = ? for update"), {in.tranid});
-            if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
-            return write(rr.first());
-        });
-    } else {
-        out = lockedSave(c, in.tranid, write);
-    }
+    const QString irYear = QStringLiteral("%1").arg(sysinfo::now().date().year() - 2000, 2, 10, QLatin1Char('0'));
+    // A cluster node's transaction and an enclosing save's belong to the database layer.
+    if (c.onCluster() || c.transactionDepth() > 0) out = guardedSave(c, in.tranid, irYear, plan);
+    else out = lockedSave(c, in.tranid, irYear, plan);
     out.afterLostAnswer = c.savedAfterLostAnswer();
     return out;
 }

@@ -483,3 +483,62 @@ BEGIN
   INSERT INTO savekeys (savekey, saved) VALUES (p_key, current_timestamp);
   SELECT * FROM tasks WHERE tranid = p_id FOR UPDATE;
 END;
+
+-- The IR number of a task taken inside the caller's transaction, as
+-- counters::takeSystemWide moves nextir (held alike in every branch row: the
+-- first row written first, then every row) and written on the task. p_year:
+-- the year's last two digits. Refused when no branch row holds the counter.
+CREATE PROCEDURE task_take_ir(IN p_id VARCHAR(20), IN p_year VARCHAR(4), OUT p_irnr VARCHAR(20) CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_n BIGINT;
+  UPDATE branch SET nextir = LAST_INSERT_ID(COALESCE(NULLIF(CONCAT(nextir), ''), 0)) + 1 ORDER BY tranid LIMIT 1;
+  IF ROW_COUNT() = 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'No branch row holds the next IR number; nothing was saved.';
+  END IF;
+  SET v_n = LAST_INSERT_ID();
+  UPDATE branch SET nextir = v_n + 1;
+  SET p_irnr = CONCAT(IF(CHAR_LENGTH(v_n) < 4, LPAD(v_n, 4, '0'), v_n), '/', p_year);
+  UPDATE tasks SET irnr = p_irnr WHERE tranid = p_id;
+END;
+
+-- The end of a status save that asked for an IR number, one round trip: the
+-- number taken last, so its rows are held for no other round trip, and the
+-- save's transaction (begun by task_status_lock) committed. The answer: irnr.
+CREATE PROCEDURE task_status_ir_commit(IN p_id VARCHAR(20), IN p_year VARCHAR(4))
+BEGIN
+  DECLARE v_ir VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  CALL task_take_ir(p_id, p_year, v_ir);
+  COMMIT;
+  SELECT v_ir AS irnr;
+END;
+
+-- The writes of one save in one round trip (tasks/WriteBatch.cpp): p_sql a
+-- JSON array of statements whose values are the session variables
+-- @hvx_w0, @hvx_w1 ... in order; p_values a JSON array of those values, each
+-- bound to its variable as it is set, never written into a statement. It runs
+-- with the caller's rights only: it may do nothing the caller could not send.
+CREATE PROCEDURE task_save_writes(IN p_sql LONGTEXT CHARACTER SET utf8mb4, IN p_values LONGTEXT CHARACTER SET utf8mb4)
+SQL SECURITY INVOKER
+BEGIN
+  DECLARE i INT DEFAULT 0;
+  WHILE i < JSON_LENGTH(p_values) DO
+    SET @hvx_stmt = CONCAT('SET @hvx_w', i, ' = ?');
+    PREPARE hvx_write FROM @hvx_stmt;
+    SET @hvx_value = JSON_VALUE(p_values, CONCAT('$[', i, ']'));
+    EXECUTE hvx_write USING @hvx_value;
+    SET i = i + 1;
+  END WHILE;
+  SET i = 0;
+  WHILE i < JSON_LENGTH(p_sql) DO
+    SET @hvx_stmt = JSON_VALUE(p_sql, CONCAT('$[', i, ']'));
+    PREPARE hvx_write FROM @hvx_stmt;
+    EXECUTE hvx_write;
+    SET i = i + 1;
+  END WHILE;
+  DEALLOCATE PREPARE hvx_write;
+END;
