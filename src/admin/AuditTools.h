@@ -53,14 +53,14 @@ QString memberCreditRefusal(const QString& member, const QString& credit);
 // reason when they are.
 QString bodyRangeRefusal(const QString& from, const QString& to);
 
-struct Moved {
+struct PensionerMove {
     QString lidno, oldBranch;
     qlonglong tranid = 0;
 };
 // Members whose three newest receipts (fewer: the oldest again) are manual
 // receipts ("MAN..."), among those with a "Man" receipt after 1 November
 // 2015, whose policy rows are not yet in the pensioners' branch; one query.
-std::vector<Moved> pensionerCandidates(db::Connection& c);
+std::vector<PensionerMove> pensionerCandidates(db::Connection& c);
 // The branch users who issued receipts since `since` and are not cashiers yet,
 // given the role "Cashier"; one save. Returns their names.
 QStringList giveCashierRole(db::Connection& c, const QDateTime& since);

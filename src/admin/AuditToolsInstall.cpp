@@ -82,7 +82,7 @@ QString rightsTool(ToolContext& ctx) {
 }
 
 // What the member open on the member screen is (the audit rows' member).
-QString openMember(Shell&) {
+QString auditOpenMember(Shell&) {
     return reach().currentMember ? reach().currentMember() : QString();
 }
 
@@ -94,7 +94,7 @@ QString receiptDateTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
         receipt = p.Edit137->text();
         member = p.Edit138->text();
         day = p.SysDat1->date();
-        current = openMember(w);
+        current = auditOpenMember(w);
         p.Label818->hide();
         p.Label824->hide();
         p.Edit8->clear();
@@ -128,7 +128,7 @@ QString memberCreditTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
     ctx.onWindow([&] {
         member = p.Edit140->text();
         credit = p.Edit141->text();
-        current = openMember(w);
+        current = auditOpenMember(w);
         p.Label818->hide();
         p.Label824->hide();
         p.Edit8->clear();
@@ -164,18 +164,18 @@ QString cashierRoleTool(ToolContext& ctx) {
 QString pensionerBranchTool(ToolContext& ctx) {
     requireAuditAdmin(ctx);
     const QString pensioners = QStringLiteral("Borelo Pensioners");
-    const std::vector<Moved> moved = db::inSave(ctx.db, [&] {
-        std::vector<Moved> cands = pensionerCandidates(ctx.db);
+    const std::vector<PensionerMove> moved = db::inSave(ctx.db, [&] {
+        std::vector<PensionerMove> cands = pensionerCandidates(ctx.db);
         if (!cands.empty()) {
             db::Rows keys(1);
-            for (const Moved& m : cands) keys << m.tranid;
+            for (const PensionerMove& m : cands) keys << m.tranid;
             ctx.db.execRows(QStringLiteral("update lededata set branch = 'Borelo Pensioners' where tranid = ?"), keys);
         }
         return cands;
     });
     // The file lists what was committed.
     QStringList lines;
-    for (const Moved& m : moved) lines << m.lidno + QLatin1Char(',') + m.oldBranch;
+    for (const PensionerMove& m : moved) lines << m.lidno + QLatin1Char(',') + m.oldBranch;
     try {
         files::writeLines(files::reportsFolder(), QStringLiteral("br.csv"), lines);
     } catch (const files::FileError& e) {

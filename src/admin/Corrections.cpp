@@ -10,7 +10,7 @@ namespace {
 const QStringList kCashierTowns{QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Fenmar"), QStringLiteral("Davelo"),
                                 QStringLiteral("Gorvik")};
 
-bool wholeNumber(const QString& s, qlonglong* out = nullptr) {
+bool correctionWhole(const QString& s, qlonglong* out = nullptr) {
     bool ok = false;
     const qlonglong v = s.trimmed().toLongLong(&ok);
     if (ok && out) *out = v;
@@ -36,13 +36,13 @@ QString memberCreditRefusal(const QString& member, const QString& credit) {
 
 QString bodyRangeRefusal(const QString& from, const QString& to) {
     qlonglong a = 0, b = 0;
-    if (!wholeNumber(from, &a) || !wholeNumber(to, &b))
+    if (!correctionWhole(from, &a) || !correctionWhole(to, &b))
         return QStringLiteral("Not updated: \"from\" and \"to\" must be two whole record numbers.");
     if (a > b) return QStringLiteral("Not updated: \"from\" (%1) is above \"to\" (%2).").arg(a).arg(b);
     return {};
 }
 
-std::vector<Moved> pensionerCandidates(db::Connection& c) {
+std::vector<PensionerMove> pensionerCandidates(db::Connection& c) {
     // The newest three receipts of each member by a window; a member with
     // fewer has its oldest looked at again, which changes nothing: all of
     // them must be manual. A receipt without a description is not manual.
@@ -55,7 +55,7 @@ std::vector<Moved> pensionerCandidates(db::Connection& c) {
         "join lededata l on l.lidno = r.lidno "
         "where r.other = 0 and not (l.branch <=> ?) order by l.lidno, l.tranid"),
         {QDateTime(QDate(2015, 11, 1), QTime(0, 0)), QStringLiteral("Borelo Pensioners")});
-    std::vector<Moved> out;
+    std::vector<PensionerMove> out;
     for (const db::Row& r : rows) out.push_back({r.str(u"lidno"), r.str(u"branch"), r.toInt(u"tranid")});
     return out;
 }

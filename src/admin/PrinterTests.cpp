@@ -82,18 +82,18 @@ print::Font pdfFont(int size, bool bold = false, bool underline = false, const c
     return f;
 }
 
-struct At {
+struct PdfAt {
     int x, y;
     QString text;
 };
-void drawAll(print::Canvas& c, const print::Font& f, std::initializer_list<At> texts) {
+void drawPdfTexts(print::Canvas& c, const print::Font& f, std::initializer_list<PdfAt> texts) {
     c.setFont(f);
-    for (const At& t : texts) c.text(t.x, t.y, t.text);
+    for (const PdfAt& t : texts) c.text(t.x, t.y, t.text);
 }
 
 // A bitmap of the program folder or an absolute path; its name compared
 // without regard to case. Empty image when missing, with *why naming it.
-QImage bitmap(const QString& curdir, const QString& configured, QString* why) {
+QImage testBitmap(const QString& curdir, const QString& configured, QString* why) {
     QString path;
     if (QFileInfo(configured).isAbsolute()) {
         path = files::find(QFileInfo(configured).absolutePath(), QFileInfo(configured).fileName());
@@ -110,11 +110,11 @@ QImage bitmap(const QString& curdir, const QString& configured, QString* why) {
 }
 
 // A setting, or the placeholder when hvx.conf does not hold it.
-QString setting(const Config& conf, const char* key, const char* placeholder) {
+QString printerTestSetting(const Config& conf, const char* key, const char* placeholder) {
     return conf.contains(QLatin1String(key)) ? conf.value(QLatin1String(key)) : QString::fromLatin1(placeholder);
 }
 
-QString digits3(const QString& tel) {
+QString telGroups(const QString& tel) {
     return tel.size() == 10 ? tel.left(3) + QLatin1Char(' ') + tel.mid(3, 3) + QLatin1Char(' ') + tel.mid(6) : tel;
 }
 
@@ -124,32 +124,32 @@ QByteArray compliancePdf(const Config& conf, const QImage& logo, const QDateTime
     pdf::Document doc(pdf::Info{{}, QStringLiteral("Signature File"), QStringLiteral("Brenvale Signature"), now}, QPageSize(QPageSize::A4), 96);
     if (!logo.isNull()) doc.placeImage(60, 660, 100, 125, logo);
     // The head office as the signed application prints it.
-    const QString street = setting(conf, "HeadOfficeStreet", "1 Main Road"), box = setting(conf, "HeadOfficeBox", "P.O. Box 1"),
-                  code = setting(conf, "HeadOfficePostalCode", "0001"), tel = setting(conf, "HeadOfficeTel", "0000000000"),
-                  fax = setting(conf, "HeadOfficeFax", "0000000002");
-    drawAll(doc, pdfFont(22, false, true), {{230, 110, QStringLiteral("HVX GROUP (PTY) LTD")}});
-    drawAll(doc, pdfFont(10),
+    const QString street = printerTestSetting(conf, "HeadOfficeStreet", "1 Main Road"), box = printerTestSetting(conf, "HeadOfficeBox", "P.O. Box 1"),
+                  code = printerTestSetting(conf, "HeadOfficePostalCode", "0001"), tel = printerTestSetting(conf, "HeadOfficeTel", "0000000000"),
+                  fax = printerTestSetting(conf, "HeadOfficeFax", "0000000002");
+    drawPdfTexts(doc, pdfFont(22, false, true), {{230, 110, QStringLiteral("HVX GROUP (PTY) LTD")}});
+    drawPdfTexts(doc, pdfFont(10),
             {{660, 165, street}, {660, 180, QStringLiteral("Borelo")}, {660, 195, box}, {660, 210, QStringLiteral("Borelo Rail")},
              {660, 225, code}, {660, 240, QStringLiteral("Tel nr. ") + tel}, {660, 255, QStringLiteral("Fax nr. ") + fax},
              {140, 255, QStringLiteral("Offices at Borelo Davelo Gorvik Castry Fenmar")}});
-    drawAll(doc, pdfFont(12, true, true),
+    drawPdfTexts(doc, pdfFont(12, true, true),
             {{300, 320, QStringLiteral("HVX GROUP (PTY) LTD")}, {180, 340, QStringLiteral("REPRESENTATIVE AND CLIENT COMPLIANCE RECORD")}});
-    drawAll(doc, pdfFont(10, true, true),
+    drawPdfTexts(doc, pdfFont(10, true, true),
             {{120, 360, QStringLiteral("(HVX GROUP TAKES ACTION OF AUTHORIZED REPRESENTATIVES IN RENDERING FINANCIAL")},
              {210, 380, QStringLiteral("SERVICES, FAIS ACT AND CODE OF CONDUNT REQUIREMENTS)")},
              {60, 425, QStringLiteral("Compliance Department Contact Details")}});
-    drawAll(doc, pdfFont(10),
-            {{70, 441, box}, {70, 457, QStringLiteral("Borelo Rail")}, {70, 473, code}, {420, 457, QStringLiteral("Tel: ") + digits3(tel)},
-             {420, 473, QStringLiteral("Fax : ") + setting(conf, "ComplianceFax", "000 000 0003")}});
+    drawPdfTexts(doc, pdfFont(10),
+            {{70, 441, box}, {70, 457, QStringLiteral("Borelo Rail")}, {70, 473, code}, {420, 457, QStringLiteral("Tel: ") + telGroups(tel)},
+             {420, 473, QStringLiteral("Fax : ") + printerTestSetting(conf, "ComplianceFax", "000 000 0003")}});
     doc.line(50, 510, 760, 510);
-    drawAll(doc, pdfFont(10),
+    drawPdfTexts(doc, pdfFont(10),
             {{70, 537, QStringLiteral("Representative Name :")}, {70, 553, QStringLiteral("Date :")}, {440, 537, QStringLiteral("Client Name :")},
              {440, 553, QStringLiteral("Client ID :")}});
     doc.line(50, 570, 760, 570);
     struct Box {
         int l, t, r, b;
         bool bold;
-        std::vector<At> texts;
+        std::vector<PdfAt> texts;
     };
     const Box boxes[] = {
         {50, 620, 770, 640, true, {{320, 620, QStringLiteral("SECTION A : RECORD OF ADVICE")}}},
@@ -164,9 +164,9 @@ QByteArray compliancePdf(const Config& conf, const QImage& logo, const QDateTime
     for (const Box& b : boxes) {
         doc.rect(b.l, b.t, b.r, b.b);
         doc.setFont(pdfFont(10, b.bold));
-        for (const At& t : b.texts) doc.text(t.x, t.y, t.text);
+        for (const PdfAt& t : b.texts) doc.text(t.x, t.y, t.text);
     }
-    drawAll(doc, pdfFont(10), {{270, 1100, QStringLiteral("Authorised Financial Services Provider")}, {700, 1100, QStringLiteral("Page 1 of 3")}});
+    drawPdfTexts(doc, pdfFont(10), {{270, 1100, QStringLiteral("Authorised Financial Services Provider")}, {700, 1100, QStringLiteral("Page 1 of 3")}});
     doc.finish();
     return doc.bytes();
 }
@@ -174,7 +174,7 @@ QByteArray compliancePdf(const Config& conf, const QImage& logo, const QDateTime
 QByteArray welcomeTestPdf(const Config& conf, const WelcomeMember& m, const QImage& logo, const QDateTime& now) {
     pdf::Document doc(pdf::Info{{}, QStringLiteral("Signature File"), QStringLiteral("Brenvale Signature"), now}, QPageSize(QPageSize::A4), 96);
     if (!logo.isNull()) doc.placeImage(5, 715, 100, 100, logo);
-    drawAll(doc, pdfFont(28, true, false, "times"), {{125, 10, QStringLiteral("HVX Group")}});
+    drawPdfTexts(doc, pdfFont(28, true, false, "times"), {{125, 10, QStringLiteral("HVX Group")}});
     // The letterheads' address lines, as the member letters read them.
     struct Block { const char* heading; const char* key; const char* placeholder; int x, y, first; };
     const Block blocks[] = {
@@ -186,23 +186,23 @@ QByteArray welcomeTestPdf(const Config& conf, const WelcomeMember& m, const QIma
         {"FENMAR", "LetterheadFenmar", "1 Fenmar Building|Fenmar||Tel:(000) 000 0050|Fax:(000) 000 0051", 445, 158, 170},
     };
     for (const Block& b : blocks) {
-        drawAll(doc, pdfFont(8, true, true), {{b.x, b.y, QString::fromLatin1(b.heading)}});
+        drawPdfTexts(doc, pdfFont(8, true, true), {{b.x, b.y, QString::fromLatin1(b.heading)}});
         doc.setFont(pdfFont(8, true));
-        const QStringList lines = setting(conf, b.key, b.placeholder).split(QLatin1Char('|'));
+        const QStringList lines = printerTestSetting(conf, b.key, b.placeholder).split(QLatin1Char('|'));
         for (int i = 0; i < lines.size() && i < 6; ++i) doc.text(b.x, b.first + 12 * i, lines.at(i));
     }
-    drawAll(doc, pdfFont(8, true),
+    drawPdfTexts(doc, pdfFont(8, true),
             {{595, 50, QStringLiteral("ALL BRANCHES")}, {595, 62, QStringLiteral("POSTAL ADDRESS")},
-             {595, 74, setting(conf, "HeadOfficeBox", "P.O. Box 1").toUpper()}, {595, 86, QStringLiteral("BORELO RAIL")},
-             {595, 98, setting(conf, "HeadOfficePostalCode", "0001")}});
+             {595, 74, printerTestSetting(conf, "HeadOfficeBox", "P.O. Box 1").toUpper()}, {595, 86, QStringLiteral("BORELO RAIL")},
+             {595, 98, printerTestSetting(conf, "HeadOfficePostalCode", "0001")}});
     const QString name = m.title + QLatin1Char(' ') + m.ini + QLatin1Char(' ') + m.sur;
     const QString three = QStringLiteral("   ");
-    drawAll(doc, pdfFont(12),
+    drawPdfTexts(doc, pdfFont(12),
             {{50, 250, three + name}, {50, 270, three + m.add1}, {50, 290, three + m.add2}, {50, 310, three + m.add3}, {50, 330, three + m.code},
              {50, 350, three + QStringLiteral("%1 %2 %3").arg(now.date().day()).arg(QLocale(QLocale::English).monthName(now.date().month())).arg(now.date().year())}});
-    drawAll(doc, pdfFont(12, true), {{50, 400, QStringLiteral("POLICY NUMBER : ") + m.lidno}});
-    drawAll(doc, pdfFont(12), {{50, 420, QStringLiteral("Dear ") + name}});
-    drawAll(doc, pdfFont(12, true), {{50, 440, QStringLiteral(" YOUR PERSONAL HVX Group ASSOCIATION SCHEME")}});
+    drawPdfTexts(doc, pdfFont(12, true), {{50, 400, QStringLiteral("POLICY NUMBER : ") + m.lidno}});
+    drawPdfTexts(doc, pdfFont(12), {{50, 420, QStringLiteral("Dear ") + name}});
+    drawPdfTexts(doc, pdfFont(12, true), {{50, 440, QStringLiteral(" YOUR PERSONAL HVX Group ASSOCIATION SCHEME")}});
     const std::pair<int, const char*> regular1[] = {
         {470, "HVX Group Association scheme welcomes you as one of our many esteemed clients. Be assured that you are"},
         {488, "now part of a dynamic and unique scheme with experts to advise you regarding the needs of you and your family."},
@@ -225,16 +225,16 @@ QByteArray welcomeTestPdf(const Config& conf, const WelcomeMember& m, const QIma
     for (const auto& [y, t] : bold) doc.text(50, y, QString::fromLatin1(t));
     doc.setFont(pdfFont(10));
     for (const auto& [y, t] : regular2) doc.text(50, y, QString::fromLatin1(t));
-    doc.text(50, 808, setting(conf, "LetterheadSlogan", "Caring for your family"));
-    drawAll(doc, pdfFont(12, true), {{50, 980, QString(30, QLatin1Char('_'))}, {50, 1000, QStringLiteral("   Administrative Department")}});
-    drawAll(doc, pdfFont(10), {{300, 1100, QStringLiteral("Authorised Financial Services Provider")}});
+    doc.text(50, 808, printerTestSetting(conf, "LetterheadSlogan", "Caring for your family"));
+    drawPdfTexts(doc, pdfFont(12, true), {{50, 980, QString(30, QLatin1Char('_'))}, {50, 1000, QStringLiteral("   Administrative Department")}});
+    drawPdfTexts(doc, pdfFont(10), {{300, 1100, QStringLiteral("Authorised Financial Services Provider")}});
     doc.finish();
     return doc.bytes();
 }
 
 namespace {
 
-QString savePdf(const QByteArray& bytes, const QString& name) {
+QString saveTestPdf(const QByteArray& bytes, const QString& name) {
     const QString path = QDir(files::reportsFolder()).filePath(name);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
@@ -249,10 +249,10 @@ QString complianceTool(ToolContext& ctx, SysadminPanel&, Shell& w) {
         if (reach().currentMember) member = reach().currentMember();
     });
     QString why;
-    const QImage logo = bitmap(ctx.session.curdir, ctx.session.config.value(QStringLiteral("CompanyLogo")), &why);
+    const QImage logo = testBitmap(ctx.session.curdir, ctx.session.config.value(QStringLiteral("CompanyLogo")), &why);
     const QString name = QStringLiteral("pol ") + files::safeFileName(member) + QStringLiteral(" Amendment  ") +
                          files::safeFileName(ctx.session.UserBranch) + QStringLiteral(" branch.pdf");
-    const QString path = savePdf(compliancePdf(ctx.session.config, logo, sysinfo::now()), name);
+    const QString path = saveTestPdf(compliancePdf(ctx.session.config, logo, sysinfo::now()), name);
     return why.isEmpty() ? QStringLiteral("Compliance record written to %1.").arg(path)
                          : QStringLiteral("Compliance record written to %1, but %2.").arg(path, why);
 }
@@ -281,11 +281,11 @@ QString welcomeTool(ToolContext& ctx, SysadminPanel&, Shell& w) {
         }
     }
     QString why;
-    const QImage logo = bitmap(ctx.session.curdir, QStringLiteral("test15.BMP"), &why);
+    const QImage logo = testBitmap(ctx.session.curdir, QStringLiteral("test15.BMP"), &why);
     const QDateTime now = sysinfo::now();
     const QTime t = now.time();
     const QString name = QStringLiteral("newmem%1%2%3.pdf").arg(t.hour()).arg(t.minute()).arg(t.second());
-    const QString path = savePdf(welcomeTestPdf(ctx.session.config, m, logo, now), name);
+    const QString path = saveTestPdf(welcomeTestPdf(ctx.session.config, m, logo, now), name);
     return why.isEmpty() ? QStringLiteral("Welcome letter written to %1.").arg(path) : QStringLiteral("Welcome letter written to %1, but %2.").arg(path, why);
 }
 

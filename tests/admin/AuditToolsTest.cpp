@@ -261,7 +261,7 @@ TEST_F(AuditToolsTest, PensionersPaidByManualReceiptsMoveToThePensionersBranch) 
     for (const char* m : {"11110001", "11110002", "11110003", "11110004", "11110006"})
         db().exec(QStringLiteral("insert into lededata (lidno, branch) values (?, 'Gorvik')"), {QString::fromLatin1(m)});
     db().exec(QStringLiteral("insert into lededata (lidno, branch) values ('11110005', 'Borelo Pensioners')"));
-    const std::vector<admin::Moved> found = admin::pensionerCandidates(db());
+    const std::vector<admin::PensionerMove> found = admin::pensionerCandidates(db());
     QStringList who;
     for (const auto& m : found) who << m.lidno;
     EXPECT_EQ(who, (QStringList{QStringLiteral("11110001"), QStringLiteral("11110002")}));
