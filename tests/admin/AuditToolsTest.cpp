@@ -122,6 +122,37 @@ TEST_F(AuditToolsTest, AFailureBetweenCopyAndDeleteLeavesBothTablesAsTheyWere) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from accesslogold")), 0);
 }
 
+TEST_F(AuditToolsTest, ABatchWhoseCommitAnswerIsLostIsFoundByItsKeyAndNeverDoubled) {
+    struct Case {
+        CommitFault fault;
+        bool throws;
+        qlonglong left, archived;
+    };
+    const Case cases[] = {
+        {CommitFault::Lost, false, 0, 7},        // each batch committed: its key says so, the move goes on
+        {CommitFault::NotSent, true, 7, 0},      // nothing committed: nothing moved, nothing in both
+        {CommitFault::Unknown, true, 2, 5},      // the first batch committed, the server not asked in time: the move stops
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        db().exec(QStringLiteral("delete from accesslog"));
+        db().exec(QStringLiteral("delete from accesslogold"));
+        for (int i = 1; i <= 7; ++i) givenAccess("accesslog", i, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), QStringLiteral("M1"), QStringLiteral("r"));
+        auto other = newConnection();
+        injectCommitFault(*other, c.fault);
+        bool threw = false;
+        try {
+            admin::archiveAccessLog(*other, 1, 100, 5, {});
+        } catch (const db::Error&) {
+            threw = true;
+        }
+        other->faults = nullptr;
+        EXPECT_EQ(threw, c.throws);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog")), c.left);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslogold")), c.archived);
+    }
+}
+
 TEST_F(AuditToolsTest, TheArchiveButtonsStopAtCancelBetweenBatchesAndSayWhatMoved) {
     for (int i = 1; i <= 12000; i += 1000) {
         db::Rows rows(4);
