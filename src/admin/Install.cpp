@@ -2,6 +2,7 @@
 // other handlers write for the administrator.
 #include <QtWidgets/QLineEdit>
 
+#include "admin/AuditTools.h"
 #include "admin/SysadminPanel.h"
 #include "shell/Shell.h"
 
@@ -21,6 +22,8 @@ void install(Shell& w) {
     // A tool at work holds the idle log-off back.
     w.timer.keepAwake.push_back([panel] { return panel->running(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
+    // The audit-trail archive, the rights report, the printer tests and the corrections.
+    installAuditTools(*panel, w);
 }
 
 }  // namespace admin

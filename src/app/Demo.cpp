@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 
 #include "app/DemoHelp.h"
+#include "admin/AuditDemo.h"
 #include "core/Demo.h"
 #include "fleet/DemoFleet.h"
 #include "funerals/DemoFunerals.h"
@@ -60,6 +61,8 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
                               "('0125559001', '', '', current_timestamp), ('', '0825559002', '', current_timestamp)"));
     if (!pelcora) imports::writeDemoFiles(c, demoFilesFolder(programFolder));
     if (!pelcora) bankfiles::seedDemo(c, programFolder);
+    // The audit trail's archive and the administrator's corrections.
+    if (!pelcora) admin::seedDemoAuditTrail(c);
 }
 
 }  // namespace app

@@ -315,6 +315,28 @@ const std::vector<DemoWalk>& demoWalks() {
          {{"the body inventories", q("select 1 from bodyinv having count(*) = 2")},
           {"bodies in the mortuary", q("select 1 from body where inmort = 'Y'")},
           {"the vehicles", q("select 1 from vehicle")}}},
+        {{q("Audit trail and admin tools"), q("The access-log archive and reports, the rights report, printer tests, corrections"),
+          {q("Log in as ADMIN (Head Office) and open Export > Reports on its Financial tab."),
+           q("Type 00100001 (Mokoena) beside \"Member Access for member :\", tick it and Run: AccessLog_<month>_<day>.csv lists "
+             "the member's history from the first archive tier, then the older second tier, then the live trail, each by date. "
+             "\"Members Access     From\" lists every audit row of the picked days. \"Cancelled Receipts\" with yesterday's "
+             "date writes Canrec<day>_<month>.csv: the bank fees receipt 900002 and its cancellation."),
+           q("Settings > System Admin: \"Rep users\" writes secure.csv in the reports folder, each user who may log in with the "
+             "names of the rights held. \"MoveAccess\" moves the audit rows below the record number AccessMoveBound of hvx.conf "
+             "into the first archive tier, 5,000 a time (Cancel stops between batches); \"MoveAccess2\" moves the first tier on. "
+             "Each move leaves one audit row with its count."),
+           q("\"Fix Pens Branch\" moves Botha (00100005), paid by manual receipts, to \"Borelo Pensioners\" and lists her in "
+             "br.csv. \"Cashier Role\" gives the role to branch users who issued receipts today. The receipt row sets the "
+             "paid-until date of receipt 900001 of policy 00100001; the member row sets a credit (a whole number); \"Update "
+             "Body Year\" appends a text to the tags of the bodies from one record number to another. Each says why below when it "
+             "refuses, and shows \"Done !\" only when a row changed."),
+           q("\"pdf\" and \"Button31\" write a compliance record and a welcome letter (for the member open on the member screen) "
+             "as PDF files in the reports folder; \"Test printer\" lists the workstation's printers and prints a test page on "
+             "the PDF printer (PdfPrinter in hvx.conf), then chooses the receipt printer again.")}},
+         {{"the archived history", q("select 1 from accesslogold1 where member = '00100001'")},
+          {"the first archive tier", q("select 1 from accesslogold where member = '00100001'")},
+          {"Botha's manual receipts", q("select 1 from lidkwit where LIDNO = '00100005' and DESCR = 'Manual receipt' having count(*) = 3")},
+          {"the cancelled bank fees", q("select 1 from lidkwit where KWITNO = '900002' and BEDRAG = '-15'")}}},
     };
     return walks;
 }

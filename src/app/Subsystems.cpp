@@ -16,6 +16,8 @@ HVX_SUBSYSTEMS(HVX_DECLARE)
 
 namespace app {
 
+void wireAdminReach(Shell& w);
+
 const std::vector<schema::Part>& schemaParts() {
 #define HVX_PART(ns) ns::schemaPart,
     static const std::vector<schema::Part> parts = {HVX_SUBSYSTEMS(HVX_PART)};
@@ -31,6 +33,8 @@ void initDatabase(db::Connection& c) {
 void installAll(Shell& w) {
 #define HVX_INSTALL(ns) ns::install(w);
     HVX_SUBSYSTEMS(HVX_INSTALL)
+    // The administrator's tools and what they read of the member screen and the mortuary.
+    wireAdminReach(w);
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const QString& programFolder) {

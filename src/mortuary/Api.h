@@ -65,4 +65,14 @@ public:
     // number, at the branch or at any branch (none given), as body b; in
     // parentheses, so that it may stand in a union.
     virtual Query bodyByIdQuery(const QString& head, const QString& idno, const std::optional<QString>& branch);
+
+    // Appends `text` to the tag of every body whose record number lies from
+    // `from` to `to`, both included, in one save: all of them or none. A tag
+    // that would grow past its column, or take another body's tag, changes
+    // nothing and says so in `refusal`.
+    struct TagsAppended {
+        int changed = 0;
+        QString refusal;
+    };
+    virtual TagsAppended appendToTags(db::Connection& c, qlonglong from, qlonglong to, const QString& text);
 };

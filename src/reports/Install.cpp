@@ -17,6 +17,7 @@
 #include "reports/ReceiptCheck.h"
 #include "reports/BranchPayments.h"
 #include "reports/StockReports.h"
+#include "reports/AccessLogReports.h"
 
 namespace reports {
 
@@ -42,6 +43,8 @@ void install(Shell& w) {
     branchpay::install();
     // Stocktakes, stock on hand and stock movement.
     stocklists::install();
+    // The audit trail of a period or of one member, and a day's cancelled receipts.
+    registerAccessLogReports();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {

@@ -74,6 +74,14 @@ const Default defaults[] = {
     {"PensionUnderwriter", "DORVALE LIFE"},
     {"ExchangeFolder", ""},
     {"ExchangeRoot", ""},
+    // The audit-trail archive: record numbers below these move on; the
+    // administrator's printer test: the PDF queue, and the workstation whose
+    // own name is no remote-desktop client; the compliance record's logo.
+    {"AccessMoveBound", "543831254"},
+    {"AccessMove2Bound", "5650001"},
+    {"PdfPrinter", "PDF"},
+    {"PrinterTestStation", ""},
+    {"CompanyLogo", "logo1.bmp"},
 };
 }  // namespace
 

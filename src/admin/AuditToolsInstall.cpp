@@ -1,0 +1,248 @@
+// The System Admin panel's audit-trail, rights and correction buttons.
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "admin/AuditTools.h"
+#include "admin/SysadminPanel.h"
+#include "admin/Tools.h"
+#include "admin/Api.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/Files.h"
+#include "shared/Session.h"
+#include "shared/UserLists.h"
+#include "shell/Shell.h"
+
+namespace admin {
+
+void installPrinterTests(SysadminPanel& panel, Shell& w);
+
+namespace {
+
+struct AuditHost {
+    QPointer<SysadminPanel> panel;
+    Shell* shell = nullptr;
+};
+AuditHost& auditHost() {
+    static AuditHost h;
+    return h;
+}
+
+// A tool that writes to the database runs only for the system administrators
+// the panel is shown to, checked again when it runs.
+void requireAuditAdmin(const ToolContext& ctx) {
+    if (!userlists::codeListed(ctx.session.config, userlists::SpecialReportUsers, ctx.session.UserCode))
+        throw std::runtime_error("only the system administrators (SpecialReportUsers in hvx.conf) may run it.");
+}
+
+QString archiveTool(ToolContext& ctx, int tier) {
+    requireAuditAdmin(ctx);
+    const char* key = tier == 2 ? "AccessMove2Bound" : "AccessMoveBound";
+    bool ok = false;
+    const qlonglong bound = ctx.session.config.value(QString::fromLatin1(key)).trimmed().toLongLong(&ok);
+    if (!ok || bound <= 0)
+        throw std::runtime_error(QStringLiteral("%1 in hvx.conf is not a record number.").arg(QString::fromLatin1(key)).toStdString());
+    qint64 moved = 0;
+    auto audit = [&](bool complete) {
+        if (moved > 0) audit::write(ctx.db, ctx.session, archiveAuditText(tier, moved, complete));
+    };
+    try {
+        archiveAccessLog(ctx.db, tier, bound, kArchiveBatch, [&](const ArchiveProgress& p) {
+            moved = p.moved;
+            const QString when = p.last.isValid() ? ui::shortDate(p.last.date()) + QLatin1Char(' ') + ui::longTime(p.last.time()) : QString();
+            ctx.status(6, QStringLiteral("%1  record %2, %3 rows moved").arg(when).arg(p.hi).arg(p.moved));
+            ctx.check();
+        });
+    } catch (...) {
+        try {
+            audit(false);
+        } catch (...) {
+        }
+        throw;
+    }
+    audit(true);
+    const QString target = tier == 2 ? QStringLiteral("accesslogold1") : QStringLiteral("accesslogold");
+    return moved == 0 ? QStringLiteral("No audit rows below record %1 to move.").arg(bound)
+                      : QStringLiteral("%1 audit rows below record %2 moved to %3.").arg(moved).arg(bound).arg(target);
+}
+
+QString rightsTool(ToolContext& ctx) {
+    const QStringList lines = rightsReportLines(ctx.db);
+    const QString folder = files::reportsFolder();
+    files::writeLines(folder, QStringLiteral("secure.csv"), lines);
+    int users = 0;
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i + 1] == rightNames().at(0) && lines[i] != rightNames().at(0)) ++users;
+    return QStringLiteral("Rights of %1 users written to %2.").arg(users).arg(QDir(folder).filePath(QStringLiteral("secure.csv")));
+}
+
+// What the member open on the member screen is (the audit rows' member).
+QString auditOpenMember(Shell&) {
+    return reach().currentMember ? reach().currentMember() : QString();
+}
+
+QString receiptDateTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
+    requireAuditAdmin(ctx);
+    QString receipt, member, current;
+    QDate day;
+    ctx.onWindow([&] {
+        receipt = p.Edit137->text();
+        member = p.Edit138->text();
+        day = p.SysDat1->date();
+        current = auditOpenMember(w);
+        p.Label818->hide();
+        p.Label824->hide();
+        p.Edit8->clear();
+    });
+    if (const QString why = receiptDateRefusal(member, receipt); !why.isEmpty()) {
+        ctx.status(8, why);
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    const quint64 n = db::inSave(ctx.db, [&] {
+        const quint64 changed = ctx.db.exec(QStringLiteral("update lidkwit set Bettot = ? where LIDNO = ? and KWITNO = ?"), {day, member, receipt});
+        if (changed > 0)
+            audit::write(ctx.db, ctx.session, current,
+                         QStringLiteral("Updated receipt nr: ") + receipt + QStringLiteral(" ,set date to: ") + ui::shortDate(day) +
+                             QStringLiteral(". "));
+        return changed;
+    });
+    if (n == 0) {
+        ctx.status(8, QStringLiteral("Not updated: policy %1 has no receipt %2, or it holds that date already.").arg(member, receipt));
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    ctx.onWindow([&] {
+        p.Label818->show();
+        p.Label824->hide();
+    });
+    return QStringLiteral("Receipt %1 of policy %2: paid-until date set to %3.").arg(receipt, member, ui::shortDate(day));
+}
+
+QString memberCreditTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
+    requireAuditAdmin(ctx);
+    QString member, credit, current;
+    ctx.onWindow([&] {
+        member = p.Edit140->text();
+        credit = p.Edit141->text();
+        current = auditOpenMember(w);
+        p.Label818->hide();
+        p.Label824->hide();
+        p.Edit8->clear();
+    });
+    if (const QString why = memberCreditRefusal(member, credit); !why.isEmpty()) {
+        ctx.status(8, why);
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    const int value = credit.trimmed().toInt();
+    // Every policy row of the member number carries the member's credit.
+    const quint64 n = db::inSave(ctx.db, [&] {
+        const quint64 changed = ctx.db.exec(QStringLiteral("update lededata set krediet = ? where lidno = ?"), {value, member});
+        if (changed > 0)
+            audit::write(ctx.db, ctx.session, current,
+                         QStringLiteral("Updated Credit for : ") + member + QStringLiteral(" , set to : ") + credit);
+        return changed;
+    });
+    if (n == 0) {
+        ctx.status(8, QStringLiteral("Not updated: no member %1, or its credit is %2 already.").arg(member).arg(value));
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    ctx.onWindow([&] { p.Label824->show(); });
+    return QStringLiteral("Credit of member %1 set to %2.").arg(member).arg(value);
+}
+
+QString cashierRoleTool(ToolContext& ctx) {
+    requireAuditAdmin(ctx);
+    const QStringList named = giveCashierRole(ctx.db, QDateTime(sysinfo::today(), QTime(0, 0)));
+    return named.isEmpty() ? QStringLiteral("No branch user who issued receipts today needed the Cashier role.")
+                           : QStringLiteral("Cashier role given to: %1.").arg(named.join(QStringLiteral(", ")));
+}
+
+QString pensionerBranchTool(ToolContext& ctx) {
+    requireAuditAdmin(ctx);
+    const QString pensioners = QStringLiteral("Borelo Pensioners");
+    const std::vector<PensionerMove> moved = db::inSave(ctx.db, [&] {
+        std::vector<PensionerMove> cands = pensionerCandidates(ctx.db);
+        if (!cands.empty()) {
+            db::Rows keys(1);
+            for (const PensionerMove& m : cands) keys << m.tranid;
+            ctx.db.execRows(QStringLiteral("update lededata set branch = 'Borelo Pensioners' where tranid = ?"), keys);
+        }
+        return cands;
+    });
+    // The file lists what was committed.
+    QStringList lines;
+    for (const PensionerMove& m : moved) lines << m.lidno + QLatin1Char(',') + m.oldBranch;
+    try {
+        files::writeLines(files::reportsFolder(), QStringLiteral("br.csv"), lines);
+    } catch (const files::FileError& e) {
+        return QStringLiteral("%1 policy rows moved to %2, but br.csv was not written: %3").arg(moved.size()).arg(pensioners, e.message);
+    }
+    return QStringLiteral("%1 policy rows moved to %2; listed in br.csv.").arg(moved.size()).arg(pensioners);
+}
+
+QString bodyTagsTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
+    requireAuditAdmin(ctx);
+    QString from, to, text;
+    ctx.onWindow([&] {
+        from = p.Edit420->text();
+        to = p.Edit421->text();
+        text = p.Edit422->text();
+        p.Edit8->clear();
+    });
+    if (const QString why = bodyRangeRefusal(from, to); !why.isEmpty()) {
+        ctx.status(8, why);
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    if (text.isEmpty()) {
+        ctx.status(8, QStringLiteral("Not updated: \"Add Thsi\" is empty, no tag would change."));
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    (void)w;
+    if (!reach().appendToTags) throw std::runtime_error("the mortuary is not part of this program.");
+    const auto [changed, refusal] = reach().appendToTags(ctx.db, from.trimmed().toLongLong(), to.trimmed().toLongLong(), text);
+    if (!refusal.isEmpty()) {
+        ctx.status(8, refusal);
+        return QStringLiteral("Not updated: see the line below.");
+    }
+    return QStringLiteral("\"%1\" added to the tags of %2 bodies from %3 to %4.").arg(text).arg(changed).arg(from.trimmed(), to.trimmed());
+}
+
+}  // namespace
+
+Reach& reach() {
+    static Reach r;
+    return r;
+}
+
+void installAuditTools(SysadminPanel& panel, Shell& w) {
+    // The tools are registered once; they reach the window installed last.
+    auditHost().panel = &panel;
+    auditHost().shell = &w;
+    auto withPanel = [](QString (*fn)(ToolContext&, SysadminPanel&, Shell&)) {
+        return ToolFn([fn](ToolContext& c) {
+            SysadminPanel* p = nullptr;
+            c.onWindow([&] { p = auditHost().panel.data(); });
+            if (!p || !auditHost().shell) throw std::runtime_error("the System Admin panel is closed.");
+            return fn(c, *p, *auditHost().shell);
+        });
+    };
+    const std::pair<const char*, ToolFn> rows[] = {
+        {"MoveAccess", [](ToolContext& c) { return archiveTool(c, 1); }},
+        {"Button359", [](ToolContext& c) { return archiveTool(c, 2); }},
+        {"Button360", rightsTool},
+        {"CheckCashier", cashierRoleTool},
+        {"Button24", withPanel(receiptDateTool)},
+        {"Button39", withPanel(memberCreditTool)},
+        {"Button659", pensionerBranchTool},
+        {"Button216", withPanel(bodyTagsTool)},
+    };
+    for (const auto& [name, fn] : rows)
+        if (!toolFor(QString::fromLatin1(name))) registerTools({{name, fn}});
+    installPrinterTests(panel, w);
+}
+
+}  // namespace admin
