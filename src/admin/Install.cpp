@@ -2,7 +2,11 @@
 // other handlers write for the administrator.
 #include <QtWidgets/QLineEdit>
 
+#include "admin/MailingList.h"
+#include "admin/PayrollImport.h"
+#include "admin/SmsExport.h"
 #include "admin/SysadminPanel.h"
+#include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
 
 namespace admin {
@@ -21,6 +25,17 @@ void install(Shell& w) {
     // A tool at work holds the idle log-off back.
     w.timer.keepAwake.push_back([panel] { return panel->running(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
+
+    // Payroll-group imports, text-message lists and the mailing list.
+    payroll::registerPayrollTools(panel);
+    panel->ComboBox64->setCurrentIndex(-1);   // neither scheme until the operator picks one
+    w.later<SmsExportPanel>([&w] { w.provide(new SmsExportPanel(w)); });
+    w.later<MailingListPanel>([&w] { w.provide(new MailingListPanel(w)); });
+    w.wire(QStringLiteral("SMS1"), [&w] { w.get<SmsExportPanel>()->SMS1Click(); });
+    w.wire(QStringLiteral("MailingList1"), [&w] { w.get<MailingListPanel>()->MailingList1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("smsexport"), false});
+    w.layoutRows.fullPanels.push_back({QStringLiteral("maillist"), false});
+    w.layoutRows.largerFont << QStringLiteral("smsexport");
 }
 
 }  // namespace admin

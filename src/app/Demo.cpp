@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 
+#include "admin/AdminDemo.h"
 #include "app/DemoHelp.h"
 #include "core/Demo.h"
 #include "fleet/DemoFleet.h"
@@ -60,6 +61,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
                               "('0125559001', '', '', current_timestamp), ('', '0825559002', '', current_timestamp)"));
     if (!pelcora) imports::writeDemoFiles(c, demoFilesFolder(programFolder));
     if (!pelcora) bankfiles::seedDemo(c, programFolder);
+    if (!pelcora) admin::seedPayrollSmsMailDemo(c, programFolder);
 }
 
 }  // namespace app

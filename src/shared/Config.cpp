@@ -73,6 +73,8 @@ const Default defaults[] = {
     {"PensionUnderwriter", "DORVALE LIFE"},
     {"ExchangeFolder", ""},
     {"ExchangeRoot", ""},
+    // The head office's number that the text messages end in (ten digits).
+    {"SmsOfficeTel", "0145550100"},
 };
 }  // namespace
 
