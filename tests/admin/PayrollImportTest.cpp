@@ -279,4 +279,19 @@ TEST_F(PayrollImportTest, TheButtonsRunFromThePanelAndNameTheirProgress) {
     EXPECT_TRUE(p.Edit6->text().contains(QStringLiteral("pel_Imp.csv"))) << p.Edit6->text().toStdString();
 }
 
+
+TEST_F(PayrollImportTest, ALineCostsAtMostFourRoundTripsCommitIncluded) {
+    givenPolicy(QStringLiteral("010000100002"), QStringLiteral("Back"), 6);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QStringLiteral("1%1,Sur,Ini,8001015009087,M,150,Borelo").arg(i, 5, 10, QLatin1Char('0'));
+    givenList(lines);
+    auto c = newConnection();
+    c->query(QStringLiteral("select 1"));
+    const quint64 before = c->stats().roundTrips;
+    const payroll::Outcome out = payroll::importMembers(*c, s, options());
+    EXPECT_EQ(out.receipts, 12);
+    // One look-up for the lines, the connection's one sweep of old save keys, then each line's save.
+    EXPECT_LE(c->stats().roundTrips - before, quint64(2 + 4 * 12));
+}
+
 }  // namespace
