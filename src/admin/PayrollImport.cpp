@@ -48,10 +48,6 @@ QString payrollStopReason(std::exception_ptr ep) {
     }
 }
 
-void payrollPause(const RunOptions& o, int line) {
-    if (o.pauseEvery > 0 && o.pauseMs > 0 && line > 1 && (line - 1) % o.pauseEvery == 0) QThread::msleep(ulong(o.pauseMs));
-}
-
 struct PayrollPosted {
     QString kwitno;
     qlonglong tranid = 0;
@@ -135,7 +131,6 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
             for (qsizetype j = from; j < to; ++j) {
                 reached = int(j + 1);
                 out.lines = reached;
-                payrollPause(o, reached);
                 if (o.onLine) o.onLine(reached);
                 const MemberLine& m = parsed[size_t(j - from)];
                 if (m.kind == MemberLine::Skip) continue;
@@ -215,7 +210,6 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
             for (qsizetype j = from; j < to; ++j) {
                 reached = int(j + 1);
                 out.lines = reached;
-                payrollPause(o, reached);
                 if (o.onLine) o.onLine(reached);
                 const DependantLine& d = parsed[size_t(j - from)];
                 if (d.kind == DependantLine::Skip) continue;
@@ -290,9 +284,6 @@ void registerPayrollTools(SysadminPanel* panel) {
             });
             o.folder = bankfiles::exchangeFolder(ctx.session.config);
             o.started = sysinfo::now();
-            // Spares the shared server on long lists.
-            o.pauseEvery = dependants ? 20 : 30;
-            o.pauseMs = 1000;
             int reached = 0;
             o.onLine = [&](int n) {
                 ctx.check();

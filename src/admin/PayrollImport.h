@@ -20,8 +20,6 @@ struct RunOptions {
     QString scheme;            // ComboBox64's text: "Pension", "Provident" or neither
     QString folder;            // where pel_Imp.csv lies
     QDateTime started;         // names the result log
-    int pauseEvery = 0;        // a pause before every n-th line + 1 (0: none)
-    int pauseMs = 0;
     // Told of each line's number before it is handled (also where it may stop the run).
     std::function<void(int line)> onLine;
     // Told of each receipt written (number, member, amount).
