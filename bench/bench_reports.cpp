@@ -17,7 +17,7 @@
 #include "Generator.h"
 #include "platform/db/Db.h"
 #include "reports/Catalogue.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "reports/ReportPanel.h"
 #include "shell/MainWindow.h"
 

@@ -3,7 +3,11 @@
 #include <QtWidgets/QLineEdit>
 
 #include "admin/AuditTools.h"
+#include "admin/MailingList.h"
+#include "admin/PayrollImport.h"
+#include "admin/SmsExport.h"
 #include "admin/SysadminPanel.h"
+#include <QtWidgets/QComboBox>
 #include "shell/Shell.h"
 
 namespace admin {
@@ -24,6 +28,17 @@ void install(Shell& w) {
     w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
     // The audit-trail archive, the rights report, the printer tests and the corrections.
     installAuditTools(*panel, w);
+
+    // Payroll-group imports, text-message lists and the mailing list.
+    payroll::registerPayrollTools(panel);
+    panel->ComboBox64->setCurrentIndex(-1);   // neither scheme until the operator picks one
+    w.later<SmsExportPanel>([&w] { w.provide(new SmsExportPanel(w)); });
+    w.later<MailingListPanel>([&w] { w.provide(new MailingListPanel(w)); });
+    w.wire(QStringLiteral("SMS1"), [&w] { w.get<SmsExportPanel>()->SMS1Click(); });
+    w.wire(QStringLiteral("MailingList1"), [&w] { w.get<MailingListPanel>()->MailingList1Click(); });
+    w.layoutRows.fullPanels.push_back({QStringLiteral("smsexport"), false});
+    w.layoutRows.fullPanels.push_back({QStringLiteral("maillist"), false});
+    w.layoutRows.largerFont << QStringLiteral("smsexport");
 }
 
 }  // namespace admin

@@ -96,8 +96,8 @@ SysadminPanel::SysadminPanel(Shell& win) : QFrame(win.client), w(win) {
         const QString n = QString::fromLatin1(name);
         ui::onClick(b, [this, n] { runTool(n); });
     }
-    ui::label(GroupBox57, "PelHelp1", QStringLiteral("lidno , sur, first , idno ,  branch, name dep ,  Amount"), 10, 84);
-    ui::label(GroupBox57, "PelHelp2", QStringLiteral("polnr, sur ,first ,  id, sex ,  premie, branch"), 10, 106);
+    ui::label(GroupBox57, "Label1494", QStringLiteral("lidno , sur, first , idno ,  branch, name dep ,  Amount"), 10, 84);
+    ui::label(GroupBox57, "Label1465", QStringLiteral("polnr, sur ,first ,  id, sex ,  premie, branch"), 10, 106);
 
     GroupBox50 = ui::make<QGroupBox>(this, "GroupBox50");
     GroupBox50->setTitle(QStringLiteral("Update Body Year"));

@@ -69,4 +69,57 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The archive copied and removed different row counts.';
   END IF;
   SELECT v_moved AS moved, COALESCE(v_hi, 0) AS hi, v_last AS lastdate;
+-- The administration tools' own tables and procedures.
+
+-- Mailing list: people to write to, apart from the member records; filled
+-- by imports of comma-separated lists, looked at by a condition.
+CREATE TABLE IF NOT EXISTS maillist (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  FirstName TEXT NULL,
+  LastName TEXT NULL,
+  TelHome TEXT NULL,
+  TelWork TEXT NULL,
+  TelCell TEXT NULL,
+  Address1 TEXT NULL,
+  Address2 TEXT NULL,
+  City TEXT NULL,
+  Zip TEXT NULL,
+  EMail TEXT NULL,
+  IdNo TEXT NULL,
+  PRIMARY KEY (tranid),
+  KEY maillist_city (City(40)),
+  KEY maillist_lastname (LastName(40)),
+  KEY maillist_idno (IdNo(20))
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- One line of a payroll-group import, in the caller's transaction after it
+-- took the receipt number: the policy created (p_tranid NULL) or set to
+-- re-joined (p_rejoin 1) by its key, the receipt, and the paid-until date of
+-- every row of the number (p_allrows 1) or of that policy row alone; answers
+-- the policy row's key.
+CREATE PROCEDURE payroll_post(IN p_tranid BIGINT, IN p_rejoin INT, IN p_lidno VARCHAR(20) CHARACTER SET utf8mb4,
+    IN p_sur VARCHAR(60) CHARACTER SET utf8mb4, IN p_ini VARCHAR(40) CHARACTER SET utf8mb4, IN p_lidtipe INT, IN p_gebdat DATE,
+    IN p_idno VARCHAR(20) CHARACTER SET utf8mb4, IN p_sex VARCHAR(4) CHARACTER SET utf8mb4, IN p_start DATE, IN p_initial INT,
+    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_kwitno VARCHAR(30) CHARACTER SET utf8mb4, IN p_datum DATETIME,
+    IN p_bedrag VARCHAR(20) CHARACTER SET utf8mb4, IN p_operator VARCHAR(100) CHARACTER SET utf8mb4, IN p_groupid INT,
+    IN p_bettot DATE, IN p_allrows INT)
+BEGIN
+  DECLARE v_tranid BIGINT DEFAULT p_tranid;
+  IF v_tranid IS NULL THEN
+    INSERT INTO lededata (lidno, sur, ini, orgid, lidtipe, gebdat, idno, sex, krediet, bettot, joindat, status, betmet, initialpayment,
+                          branch, cardsprinted, troustat, taal, aanstdat, datadr)
+      VALUES (p_lidno, p_sur, p_ini, 1, p_lidtipe, p_gebdat, p_idno, p_sex, 0, p_start, p_start, 3, 1, p_initial,
+              p_branch, 0, '1', 1, p_start, p_start);
+    SET v_tranid = LAST_INSERT_ID();
+  ELSEIF p_rejoin = 1 THEN
+    UPDATE lededata SET status = 8 WHERE tranid = v_tranid;
+  END IF;
+  INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot)
+    VALUES (p_lidno, p_kwitno, p_datum, p_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, p_groupid, p_bettot);
+  IF p_allrows = 1 THEN
+    UPDATE lededata SET bettot = p_bettot WHERE lidno = p_lidno;
+  ELSE
+    UPDATE lededata SET bettot = p_bettot WHERE tranid = v_tranid;
+  END IF;
+  SELECT v_tranid AS tranid;
 END;

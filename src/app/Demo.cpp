@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 
+#include "admin/AdminDemo.h"
 #include "app/DemoHelp.h"
 #include "admin/AuditDemo.h"
 #include "core/Demo.h"
@@ -63,6 +64,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) bankfiles::seedDemo(c, programFolder);
     // The audit trail's archive and the administrator's corrections.
     if (!pelcora) admin::seedDemoAuditTrail(c);
+    if (!pelcora) admin::seedPayrollSmsMailDemo(c, programFolder);
 }
 
 }  // namespace app

@@ -337,6 +337,27 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the first archive tier", q("select 1 from accesslogold where member = '00100001'")},
           {"Botha's manual receipts", q("select 1 from lidkwit where LIDNO = '00100005' and DESCR = 'Manual receipt' having count(*) = 3")},
           {"the cancelled bank fees", q("select 1 from lidkwit where KWITNO = '900002' and BEDRAG = '-15'")}}},
+        {{q("Payroll, SMS and mailing list"), q("Pelcora's payroll lists, the text-message lists and the mailing list"),
+          {q("Log in as ADMIN and open Settings > System Admin. In \"Pelcora Imports\" pick the payment month and \"Pension\", "
+             "then press Imp_Pel: it reads pel_Imp.csv in the exchange folder (ExchangeFolder in hvx.conf; empty: temp1 of the "
+             "reports folder). Mabena (010000500101) and Radebe (010000500102) get new policies, Mthembu's cancelled policy "
+             "010000500103 is set to re-joined, and each gets an \"Imported Payment\" receipt of R9 paid up to the month's end "
+             "(the 28th in February). Khoza's short ID number and Nel's premium \"R150\" are refused with their line numbers. "
+             "Edit8 counts the lines; the top field names the log Pel_Res_<hour>_<minute>_<second>.csv in the reports folder."),
+           q("The dependant list comes under the same name: copy pel_Imp_dependants.csv over pel_Imp.csv and press Imp_Dep. "
+             "Martha Mabena (\"MOT\", R24, plan 4) becomes 020000500101, Kagiso 030000500101 (plan 3, his ID number replaced "
+             "by thirteen ones), Thandi Radebe 020000500102; employee 599999 is logged \"Oops ! Main member not found... "
+             "0000599999\". Press Imp_Dep again: each dependant is found again (\"Policy OK\"), none is made twice."),
+           q("Export > SMS: \"?\" chooses sms_cells.csv in the exchange folder. Tick \"Weekend / Public Holiday\" and \"Arrears\" "
+             "(with its \"Pay By\" date) and press Run: each ticked message writes ExSMS_<h>_<m>_<s>.csv, one message for "
+             "each usable cell number (27 and nine digits), and ExSMS_Err_... with the seven-digit number and the line without a "
+             "comma, in the reports folder; Arrears writes the audit row \"Sms Export : Arrears.\". \"Double Premium, Debit "
+             "order.\" reads sms_double.csv (member, cell, amount, date). Nothing is sent: the lists go to the SMS gateway."),
+           q("Export > Mailing List: Execute shows the first twelve people. Type City = 'Borelo' and Execute: the four people of "
+             "Borelo; LastName like 'O%' and not City = 'Gorvik' works too, and a word the conditions do not know is named. "
+             "Import, \"?\" and mail_list.csv, then Import stores its eighteen people again (the list keeps doubles).")}},
+         {{"the returning payroll employee", q("select 1 from lededata where lidno = '010000500103' and status = 6")},
+          {"the mailing list", q("select 1 from maillist where City = 'Borelo'")}}},
     };
     return walks;
 }

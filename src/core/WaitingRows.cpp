@@ -26,9 +26,7 @@ void addWaitingRows(Shell& w) {
     for (const char* p : {"cvreg"})
         r.fullPanels.push_back({QString::fromLatin1(p), true});
     for (const char* p : {
-                          "contracts",
-                          "maillist",
-                          "smsexport"})
+                          "contracts"})
         r.fullPanels.push_back({QString::fromLatin1(p), false});
     const layout::Place places[] = {
         each("mc11", {1094, K, 240}, {754, K, 220}),
@@ -76,7 +74,6 @@ void addWaitingRows(Shell& w) {
     r.minHeight21 << QStringLiteral("PrintTo") << QStringLiteral("printFrom");
     r.broughtToFront << QStringLiteral("Probar1") << QStringLiteral("Label394") << QStringLiteral("Label395")
                      << QStringLiteral("Label396") << QStringLiteral("Label397");
-    r.largerFont << QStringLiteral("smsexport");
     r.large.push_back([&w](bool) {
         if (QWidget* sd = w.client->window()->findChild<QWidget*>(QStringLiteral("StartDate"))) {
             sd->setMaximumWidth(110);

@@ -13,7 +13,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "shared/Config.h"
 #include "shared/Session.h"
 #include "shared/Files.h"
@@ -75,13 +75,6 @@ private:
     int lines_ = 0;
     bool done_ = false;
 };
-
-QString madeFolder(const QString& configured, const QString& fallback) {
-    const QString dir = configured.trimmed().isEmpty() ? fallback : configured.trimmed();
-    if (!QDir().mkpath(dir))
-        throw files::FileError(QStringLiteral("The exchange folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(dir)), dir);
-    return dir;
-}
 
 // `in (?, ?, ...)` for n values.
 QString marks(int n) {
@@ -298,10 +291,8 @@ QString agencyTrailer(qlonglong cents, int count) {
     return QStringLiteral("T") + zeros(cents, 15) + zeros(count, 10) + QString(15, QLatin1Char('0')) + QString(20, QLatin1Char(' '));
 }
 
-QString exchangeFolder(const Config& c) {
-    return madeFolder(c.value(QStringLiteral("ExchangeFolder")), QDir(files::reportsFolder()).filePath(QStringLiteral("temp1")));
-}
-QString exchangeRoot(const Config& c) { return madeFolder(c.value(QStringLiteral("ExchangeRoot")), files::reportsFolder()); }
+QString exchangeFolder(const Config& c) { return reports::exchangeFolder(c); }
+QString exchangeRoot(const Config& c) { return reports::exchangeRoot(c); }
 
 PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate& today) {
     const QString folder = exchangeFolder(cfg);

@@ -5,7 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "reports/CancelledReceipts.h"
 #include "reports/Catalogue.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "shared/Session.h"
 
 namespace reports {

@@ -4,7 +4,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
 #include "reports/PolicyMovements.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "shared/Session.h"
 
 namespace reports {

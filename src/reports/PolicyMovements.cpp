@@ -9,7 +9,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "shared/Session.h"
 
 namespace reports {

@@ -9,7 +9,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "reports/ReportPanel.h"
 #include "shell/Shell.h"
 

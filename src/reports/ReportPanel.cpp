@@ -18,7 +18,7 @@
 #include "shared/Files.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/office/Workbook.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QEventLoop>

@@ -82,6 +82,8 @@ const Default defaults[] = {
     {"PdfPrinter", "PDF"},
     {"PrinterTestStation", ""},
     {"CompanyLogo", "logo1.bmp"},
+    // The head office's number that the text messages end in (ten digits).
+    {"SmsOfficeTel", "0145550100"},
 };
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "platform/office/Workbook.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "shared/Files.h"
 #include "support/Fixture.h"
 

@@ -20,7 +20,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "reports/ReportPanel.h"
 #include "shared/Config.h"
 #include "support/Fixture.h"

@@ -220,9 +220,16 @@ TEST_F(GatesTest, RefusedOperatorsGetNoRightsGates) {
 
 TEST_F(GatesTest, UnwiredEntriesAreNeverEnabledByAGate) {
     auto w = window(false);
+    // An entry whose panel is not built yet, behind a granted gate.
+    auto* waiting = new QAction(QStringLiteral("Waiting"), w->MainMenu1);
+    waiting->setObjectName(QStringLiteral("WaitingEntry1"));
+    waiting->setProperty("hvxUnwired", true);
+    waiting->setEnabled(false);
+    w->gateRows.push_back({gates::Step::B, {QStringLiteral("WaitingEntry1")}, gates::granted(73), gates::Effect::VisibleIff});
     loginAs(*w, rightsOf('1', {{12, '0'}, {49, '1'}}));
     EXPECT_TRUE(w->action(QStringLiteral("Users1"))->isEnabled());    // wired, and index 49 enables it again
-    EXPECT_FALSE(w->action(QStringLiteral("SMS1"))->isEnabled());   // no panel yet
+    EXPECT_TRUE(MainWindow::unwired(waiting));
+    EXPECT_FALSE(waiting->isEnabled());   // no panel yet
     EXPECT_FALSE(MainWindow::unwired(w->action(QStringLiteral("AlarmCodes1"))));   // the core wires its own
 }
 

@@ -115,10 +115,8 @@ TEST_F(ShellTest, TheMainMenuHasEveryEntryInOrder) {
 TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
-    for (const char* name : {"SMS1"}) {
-        EXPECT_FALSE(w->action(QLatin1String(name))->isEnabled()) << name;
-        EXPECT_TRUE(MainWindow::unwired(w->action(QLatin1String(name)))) << name;
-    }
+    for (QAction* a : w->MainMenu1->findChildren<QAction*>())
+        if (MainWindow::unwired(a)) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (const char* name : {"PrintCertificate1", "ReceiveFiles1"}) {
         QAction* a = w->action(QLatin1String(name));
         EXPECT_TRUE(a->isEnabled()) << name;

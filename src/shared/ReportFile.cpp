@@ -1,14 +1,31 @@
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include "shared/Config.h"
 #include "shared/Files.h"
 #include "shared/Windows1252.h"
 
 namespace reports {
+
+namespace {
+
+QString madeExchangeFolder(const QString& configured, const QString& fallback) {
+    const QString dir = configured.trimmed().isEmpty() ? fallback : configured.trimmed();
+    if (!QDir().mkpath(dir))
+        throw files::FileError(QStringLiteral("The exchange folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(dir)), dir);
+    return dir;
+}
+
+}  // namespace
+
+QString exchangeFolder(const Config& c) {
+    return madeExchangeFolder(c.value(QStringLiteral("ExchangeFolder")), QDir(files::reportsFolder()).filePath(QStringLiteral("temp1")));
+}
+QString exchangeRoot(const Config& c) { return madeExchangeFolder(c.value(QStringLiteral("ExchangeRoot")), files::reportsFolder()); }
 
 QString fileName(const QString& prefix, std::initializer_list<int> parts, const QString& sep, const QString& ext) {
     QStringList p;

@@ -7,8 +7,16 @@
 #include <memory>
 
 class QSaveFile;
+class Config;
 
 namespace reports {
+
+// The folder files are exchanged in with banks, agencies and payroll groups:
+// `ExchangeFolder` in hvx.conf, else temp1 of the reports folder; and the
+// root of the branches' exchange folders (`ExchangeRoot`, else the reports
+// folder). Made when missing; throws files::FileError naming it.
+QString exchangeFolder(const Config& c);
+QString exchangeRoot(const Config& c);
 
 // prefix + parts joined by sep + ext, each number without leading zeros:
 // fileName("NewMem_", {7, 5}, "_", ".csv") is "NewMem_7_5.csv".

@@ -1,0 +1,297 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "admin/PayrollImport.h"
+#include "admin/PayrollLines.h"
+#include "admin/SysadminPanel.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Counters.h"
+#include "shared/Session.h"
+#include "support/Fixture.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+const QDateTime kPayrollNow(QDate(2024, 6, 12), QTime(9, 5, 7));
+
+class PayrollImportTest : public AppTest {
+protected:
+    QTemporaryDir exchange, reportsDir;
+    Session s;
+    void SetUp() override {
+        AppTest::SetUp();
+        sysinfo::setNow(kPayrollNow);
+        qputenv("HVX_REPORTS", reportsDir.path().toUtf8());
+        givenBranches({QStringLiteral("Head Office")});
+        db().exec(QStringLiteral("update branch set nextrec = 5000"));
+        s.UserName = QStringLiteral("Orin Admin");
+        s.UserBranch = QStringLiteral("Head Office");
+    }
+    void TearDown() override {
+        qunsetenv("HVX_REPORTS");
+        AppTest::TearDown();
+    }
+    void givenList(const QStringList& lines) {
+        QFile f(QDir(exchange.path()).filePath(QStringLiteral("pel_Imp.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+    void givenPolicy(const QString& lidno, const QString& ini, int status) {
+        db().exec(QStringLiteral("insert into lededata (lidno, sur, ini, status, bettot) values (?, 'Old', ?, ?, '2020-01-31')"), {lidno, ini, status});
+    }
+    payroll::RunOptions options(const QDate& month = QDate(2024, 6, 1), const QString& scheme = QStringLiteral("Pension")) {
+        payroll::RunOptions o;
+        o.month = month;
+        o.scheme = scheme;
+        o.folder = exchange.path();
+        o.started = kPayrollNow;
+        return o;
+    }
+    QStringList logLines(const payroll::Outcome& out) {
+        QFile f(out.log);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << out.log.toStdString();
+        QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!l.isEmpty() && l.back().isEmpty()) l.removeLast();
+        return l;
+    }
+    QString row(const QString& lidno, const QString& cols) {
+        const db::Result r = db().query(QStringLiteral("select concat_ws('|', %1) v from lededata where lidno = ? order by tranid").arg(cols), {lidno});
+        return r.empty() ? QStringLiteral("(none)") : r.first().str(u"v");
+    }
+    QStringList receipts() {
+        QStringList out;
+        for (const db::Row& r : db().query(QStringLiteral(
+                 "select concat_ws('|', LIDNO, KWITNO, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot, "
+                 "date_format(DATUM, '%Y-%m-%d %H:%i:%s')) v from lidkwit order by tranid")))
+            out << r.str(u"v");
+        return out;
+    }
+};
+
+TEST_F(PayrollImportTest, LineRules) {
+    const QDate today(2024, 6, 12);
+    struct { const char* id; QDate born; } ids[] = {
+        {"8001015009087", QDate(1980, 1, 1)},  {"0402295009087", QDate(2004, 2, 29)}, {"2406125009087", QDate(2024, 6, 12)},
+        {"2506125009087", QDate(1925, 6, 12)}, {"8013015009087", payroll::kNoBirthDate}, {"8001325009087", payroll::kNoBirthDate},
+        {"8002305009087", payroll::kNoBirthDate}, {"800101500908A", payroll::kNoBirthDate}, {"80010", payroll::kNoBirthDate},
+        {"8000015009087", payroll::kNoBirthDate},
+    };
+    for (const auto& c : ids) EXPECT_EQ(payroll::birthDate(QString::fromLatin1(c.id), today), c.born) << c.id;
+    struct { QDate month; QDate until; } months[] = {
+        {QDate(2024, 2, 10), QDate(2024, 2, 28)}, {QDate(2023, 2, 1), QDate(2023, 2, 28)}, {QDate(2024, 4, 30), QDate(2024, 4, 30)},
+        {QDate(2024, 12, 5), QDate(2024, 12, 31)}, {QDate(2024, 9, 1), QDate(2024, 9, 30)},
+    };
+    for (const auto& c : months) EXPECT_EQ(payroll::paidUntil(c.month), c.until) << c.month.toString().toStdString();
+    EXPECT_EQ(payroll::memberNumber(1, QStringLiteral("123456")), QStringLiteral("010000123456"));
+    EXPECT_EQ(payroll::memberNumber(12, QStringLiteral("12345678901")), QStringLiteral("1212345678901"));
+    EXPECT_EQ(payroll::splitLine(QStringLiteral("a,b,c,d,e,f,g,h,i")), QStringList({"a", "b", "c", "d", "e", "f", "g"}));
+    EXPECT_EQ(payroll::splitLine(QStringLiteral(" a ,b,c,d,e,f,")), QStringList({" a ", "b", "c", "d", "e", "f", ""}));
+    EXPECT_FALSE(payroll::splitLine(QStringLiteral("a,b,c,d,e,f")));
+    const payroll::DependantLine replaced = payroll::dependantLine(QStringLiteral("123456,Dube,x,1234,Borelo,John Dube SON,30"));
+    EXPECT_TRUE(replaced.idReplaced);
+    EXPECT_EQ(replaced.idno, QStringLiteral("1111111111111"));
+    const payroll::Dependant mot = payroll::dependant(QStringLiteral("Mary Dube mot"));
+    EXPECT_EQ(mot.name, QStringLiteral("Mary Dube"));
+    EXPECT_EQ(mot.code, QStringLiteral("mot"));
+    EXPECT_TRUE(mot.female);
+    EXPECT_FALSE(payroll::dependant(QStringLiteral("Sam SON")).female);
+    for (auto [amount, plan] : {std::pair{"24", 4}, std::pair{"24.00", 3}, std::pair{" 24", 3}, std::pair{"30", 3}})
+        EXPECT_EQ(payroll::dependantPlan(QString::fromLatin1(amount)), plan) << amount;
+    EXPECT_EQ(payroll::schemeCode(QStringLiteral("Pension")), 2);
+    EXPECT_EQ(payroll::schemeCode(QStringLiteral("Provident")), 1);
+    EXPECT_EQ(payroll::schemeCode(QString()), 1);
+}
+
+TEST_F(PayrollImportTest, MemberImportCreatesRejoinsAndReceipts) {
+    givenPolicy(QStringLiteral("010000345678"), QStringLiteral("Cancelled"), 6);
+    givenPolicy(QStringLiteral("010000456789"), QStringLiteral("Deceased"), 7);
+    givenPolicy(QStringLiteral("010000567890"), QStringLiteral("Active"), 3);
+    givenList({
+        "polnr, sur ,first ,  id, sex ,  premie, branch",
+        "12345,Five,Chars,8001015009087,M,100,Borelo",
+        "123456,Dube,Sipho,8001015009087,m,150,Borelo",
+        "234567,Ndlovu,Thandi,0402295009087,F,200,Gorvik,ignored",
+        "345678,Old,Cancelled,7001015009087,M,100,Borelo",
+        "456789,Old,Deceased,7001015009087,M,100,Borelo",
+        "567890,Old,Active,7001015009087,M,100,Borelo",
+        "678901,Bad,Month,8013015009087,M,90,Castry",
+        "789012,Short,Line,123",
+        "890123,Tiny,Id,1234,M,100,Borelo",
+        "901234,Bad,Premium,8001015009087,M,R100,Borelo",
+        "",
+    });
+    const payroll::Outcome out = payroll::importMembers(db(), s, options(QDate(2024, 2, 1)));
+    EXPECT_EQ(logLines(out), QStringList({
+                                 "Policy Created : 010000123456",
+                                 "Policy Created : 010000234567",
+                                 "Policy updated : 010000345678",
+                                 "Policy not updated OK : 010000456789",
+                                 "Policy not updated OK : 010000567890",
+                                 "Policy Created : 010000678901",
+                                 "Line 9 refused : fewer than six commas, so its fields have no end",
+                                 "Line 10 refused : the ID number \"1234\" has fewer than five characters",
+                                 "Line 11 refused : the premium \"R100\" is not a number",
+                             }));
+    EXPECT_TRUE(out.log.endsWith(QStringLiteral("Pel_Res_9_5_7.csv"))) << out.log.toStdString();
+    EXPECT_EQ(out.created, 3);
+    EXPECT_EQ(out.receipts, 6);
+    const QString cols = QStringLiteral("sur, ini, orgid, lidtipe, gebdat, idno, sex, krediet, bettot, joindat, status, betmet, initialpayment, "
+                                        "branch, cardsprinted, troustat, taal, aanstdat, datadr");
+    EXPECT_EQ(row(QStringLiteral("010000123456"), cols),
+              QStringLiteral("Dube|Sipho|1|2|1980-01-01|8001015009087|1|0|2024-02-28|2024-02-01|3|1|150|Borelo|0|1|1|2024-02-01|2024-02-01"));
+    EXPECT_EQ(row(QStringLiteral("010000234567"), QStringLiteral("gebdat, sex, branch")), QStringLiteral("2004-02-29|2|Gorvik"));
+    EXPECT_EQ(row(QStringLiteral("010000678901"), QStringLiteral("gebdat")), QStringLiteral("1911-11-11"));
+    EXPECT_EQ(row(QStringLiteral("010000345678"), QStringLiteral("status, bettot")), QStringLiteral("8|2024-02-28"));
+    EXPECT_EQ(row(QStringLiteral("010000456789"), QStringLiteral("status, bettot")), QStringLiteral("7|2024-02-28"));
+    EXPECT_EQ(row(QStringLiteral("010000012345"), QStringLiteral("status")), QStringLiteral("(none)"));
+    const QStringList r = receipts();
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(r[0], QStringLiteral("010000123456|5000|9|Imported Payment|1|9|Orin Admin|9|1|2|2024-02-28|2024-06-12 09:05:07"));
+    EXPECT_TRUE(r[5].startsWith(QStringLiteral("010000678901|5005|")));
+    EXPECT_EQ(db().query(QStringLiteral("select nextrec from branch")).first().toInt(u"nextrec"), 5006);
+
+    // Run again in April, neither scheme picked: nothing new, every policy receipted again.
+    const payroll::Outcome again = payroll::importMembers(db(), s, options(QDate(2024, 4, 1), QString()));
+    EXPECT_EQ(again.created, 0);
+    EXPECT_EQ(again.unchanged, 6);
+    EXPECT_EQ(row(QStringLiteral("010000123456"), QStringLiteral("bettot")), QStringLiteral("2024-04-30"));
+    EXPECT_TRUE(receipts().back().endsWith(QStringLiteral("|1|2024-04-30|2024-06-12 09:05:07")));
+}
+
+TEST_F(PayrollImportTest, AnotherWorkstationReceiptingMeanwhileGetsItsOwnNumber) {
+    givenList({"123456,A,B,8001015009087,M,150,Borelo", "234567,C,D,8001015009087,M,150,Borelo", "345678,E,F,8001015009087,M,150,Borelo"});
+    auto other = newConnection();
+    QList<qlonglong> theirs;
+    payroll::RunOptions o = options();
+    o.onLine = [&](int) {
+        db::inTransaction(*other, [&] { theirs << *counters::take(*other, QStringLiteral("nextrec"), QStringLiteral("Head Office")); });
+    };
+    payroll::importMembers(db(), s, o);
+    QList<qlonglong> ours;
+    for (const db::Row& r : db().query(QStringLiteral("select KWITNO from lidkwit"))) ours << r.toInt(u"KWITNO");
+    ASSERT_EQ(ours.size(), 3);
+    for (qlonglong n : ours) EXPECT_FALSE(theirs.contains(n)) << n;
+    EXPECT_EQ(QSet<qlonglong>(ours.begin(), ours.end()).size(), 3);
+}
+
+TEST_F(PayrollImportTest, LostCommitAnswersAreResolvedAndAnUnknownOneStopsTheRun) {
+    givenList({"123456,A,B,8001015009087,M,150,Borelo", "234567,C,D,8001015009087,M,150,Borelo"});
+    auto c = newConnection();
+    injectCommitFault(*c, CommitFault::Lost);
+    const payroll::Outcome out = payroll::importMembers(*c, s, options());
+    c->faults = nullptr;
+    EXPECT_EQ(out.created, 2);
+    EXPECT_EQ(receipts().size(), 2);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata")).first().toInt(u"n"), 2);
+
+    clearTables();
+    givenBranches({QStringLiteral("Head Office")});
+    auto d = newConnection();
+    injectCommitFault(*d, CommitFault::Unknown);
+    try {
+        payroll::importMembers(*d, s, options());
+        ADD_FAILURE() << "an unknown outcome goes on";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.outcomeUnknown());
+    }
+    d->faults = nullptr;
+    QDir reports(reportsDir.path());
+    QFile log(reports.filePath(QStringLiteral("Pel_Res_9_5_7.csv")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Stopped at line 1 : "))) << text.toStdString();
+}
+
+TEST_F(PayrollImportTest, DependantImportNumbersFindsAgainAndLogsMissingMainMembers) {
+    givenPolicy(QStringLiteral("010000123456"), QStringLiteral("Sipho"), 3);
+    givenPolicy(QStringLiteral("010000222222"), QStringLiteral("Main"), 3);
+    for (int q = 2; q <= 7; ++q) givenPolicy(payroll::memberNumber(q, QStringLiteral("222222")), QStringLiteral("Child %1").arg(q), 3);
+    givenPolicy(QStringLiteral("030000123456"), QStringLiteral("Gone Dube"), 6);
+    givenList({
+        "123456,Dube,x,8001015009087,Borelo,Mary Dube mot,24",
+        "123456,Dube,x,12,Borelo,John Dube SON,24.00",
+        "123456,Dube,x,12,Borelo,Gone Dube BRO,30",
+        "999999,Nobody,x,8001015009087,Borelo,Nobody Here BRO,30",
+        "222222,Eight,x,8001015009087,Davelo,Eighth Child SON,30",
+        "222222,Eight,x,8001015009087,Davelo,Eighth Child SON,abc",
+    });
+    const payroll::Outcome out = payroll::importDependants(db(), s, options());
+    EXPECT_EQ(logLines(out), QStringList({
+                                 "Policy Created : 020000123456",
+                                 "Policy Created : 040000123456",
+                                 "Policy updated : 030000123456",
+                                 "Oops ! Main member not found... 0000999999",
+                                 "Policy Created : 080000222222",
+                                 "Line 6 refused : the amount \"abc\" is not a number",
+                             }));
+    const QString cols = QStringLiteral("sur, ini, orgid, lidtipe, gebdat, idno, sex, bettot, joindat, status, betmet, initialpayment, branch");
+    EXPECT_EQ(row(QStringLiteral("020000123456"), cols),
+              QStringLiteral("Dube|Mary Dube|1|4|1980-01-01|8001015009087|2|2024-06-30|2024-06-01|3|1|24|Borelo"));
+    EXPECT_EQ(row(QStringLiteral("040000123456"), QStringLiteral("ini, lidtipe, gebdat, idno, sex, initialpayment")),
+              QStringLiteral("John Dube|3|1911-11-11|1111111111111|1|24"));
+    EXPECT_EQ(row(QStringLiteral("030000123456"), QStringLiteral("status, bettot")), QStringLiteral("8|2024-06-30"));
+    const QStringList r = receipts();
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r[0], QStringLiteral("020000123456|5000|24|Imported Payment|1|9|Orin Admin|9|1|4|2024-06-30|2024-06-12 09:05:07"));
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("040000123456|5001|24.00|Imported Payment|1|9|Orin Admin|9|1|3|"))) << r[1].toStdString();
+
+    // A rerun finds every dependant again, "08" included.
+    givenList({"123456,Dube,x,8001015009087,Borelo,Mary Dube MOT,24", "222222,Eight,x,8001015009087,Davelo,Eighth Child SON,30"});
+    const payroll::Outcome again = payroll::importDependants(db(), s, options(QDate(2024, 7, 1)));
+    EXPECT_EQ(logLines(again), QStringList({"Policy OK : 020000123456", "Policy OK : 080000222222"}));
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata where lidno like '%0000222222'")).first().toInt(u"n"), 8);
+    EXPECT_EQ(row(QStringLiteral("080000222222"), QStringLiteral("bettot")), QStringLiteral("2024-07-31"));
+}
+
+TEST_F(PayrollImportTest, TheButtonsRunFromThePanelAndNameTheirProgress) {
+    Config::write(folder(), {{"ExchangeFolder", exchange.path()}});
+    givenList({"123456,Dube,Sipho,8001015009087,M,150,Borelo", "234567,Ndlovu,Thandi,0402295009087,F,200,Gorvik"});
+    Operator o;
+    o.code = QStringLiteral("ORIN");
+    o.name = QStringLiteral("Orin Admin");
+    o.branch = QStringLiteral("Head Office");
+    givenOperator(o);
+    auto w = makeWindow();
+    login(*w, o.code, o.password);
+    SysadminPanel& p = *w->get<SysadminPanel>();
+    p.SystemAdmin1Click();
+    EXPECT_EQ(p.ComboBox64->currentIndex(), -1);
+    p.Dt20->setDate(QDate(2024, 4, 3));
+    p.tool("Button111")->click();
+    EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("Imp_Pel : 2 lines, 2 policies created, 0 updated"))) << p.Edit6->text().toStdString();
+    EXPECT_EQ(p.Edit8->text(), QStringLiteral("2"));
+    EXPECT_EQ(row(QStringLiteral("010000123456"), QStringLiteral("lidtipe, bettot")), QStringLiteral("1|2024-04-30"));
+
+    givenList({"123456,Dube,x,8001015009087,Borelo,Mary Dube MOT,24"});
+    p.tool("Button155")->click();
+    EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("Imp_Dep : 1 lines, 1 policies created"))) << p.Edit6->text().toStdString();
+
+    QFile::remove(QDir(exchange.path()).filePath(QStringLiteral("pel_Imp.csv")));
+    p.tool("Button111")->click();
+    EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("Imp_Pel: stopped: "))) << p.Edit6->text().toStdString();
+    EXPECT_TRUE(p.Edit6->text().contains(QStringLiteral("pel_Imp.csv"))) << p.Edit6->text().toStdString();
+}
+
+
+TEST_F(PayrollImportTest, ALineCostsAtMostFourRoundTripsCommitIncluded) {
+    givenPolicy(QStringLiteral("010000100002"), QStringLiteral("Back"), 6);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QStringLiteral("1%1,Sur,Ini,8001015009087,M,150,Borelo").arg(i, 5, 10, QLatin1Char('0'));
+    givenList(lines);
+    auto c = newConnection();
+    c->query(QStringLiteral("select 1"));
+    const quint64 before = c->stats().roundTrips;
+    const payroll::Outcome out = payroll::importMembers(*c, s, options());
+    EXPECT_EQ(out.receipts, 12);
+    // One look-up for the lines, the connection's one sweep of old save keys, then each line's save.
+    EXPECT_LE(c->stats().roundTrips - before, quint64(2 + 4 * 12));
+}
+
+}  // namespace
