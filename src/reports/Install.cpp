@@ -17,6 +17,7 @@
 #include "reports/ReceiptCheck.h"
 #include "reports/BranchPayments.h"
 #include "reports/StockReports.h"
+#include "reports/CashierTimes.h"
 
 namespace reports {
 
@@ -42,6 +43,8 @@ void install(Shell& w) {
     branchpay::install();
     // Stocktakes, stock on hand and stock movement.
     stocklists::install();
+    // Cashier Times and Cashiers For.
+    registerCashierTimes();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
@@ -56,6 +59,8 @@ void install(Shell& w) {
         // The commission month, January first.
         report->combo("ComboBox30")->addItems(monthNames());
         report->combo("ComboBox30")->setCurrentIndex(-1);
+        // Cashier Times' branches and, at the first click, its cashiers.
+        addCashierTimesList(*report, w);
     });
     // A report run in progress holds the idle log-off back.
     w.timer.keepAwake.push_back([&w] {
