@@ -154,6 +154,8 @@ class CashiersForTest : public CashierTimesTest {
 protected:
     void SetUp() override {
         CashierTimesTest::SetUp();
+        // A second login of the same name: her takings count once.
+        db().exec(QStringLiteral("insert into users (name, Code, branch, LidNo) values ('Anne-Marie Dube', 'AMD02', 'Castry', '1')"));
         // Plan 7 at premium 100 carries 1250 cents; its main member's row 900.
         db().exec(QStringLiteral("insert into tblpremium (GroupID, MemberTypeID, InsurerContr, PremPremium) values "
                                  "(7, 1, '1250', 100), (7, 0, '900', 90), (8, 0, '475', 60)"));
@@ -226,8 +228,11 @@ TEST_F(CashiersForTest, AllCashiersAndOneBranchWithTheirTotals) {
         const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
         if (!*c.branch) EXPECT_TRUE(summary.contains(QStringLiteral("Receipt 20001 (discount): \"x\" is not a whole number"))) << summary.toStdString();
     }
+    // A typed branch that is no entry reports all cashiers; it reaches the file name made safe.
+    EXPECT_EQ(runFor(p, QStringLiteral("a/../b"), QStringLiteral("a___b")), cases[0].lines);
+    EXPECT_EQ(p.combo("WhatBranch")->currentText(), QStringLiteral("All"));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from accesslog where description = 'Report, Financial : Cashier Branch.'"))
-                  .rows.at(0).str(0), QStringLiteral("3"));
+                  .rows.at(0).str(0), QStringLiteral("4"));
 }
 
 TEST_F(CashiersForTest, ThePanelIsWholeAfterARunOnEveryScreen) {
