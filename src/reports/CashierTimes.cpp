@@ -184,12 +184,13 @@ void cashiersFor(Context& ctx) {
     // contribution takes its plan's (by premium, else the main member's).
     const db::Result receipts = ctx.db.query(
         QStringLiteral("select %1 uo, k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.InsurerContr, "
-                       "k.Payer_Name, k.Payer_Rel, k.DESCR, "
-                       "(select p.InsurerContr from tblpremium p where p.GroupID = k.GroupID and p.PremPremium = k.Premium "
-                       "order by p.tranid limit 1) byPremium, "
-                       "(select p.InsurerContr from tblpremium p where p.GroupID = k.GroupID and p.MemberTypeID = 0 "
-                       "order by p.tranid limit 1) byMain "
-                       "from lidkwit k %2 where k.datemod >= ? and k.datemod < ? order by %3k.datemod, k.tranid")
+                       "k.Payer_Name, k.Payer_Rel, k.DESCR, bp.InsurerContr byPremium, bm.InsurerContr byMain from lidkwit k "
+                       // The first plan row of the receipt's premium, and of the main member: joined, not looked up per row.
+                       "left join (select GroupID, PremPremium, InsurerContr, row_number() over (partition by GroupID, PremPremium "
+                       "order by tranid) cashRn from tblpremium) bp on bp.GroupID = k.GroupID and bp.PremPremium = k.Premium and bp.cashRn = 1 "
+                       "left join (select GroupID, InsurerContr, row_number() over (partition by GroupID order by tranid) cashRn "
+                       "from tblpremium where MemberTypeID = 0) bm on bm.GroupID = k.GroupID and bm.cashRn = 1 "
+                       "%2 where k.datemod >= ? and k.datemod < ? order by %3k.datemod, k.tranid")
             .arg(uCol, all ? QString() : users + QStringLiteral("k.Operator"), ord),
         params());
     for (const db::Row& r : receipts) {
