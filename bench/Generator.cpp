@@ -125,6 +125,17 @@ void seeded(db::Connection& c) {
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
 }
 
+void receiptBranches(db::Connection& c) {
+    if (c.query(QStringLiteral("select 1 from lidkwit where KWITNO like 'R%' limit 1")).empty()) return;
+    std::printf("Numbering the receipts by branch ...\n");
+    std::fflush(stdout);
+    const qint64 last = c.query(QStringLiteral("select max(tranid) as n from lidkwit")).first().toInt(u"n");
+    for (qint64 from = 0; from <= last; from += kBatch)
+        c.exec(QStringLiteral("update lidkwit set KWITNO = concat(1 + tranid % 5, tranid), cardused = if(tranid % 4 = 0, 'Y', 'N'), "
+                              "discount = if(tranid % 50 = 0, '5', null) where tranid > ? and tranid <= ? and KWITNO like 'R%'"),
+               {from, from + kBatch});
+}
+
 bool holds(db::Connection& c, std::initializer_list<std::pair<const char*, int>> tables, const QString& making) {
     bool all = true;
     for (const auto& [table, rows] : tables)

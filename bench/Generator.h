@@ -24,6 +24,11 @@ struct Scale {
 // it already held this scale and nothing was written.
 bool generateMembers(db::Connection& c, const Scale& s = {});
 
+// Gives the generated premium receipts the first digit of the five
+// branches (1 Borelo ... 5 Fenmar) in their numbers, the card used on one in
+// four and a discount of 5 on one in fifty; once (a later call finds none left).
+void receiptBranches(db::Connection& c);
+
 // The member number and the surname the generator gave member n (from 1).
 QString memberNumber(int n);
 QString surnameOf(db::Connection& c, int n);

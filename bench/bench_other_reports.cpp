@@ -1,8 +1,9 @@
 // What the Other tab's lists, the body and payment lists and the bodies-versus-
 // receipts check cost over a branch's link: funerals, three funeral receipts
 // each, stock moves, other receipts and a fifth as many bodies (1 000 000
-// funerals by default; HVX_BENCH_FUNERALS scales it). Each report once per
-// delay, with its round trips, at 0, 1 and 20 ms.
+// funerals by default; HVX_BENCH_FUNERALS scales it), and 3 000 000 premium
+// receipts numbered by branch for the member discount and card-use lists.
+// Each report once per delay, with its round trips, at 0, 1 and 20 ms.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
     qputenv("HVX_REPORTS", out.path().toUtf8());
     auto admin = bench::database(kOtherBenchDb, false);
     const int n = qEnvironmentVariableIsSet("HVX_BENCH_FUNERALS") ? qEnvironmentVariableIntValue("HVX_BENCH_FUNERALS") : 1000000;
+    // The premium receipts first: their generation starts the database afresh.
+    bench::Scale receipts;
+    receipts.members = 200000;
+    receipts.dependants = 0;
+    receipts.receipts = 3000000;
+    bench::generateMembers(*admin, receipts);
+    bench::receiptBranches(*admin);
     bench::seeded(*admin);
     fill(*admin, n);
 
@@ -83,6 +91,9 @@ int main(int argc, char** argv) {
             if (in.kind == reports::InputKind::Date && p.date(in.name)) p.date(in.name)->setDate(today);
     for (const char* d : {"dt240", "dt140", "dt63", "dt45", "StockMov1", "OtherPay1", "TombPayFrom", "dt171", "OthPay1", "FunPayFrom"})
         p.date(d)->setDate(today.addDays(-7));
+    // The generated receipts end on 2024-06-14: two weeks of them, about 30 000.
+    for (const char* d : {"dt171", "dt63"}) p.date(d)->setDate(QDate(2024, 6, 1));
+    for (const char* d : {"dt172", "dt62"}) p.date(d)->setDate(QDate(2024, 6, 14));
 
     struct Run { const char* box; void (ReportPanel::*click)(); };
     const Run runs[] = {{"CheckBox550", &ReportPanel::Button197Click}, {"CheckBox492", &ReportPanel::Button197Click},

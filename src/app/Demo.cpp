@@ -18,6 +18,7 @@
 #include "reports/BodyReports.h"
 #include "reports/PolicyLists.h"
 #include "reports/PolicyMovements.h"
+#include "reports/CashierTimes.h"
 #include "shared/Config.h"
 #include "staff/Demo.h"
 #include "tasks/Demo.h"
@@ -55,6 +56,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) tasks::seedDemoTasks(c);
     if (!pelcora) reports::seedDemoLists(c);
     if (!pelcora) reports::seedDemoPolicyMovements(c);
+    if (!pelcora) reports::seedDemoCashierTakings(c);
     if (!pelcora) reports::bodies::seedDemoBodyInventory(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())

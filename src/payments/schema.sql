@@ -29,6 +29,7 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   KEY lidkwit_lidno (LIDNO),
   KEY lidkwit_kwitno (KWITNO),
   KEY lidkwit_operator (Operator, datemod),
+  KEY lidkwit_operator_datum (Operator, DATUM),
   KEY lidkwit_datemod (datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

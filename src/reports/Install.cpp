@@ -18,6 +18,7 @@
 #include "reports/BranchPayments.h"
 #include "reports/StockReports.h"
 #include "reports/AccessLogReports.h"
+#include "reports/CashierTimes.h"
 
 namespace reports {
 
@@ -45,6 +46,8 @@ void install(Shell& w) {
     stocklists::install();
     // The audit trail of a period or of one member, and a day's cancelled receipts.
     registerAccessLogReports();
+    // Cashier Times and Cashiers For.
+    registerCashierTimes();
 
     // Built when first opened.
     w.later<ReportPanel, ReportsApi>([&w] {
@@ -59,6 +62,8 @@ void install(Shell& w) {
         // The commission month, January first.
         report->combo("ComboBox30")->addItems(monthNames());
         report->combo("ComboBox30")->setCurrentIndex(-1);
+        // Cashier Times' branches and, at the first click, its cashiers.
+        addCashierTimesList(*report, w);
     });
     // A report run in progress holds the idle log-off back.
     w.timer.keepAwake.push_back([&w] {

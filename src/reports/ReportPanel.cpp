@@ -19,6 +19,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/office/Workbook.h"
 #include "shared/ReportFile.h"
+#include "reports/CashierTimes.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QEventLoop>
@@ -154,6 +155,7 @@ void ReportPanel::Reports1Click() {
                 CashierName->addItem(r.str(u"name"));
             }
             CashierName->setEditText(QString());
+            reports::fillCashiersForBranches(*this, w.db());
             PageControl1->setCurrentWidget(s.UserBranch == QLatin1String("Head Office") ? TabPol : TabBranch);
         }
         // The branch lists are filled once per program run.

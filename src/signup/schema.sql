@@ -100,7 +100,8 @@ CREATE TABLE IF NOT EXISTS branchmember (
   KEY branchmember_idno (IdNo),
   KEY branchmember_status (Status, datemod),
   KEY branchmember_branch (branch, tranid),
-  KEY branchmember_operator (Operator, datemod)
+  KEY branchmember_operator (Operator, datemod),
+  KEY branchmember_datemod (datemod)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Membership cards printed, one row per card front (read by the card

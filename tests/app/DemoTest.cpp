@@ -41,6 +41,12 @@
 #include "tombstones/TombPanel.h"
 #include <QtWidgets/QCheckBox>
 #include "support/Screens.h"
+#include "reports/Catalogue.h"
+#include "reports/ReportPanel.h"
+#include "shared/Windows1252.h"
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 
 using namespace testing_hvx;
 
@@ -566,6 +572,53 @@ TEST_F(DemoTest, ANewTaskIsSavedOnTheDemo) {
     EXPECT_EQ(p.Edit785->text(), QStringLiteral("0002/") + year);
     EXPECT_EQ(db().query(QStringLiteral("select irnr from tasks where description = 'Report the week''s incidents'")).first().str(u"irnr"),
               QStringLiteral("0001/") + year);
+}
+
+// The cashier reports' walk: the Borelo cashier's takings of yesterday and today.
+TEST_F(DemoTest, TheCashierReportsShowTheBoreloCashiersTakings) {
+    QTemporaryDir out;
+    qputenv("HVX_REPORTS", out.path().toUtf8());
+    auto w = firstLogin(demoOperator("ADMIN"));
+    w->get<ReportPanel>()->Reports1Click();
+    ReportPanel& p = *w->get<ReportPanel>();
+    const QDate today = sysinfo::today();
+    auto run = [&](const char* box, const std::function<void()>& set, void (ReportPanel::*click)()) {
+        for (const auto& b : reports::catalogue())
+            if (p.box(b.name)) p.box(b.name)->setChecked(false);
+        p.box(box)->setChecked(true);
+        set();
+        (p.*click)();
+        EXPECT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(u'\n').toStdString();
+        EXPECT_EQ(p.lastRun().files.size(), 1) << box << " " << p.lastRun().lines.join(u'\n').toStdString();
+        QFile f(p.lastRun().files.value(0));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << box;
+        QStringList lines = win1252::decode(f.readAll()).split(QStringLiteral("\r\n"));
+        lines.removeAll(QString());
+        f.remove();
+        return lines;
+    };
+    QStringList lines = run("CashierFunds", [&] {
+        p.combo("CashierName")->setEditText(QStringLiteral("Borelo Cashier"));
+        p.date("CashDateFrom")->setDate(today.addDays(-1));
+        p.date("CashDateTo")->setDate(today);
+    }, &ReportPanel::Button156Click);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"Total : 670, Discount ,10", "Bank : 660"}));
+    lines = run("CashBranch", [&] {
+        p.combo("WhatBranch")->setCurrentText(QStringLiteral("Borelo"));
+        p.date("CashDate1")->setDate(today.addDays(-1));
+        p.date("CashDate2")->setDate(today);
+    }, &ReportPanel::Button138Click);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"Total , 670, Discount, 10 , Insurer Contribution , 2.40", "Bank , 660"}));
+    lines = run("CashBranch", [&] { p.combo("WhatBranch")->setCurrentText(QStringLiteral("All")); }, &ReportPanel::Button138Click);
+    EXPECT_TRUE(lines.filter(QStringLiteral(" , 100702 , 0.34,N Dlamini")).size() == 1) << lines.join(u'\n').toStdString();
+    p.box("CheckBox559")->click();
+    lines = run("CheckBox559", [&] {
+        p.combo("ComboBox312")->setCurrentText(QStringLiteral("Borelo"));
+        p.date("dt300")->setDate(today);
+    }, &ReportPanel::Button138Click);
+    EXPECT_TRUE(lines.contains(QString::number(today.day()) + QStringLiteral(",0,1,0,1,1,0,0,0,0,0,1"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(p.combo("ComboBox312")->findText(QStringLiteral("Borelo Cashier-Borelo")) >= 0);
+    qunsetenv("HVX_REPORTS");
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+#include "reports/CashierTimes.h"
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
+#include "reports/Catalogue.h"
+#include "shared/ReportFile.h"
+#include "reports/ReportPanel.h"
+#include "shell/Shell.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <array>
+#include <map>
+#include <optional>
+
+namespace reports {
+
+QString cashierCents(qint64 cents) {
+    const qint64 a = cents < 0 ? -cents : cents;
+    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// Receipt numbers begin with the digit of the branch that issued them.
+const std::pair<const char*, const char*> cashTimesBranches[] = {
+    {"Borelo", "1"}, {"Castry", "3"}, {"Fenmar", "5"}, {"Davelo", "4"}, {"Gorvik", "2"}};
+
+const char* cashTimesHeader =
+    " , 07:00 to 08:00 , 08:00 to 09:00 , 09:00 to 10:00 , 10:00 to 11:00 , 11:00 to 12:00 , 12:00 to 13:00 , 13:00 to 14:00 , "
+    "14:00 to 15:00 , 15:00 to 16:00 , 16:00 to 17:00, 17:00 to 19:00";
+
+// The panel's control, touched on the window's thread.
+void cashTimesOnCombo(Context& ctx, const char* name, const std::function<void(QComboBox*)>& fn) {
+    ctx.onWindow([name, fn] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* c = top->findChild<QComboBox*>(QString::fromLatin1(name))) fn(c);
+    });
+}
+
+// Receipts of a day from 07:00:01 to 19:59:59 by hour band: band 1 up to
+// 07:59:59, one band an hour to 16:59:59, band 11 from 17:00:00 to 18:59:59,
+// the last hour in none. One grouped query for the whole month.
+void cashierTimes(Context& ctx) {
+    const QDate picked = ctx.in.date("dt300");
+    if (!picked.isValid()) throw Skip(QStringLiteral("no month given"));
+    // Only an entry of the list runs the report; an entry of a user holds the full name.
+    QString text, cashier, cashierBranch;
+    bool chosen = false;
+    cashTimesOnCombo(ctx, "ComboBox312", [&](QComboBox* c) {
+        const int i = c->findText(c->currentText(), Qt::MatchExactly);
+        if (i < 0) return;
+        chosen = true;
+        text = c->itemText(i);
+        const QStringList user = c->itemData(i).toStringList();
+        if (user.size() == 2) {
+            cashier = user[0];
+            cashierBranch = user[1];
+            c->setEditText(cashier);
+        }
+    });
+    if (!chosen) throw Skip(QStringLiteral("no branch or cashier is chosen from the list"));
+
+    const QDate first(picked.year(), picked.month(), 1);
+    const int lastDay = first.daysInMonth();
+    QString prefix;
+    for (const auto& [name, digit] : cashTimesBranches)
+        if (text == QLatin1String(name)) prefix = QString::fromLatin1(digit);
+    const bool branchForm = cashier.isEmpty();
+    if (branchForm && prefix.isEmpty()) throw Skip(QStringLiteral("no branch or cashier is chosen from the list"));
+
+    const QString sql = QStringLiteral(
+        "select dayofmonth(DATUM) d, case when time(DATUM) < '08:00:00' then 1 when time(DATUM) < '17:00:00' then hour(DATUM) - 6 "
+        "when time(DATUM) < '19:00:00' then 11 else 0 end band, count(*) n from lidkwit "
+        "where %1 and DATUM >= ? and DATUM < ? and time(DATUM) > '07:00:00' and time(DATUM) < '20:00:00' group by d, band");
+    const db::Params window{QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
+    const db::Result rows =
+        branchForm ? ctx.db.query(sql.arg(QStringLiteral("KWITNO like ?")), db::Params{prefix + QLatin1Char('%')} << window)
+                   : ctx.db.query(sql.arg(QStringLiteral("Operator = ?")), db::Params{cashier} << window);
+    std::vector<std::array<qint64, 12>> counts(size_t(lastDay) + 1, std::array<qint64, 12>{});
+    for (const db::Row& r : rows) {
+        const int d = int(r.toInt(u"d")), band = int(r.toInt(u"band"));
+        if (d >= 1 && d <= lastDay && band >= 0 && band <= 11) counts[size_t(d)][size_t(band)] += r.toInt(u"n");
+    }
+
+    const QDateTime now = sysinfo::now();
+    ReportFile out(fileName(QStringLiteral("br_"), {now.time().minute(), now.time().second()}, QStringLiteral("_"), QStringLiteral(".csv")));
+    const QString month = QStringLiteral("%1-%2").arg(first.year()).arg(first.month());
+    out.line(QStringLiteral("Cashier Times"));
+    if (branchForm) {
+        out.line(text + QStringLiteral(" Branch"));
+        out.line(QString::fromLatin1(cashTimesHeader));
+        out.line(month);
+    } else {
+        out.line(cashier + QLatin1Char(' ') + cashierBranch);
+        out.line(month);
+        out.line(QString::fromLatin1(cashTimesHeader));
+    }
+    for (int d = 1; d <= lastDay; ++d) {
+        ctx.check();
+        QStringList f{QString::number(d)};
+        for (int b = 1; b <= 11; ++b) f << QString::number(counts[size_t(d)][size_t(b)]);
+        out.line(f.join(QLatin1Char(',')));
+    }
+    ctx.commit(out);
+}
+
+// ---- Cashiers For ------------------------------------------------------------
+
+// A whole number of a text column; an empty text is 0.
+std::optional<qint64> cashForWhole(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+struct CashForTotals {
+    qint64 received = 0, discount = 0, contribution = 0;
+};
+
+void cashiersFor(Context& ctx) {
+    const QDate from = ctx.in.date("CashDate1"), to = ctx.in.date("CashDate2");
+    if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
+    ctx.audit(QStringLiteral("Report, Financial : Cashier Branch."));
+    const QString typed = ctx.in.text("WhatBranch");
+    const QDateTime now = sysinfo::now();
+    ReportFile out(fileName(QStringLiteral("Cashier_") + safePart(typed) + QLatin1Char('_'), {now.date().month(), now.date().day()},
+                            QStringLiteral("_"), QString()) +
+                   fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
+                            QStringLiteral(".csv")));
+    out.line(QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
+                            "Insurer Contribution, Payer, Payer Relation, Description "));
+
+    // Text that is not an entry of the list is taken as "All".
+    QString branch = typed;
+    cashTimesOnCombo(ctx, "WhatBranch", [&](QComboBox* c) {
+        if (c->findText(c->currentText(), Qt::MatchExactly) < 0 || c->currentText().isEmpty()) {
+            branch = QStringLiteral("All");
+            c->setEditText(branch);
+        }
+    });
+    const bool all = branch == u"All";
+
+    CashForTotals t;
+    const QString sep = QStringLiteral(" , ");
+    auto date = [](const QDateTime& d) { return d.isValid() ? ui::shortDate(d.date()) : QString(); };
+    auto time = [](const QDateTime& d) { return d.isValid() ? ui::longTime(d.time()) : QString(); };
+    auto amount = [&](const QString& text, const QString& what, qint64& sum) {
+        if (const auto v = cashForWhole(text)) sum += *v;
+        else ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+    };
+    // A contribution text in cents; what is not a whole number is written as it is and left out.
+    auto contribution = [&](const QString& text, const QString& what) {
+        if (const auto v = cashForWhole(text)) {
+            t.contribution += *v;
+            return cashierCents(*v);
+        }
+        ctx.notes << QStringLiteral("%1: its insurer contribution \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        return text;
+    };
+
+    // Whole days: a receipt or fee taken in the first or last minutes of the period is counted.
+    const DayWindow w = days(from, to);
+    // Users of the branch by name, each once, in the order the users list holds them.
+    const QString users = QStringLiteral(
+        "join (select name, min(tranid) uorder from users where lidno like '1%' and branch = ? group by name) u on u.name = ");
+    const QString ord = all ? QString() : QStringLiteral("u.uorder, ");
+    const QString uCol = all ? QStringLiteral("0") : QStringLiteral("u.uorder");
+    auto params = [&]() {
+        db::Params p;
+        if (!all) p << branch;
+        p << w.from << w.until;
+        return p;
+    };
+    // Lines by user order (one key, 0, for all cashiers), then by source.
+    std::map<qint64, std::array<QStringList, 4>> lines;
+
+    // Premium receipts; in the all-cashier form a receipt without a stored
+    // contribution takes its plan's (by premium, else the main member's).
+    const db::Result receipts = ctx.db.query(
+        QStringLiteral("select %1 uo, k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.InsurerContr, "
+                       "k.Payer_Name, k.Payer_Rel, k.DESCR, bp.InsurerContr byPremium, bm.InsurerContr byMain from lidkwit k "
+                       // The first plan row of the receipt's premium, and of the main member: joined, not looked up per row.
+                       "left join (select GroupID, PremPremium, InsurerContr, row_number() over (partition by GroupID, PremPremium "
+                       "order by tranid) cashRn from tblpremium) bp on bp.GroupID = k.GroupID and bp.PremPremium = k.Premium and bp.cashRn = 1 "
+                       "left join (select GroupID, InsurerContr, row_number() over (partition by GroupID order by tranid) cashRn "
+                       "from tblpremium where MemberTypeID = 0) bm on bm.GroupID = k.GroupID and bm.cashRn = 1 "
+                       "%2 where k.datemod >= ? and k.datemod < ? order by %3k.datemod, k.tranid")
+            .arg(uCol, all ? QString() : users + QStringLiteral("k.Operator"), ord),
+        params());
+    for (const db::Row& r : receipts) {
+        ctx.check();
+        const QString what = QStringLiteral("Receipt %1").arg(r.str(u"KWITNO"));
+        const QString bedrag = r.str(u"BEDRAG");
+        amount(bedrag, what, t.received);
+        amount(r.str(u"discount"), what + QStringLiteral(" (discount)"), t.discount);
+        qint64 c = r.toInt(u"InsurerContr");
+        t.contribution += c;
+        // A cancellation keeps its own (stored) contribution: the plan's would count it as paid.
+        const auto paid = cashForWhole(bedrag);
+        if (all && c < 1 && paid && *paid > 0) {
+            for (const char* look : {"byPremium", "byMain"}) {
+                if (c >= 1 || r.isNull(QString::fromLatin1(look))) continue;
+                if (const auto v = cashForWhole(r.str(QString::fromLatin1(look)))) {
+                    c = *v;
+                    t.contribution += c;
+                }
+            }
+        }
+        const QDateTime received = r.dateTime(u"datemod");
+        lines[r.toInt(u"uo")][0] << r.str(u"Operator") + sep + bedrag + QLatin1Char(',') + r.str(u"discount") + sep + r.str(u"LIDNO") +
+                                        sep + date(r.dateTime(u"DATUM")) + sep + date(received) + sep + time(received) + sep +
+                                        r.str(u"KWITNO") + sep + cashierCents(c) + QLatin1Char(',') + r.str(u"Payer_Name") +
+                                        QLatin1Char(',') + r.str(u"Payer_Rel") + QLatin1Char(',') + r.str(u"DESCR");
+    }
+
+    // Branch application payments.
+    for (const db::Row& r : ctx.db.query(
+             QStringLiteral("select %1 uo, b.Operator, b.AmountPaid, b.IdNo, b.RecNr, b.datemod, b.insurercontr from branchmember b %2 "
+                            "where b.datemod >= ? and b.datemod < ? order by %3b.datemod, b.tranid")
+                 .arg(uCol, all ? QString() : users + QStringLiteral("b.Operator"), ord),
+             params())) {
+        ctx.check();
+        const QString what = QStringLiteral("Application %1").arg(r.str(u"RecNr"));
+        amount(r.str(u"AmountPaid"), what, t.received);
+        const QDateTime d = r.dateTime(u"datemod");
+        lines[r.toInt(u"uo")][1] << r.str(u"Operator") + sep + r.str(u"AmountPaid") + QStringLiteral(", ") + sep + r.str(u"IdNo") + sep +
+                                        date(d) + sep + date(d) + sep + time(d) + sep + r.str(u"RecNr") + sep +
+                                        contribution(r.str(u"insurercontr"), what);
+    }
+
+    // Card receipts: money taken like any other, in both forms.
+    for (const db::Row& r : ctx.db.query(
+             QStringLiteral("select %1 uo, c.operator, c.Amount, c.receiptnr, c.`Date` from cardreceipt c %2 "
+                            "where c.`Date` >= ? and c.`Date` < ? order by %3c.`Date`, c.tranid")
+                 .arg(uCol, all ? QString() : users + QStringLiteral("c.operator"), ord),
+             params())) {
+        ctx.check();
+        amount(r.str(u"Amount"), QStringLiteral("Card receipt %1").arg(r.str(u"receiptnr")), t.received);
+        const QDateTime d = r.dateTime(u"Date");
+        lines[r.toInt(u"uo")][2] << r.str(u"operator") + sep + r.str(u"Amount") + QStringLiteral(", ") + QStringLiteral(" , 0 , ") +
+                                        date(d) + sep + date(d) + sep + time(d) + sep + r.str(u"receiptnr");
+    }
+
+    // Express-plan fees not yet accepted.
+    for (const db::Row& r : ctx.db.query(
+             QStringLiteral("select %1 uo, f.operator, f.amountpaid, f.cv1, f.datemod from branchchanges f %2 "
+                            "where f.changetype = '23' and coalesce(f.status, '') <> 'Accepted' and f.datemod >= ? and f.datemod < ? "
+                            "order by %3f.datemod, f.tranid")
+                 .arg(uCol, all ? QString() : users + QStringLiteral("f.operator"), ord),
+             params())) {
+        ctx.check();
+        amount(r.str(u"amountpaid"), QStringLiteral("Express-plan fee of %1").arg(r.str(u"cv1")), t.received);
+        const QDateTime d = r.dateTime(u"datemod");
+        lines[r.toInt(u"uo")][3] << r.str(u"operator") + sep + r.str(u"amountpaid") + QStringLiteral(", ") + sep + r.str(u"cv1") + sep +
+                                        date(d) + sep + date(d) + sep + time(d) + sep + r.str(u"cv1") + sep + QStringLiteral("0");
+    }
+
+    for (const auto& [order, sources] : lines)
+        for (const QStringList& source : sources)
+            for (const QString& l : source) out.line(l);
+    if (all)
+        out.line(QStringLiteral("Total , %1 , Discount ,%2, Insurer Contribution , %3")
+                     .arg(t.received)
+                     .arg(t.discount)
+                     .arg(cashierCents(t.contribution)));
+    else
+        out.line(QStringLiteral("Total , %1, Discount, %2 , Insurer Contribution , %3")
+                     .arg(t.received)
+                     .arg(t.discount)
+                     .arg(cashierCents(t.contribution)));
+    out.line(QStringLiteral("Bank , %1").arg(t.received - t.discount));
+    ctx.commit(out);
+}
+
+}  // namespace
+
+void addCashierTimesList(ReportPanel& p, Shell& w) {
+    QComboBox* list = p.combo("ComboBox312");
+    for (const auto& [name, digit] : cashTimesBranches) list->addItem(QString::fromLatin1(name));
+    list->setCurrentIndex(-1);
+    list->setEditText(QString());
+    // The users once per program run (a failed look-up tries again at the next click).
+    QObject::connect(p.box("CheckBox559"), &QCheckBox::clicked, list, [list, &w] {
+        if (list->property("usersListed").toBool()) return;
+        w.guard(__PRETTY_FUNCTION__, [&] {
+            const db::Result users =
+                w.db().query(QStringLiteral("select name, branch from users where lidno like '1%' order by name, tranid"));
+            const QString text = list->currentText();
+            for (const db::Row& r : users)
+                list->addItem(r.str(u"name") + QLatin1Char('-') + r.str(u"branch"), QStringList{r.str(u"name"), r.str(u"branch")});
+            list->setEditText(text);
+            list->setProperty("usersListed", true);
+        });
+    });
+}
+
+void fillCashiersForBranches(ReportPanel& p, db::Connection& c) {
+    QComboBox* list = p.combo("WhatBranch");
+    const db::Result rows = c.query(
+        QStringLiteral("select distinct branch from users where lidno like '1%' and coalesce(branch, '') <> '' order by branch"));
+    const QString text = list->currentText();
+    list->clear();
+    list->addItem(QStringLiteral("All"));
+    for (const db::Row& r : rows) list->addItem(r.str(u"branch"));
+    list->setEditText(text);
+}
+
+void registerCashierTimes() {
+    const std::pair<const char*, ReportFn> rows[] = {{"CheckBox559", cashierTimes}, {"CashBranch", cashiersFor}};
+    for (const auto& [name, fn] : rows)
+        if (!reportFor(QString::fromLatin1(name))) registerReports({{name, fn}});
+}
+
+}  // namespace reports
