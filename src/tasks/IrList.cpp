@@ -16,7 +16,10 @@
 namespace tasks {
 
 QString irListQuery(IrView v) {
-    QString sql = QStringLiteral("select irnr, tranid, taskfrom, taskto1, description, taskstat, taskdate from tasks where iryear is not null");
+    // The index also for the long views, where a tenth of a large table would
+    // otherwise be read whole and sorted.
+    QString sql = QStringLiteral("select irnr, tranid, taskfrom, taskto1, description, taskstat, taskdate from tasks force index (tasks_irorder) "
+                                 "where iryear is not null");
     if (v == IrView::InProgress) sql += QStringLiteral(" and (taskstat is null or taskstat <> 'Completed')");
     sql += QStringLiteral(" order by iryear desc, ircounter desc, tranid desc");
     if (v == IrView::Last20) sql += QStringLiteral(" limit 20");
