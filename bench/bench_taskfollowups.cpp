@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
                          [&] {
                              att.Button614Click();
                              if (!att.Panel180->isHidden()) fail("the upload was refused");
-                         }};
+                         },
+                         // The call commits: its row goes before the bare side sends it again.
+                         [&] { admin.exec(QStringLiteral("delete from taskimag where imagedesc = 'Bench upload'")); }};
     bench::Action view{"view a stored attachment", 20,
                        [&] {
                            opened();

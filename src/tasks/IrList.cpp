@@ -38,7 +38,7 @@ const QStringList kIrHeadings = {QStringLiteral("IR Nr"), QStringLiteral("Task I
 IrListPanel::IrListPanel(Shell& mw, TaskManPanel& tm, TaskStatusPanel& st) : QFrame(&tm), w(mw), taskman(tm), status(st) {
     ui::initPanel(this, "Panel190", 8, 8, 600, 470);
     hide();
-    ui::label(this, "Label2849", QStringLiteral("IR Nr"), 8, 8);
+    ui::label(this, "IrNrTitle", QStringLiteral("IR Nr"), 8, 8);
     Label2850 = ui::label(this, "Label2850", QStringLiteral("Next IR Nr : "), 8, 34, 200);
     ComboBox335 = ui::captionLeft(this, QStringLiteral("Select View"), ui::combo(this, "ComboBox335", 300, 30, 180));
     ComboBox335->addItems(kIrViews);

@@ -152,8 +152,8 @@ std::function<bool(const QString&)>& openAttachmentExternally() {
 TaskAttachmentsPanel::TaskAttachmentsPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& ps) : QFrame(&tm), w(mw), taskman(tm), parts(ps) {
     ui::initPanel(this, "taskimag", 8, 8, 600, 470);
     hide();
-    ui::title(this, "Label2868", QStringLiteral("Task Images"), 8, 8);
-    ui::label(this, "Label2869", tasks::kAttachPdfOnly, 8, 34);
+    ui::title(this, "TaskImagesTitle", QStringLiteral("Task Images"), 8, 8);
+    ui::label(this, "TaskImagesNotice", tasks::kAttachPdfOnly, 8, 34);
     sg178 = std::make_unique<ui::StringGrid>(this, "sg178", 6, 2);
     sg178->setGeometry(8, 56, 584, 330);
     sg178->setRowHeight(21);
@@ -162,21 +162,21 @@ TaskAttachmentsPanel::TaskAttachmentsPanel(Shell& mw, TaskManPanel& tm, TaskStat
     sg178->setColWidth(2, 150);
     sg178->setColWidth(3, 300);
     for (int c : {0, 4, 5}) sg178->hideColumn(c);
-    Label2870 = ui::label(this, "Label2870", QString(), 8, 392, 584, 36);
-    Label2870->setWordWrap(true);
+    taskimagStatus = ui::label(this, "taskimagStatus", QString(), 8, 392, 584, 36);
+    taskimagStatus->setWordWrap(true);
     Button612 = ui::button(this, "Button612", QStringLiteral("Upload"), 8, 436);
     Button611 = ui::button(this, "Button611", QStringLiteral("Close"), 90, 436);
     Button610 = ui::button(tm.Panel79, "Button610", QStringLiteral("Images"), 412, 440);
 
     Panel180 = ui::hiddenPanel(this, "Panel180", 60, 90, 480, 220);
-    ui::title(Panel180, "Label2872", QStringLiteral("Image Upload"), 8, 8);
+    ui::title(Panel180, "ImageUploadTitle", QStringLiteral("Image Upload"), 8, 8);
     Edit635 = ui::captionLeft(Panel180, QStringLiteral("File Name"), ui::edit(Panel180, "Edit635", 100, 40, 310));
     Button613 = ui::button(Panel180, "Button613", QStringLiteral("?"), 416, 38, 30);
     Edit765 = ui::captionLeft(Panel180, QStringLiteral("Description"), ui::edit(Panel180, "Edit765", 100, 70, 310));
     Edit765->setMaxLength(150);
-    ui::label(Panel180, "Label2873", tasks::kAttachPdfOnly, 8, 100);
-    Label2871 = ui::label(Panel180, "Label2871", QString(), 8, 124, 464, 50);
-    Label2871->setWordWrap(true);
+    ui::label(Panel180, "ImageUploadNotice", tasks::kAttachPdfOnly, 8, 100);
+    Panel180Status = ui::label(Panel180, "Panel180Status", QString(), 8, 124, 464, 50);
+    Panel180Status->setWordWrap(true);
     Button614 = ui::button(Panel180, "Button614", QStringLiteral("Upload"), 100, 184);
     Button615 = ui::button(Panel180, "Button615", QStringLiteral("Cancel"), 182, 184);
 
@@ -196,7 +196,7 @@ void TaskAttachmentsPanel::Button610Click() {
         show();
         Panel180->hide();
         raise();
-        Label2870->clear();
+        taskimagStatus->clear();
         list();
     });
 }
@@ -223,7 +223,7 @@ void TaskAttachmentsPanel::Button612Click() {
     w.session.touch();
     Edit635->clear();
     Edit765->clear();
-    Label2871->clear();
+    Panel180Status->clear();
     Panel180->show();
     Panel180->raise();
 }
@@ -238,31 +238,31 @@ void TaskAttachmentsPanel::Button614Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (Edit635->text().size() < 3) {
             Edit635->setFocus();
-            ui::tell(Label2871, QStringLiteral("Choose the file to upload."), false);
+            ui::tell(Panel180Status, QStringLiteral("Choose the file to upload."), false);
             return;
         }
         if (Edit765->text().size() < 3) {
             Edit765->setFocus();
-            ui::tell(Label2871, QStringLiteral("The description needs at least 3 characters."), false);
+            ui::tell(Panel180Status, QStringLiteral("The description needs at least 3 characters."), false);
             return;
         }
         const QString task = parts.Label1524->text().trimmed();
         if (task.isEmpty()) {
-            ui::tell(Label2871, QStringLiteral("No task is open: nothing was stored."), false);
+            ui::tell(Panel180Status, QStringLiteral("No task is open: nothing was stored."), false);
             return;
         }
         if (const QString why = tasks::attachmentRefusal(Edit635->text(), w.session); !why.isEmpty()) {
-            ui::tell(Label2871, why, false);
+            ui::tell(Panel180Status, why, false);
             return;
         }
         tasks::Attached a;
         try {
             a = tasks::attachFile(w.db(), w.session, task, Edit765->text(), Edit635->text());
         } catch (const files::FileError& e) {
-            ui::tell(Label2871, e.message, false);
+            ui::tell(Panel180Status, e.message, false);
             return;
         } catch (const db::Error& e) {
-            ui::tell(Label2871, db::explainSave(e, QStringLiteral("The attachment")), false);
+            ui::tell(Panel180Status, db::explainSave(e, QStringLiteral("The attachment")), false);
             return;
         }
         Panel180->hide();
@@ -270,7 +270,7 @@ void TaskAttachmentsPanel::Button614Click() {
         if (a.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the attachment was stored. ") + done;
         if (!a.shareProblem.isEmpty()) done += QStringLiteral(" The share copy was not made: ") + a.shareProblem;
         list();
-        ui::tell(Label2870, done, a.shareProblem.isEmpty());
+        ui::tell(taskimagStatus, done, a.shareProblem.isEmpty());
     });
 }
 
@@ -290,7 +290,7 @@ void TaskAttachmentsPanel::sg178SelectCell(int, int row) {
             const QString share = tasks::taskSharePath(w.session, task, sg178->cell(5, row));
             if (!share.isEmpty() && QFileInfo(share).isFile()) {
                 if (!viewer) {
-                    ui::tell(Label2870, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
+                    ui::tell(taskimagStatus, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
                     return;
                 }
                 if (!viewer->showFile(share)) return;
@@ -301,33 +301,33 @@ void TaskAttachmentsPanel::sg178SelectCell(int, int row) {
         const db::Result r = w.db().query(QStringLiteral("call task_attachment_read(?, ?)"),
                                           {sg178->cell(0, row), audit::row(w.db(), w.session, member, QStringLiteral("Image found in db"))});
         if (r.empty()) {
-            ui::tell(Label2870, QStringLiteral("The attachment is no longer on file."), false);
+            ui::tell(taskimagStatus, QStringLiteral("The attachment is no longer on file."), false);
             return;
         }
         const QString type = r.first().str(u"imagetype").trimmed();
         const QByteArray bytes = r.first().bytes(u"imag1");
         if (type.isEmpty() || type.compare(QLatin1String(".pdf"), Qt::CaseInsensitive) == 0) {
             if (!viewer) {
-                ui::tell(Label2870, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
+                ui::tell(taskimagStatus, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
                 return;
             }
             viewer->showDocument(bytes);
             return;
         }
         if (!tasks::openableType(type)) {
-            ui::tell(Label2870, QStringLiteral("The attachment is a \"%1\" file, which is not opened from here: only documents and pictures are.").arg(type),
+            ui::tell(taskimagStatus, QStringLiteral("The attachment is a \"%1\" file, which is not opened from here: only documents and pictures are.").arg(type),
                      false);
             return;
         }
         QTemporaryFile tmp(QDir(files::reportsFolder()).filePath(QStringLiteral("task-attachment-XXXXXX") + type.toLower()));
         tmp.setAutoRemove(false);
         if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
-            ui::tell(Label2870, QStringLiteral("The attachment could not be written to \"%1\": %2").arg(tasks::attachmentPathText(tmp.fileName()), tmp.errorString()),
+            ui::tell(taskimagStatus, QStringLiteral("The attachment could not be written to \"%1\": %2").arg(tasks::attachmentPathText(tmp.fileName()), tmp.errorString()),
                      false);
             return;
         }
         tmp.close();
         if (!tasks::openAttachmentExternally()(tmp.fileName()))
-            ui::tell(Label2870, QStringLiteral("No program of this workstation opens \"%1\".").arg(tasks::attachmentPathText(tmp.fileName())), false);
+            ui::tell(taskimagStatus, QStringLiteral("No program of this workstation opens \"%1\".").arg(tasks::attachmentPathText(tmp.fileName())), false);
     });
 }

@@ -68,14 +68,14 @@ public:
     std::unique_ptr<ui::StringGrid> sg178;
     QPushButton* Button611;   // "Close"
     QPushButton* Button612;   // "Upload"
-    QLabel* Label2870;        // what the last upload or view did
+    QLabel* taskimagStatus;        // what the last upload or view did
     QFrame* Panel180;         // "Image Upload"
     QLineEdit* Edit635;       // file name
     QLineEdit* Edit765;       // description
     QPushButton* Button613;   // "?"
     QPushButton* Button614;   // "Upload"
     QPushButton* Button615;   // "Cancel"
-    QLabel* Label2871;        // why an upload was refused
+    QLabel* Panel180Status;        // why an upload was refused
 
     void Button610Click();
     void Button611Click();

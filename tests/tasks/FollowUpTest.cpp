@@ -272,7 +272,7 @@ TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyTheFirstOfADescriptionToT
         a->Edit635->setText(r.file);
         a->Edit765->setText(QLatin1String(r.desc));
         a->Button614->click();
-        EXPECT_TRUE(a->Label2871->text().contains(QLatin1String(r.why))) << a->Label2871->text().toStdString();
+        EXPECT_TRUE(a->Panel180Status->text().contains(QLatin1String(r.why))) << a->Panel180Status->text().toStdString();
         EXPECT_FALSE(a->Panel180->isHidden());
     }
     EXPECT_EQ(number(QStringLiteral("select count(*) from taskimag")), 0);
@@ -289,7 +289,7 @@ TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyTheFirstOfADescriptionToT
         EXPECT_EQ(a->Edit635->text(), file);
         a->Edit765->setText(desc);
         a->Button614->click();
-        EXPECT_TRUE(a->Panel180->isHidden()) << a->Label2871->text().toStdString();
+        EXPECT_TRUE(a->Panel180->isHidden()) << a->Panel180Status->text().toStdString();
     }
     ASSERT_EQ(a->sg178->rowCount(), 4);
     EXPECT_EQ(a->sg178->cell(3, 1), QStringLiteral("Invoice.pdf"));
@@ -348,7 +348,7 @@ TEST_F(FollowUpTest, OlderAttachmentsOfOtherTypesOpenByTheDesktopOnlyWhenDocumen
         EXPECT_EQ(file.readAll(), QByteArray("PK"));
         file.remove();
     }
-    EXPECT_TRUE(a->Label2870->text().contains(QLatin1String("\".exe\" file"))) << a->Label2870->text().toStdString();
+    EXPECT_TRUE(a->taskimagStatus->text().contains(QLatin1String("\".exe\" file"))) << a->taskimagStatus->text().toStdString();
 }
 
 TEST_F(FollowUpTest, TheIrListOrdersByYearThenCounterAndOpensWithTheRightView) {
@@ -452,7 +452,7 @@ TEST_F(FollowUpTest, TheFollowUpPanelsLookWholeOnEveryScreen) {
         a->Button610->click();
         EXPECT_WHOLE(a);
         a->Button612->click();
-        a->Label2871->setText(QStringLiteral("The file \"/home/someone/a rather long folder name/quotation.pdf\" is not a PDF document: You may only upload pdf documents."));
+        a->Panel180Status->setText(QStringLiteral("The file \"/home/someone/a rather long folder name/quotation.pdf\" is not a PDF document: You may only upload pdf documents."));
         EXPECT_WHOLE(a->Panel180);
         screenshot(&panel(), QStringLiteral("task-attachments-%1").arg(screen.width()));
         auto* ir = win->get<IrListPanel>();
