@@ -26,7 +26,7 @@ TaskLinks::TaskLinks(Shell& mw, TaskManPanel& tm, TaskStatusPanel& st, TaskStatu
     Button655 = ui::button(p, "Button655", QStringLiteral("Link"), 330, 440);
     // The heading the opener's placeholder stood for.
     if (auto* old = p->findChild<QLabel*>(QStringLiteral("Label2852x"))) old->hide();
-    Label2863 = ui::label(p, "Label2863", QStringLiteral("Linked Tasks"), 370, 302);
+    Label2863 = ui::label(p, "Label2863", QStringLiteral("Linked Tasks"), 370, 305);
     linkBlue(Label2863);
     for (QLabel* l : status.links) {
         linkBlue(l);
