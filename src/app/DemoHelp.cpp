@@ -261,6 +261,25 @@ const std::vector<DemoWalk>& demoWalks() {
           {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")},
           {"that task without an IR number",
            q("select 1 from tasks where description = 'Send the tombstone photographs' and coalesce(irnr, '') = ''")}}},
+          {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")}}},
+        {{q("Task Follow-ups"), q("Next recurrence, links, attachments and IR numbers"),
+          {q("Log in as ADMIN and open Tasks > Task Manager. Open the recurring \"Check the generator log\": Start Next "
+             "Recurrence makes today's occurrence a task of its own (\"Task created from task : \" heads its text) and moves "
+             "the series to tomorrow; the button then hides until the task is opened again."),
+           q("Tick \"Assigned To Me\" and open \"Renew the hearse licences\": under \"Linked Tasks\" its follow-up \"Book the "
+             "hearses for their roadworthy tests\" stands in the first slot. Click it to open that task; Cancel goes back to the "
+             "licences while the list shows them. Link starts New Task for another follow-up, listed in the next free slot."),
+           q("Images on the licences lists the \"Roadworthy quote\"; click it to see it in the PDF viewer. Upload, ? to pick a "
+             "PDF file, a description and Upload store another; a file that is no PDF is refused with the reason."),
+           q("Ir Numbers on the task manager shows the next IR number; choose a view: \"All\" lists the tasks with an IR "
+             "number by year, then counter, newest first, so last year's 0005 stands above the 0012 of the year before. Open "
+             "tasks' descriptions are blue. A row opens its task: the creator's view for its creator only.")}},
+         {{"the recurring task", q("select 1 from tasks where description = 'Check the generator log' and recur = '1'")},
+          {"the follow-up in the first link slot",
+           q("select 1 from tasks p join tasks f on f.tranid = p.linkup1 where p.description = 'Renew the hearse licences'")},
+          {"the quote attached", q("select 1 from taskimag i join tasks t on t.tranid = i.taskid where t.description = "
+                                   "'Renew the hearse licences' and i.imagedesc = 'Roadworthy quote' and i.imag1 like '%PDF-%'")},
+          {"IR numbers over a year's turn", q("select 1 from tasks where iryear is not null having count(distinct iryear) >= 2")}}},
         {{q("PolicyLists"), q("The Policies tab's lists"),
           {q("Log in as ADMIN and open Export > Reports on its Policies tab."),
            q("Quaterly Commission with quarter and year of today, and Commission For Month : with this month: Agent A's block "

@@ -12,6 +12,11 @@
 #include "tasks/MyIdeas.h"
 #include "tasks/NewTask.h"
 #include "tasks/TaskNotes.h"
+#include "platform/pdf/Pdf.h"
+#include "shared/Files.h"
+#include "tasks/TaskAttachments.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 
 namespace tasks {
 
@@ -122,6 +127,24 @@ void seedDemoTasks(db::Connection& c) {
     followUp.day = weekly.day;
     followUp.parent = licences.first().toInt(u"tranid");
     saveNewTask(c, s, followUp);
+
+    // The IR list across two years' turns: counter 12 of two years ago lists
+    // below counter 5 of last year; open tasks' descriptions show in blue.
+    // The clerk's own, so ADMIN opens them in the assignee's view.
+    const int yy = now.date().year() - 2000;
+    once(clerk, clerk, "Report the broken hearse window", today.addDays(-400), today.addDays(-390),
+         {{"irnr", QStringLiteral("0012/%1").arg(yy - 2, 2, 10, QLatin1Char('0'))}, {"taskstat1", done}, {"taskstat", done}});
+    once(clerk, clerk, "Report the chapel flood", today.addDays(-200), today.addDays(30),
+         {{"irnr", QStringLiteral("0005/%1").arg(yy - 1, 2, 10, QLatin1Char('0'))}});
+    // A quote attached to the hearse licences as the upload stores it.
+    pdf::Document quote(QStringLiteral("Roadworthy quote"));
+    quote.text(100, 100, QStringLiteral("Roadworthy tests for three hearses: R 2 400"));
+    quote.finish();
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("hvx-demo-roadworthy-quote.pdf"));
+    if (quote.save(file)) {
+        attachFile(c, s, licences.first().str(u"tranid"), QStringLiteral("Roadworthy quote"), file);
+        QFile::remove(file);
+    }
 }
 
 }  // namespace tasks

@@ -98,10 +98,10 @@ TaskStatusPanel::TaskStatusPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& p
 
 void TaskStatusPanel::sg55SelectCell(int col, int row) { taskman.sg55SelectCell(col, row); }
 
-void TaskStatusPanel::open(const QString& tranid, const QString& heading) {
+void TaskStatusPanel::open(const QString& tranid, const QString& heading, const QString* backLink) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
-        Label2847->clear();
+        Label2847->setText(backLink ? *backLink : QString());
         taskman.Panel78->hide();
         if (parts.ComboBox68->count() < 2) tasks::loadAssignees(w, taskman);
         std::optional<db::Row> r;
@@ -226,8 +226,8 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     if (tasks::isSupervisor(w.session.config, user))
         for (QWidget* c : std::initializer_list<QWidget*>{dt101, dt102, dt103, dt104}) c->setEnabled(true);
     for (int i = 0; i < 10; ++i) links[i]->setText(r.str(QStringLiteral("linkup%1").arg(i + 1)));
-    // Starting the next recurrence by hand has no handler yet: the button stays hidden.
-    Button609->hide();
+    // Start Next Recurrence is for a recurring task, once per opening.
+    Button609->setVisible(recur);
     Button167->setEnabled(true);
     for (const auto& f : filled) f(r);
 }

@@ -66,7 +66,9 @@ public:
     std::vector<std::function<void(const db::Row&)>> filled;
 
     void sg55SelectCell(int col, int row);
-    void open(const QString& tranid, const QString& heading);
+    // Opens the task; `backLink` (a link label's opening) goes into Label2847,
+    // kept when the task is not found; other openings empty it.
+    void open(const QString& tranid, const QString& heading, const QString* backLink = nullptr);
     void Button167Click();
     void Button168Click();
 

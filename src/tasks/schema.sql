@@ -244,6 +244,10 @@ CREATE TABLE IF NOT EXISTS tasks (
   linkdodesc10 TEXT NULL,
   -- the IR number when one was taken: no two tasks share one
   irtaken VARCHAR(20) AS (NULLIF(irnr, '')) VIRTUAL,
+  -- the IR number as numbers ("0012/16": year 16, counter 12) for the IR
+  -- list's order; -1 for a number of another shape, NULL without one
+  iryear INT AS (IF(irnr IS NULL OR irnr = '', NULL, IF(irnr REGEXP '^[0-9]{1,9}/[0-9]{1,4}$', CAST(SUBSTRING_INDEX(irnr, '/', -1) AS UNSIGNED), -1))) STORED,
+  ircounter BIGINT AS (IF(irnr IS NULL OR irnr = '', NULL, IF(irnr REGEXP '^[0-9]{1,9}/[0-9]{1,4}$', CAST(SUBSTRING_INDEX(irnr, '/', 1) AS UNSIGNED), -1))) STORED,
   PRIMARY KEY (tranid),
   UNIQUE KEY tasks_irtaken (irtaken),
   KEY tasks_taskfrom (taskfrom),
@@ -264,7 +268,8 @@ CREATE TABLE IF NOT EXISTS tasks (
   KEY tasks_taskto14 (taskto14(100)),
   KEY tasks_taskto15 (taskto15(100)),
   KEY tasks_startdate (startdate),
-  KEY tasks_irnr (irnr)
+  KEY tasks_irnr (irnr),
+  KEY tasks_irorder (iryear, ircounter)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 ROW_FORMAT=DYNAMIC;
 
 -- Attachments of a task.
@@ -541,4 +546,73 @@ BEGIN
     SET i = i + 1;
   END WHILE;
   DEALLOCATE PREPARE hvx_write;
+END;
+
+-- Start Next Recurrence, the writes after task_status_lock read the series
+-- under its lock: the occurrence as a one-off task of its own, the series'
+-- fifteen recurrence dates moved on and, when the series ends, every status
+-- "Completed"; the new tranid kept with the save key. The caller commits.
+CREATE PROCEDURE task_recurrence_spawn(IN p_key CHAR(32), IN p_id BIGINT, IN p_user VARCHAR(100) CHARACTER SET utf8mb4,
+                                       IN p_next DATETIME, IN p_close INT)
+BEGIN
+  DECLARE v_id BIGINT;
+  INSERT INTO tasks (taskuser, taskfrom, taskto1, taskto2, taskto3, taskto4, taskto5, taskto6, taskto7, taskto8, taskto9, taskto10,
+                     description, recur, startdate, enddate, taskprior,
+                     taskstat, taskstat1, taskstat2, taskstat3, taskstat4, taskstat5, taskstat6, taskstat7, taskstat8, taskstat9, taskstat10,
+                     taskfull, taskdate, taskto11, taskto12, taskto13, taskto14, taskto15,
+                     task1date, task2date, task3date, task4date, task5date, task6date, task7date, task8date, task9date, task10date,
+                     task11date, task12date, task13date, task14date, task15date)
+    SELECT p_user, taskfrom, taskto1, taskto2, taskto3, taskto4, taskto5, taskto6, taskto7, taskto8, taskto9, taskto10,
+           description, '0', recurdate1, TIMESTAMP(DATE(recurdate1 + INTERVAL 5 DAY), TIME(enddate)), taskprior,
+           'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started', 'Not Started',
+           CONCAT('Task created from task : ', tranid, '~', COALESCE(taskfull, '')), current_timestamp, taskto11, taskto12, taskto13, taskto14, taskto15,
+           current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp,
+           current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp, current_timestamp
+      FROM tasks WHERE tranid = p_id;
+  SET v_id = LAST_INSERT_ID();
+  UPDATE tasks SET
+    recurdate1 = p_next, recurdate2 = p_next, recurdate3 = p_next, recurdate4 = p_next, recurdate5 = p_next,
+    recurdate6 = p_next, recurdate7 = p_next, recurdate8 = p_next, recurdate9 = p_next, recurdate10 = p_next,
+    recurdate11 = p_next, recurdate12 = p_next, recurdate13 = p_next, recurdate14 = p_next, recurdate15 = p_next,
+    taskstat = IF(p_close, 'Completed', taskstat),
+    taskstat1 = IF(p_close, 'Completed', taskstat1), taskstat2 = IF(p_close, 'Completed', taskstat2), taskstat3 = IF(p_close, 'Completed', taskstat3),
+    taskstat4 = IF(p_close, 'Completed', taskstat4), taskstat5 = IF(p_close, 'Completed', taskstat5), taskstat6 = IF(p_close, 'Completed', taskstat6),
+    taskstat7 = IF(p_close, 'Completed', taskstat7), taskstat8 = IF(p_close, 'Completed', taskstat8), taskstat9 = IF(p_close, 'Completed', taskstat9),
+    taskstat10 = IF(p_close, 'Completed', taskstat10), taskstat11 = IF(p_close, 'Completed', taskstat11), taskstat12 = IF(p_close, 'Completed', taskstat12),
+    taskstat13 = IF(p_close, 'Completed', taskstat13), taskstat14 = IF(p_close, 'Completed', taskstat14), taskstat15 = IF(p_close, 'Completed', taskstat15)
+    WHERE tranid = p_id;
+  UPDATE savekeys SET made = v_id WHERE savekey = p_key;
+  SELECT v_id AS spawned;
+END;
+
+-- An attachment in one round trip, a save of its own: the row with its file,
+-- the key with the new tranid, COMMIT. The answer: the tranid and whether it
+-- is the task's first attachment of that description (whose copy the share keeps).
+CREATE PROCEDURE task_attach(IN p_key CHAR(32), IN p_task VARCHAR(20), IN p_desc TEXT CHARACTER SET utf8mb4,
+                             IN p_user VARCHAR(100) CHARACTER SET utf8mb4, IN p_type VARCHAR(10), IN p_file LONGBLOB)
+BEGIN
+  DECLARE v_id BIGINT;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    RESIGNAL;
+  END;
+  START TRANSACTION;
+  INSERT INTO taskimag (imagedesc, taskid, `user`, dateup, imagetype, imag1) VALUES (p_desc, p_task, p_user, current_timestamp, p_type, p_file);
+  SET v_id = LAST_INSERT_ID();
+  INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_id);
+  COMMIT;
+  SELECT v_id AS tranid,
+         NOT EXISTS (SELECT 1 FROM taskimag WHERE taskid = p_task AND imagedesc = p_desc AND tranid < v_id) AS firstofdesc;
+END;
+
+-- Showing an attachment stored in the database, one round trip: the audit
+-- row (only for a row on file) and the file with its type.
+CREATE PROCEDURE task_attachment_read(IN p_id BIGINT, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+    SELECT JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'),
+      JSON_VALUE(p_audit, '$.description'), JSON_VALUE(p_audit, '$.mac')
+      FROM DUAL WHERE EXISTS (SELECT 1 FROM taskimag WHERE tranid = p_id);
+  SELECT tranid, imagetype, imag1 FROM taskimag WHERE tranid = p_id;
 END;

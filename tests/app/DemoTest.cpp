@@ -35,6 +35,15 @@
 #include "support/Fixture.h"
 #include "tasks/NewTaskPanel.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/IrList.h"
+#include "tasks/TaskAttachments.h"
+#include "tasks/TaskLinks.h"
+#include "tasks/TaskStatusPanel.h"
+#include "tasks/TaskStatusParts.h"
+#include "shell/SharedPanels.h"
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include "funerals/Api.h"
 #include "funerals/Arrangement.h"
 #include "funerals/ArrangePanel.h"
@@ -619,6 +628,59 @@ TEST_F(DemoTest, TheCashierReportsShowTheBoreloCashiersTakings) {
     EXPECT_TRUE(lines.contains(QString::number(today.day()) + QStringLiteral(",0,1,0,1,1,0,0,0,0,0,1"))) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(p.combo("ComboBox312")->findText(QStringLiteral("Borelo Cashier-Borelo")) >= 0);
     qunsetenv("HVX_REPORTS");
+}
+
+}  // namespace
+
+namespace {
+
+// The follow-ups of a task as the help page walks them on the demo: the
+// link label and Cancel, the attached quote, the IR list by year, Start Next
+// Recurrence.
+TEST_F(DemoTest, TheTaskFollowUpsWalkTheDemosTasks) {
+    auto w = firstLogin(demoOperator("ADMIN"));
+    w->welcome->BitBtn19->click();
+    TaskManPanel& p = *w->get<TaskManPanel>();
+    TaskStatusPanel& st = *w->get<TaskStatusPanel>();
+    TaskStatusParts& parts = *w->get<TaskStatusParts>();
+    const auto idOf = [&](const char* what) {
+        return db().query(QStringLiteral("select tranid from tasks where description = ?"), {QLatin1String(what)}).first().str(u"tranid");
+    };
+    const QString licences = idOf("Renew the hearse licences"), followUp = idOf("Book the hearses for their roadworthy tests");
+    st.open(licences, p.sg55->cell(1, 0));
+    ASSERT_EQ(st.links[0]->text(), followUp);
+    w->get<TaskLinks>()->Label2853Click(st.links[0]);
+    EXPECT_EQ(parts.Label1524->text(), followUp);
+    st.Button168->click();
+    EXPECT_EQ(parts.Label1524->text(), licences);
+
+    auto* a = w->get<TaskAttachmentsPanel>();
+    a->Button610->click();
+    EXPECT_EQ(a->sg178->cell(3, 1), QStringLiteral("Roadworthy quote.pdf"));
+    a->sg178->click(3, 1);
+    EXPECT_TRUE(w->get<PdfPanel>()->isVisibleTo(w.get())) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    w->get<PdfPanel>()->ClosePdfClick();
+
+    auto* ir = w->get<IrListPanel>();
+    ir->Button660->click();
+    ir->ComboBox335->setEditText(QStringLiteral("All"));
+    ir->ComboBox335Change();
+    const int yy = sysinfo::now().date().year() - 2000;
+    QStringList numbers;
+    for (int r = 1; r < ir->sg82->rowCount(); ++r)
+        if (!ir->sg82->cell(0, r).isEmpty()) numbers << ir->sg82->cell(0, r);
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("0001/%1").arg(yy), QStringLiteral("0005/%1").arg(yy - 1, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("0012/%1").arg(yy - 2, 2, 10, QLatin1Char('0'))}));
+    EXPECT_WHOLE(ir);
+
+    const QString generator = idOf("Check the generator log");
+    st.open(generator, QStringLiteral("From"));
+    ASSERT_FALSE(st.Button609->isHidden());
+    st.Button609->click();
+    EXPECT_TRUE(st.Label2999->text().startsWith(QStringLiteral("Task "))) << st.Label2999->text().toStdString();
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from tasks where taskfull like ?"),
+                         {QStringLiteral("Task created from task : %1~%").arg(generator)}).first().toInt(u"n"), 1);
+    EXPECT_EQ(dialogs.errors, QStringList());
 }
 
 }  // namespace

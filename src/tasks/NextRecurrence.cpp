@@ -1,0 +1,145 @@
+#include "tasks/NextRecurrence.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTimeEdit>
+
+#include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
+#include "shared/Session.h"
+#include "shell/Shell.h"
+#include "tasks/TaskStatus.h"
+#include "tasks/TaskStatusPanel.h"
+#include "tasks/TaskStatusParts.h"
+
+namespace tasks {
+
+namespace {
+int recurrenceField(const QString& field, const QString& refusal, int lo, int hi) {
+    bool ok = false;
+    const int n = field.trimmed().toInt(&ok);
+    if (!ok || n < lo || n > hi) throw StatusRefused(refusal.toStdString());
+    return n;
+}
+
+// Rolls back the transaction task_status_lock began unless it was committed.
+struct SpawnTransaction {
+    db::Connection& c;
+    bool open = false;
+    ~SpawnTransaction() {
+        if (!open || !c.isOpen()) return;
+        try {
+            c.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    }
+};
+}  // namespace
+
+Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecurrence& in) {
+    int day = 0, months = 0, weekday = 0;
+    if (in.option == Option::DayN) day = recurrenceField(in.day, QStringLiteral("The day of the month must be a number from 1 to 31."), 1, 31);
+    if (in.option == Option::EveryNMonths) months = recurrenceField(in.months, kMonthsRefused, 1, 1200);
+    if (in.option == Option::Weekday) {
+        weekday = weekdayNumber(in.weekday);
+        if (weekday == 0) throw StatusRefused(kWeekdayRefused.toStdString());
+    }
+    bool idOk = false;
+    const qlonglong id = in.tranid.trimmed().toLongLong(&idOk);
+    if (!idOk) throw StatusRefused("No task is open: nothing was written.");
+
+    // The series as read under the lock decides the dates.
+    const auto spawn = [&](const db::Row& series, const QString& key) {
+        if (series.str(u"recur") != QLatin1String("1")) throw StatusRefused("The task is no longer recurring: nothing was written.");
+        const QDateTime current = series.dateTime(u"recurdate1");
+        if (!current.isValid()) throw StatusRefused("The task has no current occurrence to start: nothing was written.");
+        const QDate nextDay = in.option ? nextOccurrence(current.date(), *in.option, true, day, months, weekday) : current.date();
+        Spawned out;
+        const QDateTime start = series.dateTime(u"startdate");
+        out.next = QDateTime(nextDay, start.isValid() ? start.time() : current.time());
+        out.closed = in.endDate < nextDay;
+        const db::Result r = c.query(QStringLiteral("call task_recurrence_spawn(?, ?, ?, ?, ?)"),
+                                     {key, id, s.UserName, out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), out.closed ? 1 : 0});
+        if (!r.empty()) out.spawned = r.first().toInt(u"spawned");
+        return out;
+    };
+
+    if (c.onCluster() || c.transactionDepth() > 0) {
+        Spawned out = db::inSave(c, [&] {
+            const db::Result rr = c.query(QStringLiteral("select * from tasks where tranid = ? for update"), {id});
+            if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
+            return spawn(rr.first(), QString());
+        });
+        out.afterLostAnswer = c.savedAfterLostAnswer();
+        return out;
+    }
+    for (int attempt = 1;; ++attempt) {
+        db::SaveKey key(c);
+        const QString made = key.made();
+        std::optional<Spawned> out;
+        try {
+            SpawnTransaction tx{c};
+            tx.open = true;   // the call may fail after it began its transaction
+            const db::Result rr = c.query(QStringLiteral("call task_status_lock(?, ?)"), {made, in.tranid});
+            if (rr.empty()) throw StatusRefused(kTaskNotFound.toStdString());
+            out = spawn(rr.first(), made);
+            key.committing = true;
+            c.exec(QStringLiteral("COMMIT"));
+            tx.open = false;
+            return *out;
+        } catch (const db::Error& e) {
+            if (key.committing && e.isConnectionLost()) {
+                if (!key.committed(e)) throw;
+                out->afterLostAnswer = true;
+                return *out;
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) throw;
+        }
+    }
+}
+
+}  // namespace tasks
+
+NextRecurrenceButton::NextRecurrenceButton(Shell& mw, TaskStatusPanel& st, TaskStatusParts& ps) : QObject(&st), w(mw), status(st), parts(ps) {
+    setObjectName(QStringLiteral("NextRecurrenceButton"));
+    ui::onClick(status.Button609, [this] { Button609Click(); });
+}
+
+void NextRecurrenceButton::Button609Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        w.session.touch();
+        // Hidden until a task is opened again: one press, one new task.
+        status.Button609->hide();
+        tasks::NextRecurrence in;
+        in.tranid = parts.Label1524->text();
+        const auto opts = parts.options();
+        for (int i = 0; i < tasks::kOptions; ++i)
+            if (opts[i]->isChecked()) in.option = tasks::Option(i);
+        in.day = parts.Edit342->text();
+        in.weekday = parts.ComboBox72->currentText();
+        in.months = parts.Edit418->text();
+        in.endDate = status.dt103->date();
+        try {
+            const tasks::Spawned s = tasks::startNextRecurrence(w.db(), w.session, in);
+            // The occurrence worked on is now the next one, as a Save after this expects.
+            status.dt106->setDate(s.next.date());
+            status.dt107->setTime(s.next.time());
+            QString done = s.spawned ? QStringLiteral("Task %1 was started for this occurrence").arg(s.spawned)
+                                     : QStringLiteral("The occurrence was started as a task of its own");
+            done += s.closed ? QStringLiteral("; the series has ended.") : QStringLiteral("; the next occurrence is %1.").arg(ui::shortDate(s.next.date()));
+            if (s.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the save stands. ") + done;
+            ui::tell(status.Label2999, done, true);
+        } catch (const tasks::StatusRefused& e) {
+            status.Button609->show();
+            ui::tell(status.Label2999, e.text(), false);
+        } catch (const db::Error& e) {
+            // Offered again only when nothing was saved.
+            status.Button609->setVisible(!e.outcomeUnknown());
+            ui::tell(status.Label2999, db::explainSave(e, QStringLiteral("The next occurrence")), false);
+        }
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Start Next Recurrence: the series' current occurrence becomes a one-off
+// task of its own and the series moves on by the advance rules of the status
+// save, or ends when the next occurrence lies past its end date.
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <optional>
+
+#include "tasks/NewTaskRules.h"
+
+namespace db { class Connection; }
+class Shell;
+class TaskStatusPanel;
+class TaskStatusParts;
+struct Session;
+
+namespace tasks {
+
+struct NextRecurrence {
+    QString tranid;
+    std::optional<Option> option;   // the ticked box, none: the date stays
+    QString day, weekday, months;   // the option fields as they stand
+    QDate endDate;                  // the end date picker
+};
+
+struct Spawned {
+    qlonglong spawned = 0;          // the new task, 0 when a lost answer hid it
+    QDateTime next;                 // the series' next occurrence
+    bool closed = false;            // the series ended
+    bool afterLostAnswer = false;
+};
+
+// The field checks come first (StatusRefused, nothing written), then one
+// transaction: the series read under its lock, the new task, the moved dates
+// and the closing. Throws db::Error as any save.
+Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecurrence& in);
+
+}  // namespace tasks
+
+// "Start Next Recurrence" on the Task Status panel.
+class NextRecurrenceButton : public QObject {
+public:
+    NextRecurrenceButton(Shell& w, TaskStatusPanel& status, TaskStatusParts& parts);
+    void Button609Click();
+
+private:
+    Shell& w;
+    TaskStatusPanel& status;
+    TaskStatusParts& parts;
+};

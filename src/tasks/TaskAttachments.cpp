@@ -1,0 +1,333 @@
+#include "tasks/TaskAttachments.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Ui.h"
+#include "shared/Audit.h"
+#include "shared/Config.h"
+#include "shared/Files.h"
+#include "shared/Session.h"
+#include "shell/SharedPanels.h"
+#include "shell/Shell.h"
+#include "tasks/TaskManPanel.h"
+#include "tasks/TaskStatusParts.h"
+
+namespace tasks {
+
+namespace {
+const QString kAttachPdfOnly = QStringLiteral("You may only upload pdf documents");
+
+QString attachmentPathText(const QString& p) { return QDir::toNativeSeparators(p); }
+
+QByteArray readAttachment(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString()), path);
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFile::NoError)
+        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString()), path);
+    return bytes;
+}
+
+// The share copy, written whole under a new name first; an existing file stays.
+QString copyToShare(const QString& path, const QByteArray& bytes) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir)) return QStringLiteral("The share folder \"%1\" cannot be made.").arg(attachmentPathText(dir));
+    if (QFileInfo::exists(path)) return {};
+    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
+        return QStringLiteral("The copy \"%1\" could not be written: %2").arg(attachmentPathText(path), tmp.errorString());
+    tmp.close();
+    if (!QFile::rename(tmp.fileName(), path)) {
+        if (QFileInfo::exists(path)) return {};   // another workstation was first
+        return QStringLiteral("The copy \"%1\" could not be written.").arg(attachmentPathText(path));
+    }
+    tmp.setAutoRemove(false);
+    return {};
+}
+}  // namespace
+
+QString taskShareFolder(const Session& s) {
+    const QString root = s.config.value(QStringLiteral("ScansShare"));
+    const QString database = files::safeFileName(s.databasename);
+    if (root.trimmed().isEmpty() || database.isEmpty()) return {};
+    return QDir(QDir(root).filePath(database)).filePath(QStringLiteral("tasks"));
+}
+
+QString taskSharePath(const Session& s, const QString& task, const QString& description) {
+    const QString dir = taskShareFolder(s);
+    const QString desc = files::safeFileName(description);
+    if (dir.isEmpty() || desc.isEmpty()) return {};
+    const QString path = QDir(dir).filePath(files::safeFileName(task) + QLatin1Char(' ') + desc + QStringLiteral(".pdf"));
+    return files::withinFolder(path, dir) ? path : QString();
+}
+
+QString attachmentRefusal(const QString& path, const Session& s) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return QStringLiteral("The file \"%1\" is not there.").arg(attachmentPathText(path));
+    if (QString big = files::blobRefusal(path, s); !big.isEmpty()) return big;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString());
+    // A PDF announces itself within its first kilobyte, whatever its name.
+    if (!f.read(1024).contains("%PDF-"))
+        return QStringLiteral("The file \"%1\" is not a PDF document: %2.").arg(attachmentPathText(path), kAttachPdfOnly);
+    return {};
+}
+
+Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path) {
+    const QByteArray bytes = readAttachment(path);
+    Attached out;
+    for (int attempt = 1;; ++attempt) {
+        db::SaveKey key(c);
+        const QString made = key.made();
+        try {
+            const db::Result r = c.query(QStringLiteral("call task_attach(?, ?, ?, ?, ?, ?)"),
+                                         {made, task, description, s.UserName, QStringLiteral(".pdf"), bytes});
+            if (!r.empty()) {
+                out.tranid = r.first().toInt(u"tranid");
+                out.firstOfDescription = r.first().toInt(u"firstofdesc") != 0;
+            }
+            break;
+        } catch (const db::Error& e) {
+            // The call commits itself: without its answer, its key says whether it stands.
+            if (e.isConnectionLost() || e.isNodeCutOff()) {
+                if (!key.committed(e)) throw;
+                out.afterLostAnswer = true;
+                const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
+                if (!k.empty()) out.tranid = k.first().toInt(u"made");
+                const db::Result f = c.query(QStringLiteral("select count(*) as n from taskimag where taskid = ? and imagedesc = ? and tranid < ?"),
+                                             {task, description, out.tranid});
+                out.firstOfDescription = !f.empty() && f.first().toInt(u"n") == 0;
+                break;
+            }
+            if (!db::detail::retryAfter(c, e, attempt)) throw;
+        }
+    }
+    // After COMMIT: a share that fails is told, the row stands.
+    if (out.firstOfDescription) {
+        const QString share = taskSharePath(s, task, description);
+        if (share.isEmpty()) {
+            if (!taskShareFolder(s).isEmpty()) out.shareProblem = QStringLiteral("The description gives no file name for the share copy.");
+        } else if (QString why = copyToShare(share, bytes); !why.isEmpty()) {
+            out.shareProblem = why;
+        } else {
+            out.shareCopy = share;
+        }
+    }
+    return out;
+}
+
+QString attachmentListQuery() {
+    return QStringLiteral("select t.tranid, t.dateup, t.`user`, t.imagedesc, t.imagetype, "
+                          "not exists (select 1 from taskimag o where o.taskid = t.taskid and o.imagedesc = t.imagedesc and o.tranid < t.tranid) "
+                          "as firstofdesc from taskimag t where t.taskid = ? order by t.tranid");
+}
+
+bool openableType(const QString& type) {
+    static const QStringList allowed = {QStringLiteral(".doc"), QStringLiteral(".docx"), QStringLiteral(".odt"), QStringLiteral(".rtf"),
+                                        QStringLiteral(".txt"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".ods"),
+                                        QStringLiteral(".csv"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
+                                        QStringLiteral(".gif"), QStringLiteral(".bmp"), QStringLiteral(".tif"), QStringLiteral(".tiff")};
+    return allowed.contains(type.trimmed().toLower());
+}
+
+std::function<bool(const QString&)>& openAttachmentExternally() {
+    static std::function<bool(const QString&)> open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return open;
+}
+
+}  // namespace tasks
+
+TaskAttachmentsPanel::TaskAttachmentsPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& ps) : QFrame(&tm), w(mw), taskman(tm), parts(ps) {
+    ui::initPanel(this, "taskimag", 8, 8, 600, 470);
+    hide();
+    ui::title(this, "TaskImagesTitle", QStringLiteral("Task Images"), 8, 8);
+    ui::label(this, "TaskImagesNotice", tasks::kAttachPdfOnly, 8, 34);
+    sg178 = std::make_unique<ui::StringGrid>(this, "sg178", 6, 2);
+    sg178->setGeometry(8, 56, 584, 330);
+    sg178->setRowHeight(21);
+    sg178->setHeadings({QString(), QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Description"), QString(), QString()});
+    sg178->setColWidth(1, 90);
+    sg178->setColWidth(2, 150);
+    sg178->setColWidth(3, 300);
+    for (int c : {0, 4, 5}) sg178->hideColumn(c);
+    taskimagStatus = ui::label(this, "taskimagStatus", QString(), 8, 392, 584, 36);
+    taskimagStatus->setWordWrap(true);
+    Button612 = ui::button(this, "Button612", QStringLiteral("Upload"), 8, 436);
+    Button611 = ui::button(this, "Button611", QStringLiteral("Close"), 90, 436);
+    Button610 = ui::button(tm.Panel79, "Button610", QStringLiteral("Images"), 412, 440);
+
+    Panel180 = ui::hiddenPanel(this, "Panel180", 60, 90, 480, 220);
+    ui::title(Panel180, "ImageUploadTitle", QStringLiteral("Image Upload"), 8, 8);
+    Edit635 = ui::captionLeft(Panel180, QStringLiteral("File Name"), ui::edit(Panel180, "Edit635", 100, 40, 310));
+    Button613 = ui::button(Panel180, "Button613", QStringLiteral("?"), 416, 38, 30);
+    Edit765 = ui::captionLeft(Panel180, QStringLiteral("Description"), ui::edit(Panel180, "Edit765", 100, 70, 310));
+    Edit765->setMaxLength(150);
+    ui::label(Panel180, "ImageUploadNotice", tasks::kAttachPdfOnly, 8, 100);
+    Panel180Status = ui::label(Panel180, "Panel180Status", QString(), 8, 124, 464, 50);
+    Panel180Status->setWordWrap(true);
+    Button614 = ui::button(Panel180, "Button614", QStringLiteral("Upload"), 100, 184);
+    Button615 = ui::button(Panel180, "Button615", QStringLiteral("Cancel"), 182, 184);
+
+    ui::onClick(Button610, [this] { Button610Click(); });
+    ui::onClick(Button611, [this] { Button611Click(); });
+    ui::onClick(Button612, [this] { Button612Click(); });
+    ui::onClick(Button613, [this] { Button613Click(); });
+    ui::onClick(Button614, [this] { Button614Click(); });
+    ui::onClick(Button615, [this] { Button615Click(); });
+    sg178->onSelectCell([this](int col, int row) { sg178SelectCell(col, row); });
+}
+
+TaskAttachmentsPanel::~TaskAttachmentsPanel() = default;
+
+void TaskAttachmentsPanel::Button610Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        show();
+        Panel180->hide();
+        raise();
+        taskimagStatus->clear();
+        list();
+    });
+}
+
+void TaskAttachmentsPanel::list() {
+    const QString task = parts.Label1524->text();
+    const std::vector<ui::Show> shows = {
+        ui::text(QStringLiteral("tranid")), ui::date(QStringLiteral("dateup")), ui::text(QStringLiteral("user")),
+        ui::computed([](const db::Row& r) {
+            const QString type = r.str(u"imagetype");
+            return r.str(u"imagedesc") + (type.isEmpty() ? QStringLiteral(".pdf") : type);
+        }),
+        ui::text(QStringLiteral("firstofdesc")), ui::text(QStringLiteral("imagedesc"))};
+    const quint64 n = sg178->fill(w.db(), tasks::attachmentListQuery(), {task}, shows);
+    sg178->setRowCount(std::max(2, int(n) + 1));
+}
+
+void TaskAttachmentsPanel::Button611Click() {
+    w.session.touch();
+    hide();
+}
+
+void TaskAttachmentsPanel::Button612Click() {
+    w.session.touch();
+    Edit635->clear();
+    Edit765->clear();
+    Panel180Status->clear();
+    Panel180->show();
+    Panel180->raise();
+}
+
+void TaskAttachmentsPanel::Button613Click() {
+    w.session.touch();
+    const QString f = dialogs::current().openFile(QStringLiteral("Task document"), QStringLiteral("PDF documents (*.pdf);;All files (*)"));
+    if (!f.isEmpty()) Edit635->setText(f);
+}
+
+void TaskAttachmentsPanel::Button614Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (Edit635->text().size() < 3) {
+            Edit635->setFocus();
+            ui::tell(Panel180Status, QStringLiteral("Choose the file to upload."), false);
+            return;
+        }
+        if (Edit765->text().size() < 3) {
+            Edit765->setFocus();
+            ui::tell(Panel180Status, QStringLiteral("The description needs at least 3 characters."), false);
+            return;
+        }
+        const QString task = parts.Label1524->text().trimmed();
+        if (task.isEmpty()) {
+            ui::tell(Panel180Status, QStringLiteral("No task is open: nothing was stored."), false);
+            return;
+        }
+        if (const QString why = tasks::attachmentRefusal(Edit635->text(), w.session); !why.isEmpty()) {
+            ui::tell(Panel180Status, why, false);
+            return;
+        }
+        tasks::Attached a;
+        try {
+            a = tasks::attachFile(w.db(), w.session, task, Edit765->text(), Edit635->text());
+        } catch (const files::FileError& e) {
+            ui::tell(Panel180Status, e.message, false);
+            return;
+        } catch (const db::Error& e) {
+            ui::tell(Panel180Status, db::explainSave(e, QStringLiteral("The attachment")), false);
+            return;
+        }
+        Panel180->hide();
+        QString done = QStringLiteral("%1 is stored with the task.").arg(Edit765->text());
+        if (a.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the attachment was stored. ") + done;
+        if (!a.shareProblem.isEmpty()) done += QStringLiteral(" The share copy was not made: ") + a.shareProblem;
+        list();
+        ui::tell(taskimagStatus, done, a.shareProblem.isEmpty());
+    });
+}
+
+void TaskAttachmentsPanel::Button615Click() {
+    w.session.touch();
+    Panel180->hide();
+}
+
+void TaskAttachmentsPanel::sg178SelectCell(int, int row) {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (row < 1 || sg178->cell(3, row).isEmpty()) return;
+        const QString task = parts.Label1524->text();
+        const QString member = QStringLiteral("Task ") + task;
+        auto* viewer = w.get<PdfPanel>();
+        // The share keeps the first upload of a description only.
+        if (sg178->cell(4, row) == QLatin1String("1")) {
+            const QString share = tasks::taskSharePath(w.session, task, sg178->cell(5, row));
+            if (!share.isEmpty() && QFileInfo(share).isFile()) {
+                if (!viewer) {
+                    ui::tell(taskimagStatus, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
+                    return;
+                }
+                if (!viewer->showFile(share)) return;
+                audit::write(w.db(), w.session, member, QStringLiteral("Image found on server"));
+                return;
+            }
+        }
+        const db::Result r = w.db().query(QStringLiteral("call task_attachment_read(?, ?)"),
+                                          {sg178->cell(0, row), audit::row(w.db(), w.session, member, QStringLiteral("Image found in db"))});
+        if (r.empty()) {
+            ui::tell(taskimagStatus, QStringLiteral("The attachment is no longer on file."), false);
+            return;
+        }
+        const QString type = r.first().str(u"imagetype").trimmed();
+        const QByteArray bytes = r.first().bytes(u"imag1");
+        if (type.isEmpty() || type.compare(QLatin1String(".pdf"), Qt::CaseInsensitive) == 0) {
+            if (!viewer) {
+                ui::tell(taskimagStatus, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
+                return;
+            }
+            viewer->showDocument(bytes);
+            return;
+        }
+        if (!tasks::openableType(type)) {
+            ui::tell(taskimagStatus, QStringLiteral("The attachment is a \"%1\" file, which is not opened from here: only documents and pictures are.").arg(type),
+                     false);
+            return;
+        }
+        QTemporaryFile tmp(QDir(files::reportsFolder()).filePath(QStringLiteral("task-attachment-XXXXXX") + type.toLower()));
+        tmp.setAutoRemove(false);
+        if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
+            ui::tell(taskimagStatus, QStringLiteral("The attachment could not be written to \"%1\": %2").arg(tasks::attachmentPathText(tmp.fileName()), tmp.errorString()),
+                     false);
+            return;
+        }
+        tmp.close();
+        if (!tasks::openAttachmentExternally()(tmp.fileName()))
+            ui::tell(taskimagStatus, QStringLiteral("No program of this workstation opens \"%1\".").arg(tasks::attachmentPathText(tmp.fileName())), false);
+    });
+}
