@@ -69,6 +69,8 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The archive copied and removed different row counts.';
   END IF;
   SELECT v_moved AS moved, COALESCE(v_hi, 0) AS hi, v_last AS lastdate;
+END;
+
 -- The administration tools' own tables and procedures.
 
 -- Mailing list: people to write to, apart from the member records; filled

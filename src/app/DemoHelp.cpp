@@ -261,7 +261,6 @@ const std::vector<DemoWalk>& demoWalks() {
           {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")},
           {"that task without an IR number",
            q("select 1 from tasks where description = 'Send the tombstone photographs' and coalesce(irnr, '') = ''")}}},
-          {"a task ADMIN gave, open", q("select 1 from tasks where description = 'Send the tombstone photographs' and taskfrom = 'Administrator'")}}},
         {{q("Task Follow-ups"), q("Next recurrence, links, attachments and IR numbers"),
           {q("Log in as ADMIN and open Tasks > Task Manager. Open the recurring \"Check the generator log\": Start Next "
              "Recurrence makes today's occurrence a task of its own (\"Task created from task : \" heads its text) and moves "

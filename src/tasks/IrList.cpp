@@ -51,7 +51,8 @@ IrListPanel::IrListPanel(Shell& mw, TaskManPanel& tm, TaskStatusPanel& st) : QFr
     sg82->setHeadings(kIrHeadings);
     sg82->setKeyColumn(1);
     Button661 = ui::button(this, "Button661", QStringLiteral("Close"), 8, 438);
-    Button660 = ui::button(&taskman, "Button660", QStringLiteral("Ir Numbers"), 620, 330, 100);
+    // Beside Search on the list panel: the IR list is another way into the tasks.
+    Button660 = ui::button(taskman.Panel78, "Button660", QStringLiteral("Ir Numbers"), 176, 440, 90);
 
     ui::onClick(Button660, [this] { Button660Click(); });
     ui::onClick(Button661, [this] { Button661Click(); });

@@ -166,7 +166,7 @@ TaskAttachmentsPanel::TaskAttachmentsPanel(Shell& mw, TaskManPanel& tm, TaskStat
     taskimagStatus->setWordWrap(true);
     Button612 = ui::button(this, "Button612", QStringLiteral("Upload"), 8, 436);
     Button611 = ui::button(this, "Button611", QStringLiteral("Close"), 90, 436);
-    Button610 = ui::button(tm.Panel79, "Button610", QStringLiteral("Images"), 412, 440);
+    Button610 = ui::button(tm.Panel79, "Button610", QStringLiteral("Images"), 334, 440, 60);
 
     Panel180 = ui::hiddenPanel(this, "Panel180", 60, 90, 480, 220);
     ui::title(Panel180, "ImageUploadTitle", QStringLiteral("Image Upload"), 8, 8);

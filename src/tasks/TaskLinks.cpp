@@ -23,7 +23,7 @@ TaskLinks::TaskLinks(Shell& mw, TaskManPanel& tm, TaskStatusPanel& st, TaskStatu
     : QObject(&st), w(mw), taskman(tm), status(st), parts(ps) {
     setObjectName(QStringLiteral("TaskLinks"));
     QFrame* p = taskman.Panel79;
-    Button655 = ui::button(p, "Button655", QStringLiteral("Link"), 330, 440);
+    Button655 = ui::button(p, "Button655", QStringLiteral("Link"), 280, 440, 50);
     // The heading the opener's placeholder stood for.
     if (auto* old = p->findChild<QLabel*>(QStringLiteral("Label2852x"))) old->hide();
     Label2863 = ui::label(p, "Label2863", QStringLiteral("Linked Tasks"), 370, 305);

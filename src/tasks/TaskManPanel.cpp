@@ -56,7 +56,7 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
 
     Panel79 = ui::hiddenPanel(this, "Panel79", 8, 8, 600, 470);
     ui::label(Panel79, "Label1510", QStringLiteral("Task Status"), 8, 10);
-    Button618 = ui::button(Panel79, "Button618", QStringLiteral("Print"), 516, 436);
+    Button618 = ui::button(Panel79, "Button618", QStringLiteral("Print"), 522, 440, 70);
 
     ui::label(this, "Label1511", QStringLiteral("In Progress"), 620, 12);
     CheckBox320 = ui::check(this, "CheckBox320", QStringLiteral("Assigned To Me"), 620, 32, 150);

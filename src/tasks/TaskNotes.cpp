@@ -46,7 +46,7 @@ bool appendNote(db::Connection& c, const QString& tranid, const QString& author,
 
 TaskNotesPanel::TaskNotesPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& ps) : QObject(&tm), w(mw), taskman(tm), parts(ps) {
     setObjectName(QStringLiteral("TaskNotesPanel"));
-    Button169 = ui::button(taskman.Panel79, "Button169", QStringLiteral("Notes"), 336, 440);
+    Button169 = ui::button(taskman.Panel79, "Button169", QStringLiteral("Notes"), 398, 440, 56);
     Panel80 = ui::hiddenPanel(&taskman, "Panel80", 120, 40, 478, 420);
     Label1523 = ui::label(Panel80, "Label1523", QStringLiteral("Notes"), 8, 8);
     RichEdit19 = ui::make<QPlainTextEdit>(Panel80, "RichEdit19");

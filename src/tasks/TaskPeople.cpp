@@ -68,7 +68,7 @@ TaskPeoplePanel::TaskPeoplePanel(Shell& mw, TaskManPanel& tm, TaskStatusPanel& s
     setObjectName(QStringLiteral("TaskPeoplePanel"));
     QFrame* p = status.Panel173;
     ui::label(p, "Label173Title", QStringLiteral("People assigned to this task"), 10, 404);
-    Button587 = ui::button(taskman.Panel79, "Button587", QStringLiteral("People"), 418, 440, 90);
+    Button587 = ui::button(taskman.Panel79, "Button587", QStringLiteral("People"), 458, 440, 60);
     Button589 = ui::button(p, "Button589", QStringLiteral("Update"), 270, 400, 75);
     Button588 = ui::button(p, "Button588", QStringLiteral("Close"), 355, 400, 75);
     Button589->setEnabled(false);

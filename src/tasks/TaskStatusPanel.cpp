@@ -72,9 +72,9 @@ TaskStatusPanel::TaskStatusPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& p
         links[i] = ui::label(p, n.constData(), QString(), 370 + (i / 5) * 110, 320 + (i % 5) * 15);
         links[i]->setCursor(Qt::PointingHandCursor);
     }
-    Button167 = ui::button(p, "Button167", QStringLiteral("Save"), 8, 440);
-    Button168 = ui::button(p, "Button168", QStringLiteral("Cancel"), 90, 440);
-    Button609 = ui::button(p, "Button609", QStringLiteral("Start Next Recurrence"), 172, 440, 150);
+    Button167 = ui::button(p, "Button167", QStringLiteral("Save"), 8, 440, 60);
+    Button168 = ui::button(p, "Button168", QStringLiteral("Cancel"), 72, 440, 60);
+    Button609 = ui::button(p, "Button609", QStringLiteral("Start Next Recurrence"), 136, 440, 140);
     Button609->hide();
     Label2999 = ui::label(p, "Label2999", QString(), 8, 422);
 
