@@ -2,7 +2,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDateEdit>
 
-#include "admin/Api.h"
+#include "shell/AdminTrace.h"
 #include "shell/Shell.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
