@@ -3,6 +3,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "admin/SysadminPanel.h"
+#include "admin/InsurerTools.h"
 #include "shell/Shell.h"
 
 namespace admin {
@@ -21,6 +22,9 @@ void install(Shell& w) {
     // A tool at work holds the idle log-off back.
     w.timer.keepAwake.push_back([panel] { return panel->running(); });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
+
+    // Insurer bordereaux and premium increase runs.
+    installInsurerTools(w);
 }
 
 }  // namespace admin
