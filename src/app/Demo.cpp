@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 
 #include "app/DemoHelp.h"
+#include "admin/InsurerDemo.h"
 #include "core/Demo.h"
 #include "fleet/DemoFleet.h"
 #include "funerals/DemoFunerals.h"
@@ -54,6 +55,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) reports::seedDemoLists(c);
     if (!pelcora) reports::seedDemoPolicyMovements(c);
     if (!pelcora) reports::bodies::seedDemoBodyInventory(c);
+    if (!pelcora) admin::seedDemoInsurerTools(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "
