@@ -31,6 +31,8 @@ const char* const kClaimsHeader =
     "cause of claim, claimant, claimant surname , claimant first name ,"
     "claimant initials, claimant id, claimant gender , claimant date of birth";
 
+const char* const kCodesQuery = "select GenGroupID, GenericID, GenericDescriptionENG from generics where GenGroupID in (32, 33) order by tranid";
+
 QString defaultSums() {
     return QStringLiteral(
         "AA Plan A Economy=12000;BB Plan B Luxury=17000;CC Plan C Pensioner=4500;DD Plan D Old Age=3500;EE Plan E Executive=17000;"
@@ -80,8 +82,7 @@ bool bordSpouse(const QString& rel) { return rel == u"1" || rel == u"3" || rel =
 struct BordCodes {
     QHash<QString, QString> company, plan;
     explicit BordCodes(db::Connection& c) {
-        for (const db::Row& r : c.query(QStringLiteral("select GenGroupID, GenericID, GenericDescriptionENG from generics "
-                                                       "where GenGroupID in (32, 33) order by tranid"))) {
+        for (const db::Row& r : c.query(QString::fromLatin1(kCodesQuery))) {
             auto& h = r.toInt(u"GenGroupID") == 32 ? company : plan;
             const QString id = r.str(u"GenericID");
             if (!h.contains(id)) h.insert(id, r.str(u"GenericDescriptionENG"));
@@ -218,6 +219,39 @@ QString eightDigits(const QDate& d) {
     return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
+std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate& reference) {
+    // Movements count only after the window's start, so a reference date before it is taken at the start.
+    const QDate atRef = std::max(reference, s.windowStart);
+    // Policies joined before the cut-off: in force now, or out of force since the oldest date examined.
+    const QString first = QStringLiteral(
+        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, "
+        "exists (select 1 from lidbeweeg m where m.Lidno = l.lidno and m.LidBeweegKode = '3' and m.BeweegDatum > ?) moved, "
+        "pc.Prev planAtCut, pr.Prev planAtRef, sc.Prev statusAtCut, sr.Prev statusAtRef, d.deps "
+        "from lededata l left join %1 pc on pc.Lidno = l.lidno left join %1 pr on pr.Lidno = l.lidno "
+        "left join %2 sc on sc.Lidno = l.lidno left join %2 sr on sr.Lidno = l.lidno left join %3 d on d.lidno = l.lidno "
+        "where l.joindat < ? and (l.status in (3, 4, 8, 9) or (l.status in (6, 7) and l.datadr > ?)) order by l.tranid")
+        .arg(reports::asAtTable("2"), reports::asAtTable("3"), bordDependantsTable());
+    Statement one{first, {s.windowStart, s.cutOff, atRef, s.cutOff, atRef, s.cutOff, s.cutOff, s.oldestLeft}};
+    // Policies that left after the cut-off, with their current status and plan.
+    const QString left = QStringLiteral(
+        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, d.deps "
+        "from lededata l left join %1 d on d.lidno = l.lidno "
+        "where l.joindat < ? and l.status in (6, 7) and l.datadr > ? order by l.tranid")
+        .arg(bordDependantsTable());
+    return {one, Statement{left, {s.cutOff, s.cutOff, s.cutOff}}};
+}
+
+Statement claimsStatement(const Settings& s) {
+    // A claim whose member is gone keeps its row, with the policy's fields empty.
+    const QString sql = QStringLiteral(
+        "select c.DateOfDeath, c.ClaimDate, l.lidno, l.aanstdat, "
+        "(select GenericDescriptionENG from generics g where g.GenGroupID = 32 and g.GenericID = l.orgid order by g.tranid limit 1) company, "
+        "(select GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = l.lidtipe order by g.tranid limit 1) plan "
+        "from claims c left join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.lidno = c.LidNo) "
+        "where c.ClaimDate > ? and c.ClaimDate < ? order by c.tranid");
+    return {sql, {s.claimsAfter, s.claimsBefore}};
+}
+
 Written writeInForce(db::Connection& c, const Settings& s, const QDate& reference, const Progress& p) {
     const QDateTime now = sysinfo::now();
     const QString name = reports::fileName(QStringLiteral("AllActive_"), {now.date().month(), now.date().day()}, QStringLiteral("_"),
@@ -229,19 +263,9 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     const BordCodes codes(c);
     BordRowWriter out(s, codes, f);
     BordTicker tick(p);
-    // Movements count only after the window's start, so a reference date before it is taken at the start.
-    const QDate atRef = std::max(reference, s.windowStart);
 
-    // Policies joined before the cut-off: in force now, or out of force since the oldest date examined.
-    const QString first = QStringLiteral(
-        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, "
-        "exists (select 1 from lidbeweeg m where m.Lidno = l.lidno and m.LidBeweegKode = '3' and m.BeweegDatum > ?) moved, "
-        "pc.Prev planAtCut, pr.Prev planAtRef, sc.Prev statusAtCut, sr.Prev statusAtRef, d.deps "
-        "from lededata l left join %1 pc on pc.Lidno = l.lidno left join %1 pr on pr.Lidno = l.lidno "
-        "left join %2 sc on sc.Lidno = l.lidno left join %2 sr on sr.Lidno = l.lidno left join %3 d on d.lidno = l.lidno "
-        "where l.joindat < ? and (l.status in (3, 4, 8, 9) or (l.status in (6, 7) and l.datadr > ?)) order by l.tranid")
-        .arg(reports::asAtTable("2"), reports::asAtTable("3"), bordDependantsTable());
-    bordStream(c, first, {s.windowStart, s.cutOff, atRef, s.cutOff, atRef, s.cutOff, s.cutOff, s.oldestLeft}, [&](const db::Row& r) {
+    const auto [first, left] = inForceStatements(s, reference);
+    bordStream(c, first.sql, first.params, [&](const db::Row& r) {
         tick.at(r.str(u"lidno"));
         const QString now = r.str(u"status");
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
@@ -261,13 +285,7 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
         }
     });
 
-    // Policies that left after the cut-off, with their current status and plan.
-    const QString left = QStringLiteral(
-        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, d.deps "
-        "from lededata l left join %1 d on d.lidno = l.lidno "
-        "where l.joindat < ? and l.status in (6, 7) and l.datadr > ? order by l.tranid")
-        .arg(bordDependantsTable());
-    bordStream(c, left, {s.cutOff, s.cutOff, s.cutOff}, [&](const db::Row& r) {
+    bordStream(c, left.sql, left.params, [&](const db::Row& r) {
         if (p.check) p.check();
         out.write(r, r.str(u"status"), r.str(u"lidtipe"), false);
     });
@@ -285,14 +303,8 @@ Written writeClaims(db::Connection& c, const Settings& s, const Progress& p) {
     const QString lead = s.claimsPeriod.join(QStringLiteral(", ")) + QStringLiteral(" ,");
     const QString block = QStringLiteral(" , %1 , %2 , %3 , %4 , , ").arg(s.insurer, s.client, s.division, s.risk);
     Written w;
-    // A claim whose member is gone keeps its row, with the policy's fields empty.
-    const QString sql = QStringLiteral(
-        "select c.DateOfDeath, c.ClaimDate, l.lidno, l.aanstdat, "
-        "(select GenericDescriptionENG from generics g where g.GenGroupID = 32 and g.GenericID = l.orgid order by g.tranid limit 1) company, "
-        "(select GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = l.lidtipe order by g.tranid limit 1) plan "
-        "from claims c left join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.lidno = c.LidNo) "
-        "where c.ClaimDate > ? and c.ClaimDate < ? order by c.tranid");
-    bordStream(c, sql, {s.claimsAfter, s.claimsBefore}, [&](const db::Row& r) {
+    const Statement claims = claimsStatement(s);
+    bordStream(c, claims.sql, claims.params, [&](const db::Row& r) {
         if (p.check) p.check();
         const QDate began = r.date(u"aanstdat");
         f.line(lead + r.str(u"company") + block + r.str(u"plan") + QStringLiteral(" , ") + r.str(u"lidno") + QStringLiteral(" , ") +

@@ -5,6 +5,9 @@
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
+#include <utility>
 #include <functional>
 
 class Config;
@@ -48,6 +51,16 @@ QString eightDigits(const QDate& d);
 
 extern const char* const kInForceHeader;
 extern const char* const kClaimsHeader;
+
+// The statements a run sends after the code lists, with their values: the
+// in-force selection and the policies that left; the claims of the quarter.
+struct Statement {
+    QString sql;
+    QVector<QVariant> params;
+};
+std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate& reference);
+Statement claimsStatement(const Settings& s);
+extern const char* const kCodesQuery;
 
 // AllActive_<month>_<day>_<hour>-<minute>-<second>.csv in the reports folder.
 Written writeInForce(db::Connection& c, const Settings& s, const QDate& reference, const Progress& p);
