@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     auto c = db::Connection::open(via);
     const auto s = admin::bordereaux::Settings::from(Config());
     const QDate reference(2015, 10, 20);
-    const auto [first, left] = admin::bordereaux::inForceStatements(s, reference);
+    auto [first, left] = admin::bordereaux::inForceStatements(s, reference);
+    for (auto* st : {&first, &left}) st->sql.prepend(QLatin1String(admin::bordereaux::kWholeDerivedTables));
     const auto claims = admin::bordereaux::claimsStatement(s);
     // The premium run over the plans the generated members hold (1 to 4) at the Velto run's amounts.
     admin::premiums::Run run = admin::premiums::veltoRun(Config());

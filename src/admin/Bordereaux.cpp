@@ -33,6 +33,8 @@ const char* const kClaimsHeader =
 
 const char* const kCodesQuery = "select GenGroupID, GenericID, GenericDescriptionENG from generics where GenGroupID in (32, 33) order by tranid";
 
+const char* const kWholeDerivedTables = "SET STATEMENT optimizer_switch='split_materialized=off' FOR ";
+
 QString defaultSums() {
     return QStringLiteral(
         "AA Plan A Economy=12000;BB Plan B Luxury=17000;CC Plan C Pensioner=4500;DD Plan D Old Age=3500;EE Plan E Executive=17000;"
@@ -264,7 +266,12 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     BordRowWriter out(s, codes, f);
     BordTicker tick(p);
 
-    const auto [first, left] = inForceStatements(s, reference);
+    auto [first, left] = inForceStatements(s, reference);
+    // MariaDB would otherwise evaluate the per-member derived tables once per policy (split materialization):
+    // minutes turn into hours on a million policies.
+    if (c.serverInfo().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) {
+        for (Statement* st : {&first, &left}) st->sql.prepend(QLatin1String(kWholeDerivedTables));
+    }
     bordStream(c, first.sql, first.params, [&](const db::Row& r) {
         tick.at(r.str(u"lidno"));
         const QString now = r.str(u"status");
