@@ -244,13 +244,14 @@ std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate
 }
 
 Statement claimsStatement(const Settings& s) {
-    // A claim whose member is gone keeps its row, with the policy's fields empty.
+    // A claim whose member is gone keeps its row, with the policy's fields empty. In claim-date order, so that
+    // the quarter is read by its index.
     const QString sql = QStringLiteral(
         "select c.DateOfDeath, c.ClaimDate, l.lidno, l.aanstdat, "
         "(select GenericDescriptionENG from generics g where g.GenGroupID = 32 and g.GenericID = l.orgid order by g.tranid limit 1) company, "
         "(select GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = l.lidtipe order by g.tranid limit 1) plan "
         "from claims c left join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.lidno = c.LidNo) "
-        "where c.ClaimDate > ? and c.ClaimDate < ? order by c.tranid");
+        "where c.ClaimDate > ? and c.ClaimDate < ? order by c.ClaimDate, c.tranid");
     return {sql, {s.claimsAfter, s.claimsBefore}};
 }
 

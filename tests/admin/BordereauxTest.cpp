@@ -221,9 +221,9 @@ TEST_F(BordereauxTest, ClaimsOfTheQuarter) {
     EXPECT_EQ(lines(w.path), (QStringList{
                                  QString::fromLatin1(bord::kClaimsHeader),
                                  lead + "Acme" + block + "AA Plan A Economy , 00000040 , 20100105,20120331,20120402,",
-                                 lead + "Acme" + block + "AA Plan A Economy , 00000040 , 20100105,20120629,20120630,",
                                  lead + block + " , 00000041 , 20110203,20120501,20120505,",
                                  lead + block + " ,  , ,20120502,20120506,",
+                                 lead + "Acme" + block + "AA Plan A Economy , 00000040 , 20100105,20120629,20120630,",
                              }));
 }
 
