@@ -8,6 +8,7 @@
 #include "admin/SmsExport.h"
 #include "admin/SysadminPanel.h"
 #include <QtWidgets/QComboBox>
+#include "admin/InsurerTools.h"
 #include "shell/Shell.h"
 
 namespace admin {
@@ -39,6 +40,9 @@ void install(Shell& w) {
     w.layoutRows.fullPanels.push_back({QStringLiteral("smsexport"), false});
     w.layoutRows.fullPanels.push_back({QStringLiteral("maillist"), false});
     w.layoutRows.largerFont << QStringLiteral("smsexport");
+
+    // Insurer bordereaux and premium increase runs.
+    installInsurerTools(w);
 }
 
 }  // namespace admin

@@ -5,6 +5,7 @@
 #include "admin/AdminDemo.h"
 #include "app/DemoHelp.h"
 #include "admin/AuditDemo.h"
+#include "admin/InsurerDemo.h"
 #include "core/Demo.h"
 #include "fleet/DemoFleet.h"
 #include "funerals/DemoFunerals.h"
@@ -58,6 +59,7 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     if (!pelcora) reports::seedDemoPolicyMovements(c);
     if (!pelcora) reports::seedDemoCashierTakings(c);
     if (!pelcora) reports::bodies::seedDemoBodyInventory(c);
+    if (!pelcora) admin::seedDemoInsurerTools(c);
     // Numbers tele-sales called before, for its called-number check.
     if (c.query(QStringLiteral("select tranid from telesales limit 1")).empty())
         c.exec(QStringLiteral("insert into telesales (telhome, telcell, telwork, datemod) values "

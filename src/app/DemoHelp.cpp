@@ -397,6 +397,28 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the cancellation", q("select 1 from lidkwit where KWITNO = '100702' and BEDRAG = '-85'")},
           {"the application, card receipt and fee", q("select 1 from branchmember b join cardreceipt c on c.operator = b.Operator join "
                                                       "branchchanges f on f.operator = b.Operator and f.changetype = '23' where b.Operator = 'Borelo Cashier'")}}},
+        {{q("Insurer files"), q("The insurer's bordereaux and the premium increase runs"),
+          {q("Log in as ADMIN and open Settings > System Admin."),
+           q("\"Export HVX\" writes AllActive_<month>_<day>_<hour>-<minute>-<second>.csv in the reports folder (readable by you "
+             "alone: it holds ID numbers); the bottom field names the file. Edit7 shows the reference date: 18/Oct/2006 until the "
+             "Report panel has been opened, then its \"All active policies\" To date. Ndlovu (00710001) is in force throughout, "
+             "with his wife Grace in the spouse fields and two listed dependants (Ayanda, cancelled, is not listed); Cele's plan 34 "
+             "has no name in the plan list, so the code and 24 zeros are written; Petersen, cancelled in November 2015, is written "
+             "twice, in force at the cut-off and as left. Maseko's status changed in August 2015: with the form's date she is "
+             "SUSPENDED, with today's date A."),
+           q("\"Export Claims\" writes all_claims.csv: Radebe's claim of May 2012, and the claim of June 2012 whose member is "
+             "gone with its policy fields empty; the claim captured on 1 April 2012 lies on the quarter's bound and is left out."),
+           q("\"Prem Inc Velto\" sets its eight plans one by one, each wholly or not at all: Ndlovu becomes 30 + 15 + 10 = 55 "
+             "(Ayanda, cancelled, adds nothing). Ferreira (00046392) is on the exclusion list and keeps 20. The demo's Family Plan members (plan 2) are "
+             "recomputed too. The bottom field lists the plans set; a second run sets the same values."),
+           q("\"Prem Inc HVX\": Maseko, a pensioner on plan 17, becomes 50 + 12 (Lindiwe, suspended) = 62, and slot 1 of "
+             "Ndlovu's additional policies with her; Cele, a pensioner on plan 34, gets the ordinary 110 and her slot 7 keeps 20. "
+             "Cancel stops a run between two plans and says which plans are set.")}},
+         {{"the policies joined before the cut-off", q("select 1 from lededata where lidno = '00710001' and joindat < '2015-10-01'")},
+          {"the spouse", q("select 1 from afhank where lidno = '00710001' and verwskap = 1")},
+          {"the claim of the quarter", q("select 1 from claims where ClaimNr = 'C1201' and ClaimDate = '2012-05-14'")},
+          {"the additional-policy slots", q("select 1 from extrapol where mainpol = '00710001' and secpol1 = '00710002'")},
+          {"the excluded policy", q("select 1 from lededata where lidno = '00046392'")}}},
     };
     return walks;
 }

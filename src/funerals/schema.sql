@@ -437,7 +437,8 @@ CREATE TABLE IF NOT EXISTS claims (
   KEY claims_nr (ClaimNr),
   KEY claims_status (ClaimStatus),
   KEY claims_settled (ClaimSettled),
-  KEY claims_deceased (DeceasedId)
+  KEY claims_deceased (DeceasedId),
+  KEY claims_claimdate (ClaimDate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Repatriation claims: the cadaver's transport, listed with the claims.

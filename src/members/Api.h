@@ -208,6 +208,20 @@ void setStartDates(db::Connection& c, const std::vector<StartDate>& rows);
 // transaction. A note of another subject is left as it is.
 void markPensionNotesFailed(db::Connection& c, const QList<qlonglong>& noteKeys);
 
+// A plan's new main-member premium: the premium table's main-member rows of
+// the plan get `base`, and every policy of the plan outside `excluded` gets
+// as premie and initialpayment its base (`pensionerBase` for payment method
+// "10" when set) plus the premie above 0 of its "ACTIVE", "RE-JOINED" and
+// "SUSPENDED" dependants; the additional-policy slots 1 to 6 holding such a
+// policy get the same. In the caller's transaction, three statements; returns
+// the policies recomputed.
+struct PlanPremium {
+    int plan = 0;
+    int base = 0;
+    std::optional<int> pensionerBase;
+};
+quint64 applyPlanPremium(db::Connection& c, const PlanPremium& p, const QStringList& excluded);
+
 // The member open on the member panel, empty when none; audit rows carry it.
 inline QString current(const Shell& w) {
     const MembersApi* m = w.get<MembersApi>();

@@ -88,7 +88,8 @@ CREATE TABLE IF NOT EXISTS lededata (
   KEY lededata_aldate5 (aldate5),
   KEY lededata_aldate6 (aldate6),
   KEY lededata_aldate7 (aldate7),
-  KEY lededata_joindat (joindat)
+  KEY lededata_joindat (joindat),
+  KEY lededata_lidtipe (lidtipe)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Dependants; they leave a policy through their status, never by a delete.

@@ -102,6 +102,8 @@ ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     Panel11->hide();
 
     buildReportTabs();
+    // The form's own value until the panel is opened (read by the bordereau).
+    date("ActiveTo")->setDate(activeToFormValue());
     ui::onClick(CloseRep, [this] { CloseRepClick(); });
     ui::onClick(CancelRun, [this] { CancelRunClick(); });
     ui::onClick(AddGrid, [this] { AddGridClick(); });
@@ -298,6 +300,8 @@ void ReportPanel::CashDenClick() {
     Panel11->hide();
     combobox17->setFocus();
 }
+
+QDate ReportPanel::activeTo() const { return date("ActiveTo")->date(); }
 
 void ReportPanel::refreshMonitor() {
     if (!CashMon->isChecked()) {

@@ -97,6 +97,7 @@ public:
     void CashDenClick();
     // The two-minute timer's refresh of the Cash column.
     void refreshMonitor() override;
+    QDate activeTo() const override;
 
 private:
     Shell& w;

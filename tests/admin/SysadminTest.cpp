@@ -98,6 +98,7 @@ TEST_F(SysadminTest, ToolsRunInAWorkerOneAtATime) {
 
     p.tool("Button360")->click();
     EXPECT_EQ(p.Edit6->text(), QStringLiteral("Rights report written."));
+    admin::registerTools({{"Button303", {}}});   // a tool taken away
     p.tool("Button303")->click();
     EXPECT_EQ(p.Edit6->text(), QStringLiteral("Prem Inc Velto: this tool is not built yet."));
     admin::registerTools({{"Button368", [](admin::ToolContext& c) {

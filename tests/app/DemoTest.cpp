@@ -56,6 +56,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include "admin/SysadminPanel.h"
 
 using namespace testing_hvx;
 
@@ -681,6 +682,44 @@ TEST_F(DemoTest, TheTaskFollowUpsWalkTheDemosTasks) {
     EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from tasks where taskfull like ?"),
                          {QStringLiteral("Task created from task : %1~%").arg(generator)}).first().toInt(u"n"), 1);
     EXPECT_EQ(dialogs.errors, QStringList());
+}
+
+}  // namespace
+
+// The insurer files and premium runs on the demo, as their help page walks them.
+namespace {
+
+TEST_F(DemoTest, TheInsurerFilesAndPremiumRunsWalkTheDemo) {
+    QTemporaryDir reportsDir;
+    qputenv("HVX_REPORTS", reportsDir.path().toUtf8());
+    auto w = firstLogin(demoOperator("ADMIN"));
+    SysadminPanel& p = *w->get<SysadminPanel>();
+    p.SystemAdmin1Click();
+    p.tool("Button231")->click();
+    EXPECT_EQ(p.Edit7->text(), QStringLiteral("Reference date 18/Oct/2006"));
+    QFile f(p.Edit8->text().section(QStringLiteral(" rows written to "), 1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.Edit8->text().toStdString();
+    const QString text = QString::fromLatin1(f.readAll());
+    for (const char* part : {",00710001,20120301,A,", ",00710002,20130601,SUSPENDED,", ",00710003,20110901,A,", ",00710003,20110901,C,",
+                             ",34,00710004,", ",Grace,"})
+        EXPECT_EQ(text.contains(QLatin1String(part)), qstrcmp(part, ",Grace,") != 0) << part;
+    p.tool("Button312")->click();
+    QFile claims(QDir(reportsDir.path()).filePath(QStringLiteral("all_claims.csv")));
+    ASSERT_TRUE(claims.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(claims.readAll()).count(QStringLiteral("\r\n")), 3);
+    p.tool("Button303")->click();
+    p.tool("Button305")->click();
+    EXPECT_EQ(p.Edit8->text(), QStringLiteral("Plans set: 17, 18, 21, 22, 26, 31, 34, 39"));
+    auto premie = [&](const char* lidno) {
+        return db().query(QStringLiteral("select premie from lededata where lidno = ?"), {lidno}).first().toInt(u"premie");
+    };
+    EXPECT_EQ(premie("00710001"), 55);
+    EXPECT_EQ(premie("00710002"), 62);
+    EXPECT_EQ(premie("00710004"), 110);
+    EXPECT_EQ(premie("00046392"), 20);
+    const auto slots = db().query(QStringLiteral("select secpol1premie, secpol7premie from extrapol where mainpol = '00710001'")).first();
+    EXPECT_EQ(slots.str(u"secpol1premie") + QLatin1Char('/') + slots.str(u"secpol7premie"), QStringLiteral("62/20"));
+    qunsetenv("HVX_REPORTS");
 }
 
 }  // namespace

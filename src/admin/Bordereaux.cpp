@@ -1,0 +1,327 @@
+#include "admin/Bordereaux.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <algorithm>
+
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "reports/PolicyMovements.h"
+#include "reports/ReportFile.h"
+#include "shared/Config.h"
+
+namespace admin::bordereaux {
+
+const char* const kInForceHeader =
+    "Time Stamp , Period start, Period end, Administrator identifier, Insurer Name, Client identifier, Division identifier, Risk identifier, "
+    "Sub Scheme Name, Funeral plan option, Policy Number, Policy commencement date,"
+    "Policy status, Policy status date, New business indicator, Term of policy, Policy premium, Policy premium payable, Premium frequency, "
+    "Principal sum insured, Principal surname, Principal first name, Principal initials,"
+    "Principal ID, Principal gender, Principal date of birth, Principal member physical address, Postal code, Principal telephone number, "
+    "Spouse indicator, Number of adult dependants, Number of child dependants, Number of extended family,"
+    "Spouse surname, Spouse first name, Spouse initials, Spouse ID, Spouse gender, Spouse date of birth, Dependant 1 gender, "
+    "Dependant 1 date of birth, Dependant 1 type, Dependant 2 gender, Dependant 2 date of birth,"
+    "Dependant 2 type,Dependant 3 gender, Dependant 3 date of birth, Dependant 3 type, Dependant 4 gender, Dependant 4 date of birth, "
+    "Dependant 4 type,";
+
+const char* const kClaimsHeader =
+    "Timestamp, Period Start, Period End, Admininstrator Identifier , Insurer name , client Identifier, division identifier, risk identifier, "
+    "sub scheme name, funeral plan option , policy number, policy commencement date, "
+    "claim incident date, claim reported date, claim payment date, policy waiting period, claim status , claim status date , claim amount, "
+    "cause of claim, claimant, claimant surname , claimant first name ,"
+    "claimant initials, claimant id, claimant gender , claimant date of birth";
+
+const char* const kCodesQuery = "select GenGroupID, GenericID, GenericDescriptionENG from generics where GenGroupID in (32, 33) order by tranid";
+
+const char* const kWholeDerivedTables = "SET STATEMENT optimizer_switch='split_materialized=off' FOR ";
+
+QString defaultSums() {
+    return QStringLiteral(
+        "AA Plan A Economy=12000;BB Plan B Luxury=17000;CC Plan C Pensioner=4500;DD Plan D Old Age=3500;EE Plan E Executive=17000;"
+        "GG Plan G Golden=23000;1F Plan A Economy=5000;2F Plan B Luxury=10000;2H Plan B Kelvoy Hous=10000;2I Plan B Bram Tolvey=10000;"
+        "3F Plan C Pensioner=3000;3H Plan C Kelvoy Hous=3000;A1 Plan A Economy=5000;AF Family Economy=5000;AF Plan A Economy=5000;"
+        "B2 Plan B Luxury=10000;BF Family Luxury=10000;BF Plan B Luxury=10000;C3 Plan C Pensioner=3000;D4 Plan D Old Age=2000;"
+        "Economy NM=5000;BF Single Luxury=10000;Economy Single NM=5000;H1 Plan A Kelvoy Hous=5000;H2 Plan B Kelvoy Hous=10000;"
+        "I2 Plan B Bram Tolvey=10000;I8 Plan F=10000;IH Plan A Kelvoy Hous=5000;Luxury Fixed=10000;Luxury NM=10000;"
+        "Luxury Single NM=10000;Pensioner Single NM=3000;Plan F \u2013 Fixed=10000;Vintage NM=2000");
+}
+
+QHash<QString, QString> parseSums(const QString& text) {
+    QHash<QString, QString> out;
+    for (const QString& pair : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.lastIndexOf(QLatin1Char('='));
+        if (eq > 0) out.insert(pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed());
+    }
+    return out;
+}
+
+namespace {
+
+QDate bordDate(const Config& conf, const char* key, const QDate& dflt) {
+    const QString k = QString::fromLatin1(key);
+    if (!conf.contains(k)) return dflt;
+    const QDate d = QDate::fromString(conf.value(k).trimmed(), QStringLiteral("yyyy/M/d"));
+    return d.isValid() ? d : dflt;
+}
+
+QStringList bordTriple(const Config& conf, const char* key, const QStringList& dflt) {
+    const QString k = QString::fromLatin1(key);
+    if (!conf.contains(k)) return dflt;
+    QStringList l = conf.list(k);
+    return l.size() == 3 ? l : dflt;
+}
+
+QString bordText(const Config& conf, const char* key, const QString& dflt) {
+    const QString k = QString::fromLatin1(key);
+    return conf.contains(k) ? conf.value(k) : dflt;
+}
+
+QString bordGender(const QString& sex) { return sex == u"1" ? QStringLiteral("M") : QStringLiteral("F"); }
+
+bool bordSpouse(const QString& rel) { return rel == u"1" || rel == u"3" || rel == u"4"; }
+
+// Company (32) and plan (33) names; the first row of a code counts.
+struct BordCodes {
+    QHash<QString, QString> company, plan;
+    explicit BordCodes(db::Connection& c) {
+        for (const db::Row& r : c.query(QString::fromLatin1(kCodesQuery))) {
+            auto& h = r.toInt(u"GenGroupID") == 32 ? company : plan;
+            const QString id = r.str(u"GenericID");
+            if (!h.contains(id)) h.insert(id, r.str(u"GenericDescriptionENG"));
+        }
+    }
+    QString planName(const QString& code) const {
+        bool ok = false;
+        const int n = code.trimmed().toInt(&ok);
+        const auto it = ok ? plan.find(QString::number(n)) : plan.end();
+        return it != plan.end() ? *it : code;
+    }
+};
+
+// The listed dependants of a policy as the query joins them: "rel|sex|YYYYMMDD" per row, ";" between.
+struct BordDependant {
+    QString rel, sex, born;
+};
+std::vector<BordDependant> bordDependants(const QString& joined) {
+    std::vector<BordDependant> out;
+    for (const QString& one : joined.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList p = one.split(QLatin1Char('|'));
+        out.push_back({p.value(0), p.value(1), p.value(2).isEmpty() ? QStringLiteral("00000000") : p.value(2)});
+    }
+    return out;
+}
+
+// The dependants of every policy, in afhank order, as one text per member.
+QString bordDependantsTable() {
+    return QStringLiteral(
+        "(select lidno, group_concat(concat_ws('|', coalesce(verwskap, ''), coalesce(sex, ''), coalesce(date_format(gebdat, '%Y%m%d'), '')) "
+        "order by tranid separator ';') deps from afhank "
+        "where binary status in ('ACTIVE', 'RE-JOINED', 'FULLY PAID UP') and joindate < ? group by lidno)");
+}
+
+QString statusWord(const QString& s) {
+    if (s == u"3" || s == u"4") return QStringLiteral("A");
+    if (s == u"8") return QStringLiteral("R");
+    if (s == u"9") return QStringLiteral("SUSPENDED");
+    if (s == u"6") return QStringLiteral("C");
+    if (s == u"7") return QStringLiteral("D");
+    return s;
+}
+
+class BordRowWriter {
+public:
+    BordRowWriter(const Settings& s, const BordCodes& codes, reports::ReportFile& f) : s_(s), codes_(codes), f_(f) {}
+    void write(const db::Row& r, const QString& status, const QString& planCode, bool changed) {
+        const QString plan = codes_.planName(planCode);
+        const QDate joined = r.date(u"joindat");
+        QStringList f = changed ? s_.changedPeriod : s_.period;
+        f << codes_.company.value(r.str(u"orgid")) << s_.insurer << s_.client << s_.division << s_.risk << QStringLiteral(" ") << plan
+          << r.str(u"lidno") << eightDigits(joined) << statusWord(status) << eightDigits(r.date(u"datadr"))
+          << (joined.isValid() && joined >= s_.windowStart ? QStringLiteral("Y") : QStringLiteral("N")) << QStringLiteral("999")
+          << r.str(u"Initialpayment") << r.str(u"Initialpayment") << QStringLiteral("12")
+          << s_.sumsInsured.value(plan, QStringLiteral("000000000000000000000000")) << r.str(u"sur") << r.str(u"ini") << r.str(u"ini")
+          << r.str(u"idno") << bordGender(r.str(u"sex")) << eightDigits(r.date(u"gebdat")) << QStringLiteral(" ") << QStringLiteral(" ")
+          << QStringLiteral(" ");
+        const auto deps = bordDependants(r.str(u"deps"));
+        const auto spouse = std::find_if(deps.begin(), deps.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
+        const auto adults = std::count_if(deps.begin(), deps.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
+        f << (spouse != deps.end() ? QStringLiteral(" Y") : QStringLiteral(" N")) << QString::number(adults)
+          << QString::number(qsizetype(deps.size()) - adults) << QStringLiteral("0");
+        for (int i = 0; i < 4; ++i) f << QStringLiteral(" ");
+        f << (spouse != deps.end() ? QLatin1Char(' ') + bordGender(spouse->sex) : QStringLiteral(" U"))
+          << (spouse != deps.end() ? spouse->born : QStringLiteral("00000000"));
+        for (const BordDependant& d : deps)
+            f << bordGender(d.sex) << d.born << (bordSpouse(d.rel) ? QStringLiteral("A") : QStringLiteral("C"));
+        f_.fields(f);
+        ++rows;
+    }
+    int rows = 0;
+
+private:
+    const Settings& s_;
+    const BordCodes& codes_;
+    reports::ReportFile& f_;
+};
+
+// Shows the policy examined now and then, not per row: a million rows must not flood the window.
+class BordTicker {
+public:
+    explicit BordTicker(const Progress& p) : p_(p) { t_.start(); }
+    void at(const QString& member) {
+        last = member;
+        if (p_.check) p_.check();
+        if (p_.member && t_.elapsed() >= 200) {
+            p_.member(member);
+            t_.restart();
+        }
+    }
+    void end() {
+        if (p_.member && !last.isEmpty()) p_.member(last);
+    }
+    QString last;
+
+private:
+    const Progress& p_;
+    QElapsedTimer t_;
+};
+
+// A stream left in the middle (Cancel, a file fault) leaves rows unread: the link is dropped, the next run opens another.
+template <class F>
+void bordStream(db::Connection& c, const QString& sql, const db::Params& params, F&& sink) {
+    try {
+        c.stream(sql, params, {}, sink);
+    } catch (...) {
+        c.close();
+        throw;
+    }
+}
+
+}  // namespace
+
+Settings Settings::from(const Config& conf) {
+    Settings s;
+    s.cutOff = bordDate(conf, "BordereauCutOff", s.cutOff);
+    s.windowStart = bordDate(conf, "BordereauWindowStart", s.windowStart);
+    s.oldestLeft = bordDate(conf, "BordereauOldestLeft", s.oldestLeft);
+    s.period = bordTriple(conf, "BordereauPeriod", s.period);
+    s.changedPeriod = bordTriple(conf, "BordereauChangedPeriod", s.changedPeriod);
+    s.insurer = bordText(conf, "InsurerName", s.insurer);
+    s.client = bordText(conf, "InsurerClient", s.client);
+    s.division = bordText(conf, "InsurerDivision", s.division);
+    s.risk = bordText(conf, "InsurerRisk", s.risk);
+    s.sumsInsured = parseSums(bordText(conf, "BordereauSumsInsured", defaultSums()));
+    s.claimsAfter = bordDate(conf, "ClaimsBordereauAfter", s.claimsAfter);
+    s.claimsBefore = bordDate(conf, "ClaimsBordereauBefore", s.claimsBefore);
+    s.claimsPeriod = bordTriple(conf, "ClaimsBordereauPeriod", s.claimsPeriod);
+    return s;
+}
+
+QString eightDigits(const QDate& d) {
+    if (!d.isValid()) return QStringLiteral("00000000");
+    return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate& reference) {
+    // Movements count only after the window's start, so a reference date before it is taken at the start.
+    const QDate atRef = std::max(reference, s.windowStart);
+    // Policies joined before the cut-off: in force now, or out of force since the oldest date examined.
+    const QString first = QStringLiteral(
+        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, "
+        "exists (select 1 from lidbeweeg m where m.Lidno = l.lidno and m.LidBeweegKode = '3' and m.BeweegDatum > ?) moved, "
+        "pc.Prev planAtCut, pr.Prev planAtRef, sc.Prev statusAtCut, sr.Prev statusAtRef, d.deps "
+        "from lededata l left join %1 pc on pc.Lidno = l.lidno left join %1 pr on pr.Lidno = l.lidno "
+        "left join %2 sc on sc.Lidno = l.lidno left join %2 sr on sr.Lidno = l.lidno left join %3 d on d.lidno = l.lidno "
+        "where l.joindat < ? and (l.status in (3, 4, 8, 9) or (l.status in (6, 7) and l.datadr > ?)) order by l.tranid")
+        .arg(reports::asAtTable("2"), reports::asAtTable("3"), bordDependantsTable());
+    Statement one{first, {s.windowStart, s.cutOff, atRef, s.cutOff, atRef, s.cutOff, s.cutOff, s.oldestLeft}};
+    // Policies that left after the cut-off, with their current status and plan.
+    const QString left = QStringLiteral(
+        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, d.deps "
+        "from lededata l left join %1 d on d.lidno = l.lidno "
+        "where l.joindat < ? and l.status in (6, 7) and l.datadr > ? order by l.tranid")
+        .arg(bordDependantsTable());
+    return {one, Statement{left, {s.cutOff, s.cutOff, s.cutOff}}};
+}
+
+Statement claimsStatement(const Settings& s) {
+    // A claim whose member is gone keeps its row, with the policy's fields empty. In claim-date order, so that
+    // the quarter is read by its index.
+    const QString sql = QStringLiteral(
+        "select c.DateOfDeath, c.ClaimDate, l.lidno, l.aanstdat, "
+        "(select GenericDescriptionENG from generics g where g.GenGroupID = 32 and g.GenericID = l.orgid order by g.tranid limit 1) company, "
+        "(select GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = l.lidtipe order by g.tranid limit 1) plan "
+        "from claims c left join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.lidno = c.LidNo) "
+        "where c.ClaimDate > ? and c.ClaimDate < ? order by c.ClaimDate, c.tranid");
+    return {sql, {s.claimsAfter, s.claimsBefore}};
+}
+
+Written writeInForce(db::Connection& c, const Settings& s, const QDate& reference, const Progress& p) {
+    const QDateTime now = sysinfo::now();
+    const QString name = reports::fileName(QStringLiteral("AllActive_"), {now.date().month(), now.date().day()}, QStringLiteral("_"),
+                                           QStringLiteral("_")) +
+                         reports::fileName({}, {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
+                                           QStringLiteral(".csv"));
+    reports::ReportFile f(name, {}, true);
+    f.line(QString::fromLatin1(kInForceHeader));
+    const BordCodes codes(c);
+    BordRowWriter out(s, codes, f);
+    BordTicker tick(p);
+
+    auto [first, left] = inForceStatements(s, reference);
+    // MariaDB would otherwise evaluate the per-member derived tables once per policy (split materialization):
+    // minutes turn into hours on a million policies.
+    if (c.serverInfo().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) {
+        for (Statement* st : {&first, &left}) st->sql.prepend(QLatin1String(kWholeDerivedTables));
+    }
+    bordStream(c, first.sql, first.params, [&](const db::Row& r) {
+        tick.at(r.str(u"lidno"));
+        const QString now = r.str(u"status");
+        const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
+        const bool moved = r.toInt(u"moved") != 0;
+        const QString current = r.str(u"lidtipe");
+        auto at = [&](const char16_t* col) { return r.isNull(col) ? QString() : r.str(col); };
+        auto orNow = [](const QString& prev, const QString& cur) { return prev.isEmpty() ? cur : prev; };
+        if (inForce && !moved) {
+            out.write(r, now, orNow(at(u"planAtCut"), current), false);   // steady in force
+        } else if (inForce) {
+            // The status on the reference date starts from the current one.
+            const QString st = orNow(at(u"statusAtRef"), now);
+            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, orNow(at(u"planAtRef"), current), true);
+        } else if (moved) {
+            const QString st = orNow(at(u"statusAtCut"), now);
+            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, orNow(at(u"planAtCut"), current), false);   // in force at the cut-off
+        }
+    });
+
+    bordStream(c, left.sql, left.params, [&](const db::Row& r) {
+        if (p.check) p.check();
+        out.write(r, r.str(u"status"), r.str(u"lidtipe"), false);
+    });
+    tick.end();
+    Written w;
+    w.path = f.commit();
+    w.rows = out.rows;
+    w.lastMember = tick.last;
+    return w;
+}
+
+Written writeClaims(db::Connection& c, const Settings& s, const Progress& p) {
+    reports::ReportFile f(QStringLiteral("all_claims.csv"), {}, true);
+    f.line(QString::fromLatin1(kClaimsHeader));
+    const QString lead = s.claimsPeriod.join(QStringLiteral(", ")) + QStringLiteral(" ,");
+    const QString block = QStringLiteral(" , %1 , %2 , %3 , %4 , , ").arg(s.insurer, s.client, s.division, s.risk);
+    Written w;
+    const Statement claims = claimsStatement(s);
+    bordStream(c, claims.sql, claims.params, [&](const db::Row& r) {
+        if (p.check) p.check();
+        const QDate began = r.date(u"aanstdat");
+        f.line(lead + r.str(u"company") + block + r.str(u"plan") + QStringLiteral(" , ") + r.str(u"lidno") + QStringLiteral(" , ") +
+               (r.isNull(u"lidno") ? QString() : eightDigits(began)) + QLatin1Char(',') + eightDigits(r.date(u"DateOfDeath")) +
+               QLatin1Char(',') + eightDigits(r.date(u"ClaimDate")) + QLatin1Char(','));
+        ++w.rows;
+    });
+    w.path = f.commit();
+    return w;
+}
+
+}  // namespace admin::bordereaux
