@@ -7,7 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/PolicyMovements.h"
-#include "reports/ReportFile.h"
+#include "shared/ReportFile.h"
 #include "shared/Config.h"
 
 namespace admin::bordereaux {
