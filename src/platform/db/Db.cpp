@@ -20,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -172,6 +173,9 @@ struct Block {
     std::vector<Cell> cells;
     std::string bytes;
     std::vector<Stamp> times;
+    // The local date-times asked for, made once each (an invalid one: not yet).
+    mutable std::mutex localsMutex;
+    mutable std::vector<QDateTime> locals;
 
     void addBytes(Field::Kind kind, const char* p, size_t n) {
         cells.push_back(Cell{bytes.size(), quint32(n), kind});
@@ -254,6 +258,16 @@ Field Row::field(int i) const {
 
 const Stamp& Row::stamp(qint64 index) const { return b_->times[size_t(index)]; }
 
+QDateTime Row::time(qint64 index) const {
+    const size_t i = size_t(index);
+    std::lock_guard<std::mutex> hold(b_->localsMutex);
+    std::vector<QDateTime>& made = b_->locals;
+    if (made.size() <= i) made.resize(b_->times.size());
+    if (!made[i].isValid()) made[i] = b_->times[i].local();
+    return made[i];
+}
+
+
 Value Row::value(int i) const {
     const Field f = field(i);
     switch (f.kind) {
@@ -323,6 +337,12 @@ QDateTime Row::dateTime(QStringView name) const {
     QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return dt;
+}
+
+QDate Row::date(QStringView name) const {
+    const Field f = field(at(name));
+    if (f.kind == Field::Time) return stamp(f.i).date;   // no local date-time needed for its date
+    return dateTime(name).date();
 }
 
 QByteArray Row::bytes(QStringView name) const {

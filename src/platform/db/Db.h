@@ -109,7 +109,7 @@ public:
     qlonglong toInt(QStringView name) const;      // NULL or non-numeric text reads as 0
     double toDouble(QStringView name) const;
     QDateTime dateTime(QStringView name) const;   // NULL or zero date reads as invalid
-    QDate date(QStringView name) const { return dateTime(name).date(); }
+    QDate date(QStringView name) const;           // NULL or zero date reads as invalid
     QByteArray bytes(QStringView name) const;
     bool isNull(QStringView name) const;
     int size() const;
@@ -118,7 +118,7 @@ public:
     // a Time field stands for (each distinct time of a result held once).
     Field field(int i) const;
     const Stamp& stamp(qint64 index) const;
-    QDateTime time(qint64 index) const { return stamp(index).local(); }
+    QDateTime time(qint64 index) const;   // made once per distinct time, when first asked
     QString str(int i) const;
 private:
     friend struct Block;
