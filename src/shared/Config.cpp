@@ -133,6 +133,22 @@ QString decodeLine(QByteArrayView line, bool utf8) {
 
 bool oneLine(const QString& s) { return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')) && s.isValidUtf16(); }
 
+// The keys to write by their lower case, with their key and value; why they
+// cannot be written, empty when they can.
+QString givenKeys(const QHash<QString, QString>& values, QHash<QString, std::pair<QString, QString>>* given) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString key = it.key().trimmed();
+        if (key.isEmpty() || key.startsWith(QLatin1Char('#')) || key.contains(QLatin1Char('=')) || !oneLine(key))
+            return QStringLiteral("\"%1\" cannot be a key of hvx.conf. Nothing was written.").arg(it.key());
+        if (!oneLine(it.value()))
+            return QStringLiteral("The value of %1 cannot stand on one line of hvx.conf. Nothing was written.").arg(key);
+        if (given->contains(key.toLower()))
+            return QStringLiteral("%1 is given twice for hvx.conf. Nothing was written.").arg(key);
+        given->insert(key.toLower(), {key, it.value()});
+    }
+    return {};
+}
+
 }  // namespace
 
 Config Config::load(const QString& folder) {
@@ -166,6 +182,9 @@ QStringList Config::list(const QString& key) const {
 int Config::integer(const QString& key) const { return value(key).toInt(); }
 
 QString Config::write(const QString& folder, const QHash<QString, QString>& values) {
+    // A key that cannot be written is refused before the file is read.
+    QHash<QString, std::pair<QString, QString>> given;
+    if (const QString why = givenKeys(values, &given); !why.isEmpty()) return why;
     const QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
     QFile f(path);
     QByteArray bytes;
@@ -184,18 +203,8 @@ QString Config::write(const QString& folder, const QHash<QString, QString>& valu
 }
 
 QString Config::rewrite(QByteArrayView bytes, const QHash<QString, QString>& values, QByteArray* written) {
-    // The keys by their lower case, with their value.
     QHash<QString, std::pair<QString, QString>> given;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QString key = it.key().trimmed();
-        if (key.isEmpty() || key.startsWith(QLatin1Char('#')) || key.contains(QLatin1Char('=')) || !oneLine(key))
-            return QStringLiteral("\"%1\" cannot be a key of hvx.conf. Nothing was written.").arg(it.key());
-        if (!oneLine(it.value()))
-            return QStringLiteral("The value of %1 cannot stand on one line of hvx.conf. Nothing was written.").arg(key);
-        if (given.contains(key.toLower()))
-            return QStringLiteral("%1 is given twice for hvx.conf. Nothing was written.").arg(key);
-        given.insert(key.toLower(), {key, it.value()});
-    }
+    if (const QString why = givenKeys(values, &given); !why.isEmpty()) return why;
 
     const bool utf8 = bytes.startsWith(win1252::kUtf8Mark);
     const auto lines = rawLines(QByteArrayView(bytes).sliced(utf8 ? win1252::kUtf8Mark.size() : 0));
