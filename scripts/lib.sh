@@ -443,9 +443,12 @@ hvx_fuzz_run() (
   local list=$dir/tests/fuzz/targets.txt corpus=$HVX_ROOT/tests/fuzz/corpus
   local jobs=${HVX_FUZZ_JOBS:-1} name exe options running=0 failed=0 want
   [ -f "$list" ] || { echo "no fuzz targets in $dir (build them first)"; return 1; }
-  # Freed memory is held back less long and not filled: several times the runs
-  # a second on these allocation-heavy targets, use after free still caught.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0}
+  # Freed memory is held back less long and not filled, and where memory was
+  # allocated and freed is not recorded (a third of a run's time, Qt having no
+  # frame pointers to walk): several times the runs a second on these
+  # allocation-heavy targets, use after free still caught. A saved input run
+  # again with the default options shows those places.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0:malloc_context_size=0}
   mkdir -p "$dir/fuzz-work" "$dir/fuzz-logs"
   while read -r name exe options; do
     if [ $# -gt 0 ]; then

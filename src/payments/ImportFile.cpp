@@ -32,6 +32,24 @@ const std::array<bool, 256>& blankBytes() {
     return table;
 }
 
+// Whether every byte is a blank or, in UTF-8, beyond ASCII (then
+// `beyondAscii` is set): the loop a long line spends its time in.
+bool blankBytesOnly(QByteArrayView line, bool utf8, bool& beyondAscii) {
+    const auto& blanks = blankBytes();
+    // Runs of spaces, eight at a time.
+    qsizetype at = 0;
+    for (quint64 word; at + 8 <= line.size(); at += 8) {
+        std::memcpy(&word, line.data() + at, 8);
+        if (word != 0x2020202020202020ull) break;
+    }
+    for (const char c : line.sliced(at)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (utf8 && b >= 0x80) beyondAscii = true;
+        else if (!blanks[b]) return false;
+    }
+    return true;
+}
+
 // Where the line from `from` ends (its CR or LF, or the end): `lf` and `cr`
 // hold the next of each found so far, so that each is looked for once.
 qsizetype lineEnd(QByteArrayView bytes, qsizetype from, qsizetype& lf, qsizetype& cr) {
@@ -118,13 +136,8 @@ PaymentFile::PaymentFile(QByteArray bytes, bool hash) : bytes_(std::move(bytes))
 QString PaymentFile::decode(QByteArrayView line) const { return utf8_ ? QString::fromUtf8(line) : win1252::decode(line); }
 
 bool PaymentFile::blank(QByteArrayView line) const {
-    const auto& blanks = blankBytes();
     bool beyondAscii = false;
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        if (utf8_ && b >= 0x80) beyondAscii = true;
-        else if (!blanks[b]) return false;
-    }
+    if (!blankBytesOnly(line, utf8_, beyondAscii)) return false;
     return !beyondAscii || decode(line).trimmed().isEmpty();
 }
 

@@ -63,11 +63,7 @@ Line refused(int number, const QString& why) {
     return l;
 }
 
-bool blank(const QString& text) {
-    for (QChar c : text)
-        if (!c.isSpace()) return false;
-    return true;
-}
+bool blank(const QString& text) { return QStringView(text).trimmed().isEmpty(); }
 
 // A line where the kind expects a payment, blank or too short to hold one.
 Line unread(int number, const QString& text) {

@@ -144,13 +144,32 @@ QString decodeLine(QByteArrayView line, bool utf8) {
 
 bool oneLine(const QString& s) { return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')) && s.isValidUtf16(); }
 
+// The keys to write by their lower case, with their key and value; why they
+// cannot be written, empty when they can.
+QString givenKeys(const QHash<QString, QString>& values, QHash<QString, std::pair<QString, QString>>* given) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString key = it.key().trimmed();
+        if (key.isEmpty() || key.startsWith(QLatin1Char('#')) || key.contains(QLatin1Char('=')) || !oneLine(key))
+            return QStringLiteral("\"%1\" cannot be a key of hvx.conf. Nothing was written.").arg(it.key());
+        if (!oneLine(it.value()))
+            return QStringLiteral("The value of %1 cannot stand on one line of hvx.conf. Nothing was written.").arg(key);
+        if (given->contains(key.toLower()))
+            return QStringLiteral("%1 is given twice for hvx.conf. Nothing was written.").arg(key);
+        given->insert(key.toLower(), {key, it.value()});
+    }
+    return {};
+}
+
 }  // namespace
 
 Config Config::load(const QString& folder) {
-    Config c;
     QFile f(QDir(folder).filePath(QStringLiteral("hvx.conf")));
-    if (!f.open(QIODevice::ReadOnly)) return c;
-    const QByteArray bytes = f.readAll();
+    if (!f.open(QIODevice::ReadOnly)) return Config();
+    return parse(f.readAll());
+}
+
+Config Config::parse(QByteArrayView bytes) {
+    Config c;
     const bool utf8 = bytes.startsWith(win1252::kUtf8Mark);
     for (const RawLine& l : rawLines(QByteArrayView(bytes).sliced(utf8 ? win1252::kUtf8Mark.size() : 0)))
         if (const auto e = entry(decodeLine(l.text, utf8))) c.values_.insert(e->key, e->value);
@@ -174,20 +193,10 @@ QStringList Config::list(const QString& key) const {
 int Config::integer(const QString& key) const { return value(key).toInt(); }
 
 QString Config::write(const QString& folder, const QHash<QString, QString>& values) {
-    const QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
-    // The keys by their lower case, with their value.
+    // A key that cannot be written is refused before the file is read.
     QHash<QString, std::pair<QString, QString>> given;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QString key = it.key().trimmed();
-        if (key.isEmpty() || key.startsWith(QLatin1Char('#')) || key.contains(QLatin1Char('=')) || !oneLine(key))
-            return QStringLiteral("\"%1\" cannot be a key of hvx.conf. Nothing was written.").arg(it.key());
-        if (!oneLine(it.value()))
-            return QStringLiteral("The value of %1 cannot stand on one line of hvx.conf. Nothing was written.").arg(key);
-        if (given.contains(key.toLower()))
-            return QStringLiteral("%1 is given twice for hvx.conf. Nothing was written.").arg(key);
-        given.insert(key.toLower(), {key, it.value()});
-    }
-
+    if (const QString why = givenKeys(values, &given); !why.isEmpty()) return why;
+    const QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
     QFile f(path);
     QByteArray bytes;
     if (f.exists()) {
@@ -196,6 +205,18 @@ QString Config::write(const QString& folder, const QHash<QString, QString>& valu
         bytes = f.readAll();
         f.close();
     }
+    QByteArray written;
+    if (const QString why = rewrite(bytes, values, &written); !why.isEmpty()) return why;
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.commit())
+        return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), save.errorString());
+    return {};
+}
+
+QString Config::rewrite(QByteArrayView bytes, const QHash<QString, QString>& values, QByteArray* written) {
+    QHash<QString, std::pair<QString, QString>> given;
+    if (const QString why = givenKeys(values, &given); !why.isEmpty()) return why;
+
     const bool utf8 = bytes.startsWith(win1252::kUtf8Mark);
     const auto lines = rawLines(QByteArrayView(bytes).sliced(utf8 ? win1252::kUtf8Mark.size() : 0));
     // Each line as written: its bytes kept, or the new text of a changed line.
@@ -227,19 +248,16 @@ QString Config::write(const QString& folder, const QHash<QString, QString>& valu
     bool asUtf8 = utf8;
     for (const Out& o : out)
         if (o.text && !win1252::encodable(*o.text)) asUtf8 = true;
-    QByteArray written;
-    if (asUtf8) written += win1252::kUtf8Mark.toByteArray();
+    QByteArray& file = *written;
+    file.clear();
+    if (asUtf8) file += win1252::kUtf8Mark.toByteArray();
     for (const Out& o : out) {
-        if (o.text) written += asUtf8 ? o.text->toUtf8() : win1252::encode(*o.text);
-        else if (asUtf8 && !utf8) written += win1252::decode(o.bytes).toUtf8();
-        else written += o.bytes.toByteArray();
-        written += o.end.toByteArray();
+        if (o.text) file += asUtf8 ? o.text->toUtf8() : win1252::encode(*o.text);
+        else if (asUtf8 && !utf8) file += win1252::decode(o.bytes).toUtf8();
+        else file += o.bytes.toByteArray();
+        file += o.end.toByteArray();
     }
     // Bytes that would read as the mark of a UTF-8 file are written as one.
-    if (!asUtf8 && written.startsWith(win1252::kUtf8Mark)) written = win1252::kUtf8Mark.toByteArray() + win1252::decode(written).toUtf8();
-
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.commit())
-        return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), save.errorString());
+    if (!asUtf8 && file.startsWith(win1252::kUtf8Mark)) file = win1252::kUtf8Mark.toByteArray() + win1252::decode(file).toUtf8();
     return {};
 }

@@ -25,6 +25,10 @@ public:
     // (a key or value that cannot stand on one line, a file that cannot be
     // read or written), empty when written.
     static QString write(const QString& folder, const QHash<QString, QString>& values);
+    // What load and write do with the file's bytes: its keys, and the file
+    // with the given keys written into it (in `written`; the refusal as write's).
+    static Config parse(QByteArrayView bytes);
+    static QString rewrite(QByteArrayView bytes, const QHash<QString, QString>& values, QByteArray* written);
     static QString defaultValue(const QString& key);
     // The keys that have a built-in value.
     static QStringList defaultKeys();

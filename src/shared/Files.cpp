@@ -22,7 +22,11 @@ QStringList readLines(const QString& folder, const QString& name) {
     QFile f(find(folder, name));
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
-    QString text = win1252::decodeFile(f.readAll());
+    return linesOfFile(f.readAll());
+}
+
+QStringList linesOfFile(QByteArrayView bytes) {
+    QString text = win1252::decodeFile(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -38,11 +42,15 @@ void writeLines(const QString& folder, const QString& name, const QStringList& l
     QFile f(find(folder, name));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(f.fileName(), f.errorString()));
-    QString text;
-    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
-    const QByteArray out = win1252::encodeFile(text);
+    const QByteArray out = fileOfLines(lines);
     if (f.write(out) != out.size() || !f.flush())
         throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(f.fileName(), f.errorString()));
+}
+
+QByteArray fileOfLines(const QStringList& lines) {
+    QString text;
+    for (const QString& l : lines) text += l + QStringLiteral("\r\n");
+    return win1252::encodeFile(text);
 }
 
 QString reportsFolder() {

@@ -2,6 +2,7 @@
 // The workstation's plain-text files: one value a line, read from the top,
 // written with CR LF, in Windows-1252 as the files of Windows systems are
 // (UTF-8 after its mark when a line holds what the code page cannot).
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <optional>
@@ -29,6 +30,9 @@ QStringList readLines(const QString& folder, const QString& name);
 QString line(const QString& folder, const QString& name, int n);
 // Throws FileError when the file cannot be written whole.
 void writeLines(const QString& folder, const QString& name, const QStringList& lines);
+// What readLines makes of a file's bytes, and the bytes writeLines writes.
+QStringList linesOfFile(QByteArrayView bytes);
+QByteArray fileOfLines(const QStringList& lines);
 
 // Uploads are read whole: a file larger than maxMB megabytes (MaxUploadMB in
 // hvx.conf; 50 when not a positive number) is refused before it is read. The

@@ -1,7 +1,9 @@
 #include "shared/Windows1252.h"
 
 #include <QtCore/QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace win1252 {
 
@@ -24,17 +26,26 @@ int byteOf(char16_t c) {
 }  // namespace
 
 QString decode(QByteArrayView bytes) {
-    // One look-up a byte: files of hundreds of megabytes pass through here.
-    static const auto table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
-        return t;
-    }();
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    // Windows-1252 is Latin-1 but for 0x80 to 0x9F: Qt's Latin-1 reading (a
+    // fast one), then those bytes mended. Files of hundreds of megabytes pass
+    // through here, so the bytes are looked at eight at a time.
+    const qsizetype n = bytes.size();
+    if (n == 0) return QString(0, Qt::Uninitialized);
+    QString out = QString::fromLatin1(bytes.data(), n);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const char16_t* t = table.data();
-    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) p[i] = t[b[i]];
+    char16_t* p = nullptr;
+    for (qsizetype i = 0; i < n; i += 8) {
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, b + i, 8);
+            if (!(word & 0x8080808080808080ull)) continue;
+        }
+        for (qsizetype j = i, end = std::min(i + 8, n); j < end; ++j)
+            if (b[j] >= 0x80 && b[j] < 0xA0) {
+                if (!p) p = reinterpret_cast<char16_t*>(out.data());
+                p[j] = kHigh[b[j] - 0x80];
+            }
+    }
     return out;
 }
 

@@ -1,6 +1,8 @@
 // hvx.conf: a file of any bytes, then keys written into it. What was written
 // is read back (without its surrounding blanks), every other key keeps its
-// value, and the lines the write did not change keep their bytes.
+// value, and the lines the write did not change keep their bytes. The bytes
+// are worked on in memory; every sixteenth run also goes through the file, to
+// show that load and write do with it what parse and rewrite do.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
@@ -16,6 +18,13 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's keys as load reads them, against parse.
+bool sameKeys(const Config& a, const Config& b, const QList<QString>& keys) {
+    for (const QString& k : keys)
+        if (a.value(k) != b.value(k)) return false;
+    return true;
 }
 
 // The file's lines without their ends.
@@ -49,9 +58,7 @@ QString keyOf(const QString& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString folder = fuzz::scratch();
     fuzz::Input in(data, size);
-    const QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
     // The values to write come first, so that the file may be any bytes.
     QHash<QString, QString> values;
     const int n = in.byte() % 4;
@@ -60,16 +67,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         values.insert(key, in.text());
     }
     const QByteArray before = in.rest();
-    {
-        QFile f(path);
-        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "the file can be made");
-        f.write(before);
+    const Config old = Config::parse(before);
+    QByteArray after;
+    const QString why = Config::rewrite(before, values, &after);
+    if (size % 16 == 0) {
+        // Through the file: the same keys, the same refusal, the same bytes.
+        const QString folder = fuzz::scratch();
+        const QString path = QDir(folder).filePath(QStringLiteral("hvx.conf"));
+        {
+            QFile f(path);
+            FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "the file can be made");
+            f.write(before);
+        }
+        QList<QString> keys = values.keys();
+        for (const QByteArray& l : byteLines(before)) keys << keyOf(lineText(l, before.startsWith(win1252::kUtf8Mark)));
+        FUZZ_CHECK(sameKeys(Config::load(folder), old, keys), "load reads the file as parse reads its bytes");
+        FUZZ_CHECK(Config::write(folder, values) == why, "write refuses what rewrite refuses", why);
+        FUZZ_CHECK(readAll(path) == (why.isEmpty() ? after : before), "write writes what rewrite makes");
     }
-    const Config old = Config::load(folder);
-    const QString why = Config::write(folder, values);
-    const QByteArray after = readAll(path);
     if (!why.isEmpty()) {
-        FUZZ_CHECK(after == before, "a refused write changes nothing", why);
+        FUZZ_CHECK(after.isEmpty(), "a refused write makes nothing", why);
         // Refused only for a key or value that cannot stand on one line.
         bool oneLine = true;
         QSet<QString> keys;
@@ -84,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!oneLine, "a write refused for no reason", why);
         return 0;
     }
-    const Config now = Config::load(folder);
+    const Config now = Config::parse(after);
     QSet<QString> written;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QString key = it.key().trimmed();
@@ -110,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(kept(after) == kept(before), "the lines not written keep their bytes");
     }
     // Written again with the same values: nothing changes.
-    FUZZ_CHECK(Config::write(folder, values).isEmpty() && readAll(path) == after, "writing the same values again changes nothing");
+    QByteArray again;
+    FUZZ_CHECK(Config::rewrite(after, values, &again).isEmpty() && again == after, "writing the same values again changes nothing");
     return 0;
 }

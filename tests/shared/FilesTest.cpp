@@ -80,6 +80,12 @@ TEST_F(FilesTest, ConfigWriteRefusesWhatCannotStandOnOneLineAndSaysWhy) {
         EXPECT_EQ(why.toLower(), QString::fromUtf8(c.why).toLower());
         EXPECT_EQ(bytes("hvx.conf"), before);
     }
+    // A key that cannot be written is named even when the file cannot be read.
+    QFile::remove(dir.filePath(QStringLiteral("hvx.conf")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("hvx.conf")));
+    EXPECT_EQ(Config::write(dir.path(), {{QStringLiteral("Db=Port"), QStringLiteral("1")}}),
+              QStringLiteral("\"Db=Port\" cannot be a key of hvx.conf. Nothing was written."));
+    EXPECT_TRUE(Config::write(dir.path(), {{QStringLiteral("DbPort"), QStringLiteral("1")}}).startsWith(QStringLiteral("hvx.conf in ")));
     const QString missing = dir.filePath(QStringLiteral("gone"));
     EXPECT_TRUE(Config::write(missing, {{QStringLiteral("A"), QStringLiteral("1")}}).startsWith(
         QStringLiteral("hvx.conf in %1 cannot be written: ").arg(QDir::toNativeSeparators(missing))));
