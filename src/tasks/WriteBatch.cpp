@@ -1,10 +1,27 @@
 #include "tasks/WriteBatch.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonValue>
 
 namespace tasks {
+
+namespace {
+
+// A value as the server reads it from text: truth as 1 or 0, times as the
+// server writes them (QVariant would give "true" and a "T" between date and time).
+QString asText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    default: return v.toString();
+    }
+}
+
+}  // namespace
 
 void WriteBatch::add(const QString& sql, const db::Params& params) {
     sql_ << sql;
@@ -33,7 +50,7 @@ db::Result WriteBatch::send(db::Connection& c, const QString& answer) const {
                 if (k >= params_[i].size()) throw db::Error(0, QStringLiteral("A statement of the save has more marks than values"));
                 named += QStringLiteral("@hvx_w%1").arg(values.size());
                 const QVariant& v = params_[i][k++];
-                values.append(v.isNull() ? QJsonValue() : QJsonValue(v.toString()));
+                values.append(v.isNull() ? QJsonValue() : QJsonValue(asText(v)));
                 continue;
             }
             named += ch;

@@ -239,6 +239,17 @@ TEST_F(StatusSavePathTest, WritesSentTogetherKeepEveryValue) {
         EXPECT_TRUE(row.isNull(u"irnr"));
         EXPECT_EQ(row.str(u"taskprior"), QStringLiteral("It's ?"));
     }
+    // Typed values read back as the server stores them: truth as 1, times to the second.
+    const int id = ownOnce();
+    const QDateTime at(QDate(2024, 6, 12), QTime(9, 30, 15));
+    tasks::WriteBatch w;
+    w.add(QStringLiteral("update tasks set enddate = ?, recura = ? where tranid = ?"), {at, true, id});
+    w.add(QStringLiteral("update tasks set startdate = ? where tranid = ?"), {at.date(), id});
+    w.send(win->db(), {});
+    const db::Row row = taskRow(id);
+    EXPECT_EQ(row.dateTime(u"enddate"), at);
+    EXPECT_EQ(row.str(u"recura"), QStringLiteral("1"));
+    EXPECT_EQ(row.dateTime(u"startdate"), QDateTime(at.date(), QTime(0, 0)));
 }
 
 }  // namespace
