@@ -1027,10 +1027,37 @@ MYSQL_STMT* Connection::Impl::run(const QString& sql, const Params& params, std:
 
 namespace {
 
-// Each distinct date and time of a result made once: a local time costs a
-// time-zone lookup to make, and a list's dates repeat.
+// Each distinct date and time of a result held once: a list's dates repeat,
+// and a local date-time asked for is then made once. Found by an open table
+// of the packed parts (a list of 10,000 rows looks up 20,000 times).
 struct TimeTable {
-    QHash<quint64, int> seen;
+    std::vector<quint64> keys;   // 0: free
+    std::vector<int> at;
+    size_t used = 0;
+
+    int* slot(quint64 k) {
+        if (keys.empty() || (used + 1) * 2 > keys.size()) grow();
+        const size_t mask = keys.size() - 1;
+        size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (keys[i] && keys[i] != k) i = (i + 1) & mask;
+        if (!keys[i]) {
+            keys[i] = k;
+            at[i] = -1;
+            ++used;
+        }
+        return &at[i];
+    }
+    void grow() {
+        std::vector<quint64> oldKeys = std::move(keys);
+        std::vector<int> oldAt = std::move(at);
+        const size_t n = oldKeys.empty() ? 256 : oldKeys.size() * 2;
+        keys.assign(n, 0);
+        at.assign(n, -1);
+        used = 0;
+        for (size_t i = 0; i < oldKeys.size(); ++i)
+            if (oldKeys[i]) *slot(oldKeys[i]) = oldAt[i];
+    }
+
     // The index of the time in b.times; -1 for a zero date (read as NULL).
     int add(Block& b, const MYSQL_TIME& t) {
         if (t.year == 0 && t.month == 0 && t.day == 0 && t.time_type != MYSQL_TIMESTAMP_TIME) return -1;
@@ -1040,15 +1067,13 @@ struct TimeTable {
         const quint64 k = plain ? (quint64(t.year) << 32 | quint64(t.month) << 27 | quint64(t.day) << 22 | quint64(t.hour) << 16 |
                                    quint64(t.minute) << 8 | quint64(t.second) << 1 | 1)
                                 : 0;
-        if (k) {
-            auto it = seen.constFind(k);
-            if (it != seen.constEnd()) return it.value();
-        }
+        int* known = k ? slot(k) : nullptr;
+        if (known && *known >= 0) return *known;
         const Stamp st = fromMysqlTime(t);
-        if (!st.date.isValid()) return -1;
+        if (!st.date.isValid()) return -1;   // the slot stays -1: the same parts are looked at again, and refused again
         b.times.push_back(st);
         const int index = int(b.times.size()) - 1;
-        if (k) seen.insert(k, index);
+        if (known) *known = index;
         return index;
     }
 };
