@@ -262,7 +262,15 @@ void TaskAttachmentsPanel::Button614Click() {
             ui::tell(Panel180Status, e.message, false);
             return;
         } catch (const db::Error& e) {
-            ui::tell(Panel180Status, db::explainSave(e, QStringLiteral("The attachment")), false);
+            const QString why = db::explainSave(e, QStringLiteral("The attachment"));
+            if (e.outcomeUnknown()) {
+                // Whether it stands is not known: the form is not offered again
+                // for the same file; the list shows what is on file.
+                Panel180->hide();
+                ui::tell(taskimagStatus, why, false);
+                return;
+            }
+            ui::tell(Panel180Status, why, false);
             return;
         }
         Panel180->hide();

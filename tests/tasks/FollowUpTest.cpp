@@ -321,6 +321,24 @@ TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyTheFirstOfADescriptionToT
                                                   member + QStringLiteral("Image found on server")}));
 }
 
+// An upload whose outcome cannot be learnt is not offered again for the same file.
+TEST_F(FollowUpTest, AnUploadOfUnknownOutcomeClosesItsForm) {
+    logIn();
+    const int id = ownOnce();
+    panel().Open1Click();
+    status().open(QString::number(id), QStringLiteral("From"));
+    auto* a = win->get<TaskAttachmentsPanel>();
+    a->Button610->click();
+    a->Button612->click();
+    a->Edit635->setText(pdfFile(QStringLiteral("quote.pdf"), QStringLiteral("quote")));
+    a->Edit765->setText(QStringLiteral("Quote"));
+    injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("task_attach")});
+    a->Button614->click();
+    win->db().faults = nullptr;
+    EXPECT_TRUE(a->Panel180->isHidden());
+    EXPECT_TRUE(a->taskimagStatus->text().contains(QStringLiteral("may have been saved"))) << a->taskimagStatus->text().toStdString();
+}
+
 TEST_F(FollowUpTest, OlderAttachmentsOfOtherTypesOpenByTheDesktopOnlyWhenDocuments) {
     logIn();
     const int id = ownOnce();
