@@ -447,8 +447,10 @@ hvx_fuzz_run() (
   # allocated and freed is not recorded (a third of a run's time, Qt having no
   # frame pointers to walk): several times the runs a second on these
   # allocation-heavy targets, use after free still caught. A saved input run
-  # again with the default options shows those places.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0:malloc_context_size=0}
+  # again with the default options shows those places. Freed memory is kept
+  # rather than handed back to the system and faulted in again (a sixth of
+  # the payment targets' time).
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0:malloc_context_size=0:allocator_release_to_os_interval_ms=-1}
   mkdir -p "$dir/fuzz-work" "$dir/fuzz-logs"
   while read -r name exe options; do
     if [ $# -gt 0 ]; then

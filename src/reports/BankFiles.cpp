@@ -13,6 +13,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
+#include "reports/ToolInput.h"
 #include "shared/ReportFile.h"
 #include "shared/Config.h"
 #include "shared/Session.h"
@@ -26,13 +27,6 @@ namespace {
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 QString zeros(qlonglong n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
-bool eightDigits(const QString& s) {
-    if (s.size() != 8) return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
 
 // A file of the exchange with the bank or the agency: Windows-1252 lines
 // ended by CR LF, put in place whole or not at all.
@@ -101,30 +95,12 @@ QHash<QString, db::Row> firstRows(db::Connection& c, const QString& sqlWithIn, c
     return out;
 }
 
-// An input line of a tool: the member number at its place, checked.
-struct InLine {
-    int number = 0;   // from 1
-    QString text, lidno;
-};
+// A tool's input file, its lines counted and refusals kept in its outcome.
 std::vector<InLine> readInput(const QString& folder, const QString& name, int numberFrom, int needed, ToolOutcome& o) {
-    std::vector<InLine> out;
-    const QStringList lines = files::readLines(folder, name);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& t = lines[i];
-        if (t.trimmed().isEmpty()) continue;
-        ++o.lines;
-        const QString lidno = t.mid(numberFrom - 1, 8);
-        if (t.size() < needed) {
-            o.faults << QStringLiteral("%1 line %2: too short (\"%3\")").arg(name).arg(i + 1).arg(t);
-            continue;
-        }
-        if (!eightDigits(lidno)) {
-            o.faults << QStringLiteral("%1 line %2: the member number \"%3\" is not of eight digits").arg(name).arg(i + 1).arg(lidno);
-            continue;
-        }
-        out.push_back({i + 1, t, lidno});
-    }
-    return out;
+    ToolInput in = toolInput(files::readLines(folder, name), name, numberFrom, needed);
+    o.lines += in.counted;
+    o.faults += in.faults;
+    return std::move(in.lines);
 }
 
 bool wholeNumber(const QString& s) {
