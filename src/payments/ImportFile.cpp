@@ -108,15 +108,17 @@ std::optional<PaymentFile> PaymentFile::open(const QString& path, QString* why) 
     }
     // The bytes are hashed while the lines are found.
     auto hash = std::async(std::launch::async, [&bytes] { return sha256(bytes); });
-    PaymentFile p(bytes, false);
+    PaymentFile p(bytes);
     p.bytesHash_ = hash.get();
     return p;
 }
 
-PaymentFile::PaymentFile(QByteArray bytes) : PaymentFile(std::move(bytes), true) {}
+QString PaymentFile::bytesHash() const {
+    if (bytesHash_.isEmpty()) bytesHash_ = sha256(bytes_);
+    return bytesHash_;
+}
 
-PaymentFile::PaymentFile(QByteArray bytes, bool hash) : bytes_(std::move(bytes)) {
-    if (hash) bytesHash_ = sha256(bytes_);
+PaymentFile::PaymentFile(QByteArray bytes) : bytes_(std::move(bytes)) {
     utf8_ = bytes_.startsWith(win1252::kUtf8Mark);
     const char* d = bytes_.constData();
     const qsizetype n = bytes_.size();

@@ -47,15 +47,15 @@ public:
     };
     Cursor from(int line) const;
 
-    // SHA-256 of the file as it is, in hex.
-    QString bytesHash() const { return bytesHash_; }
+    // SHA-256 of the file as it is, in hex (worked out when first asked, but
+    // by open while it finds the lines).
+    QString bytesHash() const;
     // The file's payments: the keys of the lines the kind reads whole, in
     // order, so that line ends, headings and blank lines do not make another
     // file. A file without one such line is its lines that are not blank.
     QString contentHash(Kind kind) const;
 
 private:
-    PaymentFile(QByteArray bytes, bool hash);
     QString decode(QByteArrayView line) const;
     bool blank(QByteArrayView line) const;
 
@@ -63,7 +63,7 @@ private:
     bool utf8_ = false;
     int lines_ = 0;
     std::vector<qsizetype> marks_;   // where every kLinesPerMark-th line begins
-    QString bytesHash_;
+    mutable QString bytesHash_;
 };
 
 }  // namespace imports

@@ -156,12 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int k = int(size_t(bytes.size()) % size_t(file.lines()));
         FUZZ_CHECK(file.from(k).nextWhole() == plain[k], "reading from a line in the middle");
     }
-    FUZZ_CHECK(file.contentHash(kKind) == (anyKey ? QString::fromLatin1(keys.result().toHex()) : plainHash(plain)),
-               "the file's identity is that of its lines");
+    // The file's identity and the same lines with other line ends are checked
+    // on every fourth run each: each check reads every line again.
+    if (bytes.size() % 4 == 1)
+        FUZZ_CHECK(file.contentHash(kKind) == (anyKey ? QString::fromLatin1(keys.result().toHex()) : plainHash(plain)),
+                   "the file's identity is that of its lines");
 
     // The same lines with other line ends and blank lines after them: the same
-    // lines, so the same payments and the same identity. (Every fourth run:
-    // the check costs as much as the rest.)
+    // lines, so the same payments and the same identity.
     if (bytes.size() % 4 != 0) return 0;
     const bool utf8 = bytes.startsWith(win1252::kUtf8Mark);
     QByteArray again = utf8 ? win1252::kUtf8Mark.toByteArray() : QByteArray();
