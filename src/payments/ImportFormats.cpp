@@ -38,6 +38,20 @@ bool allDigits(QStringView s) {
     return true;
 }
 
+// The first `most` comma-separated fields, as split makes them: a line of
+// thousands of commas makes no more strings than a kind looks at.
+QStringList firstFields(const QString& text, int most) {
+    QStringList out;
+    qsizetype from = 0;
+    while (out.size() < most) {
+        const qsizetype comma = text.indexOf(QLatin1Char(','), from);
+        out << text.mid(from, comma < 0 ? -1 : comma - from);
+        if (comma < 0) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
 const QString kAmount = QStringLiteral("the amount is not a number.");
 const QString kTooLarge = QStringLiteral("the amount is too large (more than nine digits of rands).");
 
@@ -130,7 +144,7 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     if (number <= 3) return std::nullopt;   // headings
     if (text.startsWith(QLatin1Char('T')) || (text.size() > 1 && text.at(1) == QLatin1Char('O'))) return std::nullopt;
     if (text.size() < 76) return unread(number, text);
-    const QStringList f = text.split(QLatin1Char(','));
+    const QStringList f = firstFields(text, 12);
     QString reference = f.value(0), name;
     QStringList n;
     const qsizetype blank = reference.indexOf(QLatin1Char(' '));
@@ -268,7 +282,7 @@ std::optional<Line> grant(const QString& text, int number) {
 
 std::optional<Line> conservation(const QString& text, int number) {
     if (!text.startsWith(QLatin1String("NY"))) return std::nullopt;
-    const QStringList f = text.split(QLatin1Char(','));
+    const QStringList f = firstFields(text, 6);
     if (f.size() < 6) return refused(number, kFields);
     QString member = f[3];
     for (qsizetype i = 0; i < member.size(); ++i)
@@ -294,7 +308,7 @@ std::optional<Line> conservation(const QString& text, int number) {
 
 std::optional<Line> staff(const QString& text, int number) {
     if (text.size() <= 10) return unread(number, text);
-    const QStringList f = text.split(QLatin1Char(','));
+    const QStringList f = firstFields(text, 10);
     if (f.size() < 5) return refused(number, kFields);
     Line l;
     l.number = number;
