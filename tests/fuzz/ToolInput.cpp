@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(l.number > last && l.number <= lines.size(), "lines taken in the file's order");
             last = l.number;
             FUZZ_CHECK(l.text == lines[l.number - 1] && l.text.size() >= at.needed, "a taken line is whole and long enough");
-            FUZZ_CHECK(bankfiles::eightDigits(l.lidno) && l.text.mid(at.numberFrom - 1, 8) == l.lidno,
+            FUZZ_CHECK(l.lidno.size() == 8 && l.text.mid(at.numberFrom - 1, 8) == l.lidno,
                        "the member number is the eight digits at its place", fuzz::shown(l.text));
             for (QChar c : l.lidno) FUZZ_CHECK(c.unicode() >= '0' && c.unicode() <= '9', "ASCII digits only", fuzz::shown(l.lidno));
         }
