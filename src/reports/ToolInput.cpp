@@ -2,12 +2,16 @@
 
 namespace bankfiles {
 
+namespace {
+
 bool eightDigits(const QString& s) {
     if (s.size() != 8) return false;
     for (QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
+
+}  // namespace
 
 ToolInput toolInput(const QStringList& lines, const QString& name, int numberFrom, int needed) {
     ToolInput out;

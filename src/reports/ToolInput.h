@@ -20,6 +20,5 @@ struct ToolInput {
 // `numberFrom` is the member number's first character (from 1); a line needs
 // `needed` characters.
 ToolInput toolInput(const QStringList& lines, const QString& name, int numberFrom, int needed);
-bool eightDigits(const QString& s);
 
 }  // namespace bankfiles

@@ -265,7 +265,7 @@ void TaskAttachmentsPanel::Button614Click() {
             const QString why = db::explainSave(e, QStringLiteral("The attachment"));
             if (e.outcomeUnknown()) {
                 // Whether it stands is not known: the form is not offered again
-                // for the same file; the list shows what is on file.
+                // for the same file.
                 Panel180->hide();
                 ui::tell(taskimagStatus, why, false);
                 return;
