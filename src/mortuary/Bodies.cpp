@@ -188,9 +188,9 @@ Moved move(db::Connection& c, const Session& s, qlonglong tranid, const QString&
         if (b && m.slot >= 1 && m.slot <= 6) m.at = b->scan[m.slot - 1];
         return true;
     };
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         try {
             const db::Result a = c.query(QStringLiteral("call body_move(?, ?, ?, ?, ?, ?, ?, ?)"),
                                          {made, tranid, from, to, s.UserName, member, audit, s.mymac});
@@ -206,7 +206,12 @@ Moved move(db::Connection& c, const Session& s, qlonglong tranid, const QString&
                 byKey(made);
                 return m;
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            const db::SaveKey::Next next = key.after(e, attempt, true);
+            if (next == db::SaveKey::Stands) {
+                byKey(made);
+                return m;
+            }
+            if (next == db::SaveKey::Fails) throw;
         }
     }
 }

@@ -174,6 +174,8 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
     QDate seen = r.knownPaidUntil;
     bool known = r.known && !tranid.isEmpty();
     int moved = 0;
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
         if (!known) {
             const auto rows = tranid.isEmpty()
@@ -185,8 +187,6 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             known = true;
         }
         const PaidUntil pu = paidUntil(paidUntilOnFile(seen), r.amount, r.premium);
-        db::SaveKey key(c);
-        const QString made = key.made();
         Issued o;
         o.paidUntil = pu.date;
         o.months = pu.months;
@@ -218,19 +218,34 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             if (++moved > 2 || now == seen) return issueByStatements(c, s, r);
             seen = now;
         } catch (const db::Error& e) {
-            // A node cut off from the others refuses every statement of the
-            // call up to its COMMIT, that one too (1047), and its final
-            // answer reads no table, which such a node still gives: refused
-            // so, nothing was written, and that is said at once. A lost
-            // connection may have come after the COMMIT.
-            if (e.isConnectionLost()) {
-                // Sent or not, committed or not: the key says.
-                if (!key.committed(e)) throw;
+            // A node cut off from the others refuses the call or a statement
+            // in it (1047), its final answer aside (it reads no table): refused
+            // before its COMMIT, nothing was written, and that is said at once
+            // (an earlier attempt that may stand all the same was settled
+            // before this one ran). Refused after it (the handler's ROLLBACK),
+            // or a lost connection: the COMMIT may have been taken.
+            const auto byKey = [&] {
                 const auto k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
                 o.number = k.empty() ? QString() : k.first().str(u"made");
                 return o;
+            };
+            const auto reachedCommit = [&] {
+                try {
+                    const auto k = c.query(QStringLiteral("select @hvx_committing as k"));
+                    return !k.empty() && k.first().str(u"k") == made;
+                } catch (const db::Error& f) {
+                    if (f.isConnectionLost() || f.isNodeCutOff()) return true;
+                    throw;
+                }
+            };
+            if (e.isConnectionLost() || (e.isNodeCutOff() && reachedCommit())) {
+                // Sent or not, committed or not: the key says.
+                if (!key.committed(e)) throw;
+                return byKey();
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            const db::SaveKey::Next next = key.after(e, attempt, true);
+            if (next == db::SaveKey::Stands) return byKey();
+            if (next == db::SaveKey::Fails) throw;
         }
     }
 }

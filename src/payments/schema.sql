@@ -279,6 +279,10 @@ BEGIN
         VALUES (p_member, v_n, current_timestamp, p_amount, p_descr, p_method, 0, p_user, p_premium, p_company, p_plan,
           p_insurer, p_until, '', p_mac, current_timestamp, p_payer_name, p_payer_rel, p_cardused);
       INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_n);
+      -- A node cut off from the others refuses the handler's ROLLBACK after
+      -- a COMMIT they may have taken: its refusal then hides that COMMIT's
+      -- outcome, and the caller, seeing this, looks the key up.
+      SET @hvx_committing = p_key;
       COMMIT;
       SELECT 'issued' AS outcome, v_n AS n, p_until AS bettot;
     END IF;

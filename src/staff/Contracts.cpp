@@ -97,9 +97,9 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
         j.clear();
         if (!aside.isEmpty()) QFile::remove(aside);
     };
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         try {
             j.undo();
             if (!path.isEmpty()) aside = replaceCopy(j, path, pdf);
@@ -123,7 +123,19 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
                 j.undo();
                 throw;
             }
-            if (!db::detail::retryAfter(c, e, attempt)) {
+            db::SaveKey::Next next = db::SaveKey::Fails;
+            try {
+                next = key.after(e, attempt, true);
+            } catch (const db::Error& f) {
+                if (f.outcomeUnknown()) j.keepBoth();
+                else j.undo();
+                throw;
+            }
+            if (next == db::SaveKey::Stands) {
+                done();
+                return;
+            }
+            if (next == db::SaveKey::Fails) {
                 j.undo();
                 throw;
             }

@@ -330,9 +330,9 @@ int saveInventory(db::Connection& c, const Session& s, const QString& holder, co
     QJsonArray lines;
     for (const Checked& r : rows) lines.append(QJsonObject{{QStringLiteral("key"), r.key}, {QStringLiteral("cond"), r.condition}, {QStringLiteral("ir"), r.ir}});
     const QString json = QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact));
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         try {
             const db::Result r = c.query(QStringLiteral("call key_inventory(?, ?, ?, ?)"), {made, s.UserName, holder, json});
             return r.empty() ? int(rows.size()) : int(r.first().toInt(u"stored"));
@@ -342,7 +342,9 @@ int saveInventory(db::Connection& c, const Session& s, const QString& holder, co
                 if (!key.committed(e)) throw;
                 return int(rows.size());
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            const db::SaveKey::Next next = key.after(e, attempt, true);
+            if (next == db::SaveKey::Stands) return int(rows.size());
+            if (next == db::SaveKey::Fails) throw;
         }
     }
 }

@@ -63,9 +63,9 @@ SavedTask saveNewTask(db::Connection& c, const Session& s, NewTask t) {
     const QString values = QString::fromUtf8(QJsonDocument(v).toJson(QJsonDocument::Compact));
     const QVariant parent = t.parent ? QVariant(*t.parent) : QVariant();
 
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         try {
             const db::Result r = c.query(QStringLiteral("call task_new(?, ?, ?, ?)"), {made, values, t.requestIr ? 1 : 0, parent});
             if (r.empty()) return foundByKey(c, made, t.parent);
@@ -80,7 +80,9 @@ SavedTask saveNewTask(db::Connection& c, const Session& s, NewTask t) {
                 if (!key.committed(e)) throw;
                 return foundByKey(c, made, t.parent);
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            const db::SaveKey::Next next = key.after(e, attempt, true);
+            if (next == db::SaveKey::Stands) return foundByKey(c, made, t.parent);
+            if (next == db::SaveKey::Fails) throw;
         }
     }
 }

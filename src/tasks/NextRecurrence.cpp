@@ -77,10 +77,11 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
         out.afterLostAnswer = c.savedAfterLostAnswer();
         return out;
     }
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         std::optional<Spawned> out;
+        key.committing = false;
         try {
             SpawnTransaction tx{c};
             tx.open = true;   // the call may fail after it began its transaction
@@ -97,7 +98,12 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
                 out->afterLostAnswer = true;
                 return *out;
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            const db::SaveKey::Next next = key.after(e, attempt, key.committing);
+            if (next == db::SaveKey::Stands) {
+                out->afterLostAnswer = true;
+                return *out;
+            }
+            if (next == db::SaveKey::Fails) throw;
         }
     }
 }

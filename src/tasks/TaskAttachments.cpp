@@ -88,9 +88,9 @@ QString attachmentRefusal(const QString& path, const Session& s) {
 Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path) {
     const QByteArray bytes = readAttachment(path);
     Attached out;
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         try {
             const db::Result r = c.query(QStringLiteral("call task_attach(?, ?, ?, ?, ?, ?)"),
                                          {made, task, description, s.UserName, QStringLiteral(".pdf"), bytes});
@@ -101,17 +101,20 @@ Attached attachFile(db::Connection& c, const Session& s, const QString& task, co
             break;
         } catch (const db::Error& e) {
             // The call commits itself: without its answer, its key says whether it stands.
-            if (e.isConnectionLost() || e.isNodeCutOff()) {
-                if (!key.committed(e)) throw;
-                out.afterLostAnswer = true;
-                const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
-                if (!k.empty()) out.tranid = k.first().toInt(u"made");
-                const db::Result f = c.query(QStringLiteral("select count(*) as n from taskimag where taskid = ? and imagedesc = ? and tranid < ?"),
-                                             {task, description, out.tranid});
-                out.firstOfDescription = !f.empty() && f.first().toInt(u"n") == 0;
-                break;
+            const bool lost = e.isConnectionLost() || e.isNodeCutOff();
+            if (lost && !key.committed(e)) throw;
+            if (!lost) {
+                const db::SaveKey::Next next = key.after(e, attempt, true);
+                if (next == db::SaveKey::Again) continue;
+                if (next == db::SaveKey::Fails) throw;
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            out.afterLostAnswer = true;
+            const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
+            if (!k.empty()) out.tranid = k.first().toInt(u"made");
+            const db::Result f = c.query(QStringLiteral("select count(*) as n from taskimag where taskid = ? and imagedesc = ? and tranid < ?"),
+                                         {task, description, out.tranid});
+            out.firstOfDescription = !f.empty() && f.first().toInt(u"n") == 0;
+            break;
         }
     }
     // After COMMIT: a share that fails is told, the row stands.

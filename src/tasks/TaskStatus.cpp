@@ -65,11 +65,12 @@ QString irnrOf(db::Connection& c, const QString& tranid) {
 // answer the key says whether it stands.
 template <class F>
 StatusSaved lockedSave(db::Connection& c, const QString& tranid, const QString& irYear, F&& plan) {
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         std::optional<StatusSaved> r;
         bool takesIr = false;
+        key.committing = false;
         try {
             OpenedSave opened{c};
             const db::Result rr = [&] {
@@ -98,7 +99,12 @@ StatusSaved lockedSave(db::Connection& c, const QString& tranid, const QString& 
                 if (takesIr) r->irnr = irnrOf(c, tranid);
                 return std::move(*r);
             }
-            if (!db::detail::retryAfter(c, e, attempt)) refusedOrThrow(e);
+            const db::SaveKey::Next next = key.after(e, attempt, key.committing);
+            if (next == db::SaveKey::Stands) {
+                if (takesIr) r->irnr = irnrOf(c, tranid);
+                return std::move(*r);
+            }
+            if (next == db::SaveKey::Fails) refusedOrThrow(e);
         }
     }
 }
@@ -126,10 +132,11 @@ StatusSaved guardedSave(db::Connection& c, const QString& tranid, const QString&
             refusedOrThrow(e);
         }
     }
+    db::SaveKey key(c);
+    const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
         std::optional<std::pair<StatusSaved, bool>> r;
+        key.committing = false;
         try {
             db::Transaction tx(c);
             r.emplace(run(made));
@@ -142,7 +149,12 @@ StatusSaved guardedSave(db::Connection& c, const QString& tranid, const QString&
                 if (r->second) r->first.irnr = irnrOf(c, tranid);
                 return r->first;
             }
-            if (!db::detail::retryAfter(c, e, attempt)) refusedOrThrow(e);
+            const db::SaveKey::Next next = key.after(e, attempt, key.committing);
+            if (next == db::SaveKey::Stands) {
+                if (r->second) r->first.irnr = irnrOf(c, tranid);
+                return r->first;
+            }
+            if (next == db::SaveKey::Fails) refusedOrThrow(e);
         }
     }
 }

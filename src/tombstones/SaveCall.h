@@ -31,10 +31,10 @@ inline Called callSave(db::Connection& c, const QString& sql, db::Params p, cons
         return out;
     }
     p.prepend(QString());
+    db::SaveKey key(c);
+    const QString made = key.made();
+    p[0] = made;
     for (int attempt = 1;; ++attempt) {
-        db::SaveKey key(c);
-        const QString made = key.made();
-        p[0] = made;
         auto byKey = [&] {
             const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
             return k.empty() ? std::optional<QString>() : std::optional<QString>(k.first().str(u"made"));
@@ -52,7 +52,9 @@ inline Called callSave(db::Connection& c, const QString& sql, db::Params p, cons
                 if (!key.committed(e)) throw;
                 return Called::found(byKey().value_or(QString()));
             }
-            if (!db::detail::retryAfter(c, e, attempt)) throw;
+            const db::SaveKey::Next next = key.after(e, attempt, true);
+            if (next == db::SaveKey::Stands) return Called::found(byKey().value_or(QString()));
+            if (next == db::SaveKey::Fails) throw;
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "support/Cashiers.h"
 #include "support/Fixture.h"
 #include "support/Race.h"
+#include "tombstones/SaveCall.h"
 
 using namespace testing_hvx;
 using namespace std::chrono_literals;
@@ -128,6 +129,47 @@ TEST_F(ClusterTest, ATransactionEndedUnannouncedRunsAgainWhole) {
     c->exec(QStringLiteral("insert into branch (branchname) values ('Alone')"));
     caughtUp();
     EXPECT_EQ(check->query(QStringLiteral("select count(*) as n from branch where branchname = 'Alone'")).first().toInt(u"n"), 1);
+}
+
+// A node that loses the others while a COMMIT is on its way reports a
+// conflict, yet the others may have committed the save. Here a call commits
+// its key and its row, then reports a deadlock: the save stands, with the
+// row once. A conflict that wrote nothing runs again under the same key.
+TEST_F(ClusterTest, ASaveReportedAsAConflictAfterItsCommitStandsOnce) {
+    check->exec(QStringLiteral("drop procedure if exists hvx_stands"));
+    check->exec(QStringLiteral(
+        "create procedure hvx_stands(in p_key char(32), in p_name varchar(60), in p_commits int) begin "
+        "  if p_commits = 0 and not exists (select 1 from branch where branchname = concat(p_name, ' tried')) then "
+        "    insert into branch (branchname) values (concat(p_name, ' tried')); "
+        "  else "
+        "    insert into savekeys (savekey, saved, made) values (p_key, current_timestamp, p_name); "
+        "    insert into branch (branchname) values (p_name); "
+        "    if p_commits = 0 then select p_name as made; end if; "
+        "  end if; "
+        "  if p_commits = 1 or not exists (select 1 from savekeys where savekey = p_key) then "
+        "    signal sqlstate '40001' set mysql_errno = 1213, message_text = 'Deadlock found when trying to get lock'; "
+        "  end if; "
+        "end"));
+    auto c = node(1);
+    const tombstones::Called stood =
+        tombstones::callSave(*c, QStringLiteral("call hvx_stands(?, ?, ?)"), {QStringLiteral("Stood"), 1}, QStringLiteral("The save"));
+    EXPECT_TRUE(stood.lost);
+    EXPECT_EQ(stood.made, QStringLiteral("Stood"));
+    EXPECT_TRUE(c->savedAfterLostAnswer());
+    const tombstones::Called again =
+        tombstones::callSave(*c, QStringLiteral("call hvx_stands(?, ?, ?)"), {QStringLiteral("Again"), 0}, QStringLiteral("The save"));
+    EXPECT_FALSE(again.lost);
+    ASSERT_FALSE(again.answer.empty());
+    EXPECT_EQ(again.answer.first().str(u"made"), QStringLiteral("Again"));
+    caughtUp();
+    auto count = [&](const QString& name) {
+        return check->query(QStringLiteral("select count(*) as n from branch where branchname = ?"), {name}).first().toInt(u"n");
+    };
+    EXPECT_EQ(count(QStringLiteral("Stood")), 1);
+    EXPECT_EQ(count(QStringLiteral("Again")), 1);
+    EXPECT_EQ(count(QStringLiteral("Again tried")), 1);
+    EXPECT_EQ(check->query(QStringLiteral("select count(*) as n from savekeys")).first().toInt(u"n"), 2);
+    check->exec(QStringLiteral("drop procedure hvx_stands"));
 }
 
 // What a workstation does after a failed save before the next one: the

@@ -566,4 +566,52 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     EXPECT_EQ(receiptRows().size(), 3u);
 }
 
+// A node cut off from the others refuses a statement of the receipt's call
+// (1047), here played by a server that says so where the node would. Before
+// the COMMIT nothing was written and that is said at once; after it (the
+// handler's ROLLBACK refused, the COMMIT perhaps taken by the others) the key
+// is looked up, and the receipt found stands, once.
+TEST_F(IssueTest, ACutOffRefusalAfterTheCommitFindsTheReceiptBeforeItIsNoneOnFile) {
+    cashier();
+    const QString original = db().query(QStringLiteral("show create procedure receipt_issue")).first().value(2).toString();
+    const QString refuse = QStringLiteral(
+        "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO = 1047, MESSAGE_TEXT = 'WSREP has not yet prepared node for application use';");
+    const QString issued = QStringLiteral("SELECT 'issued' AS outcome, v_n AS n, p_until AS bettot;");
+    auto replace = [&](const QString& text) {
+        db().exec(QStringLiteral("drop procedure receipt_issue"));
+        db().exec(text);
+    };
+    struct Case {
+        const char* where;
+        QString text;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"before the COMMIT", QString(original).replace(QStringLiteral("START TRANSACTION;"), QStringLiteral("START TRANSACTION; ") + refuse), false},
+        {"after the COMMIT", QString(original).replace(issued, issued + QLatin1Char(' ') + refuse), true},
+    };
+    int onFile = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.where);
+        ASSERT_NE(k.text, original);
+        replace(k.text);
+        dialogs.errors.clear();
+        receipt(QStringLiteral("100"));
+        if (k.stands) {
+            ++onFile;
+            EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(r->isHidden());
+            EXPECT_EQ(r->RecNr->text(), QString::number(onFile));
+        } else {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The receipt was not saved: this workstation's database node is cut off")))
+                << dialogs.errors[0].toStdString();
+            EXPECT_FALSE(r->isHidden());
+        }
+        EXPECT_EQ(receiptRows().size(), size_t(onFile));
+        EXPECT_EQ(nextRec(), onFile + 1);
+    }
+    replace(original);
+}
+
 }  // namespace

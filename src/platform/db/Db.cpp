@@ -1773,13 +1773,46 @@ void SaveKey::opened(const std::vector<Result>& answers) {
 
 void SaveKey::closing() {
     if (!c_.onCluster()) return;
-    key_ = QUuid::createUuid().toString(QUuid::Id128);
+    // Kept over the attempts: a later one never stands beside an earlier one.
+    if (key_.isEmpty()) key_ = QUuid::createUuid().toString(QUuid::Id128);
     c_.exec(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key_});
 }
 
 QString SaveKey::made() {
-    key_ = QUuid::createUuid().toString(QUuid::Id128);
+    if (key_.isEmpty()) key_ = QUuid::createUuid().toString(QUuid::Id128);
     return key_;
+}
+
+SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
+    const bool unsure = sent && c_.onCluster() && e.isRetryable() && !key_.isEmpty();
+    bool again = false;
+    try {
+        again = detail::retryAfter(c_, e, attempt);
+    } catch (const Error&) {
+        // Reconnecting failed (the node cut off): the attempt is settled first.
+        if (unsure && standing()) return Stands;
+        throw;
+    }
+    if (unsure && standing()) return Stands;
+    return again ? Again : Fails;
+}
+
+bool SaveKey::standing() {
+    try {
+        if (!c_.isOpen()) c_.ensureConnected();
+        // What the other nodes committed is applied here before the read.
+        c_.batch({QStringLiteral("SET SESSION wsrep_sync_wait = 1"), QStringLiteral("select 1 from savekeys limit 0"),
+                  QStringLiteral("SET SESSION wsrep_sync_wait = 0")},
+                 std::numeric_limits<int>::max());
+        const bool found =
+            !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+        c_.savedAfterLoss_ = found;
+        return found;
+    } catch (const Error& lookup) {
+        if (!lookup.isConnectionLost() && !lookup.isNodeCutOff() && !lookup.isRetryable()) throw;
+        // This node cannot say: any node of the list that takes work can.
+        return committed(lookup);
+    }
 }
 
 bool SaveKey::committed(const Error& lost) {

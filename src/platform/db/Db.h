@@ -426,8 +426,19 @@ public:
     // unknown): whether that save stands; nothing while the server cannot be
     // asked.
     static std::optional<bool> lookUp(Connection& c, const QString& key);
+    // After an attempt failed with e, one key serving every attempt (`sent`:
+    // the attempt's writes may have left for the other nodes, as at COMMIT or
+    // in a call that commits itself): Again after the pause before the next
+    // attempt, Fails when e is the save's outcome, Stands when the attempt
+    // was committed all the same. A cluster node that loses the others while
+    // a COMMIT is on its way reports a conflict or a replication failure, and
+    // the others may have committed it: the key is looked up before anything
+    // runs again, and if no node can say, e is thrown marked unknown.
+    enum Next { Again, Stands, Fails };
+    Next after(const Error& e, int attempt, bool sent);
     bool committing = false;
 private:
+    bool standing();
     Connection& c_;
     QString key_;
 };
@@ -442,9 +453,10 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
             return true;
         });
     } else {
+        SaveKey key(c);
         for (int attempt = 1;; ++attempt) {
-            SaveKey key(c);
             std::optional<R> r;
+            key.committing = false;
             try {
                 Transaction tx(c, key.opening());
                 key.opened(tx.opened());
@@ -458,7 +470,9 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                     if (key.committed(e)) return std::move(*r);
                     throw;
                 }
-                if (!detail::retryAfter(c, e, attempt)) throw;
+                const SaveKey::Next next = key.after(e, attempt, key.committing);
+                if (next == SaveKey::Stands) return std::move(*r);
+                if (next == SaveKey::Fails) throw;
             }
         }
     }
