@@ -276,6 +276,34 @@ TEST_F(DbTest, ALockWaitOnALockingReadIsRetriedThenReportedWithTheServersMessage
     EXPECT_EQ(db().query(QStringLiteral("select Txt from probe where tranid = 1")).first().str(u"Txt"), QStringLiteral("x"));
 }
 
+// A keyed save gives up after three lock-wait timeouts of its own, however
+// many conflicts it met before them (a stalled row on a busy cluster).
+TEST_F(DbTest, ASaveThatMetConflictsFirstStillWaitsOutALockWait) {
+    const db::Error conflict(1213, QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"));
+    const db::Error waited(1205, QStringLiteral("Lock wait timeout exceeded; try restarting transaction"));
+    int runs = 0;
+    const int made = db::inSave(db(), [&] {
+        ++runs;
+        if (runs <= 3) throw conflict;
+        if (runs == 4) throw waited;
+        db().exec(QStringLiteral("insert into probe (Num) values (7)"));
+        return runs;
+    });
+    EXPECT_EQ(made, 5);
+    runs = 0;
+    try {
+        db::inSave(db(), [&] {
+            if (++runs == 1) throw conflict;
+            throw waited;
+        });
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.code(), 1205u);
+    }
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where Num = 7")).first().toInt(u"n"), 1);
+}
+
 // Two transactions lock two rows in opposite order; the server ends the
 // lighter one with a deadlock, which runs again once the other has committed.
 TEST_F(DbTest, ADeadlockOnALockingReadRunsTheTransactionAgain) {

@@ -1785,9 +1785,12 @@ QString SaveKey::made() {
 
 SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
     const bool unsure = sent && c_.onCluster() && e.isRetryable() && !key_.isEmpty();
+    // Lock-wait timeouts are limited by how many the save met, not by its
+    // runs: a save that met conflicts first still waits out one stalled row.
+    const int counted = e.code() == 1205 ? ++lockWaits_ : attempt;
     bool again = false;
     try {
-        again = detail::retryAfter(c_, e, attempt);
+        again = detail::retryAfter(c_, e, counted);
     } catch (const Error&) {
         // Reconnecting failed (the node cut off): the attempt is settled first.
         if (unsure && standing()) return Stands;

@@ -441,6 +441,7 @@ private:
     bool standing();
     Connection& c_;
     QString key_;
+    int lockWaits_ = 0;
 };
 
 template <class F>
