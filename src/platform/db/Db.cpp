@@ -1800,17 +1800,24 @@ SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
     return again ? Again : Fails;
 }
 
-bool SaveKey::standing() {
-    try {
-        if (!c_.isOpen()) c_.ensureConnected();
-        // What the other nodes committed is applied here before the read.
+bool SaveKey::onFile() {
+    // On a cluster this node first applies what the others committed; a
+    // plain-text read waits for that, a prepared one not.
+    if (c_.onCluster())
         c_.batch({QStringLiteral("SET SESSION wsrep_sync_wait = 1"), QStringLiteral("select 1 from savekeys limit 0"),
                   QStringLiteral("SET SESSION wsrep_sync_wait = 0")},
                  std::numeric_limits<int>::max());
-        const bool found =
-            !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
-        c_.savedAfterLoss_ = found;
-        return found;
+    // A locking read waits for the old session's COMMIT if the server is
+    // still finishing it.
+    const bool found = !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+    c_.savedAfterLoss_ = found;
+    return found;
+}
+
+bool SaveKey::standing() {
+    try {
+        if (!c_.isOpen()) c_.ensureConnected();
+        return onFile();
     } catch (const Error& lookup) {
         if (!lookup.isConnectionLost() && !lookup.isNodeCutOff() && !lookup.isRetryable()) throw;
         // This node cannot say: any node of the list that takes work can.
@@ -1829,20 +1836,7 @@ bool SaveKey::committed(const Error& lost) {
             // Any node of the list that takes work can say: a node cut off
             // from the others cannot.
             c_.connectNow();
-            if (!c_.cutOff_) {
-                // Another node applies what the cluster committed before it
-                // reads; a plain-text read waits for that, a prepared one not.
-                if (c_.onCluster())
-                    c_.batch({QStringLiteral("SET SESSION wsrep_sync_wait = 1"), QStringLiteral("select 1 from savekeys limit 0"),
-                              QStringLiteral("SET SESSION wsrep_sync_wait = 0")},
-                             std::numeric_limits<int>::max());
-                // A locking read waits for the old session's COMMIT if the
-                // server is still finishing it.
-                const bool found =
-                    !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
-                c_.savedAfterLoss_ = found;
-                return found;
-            }
+            if (!c_.cutOff_) return onFile();
         } catch (const Error& e) {
             if (!e.isConnectionLost() && !e.isRetryable() && !e.isNodeCutOff()) break;
         }

@@ -438,6 +438,7 @@ public:
     Next after(const Error& e, int attempt, bool sent);
     bool committing = false;
 private:
+    bool onFile();     // the key looked up on this connection's node
     bool standing();
     Connection& c_;
     QString key_;
