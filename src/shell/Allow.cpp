@@ -1,0 +1,62 @@
+#include "shell/Allow.h"
+
+#include <QtWidgets/QLabel>
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Ui.h"
+#include "shared/Session.h"
+
+namespace allow {
+
+QString right(const Session& s, const Right& r) {
+    if (s.granted(r.index)) return {};
+    return QStringLiteral("the right \"%1\" (position %2) is not granted").arg(QString::fromUtf8(r.caption)).arg(r.index);
+}
+
+QString anyRight(const Session& s, std::initializer_list<Right> rights) {
+    QStringList names;
+    for (const Right& r : rights) {
+        if (s.granted(r.index)) return {};
+        names << QStringLiteral("\"%1\" (position %2)").arg(QString::fromUtf8(r.caption)).arg(r.index);
+    }
+    if (names.size() == 1) return QStringLiteral("the right %1 is not granted").arg(names.first());
+    return QStringLiteral("none of the rights %1 is granted").arg(names.join(QStringLiteral(", ")));
+}
+
+bool locked(const Session& s) { return s.UserLock.size() >= 3; }
+
+QString branch(const Session& s, const QString& rowBranch) {
+    if (!locked(s) || rowBranch.compare(s.UserLock, Qt::CaseInsensitive) == 0) return {};
+    if (rowBranch.trimmed().isEmpty()) return QStringLiteral("you are held to branch %1 and this belongs to no branch").arg(s.UserLock);
+    return QStringLiteral("you are held to branch %1 and this belongs to %2").arg(s.UserLock, rowBranch);
+}
+
+QString notLocked(const Session& s) {
+    if (!locked(s)) return {};
+    return QStringLiteral("it is a head-office file and you are held to branch %1").arg(s.UserLock);
+}
+
+QString party(bool isParty, const QString& who) { return isParty ? QString() : who; }
+
+QString unless(bool failed, const QString& why) { return failed ? why : QString(); }
+
+QString refusal(const QString& what, std::initializer_list<QString> reasons) {
+    for (const QString& r : reasons)
+        if (!r.isEmpty()) return QStringLiteral("You may not %1: %2.").arg(what, r);
+    return {};
+}
+
+bool may(const QString& what, std::initializer_list<QString> reasons, QLabel* line) {
+    const QString why = refusal(what, reasons);
+    if (why.isEmpty()) return true;
+    if (line) {
+        line->setText(why);
+        ui::setRed(line);
+        line->show();
+    } else {
+        dialogs::message(why);
+    }
+    return false;
+}
+
+}  // namespace allow
