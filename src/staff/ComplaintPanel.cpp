@@ -280,10 +280,7 @@ void ComplaintPanel::sg28SelectCell(int, int row) {
 void ComplaintPanel::Button89Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
-        if (!w.session.granted(rights::EditComplaint.index)) {
-            say(CompDetailStatus, refusal(rights::EditComplaint), false);
-            return;
-        }
+        if (!allow::may(QStringLiteral("save the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompDetailStatus)) return;
         CM::Details d;
         d.member = Edit284->text();
         d.m = party(member);
@@ -323,10 +320,7 @@ void ComplaintPanel::Button92Click() {
 void ComplaintPanel::Button93Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
-        if (!w.session.granted(rights::EditComplaint.index)) {
-            say(CompNotesStatus, refusal(rights::EditComplaint), false);
-            return;
-        }
+        if (!allow::may(QStringLiteral("save the complaint's notes"), {allow::right(w.session, rights::EditComplaint)}, CompNotesStatus)) return;
         if (!CM::saveNotes(w.db(), openId_, CM::memoLines(RichEdit12->toPlainText()))) {
             say(CompNotesStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(openId_), false);
             return;
@@ -427,10 +421,8 @@ void ComplaintPanel::Button100Click() {
             say(CompUploadStatus, why, false);
             return;
         }
-        if (!w.session.granted(rights::EditComplaint.index)) {
-            say(CompUploadStatus, refusal(rights::EditComplaint), false);
+        if (!allow::may(QStringLiteral("add a document to the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompUploadStatus))
             return;
-        }
         const qlonglong id = openId_;
         switch (CM::upload(w.db(), id, readUpload(Edit291->text()), description)) {
         case CM::Upload::Stored:

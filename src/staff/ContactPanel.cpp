@@ -83,7 +83,11 @@ void ContactPanel::CheckBox491Click() {
 void ContactPanel::Button422Click() {
     w.session.touch();
     editing_ = 0;
-    for (QLineEdit* e : fields) e->clear();
+    owner_.clear();
+    for (QLineEdit* e : fields) {
+        e->clear();
+        e->setReadOnly(false);
+    }
     Shared->setChecked(false);
     Shared->setEnabled(true);
     EditStatus->clear();
@@ -97,16 +101,21 @@ void ContactPanel::sg99SelectCell(int, int row) {
         if (row < 1 || row > int(rows_.size())) return;
         const QStringList& r = rows_[size_t(row - 1)];
         const qlonglong id = r.value(kContactKeyColumn).toLongLong();
-        const std::optional<C::Fields> f = C::load(w.db(), w.session, id, CheckBox491->isChecked());
-        if (!f) {
+        const std::optional<C::Contact> k = C::load(w.db(), w.session, id, CheckBox491->isChecked());
+        if (!k) {
             say(Status, QStringLiteral("This contact is no longer on file or no longer shared with you."), false);
             return;
         }
         editing_ = id;
-        for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText((*f)[i]);
+        owner_ = k->owner;
+        for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText(k->fields[i]);
         // Sharing is set when a contact is added and kept after.
         Shared->setEnabled(false);
+        // A colleague's shared contact is for reading.
+        const bool mine = C::mayChange(w.session, owner_);
+        for (QLineEdit* e : fields) e->setReadOnly(!mine);
         EditStatus->clear();
+        if (!mine) say(EditStatus, QStringLiteral("Shared by %1 for reading: only its owner changes it.").arg(owner_), false);
         ContactEdit->show();
         ContactEdit->raise();
     });
@@ -116,14 +125,17 @@ void ContactPanel::Button424Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         C::Fields f;
         for (size_t i = 0; i < fields.size(); ++i) f[i] = fields[i]->text();
+        if (editing_ != 0 &&
+            !allow::may(QStringLiteral("change this contact"), {allow::party(C::mayChange(w.session, owner_), C::ownerOnly(owner_))}, EditStatus))
+            return;
+        if (const QString why = C::refusal(f, editing_ == 0); !why.isEmpty()) {
+            say(EditStatus, why, false);
+            return;
+        }
         if (editing_ == 0) {
-            if (const QString why = C::addRefusal(f); !why.isEmpty()) {
-                say(EditStatus, why, false);
-                return;
-            }
             C::add(w.db(), w.session, f, Shared->isChecked());
-        } else if (!C::update(w.db(), w.session, editing_, f, CheckBox491->isChecked())) {
-            say(EditStatus, QStringLiteral("This contact is no longer on file or no longer shared with you: nothing was stored."), false);
+        } else if (!C::update(w.db(), w.session, editing_, f)) {
+            say(EditStatus, QStringLiteral("This contact is no longer on file, or no longer yours to change: nothing was stored."), false);
             return;
         }
         ContactEdit->hide();

@@ -46,6 +46,13 @@ QString replaceCopy(files::Journal& j, const QString& path, const QByteArray& pd
     return aside;
 }
 
+// The copies set aside beside the employee's share copy.
+void removeAside(const QString& path) {
+    const QFileInfo info(path);
+    const QStringList aside = QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".*.old")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : aside) QFile::remove(info.dir().filePath(f));
+}
+
 }  // namespace
 
 QString folder(const Session& s) {
@@ -89,13 +96,21 @@ std::optional<QByteArray> stored(db::Connection& c, const QString& employee) {
     return r.first().bytes(u"contr");
 }
 
-void upload(db::Connection& c, const Session& s, const QString& employee, const QString& file, const QByteArray& pdf, const QString& member) {
+void upload(db::Connection& c, const Session& s, const QString& employee, const QString& file, const QByteArray& pdf, const QString& member,
+            Unsettled* unsettled) {
     const QString path = sharePath(s, employee);
     files::Journal j;
     QString aside;
     const auto done = [&] {
         j.clear();
         if (!aside.isEmpty()) QFile::remove(aside);
+        // Copies an earlier upload left aside while its outcome was unknown are older still.
+        if (!path.isEmpty()) removeAside(path);
+    };
+    // The outcome cannot be told: both copies stay until it can.
+    const auto keepBoth = [&] {
+        j.keepBoth();
+        if (unsettled && !aside.isEmpty()) *unsettled = {path, aside};
     };
     db::SaveKey key(c);
     const QString made = key.made();
@@ -113,7 +128,7 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
                 try {
                     committed = key.committed(e);
                 } catch (const db::Error&) {
-                    j.keepBoth();
+                    keepBoth();
                     throw;
                 }
                 if (committed) {
@@ -127,7 +142,7 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
             try {
                 next = key.after(e, attempt, true);
             } catch (const db::Error& f) {
-                if (f.outcomeUnknown()) j.keepBoth();
+                if (f.outcomeUnknown()) keepBoth();
                 else j.undo();
                 throw;
             }
@@ -144,6 +159,17 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
             throw;
         }
     }
+}
+
+void settle(const Unsettled& u, bool saved) {
+    if (u.aside.isEmpty() || !QFileInfo::exists(u.aside)) return;
+    if (saved) {
+        QFile::remove(u.aside);
+        return;
+    }
+    // Not saved: the copy the database still holds goes back to its name.
+    QFile::remove(u.path);
+    QFile::rename(u.aside, u.path);
 }
 
 }  // namespace staff::contracts

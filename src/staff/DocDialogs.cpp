@@ -157,7 +157,7 @@ ReadLog::~ReadLog() = default;
 
 void ReadLog::open() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("open the read-and-sign log"), {allow::right(w.session, rights::Administers)})) return;
         employee->clear();
         status->clear();
         addPanel->hide();
@@ -193,10 +193,12 @@ void ReadLog::signedClick(int col, int row) {
         // A row that holds no log entry is left alone.
         const qlonglong id = r.value(0).toLongLong();
         if (id <= 0) return;
-        if (!allowed(w.session, rights::Administers)) return;
         const bool signing = r.value(3).isEmpty();
+        if (!allow::may(signing ? QStringLiteral("sign this entry as read") : QStringLiteral("take this entry's signature back"),
+                        {allow::right(w.session, rights::Administers)}))
+            return;
         const QDate today = sysinfo::today();
-        const bool done = signing ? readlog::sign(w.db(), kind_, id, today) : readlog::unsign(w.db(), kind_, id);
+        const bool done = signing ? readlog::sign(w.db(), w.session, kind_, id, today) : readlog::unsign(w.db(), w.session, kind_, id);
         if (!done) {
             say(status, QStringLiteral("This entry is no longer in the log."), false);
             return;
@@ -231,7 +233,7 @@ void ReadLog::addOkClick() {
             say(status, QStringLiteral("Pick the document to add."), false);
             return;
         }
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("add a document to read"), {allow::right(w.session, rights::Administers)})) return;
         readlog::assign(w.db(), kind_, employee->text(), addDocument->currentText());
         addPanel->hide();
         say(status, QStringLiteral("%1 is added for %2.").arg(addDocument->currentText(), employee->text()), true);

@@ -259,15 +259,29 @@ void assign(db::Connection& c, Kind k, const QString& employee, const QString& d
            {employee, document, kUnsigned});
 }
 
-bool sign(db::Connection& c, Kind k, qlonglong tranid, const QDate& today) {
-    return c.exec(QStringLiteral("update %1 set hsign = 'Y', signdate = ? where tranid = ?").arg(QLatin1String(registerOf(k).log)),
-                  {today, tranid}) > 0;
+namespace {
+// Signs or unsigns one row with the audit row naming who signed what, in one
+// save; false when the row is gone (nothing written).
+bool setSigned(db::Connection& c, const Session& s, Kind k, qlonglong tranid, bool signing, const QDate& today) {
+    const QString log = QLatin1String(registerOf(k).log);
+    return db::inSave(c, [&] {
+        const db::Result r = c.query(QStringLiteral("select name, description from %1 where tranid = ? for update").arg(log), {tranid});
+        if (r.empty()) return false;
+        c.exec(QStringLiteral("update %1 set hsign = ?, signdate = ? where tranid = ?").arg(log),
+               {signing ? QStringLiteral("Y") : QStringLiteral("N"), signing ? today : kUnsigned, tranid});
+        audit::write(c, s, signedText(r.first().str(u"name"), r.first().str(u"description"), signing));
+        return true;
+    });
+}
+}  // namespace
+
+QString signedText(const QString& employee, const QString& document, bool signing) {
+    return QStringLiteral("Read and sign : %1 %2 %3").arg(employee, signing ? QStringLiteral("signed") : QStringLiteral("unsigned"), document);
 }
 
-bool unsign(db::Connection& c, Kind k, qlonglong tranid) {
-    return c.exec(QStringLiteral("update %1 set hsign = 'N', signdate = ? where tranid = ?").arg(QLatin1String(registerOf(k).log)),
-                  {kUnsigned, tranid}) > 0;
-}
+bool sign(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QDate& today) { return setSigned(c, s, k, tranid, true, today); }
+
+bool unsign(db::Connection& c, const Session& s, Kind k, qlonglong tranid) { return setSigned(c, s, k, tranid, false, {}); }
 
 std::vector<AuditLine> auditRows(db::Connection& c, Kind k, const QDate& from, const QDate& to, const QString& user) {
     const docs::Register& reg = registerOf(k);

@@ -116,9 +116,11 @@ struct Entry {
 std::vector<QStringList> employees(db::Connection& c);
 std::vector<Entry> entries(db::Connection& c, docs::Kind k, const QString& employee);
 void assign(db::Connection& c, docs::Kind k, const QString& employee, const QString& document);
-// Signs (today) or unsigns one row; false when the row is gone.
-bool sign(db::Connection& c, docs::Kind k, qlonglong tranid, const QDate& today);
-bool unsign(db::Connection& c, docs::Kind k, qlonglong tranid);
+// Signs (today) or unsigns one row with its audit row (this text, naming
+// the employee who signed and the document); false when the row is gone.
+bool sign(db::Connection& c, const Session& s, docs::Kind k, qlonglong tranid, const QDate& today);
+bool unsign(db::Connection& c, const Session& s, docs::Kind k, qlonglong tranid);
+QString signedText(const QString& employee, const QString& document, bool signing);
 inline const QDate kUnsigned{1970, 1, 1};
 inline bool isSigned(const QDate& d) { return d.isValid() && d.year() > 1980; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
 
@@ -226,27 +227,43 @@ std::vector<Issue> issuesOf(db::Connection& c, const QString& holder, bool all) 
     return out;
 }
 
+QString givenText(const QString& holder, const QString& nr) { return QStringLiteral("Key given : %1 to %2").arg(nr, holder); }
+QString receivedText(const QString& holder, const QString& nr) { return QStringLiteral("Key received back : %1 from %2").arg(nr, holder); }
+
 Given give(db::Connection& c, const Session& s, const QString& holder, const QString& nr, Issue* issue) {
+    qlonglong id = 0;
     try {
-        const quint64 n = c.exec(QStringLiteral("insert into pkeys (`user`, daterec, userrec, keyrec, keydesc, keybranch) "
-                                                "select ?, current_timestamp, ?, GenericDescriptionAFR, GenericDescriptionENG, BranchDesc "
-                                                "from generics where GenGroupID = 40 and GenericDescriptionAFR = ? order by tranid limit 1"),
-                                 {holder, s.UserName, nr});
-        if (n == 0) return Given::NotInCatalogue;
+        // The issue and its audit row stand or fall together.
+        id = db::inSave(c, [&]() -> qlonglong {
+            const quint64 n = c.exec(QStringLiteral("insert into pkeys (`user`, daterec, userrec, keyrec, keydesc, keybranch) "
+                                                    "select ?, current_timestamp, ?, GenericDescriptionAFR, GenericDescriptionENG, BranchDesc "
+                                                    "from generics where GenGroupID = 40 and GenericDescriptionAFR = ? order by tranid limit 1"),
+                                     {holder, s.UserName, nr});
+            if (n == 0) return 0;
+            const qlonglong made = qlonglong(c.lastInsertId());
+            audit::write(c, s, givenText(holder, nr));
+            return made;
+        });
     } catch (const db::Error& e) {
         if (e.code() == 1062) return Given::AlreadyHeld;   // the open issue's unique key
         throw;
     }
+    if (id == 0) return Given::NotInCatalogue;
     if (issue) {
-        const db::Result r = c.query(QStringLiteral("select %1 from pkeys where tranid = ?").arg(kIssueColumns), {qlonglong(c.lastInsertId())});
+        const db::Result r = c.query(QStringLiteral("select %1 from pkeys where tranid = ?").arg(kIssueColumns), {id});
         if (!r.empty()) *issue = issueOf(r.first());
     }
     return Given::Done;
 }
 
 int receive(db::Connection& c, const Session& s, const QString& holder, const QString& nr) {
-    return int(c.exec(QStringLiteral("update pkeys set dateback = current_timestamp, userback = ? where `user` = ? and keyrec = ? and isopen = 1"),
-                      {s.UserName, holder, nr}));
+    return db::inSave(c, [&] {
+        const int n = int(c.exec(
+            QStringLiteral("update pkeys set dateback = current_timestamp, userback = ? where `user` = ? and keyrec = ? and isopen = 1"),
+            {s.UserName, holder, nr}));
+        if (n > 0) audit::write(c, s, receivedText(holder, nr));
+        return n;
+    });
 }
 
 Day dayOf(db::Connection& c, const QString& holder, const QDate& d) {

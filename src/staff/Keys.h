@@ -53,7 +53,10 @@ enum class Given { Done, AlreadyHeld, NotInCatalogue };
 // one statement; the unique open issue refuses a second one, whichever
 // workstation gives it. *issue gets the new issue when done.
 Given give(db::Connection& c, const Session& s, const QString& holder, const QString& nr, Issue* issue = nullptr);
-// Receives the holder's open issues of the key; the issues closed.
+// Receives the holder's open issues of the key; the issues closed. Each
+// writes its audit row (these texts) in the same save.
+QString givenText(const QString& holder, const QString& nr);
+QString receivedText(const QString& holder, const QString& nr);
 int receive(db::Connection& c, const Session& s, const QString& holder, const QString& nr);
 
 // The acknowledgements: the holder's keys given and returned on the day.

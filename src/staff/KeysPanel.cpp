@@ -160,7 +160,7 @@ void KeysPanel::buildReports() {
     ui::onClick(Button525, [this] { Button525Click(); });
 }
 
-bool KeysPanel::allowed() { return staff::allowed(w.session, staff::rights::Keys); }
+bool KeysPanel::may(const QString& what) { return allow::may(what, {allow::right(w.session, staff::rights::Keys)}); }
 
 void KeysPanel::fillOverview() {
     const K::Overview o = K::overview(w.db(), staff::mainTenant(w.session));
@@ -175,7 +175,7 @@ void KeysPanel::fillOverview() {
 
 void KeysPanel::Keys1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!may(QStringLiteral("open the key register"))) return;
         KeyOrig->clear();
         GiveKey->clear();   // read again at the first holder
         for (QFrame* f : {KeyAdmin, HolderAdmin, KeyInventory, KeyReports}) f->hide();
@@ -247,7 +247,8 @@ void KeysPanel::sg65SelectCell(int, int row) {
 
 void KeysPanel::Button434Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        const bool updating = Button434->text() == QLatin1String("Update");
+        if (!may(updating ? QStringLiteral("change a key of the catalogue") : QStringLiteral("add a key to the catalogue"))) return;
         const K::CatalogueKey k{KeyTranid->text().toLongLong(), KeyNr->text().trimmed(), KeyDesc->text(), KeyBranch->currentText(),
                                 KeyOrig->text()};
         if (Button434->text() == QLatin1String("Update")) {
@@ -284,7 +285,7 @@ void KeysPanel::Button482Click() {
             say(KeyStatus, QStringLiteral("Not Done !"), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("remove a key from the catalogue"))) return;
         const QString nr = KeyRemove->currentText();
         switch (K::removeKey(w.db(), nr)) {
         case K::Removed::InUse: say(KeyStatus, QStringLiteral("This key is in use !"), false); return;
@@ -340,7 +341,7 @@ void KeysPanel::Button502Click() {
             say(HolderStatus, QStringLiteral("Pick the key to give from the list."), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("give a key"))) return;
         const QString holder = HolderName->text(), nr = GiveKey->currentText();
         K::Issue issue;
         const K::Given g = K::give(w.db(), w.session, holder, nr, &issue);
@@ -369,7 +370,7 @@ void KeysPanel::Button517Click() {
             say(HolderStatus, QStringLiteral("Pick the key to receive from the list."), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("receive a key back"))) return;
         const QString nr = ReceiveKey->currentText();
         const int n = K::receive(w.db(), w.session, HolderName->text(), nr);
         for (QStringList& r : holderRows_)
@@ -396,7 +397,7 @@ void KeysPanel::Button518Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         HolderAdmin->hide();
         if (!PrintNow->isChecked()) return;
-        if (!allowed()) return;
+        if (!may(QStringLiteral("print the key acknowledgements"))) return;
         const QString holder = HolderName->text();
         const K::Day d = K::dayOf(w.db(), holder, sysinfo::today());
         const QString member = members::current(w);
@@ -504,7 +505,7 @@ void KeysPanel::Button522Click() {
             say(InvStatus, QStringLiteral("No key has a condition yet: nothing was stored."), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("store the key inventory"))) return;
         ComboBox231->setEnabled(false);
         struct Enable {
             QComboBox* c;
@@ -564,7 +565,7 @@ void KeysPanel::Button524Click() {
 
 void KeysPanel::Button526Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!may(QStringLiteral("write the key reports"))) return;
         say(ReportStatus, QStringLiteral("Running reports, please wait !"), false);
         ReportWritten->clear();
         ui::pump();

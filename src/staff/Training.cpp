@@ -1,6 +1,7 @@
 #include "staff/Training.h"
 
 #include "platform/db/Db.h"
+#include "shared/Audit.h"
 #include "staff/Common.h"
 
 namespace staff::training {
@@ -41,9 +42,27 @@ Account account(db::Connection& c, qlonglong tranid) {
     return {u.toInt(u"tranid"), u.str(u"Name"), u.str(u"Branch"), parse(u.str(u"traini"))};
 }
 
-bool store(db::Connection& c, qlonglong tranid, const Flags& f) {
-    return c.exec(QStringLiteral("update users set traini = ? where tranid = ?"), {text(f), tranid}) > 0 ||
-           !c.query(QStringLiteral("select tranid from users where tranid = ?"), {tranid}).empty();
+std::optional<Flags> store(db::Connection& c, const Session& s, qlonglong tranid, const Flags& loaded, const Flags& chosen) {
+    return db::inSave(c, [&]() -> std::optional<Flags> {
+        const db::Result r = c.query(QStringLiteral("select Name, traini from users where tranid = ? for update"), {tranid});
+        if (r.empty()) return std::nullopt;
+        const QString before = r.first().str(u"traini");
+        // What the operator changed goes over the flags as they stand now:
+        // a flag another workstation changed meanwhile is kept.
+        Flags now = parse(before);
+        for (int i = 0; i < kFlags; ++i)
+            if (chosen[size_t(i)] != loaded[size_t(i)]) now[size_t(i)] = chosen[size_t(i)];
+        const QString after = text(now);
+        if (after != before) {
+            c.exec(QStringLiteral("update users set traini = ? where tranid = ?"), {after, tranid});
+            audit::write(c, s, changedText(r.first().str(u"Name"), before, after));
+        }
+        return now;
+    });
+}
+
+QString changedText(const QString& name, const QString& before, const QString& after) {
+    return QStringLiteral("Staff training flags : %1 from %2 to %3").arg(name, before.isEmpty() ? QStringLiteral("none") : before, after);
 }
 
 }  // namespace staff::training

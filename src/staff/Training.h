@@ -4,8 +4,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
+struct Session;
 namespace db { class Connection; }
 
 namespace staff::training {
@@ -29,7 +31,11 @@ struct Account {
 };
 // The account of that key; tranid 0 when it is gone.
 Account account(db::Connection& c, qlonglong tranid);
-// Stores the flags on that account alone; false when it is gone.
-bool store(db::Connection& c, qlonglong tranid, const Flags& f);
+// Stores on that account alone the flags the operator changed (`chosen`
+// against `loaded`) over the flags as stored now, with the audit row of the
+// change (this text) in the same save; the flags as they now stand, none when
+// the account is gone.
+std::optional<Flags> store(db::Connection& c, const Session& s, qlonglong tranid, const Flags& loaded, const Flags& chosen);
+QString changedText(const QString& name, const QString& before, const QString& after);
 
 }  // namespace staff::training

@@ -52,13 +52,14 @@ TrainingPanel::~TrainingPanel() = default;
 
 void TrainingPanel::raining1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::TrainUsers)) return;
+        if (!allow::may(QStringLiteral("open the staff training"), {allow::right(w.session, rights::TrainUsers)})) return;
         w.openPanel(this);
         sg103->setHeadings({QStringLiteral("User"), QStringLiteral("Branch"), QStringLiteral("Training 1"), QStringLiteral("Training 2"),
                             QStringLiteral("Training 3"), QStringLiteral("Training 4"), QString()});
         UserLabel->clear();
         Status->clear();
         account_ = 0;
+        loaded_ = {};
         Branch->setEditText(QString());
         for (int i = 0; i < 4; ++i) flags[size_t(i)]->setChecked(false);
         rows_ = T::users(w.db());
@@ -84,6 +85,7 @@ void TrainingPanel::sg103SelectCell(int, int row) {
         UserLabel->setText(a.name);
         Branch->setEditText(r.value(1));
         Status->clear();
+        loaded_ = a.flags;
         for (int i = 0; i < T::kFlags; ++i) flags[size_t(i)]->setChecked(a.flags[size_t(i)]);
     });
 }
@@ -98,13 +100,17 @@ void TrainingPanel::Button337Click() {
             say(Status, QStringLiteral("The branch needs five characters or more: nothing was stored."), false);
             return;
         }
-        if (!allowed(w.session, rights::TrainUsers)) return;
-        T::Flags f{};
-        for (int i = 0; i < T::kFlags; ++i) f[size_t(i)] = flags[size_t(i)]->isChecked();
-        if (!T::store(w.db(), account_, f)) {
+        if (!allow::may(QStringLiteral("change who is trained"), {allow::right(w.session, rights::TrainUsers)})) return;
+        T::Flags chosen{};
+        for (int i = 0; i < T::kFlags; ++i) chosen[size_t(i)] = flags[size_t(i)]->isChecked();
+        const std::optional<T::Flags> stored = T::store(w.db(), w.session, account_, loaded_, chosen);
+        if (!stored) {
             say(Status, QStringLiteral("%1 is no longer on file: nothing was stored.").arg(UserLabel->text()), false);
             return;
         }
+        const T::Flags& f = *stored;
+        loaded_ = f;
+        for (int i = 0; i < T::kFlags; ++i) flags[size_t(i)]->setChecked(f[size_t(i)]);
         for (QStringList& r : rows_)
             if (r.value(kAccountKeyColumn).toLongLong() == account_) {
                 const QStringList texts = T::shown(f, true);
