@@ -359,6 +359,7 @@ CM::Shown ComplaintPanel::shown() const {
 void ComplaintPanel::Button95Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
+        if (!allow::may(QStringLiteral("print the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompDetailStatus)) return;
         // The group's long name as the member panel heads itself (Label46).
         const MembersApi* m = w.get<MembersApi>();
         const QString heading = m ? m->openPolicy().longName : QString();

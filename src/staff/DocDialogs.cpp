@@ -269,6 +269,7 @@ void ReadLog::viewOpen() {
 
 void ReadLog::viewClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("view the log"), {allow::right(w.session, rights::Administers)})) return;
         const bool procedures = kind_ == docs::Kind::Procedures;
         const std::vector<readlog::AuditLine> rows =
             readlog::auditRows(w.db(), kind_, from->date(), to->date(), procedures ? name->currentText() : QString());

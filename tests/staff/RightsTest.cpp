@@ -294,6 +294,16 @@ const Press kPresses[] = {
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(hsign, signdate) from opsread")); },
      "You may not sign this entry as read: the right \"Procedures admin\" (position 59) is not granted.", {},
      {QStringLiteral("Read and sign : Ann Dube signed 6.1 Dials")}},
+    {"ProcedureLogFile", {59}, {},
+     [](RightsTest& t) {
+         auto& op = t.panel<staff::OpPanel>();
+         op.ReadOP1Click();
+         op.OpLogs->click();
+         op.log->logs->click();
+     },
+     [](RightsTest& t) { t.panel<staff::OpPanel>().log->view->click(); },
+     [](RightsTest& t) { return t.files(); },
+     "You may not view the log", {}, {}},
     {"InstructionUnsign", {59}, {},
      [](RightsTest& t) {
          t.givenUser(kAnn, QStringLiteral("Borelo"));
