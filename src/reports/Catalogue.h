@@ -37,6 +37,7 @@ struct Box {
     int right;        // rights position (from 1) tested with the box; 0: none
     std::vector<Input> inputs;
     bool needsFirstInput = false;   // runs only when its first input is not empty
+    bool headOffice = false;        // a file for head office: not for an operator held to a branch
 };
 
 // Every box, each tab's in its run order (Policies, Financial, Other, Branch).

@@ -504,39 +504,55 @@ reports::Inputs ReportPanel::readInputs() const {
     return in;
 }
 
+namespace {
+struct TabRun {
+    const char* what;
+    allow::Right right;
+};
+TabRun tabRun(reports::Tab tab) {
+    switch (tab) {
+    case reports::Tab::Policies: return {"run the Policies reports", reports::rights::Policies};
+    case reports::Tab::Financial: return {"run the Financial reports", reports::rights::Financial};
+    case reports::Tab::Other: return {"run the Other reports", reports::rights::Other};
+    case reports::Tab::Branch: return {"run the Branch reports", reports::rights::Branch};
+    }
+    return {"", reports::rights::Policies};
+}
+const QString kStillRunning =
+    QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again.");
+}  // namespace
+
 void ReportPanel::runTab(reports::Tab tab) {
     Session& s = w.session;
     s.touch();
     if (running_) {
-        dialogs::message(QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        dialogs::message(kStillRunning);
         return;
     }
+    const TabRun run = tabRun(tab);
+    if (!allow::may(QString::fromLatin1(run.what), {allow::right(s, run.right)}, Label364)) return;
     std::vector<Job> jobs;
     QStringList skipped;
-    const bool anyRight = s.granted(8) || s.granted(38) || s.granted(39) || s.granted(40);
-    if (tab != reports::Tab::Policies || anyRight) {
-        for (const reports::Box& b : reports::catalogue()) {
-            if (b.run != tab || !box(b.name)->isChecked()) continue;
-            const QString caption = QString::fromLatin1(b.caption).trimmed();
-            if (b.right && !s.granted(b.right - 1)) {
-                skipped << QStringLiteral("%1: not run, right %2 is not granted.").arg(caption).arg(b.right);
-                continue;
-            }
-            if (b.needsFirstInput && !b.inputs.empty()) {
-                const QString first = QString::fromLatin1(b.inputs.front().name);
-                const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
-                if (value.isEmpty()) {
-                    skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
-                    continue;
-                }
-            }
-            reports::ReportFn fn = reports::reportFor(QString::fromLatin1(b.name));
-            if (!fn) {
-                skipped << QStringLiteral("%1: not run, this report is not built yet.").arg(caption);
-                continue;
-            }
-            jobs.push_back({QString::fromLatin1(b.name), caption, std::move(fn)});
+    for (const reports::Box& b : reports::catalogue()) {
+        if (b.run != tab || !box(b.name)->isChecked()) continue;
+        const QString caption = QString::fromLatin1(b.caption).trimmed();
+        if (b.right && !s.granted(b.right - 1)) {
+            skipped << QStringLiteral("%1: not run, right %2 is not granted.").arg(caption).arg(b.right);
+            continue;
         }
+        if (const QString why = b.headOffice ? allow::notLocked(s) : QString(); !why.isEmpty()) {
+            skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
+            continue;
+        }
+        if (b.needsFirstInput && !b.inputs.empty()) {
+            const QString first = QString::fromLatin1(b.inputs.front().name);
+            const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
+            if (value.isEmpty()) {
+                skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
+                continue;
+            }
+        }
+        jobs.push_back({QString::fromLatin1(b.name), caption, reports::reportFor(QString::fromLatin1(b.name))});
     }
     const QString finished = tab == reports::Tab::Policies ? QStringLiteral("Finished reports, select another report to run ?")
                                                            : QStringLiteral("Done ...");
@@ -544,19 +560,18 @@ void ReportPanel::runTab(reports::Tab tab) {
 }
 
 void ReportPanel::runSingle(int index) {
-    w.session.touch();
+    Session& s = w.session;
+    s.touch();
     if (running_) {
-        dialogs::message(QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        dialogs::message(kStillRunning);
         return;
     }
     const reports::Single& one = reports::singles()[size_t(index)];
     const QString caption = QString::fromLatin1(one.caption);
-    reports::ReportFn fn = reports::reportFor(QString::fromLatin1(one.name));
+    if (!allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364)) return;
     std::vector<Job> jobs;
-    QStringList skipped;
-    if (fn) jobs.push_back({QString::fromLatin1(one.name), caption, std::move(fn)});
-    else skipped << QStringLiteral("%1: not run, this report is not built yet.").arg(caption);
-    runJobs(std::move(jobs), std::move(skipped), QStringLiteral("Finished reports, select another report to run ?"));
+    jobs.push_back({QString::fromLatin1(one.name), caption, reports::reportFor(QString::fromLatin1(one.name))});
+    runJobs(std::move(jobs), {}, QStringLiteral("Finished reports, select another report to run ?"));
 }
 
 void ReportPanel::CancelRunClick() {

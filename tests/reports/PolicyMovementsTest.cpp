@@ -278,7 +278,8 @@ TEST_F(PolicyMovementsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses
         p.box("AllAdds")->setChecked(true);
         p.RunRepClick();
         const bool locked = *c.lock;
-        EXPECT_EQ(p.lastRun().lines.join(QLatin1Char('\n')).contains(QStringLiteral("not run for a branch-locked user")), locked);
+        EXPECT_EQ(p.lastRun().lines.join(QLatin1Char('\n')).contains(QStringLiteral("All active policies    from: not run, it is a head-office file and you are held to branch Castry.")),
+                  locked);
         const QStringList lines = file(QStringLiteral("AllAdd_6_12.csv"));
         ASSERT_EQ(lines.size(), c.lidnos.size() + 1);
         for (int i = 0; i < c.lidnos.size(); ++i) EXPECT_TRUE(lines[i + 1].startsWith(c.lidnos[i] + QLatin1Char(',')));
