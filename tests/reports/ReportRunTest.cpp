@@ -250,6 +250,9 @@ TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
     for (const char* b : {"NewMem", "StatChange"}) p.box(b)->setChecked(true);
     p.RunRepClick();
     EXPECT_EQ(reportFiles(), (QStringList{"Same_4_7.csv", "Same_4_7_2.csv"}));
+    // The summary names the file each report stands in now.
+    EXPECT_EQ(p.lastRun().lines, (QStringList{QStringLiteral("New Members     From: ") + QDir(reportsDir->path()).filePath("Same_4_7_2.csv"),
+                                              QStringLiteral("Status Changes   From: ") + QDir(reportsDir->path()).filePath("Same_4_7.csv")}));
     QFile kept(QDir(reportsDir->path()).filePath("Same_4_7_2.csv")), last(QDir(reportsDir->path()).filePath("Same_4_7.csv"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && last.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("first\r\n"));
