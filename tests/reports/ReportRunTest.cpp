@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtCore/QCoreApplication>
@@ -439,8 +440,15 @@ TEST_F(ReportRunTest, ThePanelIsWholeOnEveryScreen) {
         sysinfo::setScreenSize(screen);
         auto w = open(rights({9, 39, 40, 41}), QStringLiteral("Head Office"));
         ReportPanel& p = *w->get<ReportPanel>();
-        p.RunSummary->setPlainText(QStringLiteral("New Members     From: /home/rita/reports/NewMem_4_7.csv\nPolicy  plan changes: not run"));
+        // A run of ten reports: its summary shows whole on the widest screen.
+        QStringList summary;
+        for (int i = 1; i <= 10; ++i) summary << QStringLiteral("New Members     From: /home/rita/reports/NewMem_4_%1.csv").arg(i);
+        p.RunSummary->setPlainText(summary.join(QLatin1Char('\n')));
         EXPECT_WHOLE(&p);
+        if (screen.width() >= 1920) {
+            p.grab();
+            EXPECT_EQ(p.RunSummary->verticalScrollBar()->maximum(), 0) << screen.width();
+        }
         screenshot(&p, QStringLiteral("report-%1").arg(screen.width()));
     }
 }
