@@ -58,8 +58,6 @@ QString text(int group, const QString& expr) {
 QString date(const QDate& d) { return ui::shortDate(d.isValid() ? d : ui::kFirstDate); }
 QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : QString(); }
 
-QString wholeNumber(const QString& s) { return QString::number(qint64(s.trimmed().toDouble())); }
-
 void needDates(const QDate& a, const QDate& b) {
     if (!a.isValid() || !b.isValid()) throw Skip(QStringLiteral("no dates given"));
 }
@@ -114,8 +112,12 @@ void activePolicies(Context& c) {
         {to, to, to});
 
     ReportFile f(timeParts(QStringLiteral("AllActive_")), {}, true);
+    // Lines of members in force now without a status movement, and of those
+    // cancelled since, end with the paid-until date: it has its heading, and
+    // the other lines leave its field empty, so that every line has as many
+    // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
-                          "P.O.Box , City, Code, CellPhone, Payment Method, Status Date"));
+                          "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
     const QString planCode = QStringLiteral("(case when p.Lidno is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
@@ -139,8 +141,7 @@ void activePolicies(Context& c) {
         }
         const bool kindA = inForce && moved;
         const QString plan = r.isNull(u"planText") ? r.str(u"planCode") : r.str(u"planText");
-        QString last = date(r.date(u"datadr"));
-        if (!kindA) last += QLatin1Char(',') + date(r.date(u"bettot"));
+        const QString last = date(r.date(u"datadr")) + QLatin1Char(',') + (kindA ? QString() : date(r.date(u"bettot")));
         f.fields({r.str(u"lidno"), plan, inForceStatusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
                   kindA ? r.str(u"aantafh") : QString::number(deps.value(r.str(u"lidno"))), r.str(u"orgtipe"), r.str(u"pobox"),
                   r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"), r.str(u"BETMETH"), last},
