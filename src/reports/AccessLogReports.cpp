@@ -74,7 +74,9 @@ QString canDayText(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.da
 void cancelledOfDay(Context& ctx) {
     const QDate day = ctx.in.date("candate");
     if (!day.isValid()) throw Skip(QStringLiteral("no day given"));
-    ReportFile out(fileName(QStringLiteral("Canrec"), {day.day(), day.month()}, QStringLiteral("_"), QStringLiteral(".csv")));
+    // The Branch tab's cancelled receipts are Canrec<day>_<month>.csv in the same
+    // folder for a head-office operator: this list of one day keeps its own name.
+    ReportFile out(fileName(QStringLiteral("CanrecDay"), {day.day(), day.month()}, QStringLiteral("_"), QStringLiteral(".csv")));
     const db::Result rows = ctx.db.query(
         QStringLiteral("select c.KWITNO, c.LIDNO, c.DATUM, c.BEDRAG, c.Operator "
                        "from lidkwit r join lidkwit c on c.KWITNO = r.KWITNO and c.BEDRAG like '-%' "
