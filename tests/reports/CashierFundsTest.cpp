@@ -111,7 +111,10 @@ TEST_F(CashierFundsTest, BothVariantsForACashierAndForAll) {
         } else {
             EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" , Mary , Wife , Premium"))) << lines[1].toStdString();
         }
-        QFile::remove(QDir(reportsDir->path()).filePath(QStringLiteral("Castry/Cashier_%1_6_12_9_4.csv").arg(QString::fromLatin1(c.cashier))));
+        // Applicants stand by their ID numbers: only the owner may read the file.
+        const QString path = QDir(reportsDir->path()).filePath(QStringLiteral("Castry/Cashier_%1_6_12_9_4.csv").arg(QString::fromLatin1(c.cashier)));
+        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QFile::remove(path);
     }
 }
 
