@@ -177,7 +177,8 @@ TEST_F(AuditToolsTest, TheArchiveButtonsStopAtCancelBetweenBatchesAndSayWhatMove
     // Not a system administrator, or a bound that is not a number: nothing moves.
     struct Case { bool listed; const char* bound; const char* shown; };
     const Case cases[] = {
-        {false, "20000", "MoveAccess2: stopped: only the system administrators (SpecialReportUsers in hvx.conf) may run it."},
+        {false, "20000", "You may not archive the audit trail: only the system administrators (SpecialReportUsers in hvx.conf) may use "
+                         "the System Admin tools."},
         {true, "56x", "MoveAccess2: stopped: AccessMove2Bound in hvx.conf is not a record number."},
     };
     for (const Case& c : cases) {
@@ -379,7 +380,7 @@ TEST_F(AuditToolsTest, BodyTagsOfARangeGetTheTextInOneSave) {
 }
 
 TEST_F(AuditToolsTest, TestClaimTwoWritesItsNumber) {
-    auto w = openAdmin(false);
+    auto w = openAdmin();
     SysadminPanel& p = *w->get<SysadminPanel>();
     p.Edit6->setText(QStringLiteral("KL VOTA"));
     p.tool("Button373")->click();
