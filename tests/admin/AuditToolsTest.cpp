@@ -264,7 +264,11 @@ TEST_F(AuditToolsTest, TheReceiptAndMemberRowsRefuseWithAReasonAndSayDoneOnlyWhe
         const qsizetype auditsBefore = audits().size();
         p.tool(c.button)->click();
         const bool done = !*c.refusal;
-        EXPECT_EQ(p.Edit8->text(), QString::fromLatin1(c.refusal));
+        // The refusal stands in the status line itself.
+        if (!done) {
+            EXPECT_EQ(p.Edit6->text(), QString::fromLatin1(c.refusal));
+        }
+        EXPECT_EQ(p.Edit8->text(), QString());
         EXPECT_EQ(!p.Label818->isHidden(), done && receipt);
         EXPECT_EQ(!p.Label824->isHidden(), done && !receipt);
         EXPECT_EQ(qsizetype(audits().size()), auditsBefore + (done ? 1 : 0));
@@ -347,7 +351,7 @@ TEST_F(AuditToolsTest, BodyTagsOfARangeGetTheTextInOneSave) {
     };
     struct Case {
         const char *from, *to, *text;
-        const char* edit8;      // empty: done
+        const char* refusal;    // empty: done
         QStringList after;
     };
     const QStringList before = tags();
@@ -367,7 +371,10 @@ TEST_F(AuditToolsTest, BodyTagsOfARangeGetTheTextInOneSave) {
         p.Edit421->setText(QString::fromLatin1(c.to));
         p.Edit422->setText(QString::fromLatin1(c.text));
         p.tool("Button216")->click();
-        EXPECT_EQ(p.Edit8->text(), QString::fromLatin1(c.edit8));
+        if (*c.refusal) {
+            EXPECT_EQ(p.Edit6->text(), QString::fromLatin1(c.refusal));
+        }
+        EXPECT_EQ(p.Edit8->text(), QString());
         EXPECT_EQ(tags(), c.after);
     }
     // A tag that would become another body's: none changes.
