@@ -316,6 +316,50 @@ TEST_F(BankFilesTest, ThePensionersTabFromItsButtons) {
     }
 }
 
+// Every button of the Pensioners tab asks at the click for a pensioner-file
+// user not held to a branch: the agency's files are head office's.
+TEST_F(BankFilesTest, EveryPensionersButtonAsksWhoMayAtTheClick) {
+    member("06000001", 3, 10, 50, {}, "3001015009080", QDate(2005, 3, 1));
+    note("06000001", "Pensioner Deduction");
+    input(exchange->path(), QStringLiteral("fail_imp.csv"), {"06000001,Deceased"});
+    input(exchange->path(), QStringLiteral("pens.txt"), {"006000001"});
+    input(exchange->path(), QStringLiteral("pol_tipe.csv"), {"006000001,00045"});
+    input(exchange->path(), QStringLiteral("greta.csv"), {"006000001,120"});
+    input(root->path(), QStringLiteral("fix_pens_now_fail.csv"), {"006000001"});
+    auto everything = [&] {
+        QStringList out;
+        for (const auto& dir : {exchange.get(), root.get(), reportsDir.get()})
+            for (const QString& f : QDir(dir->path()).entryList(QDir::Files)) out << f;
+        for (const char* sql : {"select count(*) from tblcomments", "select count(*) from lidkwit", "select firstdate from lededata"})
+            out << db().query(QString::fromLatin1(sql)).first().str(0);
+        return out;
+    };
+    const QStringList before = everything();
+    struct Case { const char* what; bool listed; const char* lock; const char* reason; };
+    const Case cases[] = {
+        {"not a pensioner-file user", false, "", "only the pensioner-file users (PensionerFileUsers in hvx.conf) may use the Pensioners tab"},
+        {"held to a branch", true, "Castry", "it is a head-office file and you are held to branch Castry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("delete from users where Code = 'PAUL01'"));
+        auto w = openReports({9});
+        if (!c.listed) w->session.config.set(QStringLiteral("PensionerFileUsers"), QStringLiteral("Somebody Else"));
+        w->session.UserLock = QString::fromLatin1(c.lock);
+        ReportPanel& p = *w->get<ReportPanel>();
+        p.PageControl1->setCurrentWidget(p.TabSheet6);
+        auto* result = p.TabSheet6->findChild<QPlainTextEdit*>(QStringLiteral("PensResult"));
+        for (const char* b : {"Button63", "Button60", "Pens_Fail", "SendGre", "uplede", "GetTipe", "Fail_Cps", "Button137"}) {
+            SCOPED_TRACE(b);
+            result->clear();
+            p.TabSheet6->findChild<QPushButton*>(QString::fromLatin1(b))->click();
+            EXPECT_TRUE(result->toPlainText().startsWith(QStringLiteral("You may not "))) << result->toPlainText().toStdString();
+            EXPECT_TRUE(result->toPlainText().endsWith(QString::fromLatin1(c.reason) + QLatin1Char('.'))) << result->toPlainText().toStdString();
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
