@@ -9,6 +9,25 @@
 namespace reports {
 
 bool branchLocked(const Session& s) { return s.UserLock.size() >= 3; }
+
+Lock lockOf(const Session& s) { return {branchLocked(s) ? s.UserLock : QString()}; }
+
+// "= ? and binary = ?": the index finds the rows, the second test keeps the
+// server's case-blind comparison from letting another spelling through.
+QString Lock::onBranch(const QString& column, db::Params& p) const {
+    if (!on()) return {};
+    p << branch << branch;
+    return QStringLiteral(" and %1 = ? and binary %1 = ?").arg(column);
+}
+
+QString Lock::onMember(const QString& lidnoColumn, db::Params& p) const {
+    if (!on()) return {};
+    p << branch << branch;
+    return QStringLiteral(" and exists (select 1 from lededata lk where lk.tranid = (select min(lf.tranid) from lededata lf where lf.lidno = %1) "
+                          "and lk.branch = ? and binary lk.branch = ?)")
+        .arg(lidnoColumn);
+}
+
 namespace {
 
 constexpr Input D(const char* n) { return {InputKind::Date, n}; }
