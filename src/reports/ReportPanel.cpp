@@ -278,17 +278,19 @@ void ReportPanel::Button47Click() {
 namespace {
 const QString kCashUp = QStringLiteral("record a cash-up");
 const QString kRemoval = QStringLiteral("record money taken out of a register");
-const QString kChooseCashier = QStringLiteral("Choose the cashier from the list first: nothing was recorded.");
 }  // namespace
+
+bool ReportPanel::mayRecord(const QString& what) {
+    if (!allow::may(what, {allow::right(w.session, reports::rights::Monitor)})) return false;
+    if (cashierChosen()) return true;
+    dialogs::message(QStringLiteral("Choose the cashier from the list first: nothing was recorded."));
+    return false;
+}
 
 void ReportPanel::Button27Click() {
     Session& s = w.session;
     s.touch();
-    if (!allow::may(kCashUp, {allow::right(s, reports::rights::Monitor)})) return;
-    if (!cashierChosen()) {
-        dialogs::message(kChooseCashier);
-        return;
-    }
+    if (!mayRecord(kCashUp)) return;
     // A receipt number is digits: the monitor counts the receipts after it.
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
     const QString typed = Edit69->text().trimmed();
@@ -324,11 +326,7 @@ void ReportPanel::Button27Click() {
 void ReportPanel::Button198Click() {
     Session& s = w.session;
     s.touch();
-    if (!allow::may(kRemoval, {allow::right(s, reports::rights::Monitor)})) return;
-    if (!cashierChosen()) {
-        dialogs::message(kChooseCashier);
-        return;
-    }
+    if (!mayRecord(kRemoval)) return;
     QString why;
     const std::optional<qlonglong> amount = reports::removalAmount(Edit401->text(), &why);
     if (!amount) {

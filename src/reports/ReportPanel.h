@@ -113,6 +113,8 @@ public:
 private:
     Shell& w;
     bool cashierChosen() const;
+    // The Monitor tab's right and a cashier chosen from the list, or said why not.
+    bool mayRecord(const QString& what);
     void buildReportTabs();
     struct Job {
         QString name, caption;
