@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace maillist {
@@ -135,8 +136,9 @@ void MailingListPanel::GetFileNameClick() {
 }
 
 void MailingListPanel::beginimportClick() {
+    w.session.touch();
+    if (!allow::may(QStringLiteral("import into the mailing list"), {allow::right(w.session, {72, "Mailing List"})}, MailSaid)) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
         if (Edit192->text().isEmpty()) {
             MailSaid->setText(QStringLiteral("Nothing imported: choose the list first (\"Import List\" is empty)."));
             return;

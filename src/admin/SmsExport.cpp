@@ -16,6 +16,7 @@
 #include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace sms {
@@ -157,8 +158,12 @@ void SmsExportPanel::CloseSMSClick() {
 }
 
 void SmsExportPanel::RunSmsClick() {
+    w.session.touch();
+    // Head office informs the members: not for an operator held to a branch.
+    if (!allow::may(QStringLiteral("make text-message lists"),
+                    {allow::right(w.session, {73, "Export SMS"}), allow::notLocked(w.session)}, SmsSaid))
+        return;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
         if (Edit172->text().isEmpty()) {
             SmsSaid->setText(QStringLiteral("Nothing run: choose the cell list first (\"File To Export\" is empty)."));
             return;

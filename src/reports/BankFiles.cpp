@@ -316,17 +316,25 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
             ++o.errors;
             return;
         }
+        // A start date before 2007 moves to next month's first: the second list
+        // moves it for every pensioner it handles, over the limit or refused by
+        // the agency too; the first only for those it exports.
+        auto startNow = [&] {
+            if (!setNow) return;
+            writeBack.push_back({r.str(u"tranid"), start});   // the policy row handled, not the member's others
+            fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
+            ++o.started;
+        };
+        if (!fromNotes) startNow();
         if (overLimit(rands)) {
             failed.line(failedRecord(p, rands, start));
             ++o.failed;
             return;
         }
-        if (r.toInt(u"failednote")) return;   // refused by the agency
-        if (fromNotes && p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
-        if (setNow) {
-            writeBack.push_back({r.str(u"tranid"), start});   // the policy row exported, not the member's others
-            fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
-            ++o.started;
+        if (!fromNotes && r.toInt(u"failednote")) return;   // refused by the agency
+        if (fromNotes) {
+            if (p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
+            startNow();
         }
         out.line(rec);
         ++o.exported;

@@ -260,6 +260,7 @@ TEST_F(PayrollImportTest, TheButtonsRunFromThePanelAndNameTheirProgress) {
     givenOperator(o);
     auto w = makeWindow();
     login(*w, o.code, o.password);
+    w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
     SysadminPanel& p = *w->get<SysadminPanel>();
     p.SystemAdmin1Click();
     EXPECT_EQ(p.ComboBox64->currentIndex(), -1);
