@@ -16,8 +16,10 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Printing.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tombstones/Printouts.h"
+#include "tombstones/Rights.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
 
@@ -25,7 +27,7 @@ namespace T = tombstones;
 
 namespace {
 
-constexpr int kPurchaseOrderRight = 110;   // "Print Order"
+namespace R = tombstones::rights;
 
 T::PrintedOrder printedOrder(const TombPan& t) {
     T::PrintedOrder o;
@@ -112,7 +114,7 @@ void TombPan::Button616Click() {
             T::drawAcknowledgement(*job, s, printedOrder(*this), sysinfo::now());
             if (!job->finish()) why = QStringLiteral("the printer %1 did not take it.").arg(printer);
         }
-        StoneSaid->setText(why.isEmpty() ? QString() : QStringLiteral("The payment acknowledgement was not printed: ") + why);
+        say(why.isEmpty() ? QString() : QStringLiteral("The payment acknowledgement was not printed: ") + why);
     });
 }
 
@@ -133,11 +135,12 @@ void TombPan::Button366Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
+        if (!allow::may(QStringLiteral("print the purchase order"), {allow::right(s, R::PrintOrder), allow::branch(s, orderBranch())},
+                        Label24Said))
+            return;
         if (StoneRow <= 0) return;
         const QString deceased = Deceased->text();
-        QString refusal;
-        if (!s.granted(kPurchaseOrderRight)) refusal = QStringLiteral("The purchase order needs the right \"Print Order\".");
-        else refusal = T::purchaseRefusal(Edit708->text(), Edit560->text());
+        const QString refusal = T::purchaseRefusal(Edit708->text(), Edit560->text());
         if (!refusal.isEmpty()) {
             Label24Said->setText(refusal);
             auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
