@@ -29,10 +29,13 @@ namespace {
 
 namespace R = tombstones::rights;
 
+// A date the order does not hold prints as nothing, never as day 0.
+QDate held(const QDateEdit* e) { return e->date() == ui::kFirstDate ? QDate() : e->date(); }
+
 T::PrintedOrder printedOrder(const TombPan& t) {
     T::PrintedOrder o;
     o.tranid = t.StoneRow;
-    o.received = t.DateRec->date();
+    o.received = held(t.DateRec);
     o.branch = t.StoneBranch->currentText();
     o.stoneNr = t.StoneNr->text();
     o.purchaser = t.Purchaser->text();
@@ -40,13 +43,13 @@ T::PrintedOrder printedOrder(const TombPan& t) {
     o.telH = t.PurTelH->text();
     o.telC = t.PurTelC->text();
     o.destination = t.StoneDest->currentText();
-    o.erectDate = t.ErectDate->date();
-    o.collectDate = t.dt74->date();
+    o.erectDate = held(t.ErectDate);
+    o.collectDate = held(t.dt74);
     o.graveClean = t.GraveClean->currentText();
     o.graveCover = t.GraveCover->currentText();
     o.stoneName = t.StoneName->text();
-    o.birth = t.StoneDate1->date();
-    o.death = t.StoneDate2->date();
+    o.birth = held(t.StoneDate1);
+    o.death = held(t.StoneDate2);
     o.mess1 = t.StoneMess->text();
     o.mess2 = t.StoneMess2->text();
     o.layby = t.CheckBox402->isChecked();
