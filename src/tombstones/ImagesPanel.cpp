@@ -14,8 +14,10 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
+#include "shell/Allow.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
+#include "tombstones/Rights.h"
 #include "tombstones/SaveCall.h"
 #include "tombstones/TombPanel.h"
 
@@ -131,11 +133,11 @@ void TombPan::Button228Click() {
         Session& s = w.session;
         s.touch();
         auto* said = Panel104->findChild<QLabel*>(QStringLiteral("UploadSaid"));
-        if (StoneRow <= 0) return;
-        if (!mayOpen()) {
-            said->setText(QStringLiteral("Storing an image needs one of the rights \"View Tombstones\" to \"TombStone Receipt\"."));
+        namespace R = T::rights;
+        if (!allow::may(QStringLiteral("store an image of this order"),
+                        {allow::anyRight(s, {R::New, R::Authorise, R::Cut, R::Erect, R::Receipt}), allow::branch(s, orderBranch())}, said))
             return;
-        }
+        if (StoneRow <= 0) return;
         const QString desc = ImageDesc->text(), path = ImageFile->text();
         if (desc.size() <= 5 || path.size() <= 5) {
             said->setText(QStringLiteral("The description and the file name each need more than five characters; nothing was stored."));

@@ -9,6 +9,7 @@
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
+#include "tombstones/Rights.h"
 #include "tombstones/Rules.h"
 #include "tombstones/SaveCall.h"
 
@@ -35,11 +36,6 @@ QString condition(Queue q) {
     return QStringLiteral("false");
 }
 
-QString day(const db::Row& r, QStringView col) {
-    const QDate d = r.date(col);
-    return d.isValid() ? ui::shortDate(d) : QString();
-}
-
 const QStringList kStockPrefixes = {QStringLiteral("ST0"), QStringLiteral("BA0"), QStringLiteral("CU0"), QStringLiteral("LE0")};
 
 }  // namespace
@@ -52,13 +48,13 @@ const std::vector<Column>& pageColumns() {
         {"AuthNo", K::Text, W::Both},         {"BranchRef", K::Text, W::Both},      {"StoneNr", K::Text, W::Both},
         {"stoneam", K::Text, W::Both},        {"DateDeath", K::Date, W::Both},      {"Branch", K::Text, W::Both},
         {"TombStoneOrder", K::Text, W::Both}, {"JobNo", K::Text, W::Both},          {"Destination", K::Text, W::Both},
-        {"baseam", K::Text, W::InsertOnly},   {"yard", K::Text, W::Both},           {"osize", K::Text, W::Both},
+        {"baseam", K::Text, W::Both},   {"yard", K::Text, W::Both},           {"osize", K::Text, W::Both},
         {"DateFun", K::Date, W::Both},        {"DateRec", K::Date, W::Both},        {"GraveCleaned", K::Text, W::Both},
         {"GraveCover", K::Text, W::Both},     {"coldate", K::Date, W::Both},        {"UnVeilDate", K::Date, W::Both},
         {"ErectDate", K::Date, W::Both},      {"ErectionAddress", K::Text, W::Both}, {"ArrangeName", K::Text, W::Both},
         {"ArrangeContact", K::Text, W::Both}, {"InvAmount", K::Text, W::Both},      {"Purchaser", K::Text, W::Both},
         {"PurTelW", K::Text, W::Both},        {"PurTelH", K::Text, W::Both},        {"PurTelC", K::Text, W::Both},
-        {"stnostauth", K::Text, W::InsertOnly}, {"latefee", K::Text, W::UpdateOnly}, {"curb", K::Text, W::Both},
+        {"stnostauth", K::Text, W::InsertOnly}, {"latefee", K::Text, W::Both}, {"curb", K::Text, W::Both},
         {"curbam", K::Text, W::Both},         {"ledger2", K::Text, W::Both},        {"ledgeam2", K::Text, W::Both},
         {"ledger3", K::Text, W::Both},        {"ledgeam3", K::Text, W::Both},       {"ledger", K::Text, W::Both},
         {"ledgeam", K::Text, W::Both},        {"bass", K::Text, W::Both},           {"erecam", K::Text, W::Both},
@@ -74,20 +70,16 @@ const std::vector<Column>& pageColumns() {
     return cols;
 }
 
-std::vector<QStringList> queue(db::Connection& c, Queue q, const QString& filter, const QDate& today) {
-    QString sql = QStringLiteral("select tranid, Deceased, DateDeath, StoneNr, ErectDate, Branch, AuthNo from tombstone where ") + condition(q);
-    db::Params p;
-    if (q == Queue::ReturnToWorkshop) p << today.addMonths(-6);
+ListQuery queueQuery(Queue q, const QString& filter, const QDate& today) {
+    ListQuery l;
+    l.sql = QStringLiteral("select tranid, Deceased, DateDeath, StoneNr, ErectDate, Branch, AuthNo from tombstone where ") + condition(q);
+    if (q == Queue::ReturnToWorkshop) l.params << today.addMonths(-6);
     if (q != Queue::WaitClaim && filter != QLatin1String("All")) {
-        sql += QStringLiteral(" and Branch = ?");
-        p << filter;
+        l.sql += QStringLiteral(" and Branch = ?");
+        l.params << filter;
     }
-    sql += QStringLiteral(" order by tranid");
-    std::vector<QStringList> rows;
-    for (const db::Row& r : c.query(sql, p))
-        rows.push_back({r.str(u"tranid"), r.str(u"Deceased"), day(r, u"DateDeath"), r.str(u"StoneNr"), day(r, u"ErectDate"),
-                        r.str(u"Branch"), r.str(u"AuthNo")});
-    return rows;
+    l.sql += QStringLiteral(" order by tranid");
+    return l;
 }
 
 StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid) {
@@ -150,9 +142,15 @@ qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description)
     return row ? sellRands(row->code, row->sellPrice) : 0;
 }
 
-std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid, const QString& member) {
-    const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"),
-                                 {tranid, audit::row(c, s, member, QStringLiteral("Tombstone opened : "))});
+QString orderAudit(db::Connection& c, const Session& s, const QString& description) {
+    QJsonObject o = QJsonDocument::fromJson(audit::row(c, s, QString(), description).toUtf8()).object();
+    const int room = c.textLengths(QStringLiteral("accesslog")).value(QStringLiteral("member"), -1);
+    o.insert(QStringLiteral("memberroom"), room >= 0 ? room : 1 << 30);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"), {tranid, orderAudit(c, s, QStringLiteral("Tombstone opened : "))});
     if (r.empty()) return std::nullopt;
     return r.first();
 }
@@ -187,8 +185,9 @@ Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
     const QString authNo = o.noStock ? o.authNo.trimmed() : QString();
     const QString values = pageValues(o.values, When::UpdateOnly, {{QStringLiteral("stnostauth"), authNo}});
     const QString deceased = o.values.value(QStringLiteral("Deceased")).toString();
-    const Called r = callSave(c, QStringLiteral("call tombstone_new(?, ?, ?, ?, ?)"),
-                              {s.UserName, o.noStock ? db::Value(authNo) : db::Value(), values,
+    const Called r = callSave(c, QStringLiteral("call tombstone_new(?, ?, ?, ?, ?, ?, ?)"),
+                              {s.UserName, s.UserBranch, s.granted(rights::Authorise.index) ? 1 : 0,
+                               o.noStock ? db::Value(authNo) : db::Value(), values,
                                audit::row(c, s, o.member, QStringLiteral("Tombstone new : ") + deceased)},
                               QStringLiteral("The tombstone order for ") + deceased);
     Inserted out;
@@ -198,6 +197,7 @@ Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
     }
     const db::Row& a = r.answer.first();
     out.authRefused = a.str(u"outcome") == QLatin1String("refused");
+    out.authOwnBranch = a.str(u"outcome") == QLatin1String("ownbranch");
     out.tranid = a.toInt(u"tranid");
     return out;
 }

@@ -39,24 +39,9 @@ ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const
                               {in.tranid, s.UserBranch, s.UserName, in.amount.toLongLong(), in.amount, today, comments,
                                QString::fromUtf8(QJsonDocument(audits).toJson(QJsonDocument::Compact))},
                               QStringLiteral("The receipt on tombstone order %1").arg(in.tranid));
+    // Saved, the answer lost: what the slip needs, read back by the number.
+    if (r.lost) return receiptOnFile(c, s, in.tranid, r.made);
     ReceiptOut o;
-    if (r.lost) {
-        // Saved, the answer lost: what the slip needs, read back by the number.
-        o.number = r.made;
-        const db::Result t = c.query(QStringLiteral("select t.balance, t.Purchaser, t.StoneNr, t.Rec1Nr, t.Rec2Nr, t.Rec3Nr, t.Rec4Nr, "
-                                                    "t.Rec5Nr, t.Rec6Nr, (select BranchTel from branch where branchname = ? order by "
-                                                    "tranid limit 1) as tel from tombstone t where t.tranid = ?"),
-                                     {s.UserBranch, in.tranid});
-        if (t.empty()) return o;
-        const db::Row& a = t.first();
-        o.balance = a.str(u"balance").trimmed().toLongLong();
-        o.payer = a.str(u"Purchaser");
-        o.stoneNr = a.str(u"StoneNr");
-        o.tel = a.str(u"tel");
-        for (int k = 1; k <= 6 && !o.slot; ++k)
-            if (a.str(QStringLiteral("Rec%1Nr").arg(k)).trimmed() == o.number) o.slot = k;
-        return o;
-    }
     const db::Row& a = r.answer.first();
     const QString outcome = a.str(u"outcome");
     if (outcome == QLatin1String("gone")) o.outcome = ReceiptOut::Gone;
@@ -72,6 +57,25 @@ ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const
     o.stoneNr = a.str(u"stonenr");
     return o;
 }
+
+ReceiptOut receiptOnFile(db::Connection& c, const Session& s, qlonglong tranid, const QString& number) {
+    ReceiptOut o;
+    o.number = number;
+    const db::Result t = c.query(QStringLiteral("select t.balance, t.Purchaser, t.StoneNr, t.Rec1Nr, t.Rec2Nr, t.Rec3Nr, t.Rec4Nr, "
+                                                "t.Rec5Nr, t.Rec6Nr, (select BranchTel from branch where branchname = ? order by "
+                                                "tranid limit 1) as tel from tombstone t where t.tranid = ?"),
+                                 {s.UserBranch, tranid});
+    if (t.empty()) return o;
+    const db::Row& a = t.first();
+    o.balance = a.str(u"balance").trimmed().toLongLong();
+    o.payer = a.str(u"Purchaser");
+    o.stoneNr = a.str(u"StoneNr");
+    o.tel = a.str(u"tel");
+    for (int k = 1; k <= 6 && !o.slot; ++k)
+        if (a.str(QStringLiteral("Rec%1Nr").arg(k)).trimmed() == o.number) o.slot = k;
+    return o;
+}
+
 
 QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at) {
     QStringList l = {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4};

@@ -21,7 +21,7 @@ struct ReceiptIn {
     qlonglong tranid = 0;
     QString amount;        // digits
     QString comment;       // empty: "None"
-    QString member;        // the member panel's current member, for the audit rows
+    QString member;        // the order's member, for the audit rows
 };
 struct ReceiptOut {
     enum Outcome { Issued, Gone, SlotsFull, BadBalance, NoCounter } outcome = Issued;
@@ -36,6 +36,10 @@ struct ReceiptOut {
 // funeral receipt series by the funerals schema's funrec_tombstone), the
 // funrec row, the slot and the balance, committed together.
 ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi& funerals, const ReceiptIn& in, const QDate& today);
+
+// A receipt that stands though its answer was lost: what its slip needs, read
+// back from the order by its number (the slot it took, the balance now).
+ReceiptOut receiptOnFile(db::Connection& c, const Session& s, qlonglong tranid, const QString& number);
 
 // The slip's lines (the tombstone layout of the receipt slips).
 QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at);

@@ -217,6 +217,11 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
              count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
              count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
+        {"stone 3 free for a cash sale, as Help says, and stone 12 not",
+         count(QStringLiteral("select s.OnHand - (select count(*) from tombstone t where t.StoneNr = s.StockCode and t.AuthName <> 'None' "
+                              "and t.Stonedone = 'None') from stock s where s.StockCode = 'ST003' order by s.tranid limit 1")) > 0 &&
+             count(QStringLiteral("select s.OnHand - (select count(*) from tombstone t where t.StoneNr = s.StockCode and t.AuthName <> 'None' "
+                                  "and t.Stonedone = 'None') from stock s where s.StockCode = 'ST012' order by s.tranid limit 1")) <= 0},
         {"complaints waiting, one complainant twice, one resolved with its letter, notes and a document",
          count(QStringLiteral("select count(*) from complain where resolved = 'N'")) >= 4 &&
              count(QStringLiteral("select count(*) from complain where cid = '7705120234081'")) == 2 &&

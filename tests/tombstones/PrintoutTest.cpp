@@ -87,6 +87,20 @@ TEST_F(PrintoutTest, ThePrintedOrderWithAndWithoutLayby) {
     }
 }
 
+// An order without its dates (one made from a claim) prints them as nothing,
+// never as day 0.
+TEST_F(PrintoutTest, AMissingDatePrintsAsNothing) {
+    print::Recorder rec;
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"Destination", "Erection"}});
+    TombPan& t = open(QStringLiteral("Head Office"));
+    openOrder(t, id);
+    t.PrintTombClick();
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    const QStringList printed = rec.jobs[0]->texts();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Requested erection date : ")));
+    for (const QString& line : printed) EXPECT_FALSE(line.contains(QStringLiteral("1899"))) << line.toStdString();
+}
+
 TEST_F(PrintoutTest, TheAcknowledgementNamesTheDateThirtyDaysBeforeCollection) {
     Session s;
     s.PrintSpaceRec = 40;

@@ -168,6 +168,34 @@ TEST_F(ReceiptTest, ALostAnswerToTheReceiptSavesOnce) {
     EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("    Stone Nr : ST003")));
 }
 
+// A receipt whose outcome stayed unknown is looked up at the next press:
+// found on file, it is shown and printed as a receipt just saved is, the
+// balance and the list as stored.
+TEST_F(ReceiptTest, AReceiptFoundSavedAfterAnUnknownOutcomeIsPrinted) {
+    print::Recorder rec;
+    db().exec(QStringLiteral("update branch set funrec = 720 where branchname = 'Borelo'"));
+    const qlonglong id = paidOrder(QStringLiteral("5000"));
+    TombPan& t = open(QStringLiteral("Borelo"));
+    openOrder(t, id);
+    t.Button10->click();
+    ASSERT_FALSE(t.StoneRecGrid->isHidden());
+    injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("tombstone_receipt")});
+    pay(t, QStringLiteral("300"));
+    win->db().faults = nullptr;
+    win->db().settings().outcomeWaitMs = 15000;
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("may have been saved"))) << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(rec.jobs.empty());
+    t.TombRecSave->click();
+    EXPECT_EQ(one(QStringLiteral("select group_concat(recnr) from funrec")), QStringLiteral("720"));
+    EXPECT_TRUE(t.TombReceipt->isHidden());
+    EXPECT_EQ(t.StoneBal->text(), QStringLiteral("4700"));
+    EXPECT_EQ(t.StoneRecGrid->cell(0, 1), QStringLiteral("720"));
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Receipt Nr : 720")));
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Payment Received : R300")));
+}
+
 TEST_F(ReceiptTest, TownAndHeadOfficeSlips) {
     Session s;
     s.RecTline1 = QStringLiteral("L1");
