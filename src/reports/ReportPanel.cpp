@@ -494,14 +494,13 @@ public:
         QMetaObject::invokeMethod(window_, [show, text] { show(text); }, Qt::QueuedConnection);
     }
     void onWindow(const std::function<void()>& fn) override { QMetaObject::invokeMethod(window_, fn, Qt::BlockingQueuedConnection); }
-    QString commit(reports::ReportFile& f) override {
-        const QString path = f.commit(&written);
-        return path;
-    }
+    QString commit(reports::ReportFile& f) override { return f.commit(&written); }
     void shown(const QString& path) override { workbooks << path; }
     QStringList written, workbooks;
 
 private:
+    // The report files made while the report runs take names this run has not written.
+    reports::RunNames names_{&written};
     QObject* window_;
     std::function<void(const QString&)> show_;
 };
@@ -567,7 +566,6 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     ctx.check();
                     job.fn(ctx);
                     const QStringList made = QStringList(ctx.written.mid(written.size())) + ctx.workbooks;
-                    // An earlier file kept under another name moved in the list.
                     written = ctx.written;
                     outcome << (made.isEmpty() ? QStringLiteral("%1: done, no file.").arg(job.caption)
                                                : QStringLiteral("%1: %2").arg(job.caption, made.join(QStringLiteral(", "))));
