@@ -175,18 +175,21 @@ void LineReader::rewind() {
 
 bool LineReader::next(QString& line) {
     if (file_.atEnd()) return false;
-    // The line's bytes up to the longest kept; the rest of a longer one is passed over.
-    const qint64 room = kMaxLine * (utf8_ ? 4 : 1);
-    QByteArray bytes = file_.readLine(room + 1);
-    if (bytes.isEmpty() && file_.error() != QFileDevice::NoError)
+    // The line's bytes up to the longest kept, into one buffer for every
+    // line; the rest of a longer one is passed over.
+    const qsizetype room = kMaxLine * (utf8_ ? 4 : 1);
+    if (buffer_.size() != room + 1) buffer_.resize(room + 1);
+    const qint64 n = file_.readLine(buffer_.data(), buffer_.size());
+    if (n < 0)
         throw FileError(QStringLiteral("The file \"%1\" cannot be read after line %2: %3").arg(shown(path())).arg(number_).arg(reason(file_)), path());
+    QByteArrayView bytes(buffer_.constData(), n);
     cut_ = false;
     if (!bytes.endsWith('\n') && !file_.atEnd()) {
         cut_ = true;
         char skipped[4096];
         for (;;) {
-            const qint64 n = file_.readLine(skipped, sizeof skipped);
-            if (n <= 0 || skipped[n - 1] == '\n') break;
+            const qint64 k = file_.readLine(skipped, sizeof skipped);
+            if (k <= 0 || skipped[k - 1] == '\n') break;
         }
     }
     if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);

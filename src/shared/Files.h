@@ -74,6 +74,7 @@ public:
 
 private:
     QFile file_;
+    QByteArray buffer_;
     qint64 size_ = 0;
     bool utf8_ = false;
     int number_ = 0;
