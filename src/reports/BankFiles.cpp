@@ -79,7 +79,7 @@ public:
                 kind = LineKind::Refused;
                 why = QStringLiteral("%1 line %2: longer than %3 characters").arg(name_).arg(reader_.number()).arg(files::LineReader::kMaxLine);
             }
-            if (kind == LineKind::Refused) o_.fault(why);
+            if (kind == LineKind::Refused) o_.faults.add(why);
             else out.push_back(std::move(l));
         }
         return out;
@@ -369,7 +369,7 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
             const QString descr = QStringLiteral("CPS : ") + reason;
             log.line(l.lidno + QLatin1Char('_') + reason);
             if (!members.contains(l.lidno)) {
-                o.fault(QStringLiteral("fail_imp.csv line %1: member %2 is not on file").arg(l.number).arg(l.lidno));
+                o.faults.add(QStringLiteral("fail_imp.csv line %1: member %2 is not on file").arg(l.number).arg(l.lidno));
                 continue;
             }
             const QString key = l.lidno + QLatin1Char('\n') + descr;
@@ -482,7 +482,7 @@ ToolOutcome getTipe(db::Connection& c, const Config& cfg) {
         for (const InLine& l : in) {
             const QString amount = l.text.mid(10, 5);
             if (!wholeNumber(amount)) {
-                o.fault(QStringLiteral("pol_tipe.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount));
+                o.faults.add(QStringLiteral("pol_tipe.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount));
                 continue;
             }
             auto it = members.constFind(l.lidno);
@@ -524,7 +524,7 @@ ToolOutcome sendGre(db::Connection& c, const Config& cfg, const QString& shortDa
         for (const InLine& l : in) {
             const QString amount = l.text.mid(10, 3);
             if (!wholeNumber(amount)) {
-                o.fault(QStringLiteral("greta.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount));
+                o.faults.add(QStringLiteral("greta.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount));
                 continue;
             }
             auto it = members.constFind(l.lidno);

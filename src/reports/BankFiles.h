@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Files.h"
+
 class Config;
 struct Session;
 namespace db { class Connection; }
@@ -76,14 +78,8 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
 struct ToolOutcome {
     int lines = 0, done = 0;
     QStringList log;      // the tool's result file, as written
-    QStringList faults;   // input lines refused, with their number and why: the first kFaultsListed
-    int faultsNotListed = 0;   // refused beyond those
+    files::Faults faults;   // input lines refused, with their number and why (the first thousand listed)
     QString output;       // the result file's path
-    static constexpr int kFaultsListed = 1000;
-    void fault(const QString& why) {
-        if (faults.size() < kFaultsListed) faults << why;
-        else ++faultsNotListed;
-    }
 };
 // Fail_Cps: fail_imp.csv -> a zero receipt a line, fail_2.txt.
 ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operatorName, const QDate& today);

@@ -44,8 +44,7 @@ private:
 
 QString toolText(const QString& what, const ToolOutcome& o) {
     QStringList t{QStringLiteral("%1: %2 of %3 lines done; written %4").arg(what).arg(o.done).arg(o.lines).arg(QDir::toNativeSeparators(o.output))};
-    t << o.faults;
-    if (o.faultsNotListed > 0) t << QStringLiteral("... and %1 more lines refused, not listed.").arg(o.faultsNotListed);
+    t << o.faults.lines();
     return t.join(QLatin1Char('\n'));
 }
 
