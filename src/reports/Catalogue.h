@@ -111,8 +111,8 @@ public:
     virtual void progress(const QString& text) = 0;
     // Runs fn on the window's thread and waits for it (a control a report changes).
     virtual void onWindow(const std::function<void()>& fn) = 0;
-    // Puts a finished file in place: an earlier file of this run with the
-    // same name is kept as name_2 ...; the summary names it.
+    // Puts a finished file in place under the name it took when it was made
+    // (name_2 ... when this run wrote that name already); the summary names it.
     virtual QString commit(ReportFile& f) = 0;
     // A workbook opened with the spreadsheet program, for the summary.
     virtual void shown(const QString& path) = 0;

@@ -46,7 +46,7 @@ private:
 
 QString toolText(const QString& what, const ToolOutcome& o) {
     QStringList t{QStringLiteral("%1: %2 of %3 lines done; written %4").arg(what).arg(o.done).arg(o.lines).arg(QDir::toNativeSeparators(o.output))};
-    t << o.faults;
+    t << o.faults.lines();
     return t.join(QLatin1Char('\n'));
 }
 

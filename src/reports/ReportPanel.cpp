@@ -583,42 +583,25 @@ namespace {
 
 // The worker's side of a report: files and progress reach the window by
 // queued calls; the window waits for the worker in a local event loop.
-// What a run wrote, report by report: the files of each, named as they
-// stand when the run ends (an earlier file of the run that gave up its name
-// to a later one is named by the name it was kept under).
-struct RunFiles {
-    QStringList written;                  // every file of the run, as ReportFile::commit keeps them
-    std::vector<QStringList> files, shown;   // per report: files put in place, workbooks shown
-};
-
 class RunContext : public reports::Context {
 public:
     RunContext(db::Connection& c, const Session& s, const reports::Inputs& i, const std::atomic<bool>& cancel, QObject* window,
-               std::function<void(const QString&)> show, RunFiles& run, size_t job)
-        : Context(c, s, i, cancel), window_(window), show_(std::move(show)), run_(run), job_(job) {}
+               std::function<void(const QString&)> show)
+        : Context(c, s, i, cancel), window_(window), show_(std::move(show)) {}
     void progress(const QString& text) override {
         auto show = show_;
         QMetaObject::invokeMethod(window_, [show, text] { show(text); }, Qt::QueuedConnection);
     }
     void onWindow(const std::function<void()>& fn) override { QMetaObject::invokeMethod(window_, fn, Qt::BlockingQueuedConnection); }
-    QString commit(reports::ReportFile& f) override {
-        const QStringList before = run_.written;
-        const QString path = f.commit(&run_.written);
-        for (const QString& kept : run_.written)
-            if (kept != path && !before.contains(kept))
-                for (QStringList& files : run_.files)
-                    for (QString& earlier : files)
-                        if (earlier == path) earlier = kept;
-        run_.files[job_] << path;
-        return path;
-    }
-    void shown(const QString& path) override { run_.shown[job_] << path; }
+    QString commit(reports::ReportFile& f) override { return f.commit(&written); }
+    void shown(const QString& path) override { workbooks << path; }
+    QStringList written, workbooks;
 
 private:
+    // The report files made while the report runs take names this run has not written.
+    reports::RunNames names_{&written};
     QObject* window_;
     std::function<void(const QString&)> show_;
-    RunFiles& run_;
-    size_t job_;
 };
 
 QString faultText(const std::exception& e) {
@@ -651,22 +634,14 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         const reports::Inputs inputs = readInputs();
         const Session session = w.session;   // the worker reads its own copy
         std::optional<db::Settings> settings;
-        // The summary's lines after the skipped ones; a report's files line
-        // (its job's index) is written out when the run ends.
-        struct Line {
-            QString text;
-            int job = -1;
-        };
-        std::vector<Line> outcome;
+        QStringList outcome;
         try {
             if (!runDb_ || !runDb_->isOpen()) settings = w.db().settings();
         } catch (const db::Error& e) {
             failed = true;
-            outcome.push_back({QStringLiteral("No report was run: the program has no connection to the database (%1).").arg(e.message())});
+            outcome << QStringLiteral("No report was run: the program has no connection to the database (%1).").arg(e.message());
         }
-        RunFiles run;
-        run.files.resize(jobs.size());
-        run.shown.resize(jobs.size());
+        QStringList written;
         QEventLoop loop;
         QPointer<QPlainTextEdit> summary = RunSummary;
         auto show = [summary, lines](const QString& text) {
@@ -678,34 +653,38 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                 else if (!failed) runDb_->ensureConnected(30000, false);   // asks the server only after quiet, as the guard does
             } catch (const std::exception& e) {
                 failed = true;
-                outcome.push_back({QStringLiteral("No report was run: the reports' own connection to the database could not be made (%1).")
-                                       .arg(QString::fromUtf8(e.what()))});
+                outcome << QStringLiteral("No report was run: the reports' own connection to the database could not be made (%1).")
+                               .arg(QString::fromUtf8(e.what()));
             }
             for (size_t i = 0; i < jobs.size() && !failed && !cancelled; ++i) {
                 const Job& job = jobs[i];
-                RunContext ctx(*runDb_, session, inputs, cancel_, this, show, run, i);
+                RunContext ctx(*runDb_, session, inputs, cancel_, this, show);
+                ctx.written = written;
                 ctx.progress(QStringLiteral("%1: running ...").arg(job.caption));
                 try {
                     ctx.check();
                     job.fn(ctx);
-                    outcome.push_back({QString(), int(i)});
-                    for (const QString& note : ctx.notes) outcome.push_back({QStringLiteral("%1: %2").arg(job.caption, note)});
+                    const QStringList made = QStringList(ctx.written.mid(written.size())) + ctx.workbooks;
+                    written = ctx.written;
+                    outcome << (made.isEmpty() ? QStringLiteral("%1: done, no file.").arg(job.caption)
+                                               : QStringLiteral("%1: %2").arg(job.caption, made.join(QStringLiteral(", "))));
+                    for (const QString& note : ctx.notes) outcome << QStringLiteral("%1: %2").arg(job.caption, note);
                 } catch (const reports::Skip& e) {
-                    outcome.push_back({QStringLiteral("%1: not run, %2").arg(job.caption, e.reason)});
+                    outcome << QStringLiteral("%1: not run, %2").arg(job.caption, e.reason);
                 } catch (const reports::Cancelled&) {
                     cancelled = true;
-                    outcome.push_back({QStringLiteral("%1: cancelled; its file is not written.").arg(job.caption)});
+                    outcome << QStringLiteral("%1: cancelled; its file is not written.").arg(job.caption);
                 } catch (const std::exception& e) {
                     failed = true;
-                    outcome.push_back({QStringLiteral("%1: failed, its file is not written: %2").arg(job.caption, faultText(e))});
+                    outcome << QStringLiteral("%1: failed, its file is not written: %2").arg(job.caption, faultText(e));
                 } catch (...) {
                     failed = true;
-                    outcome.push_back({QStringLiteral("%1: failed, its file is not written.").arg(job.caption)});
+                    outcome << QStringLiteral("%1: failed, its file is not written.").arg(job.caption);
                 }
                 if (failed || cancelled) {
                     QStringList rest;
                     for (size_t k = i + 1; k < jobs.size(); ++k) rest << jobs[k].caption;
-                    if (!rest.isEmpty()) outcome.push_back({QStringLiteral("Not run: %1.").arg(rest.join(QStringLiteral(", ")))});
+                    if (!rest.isEmpty()) outcome << QStringLiteral("Not run: %1.").arg(rest.join(QStringLiteral(", ")));
                 }
             }
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -714,17 +693,8 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         // The loop also ends when the program exits: the worker is told to stop.
         cancel_ = true;
         worker.join();
-        for (const Line& l : outcome) {
-            if (l.job < 0) {
-                lines << l.text;
-                continue;
-            }
-            const QStringList made = run.files[size_t(l.job)] + run.shown[size_t(l.job)];
-            const QString& caption = jobs[size_t(l.job)].caption;
-            lines << (made.isEmpty() ? QStringLiteral("%1: done, no file.").arg(caption)
-                                     : QStringLiteral("%1: %2").arg(caption, made.join(QStringLiteral(", "))));
-        }
-        lastRun_.files = run.written;
+        lines << outcome;
+        lastRun_.files = written;
         CancelRun->hide();
     }
     lastRun_.lines = lines;

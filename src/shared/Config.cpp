@@ -33,6 +33,7 @@ const Default defaults[] = {
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
     {"MaxUploadMB", "50"},
+    {"MaxImportMB", "256"},
     {"MaxStockImportMB", "5"},
     {"AdminName", "Orin Halvest"},
     {"TaskSupervisors", "Orin Halvest,Tobi Varnell,Silas Varnell,Gerrit Varnell"},
@@ -208,7 +209,8 @@ QString Config::write(const QString& folder, const QHash<QString, QString>& valu
     QByteArray written;
     if (const QString why = rewrite(bytes, values, &written); !why.isEmpty()) return why;
     QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.commit())
+    // Flushed before the commit, which would put a file cut by a failed last flush in place.
+    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.flush() || !save.commit())
         return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), save.errorString());
     return {};
 }

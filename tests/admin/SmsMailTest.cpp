@@ -177,19 +177,21 @@ TEST_F(SmsMailTest, PassesWriteTheirListsCompanyWordsAndAuditRows) {
     p.CheckBox42->setChecked(true);
     p.ddt2->setDate(QDate(2024, 6, 25));
     p.RunSmsClick();
-    // The earlier pass of the same second keeps its files under _2.
-    EXPECT_EQ(report(QStringLiteral("ExSMS_9_5_7_2.csv")),
+    // The later pass of the same second writes its files under _2, and the summary names each pass's own.
+    EXPECT_EQ(p.SmsSaid->text(), QStringLiteral("Weekend / Public Holiday: 4 messages in ExSMS_9_5_7.csv, 2 lines in ExSMS_Err_9_5_7.csv\n"
+                                                "Arrears: 4 messages in ExSMS_9_5_7_2.csv, 2 lines in ExSMS_Err_9_5_7_2.csv"));
+    EXPECT_EQ(report(QStringLiteral("ExSMS_9_5_7.csv")),
               QStringList({"27821234567 , VELTO LIFE  Policy 00001234 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 ",
                            "27821234567 , HVX  Policy 00005678 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 ",
                            "27821234567 ,   Policy 00009999 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 ",
                            "27821234567 , HVX  Policy 00004321 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 "}));
-    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7_2.csv")), QStringList({"7777 , 1234567", "no comma here , "}));
-    const QStringList arrears = report(QStringLiteral("ExSMS_9_5_7.csv"));
+    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7.csv")), QStringList({"7777 , 1234567", "no comma here , "}));
+    const QStringList arrears = report(QStringLiteral("ExSMS_9_5_7_2.csv"));
     ASSERT_EQ(arrears.size(), 4);
     EXPECT_EQ(arrears[0], QStringLiteral("27821234567,POL 00001234 VELTO PREMIUMS ARE IN ARREARS MUST PAY BY 25/Jun/2024PREMIUMS NOT MET WILL LEAD TO SUSPENSION OR CANCELLATION TEL 0145550100"));
     EXPECT_TRUE(arrears[1].contains(QStringLiteral("POL 00005678 HVX PREMIUMS")));
     EXPECT_TRUE(arrears[2].contains(QStringLiteral("POL 00009999 HVX PREMIUMS")));
-    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7.csv")).size(), 2);
+    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7_2.csv")).size(), 2);
     const auto rows = audits();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Sms Export : Arrears."));

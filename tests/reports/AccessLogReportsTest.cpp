@@ -119,11 +119,11 @@ TEST_F(AccessLogReportsTest, ThePeriodTakesWholeDaysOfTheLiveTrail) {
     EXPECT_EQ(lines, (QStringList{kAccessHeader, accLine("Ann", accAt(6, 1, 0, 0), "", "first"), accLine("Ann", accAt(6, 3, 23, 59, 59), "", "last")}));
     EXPECT_EQ(audits().back().description, QStringLiteral("Report, Policies : Access log history."));
 
-    // Both ticked: the member's file does not replace the period's, which is kept under _2.
+    // Both ticked: the member's file does not replace the period's; it is written under _2.
     p.textEdit("Edit166")->setText(QStringLiteral("X"));
     runFin(p, {"AccessLog", "CheckBox31"});
-    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12_2.csv")).size(), 3);
-    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12.csv")), QStringList{kAccessHeader});
+    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12.csv")).size(), 3);
+    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12_2.csv")), QStringList{kAccessHeader});
 }
 
 TEST_F(AccessLogReportsTest, CancelledReceiptsOfADayWithTheirLaterCancellations) {

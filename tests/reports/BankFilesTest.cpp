@@ -221,7 +221,7 @@ TEST_F(BankFilesTest, FailCpsRecordsEachReasonOnce) {
         const QStringList log = linesOf(ex("fail_2.txt"));
         EXPECT_EQ(log.mid(0, 1), QStringList{"06000001_Deceased"});
         EXPECT_EQ(log.contains(QStringLiteral("06000001 already recorded today: CPS : Deceased")), round == 2);
-        EXPECT_EQ(o.faults, (QStringList{"fail_imp.csv line 3: the member number \"0600001,\" is not of eight digits", "fail_imp.csv line 4: too short (\"06\")",
+        EXPECT_EQ(o.faults.lines(), (QStringList{"fail_imp.csv line 3: the member number \"0600001,\" is not of eight digits", "fail_imp.csv line 4: too short (\"06\")",
                                          "fail_imp.csv line 5: the member number \"0600000X\" is not of eight digits",
                                          "fail_imp.csv line 2: member 06000009 is not on file"}));
         const db::Result r = db().query(QStringLiteral("select BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, Operator from lidkwit"));
@@ -234,6 +234,38 @@ TEST_F(BankFilesTest, FailCpsRecordsEachReasonOnce) {
         EXPECT_EQ(r.first().str(u"Operator"), QStringLiteral("Paul Pension"));
         EXPECT_EQ(db().query(QStringLiteral("select bettot from lededata")).first().date(u"bettot"), QDate(2024, 5, 31));
     }
+}
+
+// The agency's list is read a run of lines at a time; the refused lines
+// beyond the first thousand are counted, and a list above MaxImportMB is
+// refused before it is read.
+TEST_F(BankFilesTest, FailCpsListsTheFirstThousandRefusedAndRefusesAFileAboveTheLimit) {
+    member("06000001", 3, 10, 50, QDate(2024, 5, 31));
+    QStringList lines;
+    for (int i = 0; i < 2500; ++i) lines << (i == 1700 ? QStringLiteral("06000001,Deceased") : QStringLiteral("0600001,short number"));
+    input(exchange->path(), QStringLiteral("fail_imp.csv"), lines);
+    const bankfiles::ToolOutcome o = bankfiles::failCps(db(), cfg, QStringLiteral("Paul Pension"), kBankDay);
+    EXPECT_EQ(o.lines, 2500);
+    EXPECT_EQ(o.done, 1);
+    EXPECT_EQ(o.faults.count(), 2499);
+    const QStringList listed = o.faults.lines();
+    ASSERT_EQ(listed.size(), 1001);
+    EXPECT_EQ(listed.first(), QStringLiteral("fail_imp.csv line 1: the member number \"0600001,\" is not of eight digits"));
+    EXPECT_EQ(listed.last(), QStringLiteral("... and 1499 more faults, not listed."));
+    EXPECT_EQ(linesOf(ex("fail_2.txt")), QStringList{"06000001_Deceased"});
+
+    Config small = cfg;
+    small.set(QStringLiteral("MaxImportMB"), QStringLiteral("1"));
+    files::saveWhole(ex("fail_imp.csv"), QByteArray(3 * 1024 * 1024 / 2, 'x'));
+    try {
+        bankfiles::failCps(db(), small, QStringLiteral("Paul Pension"), kBankDay);
+        ADD_FAILURE() << "a list above the limit was read";
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("%1 is 1.5 MB: files read by the imports and tools are limited to 1 MB (MaxImportMB in hvx.conf). "
+                                            "Nothing was read.")
+                                 .arg(QDir::toNativeSeparators(ex("fail_imp.csv"))));
+    }
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lidkwit")).first().toInt(u"n"), 1);
 }
 
 TEST_F(BankFilesTest, PensFailedMarksTheRefused) {
@@ -279,7 +311,7 @@ TEST_F(BankFilesTest, TheSmallTools) {
     input(exchange->path(), QStringLiteral("pol_tipe.csv"), {"006000003,00045", "006000099,00045", "006000001,4x"});
     const bankfiles::ToolOutcome t = bankfiles::getTipe(db(), cfg);
     EXPECT_EQ(linesOf(ex("sendme.csv")), QStringList{"06000003,3001015009082 , 00045,Family Plan"});
-    EXPECT_EQ(t.faults, QStringList{"pol_tipe.csv line 3: the amount \"4x\" is not a number"});
+    EXPECT_EQ(t.faults.lines(), QStringList{"pol_tipe.csv line 3: the amount \"4x\" is not a number"});
 
     input(exchange->path(), QStringLiteral("greta.csv"), {"006000003,120"});
     bankfiles::sendGre(db(), cfg, QStringLiteral("yyyy/MM/dd"), kBankDay);

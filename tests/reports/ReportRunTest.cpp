@@ -244,6 +244,8 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
     EXPECT_EQ(p.textEdit("Edit166")->text(), QStringLiteral("00100001"));
 }
 
+// The later of two reports of one run that want one name takes name_2 from
+// its start: each summary line names the file that holds its own report.
 TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
     reports::registerReports({{"NewMem", lines("Same_", {"first"}, "one")}, {"StatChange", lines("Same_", {"second"}, "two")}});
     auto w = open(rights({9}), QStringLiteral("Head Office"));
@@ -251,13 +253,12 @@ TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
     for (const char* b : {"NewMem", "StatChange"}) p.box(b)->setChecked(true);
     p.RunRepClick();
     EXPECT_EQ(reportFiles(), (QStringList{"Same_4_7.csv", "Same_4_7_2.csv"}));
-    // The summary names the file each report stands in now.
-    EXPECT_EQ(p.lastRun().lines, (QStringList{QStringLiteral("New Members     From: ") + QDir(reportsDir->path()).filePath("Same_4_7_2.csv"),
-                                              QStringLiteral("Status Changes   From: ") + QDir(reportsDir->path()).filePath("Same_4_7.csv")}));
-    QFile kept(QDir(reportsDir->path()).filePath("Same_4_7_2.csv")), last(QDir(reportsDir->path()).filePath("Same_4_7.csv"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && last.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("first\r\n"));
-    EXPECT_EQ(last.readAll(), QByteArray("second\r\n"));
+    const QString firstPath = QDir(reportsDir->path()).filePath("Same_4_7.csv"), secondPath = QDir(reportsDir->path()).filePath("Same_4_7_2.csv");
+    EXPECT_EQ(p.lastRun().lines, (QStringList{QStringLiteral("New Members     From: ") + firstPath, QStringLiteral("Status Changes   From: ") + secondPath}));
+    QFile first(firstPath), second(secondPath);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("first\r\n"));
+    EXPECT_EQ(second.readAll(), QByteArray("second\r\n"));
     // A later run replaces the file of an earlier one, as the name says.
     p.RunRepClick();
     EXPECT_EQ(reportFiles(), (QStringList{"Same_4_7.csv", "Same_4_7_2.csv"}));
