@@ -475,6 +475,7 @@ TEST_F(PayrollImportTest, TheButtonRefusesAListAnotherRunHolds) {
     givenOperator(o);
     auto w = makeWindow();
     login(*w, o.code, o.password);
+    w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
     SysadminPanel& p = *w->get<SysadminPanel>();
     p.SystemAdmin1Click();
     p.Dt20->setDate(QDate(2024, 4, 3));
