@@ -12,6 +12,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shell/Shell.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -54,6 +55,8 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
 
     // The series as read under the lock decides the dates.
     const auto spawn = [&](const db::Row& series, const QString& key) {
+        if (const QString why = taskParty(series, s); !why.isEmpty())
+            throw StatusRefused(allow::refusal(kStartNext, {why}).toStdString());
         if (series.str(u"recur") != QLatin1String("1")) throw StatusRefused("The task is no longer recurring: nothing was written.");
         const QDateTime current = series.dateTime(u"recurdate1");
         if (!current.isValid()) throw StatusRefused("The task has no current occurrence to start: nothing was written.");
@@ -65,6 +68,20 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
         const db::Result r = c.query(QStringLiteral("call task_recurrence_spawn(?, ?, ?, ?, ?)"),
                                      {key, id, s.UserName, out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), out.closed ? 1 : 0});
         if (!r.empty()) out.spawned = r.first().toInt(u"spawned");
+        // A role task's branches move on with the series, each its own column.
+        if (isTaskRole(series.str(u"taskto1"))) {
+            QStringList sets;
+            db::Params p;
+            for (const QString& col : in.columns)
+                if (col.endsWith(QLatin1String("recur"), Qt::CaseInsensitive) && col.compare(QLatin1String("recur"), Qt::CaseInsensitive) != 0) {
+                    sets << db::quoteIdent(col, in.columns) + QStringLiteral(" = ?");
+                    p << out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                }
+            if (!sets.isEmpty()) {
+                p << id;
+                c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            }
+        }
         return out;
     };
 

@@ -136,7 +136,7 @@ TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     const Case refused[] = {{Option::DayN, "", "day of the month"}, {Option::DayN, "32", "day of the month"},
                             {Option::EveryNMonths, "x", "number of months"}, {Option::Weekday, "Funday", "weekday"}};
     for (const Case& c : refused) {
-        tasks::NextRecurrence in{QString::number(id), c.o, QLatin1String(c.field), QLatin1String(c.field), QLatin1String(c.field), QDate(2016, 12, 31)};
+        tasks::NextRecurrence in{QString::number(id), c.o, QLatin1String(c.field), QLatin1String(c.field), QLatin1String(c.field), QDate(2016, 12, 31), {}};
         try {
             tasks::startNextRecurrence(db(), win->session, in);
             ADD_FAILURE() << c.field;
@@ -147,7 +147,7 @@ TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     // The series' update fails after the new row was written: neither stays.
     db().exec(QStringLiteral("create trigger follow_up_refuses before update on tasks for each row "
                              "if new.recurdate1 <> old.recurdate1 then signal sqlstate '45000' set message_text = 'refused here'; end if"));
-    tasks::NextRecurrence in{QString::number(id), Option::EveryDay, {}, {}, {}, QDate(2016, 12, 31)};
+    tasks::NextRecurrence in{QString::number(id), Option::EveryDay, {}, {}, {}, QDate(2016, 12, 31), {}};
     EXPECT_THROW(tasks::startNextRecurrence(db(), win->session, in), db::Error);
     db().exec(QStringLiteral("drop trigger follow_up_refuses"));
     EXPECT_EQ(number(QStringLiteral("select count(*) from tasks")), before);

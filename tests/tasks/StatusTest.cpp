@@ -82,11 +82,12 @@ protected:
         Session s = win->session;
         s.UserName = user;
         s.UserBranch = branch;
+        s.role1 = QStringLiteral("HOD");
         tasks::StatusSave in;
         in.tranid = QString::number(id);
-        in.statusLoaded = QStringLiteral("In Progress");
-        in.status = to;
-        in.recur = recur;
+        in.loaded.status = QStringLiteral("In Progress");
+        in.now.status = to;
+        in.now.recur = in.loaded.recur = recur;
         in.occurrence = kNow;
         tasks::saveStatus(db(), s, in, db::columnNames(db(), QStringLiteral("tasks")));
     }
@@ -132,8 +133,8 @@ TEST_F(StatusTest, OpeningSetsTheSeenFlagsOfEverySlotTheOperatorHolds) {
     EXPECT_EQ(r.str(u"newtf"), QStringLiteral("Y"));
     EXPECT_EQ(r.str(u"comaddf"), QStringLiteral("Y"));
     EXPECT_FALSE(r.isNull(u"lastopen"));
-    // Slots 6–15 are looked at before 2–5; the hidden own status takes the last.
-    EXPECT_EQ(p.ComboBox69->currentText(), QStringLiteral("Not Started"));
+    // Slots 6–15 are looked at before 2–5, the last match taking the box; the hidden own status takes the last slot.
+    EXPECT_EQ(p.ComboBox69->currentText(), QStringLiteral("Deferred"));
     EXPECT_EQ(p.Label1527->text(), QStringLiteral("Completed"));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from accesslog where Description = ?"),
                          {QStringLiteral("Task opened : %1").arg(id)}).first().toInt(u"n"), 1);
@@ -204,8 +205,8 @@ TEST_F(StatusTest, TwoAssigneesCompletingAtOnceCloseTheTask) {
                 s.UserName = user;
                 tasks::StatusSave in;
                 in.tranid = QString::number(id);
-                in.statusLoaded = QStringLiteral("In Progress");
-                in.status = QStringLiteral("Completed");
+                in.loaded.status = QStringLiteral("In Progress");
+                in.now.status = QStringLiteral("Completed");
                 tasks::saveStatus(*c, s, in, db::columnNames(*c, QStringLiteral("tasks")));
             } catch (const std::exception& e) {
                 faults[i] = e.what();
