@@ -17,11 +17,13 @@
 #include "tasks/NewTask.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 
 namespace {
 const QString kComplete = QStringLiteral("You must complete all the fields.");
 const QString kTyped = QStringLiteral("Task to not correct. Please do not type in the assign to field.");
 const QString kRecurrence = QStringLiteral("Check task recurrence");
+const QString kSaveNew = QStringLiteral("save a new task");
 }  // namespace
 
 NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), taskman(tm) {
@@ -289,6 +291,7 @@ tasks::NewTask NewTaskPanel::entered() const {
 void NewTaskPanel::Button165Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label2994->hide();
+        if (!allow::may(kSaveNew, {allow::right(w.session, tasks::kAssignTasks)}, Label2994)) return;
         // 1. A typed name in an assignee box is no assignee.
         bool typed = ComboBox65->currentText().size() >= 2 && !tasks::chosen(ComboBox65);
         for (int n = 2; n <= 15; ++n) {
@@ -307,6 +310,12 @@ void NewTaskPanel::Button165Click() {
         // 3. Somebody to do it, and a summary.
         if ((!tasks::chosen(ComboBox65) && !tasks::chosen(ComboBox95)) || Edit339->text().size() <= 3) return refuse(kComplete);
 
+        // A follow-up is written into its parent: the operator needs a part in that task.
+        if (const QString parent = Label2852->text().trimmed(); !parent.isEmpty()) {
+            const db::Result r = w.db().query(QStringLiteral("select * from tasks where tranid = ?"), {parent});
+            if (!r.empty() && !allow::may(QStringLiteral("link a follow-up to task %1").arg(parent), {tasks::taskParty(r.first(), w.session)}, Label2994))
+                return;
+        }
         switch (hold_.before(w.db())) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved: hide(); return;

@@ -50,6 +50,7 @@ public:
     void Button609Click();
 
 private:
+    void afterSave(const tasks::NextRecurrence& in);
     Shell& w;
     TaskStatusPanel& status;
     TaskStatusParts& parts;

@@ -18,6 +18,7 @@
 #include "shared/Files.h"
 #include "shared/Session.h"
 #include "shell/SharedPanels.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -239,6 +240,7 @@ void TaskAttachmentsPanel::Button613Click() {
 
 void TaskAttachmentsPanel::Button614Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("attach a file to this task"), {parts.partyRefusal}, Panel180Status)) return;
         if (Edit635->text().size() < 3) {
             Edit635->setFocus();
             ui::tell(Panel180Status, QStringLiteral("Choose the file to upload."), false);

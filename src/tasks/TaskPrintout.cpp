@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskNotes.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -113,7 +114,11 @@ TaskPrintButton::TaskPrintButton(Shell& mw, TaskManPanel& tm, TaskStatusPanel& s
 
 void TaskPrintButton::Button618Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        lastRefusal.clear();
+        lastRefusal = allow::refusal(QStringLiteral("print this task"), {allow::right(w.session, tasks::kPrintTasks)});
+        if (!lastRefusal.isEmpty()) {
+            dialogs::message(lastRefusal);
+            return;
+        }
         const QString id = parts.Label1524->text();
         const db::Result r = w.db().query(QStringLiteral("select * from tasks where tranid = ?"), {id});
         if (r.empty()) {

@@ -663,6 +663,7 @@ TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteTheOpenTaskInOneStatement) {
                          {"taskto6", QStringLiteral("Zola Khumalo")}, {"taskstat5", QStringLiteral("In Progress")}});
     tasks::loadAssignees(*win, panel());
     s.Label1524->setText(QString::number(id));
+    s.taskfrom = kUser;   // as the opener leaves it
     for (int n = 2; n <= 15; ++n) s.Panel126->slot[n - 1]->setCurrentIndex(-1);
     pick(s.Panel126->slot[5], QStringLiteral("Zola Khumalo"));
     s.Button310->click();
