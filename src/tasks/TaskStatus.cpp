@@ -264,7 +264,8 @@ public:
         }
         now_.insert(key, is);
         if (!value.isValid()) occurrence_ = row_.dateTime(col);
-        said_ << QStringLiteral("%1 is now %2").arg(caption, shownValue(row_, col, time));
+        const QString line = QStringLiteral("%1 is now %2").arg(caption, shownValue(row_, col, time));
+        if (!said_.contains(line)) said_ << line;
     }
     void throwIfAny(const QString& tranid) const {
         if (said_.isEmpty()) return;

@@ -196,7 +196,8 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     dt102->setTime(start.time());
     dt103->setDate(end.isValid() ? end.date() : ui::kFirstDate);
     dt104->setTime(end.time());
-    ComboBox70->setCurrentText(r.str(u"taskprior"));
+    // A priority the list does not hold leaves the box empty, not the last task's.
+    ComboBox70->setCurrentIndex(ComboBox70->findText(r.str(u"taskprior")));
     Edit809->setText(r.str(u"irnr"));
     CheckBox585->setChecked(false);
 
