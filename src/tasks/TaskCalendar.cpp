@@ -152,10 +152,12 @@ void TaskCalendar::mc11Click() {
         } catch (...) {
             taskman.listed = 0;
             g.clearRows();
+            taskman.showCount();
             throw;
         }
         taskman.currentList = TaskManPanel::List::None;
         taskman.Panel78->show();
         g.hideColumn(7);
+        taskman.showCount();
     });
 }

@@ -375,8 +375,13 @@ void TaskManPanel::sg55FixedCellClick(int col, int row) {
     const QString head = sg55->cell(col, 0);
     const bool ascending = head.endsWith(QLatin1Char('>'));
     sg55->sortBy(col, ascending);
-    QStringList heads{QStringLiteral("ID"), sg55->cell(1, 0).startsWith(QLatin1Char('F')) ? QStringLiteral("From") : QStringLiteral("To")};
-    heads << kHeadings.mid(1);
+    // The list's own headings ("Next Date" of the future list too), their markers gone.
+    QStringList heads;
+    for (int c = 0; c < 6; ++c) {
+        QString h = sg55->cell(c, 0);
+        while (h.endsWith(QLatin1Char('>')) || h.endsWith(QLatin1Char('<'))) h.chop(1);
+        heads << h;
+    }
     heads[col] += ascending ? QLatin1Char('<') : QLatin1Char('>');
     sg55->setHeadings(heads);
 }

@@ -79,6 +79,8 @@ public:
     // The tasks table's columns as read at login: the role blocks name the
     // branch's columns only from these.
     QStringList taskColumns;
+    // The count label: the tasks of the list shown.
+    void showCount();
 
 private:
     enum Box { B320, B321, B332, B319, B318, B548, B549 };
@@ -87,7 +89,6 @@ private:
     void untick(std::initializer_list<Box> order);
     void boxClick(Box b);
     void otherBoxNotTicked(Box b);
-    void showCount();
     // The steps every fill of the default frame shares before its list.
     void prepareFrame();
     void showPrint();

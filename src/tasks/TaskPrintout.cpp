@@ -88,7 +88,7 @@ void drawTask(print::Canvas& c, int pitch, const PrintedTask& t) {
     p.line(QStringLiteral("Task To 1 : ") + t.row.str(u"taskto1"));
     for (int n = 2; n <= 15; ++n) {
         const QString to = t.row.str(QStringLiteral("taskto%1").arg(n));
-        if (to.size() > 5) p.line(QStringLiteral("Task To %1 : ").arg(n) + to);
+        if (occupied(to)) p.line(QStringLiteral("Task To %1 : ").arg(n) + to);
     }
     p.skip();
     p.line(QStringLiteral("Start Date : ") + printedTime(t.row.dateTime(u"startdate")));

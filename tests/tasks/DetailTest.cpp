@@ -279,7 +279,7 @@ TEST_F(DetailTest, ALongTaskPrintsEverySectionOnItsPages) {
     EXPECT_EQ(texts[1], QStringLiteral("Task Manager Reference : %1").arg(id));
     EXPECT_TRUE(texts.contains(QStringLiteral("Task To 1 : ") + kUser));
     EXPECT_TRUE(texts.contains(QStringLiteral("Task To 3 : ") + kDetailPeter));
-    EXPECT_FALSE(texts.contains(QStringLiteral("Task To 2 : HOD")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Task To 2 : HOD")));   // a role is an assignee too
     for (const QString& l : t.description.mid(0, 90) + t.notes) EXPECT_TRUE(texts.contains(l)) << l.toStdString();
     for (const print::Call& call : r.of(print::Call::Op::Text)) {
         EXPECT_LE(call.y + pitch, c.pageHeight()) << call.text.toStdString();

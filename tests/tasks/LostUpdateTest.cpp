@@ -18,8 +18,8 @@ using namespace testing_hvx;
 
 namespace {
 
-const QString kAnna = QStringLiteral("Anna Brown");
-const QString kOrin = QStringLiteral("Orin Halvest");   // a task supervisor
+const QString kLostAnna = QStringLiteral("Anna Brown");
+const QString kLostOrin = QStringLiteral("Orin Halvest");   // a task supervisor
 
 class LostUpdateTest : public TaskTest {
 protected:
@@ -51,10 +51,10 @@ protected:
 TEST_F(LostUpdateTest, TheCreatorsStaleFormKeepsTheAssigneesCompletion) {
     logIn();
     panel().Open1Click();
-    MainWindow& anna = other(kAnna);
+    MainWindow& anna = other(kLostAnna);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kAnna}, {"taskprior", QStringLiteral("Normal")}});
+        const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kLostAnna}, {"taskprior", QStringLiteral("Normal")}});
         TaskStatusPanel& mine = open(*win, id, "To");
         TaskStatusPanel& hers = open(anna, id, "From");
         hers.ComboBox69->setCurrentText(QStringLiteral("Completed"));
@@ -72,11 +72,11 @@ TEST_F(LostUpdateTest, TheCreatorsStaleFormKeepsTheAssigneesCompletion) {
 TEST_F(LostUpdateTest, TheAssigneesStaleFormKeepsTheCreatorsChangesAndIsToldOfHerStatus) {
     logIn();
     panel().Open1Click();
-    MainWindow& anna = other(kAnna);
+    MainWindow& anna = other(kLostAnna);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         // Different fields: both stand.
-        const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kAnna}, {"description", QStringLiteral("Call the family")}});
+        const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kLostAnna}, {"description", QStringLiteral("Call the family")}});
         TaskStatusPanel& mine = open(*win, id, "To");
         TaskStatusPanel& hers = open(anna, id, "From");
         mine.Edit340->setText(QStringLiteral("Call the family back"));
@@ -91,7 +91,7 @@ TEST_F(LostUpdateTest, TheAssigneesStaleFormKeepsTheCreatorsChangesAndIsToldOfHe
         EXPECT_EQ(r.str(u"taskstat"), QStringLiteral("Completed"));
 
         // The same field: the second is told, keeps her entry, and a second Save writes it.
-        const int two = ownOnce({{"taskfrom", kUser}, {"taskto1", kAnna}});
+        const int two = ownOnce({{"taskfrom", kUser}, {"taskto1", kLostAnna}});
         TaskStatusPanel& mine2 = open(*win, two, "To");
         TaskStatusPanel& hers2 = open(anna, two, "From");
         mine2.ComboBox69->setCurrentText(QStringLiteral("Deferred"));
@@ -116,10 +116,10 @@ TEST_F(LostUpdateTest, TheAssigneesStaleFormKeepsTheCreatorsChangesAndIsToldOfHe
 TEST_F(LostUpdateTest, TwoAssigneesFromStaleFormsBothCompleteAndCloseTheTask) {
     logIn();
     panel().Open1Click();
-    MainWindow& anna = other(kAnna);
+    MainWindow& anna = other(kLostAnna);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        const int id = ownOnce({{"taskfrom", QStringLiteral("Mary Jones")}, {"taskto1", kUser}, {"taskto2", kAnna}});
+        const int id = ownOnce({{"taskfrom", QStringLiteral("Mary Jones")}, {"taskto1", kUser}, {"taskto2", kLostAnna}});
         TaskStatusPanel& mine = open(*win, id, "From");
         TaskStatusPanel& hers = open(anna, id, "From");
         mine.ComboBox69->setCurrentText(QStringLiteral("Completed"));
@@ -139,11 +139,11 @@ TEST_F(LostUpdateTest, TwoAssigneesFromStaleFormsBothCompleteAndCloseTheTask) {
 TEST_F(LostUpdateTest, ASupervisorsDatesKeepTheCreatorsAndAreToldOfTheSameDate) {
     logIn();
     panel().Open1Click();
-    MainWindow& orin = other(kOrin);
+    MainWindow& orin = other(kLostOrin);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const QDateTime start = kNow.addDays(-1), end = kNow.addDays(5);
-        const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kOrin}, {"startdate", start}, {"enddate", end}});
+        const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kLostOrin}, {"startdate", start}, {"enddate", end}});
         TaskStatusPanel& mine = open(*win, id, "To");
         TaskStatusPanel& his = open(orin, id, "From");
         mine.dt101->setDate(start.date().addDays(-2));
@@ -180,7 +180,7 @@ TEST_F(LostUpdateTest, ASupervisorsDatesKeepTheCreatorsAndAreToldOfTheSameDate) 
 TEST_F(LostUpdateTest, AnOccurrenceIsRecordedOnceFromTwoForms) {
     logIn(QStringLiteral("HOD"));
     panel().Open1Click();
-    MainWindow& anna = other(kAnna, QStringLiteral("HOD"));
+    MainWindow& anna = other(kLostAnna, QStringLiteral("HOD"));
     const auto tasks = [&] { return int(db().query(QStringLiteral("select count(*) as n from tasks")).first().toInt(u"n")); };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
