@@ -104,17 +104,11 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         dt303->setDate(last.date());
         dt304->setTime(last.time());
     });
-    // Branches added since the last login get their role-task columns; the
-    // lists name a branch's columns only from what the table holds.
-    auto columns = std::make_shared<db::Result>();
-    w.targets.reads.push_back({tasks::columnsRead(), [columns](const db::Result& r) { *columns = r; }});
-    w.targets.reads.push_back({tasks::branchesRead(), [this, columns](const db::Result& branches) {
+    // The lists name a branch's role-task columns only from what the table
+    // holds; the schema step adds them with the branches (hvx --init-db).
+    w.targets.reads.push_back({tasks::columnsRead(), [this](const db::Result& r) {
         taskColumns.clear();
-        for (const db::Row& r : *columns) taskColumns << r.str(u"c");
-        w.guard(__PRETTY_FUNCTION__, [&] {
-            taskColumns << tasks::addBranchColumns(w.db(), *columns, branches);
-        });
-        *columns = db::Result();
+        for (const db::Row& c : r) taskColumns << c.str(u"c");
     }});
     // The enabled users for the person filter, read with the login's lists.
     w.targets.reads.push_back({QStringLiteral("select name from users where lidno like '1%' order by name"),

@@ -6,6 +6,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextCharFormat>
 #include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -254,6 +255,24 @@ TEST_F(DetailTest, OnlyTheCreatorOrASupervisorChangesPeople) {
     openTask(id);
     get<TaskPeoplePanel>().Button587Click();
     EXPECT_FALSE(get<TaskPeoplePanel>().Button589->isEnabled());
+}
+
+// The list behind the panel shows the people as Update left them.
+TEST_F(DetailTest, PeopleUpdateRefreshesTheListBehind) {
+    other(kDetailMary, QStringLiteral("MARY1"));
+    other(kDetailPeter, QStringLiteral("PETER1"));
+    const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kDetailMary}});
+    logIn();
+    panel().Open1Click();
+    panel().CheckBox321->click();
+    ASSERT_EQ(panel().sg55->cell(1, 1), kDetailMary);
+    status().open(QString::number(id), QStringLiteral("To"));
+    auto& pp = get<TaskPeoplePanel>();
+    pp.Button587->click();
+    ui::choose(status().people[0], kDetailPeter);
+    pp.Button589->click();
+    EXPECT_EQ(pp.Label173Why->text(), QStringLiteral("Saved."));
+    EXPECT_EQ(panel().sg55->cell(1, 1), kDetailPeter);
 }
 
 // ---- Printout

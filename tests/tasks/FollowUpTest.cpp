@@ -127,6 +127,24 @@ TEST_F(FollowUpTest, StartNextRecurrenceSpawnsTheOccurrenceAndMovesTheSeries) {
     }
 }
 
+// A role task's series is kept per branch: the press moves every branch's
+// next occurrence with the slots, from the button on the panel.
+TEST_F(FollowUpTest, StartNextRecurrenceMovesARoleTasksEveryBranch) {
+    logIn(QStringLiteral("HOD"));
+    const QDateTime at(QDate(2016, 3, 7), QTime(9, 30));
+    const int id = series(at, {{"recura", QStringLiteral("1")}, {"borelorecur", at.addDays(-2)}, {"castryrecur", at.addDays(3)},
+                               {"HeadOfficerecur", QVariant()}});
+    db().exec(QStringLiteral("update tasks set taskto1 = 'HOD' where tranid = ?"), {id});
+    panel().Open1Click();
+    status().open(QString::number(id), QStringLiteral("From"));
+    status().Button609->click();
+    EXPECT_TRUE(status().Label2999->text().contains(QStringLiteral("was started for this occurrence"))) << status().Label2999->text().toStdString();
+    const QDateTime next(QDate(2016, 3, 8), QTime(8, 0));
+    const db::Row se = row(id);
+    for (const char* col : {"recurdate1", "recurdate15", "borelorecur", "castryrecur", "HeadOfficerecur", "workshoprecur", "gorvikrecur"})
+        EXPECT_EQ(se.dateTime(QString::fromLatin1(col)), next) << col;
+}
+
 TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     logIn();
     const QDateTime at(QDate(2016, 3, 7), QTime(9, 0));

@@ -14,6 +14,7 @@
 #include "platform/ui/Ticker.h"
 #include "support/Screens.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskSchema.h"
 
 using namespace testing_hvx;
 
@@ -270,3 +271,19 @@ TEST_F(TaskTest, TheGridDrawsEndDatesAndUnseenNotesInTheirColours) {
     EXPECT_FALSE(has(0, 2, teal));   // seen
     EXPECT_FALSE(has(2, 1, violet)); // other columns keep the grid's colour
 }
+
+namespace {
+// A branch's role-task columns come with the schema step, not with a login.
+TEST_F(TaskTest, RoleColumnsComeWithTheSchemaStepNotWithALogin) {
+    givenBranches({QStringLiteral("Hanlow")});
+    const int before = int(db::columnNames(db(), QStringLiteral("tasks")).size());
+    logIn(QStringLiteral("HOD"), {}, QStringLiteral("Hanlow"));
+    panel().Open1Click();
+    EXPECT_EQ(int(db::columnNames(db(), QStringLiteral("tasks")).size()), before);
+    EXPECT_EQ(tasks::ensureBranchColumns(db()),
+              (QStringList{QStringLiteral("Hanlowstat"), QStringLiteral("Hanlowrecur"), QStringLiteral("Hanlowwhen"), QStringLiteral("Hanlowwho")}));
+    EXPECT_EQ(tasks::ensureBranchColumns(db()), QStringList());
+    // The table as the other tests know it (their statements are prepared on it).
+    db().exec(QStringLiteral("alter table tasks drop column Hanlowstat, drop column Hanlowrecur, drop column Hanlowwhen, drop column Hanlowwho"));
+}
+}  // namespace

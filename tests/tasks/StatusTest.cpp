@@ -284,6 +284,22 @@ TEST_F(StatusTest, RecurringChangesRecordAnOccurrenceAndMoveOn) {
     EXPECT_EQ(r.str(u"recurmail"), QStringLiteral("0"));
 }
 
+// The recurrence is the creator's: an assignee's Save moves their occurrence
+// by the task's own option and count, whatever the disabled fields were made to hold.
+TEST_F(StatusTest, AnAssigneeMovesOnByTheTasksOwnRecurrence) {
+    TaskStatusPanel& p = openAs();
+    const int id = ownRecurring({{"recurg", QStringLiteral("1")}, {"recurgam", QStringLiteral("2")}, {"recurdate1", kNow}});
+    p.open(QString::number(id), QStringLiteral("From"));
+    EXPECT_FALSE(parts().Edit418->isEnabled());
+    parts().Edit418->setText(QStringLiteral("6"));
+    parts().CheckBox323->setChecked(true);
+    setStatus(QStringLiteral("Completed"));
+    p.Button167->click();
+    EXPECT_TRUE(panel().Panel79->isHidden()) << p.Label2999->text().toStdString();
+    EXPECT_EQ(row(id).dateTime(u"recurdate1"), kNow.addMonths(2));
+    EXPECT_EQ(row(id).str(u"recurgam"), QStringLiteral("2"));
+}
+
 TEST_F(StatusTest, RefusalsAndAnUnchangedStatusWriteNothing) {
     TaskStatusPanel& p = openAs();
     const int id = ownRecurring({{"recurg", QStringLiteral("1")}, {"recurgam", QStringLiteral("x")}});
