@@ -316,12 +316,18 @@ void NewTaskPanel::Button165Click() {
             if (!r.empty() && !allow::may(QStringLiteral("link a follow-up to task %1").arg(parent), {tasks::taskParty(r.first(), w.session)}, Label2994))
                 return;
         }
-        switch (hold_.before(w.db())) {
+        // A save held unknown is looked up first, and told by its number and IR number.
+        const tasks::NewTask t = entered();
+        const auto found = [&](const QString& key) {
+            const tasks::SavedTask held = tasks::savedByKey(w.db(), key, t.parent);
+            Edit785->setText(held.irnr);
+            return held.tranid ? tasks::savedText(held) : QString();
+        };
+        switch (hold_.before(w.db(), found)) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved: hide(); return;
         case SaveHold::Next::StillUnknown: return;
         }
-        const tasks::NewTask t = entered();
         dt53->setDate(tasks::firstOccurrence(t).date());
         tasks::SavedTask saved;
         try {
@@ -339,9 +345,7 @@ void NewTaskPanel::Button165Click() {
             return;
         }
         Edit785->setText(saved.irnr);
-        if (saved.afterLostAnswer)
-            dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Task %1%2").arg(saved.tranid).arg(
-                saved.irnr.isEmpty() ? QString() : QStringLiteral(" (IR number %1)").arg(saved.irnr))));
+        if (saved.afterLostAnswer) dialogs::message(db::savedAfterLostAnswer(tasks::savedText(saved)));
         hide();
         Label2994->hide();
     });

@@ -514,7 +514,13 @@ TEST_F(NewTaskTest, ALostCommitAnswerTellsTheTaskNumberAndSavesOnce) {
     ASSERT_FALSE(dialogs.errors.isEmpty());
     p.Button165->click();
     EXPECT_EQ(tasksOnFile(), 2);
-    EXPECT_TRUE(dialogs.messages.back().contains(QStringLiteral("was saved"))) << dialogs.messages.back().toStdString();
+    // Found by its key, it is told by its number and its IR number.
+    const db::Row second = lastTask();
+    ASSERT_FALSE(second.str(u"irnr").isEmpty());
+    EXPECT_EQ(dialogs.messages.back(), QStringLiteral("Task %1 (IR number %2) was saved: it was looked up and found on file. Nothing was saved again.")
+                                           .arg(second.toInt(u"tranid"))
+                                           .arg(second.str(u"irnr")));
+    EXPECT_TRUE(p.isHidden());
 }
 
 TEST_F(NewTaskTest, TheOptionsOfEachPanelAreOneChoice) {
