@@ -70,14 +70,20 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     CheckBox318 = ui::check(this, "CheckBox318", QStringLiteral("Assigned By Me"), 620, 164, 150);
     CheckBox548 = ui::check(this, "CheckBox548", QStringLiteral("New Tasks"), 620, 196, 150);
     CheckBox549 = ui::check(this, "CheckBox549", QStringLiteral("Updated Tasks"), 620, 216, 150);
-    Label2672 = ui::label(this, "Label2672", QString(), 620, 248, 150);
+    Label2672 = ui::label(this, "Label2672", QString(), 620, 236, 150);
 
+    // When the operator last logged in or off: held by the two pickers, said
+    // under the calendar by its caption (the pickers are nothing to set).
     dt303 = ui::make<QDateEdit>(this, "dt303");
     dt303->setDisplayFormat(ui::kShortDate);
-    dt303->setGeometry(620, 400, 110, 21);
+    dt303->setGeometry(612, 424, 100, 21);
+    dt303->hide();
     dt304 = ui::make<QTimeEdit>(this, "dt304");
     dt304->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dt304->setGeometry(620, 424, 80, 21);
+    dt304->setGeometry(716, 424, 74, 21);
+    dt304->hide();
+    Label303 = ui::label(this, "Label303", QStringLiteral("No previous login"), 612, 424, 180, 28);
+    Label303->setWordWrap(true);
     Button147 = ui::button(this, "Button147", QStringLiteral("Reports"), 620, 484);
     Button161 = ui::button(this, "Button161", QStringLiteral("Close"), 708, 484);
 
@@ -103,6 +109,9 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         const QDateTime last = u.dateTime(u"lastlog");
         dt303->setDate(last.date());
         dt304->setTime(last.time());
+        // A first login has no moment to show.
+        Label303->setText(last.isValid() ? QStringLiteral("Previous login : ") + ui::shortDate(last.date()) + QLatin1Char(' ') + ui::longTime(last.time())
+                                         : QStringLiteral("No previous login"));
     });
     // The lists name a branch's role-task columns only from what the table
     // holds; the schema step adds them with the branches (hvx --init-db).

@@ -25,8 +25,9 @@ public:
 
     QLabel* Label1569;       // the operator's first role (hidden)
     QLabel* Label1570;       // the operator's second role (hidden)
-    QDateEdit* dt303;        // the moment of the operator's previous login or log-off
+    QDateEdit* dt303;        // the moment of the operator's previous login or log-off (hidden)
     QTimeEdit* dt304;
+    QLabel* Label303;        // "Previous login : " and that moment
     QPushButton* Button147;  // "Reports"
     QPushButton* Button161;  // "Close"
     QLabel* Label2672;       // the number of tasks listed

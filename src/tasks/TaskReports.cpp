@@ -84,7 +84,10 @@ QStringList branchReport(db::Connection& c, const QString& branch, const QString
 }
 
 QString reportBase(const QString& selection, const QTime& at) {
-    return QStringLiteral("Task_") + files::safeFileName(selection) + QStringLiteral("_%1_%2_%3").arg(at.hour()).arg(at.minute()).arg(at.second());
+    // A name's blanks become "_", as the parts of the name are joined.
+    QString name = files::safeFileName(selection);
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("Task_") + name + QStringLiteral("_%1_%2_%3").arg(at.hour()).arg(at.minute()).arg(at.second());
 }
 
 }  // namespace tasks

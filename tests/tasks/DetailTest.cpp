@@ -496,6 +496,7 @@ TEST_F(DetailTest, ReportFilesAreQuotedWindows1252WithCrLf) {
     EXPECT_EQ(tasks::reportBase(QStringLiteral("../a/b"), QTime(9, 5, 3)).left(5), QStringLiteral("Task_"));
     EXPECT_FALSE(tasks::reportBase(QStringLiteral("../a/b"), QTime(9, 5, 3)).contains(QLatin1Char('/')));
     EXPECT_TRUE(tasks::reportBase(QStringLiteral("Manager"), QTime(9, 5, 3)) == QStringLiteral("Task_Manager_9_5_3"));
+    EXPECT_EQ(tasks::reportBase(QStringLiteral("Borelo Cashier"), QTime(9, 5, 3)), QStringLiteral("Task_Borelo_Cashier_9_5_3"));
 }
 
 TEST_F(DetailTest, ReportOwnOnlyWritesTheOwnReportWhateverIsSelected) {
@@ -511,7 +512,7 @@ TEST_F(DetailTest, ReportOwnOnlyWritesTheOwnReportWhateverIsSelected) {
     rp.ComboBox97->setEditText(QStringLiteral("Borelo"));
     rp.Button179Click();
     ASSERT_EQ(rp.written.size(), 1);
-    EXPECT_EQ(QFileInfo(rp.written[0]).fileName(), QStringLiteral("Task_John Smith_10_0_0.csv"));
+    EXPECT_EQ(QFileInfo(rp.written[0]).fileName(), QStringLiteral("Task_John_Smith_10_0_0.csv"));
     QFile f(rp.written[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray all = f.readAll();
