@@ -294,7 +294,13 @@ void TaskStatusPanel::Button167Click() {
                 dt106->setDate(e.occurrence.date());
                 dt107->setTime(e.occurrence.time());
             }
-            ui::tell(Label2999, e.text(), false);
+            // What changed is told in full; the status line keeps the gist while the entries wait.
+            dialogs::message(e.text());
+            ui::tell(Label2999,
+                     QStringLiteral("Not saved: task %1 was changed by someone else meanwhile. Your entries are kept; press Save again to "
+                                    "save them over it.")
+                         .arg(openId),
+                     false);
             return;
         } catch (const tasks::StatusRefused& e) {
             ui::tell(Label2999, e.text(), false);

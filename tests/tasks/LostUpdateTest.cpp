@@ -99,10 +99,13 @@ TEST_F(LostUpdateTest, TheAssigneesStaleFormKeepsTheCreatorsChangesAndIsToldOfHe
         hers2.ComboBox69->setCurrentText(QStringLiteral("Completed"));
         hers2.Button167->click();
         EXPECT_FALSE(anna.get<TaskManPanel>()->Panel79->isHidden());
-        EXPECT_EQ(hers2.Label2999->text(),
+        EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1),
                   QStringLiteral("Task %1 was changed by someone else since you opened it: Status is now \"Deferred\". Nothing was saved; your "
                                  "entries are kept. Press Save again to save them over these changes.")
                       .arg(two));
+        EXPECT_EQ(hers2.Label2999->text(), QStringLiteral("Not saved: task %1 was changed by someone else meanwhile. Your entries are kept; "
+                                                          "press Save again to save them over it.")
+                                               .arg(two));
         EXPECT_EQ(hers2.ComboBox69->currentText(), QStringLiteral("Completed"));
         EXPECT_EQ(row(two).str(u"taskstat"), QStringLiteral("Deferred"));
         hers2.Button167->click();
@@ -163,8 +166,8 @@ TEST_F(LostUpdateTest, ASupervisorsDatesKeepTheCreatorsAndAreToldOfTheSameDate) 
         his2.dt103->setDate(end.date().addDays(30));
         his2.Button167->click();
         EXPECT_FALSE(orin.get<TaskManPanel>()->Panel79->isHidden());
-        EXPECT_TRUE(his2.Label2999->text().contains(QStringLiteral("End Date is now %1").arg(ui::shortDate(end.date().addDays(20)))))
-            << his2.Label2999->text().toStdString();
+        EXPECT_TRUE(dialogs.messages.value(dialogs.messages.size() - 1).contains(QStringLiteral("End Date is now %1").arg(ui::shortDate(end.date().addDays(20)))))
+            << dialogs.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(row(id).date(u"enddate"), end.date().addDays(20));
         his2.Button167->click();
         EXPECT_TRUE(orin.get<TaskManPanel>()->Panel79->isHidden()) << his2.Label2999->text().toStdString();
@@ -195,7 +198,7 @@ TEST_F(LostUpdateTest, AnOccurrenceIsRecordedOnceFromTwoForms) {
         late.Button167->click();
         EXPECT_EQ(row(id).dateTime(u"borelorecur"), kNow.addDays(1));
         EXPECT_EQ(tasks(), before + 1);
-        EXPECT_EQ(late.Label2999->text(),
+        EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1),
                   QStringLiteral("Task %1 was changed by someone else since you opened it: the occurrence at your branch is now %2 %3. "
                                  "Nothing was saved; your entries are kept. Press Save again to save them over these changes.")
                       .arg(id)

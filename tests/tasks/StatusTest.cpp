@@ -420,6 +420,8 @@ TEST_F(StatusTest, CancelGoesBackByTheLinkOrRefillsTheList) {
 
 TEST_F(StatusTest, ThePanelIsWholeOnEveryScreen) {
     const int id = ownRecurring({{"taskfrom", kUser}, {"taskto2", QStringLiteral("Anna Brown")}, {"linkup1", QStringLiteral("12")}});
+    // Somebody else's: read-only, the reason on the status line.
+    const int theirs = ownOnce({{"taskto1", QStringLiteral("Anna Brown")}});
     for (QSize screen : checkedScreens()) {
         sysinfo::setScreenSize(screen);
         TaskStatusPanel& p = openAs();
@@ -428,6 +430,10 @@ TEST_F(StatusTest, ThePanelIsWholeOnEveryScreen) {
             EXPECT_WHOLE(panel().Panel79);
             screenshot(panel().Panel79, QStringLiteral("taskstatus-%1-%2").arg(QLatin1String(heading)).arg(screen.width()));
         }
+        p.open(QString::number(theirs), QStringLiteral("IR Nr"));
+        EXPECT_FALSE(p.Label2999->text().isEmpty());
+        EXPECT_WHOLE(panel().Panel79);
+        screenshot(panel().Panel79, QStringLiteral("taskstatus-readonly-%1").arg(screen.width()));
     }
 }
 
