@@ -82,8 +82,8 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     dt304->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     dt304->setGeometry(716, 424, 74, 21);
     dt304->hide();
-    Label303 = ui::label(this, "Label303", QStringLiteral("No previous login"), 612, 424, 180, 28);
-    Label303->setWordWrap(true);
+    Label303 = ui::label(this, "Label303", QStringLiteral("No previous login"), 612, 422, 180, 16);
+    Label303Time = ui::label(this, "Label303Time", QString(), 612, 438, 180, 16);
     Button147 = ui::button(this, "Button147", QStringLiteral("Reports"), 620, 484);
     Button161 = ui::button(this, "Button161", QStringLiteral("Close"), 708, 484);
 
@@ -110,8 +110,8 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         dt303->setDate(last.date());
         dt304->setTime(last.time());
         // A first login has no moment to show.
-        Label303->setText(last.isValid() ? QStringLiteral("Previous login : ") + ui::shortDate(last.date()) + QLatin1Char(' ') + ui::longTime(last.time())
-                                         : QStringLiteral("No previous login"));
+        Label303->setText(last.isValid() ? QStringLiteral("Previous login :") : QStringLiteral("No previous login"));
+        Label303Time->setText(last.isValid() ? ui::shortDate(last.date()) + QLatin1Char(' ') + ui::longTime(last.time()) : QString());
     });
     // The lists name a branch's role-task columns only from what the table
     // holds; the schema step adds them with the branches (hvx --init-db).

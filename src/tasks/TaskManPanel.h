@@ -27,7 +27,8 @@ public:
     QLabel* Label1570;       // the operator's second role (hidden)
     QDateEdit* dt303;        // the moment of the operator's previous login or log-off (hidden)
     QTimeEdit* dt304;
-    QLabel* Label303;        // "Previous login : " and that moment
+    QLabel* Label303;        // "Previous login :"
+    QLabel* Label303Time;    // that moment, as the pickers hold it
     QPushButton* Button147;  // "Reports"
     QPushButton* Button161;  // "Close"
     QLabel* Label2672;       // the number of tasks listed
