@@ -183,7 +183,8 @@ const std::vector<DemoWalk>& demoWalks() {
              "and \"Service the hearses\" are listed. ADMIN is a search supervisor (TaskSearchSupervisors in hvx.conf) and "
              "finds any task by its number."),
            q("\"Reports\": pick Borelo Cashier, the role Cashier or the branch Borelo and press Run: Task_<name>_<hour>_"
-             "<minute>_<second>.csv lies in the reports folder, comma-separated with quoted fields. CLERK and BORELO hold "
+             "<minute>_<second>.csv lies in the reports folder (the name's blanks as \"_\"), comma-separated, a field that holds a "
+             "comma or a quote in quotes. CLERK and BORELO hold "
              "\"Report own only\": their lists are locked to their own name."),
            q("\"My Ideas\" shows ADMIN's notepad; change it and press \"Save and Close\".")}},
          {{"the unseen note on the coffin count",

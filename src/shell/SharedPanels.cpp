@@ -276,9 +276,12 @@ void createSharedPanels(MainWindow& w) {
                                    both("Label671", {16, 590}), both("Label687", {140, 590}), both("Label903", {184, 590})})
         r.places.push_back(p);
     r.large.push_back([&w](bool) { w.ALScrollingText1->raise(); });
-    // Along the bottom of the working area, however high the window.
+    // Along the bottom of the working area, however high and wide the window:
+    // the design's margins on either side.
     r.follow.push_back([&w](QSize client, layout::ScreenClass c) {
         using layout::ScreenClass;
-        w.ALScrollingText1->move(56, client.height() - (c == ScreenClass::Wide ? 40 : c == ScreenClass::Medium ? 36 : 21));
+        const int height = w.ALScrollingText1->height();
+        w.ALScrollingText1->setGeometry(56, client.height() - (c == ScreenClass::Wide ? 40 : c == ScreenClass::Medium ? 36 : 21),
+                                        std::max(681, client.width() - 2 * 56), height);
     });
 }
