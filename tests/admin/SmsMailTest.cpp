@@ -281,11 +281,11 @@ TEST_F(SmsMailTest, TheRunAndTheImportAskWhoMayAtTheClick) {
         const char* refusal;   // none: written
     };
     const Case cases[] = {
-        {"SMS without its right", true, 73, "", "You may not make text-message lists: the right \"Export SMS\" (position 73) is not granted."},
+        {"SMS without its right", true, 73, "", "You may not make text-message lists: the right \"Export SMS\" is not granted."},
         {"SMS held to a branch", true, -1, "Castry",
          "You may not make text-message lists: it is a head-office file and you are held to branch Castry."},
         {"SMS", true, -1, "", nullptr},
-        {"import without its right", false, 72, "", "You may not import into the mailing list: the right \"Mailing List\" (position 72) is not granted."},
+        {"import without its right", false, 72, "", "You may not import into the mailing list: the right \"Mailing List\" is not granted."},
         {"import", false, -1, "Castry", nullptr},
     };
     int file = 0;

@@ -142,7 +142,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<KeysPanel>().Button434->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from generics where GenGroupID = 40")); },
-     "the right \"Keys\" (position 114) is not granted", {}, {}},
+     "the right \"Keys\" is not granted", {}, {}},
     {"KeyRemove", {114}, {},
      [](RightsTest& t) {
          t.givenKey(QStringLiteral("K8"));
@@ -152,7 +152,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<KeysPanel>().Button482->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from generics where GenGroupID = 40")); },
-     "\"Keys\" (position 114)", {}, {}},
+     "\"Keys\"", {}, {}},
     {"KeyGive", {114}, {},
      [](RightsTest& t) {
          t.givenUser(kAnn, QStringLiteral("Borelo"));
@@ -161,7 +161,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<KeysPanel>().Button502->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from pkeys where isopen = 1")); },
-     "You may not give a key: the right \"Keys\" (position 114) is not granted.", {}, {QStringLiteral("Key given : K1 to Ann Dube")}},
+     "You may not give a key: the right \"Keys\" is not granted.", {}, {QStringLiteral("Key given : K1 to Ann Dube")}},
     {"KeyReceive", {114}, {},
      [](RightsTest& t) {
          t.givenUser(kAnn, QStringLiteral("Borelo"));
@@ -219,7 +219,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::OpPanel>().CreateOp->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from ops")); },
-     "You may not create a document: the right \"Procedures admin\" (position 59) is not granted.", {}, {}},
+     "You may not create a document: the right \"Procedures admin\" is not granted.", {}, {}},
     {"ProcedureUpdate", {59}, {},
      [](RightsTest& t) {
          t.db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (39, 1, '6 Cooling')"));
@@ -292,7 +292,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::OpPanel>().log->reads->click(3, 1); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(hsign, signdate) from opsread")); },
-     "You may not sign this entry as read: the right \"Procedures admin\" (position 59) is not granted.", {},
+     "You may not sign this entry as read: the right \"Procedures admin\" is not granted.", {},
      {QStringLiteral("Read and sign : Ann Dube signed 6.1 Dials")}},
     {"ProcedureLogFile", {59}, {},
      [](RightsTest& t) {
@@ -388,7 +388,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::TrainingPanel>().Button337->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select coalesce(traini, '') from users where Name = ?"), {kAnn}); },
-     "You may not change who is trained: the right \"Train Users\" (position 111) is not granted.", {},
+     "You may not change who is trained: the right \"Train Users\" is not granted.", {},
      {QStringLiteral("Staff training flags : Ann Dube from none to 01000000000")}},
 
     // --- the CV register: "Register cv" (115) ----------------------------------------------
@@ -403,7 +403,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::CvPanel>().Button299->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from cvreg")); },
-     "You may not register a CV: the right \"Register cv\" (position 115) is not granted.", {}, {}},
+     "You may not register a CV: the right \"Register cv\" is not granted.", {}, {}},
     {"CvStage", {115}, {},
      [](RightsTest& t) {
          t.db().exec(QStringLiteral("insert into cvreg (cvname, cvid, recbranch, recuser, cvcat, cvdate, datedone, brintday) "
@@ -450,7 +450,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::ContractPanel>().Button277->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from contracts")); },
-     "You may not upload a contract: the right \"Upload Contracts\" (position 104) is not granted.", {},
+     "You may not upload a contract: the right \"Upload Contracts\" is not granted.", {},
      {QStringLiteral("Contracts : Upload finished Ann Dube ")}},
 
     // --- personal contacts: the owner, or an operator named in ContactViewers ----------------
@@ -481,7 +481,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::ComplaintNewPanel>().Button87->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from complain")); },
-     "You may not register a complaint: none of the rights \"Policy : New Complaint\" (position 60), \"Policy : Edit Complaint\" (position 61) is "
+     "You may not register a complaint: none of the rights \"Policy : New Complaint\", \"Policy : Edit Complaint\" is "
      "granted.",
      [](RightsTest& t) { return t.panel<staff::ComplaintNewPanel>().Status->text(); }, {}},
     {"ComplaintSave", {61}, {},
@@ -492,7 +492,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::ComplaintPanel>().Button89->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(postsend, resolved) from complain")); },
-     "You may not save the complaint: the right \"Policy : Edit Complaint\" (position 61) is not granted.",
+     "You may not save the complaint: the right \"Policy : Edit Complaint\" is not granted.",
      [](RightsTest& t) { return t.panel<staff::ComplaintPanel>().CompDetailStatus->text(); },
      {QStringLiteral("Complaint letter 1 marked sent : 1"), QStringLiteral("Complaint marked resolved : 1")}},
     {"ComplaintNotes", {61}, {},
