@@ -183,7 +183,8 @@ const std::vector<DemoWalk>& demoWalks() {
              "and \"Service the hearses\" are listed. ADMIN is a search supervisor (TaskSearchSupervisors in hvx.conf) and "
              "finds any task by its number."),
            q("\"Reports\": pick Borelo Cashier, the role Cashier or the branch Borelo and press Run: Task_<name>_<hour>_"
-             "<minute>_<second>.csv lies in the reports folder, comma-separated with quoted fields. CLERK and BORELO hold "
+             "<minute>_<second>.csv lies in the reports folder, comma-separated (a field holding a comma or a quote is quoted). "
+             "CLERK and BORELO hold "
              "\"Report own only\": their lists are locked to their own name."),
            q("\"My Ideas\" shows ADMIN's notepad; change it and press \"Save and Close\".")}},
          {{"the unseen note on the coffin count",
@@ -201,10 +202,10 @@ const std::vector<DemoWalk>& demoWalks() {
              "stocktake lists hold the funeral branches Borelo, Castry, Davelo, Gorvik and Hanlow; Other Payments on the Branch "
              "tab lists every branch; the cashier lists hold every operator who may log in, the Branch tab's with All on top."),
            q("Tick boxes on a tab and press its Run: the lines under the tabs name each report's file in the reports folder, or "
-             "why a ticked box did not run (a right not granted, an empty input, a report not built yet). Cancel stops a run; "
+             "why a ticked box did not run (a right not granted, an empty or wrong input). Cancel stops a run; "
              "the report being written leaves no file. Boxes stay ticked for the next run."),
            q("Settings > System Admin (shown to ADMIN) opens the head office's tools. Opening it empties the status fields at "
-             "the bottom; a tool shows its progress there, and a tool not built yet says so.")}},
+             "the bottom; a tool shows its progress there, and why it stops or refuses.")}},
          {{"the funeral branches", q("select 1 from branch where funbr = 'Y' having count(*) = 5")},
           {"the operators who may log in", q("select 1 from users where lidno like '1%'")}}},
         {{q("Funeral schedule"), q("The funeral arrangement schedule and the weekly funeral returns"),
