@@ -578,8 +578,6 @@ TEST_F(DemoTest, PelcoraNumbersChangeToF9) {
     EXPECT_EQ(changed.number, QStringLiteral("F90000000001"));
 }
 
-}  // namespace
-
 // The task manager opens on the demo's tasks as the help page walks them.
 TEST_F(DemoTest, TheTaskManagerListsTheDemosTasks) {
     auto descriptions = [](TaskManPanel& p) {
@@ -684,8 +682,6 @@ TEST_F(DemoTest, TheTombstoneSearchAndCallListWalk) {
     EXPECT_FALSE(listed.contains(QStringLiteral("Moses Sithole")));
     EXPECT_EQ(dialogs.errors, QStringList());
 }
-
-namespace {
 
 // New Task on the demo as its help page walks it: the lists, the next IR
 // number after the demo's weekly task.
