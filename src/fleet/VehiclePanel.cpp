@@ -721,9 +721,13 @@ void VehiclePan::Button233Click() {
 void VehiclePan::Button236Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Odometer)) return;
-        if (!frules::odometerCorrection(loadedOdometer, Edit463->text())) return;
+        if (const QString why = frules::odometerCorrectionRefusal(loadedOdometer, Edit463->text()); !why.isEmpty()) {
+            message(why);
+            return;
+        }
         const QString refusal = fleet::correctOdometer(w.db(), w.session, key(), NewReg->text(), Edit463->text(), Edit454->text(), loadedBranch);
         if (!refusal.isEmpty()) message(refusal);
+        else NewVehMsg->hide();   // taken: an earlier refusal no longer stands
     });
 }
 

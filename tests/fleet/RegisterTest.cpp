@@ -320,14 +320,26 @@ TEST_F(RegisterTest, OdometerCorrection) {
     givenVehicle(QStringLiteral("ODO 2"), QStringLiteral("Borelo"), QStringLiteral("odometer = null"));
     open();
     load(QStringLiteral("ODO 1"));
-    for (const char* typed : {"11000", "600000", "", "12,500"}) {
-        p->Edit463->setText(QString::fromLatin1(typed));
-        p->Button236Click();
+    // Each refused reading says why, and the typed value stays for a correction.
+    const struct { const char* typed; const char* why; } refused[] = {
+        {"11000", "The odometer reading 11000 is not above the vehicle's reading (12000 km)."},
+        {"12000", "The odometer reading 12000 is not above the vehicle's reading (12000 km)."},
+        {"600000", "The odometer reading 600000 is 500000 km or more above the vehicle's reading (12000 km)."},
+        {"", "Type the new odometer reading first."},
+        {"12,500", "The odometer reading \"12,500\" is not a whole number of km."},
+    };
+    for (const auto& r : refused) {
+        p->Edit463->setText(QString::fromLatin1(r.typed));
+        p->Button236->click();
+        EXPECT_FALSE(p->NewVehMsg->isHidden()) << r.typed;
+        EXPECT_EQ(p->NewVehMsg->text(), QString::fromLatin1(r.why));
+        EXPECT_EQ(p->Edit463->text(), QString::fromLatin1(r.typed));
     }
     EXPECT_EQ(col(QStringLiteral("ODO 1"), QStringLiteral("odometer")), QStringLiteral("12000"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehevent")), 0);
     p->Edit463->setText(QStringLiteral("12500"));
-    p->Button236Click();
+    p->Button236->click();
+    EXPECT_TRUE(p->NewVehMsg->isHidden()) << p->NewVehMsg->text().toStdString();
     EXPECT_EQ(col(QStringLiteral("ODO 1"), QStringLiteral("odometer")), QStringLiteral("12500"));
     const db::Result e = db().query(QStringLiteral("select vehwhat, vehres, vehwheel from vehevent"));
     ASSERT_EQ(e.size(), 1u);
@@ -336,10 +348,11 @@ TEST_F(RegisterTest, OdometerCorrection) {
     EXPECT_EQ(e.first().str(u"vehwheel"), QStringLiteral("Borelo"));
     load(QStringLiteral("ODO 2"));
     p->Edit463->setText(QStringLiteral("5"));
-    p->Button236Click();
+    p->Button236->click();
+    EXPECT_EQ(p->NewVehMsg->text(), QStringLiteral("The odometer reading 5 has fewer than two digits."));
     EXPECT_EQ(col(QStringLiteral("ODO 2"), QStringLiteral("odometer")), QString());
     p->Edit463->setText(QStringLiteral("10"));
-    p->Button236Click();
+    p->Button236->click();
     EXPECT_EQ(col(QStringLiteral("ODO 2"), QStringLiteral("odometer")), QStringLiteral("10"));
 }
 
