@@ -89,8 +89,8 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
         std::function<QString()> said;               // where the refusal shows
         std::function<QString()> written;            // what the press writes, read back
     };
-    const auto right = [](const char* caption, int index) {
-        return QStringLiteral("the right \"%1\" (position %2) is not granted").arg(QLatin1String(caption)).arg(index);
+    const auto right = [](const char* caption, int) {
+        return QStringLiteral("the right \"%1\" is not granted").arg(QLatin1String(caption));
     };
     const Case cases[] = {
         {"New Task: Save", QStringLiteral("You may not save a new task: ") + right("Assign Tasks", 68) + QLatin1Char('.'),
