@@ -381,6 +381,21 @@ TEST_F(RegisterTest, AdministrativeTabsSave) {
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrec")), QStringLiteral("Y"));
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookorig")), QStringLiteral("Yes"));
     EXPECT_FALSE(col(QStringLiteral("ADM 1"), QStringLiteral("newlogrec")).isEmpty());
+    // Management's receipt of the logbook is the logbook confirmers' to record,
+    // whatever the box shows.
+    p->CheckBox392->setEnabled(true);
+    p->CheckBox392->setChecked(true);
+    p->LogInfo->setText(QStringLiteral("At head office"));
+    p->Button256->click();
+    EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1),
+              QStringLiteral("You may not record that management received the logbook: only the logbook confirmers "
+                             "(LogbookConfirmers in hvx.conf) may."));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrecm")), QStringLiteral("N"));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookinfo")), QString());
+    win->session.config.set(QStringLiteral("LogbookConfirmers"), win->session.UserCode);
+    p->Button256->click();
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrecm")), QStringLiteral("Y"));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookinfo")), QStringLiteral("At head office"));
     // Ticking "Logbook Scanned" records who, once.
     p->CheckBox510->click();
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logscanwho")), QStringLiteral("John Smith"));
