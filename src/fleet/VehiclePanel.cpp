@@ -362,13 +362,10 @@ void VehiclePan::showLists(QWidget* shown) {
 }
 
 void VehiclePan::listVehicles(bool withSold) {
-    const auto rows = fleet::list(w.db(), withSold);
-    ui::GridBlock list = VehGrid->block();
-    for (const fleet::ListRow& v : rows) list.addRow({v.regnr, v.branch, v.available, v.funeral, v.type, v.description});
-    VehGrid->fill(std::move(list), 7);
-    if (!rows.empty() && rows.back().nettest.isValid()) {
-        dt43->setDate(rows.back().nettest.date());
-        dt71->setTime(rows.back().nettest.time());
+    const QDateTime nettest = fleet::list(w.db(), *VehGrid, withSold, 7);
+    if (nettest.isValid()) {
+        dt43->setDate(nettest.date());
+        dt71->setTime(nettest.time());
     }
     w.openPanel(this);
     VehGrid->widget()->raise();

@@ -375,13 +375,16 @@ void ComplaintPanel::Button95Click() {
 // --- the documents ---------------------------------------------------------------
 
 void ComplaintPanel::fillDocuments() {
-    std::vector<QStringList> rows(CM::kSlots);
+    ui::GridBlock rows = sg13->block();
     if (const std::optional<CM::Descriptions> d = CM::descriptions(w.db(), openId_)) {
-        for (int i = 0; i < CM::kSlots; ++i) rows[size_t(i)] = {(*d)[size_t(i)]};
+        for (const QString& text : *d) {
+            rows << text;
+            rows.endRow();
+        }
     } else {
         say(CompImagesStatus, QStringLiteral("Complaint %1 is no longer on file.").arg(openId_), false);
     }
-    sg13->fill(rows, CM::kSlots + 1);
+    sg13->fill(std::move(rows), CM::kSlots + 1);
 }
 
 void ComplaintPanel::Button96Click() {

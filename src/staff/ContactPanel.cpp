@@ -65,8 +65,7 @@ void ContactPanel::listContacts() {
     const bool all = C::showsAll(w.session);
     CheckBox491->setVisible(all);
     if (!all) CheckBox491->setChecked(false);
-    rows_ = C::list(w.db(), w.session, CheckBox491->isChecked());
-    sg99->fill(rows_);
+    C::list(w.db(), w.session, CheckBox491->isChecked(), *sg99);
 }
 
 void ContactPanel::MyContacts1Click() {
@@ -98,9 +97,9 @@ void ContactPanel::Button422Click() {
 void ContactPanel::sg99SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         // A contact with a person but no company opens too.
-        if (row < 1 || row > int(rows_.size())) return;
-        const QStringList& r = rows_[size_t(row - 1)];
-        const qlonglong id = r.value(kContactKeyColumn).toLongLong();
+        // Every listed contact has its key; the empty row has none.
+        if (row < 1 || row >= sg99->rowCount() || sg99->cell(kContactKeyColumn, row).isEmpty()) return;
+        const qlonglong id = sg99->cell(kContactKeyColumn, row).toLongLong();
         const std::optional<C::Contact> k = C::load(w.db(), w.session, id, CheckBox491->isChecked());
         if (!k) {
             say(Status, QStringLiteral("This contact is no longer on file or no longer shared with you."), false);

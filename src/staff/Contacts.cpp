@@ -1,6 +1,7 @@
 #include "staff/Contacts.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
 
@@ -20,19 +21,17 @@ QString seen(const Session& s, bool all, db::Params& p) {
 
 bool showsAll(const Session& s) { return userlists::nameListed(s.config, userlists::ContactViewers, s.UserName); }
 
-std::vector<QStringList> list(db::Connection& c, const Session& s, bool all) {
+void list(db::Connection& c, const Session& s, bool all, ui::StringGrid& g) {
     db::Params p;
     const QString where = seen(s, all, p);
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select tranid, %1, username, branch from contacts where %2 order by comp, pers, tranid")
-                                        .arg(kColumns, where),
-                                    p)) {
-        QStringList row;
-        for (const char* n : kNames) row << r.str(QString::fromLatin1(n));
-        row << (r.str(u"username") == s.UserName ? s.UserName : r.str(u"branch")) << QString::number(r.toInt(u"tranid"));
-        out.push_back(row);
-    }
-    return out;
+    std::vector<ui::Show> shows;
+    for (const char* n : kNames) shows.push_back(ui::text(QString::fromLatin1(n)));
+    shows.push_back(ui::computed([me = s.UserName](const db::Row& r) {
+        const QString owner = r.str(u"username");
+        return owner == me ? me : r.str(u"branch");
+    }));
+    shows.push_back(ui::text(QStringLiteral("tranid")));
+    g.fill(c, QStringLiteral("select tranid, %1, username, branch from contacts where %2 order by comp, pers, tranid").arg(kColumns, where), p, shows);
 }
 
 std::optional<Contact> load(db::Connection& c, const Session& s, qlonglong tranid, bool all) {

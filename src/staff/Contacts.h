@@ -10,6 +10,7 @@
 
 struct Session;
 namespace db { class Connection; }
+namespace ui { class StringGrid; }
 
 namespace staff::contacts {
 
@@ -18,9 +19,10 @@ using Fields = std::array<QString, 7>;
 
 // Whether the operator may tick "Show all" (the hvx.conf list).
 bool showsAll(const Session& s);
-// The visible contacts by company and person: the seven fields, "Why" (the
-// owner for one's own, else the contact's branch) and the key.
-std::vector<QStringList> list(db::Connection& c, const Session& s, bool all);
+// The visible contacts by company and person, streamed into the grid: the
+// seven fields, "Why" (the owner for one's own, else the contact's branch)
+// and the key.
+void list(db::Connection& c, const Session& s, bool all, ui::StringGrid& g);
 struct Contact {
     Fields fields;
     QString owner;

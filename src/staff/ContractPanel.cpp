@@ -82,11 +82,10 @@ void ContractPanel::tell(const QString& text, bool done) {
 }
 
 void ContractPanel::listEmployees() {
-    const std::vector<QStringList> rows = K::employees(w.db());
-    ContractGrid->fill(rows);
+    const QStringList names = K::employees(w.db(), *ContractGrid);
     const QString picked = ContractUser->currentIndex() >= 0 ? ContractUser->currentText() : QString();
     ContractUser->clear();
-    for (const QStringList& r : rows) ContractUser->addItem(r.value(0));
+    ContractUser->addItems(names);
     ContractUser->setCurrentIndex(picked.isEmpty() ? -1 : ContractUser->findText(picked));
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QUuid>
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/FileSave.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
@@ -78,16 +79,27 @@ QString sharePath(const Session& s, const QString& employee) {
     return files::withinFolder(path, dir) ? path : QString();
 }
 
-std::vector<QStringList> employees(db::Connection& c) {
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select u.Name, k.tranid is not null as has from users u "
-                                                   "left join contracts k on k.empname = u.Name where u.%1 order by u.Name")
-                                        .arg(QLatin1String(kActive)))) {
-        // Two accounts of one name are one employee.
-        if (!out.empty() && out.back().value(0).compare(r.str(u"Name"), Qt::CaseInsensitive) == 0) continue;
-        out.push_back({r.str(u"Name"), r.toInt(u"has") ? QStringLiteral("Y") : QStringLiteral("N")});
-    }
-    return out;
+QStringList employees(db::Connection& c, ui::StringGrid& g) {
+    ui::GridBlock rows = g.block();
+    QStringList names;
+    int nameAt = -1, hasAt = -1;
+    c.stream(QStringLiteral("select u.Name, k.tranid is not null as has from users u left join contracts k on k.empname = u.Name where u.%1 order by u.Name")
+                 .arg(QLatin1String(kActive)),
+             {},
+             [&](const db::Columns& cols) {
+                 nameAt = cols.find(u"Name");
+                 hasAt = cols.find(u"has");
+             },
+             [&](const db::Row& r) {
+                 const QString name = r.str(nameAt);
+                 // Two accounts of one name are one employee.
+                 if (!names.isEmpty() && names.back().compare(name, Qt::CaseInsensitive) == 0) return;
+                 names << name;
+                 rows << name << (r.field(hasAt).i ? QStringLiteral("Y") : QStringLiteral("N"));
+                 rows.endRow();
+             });
+    g.fill(std::move(rows));
+    return names;
 }
 
 std::optional<QByteArray> stored(db::Connection& c, const QString& employee) {

@@ -11,6 +11,8 @@
 struct Session;
 namespace db { class Connection; }
 
+namespace ui { class StringGrid; }
+
 namespace staff::contracts {
 
 // A stored contract of this size or smaller is taken as missing.
@@ -25,9 +27,9 @@ QString shareName(const QString& employee);
 // The employee's share copy; empty when there is no share.
 QString sharePath(const Session& s, const QString& employee);
 
-// The active users by name, each with "Y" when a contract is stored, "N"
-// otherwise; one statement, no document read.
-std::vector<QStringList> employees(db::Connection& c);
+// The active users by name into the grid, each with "Y" when a contract is
+// stored, "N" otherwise; one statement, no document read. Returns the names.
+QStringList employees(db::Connection& c, ui::StringGrid& g);
 
 // The employee's stored contract; none when there is none.
 std::optional<QByteArray> stored(db::Connection& c, const QString& employee);

@@ -140,16 +140,16 @@ DocPanel::DocPanel(Shell& shell, docs::Kind kind, const Names& n) : QFrame(shell
 DocPanel::~DocPanel() = default;
 
 void DocPanel::fillIndex() {
-    std::vector<QStringList> rows;
     const int n = int(std::max(entries_.size(), listed_.size()));
     const bool procedures = kind_ == docs::Kind::Procedures;
-    for (int i = 0; i < n; ++i) {
-        QStringList r{entries_.value(i), listed_.value(i)};
-        if (procedures) r << (listed_.value(i).isEmpty() ? QString() : QStringLiteral("View Forms"));
-        rows.push_back(r);
-    }
     index->setHeadings(procedures ? QStringList{QString(), QString(), QString()} : QStringList{QString(), QString()});
-    index->fill(rows, 21);
+    ui::GridBlock rows = index->block();
+    for (int i = 0; i < n; ++i) {
+        rows << entries_.value(i) << listed_.value(i);
+        if (procedures) rows << (listed_.value(i).isEmpty() ? QString() : QStringLiteral("View Forms"));
+        rows.endRow();
+    }
+    index->fill(std::move(rows), 21);
 }
 
 void DocPanel::reset(bool audit) {
@@ -264,7 +264,7 @@ void DocPanel::searchOpen() {
     w.session.touch();
     search.text->clear();
     search.status->clear();
-    search.found->fill(std::vector<QStringList>{});
+    search.found->fill(search.found->block());
     search.panel->show();
     search.panel->raise();
 }

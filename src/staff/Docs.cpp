@@ -75,17 +75,16 @@ QStringList listEntry(db::Connection& c, Kind k, const QString& entry, const Ses
     return out;
 }
 
-std::vector<QStringList> manuals(db::Connection& c, const QString& branch) {
+ui::GridBlock manuals(db::Connection& c, const QString& branch, ui::GridBlock into) {
     const QString group = QStringList{QStringLiteral("Finance"), QStringLiteral("Head Office"), QStringLiteral("Workshop")}.contains(branch)
                               ? QStringLiteral("Admin")
                               : QStringLiteral("Funeral");
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select opname, opdesc from trainme where opname <> '' and "
-                                                   "(branch in (?, ?, ?) or branch1 in (?, ?, ?) or branch2 in (?, ?, ?)) order by opname"),
-                                    {QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch, QStringLiteral("All"), group,
-                                     branch}))
-        out.push_back({r.str(u"opname"), r.str(u"opdesc")});
-    return out;
+    ui::ListRows rows(std::move(into), {ui::text(QStringLiteral("opname")), ui::text(QStringLiteral("opdesc"))});
+    c.stream(QStringLiteral("select opname, opdesc from trainme where opname <> '' and "
+                            "(branch in (?, ?, ?) or branch1 in (?, ?, ?) or branch2 in (?, ?, ?)) order by opname"),
+             {QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch},
+             [&](const db::Columns& cols) { rows.columns(cols); }, [&](const db::Row& r) { rows.add(r); });
+    return rows.take();
 }
 
 std::optional<Document> byName(db::Connection& c, Kind k, const QString& name) {
@@ -237,11 +236,9 @@ namespace staff::readlog {
 using docs::Kind;
 using docs::registerOf;
 
-std::vector<QStringList> employees(db::Connection& c) {
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select Name, Branch from users where %1 order by Name").arg(QLatin1String(kActive))))
-        out.push_back({r.str(u"Name"), r.str(u"Branch")});
-    return out;
+void employees(db::Connection& c, ui::StringGrid& g, int minRows) {
+    g.fill(c, QStringLiteral("select Name, Branch from users where %1 order by Name").arg(QLatin1String(kActive)), {},
+           {ui::text(QStringLiteral("Name")), ui::text(QStringLiteral("Branch"))}, minRows);
 }
 
 std::vector<Entry> entries(db::Connection& c, Kind k, const QString& employee) {

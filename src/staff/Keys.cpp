@@ -141,7 +141,7 @@ QStringList procedureText(const QString& inst) {
 
 }  // namespace
 
-Overview overview(db::Connection& c, bool mainTenant) {
+void overview(db::Connection& c, bool mainTenant, ui::GridBlock& people, ui::GridBlock& keys) {
     const std::vector<db::Result> r = c.queryBatch(
         {QStringLiteral("select u.tranid, u.Name, u.Branch, p.keyrec, p.keydesc from users u "
                         "left join pkeys p on p.`user` = u.Name and p.isopen = 1 where u.%1 "
@@ -150,27 +150,43 @@ Overview overview(db::Connection& c, bool mainTenant) {
          QStringLiteral("select g.tranid, g.GenericDescriptionAFR as nr, p.`user` from generics g "
                         "left join pkeys p on p.keyrec = g.GenericDescriptionAFR and p.isopen = 1 where g.GenGroupID = 40 "
                         "order by g.tranid, p.tranid")});
-    Overview o;
+    // A row per user or key, its issues after it in the cells it has.
     qlonglong last = -1;
+    int cells = 0;
+    const int peopleCells = std::min(2 + kPeopleKeys, people.cols());
     for (const db::Row& row : r[0]) {
         if (row.toInt(u"tranid") != last) {
             last = row.toInt(u"tranid");
-            o.people.push_back({row.str(u"Name"), row.str(u"Branch")});
+            people.endRow();
+            people << row.str(u"Name") << row.str(u"Branch");
+            cells = 2;
         }
-        QStringList& cells = o.people.back();
-        if (!row.isNull(u"keyrec") && cells.size() < 2 + kPeopleKeys) cells << row.str(u"keyrec") + QLatin1Char(' ') + row.str(u"keydesc");
+        if (!row.isNull(u"keyrec") && cells < peopleCells) {
+            people << row.str(u"keyrec") + QLatin1Char(' ') + row.str(u"keydesc");
+            ++cells;
+        }
     }
-    if (mainTenant) o.people.insert(o.people.end(), {QStringList{kSpareWorkshop}, QStringList{kSpareSM}});
+    people.endRow();
+    if (mainTenant)
+        for (const QString& spare : {kSpareWorkshop, kSpareSM}) {
+            people << spare;
+            people.endRow();
+        }
     last = -1;
+    const int keyCells = std::min(1 + kKeyHolders, keys.cols());
     for (const db::Row& row : r[1]) {
         if (row.toInt(u"tranid") != last) {
             last = row.toInt(u"tranid");
-            o.keys.push_back({row.str(u"nr")});
+            keys.endRow();
+            keys << row.str(u"nr");
+            cells = 1;
         }
-        QStringList& cells = o.keys.back();
-        if (!row.isNull(u"user") && cells.size() < 1 + kKeyHolders) cells << row.str(u"user");
+        if (!row.isNull(u"user") && cells < keyCells) {
+            keys << row.str(u"user");
+            ++cells;
+        }
     }
-    return o;
+    keys.endRow();
 }
 
 std::optional<CatalogueKey> catalogueKey(db::Connection& c, const QString& nr) {

@@ -12,19 +12,17 @@
 
 struct Session;
 namespace db { class Connection; }
+namespace ui { class GridBlock; }
 
 namespace staff::keys {
 
 inline const QString kSpareWorkshop = QStringLiteral("Spare Keys Workshop");
 inline const QString kSpareSM = QStringLiteral("Spare Keys SM");
 
-// The two overview grids, read in one round trip: the People grid (name,
-// branch, up to ten open issues "keyrec keydesc"; the spare-key rows last on
-// the main tenant) and the Keys grid (key number, up to eight holders).
-struct Overview {
-    std::vector<QStringList> people, keys;
-};
-Overview overview(db::Connection& c, bool mainTenant);
+// The two overview grids' rows, read in one round trip: the People grid
+// (name, branch, up to ten open issues "keyrec keydesc"; the spare-key rows
+// last on the main tenant) and the Keys grid (key number, up to eight holders).
+void overview(db::Connection& c, bool mainTenant, ui::GridBlock& people, ui::GridBlock& keys);
 
 struct CatalogueKey {
     qlonglong tranid = 0;

@@ -93,6 +93,5 @@ private:
     // The right "Keys" asked at the click; false once the refusal is said.
     bool may(const QString& what);
     Shell& w;
-    std::vector<QStringList> holderRows_, inventoryRows_;
     SaveHold inventoryHold_;
 };

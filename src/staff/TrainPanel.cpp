@@ -109,7 +109,7 @@ void TrainPanel::reset(bool audit) {
     Button461->setVisible(admin);
     if (audit) audit::write(w.db(), w.session, QString::fromLatin1(manualsRegister().opened));
     StringGrid10->setHeadings({QString(), QString()});
-    StringGrid10->fill(docs::manuals(w.db(), w.session.UserBranch));
+    StringGrid10->fill(docs::manuals(w.db(), w.session.UserBranch, StringGrid10->block()));
     ListPanel->show();
     ListPanel->raise();
     Button444->setVisible(admin);
@@ -153,7 +153,7 @@ void TrainPanel::Button449Click() {
     w.session.touch();
     search.text->clear();
     search.status->clear();
-    search.found->fill(std::vector<QStringList>{});
+    search.found->fill(search.found->block());
     search.panel->show();
     search.panel->raise();
 }

@@ -1,6 +1,7 @@
 #include "staff/Training.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "staff/Common.h"
 
@@ -18,21 +19,25 @@ QString text(const Flags& f) {
     return out;
 }
 
+QString shown(const Flags& f, int flag, bool updated) {
+    static const QString texts[] = {QStringLiteral("Executive Vehicle"), QStringLiteral("Gazebo"), QStringLiteral("Lowering Machine"),
+                                    QStringLiteral("Funeral")};
+    if (flag < 0 || flag > 3 || !f[size_t(flag)]) return {};
+    return flag == 3 && updated ? QStringLiteral("Funerals") : texts[flag];
+}
+
 QStringList shown(const Flags& f, bool updated) {
-    const QString texts[] = {QStringLiteral("Executive Vehicle"), QStringLiteral("Gazebo"), QStringLiteral("Lowering Machine"),
-                             updated ? QStringLiteral("Funerals") : QStringLiteral("Funeral")};
     QStringList out;
-    for (int i = 0; i < 4; ++i) out << (f[size_t(i)] ? texts[i] : QString());
+    for (int i = 0; i < 4; ++i) out << shown(f, i, updated);
     return out;
 }
 
-std::vector<QStringList> users(db::Connection& c) {
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select tranid, Name, Branch, traini from users where %1 order by Branch, Name, tranid")
-                                        .arg(QLatin1String(kActive))))
-        out.push_back(QStringList{r.str(u"Name"), r.str(u"Branch")} + shown(parse(r.str(u"traini")), false) +
-                      QStringList{QString::number(r.toInt(u"tranid"))});
-    return out;
+void users(db::Connection& c, ui::StringGrid& g) {
+    std::vector<ui::Show> shows = {ui::text(QStringLiteral("Name")), ui::text(QStringLiteral("Branch"))};
+    for (int i = 0; i < 4; ++i) shows.push_back(ui::computed([i](const db::Row& r) { return shown(parse(r.str(u"traini")), i, false); }));
+    shows.push_back(ui::text(QStringLiteral("tranid")));
+    g.fill(c, QStringLiteral("select tranid, Name, Branch, traini from users where %1 order by Branch, Name, tranid").arg(QLatin1String(kActive)), {},
+           shows);
 }
 
 Account account(db::Connection& c, qlonglong tranid) {

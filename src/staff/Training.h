@@ -9,6 +9,7 @@
 
 struct Session;
 namespace db { class Connection; }
+namespace ui { class StringGrid; }
 
 namespace staff::training {
 
@@ -20,10 +21,11 @@ QString text(const Flags& f);   // always eleven characters
 // The grid texts of flags 0 to 3 (empty where unset); flag 3 reads
 // "Funerals" once updated, "Funeral" as listed.
 QStringList shown(const Flags& f, bool updated);
+QString shown(const Flags& f, int flag, bool updated);
 
-// The active users by branch and name: name, branch, the four flag texts,
-// and the account's key (a hidden column).
-std::vector<QStringList> users(db::Connection& c);
+// The active users by branch and name into the grid: name, branch, the four
+// flag texts, and the account's key (a hidden column).
+void users(db::Connection& c, ui::StringGrid& g);
 struct Account {
     qlonglong tranid = 0;
     QString name, branch;

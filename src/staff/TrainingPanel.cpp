@@ -62,8 +62,7 @@ void TrainingPanel::raining1Click() {
         loaded_ = {};
         Branch->setEditText(QString());
         for (int i = 0; i < 4; ++i) flags[size_t(i)]->setChecked(false);
-        rows_ = T::users(w.db());
-        sg103->fill(rows_);
+        T::users(w.db(), *sg103);
         if (Branch->count() < 2) {
             Branch->clear();
             Branch->addItems(keys::branchNames(w.db()));
@@ -74,16 +73,16 @@ void TrainingPanel::raining1Click() {
 
 void TrainingPanel::sg103SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (row < 1 || row > int(rows_.size())) return;
-        const QStringList& r = rows_[size_t(row - 1)];
-        const T::Account a = T::account(w.db(), r.value(kAccountKeyColumn).toLongLong());
+        // Every listed user has the account's key; the empty row has none.
+        if (row < 1 || row >= sg103->rowCount() || sg103->cell(kAccountKeyColumn, row).isEmpty()) return;
+        const T::Account a = T::account(w.db(), sg103->cell(kAccountKeyColumn, row).toLongLong());
         if (a.tranid == 0) {
-            say(Status, QStringLiteral("%1 is no longer on file.").arg(r.value(0)), false);
+            say(Status, QStringLiteral("%1 is no longer on file.").arg(sg103->cell(0, row)), false);
             return;
         }
         account_ = a.tranid;
         UserLabel->setText(a.name);
-        Branch->setEditText(r.value(1));
+        Branch->setEditText(sg103->cell(1, row));
         Status->clear();
         loaded_ = a.flags;
         for (int i = 0; i < T::kFlags; ++i) flags[size_t(i)]->setChecked(a.flags[size_t(i)]);
@@ -111,12 +110,9 @@ void TrainingPanel::Button337Click() {
         const T::Flags& f = *stored;
         loaded_ = f;
         for (int i = 0; i < T::kFlags; ++i) flags[size_t(i)]->setChecked(f[size_t(i)]);
-        for (QStringList& r : rows_)
-            if (r.value(kAccountKeyColumn).toLongLong() == account_) {
-                const QStringList texts = T::shown(f, true);
-                for (int i = 0; i < 4; ++i) r[2 + i] = texts[i];
-            }
-        sg103->fill(rows_);
+        for (int r = 1; r < sg103->rowCount(); ++r)
+            if (sg103->cell(kAccountKeyColumn, r).toLongLong() == account_)
+                for (int i = 0; i < 4; ++i) sg103->setCell(2 + i, r, T::shown(f, i, true));
         say(Status, QStringLiteral("Stored for %1.").arg(UserLabel->text()), true);
     });
 }

@@ -28,6 +28,16 @@ TEST_F(RegisterTest, ListShowsVehiclesInUseAndSoldOnRequest) {
     EXPECT_EQ(p->VehGrid->rowCount(), 7);
 }
 
+// The fleet test's date and time start at the last listed vehicle's last test.
+TEST_F(RegisterTest, TheFleetTestTimeIsTheLastListedVehicles) {
+    givenVehicle(QStringLiteral("CAR 1"), QStringLiteral("Castry"), QStringLiteral("nettest = '2015-02-10 14:30:00'"));
+    givenVehicle(QStringLiteral("CAR 2"), QStringLiteral("Borelo"), QStringLiteral("nettest = '2016-03-11 09:15:00'"));
+    open();
+    EXPECT_EQ(p->VehGrid->cell(0, 2), QStringLiteral("CAR 2"));
+    EXPECT_EQ(p->dt43->date(), QDate(2016, 3, 11));
+    EXPECT_EQ(p->dt71->time(), QTime(9, 15));
+}
+
 TEST_F(RegisterTest, NoFuneralRightOpensNothingButIsAudited) {
     Operator o = headOffice();
     for (int i = 22; i <= 26; ++i) o.rights[i] = QLatin1Char('0');
