@@ -32,6 +32,7 @@
 #include "shared/Audit.h"
 #include "shell/MainWindow.h"
 #include "tombstones/Marketing.h"
+#include "tombstones/NoStock.h"
 #include "tombstones/Orders.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
@@ -602,19 +603,15 @@ int main(int argc, char** argv) {
     t.TombStClick();
     // The order lists, small and large, the call list and the returned stones, on the one streamed fill.
     const QString callAudit = audit::row(admin, w.session, QString(), QStringLiteral("Tombstone marketing open"));
-    const QString returnedAudit = audit::row(admin, w.session, QString(), QStringLiteral("Tombstone stock return open."));
     measureLists({orderList(t, "orders: Waiting Authorization (All)", QStringLiteral("All"), tombstones::Queue::WaitAuth, &TombPan::WaitAuthClick),
                   orderList(t, "orders: Stones to be cut (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::WaitCut, &TombPan::WaitCutClick),
                   orderList(t, "orders: Allready Erected (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::Erected, &TombPan::StDoneClick),
                   orderList(t, "orders: Allready Erected (All)", QStringLiteral("All"), tombstones::Queue::Erected, &TombPan::StDoneClick),
                   {"views: call list", QStringLiteral("All"),
-                   [&] {
-                       const tombstones::Span span = tombstones::callSpan(sysinfo::today());
-                       return tombstones::ListQuery{QStringLiteral("call tombmark_list(?, ?, ?)"), {span.from, span.to, callAudit}};
-                   },
+                   [&] { return tombstones::callListQuery(sysinfo::today(), callAudit); },
                    [&] { t.Button291Click(); }, t.sg31.get()},
                   {"workflow: returned stones", QStringLiteral("All"),
-                   [&] { return tombstones::ListQuery{QStringLiteral("call tombstone_returned(?)"), {returnedAudit}}; },
+                   [&] { return tombstones::returnedQuery(admin, w.session); },
                    [&] { t.Button315Click(); }, t.sg45.get()}},
                  t, *stage.proxy, kDatabase);
     t.ComboBox147->setEditText(QStringLiteral("All"));
