@@ -3,9 +3,10 @@
 // stock rows and 2,000,000 funeral receipts. Each action runs through a proxy that adds 0, 1 and 20 ms of
 // round trip and prints its median, statements and round trips beside the
 // same statements sent bare, the samples interleaved, and the rows the server
-// read by scanning whole tables. The order lists are measured beside their
-// one statement read bare as the program reads it (prepared, binary,
-// streamed row by row), with the list goal beside them.
+// read by scanning whole tables. The order lists, the call list and the
+// returned stones are measured beside their one statement read bare as the
+// program reads it (prepared, binary, streamed row by row), with the list
+// goal beside them.
 #include <mysql.h>
 
 #include <QtCore/QDir>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
@@ -27,7 +29,10 @@
 #include "core/Demo.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shell/MainWindow.h"
+#include "tombstones/Marketing.h"
+#include "tombstones/NoStock.h"
 #include "tombstones/Orders.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
@@ -64,7 +69,9 @@ public:
         for (int i = 0; i < q_.params.size(); ++i) {
             MYSQL_BIND& b = binds_[size_t(i)];
             const QVariant& v = q_.params[i];
-            if (v.metaType().id() == QMetaType::QDate) {
+            if (v.isNull()) {
+                b.buffer_type = MYSQL_TYPE_NULL;
+            } else if (v.metaType().id() == QMetaType::QDate) {
                 const QDate d = v.toDate();
                 MYSQL_TIME& t = dates_[size_t(i)];
                 t = MYSQL_TIME{};
@@ -131,6 +138,13 @@ public:
             ++rows;   // a long text comes truncated (MYSQL_DATA_TRUNCATED): the bare side needs none of it
         }
         mysql_stmt_free_result(st_);
+        // A procedure's CALL ends with a status of its own, in the same answer.
+        while (mysql_stmt_more_results(st_)) {
+            const int rc = mysql_stmt_next_result(st_);
+            if (rc > 0) fail();
+            if (rc < 0) break;
+            mysql_stmt_free_result(st_);
+        }
         return rows;
     }
 
@@ -161,32 +175,38 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A list of the panel: the filter and queue it shows, and how a run of it is pressed.
-struct OrderList {
+// A list of the panel: the filter it is shown with, its statement, how a run
+// of it is pressed, and the grid it fills.
+struct ShownList {
     std::string name;
     QString filter;
-    tombstones::Queue queue;
-    void (TombPan::*click)();
+    std::function<tombstones::ListQuery()> query;
+    std::function<void()> click;
+    ui::StringGrid* grid;
 };
+
+ShownList orderList(TombPan& t, std::string name, const QString& filter, tombstones::Queue queue, void (TombPan::*click)()) {
+    return {std::move(name), filter, [=] { return tombstones::queueQuery(queue, filter, sysinfo::today()); }, [&t, click] { (t.*click)(); },
+            t.StoneGrid.get()};
+}
 
 // Each list at 0, 1 and 20 ms, at least ten samples a side at every delay,
 // program and bare interleaved (program, bare, bare, program ...). The bench
 // stops when the bare side's rows or round trips differ from the program's.
-void measureOrderLists(const std::vector<OrderList>& lists, TombPan& t, bench::DelayProxy& proxy, const QString& database) {
+void measureLists(const std::vector<ShownList>& lists, TombPan& t, bench::DelayProxy& proxy, const QString& database) {
     const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
     for (double rtt : bench::roundTrips())
-        for (const OrderList& l : lists) {
+        for (const ShownList& l : lists) {
             if (!only.empty() && l.name.find(only) == std::string::npos) continue;
             proxy.setRoundTrip(0);
             t.ComboBox147->setEditText(l.filter);
-            const tombstones::ListQuery q = tombstones::queueQuery(l.queue, l.filter, sysinfo::today());
-            StreamedBare bare(proxy, database, q, l.name);
-            const auto shown = [&t] {
-                const int n = t.StoneGrid->rowCount() - 1;
-                return qlonglong(n == 1 && t.StoneGrid->cell(0, 1).isEmpty() ? 0 : n);
+            StreamedBare bare(proxy, database, l.query(), l.name);
+            const auto shown = [&l] {
+                const int n = l.grid->rowCount() - 1;
+                return qlonglong(n == 1 && l.grid->cell(0, 1).isEmpty() ? 0 : n);
             };
             // Once each, untimed: the program's statement prepared on its connection, as the bare one is.
-            (t.*l.click)();
+            l.click();
             const qlonglong rows = bare.run();
             if (shown() != rows)
                 stopList(l.name, QStringLiteral("the program shows %1 rows and the bare statement reads %2").arg(shown()).arg(rows));
@@ -202,7 +222,7 @@ void measureOrderLists(const std::vector<OrderList>& lists, TombPan& t, bench::D
                 const double c0 = cpuMs();
                 qlonglong got = 0;
                 if (own) {
-                    (t.*l.click)();
+                    l.click();
                     got = shown();
                 } else {
                     got = bare.run();
@@ -581,12 +601,19 @@ int main(int argc, char** argv) {
                       },
                       [&] { t.Button377Click(); }};
     t.TombStClick();
-    // The order lists, small and large, on the one streamed fill.
-    measureOrderLists({{"orders: Waiting Authorization (All)", QStringLiteral("All"), tombstones::Queue::WaitAuth, &TombPan::WaitAuthClick},
-                       {"orders: Stones to be cut (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::WaitCut, &TombPan::WaitCutClick},
-                       {"orders: Allready Erected (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::Erected, &TombPan::StDoneClick},
-                       {"orders: Allready Erected (All)", QStringLiteral("All"), tombstones::Queue::Erected, &TombPan::StDoneClick}},
-                      t, *stage.proxy, kDatabase);
+    // The order lists, small and large, the call list and the returned stones, on the one streamed fill.
+    const QString callAudit = audit::row(admin, w.session, QString(), QStringLiteral("Tombstone marketing open"));
+    measureLists({orderList(t, "orders: Waiting Authorization (All)", QStringLiteral("All"), tombstones::Queue::WaitAuth, &TombPan::WaitAuthClick),
+                  orderList(t, "orders: Stones to be cut (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::WaitCut, &TombPan::WaitCutClick),
+                  orderList(t, "orders: Allready Erected (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::Erected, &TombPan::StDoneClick),
+                  orderList(t, "orders: Allready Erected (All)", QStringLiteral("All"), tombstones::Queue::Erected, &TombPan::StDoneClick),
+                  {"views: call list", QStringLiteral("All"),
+                   [&] { return tombstones::callListQuery(sysinfo::today(), callAudit); },
+                   [&] { t.Button291Click(); }, t.sg31.get()},
+                  {"workflow: returned stones", QStringLiteral("All"),
+                   [&] { return tombstones::returnedQuery(admin, w.session); },
+                   [&] { t.Button315Click(); }, t.sg45.get()}},
+                 t, *stage.proxy, kDatabase);
     t.ComboBox147->setEditText(QStringLiteral("All"));
     bench::ActionBench{kDatabase, 30}.measureAll({&search, &prefill, &callList, &images, &upload, &funeralView, &policyView, &opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back,
                                                   &returned, &erected, &open, &cash, &update, &stepClaim, &stepAuth, &stepCut, &receipt,

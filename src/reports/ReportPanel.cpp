@@ -259,15 +259,19 @@ void ReportPanel::MongridSelectCell(int, int row) {
 void ReportPanel::Button47Click() {
     w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // Each watched cashier's row again, its Logged On read anew.
+        constexpr int kLoggedOn = 3;
         ui::GridBlock list = Mongrid->block();
         for (int r = 1; r < Mongrid->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < Mongrid->colCount(); ++c) cells << Mongrid->cell(c, r);
-            if (!cells.value(0).isEmpty()) {
-                auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {cells[0]});
-                cells[3] = u.empty() ? QString() : u.first().str(u"loggedon");
+            const QString cashier = Mongrid->cell(0, r);
+            for (int c = 0; c < Mongrid->colCount(); ++c) {
+                if (c != kLoggedOn || cashier.isEmpty()) {
+                    list << Mongrid->cell(c, r);
+                    continue;
+                }
+                auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {cashier});
+                list << (u.empty() ? QString() : u.first().str(u"loggedon"));
             }
-            list.addRow(cells);
         }
         const int selected = Mongrid->selectedRow();
         Mongrid->fill(std::move(list), Mongrid->rowCount());

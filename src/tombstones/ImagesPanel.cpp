@@ -94,17 +94,10 @@ void TombPan::Button225Click() {
         if (StoneRow <= 0) return;
         Panel104->hide();
         ImageSaid->clear();
-        const db::Result r = w.db().query(QStringLiteral("call stoneimage_list(?, ?)"),
-                                          {QString::number(StoneRow), audit::row(w.db(), s, QString(), QStringLiteral("Tombstone images open."))});
-        std::vector<QStringList> rows;
-        for (const db::Row& x : r) {
-            const QDateTime when = x.dateTime(u"datemod");
-            rows.push_back({x.str(u"tranid"), x.str(u"user"),
-                            when.isValid() ? ui::shortDate(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"))
-                                           : QString(),
-                            x.str(u"description")});
-        }
-        sg33->fill(rows);
+        static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("user")),
+                                                    ui::dateTime(QStringLiteral("datemod")), ui::text(QStringLiteral("description"))};
+        sg33->fill(w.db(), QStringLiteral("call stoneimage_list(?, ?)"),
+                   {QString::number(StoneRow), audit::row(w.db(), s, QString(), QStringLiteral("Tombstone images open."))}, shows);
         Panel103->show();
         Panel103->raise();
     });

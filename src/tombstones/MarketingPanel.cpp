@@ -69,7 +69,12 @@ void TombPan::buildMarketing() {
 
 void TombPan::fillMarketing(bool opening) {
     const QString audit = opening ? audit::row(w.db(), w.session, QString(), QStringLiteral("Tombstone marketing open")) : QString();
-    sg31->fill(T::callList(w.db(), sysinfo::today(), audit));
+    static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("markid")),      ui::text(QStringLiteral("ReportName")),
+                                                ui::text(QStringLiteral("ReportRel")),   ui::date(QStringLiteral("DeathDate")),
+                                                ui::text(QStringLiteral("DecName")),     ui::text(QStringLiteral("Branch")),
+                                                ui::text(QStringLiteral("ReportPhone")), ui::text(QStringLiteral("tranid"))};
+    const T::ListQuery q = T::callListQuery(sysinfo::today(), audit);
+    sg31->fill(w.db(), q.sql, q.params, shows);
 }
 
 void TombPan::Button291Click() {

@@ -41,12 +41,8 @@ Issued issueAuth(db::Connection& c, const Session& s, const QString& comment, co
 }
 
 
-std::vector<QStringList> returnedStones(db::Connection& c, const Session& s) {
-    std::vector<QStringList> rows;
-    for (const db::Row& r : c.query(QStringLiteral("call tombstone_returned(?)"),
-                                    {audit::row(c, s, QString(), QStringLiteral("Tombstone stock return open."))}))
-        rows.push_back({r.str(u"tranid"), r.str(u"Deceased"), r.str(u"StoneNr"), r.str(u"Branch")});
-    return rows;
+ListQuery returnedQuery(db::Connection& c, const Session& s) {
+    return {QStringLiteral("call tombstone_returned(?)"), {audit::row(c, s, QString(), QStringLiteral("Tombstone stock return open."))}};
 }
 
 Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlonglong tranid, bool toStock, const QDate& today) {

@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <vector>
 
+#include "tombstones/Orders.h"
+
 namespace db { class Connection; }
 class StockApi;
 struct Session;
@@ -28,10 +30,10 @@ struct Issued {
 Issued issueAuth(db::Connection& c, const Session& s, const QString& comment, const QString& audit);
 
 
-// The stones returned to the workshop and not yet decided: tranid, deceased,
-// stone number, branch; with the audit row of the list's opening, in one
-// round trip.
-std::vector<QStringList> returnedStones(db::Connection& c, const Session& s);
+// The statement of the stones returned to the workshop and not yet decided
+// (tranid, Deceased, StoneNr, Branch), which writes the audit row of the
+// list's opening in the same round trip.
+ListQuery returnedQuery(db::Connection& c, const Session& s);
 
 struct Decided {
     enum Outcome { Done, AlreadyDecided, NoStockRow } outcome = Done;

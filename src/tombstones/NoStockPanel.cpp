@@ -139,7 +139,10 @@ void TombPan::Button222Click() {
 }
 
 void TombPan::fillReturned() {
-    sg45->fill(T::returnedStones(w.db(), w.session));
+    static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Deceased")),
+                                                ui::text(QStringLiteral("StoneNr")), ui::text(QStringLiteral("Branch"))};
+    const T::ListQuery q = T::returnedQuery(w.db(), w.session);
+    sg45->fill(w.db(), q.sql, q.params, shows);
 }
 
 void TombPan::Button315Click() {

@@ -82,7 +82,7 @@ ListQuery queueQuery(Queue q, const QString& filter, const QDate& today) {
     return l;
 }
 
-StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid) {
+StockFigures stockFigures(db::Connection& c, bool warning, ui::GridBlock* grid) {
     StockFigures f;
     if (!warning && !grid) return f;
     // Both figures from one grouped read of the open orders: those not cut
@@ -96,28 +96,45 @@ StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool
         uncutByDigits[nr.mid(2, 3)] += int(r.toInt(u"uncut"));
         todoByCode[nr.toUpper()] += int(r.toInt(u"todo"));
     }
-    const std::vector<stock::Row> rows = stock.rowsByCodePrefixes(c, grid ? kStockPrefixes : QStringList{QStringLiteral("ST0")});
-    if (warning) {
-        QHash<QString, int> onHand;   // the first row of each code
-        for (const stock::Row& s : rows)
-            if (!onHand.contains(s.code.toUpper())) onHand.insert(s.code.toUpper(), s.onHand);
-        QString text;
-        for (int n = 1; n <= 50; ++n) {
-            const QString digits = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-            const auto it = uncutByDigits.find(digits);
-            if (it == uncutByDigits.end() || it->second <= 0) continue;
-            const QString code = QStringLiteral("ST") + digits;
-            const int have = onHand.value(code, 0);
-            if (have < it->second)
-                text += QStringLiteral(" %1 : Needed %2 , On Hand %3").arg(code).arg(it->second).arg(have);
-        }
-        if (text.size() > 2) f.warning = QStringLiteral("Stock Warning : ") + text;
+    // The stock rows streamed: the grid's rows as they come, and what the
+    // first row of each stone code has on hand for the warning.
+    QStringList likes;
+    db::Params p;
+    for (const QString& prefix : grid ? kStockPrefixes : QStringList{QStringLiteral("ST0")}) {
+        likes << QStringLiteral("StockCode like ?");
+        p << db::likeEscape(prefix) + QLatin1Char('%');
     }
-    if (grid)
-        for (const stock::Row& s : rows) {
-            const int todo = todoByCode.value(s.code.toUpper(), 0);
-            f.grid.push_back({s.code, QString::number(s.onHand), QString::number(todo), QString::number(s.onHand - todo), s.description});
-        }
+    QHash<QString, int> onHand;
+    int have = 0, todo = 0;
+    ui::ListRows rows(grid ? std::move(*grid) : ui::GridBlock(),
+                      {ui::text(QStringLiteral("StockCode")), ui::text(QStringLiteral("OnHand")),
+                       ui::computed([&todo](const db::Row&) { return QString::number(todo); }),
+                       ui::computed([&have, &todo](const db::Row&) { return QString::number(have - todo); }),
+                       ui::text(QStringLiteral("Description"))});
+    c.stream(QStringLiteral("select StockCode, OnHand, Description from stock where ") + likes.join(QStringLiteral(" or ")) +
+                 QStringLiteral(" order by StockCode, tranid"),
+             p, [&](const db::Columns& cols) { rows.columns(cols); },
+             [&](const db::Row& r) {
+                 const QString code = r.str(0).toUpper();
+                 const db::Field n = r.field(1);
+                 have = n.kind == db::Field::Int ? int(n.i) : 0;
+                 if (warning && !onHand.contains(code)) onHand.insert(code, have);
+                 if (!grid) return;
+                 todo = todoByCode.value(code, 0);
+                 rows.add(r);
+             });
+    if (grid) *grid = rows.take();
+    if (!warning) return f;
+    QString text;
+    for (int n = 1; n <= 50; ++n) {
+        const QString digits = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        const auto it = uncutByDigits.find(digits);
+        if (it == uncutByDigits.end() || it->second <= 0) continue;
+        const QString code = QStringLiteral("ST") + digits;
+        const int had = onHand.value(code, 0);
+        if (had < it->second) text += QStringLiteral(" %1 : Needed %2 , On Hand %3").arg(code).arg(it->second).arg(had);
+    }
+    if (text.size() > 2) f.warning = QStringLiteral("Stock Warning : ") + text;
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace db { class Connection; class Row; }
+namespace ui { class GridBlock; }
 class StockApi;
 struct Session;
 
@@ -30,12 +31,13 @@ struct ListQuery {
 ListQuery queueQuery(Queue q, const QString& filter, const QDate& today);
 
 // What head office is told about the stones: the warning line (empty when
-// nothing is short) and the stock grid's rows.
+// nothing is short, or not asked) and, with `grid`, the stock grid's rows
+// written into it (Stone, In Stock, To be done, Balance, Description), read
+// from the stock table in two round trips.
 struct StockFigures {
     QString warning;
-    std::vector<QStringList> grid;   // Stone, In Stock, To be done, Balance, Description
 };
-StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid);
+StockFigures stockFigures(db::Connection& c, bool warning, ui::GridBlock* grid);
 
 // A stone by its code: its price in whole rands and how many are free (on
 // hand less the authorised orders not yet cut or done).

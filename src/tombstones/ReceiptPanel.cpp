@@ -180,7 +180,7 @@ void TombPan::receiptSaved(const T::ReceiptOut& r, const QString& amount) {
     StoneBal->setText(QString::number(r.balance));
     s.BrTel = r.tel;
     // The receipts list, when it is shown, holds the new one too.
-    if (!StoneRecGrid->isHidden()) StoneRecGrid->fill(T::receiptRows(w.db(), StoneRow), 7);
+    if (!StoneRecGrid->isHidden()) fillReceipts();
     // Printing follows the commit: a slip that fails never unsaves the receipt.
     if (s.PrinterOn != QLatin1String("Y")) return;
     const QStringList lines = T::receiptSlip(s, r, amount, sysinfo::today(), sysinfo::now().time());
@@ -202,10 +202,16 @@ void TombPan::Button10Click() {
         }
         if (StoneRow <= 0) return;
         StoneRecGrid->setHeadings({QStringLiteral("Receipt Nr"), QStringLiteral("Amount"), QStringLiteral("Date")});
-        StoneRecGrid->fill(T::receiptRows(w.db(), StoneRow), 7);
+        fillReceipts();
         StoneRecGrid->setVisible(true);
         StoneRecGrid->raise();
     });
+}
+
+void TombPan::fillReceipts() {
+    ui::GridBlock rows = StoneRecGrid->block();
+    T::receiptRows(w.db(), StoneRow, rows);
+    StoneRecGrid->fill(std::move(rows), 7);
 }
 
 void TombPan::StoneRecGridSelectCell(int, int) {

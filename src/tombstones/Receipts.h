@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace db { class Connection; }
+namespace ui { class GridBlock; }
 class FuneralsApi;
 struct Session;
 
@@ -44,9 +45,10 @@ ReceiptOut receiptOnFile(db::Connection& c, const Session& s, qlonglong tranid, 
 // The slip's lines (the tombstone layout of the receipt slips).
 QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at);
 
-// The receipts list of an order in one round trip: its slots, written over
-// from row 1 by the funrec rows of the deceased's identity number, or, when
-// there are none, of its job number (of more than two characters).
-std::vector<QStringList> receiptRows(db::Connection& c, qlonglong tranid);
+// The receipts list of an order in one round trip, written into `rows`
+// (Receipt Nr, Amount, Date): its six slots, written over from the first row
+// by the funrec rows of the deceased's identity number, or, when there are
+// none, of its job number (of more than two characters).
+void receiptRows(db::Connection& c, qlonglong tranid, ui::GridBlock& rows);
 
 }  // namespace tombstones

@@ -390,14 +390,15 @@ void TombPan::headOfficeExtras() {
     const bool grid = s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Workshop");
     const bool warn = s.headOfficeLike() && !s.tombchst;
     StoneStock->setVisible(grid);
-    auto* stock = w.get<StockApi>();
-    if (!stock) return;
-    const T::StockFigures f = T::stockFigures(w.db(), *stock, warn, grid);
+    // The figures read the stock subsystem's table.
+    if (!w.get<StockApi>()) return;
+    ui::GridBlock rows = grid ? StoneStock->block() : ui::GridBlock();
+    const T::StockFigures f = T::stockFigures(w.db(), warn, grid ? &rows : nullptr);
     if (warn) {
         if (!f.warning.isEmpty()) StockWarn->setText(f.warning);
         w.session.tombchst = true;
     }
-    if (grid) StoneStock->fill(f.grid);
+    if (grid) StoneStock->fill(std::move(rows));
 }
 
 void TombPan::ShowStoneGrid(const T::ListQuery& q) {

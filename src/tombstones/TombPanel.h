@@ -284,6 +284,7 @@ private:
     // A receipt on file (saved now, or found saved): the balance and the
     // receipts list as they stand, and its slip.
     void receiptSaved(const tombstones::ReceiptOut& r, const QString& amount);
+    void fillReceipts();   // the open order's receipts list
     SaveHold recHold_;
     void buildNoStock();
     void buildPlan();

@@ -414,10 +414,10 @@ TEST_F(ReceiptTest, TheReceiptAndItsListStayWithinTheirRoundTrips) {
     int audited = 0;
     for (const AuditRow& a : audits()) audited += a.description.startsWith(QLatin1String("Funeral Receipt "));
     EXPECT_EQ(audited, 6);
-    std::vector<QStringList> rows;
-    EXPECT_EQ(trips([&] { rows = T::receiptRows(*c, id); }), 1u);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0].mid(0, 2), (QStringList{QStringLiteral("302"), QStringLiteral("250")}));
+    ui::GridBlock rows(3);
+    EXPECT_EQ(trips([&] { T::receiptRows(*c, id, rows); }), 1u);
+    ASSERT_GT(rows.rows(), 0);
+    EXPECT_EQ((QStringList{rows.text(0, 0), rows.text(1, 0)}), (QStringList{QStringLiteral("302"), QStringLiteral("250")}));
 }
 
 }  // namespace
