@@ -30,7 +30,7 @@ protected:
         TombTest::TearDown();
     }
     static void openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
     }
     QString file(const QString& name, const QByteArray& bytes) {

@@ -25,7 +25,7 @@ protected:
         TombTest::TearDown();
     }
     static void openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
     }
     static tombstones::PrintedOrder order(bool layby, const QString& destination) {

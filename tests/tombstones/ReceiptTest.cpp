@@ -39,7 +39,7 @@ protected:
         return givenOrder(cols);
     }
     void openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
         ASSERT_FALSE(t.StonePages->isHidden());
     }

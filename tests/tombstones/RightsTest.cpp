@@ -27,7 +27,7 @@ protected:
     }
     // The order on the pages as a click on its row opens it.
     void openByClick(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGrid->click(0, 1);
         ASSERT_EQ(t.StoneRow, id);
     }

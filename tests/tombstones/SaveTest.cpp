@@ -135,7 +135,7 @@ TEST_F(SaveTest, SaveChecksEveryAmountAgain) {
     EXPECT_EQ(itemsAndTotal(id), std::make_pair(qint64(6500), qint64(6500)));
     EXPECT_EQ(one(QStringLiteral("select balance from tombstone where tranid = ?"), {id}), QStringLiteral("6500"));
     // A stored order: an item changed and never left, and the destination fee with it.
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Thandi Mokoena")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Thandi Mokoena")}});
     t.StoneGrid->click(0, 1);
     t.Edit491->setText(QStringLiteral("200"));
     t.Edit501->setText(QStringLiteral("0"));
@@ -337,7 +337,7 @@ TEST_F(SaveTest, AStoredOrderSavedFromThePages) {
                                      {"InvAmount", "5400"}, {"ismemb", "Y"}, {"membstone", "ST003"}, {"latefee", "0"}});
     TombPan& t = open(QStringLiteral("Borelo"));
     // Reset as not paid: listed by no queue; opened here by its key.
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Open Order")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Open Order")}});
     t.StoneGridSelectCell(0, 1);
     ASSERT_EQ(t.StoneRow, id);
     // The member's own stone costs nothing; another one the difference.
@@ -419,7 +419,7 @@ TEST_F(SaveTest, AStoredOrderWhoseAnswerIsLostTakesOneInvoiceNumber) {
                                      {"Purchaser", "Sipho Mokoena"}, {"PurTelC", "0821234567"}, {"yard", "Private"},
                                      {"roadacc", "Gravel"}, {"obsam", "100"}});
     TombPan& t = open(QStringLiteral("Head Office"));
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Lost Answer")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Lost Answer")}});
     t.StoneGridSelectCell(0, 1);
     ASSERT_EQ(t.StoneRow, id);
     t.ArrangeName->setText(QStringLiteral("Lerato Mokoena"));
@@ -614,13 +614,13 @@ TEST_F(SaveTest, OpenAndBothSavesStayWithinTheirRoundTrips) {
     givenStock(QStringLiteral("LE002"), QStringLiteral("Ledger grey"), 2, QStringLiteral("140000"));
     TombPan& t = open(QStringLiteral("Head Office"));
     db::Connection& c = win->db();
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Trip Order")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Trip Order")}});
     // The first save of a connection sweeps old save keys, and the item lists
     // fill once: both before what is counted.
     typeCashSale(t);
     t.Button8Click();
     ASSERT_EQ(orders(), 2);
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Trip Order")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Trip Order")}});
     t.StoneGridSelectCell(0, 1);
     t.Button6Click();
     const auto trips = [&](const std::function<void()>& action) {

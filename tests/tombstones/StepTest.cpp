@@ -44,7 +44,7 @@ protected:
     // Opens the order from the grid (the first row of the "not yet claimed" or
     // the opening list holds it) and shows its steps.
     StepStrip& openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
         EXPECT_FALSE(t.StonePages->isHidden());
         t.Button275Click();
