@@ -139,7 +139,7 @@ std::vector<RawLine> rawLines(QByteArrayView bytes) {
 
 QString decodeLine(QByteArrayView line, bool utf8) {
     if (!utf8) return win1252::decode(line);
-    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return d(line);
 }
 

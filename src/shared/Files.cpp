@@ -195,7 +195,7 @@ bool LineReader::next(QString& line) {
     if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
     if (utf8_) {
         // Only the file's first mark is taken away, as readLines does.
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
         line = decode(bytes);
     } else {
         line = win1252::decode(bytes);
