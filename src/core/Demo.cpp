@@ -118,7 +118,7 @@ std::vector<HelpPage> helpPages() {
                          "View Log lists who opened what on the chosen days."),
           QStringLiteral("Help > Training Manual: the manuals of the operator's branch (Borelo sees \"Preparing the chapel\", "
                          "head office \"Month-end at head office\"); click one to read it. New, Edit (upload a PDF), Delete, "
-                         "New Index and Logs (Borelo Cashier has a manual to read) are for right \"Procedures admin\"."),
+                         "New Index and Logs (Borelo Cashier has a manual to read) are for right \"Edit OP\"."),
           QStringLiteral("Security > Training (right \"Train Users\"): click a user, tick what the person is trained for "
                          "and Update; Borelo Cashier is trained for the executive vehicle, funerals and the stretcher."),
           QStringLiteral("Help > My Contacts: BORELO sees his florist and doctor, and HANLOW none of them; ADMIN may tick "

@@ -524,6 +524,17 @@ const QString kStillRunning =
     QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again.");
 }  // namespace
 
+namespace {
+// A box's own right (its position from 1; 0 for none), named by its caption
+// in the rights editor like every other refusal.
+QString boxRight(const Session& s, int position) {
+    if (position == 0) return {};
+    for (const allow::Right& r : {reports::rights::Policies, reports::rights::Financial, reports::rights::Other, reports::rights::Branch})
+        if (r.index == position - 1) return allow::right(s, r);
+    return s.granted(position - 1) ? QString() : QStringLiteral("right %1 is not granted").arg(position);
+}
+}  // namespace
+
 void ReportPanel::runTab(reports::Tab tab) {
     Session& s = w.session;
     s.touch();
@@ -538,8 +549,8 @@ void ReportPanel::runTab(reports::Tab tab) {
     for (const reports::Box& b : reports::catalogue()) {
         if (b.run != tab || !box(b.name)->isChecked()) continue;
         const QString caption = QString::fromLatin1(b.caption).trimmed();
-        if (b.right && !s.granted(b.right - 1)) {
-            skipped << QStringLiteral("%1: not run, right %2 is not granted.").arg(caption).arg(b.right);
+        if (const QString why = boxRight(s, b.right); !why.isEmpty()) {
+            skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
             continue;
         }
         if (const QString why = b.headOffice ? allow::notLocked(s) : QString(); !why.isEmpty()) {

@@ -22,10 +22,10 @@ namespace staff {
 // Rights positions (from 0) and their captions in the rights editor; asked
 // at the click through allow::may.
 namespace rights {
-inline constexpr allow::Right SeesAll{58, "See all procedures"};
-inline constexpr allow::Right Administers{59, "Procedures admin"};
-inline constexpr allow::Right NewComplaint{60, "Policy : New Complaint"};
-inline constexpr allow::Right EditComplaint{61, "Policy : Edit Complaint"};
+inline constexpr allow::Right SeesAll{58, "View All OP"};
+inline constexpr allow::Right Administers{59, "Edit OP"};
+inline constexpr allow::Right NewComplaint{60, "New Complaint"};
+inline constexpr allow::Right EditComplaint{61, "Edit Complaint"};
 inline constexpr allow::Right UploadContracts{104, "Upload Contracts"};
 inline constexpr allow::Right TrainUsers{111, "Train Users"};
 inline constexpr allow::Right Keys{114, "Keys"};

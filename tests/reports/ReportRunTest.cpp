@@ -221,7 +221,7 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
     p.Button138Click();
     EXPECT_EQ(p.Label364->text(), QStringLiteral("Done ..."));
     EXPECT_EQ(p.lastRun().lines, (QStringList{
-        "TombStone Payments: not run, right 40 is not granted.",
+        "TombStone Payments: not run, the right \"Print Reports Other\" is not granted.",
         "Member Access for member :: not run, Edit166 is empty.",
         "Other Payments        From: not run, no payments file for 2024-06-12",
     }));

@@ -235,7 +235,7 @@ TEST_F(ComplaintsTest, WithoutTheEditRightTheMenuGivesTheNewComplaintAndOkOrCanc
     auto* n = win->get<ComplaintNewPanel>();
     n->complainant[0]->setText(QStringLiteral("Mary Dlamini"));
     n->Button87Click();
-    EXPECT_TRUE(n->Status->text().contains(QLatin1String("Policy : New Complaint"))) << n->Status->text().toStdString();
+    EXPECT_TRUE(n->Status->text().contains(QLatin1String("New Complaint"))) << n->Status->text().toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain")), 1);
 }
 
@@ -571,11 +571,11 @@ TEST_F(ComplaintsTest, TheEditRightIsAskedAgainAtEverySave) {
     r.CompResolved->setChecked(true);
     r.RichEdit11->setPlainText(QStringLiteral("changed"));
     r.Button89Click();
-    EXPECT_TRUE(r.CompDetailStatus->text().contains(QLatin1String("Policy : Edit Complaint")));
+    EXPECT_TRUE(r.CompDetailStatus->text().contains(QLatin1String("Edit Complaint")));
     r.Button92Click();
     r.RichEdit12->setPlainText(QStringLiteral("changed"));
     r.Button93Click();
-    EXPECT_TRUE(r.CompNotesStatus->text().contains(QLatin1String("Policy : Edit Complaint")));
+    EXPECT_TRUE(r.CompNotesStatus->text().contains(QLatin1String("Edit Complaint")));
     EXPECT_EQ(column(id, "resolved"), QStringLiteral("N"));
     EXPECT_EQ(column(id, "comdet"), QStringLiteral("None"));
     EXPECT_EQ(column(id, "notes"), QStringLiteral("None"));

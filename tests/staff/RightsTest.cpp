@@ -207,7 +207,7 @@ const Press kPresses[] = {
      [](RightsTest& t) { return t.files(); },
      "You may not write the key reports", {}, {}},
 
-    // --- procedures, instructions and manuals: "Procedures admin" (59) ---------------------
+    // --- procedures, instructions and manuals: "Edit OP" (59) ---------------------
     {"ProcedureCreate", {59}, {},
      [](RightsTest& t) {
          auto& op = t.panel<staff::OpPanel>();
@@ -219,7 +219,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::OpPanel>().CreateOp->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from ops")); },
-     "You may not create a document: the right \"Procedures admin\" is not granted.", {}, {}},
+     "You may not create a document: the right \"Edit OP\" is not granted.", {}, {}},
     {"ProcedureUpdate", {59}, {},
      [](RightsTest& t) {
          t.db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (39, 1, '6 Cooling')"));
@@ -292,7 +292,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::OpPanel>().log->reads->click(3, 1); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(hsign, signdate) from opsread")); },
-     "You may not sign this entry as read: the right \"Procedures admin\" is not granted.", {},
+     "You may not sign this entry as read: the right \"Edit OP\" is not granted.", {},
      {QStringLiteral("Read and sign : Ann Dube signed 6.1 Dials")}},
     {"ProcedureLogFile", {59}, {},
      [](RightsTest& t) {
@@ -470,7 +470,7 @@ const Press kPresses[] = {
      "You may not change this contact: it is Ben Mokoena's, shared for reading",
      [](RightsTest& t) { return t.panel<staff::ContactPanel>().EditStatus->text(); }, {}},
 
-    // --- complaints: "Policy : New Complaint" (60) or "Policy : Edit Complaint" (61) ----------
+    // --- complaints: "New Complaint" (60) or "Edit Complaint" (61) ----------
     {"ComplaintRegister", {60, 61}, {},
      [](RightsTest& t) {
          auto& r = t.panel<staff::ComplaintPanel>();
@@ -481,7 +481,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::ComplaintNewPanel>().Button87->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from complain")); },
-     "You may not register a complaint: none of the rights \"Policy : New Complaint\", \"Policy : Edit Complaint\" is "
+     "You may not register a complaint: none of the rights \"New Complaint\", \"Edit Complaint\" is "
      "granted.",
      [](RightsTest& t) { return t.panel<staff::ComplaintNewPanel>().Status->text(); }, {}},
     {"ComplaintSave", {61}, {},
@@ -492,7 +492,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::ComplaintPanel>().Button89->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(postsend, resolved) from complain")); },
-     "You may not save the complaint: the right \"Policy : Edit Complaint\" is not granted.",
+     "You may not save the complaint: the right \"Edit Complaint\" is not granted.",
      [](RightsTest& t) { return t.panel<staff::ComplaintPanel>().CompDetailStatus->text(); },
      {QStringLiteral("Complaint letter 1 marked sent : 1"), QStringLiteral("Complaint marked resolved : 1")}},
     {"ComplaintNotes", {61}, {},
