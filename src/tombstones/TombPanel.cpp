@@ -562,6 +562,7 @@ void TombPan::NewStoneClick() {
         LateFee->setEnabled(s.granted(kLateFeeRight));
         for (QLineEdit* e : {TRNr, OrderNr, JobNr}) e->setEnabled(false);
         lockIdentity(false);
+        opened_ = guardedTexts();
         Button8->setEnabled(true);
         StonePages->setTabVisible(StonePages->indexOf(MoreWords), false);
         ismemb_ = QStringLiteral("N");
@@ -663,6 +664,7 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
     StonePages->show();
     StonePages->raise();
     StonePages->setCurrentWidget(StoneDet);
+    opened_ = guardedTexts();
 }
 
 void TombPan::showValues(const db::Row& r) {
@@ -938,6 +940,10 @@ bool TombPan::valid() {
     return false;
 }
 
+QStringList TombPan::guardedTexts() const {
+    return {LateFee->text(), TRNr->text(), OrderNr->text(), JobNr->text()};
+}
+
 void TombPan::Button8Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
@@ -949,6 +955,17 @@ void TombPan::Button8Click() {
                                                                                      allow::branch(s, StoneBranch->currentText())});
         if (!refused.isEmpty()) {
             say(refused);
+            return;
+        }
+        // A disabled box is convenience: a late fee or an authorisation
+        // number typed in anyway needs the right that enables its box.
+        const QStringList now = guardedTexts();
+        const QString feeOrNumbers = allow::refusal(
+            QStringLiteral("change the late fee or the authorisation numbers"),
+            {now.value(0) != opened_.value(0) ? allow::right(s, R::LateFees) : QString(),
+             now.mid(1) != opened_.mid(1) ? allow::right(s, R::Authorise) : QString()});
+        if (!feeOrNumbers.isEmpty()) {
+            say(feeOrNumbers);
             return;
         }
         if (!StoneNew && StoneRow <= 0) return;

@@ -244,6 +244,9 @@ public:
     QString orderBranch() const;
 
 private:
+    // The late fee and the authorisation numbers as the order opened.
+    QStringList guardedTexts() const;
+    QStringList opened_;
     // The stored order on the pages, as the grid and the search open it.
     void showOrder(const db::Row& r, bool searched);
     void buildSearch();

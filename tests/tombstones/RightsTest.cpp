@@ -91,6 +91,11 @@ TEST_F(RightsTest, EveryWritingButtonAsksAtTheClick) {
          QStringLiteral("select count(*) from tombstone where Deceased = 'Thandi Mokoena'"), QStringLiteral("New Tombstone")},
         {"Save of a stored order", 28, with({}), [](TombPan& t, qlonglong) { t.Deceased->setText(QStringLiteral("Changed Name")); },
          [](TombPan& t) { t.Button8->click(); }, stored("Deceased"), QStringLiteral("New Tombstone")},
+        // Boxes the login disables, typed into anyway.
+        {"Save of a late fee", 128, with({}), [](TombPan& t, qlonglong) { t.LateFee->setText(QStringLiteral("750")); },
+         [](TombPan& t) { t.Button8->click(); }, stored("latefee"), QStringLiteral("Tombstone late fees")},
+        {"Save of an authorisation number", 29, with({}), [](TombPan& t, qlonglong) { t.TRNr->setText(QStringLiteral("TR-2")); },
+         [](TombPan& t) { t.Button8->click(); }, stored("AuthNo"), QStringLiteral("Authorize Tombstone")},
         {"Claim", 28, with({{"Claimed", "None"}}), act, [](TombPan& t) { ok(t, t.Panel115->ClaimNow); }, stored("Claimed"),
          QStringLiteral("New Tombstone")},
         {"Authorize", 29, with({}), act, [](TombPan& t) { ok(t, t.Panel115->AuthNow); }, stored("AuthName"),
