@@ -621,7 +621,10 @@ private:
     bool quit_ = false;
 };
 
-// The thread a window's connection runs its calls on, one at a time.
+// The thread a window's connection runs its calls on, one at a time. A
+// handler's statements come one after another: each side looks for the
+// other's word for a moment before it sleeps, so that a quick statement
+// costs no more than a few microseconds for the hand-over.
 class Lane {
 public:
     ~Lane() {
@@ -638,24 +641,36 @@ public:
             std::lock_guard<std::mutex> hold(m_);
             job_ = std::move(job);
             pending_ = true;
+            posted_ = true;
         }
         if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
         else wake_.notify_one();
     }
     // Whether the job posted last has ended, waiting up to ms for it.
     bool wait(int ms) {
+        if (ms > 0) spin([this] { return !pending_; });
         std::unique_lock<std::mutex> hold(m_);
         return ended_.wait_for(hold, std::chrono::milliseconds(std::max(ms, 0)), [this] { return !pending_; });
     }
 
 private:
+    template <class P> static void spin(P&& done) {
+        const auto until = Clock::now() + std::chrono::microseconds(200);
+        while (!done() && Clock::now() < until) std::this_thread::yield();
+    }
     void loop() {
         std::unique_lock<std::mutex> hold(m_);
         for (;;) {
+            if (!job_ && !quit_) {
+                hold.unlock();
+                spin([this] { return posted_.load(); });
+                hold.lock();
+            }
             wake_.wait(hold, [this] { return quit_ || job_; });
             if (quit_) return;
             std::function<void()> job = std::move(job_);
             job_ = nullptr;
+            posted_ = false;
             hold.unlock();
             job();
             hold.lock();
@@ -667,7 +682,8 @@ private:
     std::mutex m_;
     std::condition_variable wake_, ended_;
     std::function<void()> job_;
-    bool pending_ = false, quit_ = false;
+    std::atomic<bool> pending_{false}, posted_{false};
+    bool quit_ = false;
 };
 
 // Save keys are needed for the minutes after their save only. Those older
