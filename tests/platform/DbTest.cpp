@@ -514,6 +514,12 @@ TEST_F(DbTest, ServerRefusalsReadAsPlainSentences) {
     EXPECT_TRUE(db::explain(fragment).startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes: "
                                                                 "nothing was done")))
         << db::explain(fragment).toStdString();
+    // A save whose node was cut off after it confirmed the COMMIT, found not on file.
+    db::Error after(2013, QStringLiteral("this workstation's database node is cut off from the other database nodes since it confirmed the save"));
+    after.because(db::Error::Why::CutOff);
+    EXPECT_TRUE(after.isConnectionLost());
+    EXPECT_TRUE(db::explainSave(after, QStringLiteral("The receipt"))
+                    .startsWith(QStringLiteral("The receipt was not saved: this workstation's database node is cut off")));
     EXPECT_FALSE(db::Error(1180, QStringLiteral("Got error 35 during COMMIT")).isNodeCutOff());
     EXPECT_TRUE(db::Error(1180, QStringLiteral("Got error 35 during COMMIT")).isRetryable());
     // The program's own refusal (code 0) is its sentence, never the database's doing.

@@ -51,7 +51,8 @@ bool Error::isNodeCutOff() const {
     // A write the node could not hand to the others arrives under the
     // statement's own code (1180 for a COMMIT or a fragment of one) with the
     // provider's word for it.
-    return code_ == 1047 || message_.contains(QLatin1String("not connected to primary component"), Qt::CaseInsensitive);
+    return code_ == 1047 || why_ == Why::CutOff ||
+           message_.contains(QLatin1String("not connected to primary component"), Qt::CaseInsensitive);
 }
 
 namespace {
@@ -2231,10 +2232,12 @@ void Transaction::commit() {
                 // The COMMIT itself refused by a node cut off from the others
                 // (1047): its write set never reached them, nothing was
                 // written, and that is said at once.
+                // Found not on file, it is told as the cut-off it was.
                 if (c_.d->answered < 2 || e.isRetryable()) throw;
                 c_.close();
                 throw Error(CR_SERVER_LOST, QStringLiteral("this workstation's database node is cut off from the other "
-                                                           "database nodes since it confirmed the save"));
+                                                           "database nodes since it confirmed the save"))
+                    .because(e.isNodeCutOff() ? Error::Why::CutOff : Error::Why::Server);
             }
         }
     }

@@ -61,7 +61,10 @@ public:
     }
     // The key of that save, to be looked up later (SaveKey::lookUp).
     const QString& saveKey() const { return saveKey_; }
-    enum class Why : quint8 { Server, GivenUp, Cancelled };
+    // Why a connection was lost, where the program knows better than the
+    // client library: given up, cancelled, or its node cut off from the
+    // others (then also isNodeCutOff()).
+    enum class Why : quint8 { Server, GivenUp, Cancelled, CutOff };
     Error& because(Why why) {
         why_ = why;
         return *this;
