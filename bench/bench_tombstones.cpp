@@ -3,25 +3,250 @@
 // stock rows and 2,000,000 funeral receipts. Each action runs through a proxy that adds 0, 1 and 20 ms of
 // round trip and prints its median, statements and round trips beside the
 // same statements sent bare, the samples interleaved, and the rows the server
-// read by scanning whole tables.
+// read by scanning whole tables. The order lists, the call list and the
+// returned stones are measured beside their one statement read bare as the
+// program reads it (prepared, binary, streamed row by row), with the list
+// goal beside them.
+#include <mysql.h>
+
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "DelayProxy.h"
 #include "core/Demo.h"
+#include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shell/MainWindow.h"
+#include "tombstones/Marketing.h"
+#include "tombstones/NoStock.h"
+#include "tombstones/Orders.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
 
 namespace {
+
+[[noreturn]] void stopList(const std::string& list, const QString& why) {
+    std::fprintf(stderr, "%s: %s\n", list.c_str(), qPrintable(why));
+    std::exit(2);
+}
+
+// A list's statement read as the program reads it: prepared once on a plain
+// connection through the proxy, then each run executed with its values bound
+// and its rows fetched one by one in the binary protocol, never held.
+class StreamedBare {
+public:
+    StreamedBare(bench::DelayProxy& proxy, const QString& database, const tombstones::ListQuery& q, std::string list)
+        : q_(q), list_(std::move(list)) {
+        const db::Settings s = bench::server();
+        m_ = mysql_init(nullptr);
+        unsigned proto = MYSQL_PROTOCOL_TCP;
+        mysql_optionsv(m_, MYSQL_OPT_PROTOCOL, &proto);
+        mysql_optionsv(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(m_, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database.toUtf8().constData(),
+                                proxy.port(), nullptr, 0))
+            stopList(list_, QStringLiteral("the bare side cannot connect: ") + QString::fromUtf8(mysql_error(m_)));
+        st_ = mysql_stmt_init(m_);
+        const QByteArray sql = q_.sql.toUtf8();
+        if (mysql_stmt_prepare(st_, sql.constData(), sql.size()) != 0) fail();
+        // The values, bound once: texts and dates as the program binds them.
+        texts_.reserve(size_t(q_.params.size()));
+        dates_.resize(size_t(q_.params.size()));
+        binds_.assign(size_t(q_.params.size()), MYSQL_BIND{});
+        for (int i = 0; i < q_.params.size(); ++i) {
+            MYSQL_BIND& b = binds_[size_t(i)];
+            const QVariant& v = q_.params[i];
+            if (v.isNull()) {
+                b.buffer_type = MYSQL_TYPE_NULL;
+            } else if (v.metaType().id() == QMetaType::QDate) {
+                const QDate d = v.toDate();
+                MYSQL_TIME& t = dates_[size_t(i)];
+                t = MYSQL_TIME{};
+                t.year = unsigned(d.year());
+                t.month = unsigned(d.month());
+                t.day = unsigned(d.day());
+                t.time_type = MYSQL_TIMESTAMP_DATE;
+                b.buffer_type = MYSQL_TYPE_DATE;
+                b.buffer = &t;
+            } else {
+                texts_.push_back(v.toString().toUtf8());
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = texts_.back().data();
+                b.buffer_length = static_cast<unsigned long>(texts_.back().size());
+            }
+        }
+        if (!binds_.empty() && mysql_stmt_bind_param(st_, binds_.data()) != 0) fail();
+    }
+    ~StreamedBare() {
+        if (st_) mysql_stmt_close(st_);
+        if (m_) mysql_close(m_);
+    }
+    // One run: its rows.
+    qlonglong run() {
+        if (mysql_stmt_execute(st_) != 0) fail();
+        MYSQL_RES* meta = mysql_stmt_result_metadata(st_);
+        if (!meta) fail();
+        const unsigned n = mysql_num_fields(meta);
+        const MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+        std::vector<MYSQL_BIND> out(n, MYSQL_BIND{});
+        std::vector<long long> ints(n);
+        std::vector<MYSQL_TIME> times(n);
+        std::vector<std::array<char, 256>> texts(n);
+        std::vector<unsigned long> lengths(n);
+        std::vector<my_bool> nulls(n), errors(n);
+        for (unsigned i = 0; i < n; ++i) {
+            MYSQL_BIND& b = out[i];
+            b.length = &lengths[i];
+            b.is_null = &nulls[i];
+            b.error = &errors[i];
+            switch (fields[i].type) {
+            case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24: case MYSQL_TYPE_LONGLONG:
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &ints[i];
+                break;
+            case MYSQL_TYPE_DATE: case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP:
+                b.buffer_type = MYSQL_TYPE_DATETIME;
+                b.buffer = &times[i];
+                b.buffer_length = sizeof(MYSQL_TIME);
+                break;
+            default:
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = texts[i].data();
+                b.buffer_length = static_cast<unsigned long>(texts[i].size());
+            }
+        }
+        mysql_free_result(meta);
+        if (mysql_stmt_bind_result(st_, out.data()) != 0) fail();
+        qlonglong rows = 0;
+        for (;;) {
+            const int rc = mysql_stmt_fetch(st_);
+            if (rc == MYSQL_NO_DATA) break;
+            if (rc == 1) fail();
+            ++rows;   // a long text comes truncated (MYSQL_DATA_TRUNCATED): the bare side needs none of it
+        }
+        mysql_stmt_free_result(st_);
+        // A procedure's CALL ends with a status of its own, in the same answer.
+        while (mysql_stmt_more_results(st_)) {
+            const int rc = mysql_stmt_next_result(st_);
+            if (rc > 0) fail();
+            if (rc < 0) break;
+            mysql_stmt_free_result(st_);
+        }
+        return rows;
+    }
+
+private:
+    [[noreturn]] void fail() {
+        stopList(list_, QStringLiteral("the bare statement failed (%1 %2): %3")
+                            .arg(mysql_stmt_errno(st_))
+                            .arg(QString::fromUtf8(mysql_stmt_error(st_)), q_.sql.left(300)));
+    }
+    tombstones::ListQuery q_;
+    std::string list_;
+    MYSQL* m_ = nullptr;
+    MYSQL_STMT* st_ = nullptr;
+    std::vector<QByteArray> texts_;
+    std::vector<MYSQL_TIME> dates_;
+    std::vector<MYSQL_BIND> binds_;
+};
+
+// The CPU time of this thread: what the client spends, whatever the server and the machine do meanwhile.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A list of the panel: the filter it is shown with, its statement, how a run
+// of it is pressed, and the grid it fills.
+struct ShownList {
+    std::string name;
+    QString filter;
+    std::function<tombstones::ListQuery()> query;
+    std::function<void()> click;
+    ui::StringGrid* grid;
+};
+
+ShownList orderList(TombPan& t, std::string name, const QString& filter, tombstones::Queue queue, void (TombPan::*click)()) {
+    return {std::move(name), filter, [=] { return tombstones::queueQuery(queue, filter, sysinfo::today()); }, [&t, click] { (t.*click)(); },
+            t.StoneGrid.get()};
+}
+
+// Each list at 0, 1 and 20 ms, at least ten samples a side at every delay,
+// program and bare interleaved (program, bare, bare, program ...). The bench
+// stops when the bare side's rows or round trips differ from the program's.
+void measureLists(const std::vector<ShownList>& lists, TombPan& t, bench::DelayProxy& proxy, const QString& database) {
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
+    for (double rtt : bench::roundTrips())
+        for (const ShownList& l : lists) {
+            if (!only.empty() && l.name.find(only) == std::string::npos) continue;
+            proxy.setRoundTrip(0);
+            t.ComboBox147->setEditText(l.filter);
+            StreamedBare bare(proxy, database, l.query(), l.name);
+            const auto shown = [&l] {
+                const int n = l.grid->rowCount() - 1;
+                return qlonglong(n == 1 && l.grid->cell(0, 1).isEmpty() ? 0 : n);
+            };
+            // Once each, untimed: the program's statement prepared on its connection, as the bare one is.
+            l.click();
+            const qlonglong rows = bare.run();
+            if (shown() != rows)
+                stopList(l.name, QStringLiteral("the program shows %1 rows and the bare statement reads %2").arg(shown()).arg(rows));
+            proxy.setRoundTrip(rtt);
+            const int samples = 10;
+            std::vector<double> program, bareMs, programCpu, bareCpu;
+            long programTrips = 0, bareTrips = 0;
+            for (int i = 0; i < 4 * samples; ++i) {
+                const bool own = i % 4 == 0 || i % 4 == 3;
+                proxy.resetRoundTrips();
+                QElapsedTimer timer;
+                timer.start();
+                const double c0 = cpuMs();
+                qlonglong got = 0;
+                if (own) {
+                    l.click();
+                    got = shown();
+                } else {
+                    got = bare.run();
+                }
+                const double ms = timer.nsecsElapsed() / 1e6, cpu = cpuMs() - c0;
+                const long trips = proxy.roundTrips();
+                if (got != rows) stopList(l.name, QStringLiteral("a run read %1 rows, not %2").arg(got).arg(rows));
+                (own ? program : bareMs).push_back(ms);
+                (own ? programCpu : bareCpu).push_back(cpu);
+                (own ? programTrips : bareTrips) += trips;
+            }
+            const double n = 2.0 * samples;
+            if (programTrips != bareTrips)
+                stopList(l.name, QStringLiteral("the program took %1 round trips a run and the bare side %2").arg(programTrips / n).arg(bareTrips / n));
+            const double p = median(program), b = median(bareMs);
+            const double goal = rows <= 2000 ? 1.2 * b + 10 : 1.5 * b;
+            std::printf("%-34s %3.0f ms rtt %7lld rows  program %8.2f ms  bare %8.2f ms  %5.2fx (+%7.2f ms)  goal %8.2f ms %s  "
+                        "client cpu %7.2f / %6.2f ms  round trips %4.1f (bare %4.1f)\n",
+                        l.name.c_str(), rtt, rows, p, b, b > 0 ? p / b : 0.0, p - b, goal, p <= goal ? "met" : "MISSED", median(programCpu),
+                        median(bareCpu), programTrips / n, bareTrips / n);
+            std::fflush(stdout);
+        }
+    proxy.setRoundTrip(0);
+}
 
 // HVX_BENCH_DB: another database, so that two checkouts do not share one.
 const QString kDatabase = qEnvironmentVariable("HVX_BENCH_DB", QStringLiteral("hvxbench_tombstones"));
@@ -376,6 +601,20 @@ int main(int argc, char** argv) {
                       },
                       [&] { t.Button377Click(); }};
     t.TombStClick();
+    // The order lists, small and large, the call list and the returned stones, on the one streamed fill.
+    const QString callAudit = audit::row(admin, w.session, QString(), QStringLiteral("Tombstone marketing open"));
+    measureLists({orderList(t, "orders: Waiting Authorization (All)", QStringLiteral("All"), tombstones::Queue::WaitAuth, &TombPan::WaitAuthClick),
+                  orderList(t, "orders: Stones to be cut (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::WaitCut, &TombPan::WaitCutClick),
+                  orderList(t, "orders: Allready Erected (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::Erected, &TombPan::StDoneClick),
+                  orderList(t, "orders: Allready Erected (All)", QStringLiteral("All"), tombstones::Queue::Erected, &TombPan::StDoneClick),
+                  {"views: call list", QStringLiteral("All"),
+                   [&] { return tombstones::callListQuery(sysinfo::today(), callAudit); },
+                   [&] { t.Button291Click(); }, t.sg31.get()},
+                  {"workflow: returned stones", QStringLiteral("All"),
+                   [&] { return tombstones::returnedQuery(admin, w.session); },
+                   [&] { t.Button315Click(); }, t.sg45.get()}},
+                 t, *stage.proxy, kDatabase);
+    t.ComboBox147->setEditText(QStringLiteral("All"));
     bench::ActionBench{kDatabase, 30}.measureAll({&search, &prefill, &callList, &images, &upload, &funeralView, &policyView, &opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back,
                                                   &returned, &erected, &open, &cash, &update, &stepClaim, &stepAuth, &stepCut, &receipt,
                                                   &receiptList, &returnedList},

@@ -128,7 +128,10 @@ int main(int argc, char** argv) {
                                                                     "order by tranid desc limit 1 offset ?"),
                                                      {++corrected})
                                              .first();
-                       fleet::regs::fill(*t.sg35, {{r.str(u"tranid")}});
+                       ui::GridBlock one = t.sg35->block();
+                       one << r.str(u"tranid");
+                       one.endRow();
+                       t.sg35->fill(std::move(one));
                        t.sg35SelectCell(0, 1);
                        t.Edit294->setText(QString::number(r.toInt(u"endkm") + 10));
                        t.dt34->setDate(sysinfo::today());

@@ -118,13 +118,19 @@ hvx_db_stop() {
 # --- printing for the demo ---------------------------------------------------------
 # hvx_cups_start OUT: a private CUPS scheduler (as the tests start theirs) whose
 # queues Receipt, Report and Card write every job as a PDF file into OUT
-# (cups-pdf); exports CUPS_SERVER for the program. Returns 1 with the reason in
-# HVX_CUPS_WHY when it cannot run here. hvx_cups_stop ends it.
+# (cups-pdf), Receipt its default queue (the printer of the login); exports
+# CUPS_SERVER for the program. Returns 1 with the reason in HVX_CUPS_WHY when it
+# cannot run here. hvx_cups_stop ends it.
+#
+# Every setting lies in the scheduler's own folder. cups-pdf reads the settings
+# of the instance its device URI names only from /etc/cups, so that folder gets
+# a link named after this scheduler alone (cups-pdf-hvxdemo<suffix>.conf) to the
+# settings here: two demos on one machine never share or overwrite one.
 HVX_CUPS_PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-HVX_CUPS_PDFCONF=/etc/cups/cups-pdf-hvxdemo.conf
+HVX_CUPS_CONFDIR=/etc/cups
 hvx_cups_start() {
-  local out=$1 cupsd lpadmin root q err
-  HVX_CUPS_ROOT="" HVX_CUPS_PIDFILE=""
+  local out=$1 cupsd lpadmin root q err instance
+  HVX_CUPS_ROOT="" HVX_CUPS_PIDFILE="" HVX_CUPS_PDFCONF=""
   cupsd=$(PATH=$PATH:/usr/sbin:/sbin command -v cupsd || true)
   lpadmin=$(PATH=$PATH:/usr/sbin:/sbin command -v lpadmin || true)
   if [ -z "$cupsd" ] || [ -z "$lpadmin" ] || [ ! -f "$HVX_CUPS_PPD" ] || [ ! -e /usr/lib/cups/backend/cups-pdf ]; then
@@ -136,11 +142,13 @@ hvx_cups_start() {
     HVX_CUPS_WHY="the private CUPS scheduler needs root (run as root, or with sudo that asks no password)"
     return 1
   fi
+  hvx_cups_forget_stale
   root=$(mktemp -d /tmp/hvx-cups.XXXXXX)
   chmod 755 "$root"
   mkdir -p "$root"/spool "$root"/state "$root"/cache "$root"/tmp "$root"/log "$root"/ppd "$out"
   chmod 1777 "$root/tmp"
   HVX_CUPS_ROOT=$root
+  instance=hvxdemo${root##*.}
   printf '%s\n' "ServerRoot $root" "RequestRoot $root/spool" "StateDir $root/state" "CacheDir $root/cache" \
     "TempDir $root/tmp" "ErrorLog $root/log/error_log" "AccessLog $root/log/access_log" \
     "PageLog $root/log/page_log" "ServerBin /usr/lib/cups" "DataDir /usr/share/cups" "FileDevice No" \
@@ -148,7 +156,14 @@ hvx_cups_start() {
   printf '%s\n' "Listen $root/cups.sock" "Browsing Off" "WebInterface No" "LogLevel warn" "DefaultAuthType None" \
     "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
     "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$root/cupsd.conf"
-  printf 'Out %s\nAnonDirName %s\nLabel 1\n' "$out" "$out" | hvx_sudo tee "$HVX_CUPS_PDFCONF" >/dev/null
+  # cups-pdf runs as root and reads these: written by root, so only root changes them.
+  printf 'Out %s\nAnonDirName %s\nLabel 1\n' "$out" "$out" | hvx_sudo tee "$root/cups-pdf.conf" >/dev/null
+  HVX_CUPS_PDFCONF=$HVX_CUPS_CONFDIR/cups-pdf-$instance.conf
+  if ! hvx_sudo ln -s "$root/cups-pdf.conf" "$HVX_CUPS_PDFCONF" 2>/dev/null; then
+    HVX_CUPS_WHY="the link $HVX_CUPS_PDFCONF to its cups-pdf settings could not be made"
+    HVX_CUPS_PDFCONF=""
+    return 1
+  fi
   # The scheduler writes its own process number: hvx_sudo is a function, so
   # $! would be the subshell's, and stopping that would leave cupsd running.
   hvx_sudo sh -c 'echo $$ >"$1"; exec "$2" -f -c "$3" -s "$4"' hvx-cupsd "$root/cupsd.pid" "$cupsd" \
@@ -164,10 +179,13 @@ hvx_cups_start() {
   fi
   for q in Receipt Report Card; do
     # lpadmin warns that printer drivers are deprecated; only a failure counts.
-    err=$(CUPS_SERVER=$root/cups.sock "$lpadmin" -p "$q" -E -v cups-pdf:/hvxdemo -P "$HVX_CUPS_PPD" \
+    err=$(CUPS_SERVER=$root/cups.sock "$lpadmin" -p "$q" -E -v "cups-pdf:/$instance" -P "$HVX_CUPS_PPD" \
       -o pdftops-renderer-default=pdftocairo 2>&1 | grep -vi deprecated || true)
     if [ -n "$err" ]; then HVX_CUPS_WHY="its queue $q could not be made: $err"; return 1; fi
   done
+  # Slips for "the printer of the login" go to the slip printer.
+  err=$(CUPS_SERVER=$root/cups.sock "$lpadmin" -d Receipt 2>&1 || true)
+  if [ -n "$err" ]; then HVX_CUPS_WHY="Receipt could not be made its default queue: $err"; return 1; fi
   export CUPS_SERVER=$root/cups.sock
 }
 
@@ -180,10 +198,19 @@ hvx_cups_stop() {
     for _ in $(seq 1 50); do hvx_is_cupsd "$pid" || break; sleep 0.1; done
     if hvx_is_cupsd "$pid"; then hvx_sudo kill -9 "$pid" 2>/dev/null || true; fi
   fi
-  [ -n "${HVX_CUPS_ROOT:-}" ] || return 0
-  hvx_sudo rm -f "$HVX_CUPS_PDFCONF"
-  hvx_sudo rm -rf "$HVX_CUPS_ROOT"
-  HVX_CUPS_ROOT="" HVX_CUPS_PIDFILE=""
+  [ -n "${HVX_CUPS_PDFCONF:-}" ] && hvx_sudo rm -f "$HVX_CUPS_PDFCONF"
+  [ -n "${HVX_CUPS_ROOT:-}" ] && hvx_sudo rm -rf "$HVX_CUPS_ROOT"
+  HVX_CUPS_ROOT="" HVX_CUPS_PIDFILE="" HVX_CUPS_PDFCONF=""
+  return 0
+}
+
+# The links of demos that ended without hvx_cups_stop: their folder is gone.
+hvx_cups_forget_stale() {
+  local f
+  for f in "$HVX_CUPS_CONFDIR"/cups-pdf-hvxdemo?*.conf; do
+    [ -L "$f" ] && [ ! -e "$f" ] && hvx_sudo rm -f "$f"
+  done
+  return 0
 }
 
 hvx_is_cupsd() { [ "$(cat "/proc/$1/comm" 2>/dev/null)" = cupsd ]; }

@@ -99,10 +99,7 @@ QString receiptDateTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
         p.Label824->hide();
         p.Edit8->clear();
     });
-    if (const QString why = receiptDateRefusal(member, receipt); !why.isEmpty()) {
-        ctx.status(8, why);
-        return QStringLiteral("Not updated: see the line below.");
-    }
+    if (const QString why = receiptDateRefusal(member, receipt); !why.isEmpty()) return why;
     const quint64 n = db::inSave(ctx.db, [&] {
         const quint64 changed = ctx.db.exec(QStringLiteral("update lidkwit set Bettot = ? where LIDNO = ? and KWITNO = ?"), {day, member, receipt});
         if (changed > 0)
@@ -111,10 +108,7 @@ QString receiptDateTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
                              QStringLiteral(". "));
         return changed;
     });
-    if (n == 0) {
-        ctx.status(8, QStringLiteral("Not updated: policy %1 has no receipt %2, or it holds that date already.").arg(member, receipt));
-        return QStringLiteral("Not updated: see the line below.");
-    }
+    if (n == 0) return QStringLiteral("Not updated: policy %1 has no receipt %2, or it holds that date already.").arg(member, receipt);
     ctx.onWindow([&] {
         p.Label818->show();
         p.Label824->hide();
@@ -133,10 +127,7 @@ QString memberCreditTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
         p.Label824->hide();
         p.Edit8->clear();
     });
-    if (const QString why = memberCreditRefusal(member, credit); !why.isEmpty()) {
-        ctx.status(8, why);
-        return QStringLiteral("Not updated: see the line below.");
-    }
+    if (const QString why = memberCreditRefusal(member, credit); !why.isEmpty()) return why;
     const int value = credit.trimmed().toInt();
     // Every policy row of the member number carries the member's credit.
     const quint64 n = db::inSave(ctx.db, [&] {
@@ -146,10 +137,7 @@ QString memberCreditTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
                          QStringLiteral("Updated Credit for : ") + member + QStringLiteral(" , set to : ") + credit);
         return changed;
     });
-    if (n == 0) {
-        ctx.status(8, QStringLiteral("Not updated: no member %1, or its credit is %2 already.").arg(member).arg(value));
-        return QStringLiteral("Not updated: see the line below.");
-    }
+    if (n == 0) return QStringLiteral("Not updated: no member %1, or its credit is %2 already.").arg(member).arg(value);
     ctx.onWindow([&] { p.Label824->show(); });
     return QStringLiteral("Credit of member %1 set to %2.").arg(member).arg(value);
 }
@@ -193,21 +181,12 @@ QString bodyTagsTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
         text = p.Edit422->text();
         p.Edit8->clear();
     });
-    if (const QString why = bodyRangeRefusal(from, to); !why.isEmpty()) {
-        ctx.status(8, why);
-        return QStringLiteral("Not updated: see the line below.");
-    }
-    if (text.isEmpty()) {
-        ctx.status(8, QStringLiteral("Not updated: \"Add Thsi\" is empty, no tag would change."));
-        return QStringLiteral("Not updated: see the line below.");
-    }
+    if (const QString why = bodyRangeRefusal(from, to); !why.isEmpty()) return why;
+    if (text.isEmpty()) return QStringLiteral("Not updated: \"Add Thsi\" is empty, no tag would change.");
     (void)w;
     if (!reach().appendToTags) throw std::runtime_error("the mortuary is not part of this program.");
     const auto [changed, refusal] = reach().appendToTags(ctx.db, from.trimmed().toLongLong(), to.trimmed().toLongLong(), text);
-    if (!refusal.isEmpty()) {
-        ctx.status(8, refusal);
-        return QStringLiteral("Not updated: see the line below.");
-    }
+    if (!refusal.isEmpty()) return refusal;
     return QStringLiteral("\"%1\" added to the tags of %2 bodies from %3 to %4.").arg(text).arg(changed).arg(from.trimmed(), to.trimmed());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace maillist {
@@ -18,34 +19,46 @@ namespace {
 constexpr int kMailRowsAtOnce = 2000;
 }
 
-int importFile(db::Connection& c, const QString& path) {
+int importFile(db::Connection& c, const QString& path, int maxMB) {
     const QFileInfo file(path);
-    const QStringList lines = files::readLines(file.absolutePath(), file.fileName());
-    std::vector<QStringList> people;
-    people.reserve(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].isEmpty()) continue;
-        auto f = splitLine(lines[i]);
-        if (!f)
-            throw files::FileError(QStringLiteral("Nothing imported: line %1 of %2 has fewer than ten commas, so it does not hold the "
-                                                  "eleven fields of a person: \"%3\".")
-                                       .arg(i + 1)
-                                       .arg(file.fileName(), lines[i].left(60)),
-                                   path);
-        people.push_back(std::move(*f));
-    }
-    if (people.empty()) return 0;
+    // Read a line at a time: what is held is one statement's rows, never the file.
+    files::LineReader in(files::find(file.absolutePath(), file.fileName()), maxMB);
     const QString sql = QStringLiteral("insert into maillist (%1) values (%2)")
                             .arg(columns().join(QStringLiteral(", ")), QStringLiteral("?, ").repeated(11).chopped(2));
-    db::inSave(c, [&] {
-        for (size_t from = 0; from < people.size(); from += kMailRowsAtOnce) {
-            db::Rows rows(11);
-            for (size_t i = from; i < std::min(people.size(), from + kMailRowsAtOnce); ++i)
-                for (const QString& v : people[i]) rows << v;
+    return db::inSave(c, [&] {
+        in.rewind();
+        int stored = 0, held = 0;
+        db::Rows rows(11);
+        auto send = [&] {
+            if (held == 0) return;
             c.execRows(sql, rows);
+            rows = db::Rows(11);
+            stored += held;
+            held = 0;
+        };
+        QString line;
+        while (in.next(line)) {
+            if (line.isEmpty()) continue;
+            if (in.cut())
+                throw files::FileError(QStringLiteral("Nothing imported: line %1 of %2 is longer than %3 characters, which no person's "
+                                                      "fields need.")
+                                           .arg(in.number())
+                                           .arg(file.fileName())
+                                           .arg(files::LineReader::kMaxLine),
+                                       path);
+            auto f = splitLine(line);
+            if (!f)
+                throw files::FileError(QStringLiteral("Nothing imported: line %1 of %2 has fewer than ten commas, so it does not hold the "
+                                                      "eleven fields of a person: \"%3\".")
+                                           .arg(in.number())
+                                           .arg(file.fileName(), line.left(60)),
+                                       path);
+            for (const QString& v : *f) rows << v;
+            if (++held == kMailRowsAtOnce) send();
         }
+        send();
+        return stored;
     });
-    return int(people.size());
 }
 
 QString previewSql(const Condition& cond) {
@@ -135,13 +148,14 @@ void MailingListPanel::GetFileNameClick() {
 }
 
 void MailingListPanel::beginimportClick() {
+    w.session.touch();
+    if (!allow::may(QStringLiteral("import into the mailing list"), {allow::right(w.session, {72, "Mailing List"})}, MailSaid)) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
         if (Edit192->text().isEmpty()) {
             MailSaid->setText(QStringLiteral("Nothing imported: choose the list first (\"Import List\" is empty)."));
             return;
         }
-        const int stored = maillist::importFile(w.db(), Edit192->text());
+        const int stored = maillist::importFile(w.db(), Edit192->text(), files::importLimitMB(w.session.config));
         Panel21->hide();
         MailSaid->setText(QStringLiteral("%1 people imported into the mailing list.").arg(stored));
         QString why;

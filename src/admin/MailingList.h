@@ -4,6 +4,7 @@
 #include <QtWidgets/QFrame>
 
 #include "admin/MailConditions.h"
+#include "shared/Files.h"
 
 class Shell;
 class QLabel;
@@ -13,10 +14,11 @@ namespace db { class Connection; }
 namespace ui { class StringGrid; }
 
 namespace maillist {
-// Reads the file and stores every line as a person, all in one save; a line
-// with fewer than ten commas refuses the whole file (named in the error);
-// empty lines are passed over. Returns the people stored.
-int importFile(db::Connection& c, const QString& path);
+// Reads the file a line at a time and stores every line as a person, all in
+// one save; a file over maxMB megabytes, or a line with fewer than ten commas,
+// refuses the whole file (named in the error); empty lines are passed over.
+// Returns the people stored.
+int importFile(db::Connection& c, const QString& path, int maxMB = files::kImportLimitMB);
 // The preview's query: the first twelve people the condition selects.
 QString previewSql(const Condition& cond);
 }  // namespace maillist

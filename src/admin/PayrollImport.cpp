@@ -1,8 +1,12 @@
 #include "admin/PayrollImport.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QThread>
+#include <QtCore/QUuid>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPushButton>
@@ -28,8 +32,17 @@ constexpr int kPayrollChunk = 500;
 // Dependant numbers read with the first look-up; a family that reaches the
 // last of them has the rest read apart.
 constexpr int kPayrollFirstSeqs = 20, kPayrollLastSeq = 99;
+// A run not heard of for this long holds its list no more.
+constexpr int kPayrollAliveSeconds = 120;
+// A run that posts nothing says it is alive this often.
+constexpr qint64 kPayrollBeatMs = 30000;
 
 bool keepsStatus(qlonglong status) { return status == 3 || status == 7 || status == 8; }
+
+// Another run took the list over while this one was held up.
+struct PayrollTaken : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 QString payrollStopReason(std::exception_ptr ep) {
     try {
@@ -47,31 +60,139 @@ QString payrollStopReason(std::exception_ptr ep) {
     }
 }
 
+// The run's hold on its list (a payrollimport row).
+struct PayrollHold {
+    qlonglong id = 0;
+    QString token;
+    QString kind;
+    QDate month;
+};
+
+QString payrollHolder(db::Connection& c, qlonglong id) {
+    const db::Result r = c.query(QStringLiteral("select runuser, runhost, runsince from payrollimport where tranid = ?"), {id});
+    if (r.empty()) return QStringLiteral("another run");
+    const QString host = r.first().str(u"runhost");
+    return QStringLiteral("%1 on workstation %2, since %3")
+        .arg(r.first().str(u"runuser"), host.isEmpty() ? QStringLiteral("(name not known)") : host,
+             r.first().dateTime(u"runsince").toString(QStringLiteral("dd/MMM/yyyy 'at' hh:mm")));
+}
+
+// Takes the list for this run: refused (the text says why) while another run
+// holds it and was heard of lately. An operator runs one import at a time on
+// a workstation: their own run there that ended without saying so holds it no more.
+std::optional<PayrollHold> holdList(db::Connection& c, const Session& s, const QString& kind, const QDate& month, const QString& path,
+                                    QString* refusal) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), files::reason(f)), path);
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    if (!sha.addData(&f))
+        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), files::reason(f)), path);
+    const QString hash = QString::fromLatin1(sha.result().toHex());
+    PayrollHold h{0, QUuid::createUuid().toString(QUuid::Id128), kind, month};
+    const QString host = sysinfo::hostName();
+    try {
+        c.exec(QStringLiteral("insert into payrollimport (kind, month, filehash, filename, state, started, `user`, runuser, runhost, runsince, "
+                              "runtoken, beat) values (?, ?, ?, ?, 'running', current_timestamp, ?, ?, ?, current_timestamp, ?, current_timestamp)"),
+               {kind, month, hash, QDir::toNativeSeparators(path), s.UserName, s.UserName, host, h.token});
+        h.id = qlonglong(c.lastInsertId());
+        return h;
+    } catch (const db::Error& e) {
+        if (e.code() != 1062) throw;   // the list was run before
+    }
+    const db::Result r = c.query(QStringLiteral("select tranid from payrollimport where kind = ? and month = ? and filehash = ?"), {kind, month, hash});
+    if (r.empty()) throw db::Error(0, QStringLiteral("The payroll list's row could not be found after it was made."));
+    h.id = r.first().toInt(u"tranid");
+    if (c.exec(QStringLiteral("update payrollimport set state = 'running', runuser = ?, runhost = ?, runsince = current_timestamp, runtoken = ?, "
+                              "beat = current_timestamp, filename = ? where tranid = ? and (state <> 'running' or beat is null or "
+                              "beat < current_timestamp - interval ? second or (runuser = ? and runhost = ?))"),
+               {s.UserName, host, h.token, QDir::toNativeSeparators(path), h.id, kPayrollAliveSeconds, s.UserName, host}) == 1)
+        return h;
+    *refusal = QStringLiteral("This list is being imported right now by %1. Nothing was imported: wait for that import to end.")
+                   .arg(payrollHolder(c, h.id));
+    return std::nullopt;
+}
+
+// Lets the list go; a run that cannot say so any more is told from one running by its beat.
+void releaseList(db::Connection& c, const PayrollHold& h, bool finished, const QString& log) noexcept {
+    try {
+        c.exec(QStringLiteral("update payrollimport set state = ?, finished = current_timestamp, runtoken = null, resultfile = ? "
+                              "where tranid = ? and runtoken = ?"),
+               {finished ? QStringLiteral("done") : QStringLiteral("stopped"), QDir::toNativeSeparators(log), h.id, h.token});
+    } catch (...) {
+    }
+}
+
+// A line's key: the same line of the same kind and month, whichever copy of the list it comes from.
+QString lineKey(const PayrollHold& h, const QString& line) {
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    sha.addData(h.kind.toUtf8());
+    sha.addData(QByteArrayView("\n"));
+    sha.addData(h.month.toString(QStringLiteral("yyyy-MM")).toUtf8());
+    sha.addData(QByteArrayView("\n"));
+    sha.addData(line.toUtf8());
+    return QString::fromLatin1(sha.result().toHex().toUpper());
+}
+
+// A line posted already: where its receipt went.
+struct PayrollPostedLine {
+    QString lidno, kwitno;
+    QDateTime posted;
+};
+
+// The lines of `keys` posted already, by key.
+QHash<QString, PayrollPostedLine> postedLines(db::Connection& c, const QStringList& keys) {
+    QHash<QString, PayrollPostedLine> out;
+    if (keys.isEmpty()) return out;
+    db::Params params;
+    for (const QString& k : keys) params << k;
+    const QString marks = QStringLiteral("unhex(?),").repeated(keys.size()).chopped(1);
+    for (const db::Row& r : c.query(QStringLiteral("select hex(linekey) as k, lidno, kwitno, posted from payrollline where linekey in (%1)").arg(marks),
+                                    params))
+        out.insert(r.str(u"k"), {r.str(u"lidno"), r.str(u"kwitno"), r.dateTime(u"posted")});
+    return out;
+}
+
+QString postedText(int line, const PayrollPostedLine& p) {
+    return QStringLiteral("Line %1 posted already : receipt %2 for %3 on %4, not posted again")
+        .arg(line)
+        .arg(p.kwitno, p.lidno, p.posted.toString(QStringLiteral("dd/MMM/yyyy hh:mm")));
+}
+
 struct PayrollPosted {
     QString kwitno;
     qlonglong tranid = 0;
 };
 
-// One line's save: the receipt number, then the policy, the receipt and the
-// paid-until date in one call; the number is given back when it fails.
-PayrollPosted payrollPost(db::Connection& c, const Session& s, const QVariant& tranid, bool rejoin, const QString& lidno,
-                          const QString& sur, const QString& ini, int lidtipe, const QDate& gebdat, const QString& idno, const QString& sex,
-                          const QDate& start, int initial, const QString& branch, const QString& bedrag, int groupid,
-                          const QDate& until, bool allRows) {
-    return db::inSave(c, [&] {
-        const auto nr = counters::take(c, QStringLiteral("nextrec"), s.UserBranch);
-        if (!nr)
-            throw db::Error(0, QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
-                                   .arg(s.UserBranch, s.UserName));
-        PayrollPosted p;
-        p.kwitno = QString::number(*nr);
-        const db::Result r = c.query(
-            QStringLiteral("call payroll_post(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {tranid, rejoin ? 1 : 0, lidno, sur, ini, lidtipe, gebdat, idno, sex, start, initial, branch, p.kwitno,
-             sysinfo::now(), bedrag, s.UserName, groupid, until, allRows ? 1 : 0});
-        p.tranid = r.empty() ? 0 : r.first().toInt(u"tranid");
-        return p;
-    });
+// One line's save: the receipt number, then the line's key, the policy, the
+// receipt and the paid-until date in one call; the number is given back when
+// it fails. Nothing when the line was posted already (by another run).
+std::optional<PayrollPosted> payrollPost(db::Connection& c, const Session& s, const PayrollHold& h, const QString& key, int lineNo,
+                                         const QVariant& tranid, bool rejoin, const QString& lidno, const QString& sur, const QString& ini,
+                                         int lidtipe, const QDate& gebdat, const QString& idno, const QString& sex, const QDate& start,
+                                         int initial, const QString& branch, const QString& bedrag, int groupid, const QDate& until,
+                                         bool allRows) {
+    try {
+        return db::inSave(c, [&] {
+            const auto nr = counters::take(c, QStringLiteral("nextrec"), s.UserBranch);
+            if (!nr)
+                throw db::Error(0, QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
+                                       .arg(s.UserBranch, s.UserName));
+            PayrollPosted p;
+            p.kwitno = QString::number(*nr);
+            const db::Result r = c.query(
+                QStringLiteral("call payroll_post(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {h.id, h.token, key, lineNo, tranid, rejoin ? 1 : 0, lidno, sur, ini, lidtipe, gebdat, idno, sex, start, initial, branch,
+                 p.kwitno, sysinfo::now(), bedrag, s.UserName, groupid, until, allRows ? 1 : 0, s.mymac});
+            p.tranid = r.empty() ? 0 : r.first().toInt(u"tranid");
+            return std::optional<PayrollPosted>(p);
+        });
+    } catch (const db::Error& e) {
+        if (e.code() == 1062) return std::nullopt;
+        if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll taken"))
+            throw PayrollTaken(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, h.id)).toStdString());
+        throw;
+    }
 }
 
 QString payrollLogName(const QDateTime& t) {
@@ -79,25 +200,91 @@ QString payrollLogName(const QDateTime& t) {
                              QStringLiteral(".csv"));
 }
 
-// Runs the lines, writing the log; a stop writes where and why and puts the log in place.
+// A run of the list's lines as read, with their numbers (from 1).
+struct PayrollLines {
+    QStringList text;
+    std::vector<int> number;
+    std::vector<bool> cut;
+};
+
+// What a run gives its lines' handling: the list read a run of lines at a
+// time, the log, the hold, the outcome and the line reached.
+struct PayrollRun {
+    files::LineReader& in;
+    reports::ReportFile& log;
+    const PayrollHold& hold;
+    Outcome& out;
+    int& reached;
+    db::Connection& c;
+    QElapsedTimer sinceBeat;
+    // The next run of lines; empty after the last.
+    PayrollLines next() {
+        PayrollLines l;
+        QString line;
+        while (l.text.size() < kPayrollChunk && in.next(line)) {
+            l.text << line;
+            l.number.push_back(in.number());
+            l.cut.push_back(in.cut());
+        }
+        // A run that posts nothing for a while still holds its list.
+        if (sinceBeat.elapsed() > kPayrollBeatMs) {
+            if (c.exec(QStringLiteral("update payrollimport set beat = current_timestamp where tranid = ? and runtoken = ?"), {hold.id, hold.token}) != 1)
+                throw PayrollTaken(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, hold.id)).toStdString());
+            sinceBeat.restart();
+        }
+        return l;
+    }
+    // A line the run is at; true when it is posted already (and says so in the log).
+    bool postedAlready(int line, const QString& key, const QHash<QString, PayrollPostedLine>& posted) {
+        const auto it = posted.constFind(key);
+        if (it == posted.cend()) return false;
+        log.line(postedText(line, *it));
+        ++out.repeated;
+        return true;
+    }
+    // A line the database found posted already as it was posted: read where it went.
+    void postedMeanwhile(int line, const QString& key) {
+        const auto found = postedLines(c, {key});
+        if (found.isEmpty()) throw db::Error(0, QStringLiteral("Line %1 of the list was refused as posted already, but its key is not on file.").arg(line));
+        log.line(postedText(line, *found.cbegin()));
+        ++out.repeated;
+    }
+};
+
+// Runs the list's lines while holding the list, writing the log; a stop
+// writes where and why and puts the log in place.
 template <class F>
-Outcome payrollRun(const RunOptions& o, F&& each) {
-    const QStringList lines = files::readLines(o.folder, kPayrollFile);
-    reports::ReportFile log(payrollLogName(o.started.isValid() ? o.started : sysinfo::now()));
+Outcome payrollRun(db::Connection& c, const Session& s, const RunOptions& o, const QString& kind, F&& each) {
+    files::LineReader in(files::find(o.folder, kPayrollFile), files::importLimitMB(s.config));
     Outcome out;
+    QString refusal;
+    const auto hold = holdList(c, s, kind, monthStart(o.month), in.path(), &refusal);
+    if (!hold) {
+        out.refusal = refusal;
+        return out;
+    }
     int reached = 0;
     try {
-        each(lines, log, out, reached);
-    } catch (...) {
-        const QString why = payrollStopReason(std::current_exception());
+        reports::ReportFile log(payrollLogName(o.started.isValid() ? o.started : sysinfo::now()));
+        PayrollRun run{in, log, *hold, out, reached, c, {}};
+        run.sinceBeat.start();
         try {
-            log.line(QStringLiteral("Stopped at line %1 : %2").arg(reached).arg(why));
-            out.log = log.commit();
+            each(run);
         } catch (...) {
+            const QString why = payrollStopReason(std::current_exception());
+            try {
+                log.line(QStringLiteral("Stopped at line %1 : %2").arg(reached).arg(why));
+                out.log = log.commit();
+            } catch (...) {
+            }
+            throw;
         }
+        out.log = log.commit();
+    } catch (...) {
+        releaseList(c, *hold, false, out.log);
         throw;
     }
-    out.log = log.commit();
+    releaseList(c, *hold, true, out.log);
     return out;
 }
 
@@ -108,14 +295,22 @@ int schemeCode(const QString& comboText) { return comboText == QLatin1String("Pe
 Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) {
     const int scheme = schemeCode(o.scheme);
     const QDate start = monthStart(o.month), until = paidUntil(o.month), today = sysinfo::today();
-    return payrollRun(o, [&](const QStringList& lines, reports::ReportFile& log, Outcome& out, int& reached) {
-        for (qsizetype from = 0; from < lines.size(); from += kPayrollChunk) {
-            const qsizetype to = std::min(lines.size(), from + kPayrollChunk);
+    return payrollRun(c, s, o, QStringLiteral("members"), [&](PayrollRun& run) {
+        Outcome& out = run.out;
+        for (PayrollLines lines = run.next(); !lines.text.isEmpty(); lines = run.next()) {
             std::vector<MemberLine> parsed;
-            QStringList numbers;
-            for (qsizetype j = from; j < to; ++j) {
-                parsed.push_back(memberLine(lines[j]));
-                if (parsed.back().kind == MemberLine::Valid) numbers << memberNumber(1, parsed.back().employee);
+            QStringList numbers, keys;
+            for (qsizetype j = 0; j < lines.text.size(); ++j) {
+                parsed.push_back(memberLine(lines.text[j]));
+                MemberLine& m = parsed.back();
+                if (lines.cut[size_t(j)] && m.kind != MemberLine::Skip) {
+                    m.kind = MemberLine::Refused;
+                    m.why = QStringLiteral("the line is longer than %1 characters").arg(files::LineReader::kMaxLine);
+                }
+                if (m.kind == MemberLine::Valid) {
+                    numbers << memberNumber(1, m.employee);
+                    keys << lineKey(run.hold, lines.text[j]);
+                }
             }
             numbers.removeDuplicates();
             struct Held { qlonglong tranid; qlonglong status; };
@@ -127,17 +322,22 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                 for (const db::Row& r : c.query(QStringLiteral("select tranid, lidno, status from lededata where lidno in (%1) order by tranid").arg(marks), params))
                     if (!held.contains(r.str(u"lidno"))) held.insert(r.str(u"lidno"), {r.toInt(u"tranid"), r.toInt(u"status")});
             }
-            for (qsizetype j = from; j < to; ++j) {
-                reached = int(j + 1);
+            QHash<QString, PayrollPostedLine> posted = postedLines(c, keys);
+            qsizetype k = 0;
+            for (qsizetype j = 0; j < lines.text.size(); ++j) {
+                run.reached = lines.number[size_t(j)];
+                const int reached = run.reached;
                 out.lines = reached;
                 if (o.onLine) o.onLine(reached);
-                const MemberLine& m = parsed[size_t(j - from)];
+                const MemberLine& m = parsed[size_t(j)];
                 if (m.kind == MemberLine::Skip) continue;
                 if (m.kind == MemberLine::Refused) {
-                    log.line(QStringLiteral("Line %1 refused : %2").arg(reached).arg(m.why));
+                    run.log.line(QStringLiteral("Line %1 refused : %2").arg(reached).arg(m.why));
                     ++out.refused;
                     continue;
                 }
+                const QString key = keys[k++];
+                if (run.postedAlready(reached, key, posted)) continue;
                 const QString lidno = memberNumber(1, m.employee);
                 const auto it = held.constFind(lidno);
                 const bool created = it == held.cend();
@@ -152,14 +352,19 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                     rejoin = !keepsStatus(status);
                     said = rejoin ? QStringLiteral("Policy updated : ") : QStringLiteral("Policy not updated OK : ");
                 }
-                const PayrollPosted p = payrollPost(c, s, tranid, rejoin, lidno, m.sur, m.ini, scheme, birthDate(m.idno, today), m.idno,
-                                                    m.male ? QStringLiteral("1") : QStringLiteral("2"), start, m.premium, m.branch,
-                                                    QStringLiteral("9"), scheme, until, true);
-                held.insert(lidno, {p.tranid, rejoin ? 8 : status});
-                log.line(said + lidno);
+                const auto p = payrollPost(c, s, run.hold, key, reached, tranid, rejoin, lidno, m.sur, m.ini, scheme, birthDate(m.idno, today), m.idno,
+                                           m.male ? QStringLiteral("1") : QStringLiteral("2"), start, m.premium, m.branch, QStringLiteral("9"),
+                                           scheme, until, true);
+                if (!p) {
+                    run.postedMeanwhile(reached, key);
+                    continue;
+                }
+                posted.insert(key, {lidno, p->kwitno, sysinfo::now()});
+                held.insert(lidno, {p->tranid, rejoin ? 8 : status});
+                run.log.line(said + lidno);
                 ++(created ? out.created : rejoin ? out.updated : out.unchanged);
                 ++out.receipts;
-                if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R9").arg(p.kwitno, lidno));
+                if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R9").arg(p->kwitno, lidno));
             }
         }
     });
@@ -189,14 +394,22 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
         };
         return cut(a).compare(cut(b), Qt::CaseInsensitive) == 0;
     };
-    return payrollRun(o, [&](const QStringList& lines, reports::ReportFile& log, Outcome& out, int& reached) {
-        for (qsizetype from = 0; from < lines.size(); from += kPayrollChunk) {
-            const qsizetype to = std::min(lines.size(), from + kPayrollChunk);
+    return payrollRun(c, s, o, QStringLiteral("dependants"), [&](PayrollRun& run) {
+        Outcome& out = run.out;
+        for (PayrollLines lines = run.next(); !lines.text.isEmpty(); lines = run.next()) {
             std::vector<DependantLine> parsed;
-            QStringList pads;
-            for (qsizetype j = from; j < to; ++j) {
-                parsed.push_back(dependantLine(lines[j]));
-                if (parsed.back().kind == DependantLine::Valid) pads << paddedEmployee(parsed.back().employee);
+            QStringList pads, keys;
+            for (qsizetype j = 0; j < lines.text.size(); ++j) {
+                parsed.push_back(dependantLine(lines.text[j]));
+                DependantLine& d = parsed.back();
+                if (lines.cut[size_t(j)] && d.kind != DependantLine::Skip) {
+                    d.kind = DependantLine::Refused;
+                    d.why = QStringLiteral("the line is longer than %1 characters").arg(files::LineReader::kMaxLine);
+                }
+                if (d.kind == DependantLine::Valid) {
+                    pads << paddedEmployee(d.employee);
+                    keys << lineKey(run.hold, lines.text[j]);
+                }
             }
             pads.removeDuplicates();
             QHash<QString, Family> families;
@@ -205,22 +418,27 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
             for (auto f = families.cbegin(); f != families.cend(); ++f)
                 if (f->contains(kPayrollFirstSeqs)) large << f.key();
             read(families, large, kPayrollFirstSeqs + 1, kPayrollLastSeq);
+            QHash<QString, PayrollPostedLine> posted = postedLines(c, keys);
 
-            for (qsizetype j = from; j < to; ++j) {
-                reached = int(j + 1);
+            qsizetype k = 0;
+            for (qsizetype j = 0; j < lines.text.size(); ++j) {
+                run.reached = lines.number[size_t(j)];
+                const int reached = run.reached;
                 out.lines = reached;
                 if (o.onLine) o.onLine(reached);
-                const DependantLine& d = parsed[size_t(j - from)];
+                const DependantLine& d = parsed[size_t(j)];
                 if (d.kind == DependantLine::Skip) continue;
                 if (d.kind == DependantLine::Refused) {
-                    log.line(QStringLiteral("Line %1 refused : %2").arg(reached).arg(d.why));
+                    run.log.line(QStringLiteral("Line %1 refused : %2").arg(reached).arg(d.why));
                     ++out.refused;
                     continue;
                 }
+                const QString key = keys[k++];
+                if (run.postedAlready(reached, key, posted)) continue;
                 const QString pad = paddedEmployee(d.employee);
                 Family& family = families[pad];
                 if (!family.contains(1)) {
-                    log.line(QStringLiteral("Oops ! Main member not found... ") + pad);
+                    run.log.line(QStringLiteral("Oops ! Main member not found... ") + pad);
                     ++out.missing;
                     continue;
                 }
@@ -246,8 +464,8 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                     seq = 2;
                     while (seq <= kPayrollLastSeq && family.contains(seq)) ++seq;
                     if (seq > kPayrollLastSeq) {
-                        log.line(QStringLiteral("Line %1 refused : the member %2 has every dependant number up to %3 taken")
-                                     .arg(reached).arg(memberNumber(1, d.employee)).arg(kPayrollLastSeq));
+                        run.log.line(QStringLiteral("Line %1 refused : the member %2 has every dependant number up to %3 taken")
+                                         .arg(reached).arg(memberNumber(1, d.employee)).arg(kPayrollLastSeq));
                         ++out.refused;
                         continue;
                     }
@@ -255,19 +473,25 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 }
                 const QString lidno = memberNumber(seq, d.employee);
                 const qlonglong keptStatus = found ? found->status : 3;
-                const PayrollPosted p = payrollPost(c, s, tranid, rejoin, lidno, d.sur, d.dep.name, d.plan, d.idReplaced ? kNoBirthDate : birthDate(d.idno, today), d.idno,
-                                                    d.dep.female ? QStringLiteral("2") : QStringLiteral("1"), start, d.amountRands, d.branch,
-                                                    d.amount, d.plan, until, false);
+                const auto p = payrollPost(c, s, run.hold, key, reached, tranid, rejoin, lidno, d.sur, d.dep.name, d.plan,
+                                           d.idReplaced ? kNoBirthDate : birthDate(d.idno, today), d.idno,
+                                           d.dep.female ? QStringLiteral("2") : QStringLiteral("1"), start, d.amountRands, d.branch, d.amount,
+                                           d.plan, until, false);
+                if (!p) {
+                    run.postedMeanwhile(reached, key);
+                    continue;
+                }
+                posted.insert(key, {lidno, p->kwitno, sysinfo::now()});
                 if (found) {
                     for (Policy& q : family[seq])
-                        if (q.tranid == p.tranid) q.status = rejoin ? 8 : keptStatus;
+                        if (q.tranid == p->tranid) q.status = rejoin ? 8 : keptStatus;
                 } else {
-                    family[seq].push_back({p.tranid, d.dep.name, 3});
+                    family[seq].push_back({p->tranid, d.dep.name, 3});
                 }
-                log.line(said + lidno);
+                run.log.line(said + lidno);
                 ++(found ? (rejoin ? out.updated : out.unchanged) : out.created);
                 ++out.receipts;
-                if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R%3").arg(p.kwitno, lidno, d.amount));
+                if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R%3").arg(p->kwitno, lidno, d.amount));
             }
         }
     });
@@ -300,9 +524,11 @@ void registerPayrollTools(SysadminPanel* panel) {
                 if (reached > 0) ctx.status(8, QStringLiteral("Stopped at line %1").arg(reached));
                 throw;
             }
+            if (!out.refusal.isEmpty()) return QStringLiteral("%1: not run: %2").arg(caption, out.refusal);
             QString text = QStringLiteral("%1 : %2 lines, %3 policies created, %4 updated, %5 left as they were, %6 refused")
                                .arg(caption).arg(out.lines).arg(out.created).arg(out.updated).arg(out.unchanged).arg(out.refused);
             if (dependants) text += QStringLiteral(", %1 without a main member").arg(out.missing);
+            if (out.repeated > 0) text += QStringLiteral(", %1 posted already").arg(out.repeated);
             return text + QStringLiteral("; %1 receipts. Log: %2").arg(out.receipts).arg(out.log);
         };
     };

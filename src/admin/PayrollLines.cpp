@@ -39,6 +39,21 @@ QString tooLong(const char* what, const QString& v, int room) {
     if (v.size() <= room) return {};
     return QStringLiteral("the %1 \"%2\" is longer than %3 characters").arg(QLatin1String(what), v.left(24)).arg(room);
 }
+// A member number is made of the employee number: no control character may pass into it.
+QString controlIn(const QString& employee) {
+    for (QChar c : employee)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("the employee number holds the control character U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return {};
+}
+// A NUL byte has no place in any field.
+QString nulIn(const QStringList& fields) {
+    for (const QString& f : fields)
+        if (f.contains(QChar(0))) return QStringLiteral("the line holds a NUL byte");
+    return {};
+}
+// A minus sign makes no premium: an amount beginning with "-" is how a cancelled receipt is marked.
+bool negative(const QString& field) { return field.trimmed().startsWith(QLatin1Char('-')); }
 }  // namespace
 
 QDate birthDate(const QString& idno, const QDate& today) {
@@ -99,8 +114,11 @@ MemberLine memberLine(const QString& line) {
     m.branch = (*f)[6];
     m.kind = MemberLine::Refused;
     const auto premium = rands((*f)[5]);
-    if (m.idno.size() < 5) m.why = QStringLiteral("the ID number \"%1\" has fewer than five characters").arg(m.idno);
+    if (QString t = nulIn(*f); !t.isEmpty()) m.why = t;
+    else if (QString t = controlIn(m.employee); !t.isEmpty()) m.why = t;
+    else if (m.idno.size() < 5) m.why = QStringLiteral("the ID number \"%1\" has fewer than five characters").arg(m.idno);
     else if (!premium) m.why = QStringLiteral("the premium \"%1\" is not a number").arg((*f)[5].left(24));
+    else if (negative((*f)[5])) m.why = QStringLiteral("the premium \"%1\" is below zero").arg((*f)[5].left(24));
     else if (QString t = tooLong("employee number", m.employee, kLidnoRoom - 2); !t.isEmpty()) m.why = t;
     else if (QString t = tooLong("surname", m.sur, kSurRoom); !t.isEmpty()) m.why = t;
     else if (QString t = tooLong("first name", m.ini, kIniRoom); !t.isEmpty()) m.why = t;
@@ -132,7 +150,10 @@ DependantLine dependantLine(const QString& line) {
     d.amount = (*f)[6];
     d.plan = dependantPlan(d.amount);
     const auto amount = rands(d.amount);
-    if (!amount) d.why = QStringLiteral("the amount \"%1\" is not a number").arg(d.amount.left(24));
+    if (QString t = nulIn(*f); !t.isEmpty()) d.why = t;
+    else if (QString t = controlIn(d.employee); !t.isEmpty()) d.why = t;
+    else if (!amount) d.why = QStringLiteral("the amount \"%1\" is not a number").arg(d.amount.left(24));
+    else if (negative(d.amount)) d.why = QStringLiteral("the amount \"%1\" is below zero").arg(d.amount.left(24));
     else if (QString t = tooLong("employee number", d.employee, kLidnoRoom - 2); !t.isEmpty()) d.why = t;
     else if (QString t = tooLong("surname", d.sur, kSurRoom); !t.isEmpty()) d.why = t;
     else if (QString t = tooLong("dependant's name", d.dep.name, kIniRoom); !t.isEmpty()) d.why = t;

@@ -235,11 +235,7 @@ QByteArray welcomeTestPdf(const Config& conf, const WelcomeMember& m, const QIma
 namespace {
 
 QString saveTestPdf(const QByteArray& bytes, const QString& name) {
-    const QString path = QDir(files::reportsFolder()).filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw files::FileError(QStringLiteral("The PDF %1 could not be written: %2").arg(path, f.errorString()), path);
-    return path;
+    return files::saveWhole(QDir(files::reportsFolder()).filePath(name), bytes);
 }
 
 QString complianceTool(ToolContext& ctx, SysadminPanel&, Shell& w) {

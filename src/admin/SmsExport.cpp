@@ -16,6 +16,7 @@
 #include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace sms {
@@ -32,12 +33,29 @@ struct SmsCompany {
 
 PassOutcome pass(db::Connection& c, const Session& s, int t, const QStringList& lines, const Dates& d, const Phone& tel, const QDateTime& now,
                  QStringList* earlier) {
+    qsizetype at = 0;
+    return pass(c, s, t, [&](QString& line) {
+        if (at >= lines.size()) return false;
+        line = lines[at++];
+        return true;
+    }, d, tel, now, earlier);
+}
+
+PassOutcome pass(db::Connection& c, const Session& s, int t, const LineSource& next, const Dates& d, const Phone& tel, const QDateTime& now,
+                 QStringList* earlier) {
     const std::initializer_list<int> hms = {now.time().hour(), now.time().minute(), now.time().second()};
+    // A name an earlier pass wrote is not taken again: the summary names each pass's own files.
+    std::optional<reports::RunNames> names;
+    if (earlier) names.emplace(earlier);
     reports::ReportFile list(reports::fileName(QStringLiteral("ExSMS_"), hms, QStringLiteral("_"), QStringLiteral(".csv")));
     reports::ReportFile errors(reports::fileName(QStringLiteral("ExSMS_Err_"), hms, QStringLiteral("_"), QStringLiteral(".csv")));
     PassOutcome out;
-    for (qsizetype from = 0; from < lines.size(); from += kSmsChunk) {
-        const qsizetype to = std::min(lines.size(), from + kSmsChunk);
+    QStringList lines;
+    for (bool more = true; more;) {
+        lines.clear();
+        QString text;
+        while (lines.size() < kSmsChunk && (more = next(text))) lines << text;
+        const qsizetype from = 0, to = lines.size();
         std::vector<std::optional<CellLine>> split;
         QStringList numbers;
         for (qsizetype j = from; j < to; ++j) {
@@ -87,9 +105,7 @@ PassOutcome pass(db::Connection& c, const Session& s, int t, const QStringList& 
         }
     }
     out.list = list.commit(earlier);
-    if (earlier) *earlier << out.list;
     out.errors = errors.commit(earlier);
-    if (earlier) *earlier << out.errors;
     const QString audit = QString::fromLatin1(templates()[size_t(t - 1)].audit);
     if (!audit.isEmpty()) audit::write(c, s, audit);
     return out;
@@ -157,8 +173,12 @@ void SmsExportPanel::CloseSMSClick() {
 }
 
 void SmsExportPanel::RunSmsClick() {
+    w.session.touch();
+    // Head office informs the members: not for an operator held to a branch.
+    if (!allow::may(QStringLiteral("make text-message lists"),
+                    {allow::right(w.session, {73, "Export SMS"}), allow::notLocked(w.session)}, SmsSaid))
+        return;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
         if (Edit172->text().isEmpty()) {
             SmsSaid->setText(QStringLiteral("Nothing run: choose the cell list first (\"File To Export\" is empty)."));
             return;
@@ -169,8 +189,9 @@ void SmsExportPanel::RunSmsClick() {
             SmsSaid->setText(QStringLiteral("Nothing run: tick the messages to make."));
             return;
         }
+        // Read again for each pass, a line at a time.
         const QFileInfo file(Edit172->text());
-        const QStringList lines = files::readLines(file.absolutePath(), file.fileName());
+        files::LineReader cells(files::find(file.absolutePath(), file.fileName()), files::importLimitMB(w.session.config));
         sms::Dates d{dt58->date(), dt59->date(), dt60->date(), SMS2->date(), SmS3->date(), sms4->date(), sms5->date(), ddt2->date()};
         const sms::Phone tel = sms::phoneForms(w.session.config.value(QStringLiteral("SmsOfficeTel")));
         QStringList said, earlier;
@@ -178,7 +199,9 @@ void SmsExportPanel::RunSmsClick() {
         ui::pump();
         for (int t = 1; t <= 9; ++t) {
             if (!boxes[size_t(t - 1)]->isChecked()) continue;
-            const sms::PassOutcome o = sms::pass(w.db(), w.session, t, lines, d, tel, sysinfo::now(), &earlier);
+            cells.rewind();
+            const sms::PassOutcome o =
+                sms::pass(w.db(), w.session, t, [&cells](QString& line) { return cells.next(line); }, d, tel, sysinfo::now(), &earlier);
             said << QStringLiteral("%1: %2 messages in %3, %4 lines in %5")
                         .arg(QString::fromLatin1(sms::templates()[size_t(t - 1)].caption))
                         .arg(o.written)

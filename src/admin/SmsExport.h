@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
 #include <array>
+#include <functional>
 
 #include "admin/SmsLines.h"
 
@@ -24,10 +25,15 @@ struct PassOutcome {
     QString list, errors;   // the files' paths
     int written = 0, refused = 0;
 };
+// The cell list's next line into `line`; false after the last.
+using LineSource = std::function<bool(QString& line)>;
 // One template's pass over the lines: the SMS list and the error list in the
-// reports folder (named by `now`; a name an earlier pass of this run wrote is
-// kept as name_2), members looked up a thousand at a time, and the audit row
-// of templates 6 to 9 after the files are in place.
+// reports folder (named by `now`; a name an earlier pass of this run wrote,
+// listed in `earlier`, is taken as name_2 ... from the start), members looked
+// up a thousand at a time, and the audit row of templates 6 to 9 after the
+// files are in place.
+PassOutcome pass(db::Connection& c, const Session& s, int templateNo, const LineSource& next, const Dates& d, const Phone& tel,
+                 const QDateTime& now, QStringList* earlier = nullptr);
 PassOutcome pass(db::Connection& c, const Session& s, int templateNo, const QStringList& lines, const Dates& d, const Phone& tel,
                  const QDateTime& now, QStringList* earlier = nullptr);
 

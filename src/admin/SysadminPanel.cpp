@@ -21,6 +21,9 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shared/Session.h"
+#include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace admin {
@@ -56,6 +59,32 @@ const ToolButton kTools[] = {
     {"Button360", "Rep users", 10, 72},       {"Button368", "Test printer", 130, 72},  {"Button646", "pdf", 250, 72},
     {"Button31", "Button31", 370, 72},        {"CheckCashier", "Cashier Role", 490, 72}, {"Button659", "Fix Pens Branch", 610, 72},
     {"Button373", "Test Claim 2", 10, 104},
+};
+
+// What each tool does, for its refusal, and whether it reaches past one
+// branch (files for head office, every branch's rows): such a tool is not
+// for an operator held to a branch. Every tool is for the system
+// administrators alone.
+struct ToolRule { const char* name; const char* what; bool headOffice; };
+const ToolRule kRules[] = {
+    {"Button231", "export the in-force bordereau", true},
+    {"Button312", "export the claims bordereau", true},
+    {"Button303", "run the Velto premium increase", true},
+    {"Button305", "run the HVX premium increase", true},
+    {"Button111", "import the payroll group's members", true},
+    {"Button155", "import the payroll group's dependants", true},
+    {"MoveAccess", "archive the audit trail", true},
+    {"Button359", "archive the audit trail", true},
+    {"Button360", "report the users' rights", true},
+    {"CheckCashier", "give branch users the Cashier role", true},
+    {"Button659", "move pensioners to the pensioners' branch", true},
+    {"Button24", "correct a receipt's paid-until date", true},
+    {"Button39", "correct a member's credit", true},
+    {"Button216", "add to the body tags", true},
+    {"Button368", "test the printers", false},
+    {"Button646", "write the test PDF", false},
+    {"Button31", "write the test welcome letter", false},
+    {"Button373", "run the test claim", false},
 };
 
 class WorkerContext : public admin::ToolContext {
@@ -205,11 +234,20 @@ void SysadminPanel::runTool(const QString& button) {
         dialogs::message(QStringLiteral("A tool is still working: wait for it to end, or press Cancel, before you start \"%1\".").arg(caption));
         return;
     }
-    admin::ToolFn fn = admin::toolFor(button);
-    if (!fn) {
-        Edit6->setText(QStringLiteral("%1: this tool is not built yet.").arg(caption));
+    const Session& s = w.session;
+    const ToolRule* rule = nullptr;
+    for (const ToolRule& r : kRules)
+        if (button == QLatin1String(r.name)) rule = &r;
+    const QString why = allow::refusal(
+        rule ? QString::fromLatin1(rule->what) : QStringLiteral("run \"%1\"").arg(caption),
+        {allow::unless(!userlists::codeListed(s.config, userlists::SpecialReportUsers, s.UserCode),
+                       QStringLiteral("only the system administrators (SpecialReportUsers in hvx.conf) may use the System Admin tools")),
+         !rule || rule->headOffice ? allow::notLocked(s) : QString()});
+    if (!why.isEmpty()) {
+        Edit6->setText(why);
         return;
     }
+    admin::ToolFn fn = admin::toolFor(button);
     std::optional<db::Settings> settings;
     try {
         if (!toolDb_ || !toolDb_->isOpen()) settings = w.db().settings();

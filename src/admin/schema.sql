@@ -94,19 +94,68 @@ CREATE TABLE IF NOT EXISTS maillist (
   KEY maillist_idno (IdNo(20))
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Payroll lists run through the imports, one row per list: its kind
+-- ('members' or 'dependants'), the payment month and the SHA-256 of its
+-- bytes. The run importing it holds it (runtoken), so that a second run of
+-- the same list at the same time is refused; beat is the last time the run
+-- was heard of, so that a run that ended without saying so is told from one
+-- still running.
+CREATE TABLE IF NOT EXISTS payrollimport (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  kind VARCHAR(12) NOT NULL,
+  month DATE NOT NULL,
+  filehash CHAR(64) NOT NULL,
+  filename TEXT NULL,
+  state VARCHAR(10) NOT NULL DEFAULT 'running',
+  started DATETIME NULL,
+  finished DATETIME NULL,
+  `user` VARCHAR(100) NULL,
+  runuser VARCHAR(100) NULL,
+  runhost VARCHAR(100) NULL,
+  runsince DATETIME NULL,
+  runtoken CHAR(32) NULL,
+  beat DATETIME NULL,
+  posted INT NOT NULL DEFAULT 0,
+  resultfile TEXT NULL,
+  PRIMARY KEY (tranid),
+  UNIQUE KEY payrollimport_file (kind, month, filehash)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The payroll lines posted, keyed by the SHA-256 of the import's kind, the
+-- payment month and the line as read: a line posted once, from this list or
+-- from any copy of it, is never posted again.
+CREATE TABLE IF NOT EXISTS payrollline (
+  linekey BINARY(32) NOT NULL,
+  importid BIGINT NOT NULL,
+  lineno INT NOT NULL,
+  lidno VARCHAR(20) NULL,
+  kwitno VARCHAR(30) NULL,
+  posted DATETIME NOT NULL,
+  PRIMARY KEY (linekey)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- One line of a payroll-group import, in the caller's transaction after it
--- took the receipt number: the policy created (p_tranid NULL) or set to
--- re-joined (p_rejoin 1) by its key, the receipt, and the paid-until date of
--- every row of the number (p_allrows 1) or of that policy row alone; answers
--- the policy row's key.
-CREATE PROCEDURE payroll_post(IN p_tranid BIGINT, IN p_rejoin INT, IN p_lidno VARCHAR(20) CHARACTER SET utf8mb4,
+-- took the receipt number: the run's hold on its list checked and its beat
+-- set ("hvx payroll taken" when another run holds the list now), the line's
+-- key (a duplicate key when the line was posted already), the policy created
+-- (p_tranid NULL) or set to re-joined (p_rejoin 1) by its key, the receipt,
+-- and the paid-until date of every row of the number (p_allrows 1) or of
+-- that policy row alone; answers the policy row's key.
+CREATE PROCEDURE payroll_post(IN p_import BIGINT, IN p_token VARCHAR(32) CHARACTER SET ascii, IN p_linekey VARCHAR(64) CHARACTER SET ascii,
+    IN p_lineno INT, IN p_tranid BIGINT, IN p_rejoin INT, IN p_lidno VARCHAR(20) CHARACTER SET utf8mb4,
     IN p_sur VARCHAR(60) CHARACTER SET utf8mb4, IN p_ini VARCHAR(40) CHARACTER SET utf8mb4, IN p_lidtipe INT, IN p_gebdat DATE,
     IN p_idno VARCHAR(20) CHARACTER SET utf8mb4, IN p_sex VARCHAR(4) CHARACTER SET utf8mb4, IN p_start DATE, IN p_initial INT,
     IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_kwitno VARCHAR(30) CHARACTER SET utf8mb4, IN p_datum DATETIME,
     IN p_bedrag VARCHAR(20) CHARACTER SET utf8mb4, IN p_operator VARCHAR(100) CHARACTER SET utf8mb4, IN p_groupid INT,
-    IN p_bettot DATE, IN p_allrows INT)
+    IN p_bettot DATE, IN p_allrows INT, IN p_mac VARCHAR(40) CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_tranid BIGINT DEFAULT p_tranid;
+  UPDATE payrollimport SET beat = current_timestamp, posted = posted + 1 WHERE tranid = p_import AND runtoken = p_token;
+  IF ROW_COUNT() <> 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx payroll taken';
+  END IF;
+  INSERT INTO payrollline (linekey, importid, lineno, lidno, kwitno, posted)
+    VALUES (UNHEX(p_linekey), p_import, p_lineno, p_lidno, p_kwitno, current_timestamp);
   IF v_tranid IS NULL THEN
     INSERT INTO lededata (lidno, sur, ini, orgid, lidtipe, gebdat, idno, sex, krediet, bettot, joindat, status, betmet, initialpayment,
                           branch, cardsprinted, troustat, taal, aanstdat, datadr)
@@ -116,8 +165,8 @@ BEGIN
   ELSEIF p_rejoin = 1 THEN
     UPDATE lededata SET status = 8 WHERE tranid = v_tranid;
   END IF;
-  INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot)
-    VALUES (p_lidno, p_kwitno, p_datum, p_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, p_groupid, p_bettot);
+  INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot, mac, datemod)
+    VALUES (p_lidno, p_kwitno, p_datum, p_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, p_groupid, p_bettot, p_mac, current_timestamp);
   IF p_allrows = 1 THEN
     UPDATE lededata SET bettot = p_bettot WHERE lidno = p_lidno;
   ELSE

@@ -183,7 +183,8 @@ const std::vector<DemoWalk>& demoWalks() {
              "and \"Service the hearses\" are listed. ADMIN is a search supervisor (TaskSearchSupervisors in hvx.conf) and "
              "finds any task by its number."),
            q("\"Reports\": pick Borelo Cashier, the role Cashier or the branch Borelo and press Run: Task_<name>_<hour>_"
-             "<minute>_<second>.csv lies in the reports folder, comma-separated with quoted fields. CLERK and BORELO hold "
+             "<minute>_<second>.csv lies in the reports folder (the name's blanks as \"_\"), comma-separated, a field that holds a "
+             "comma or a quote in quotes. CLERK and BORELO hold "
              "\"Report own only\": their lists are locked to their own name."),
            q("\"My Ideas\" shows ADMIN's notepad; change it and press \"Save and Close\".")}},
          {{"the unseen note on the coffin count",
@@ -201,10 +202,10 @@ const std::vector<DemoWalk>& demoWalks() {
              "stocktake lists hold the funeral branches Borelo, Castry, Davelo, Gorvik and Hanlow; Other Payments on the Branch "
              "tab lists every branch; the cashier lists hold every operator who may log in, the Branch tab's with All on top."),
            q("Tick boxes on a tab and press its Run: the lines under the tabs name each report's file in the reports folder, or "
-             "why a ticked box did not run (a right not granted, an empty input, a report not built yet). Cancel stops a run; "
+             "why a ticked box did not run (a right not granted, an empty or wrong input). Cancel stops a run; "
              "the report being written leaves no file. Boxes stay ticked for the next run."),
            q("Settings > System Admin (shown to ADMIN) opens the head office's tools. Opening it empties the status fields at "
-             "the bottom; a tool shows its progress there, and a tool not built yet says so.")}},
+             "the bottom; a tool shows its progress there, and why it stops or refuses.")}},
          {{"the funeral branches", q("select 1 from branch where funbr = 'Y' having count(*) = 5")},
           {"the operators who may log in", q("select 1 from users where lidno like '1%'")}}},
         {{q("Funeral schedule"), q("The funeral arrangement schedule and the weekly funeral returns"),
@@ -338,7 +339,7 @@ const std::vector<DemoWalk>& demoWalks() {
            q("Type 00100001 (Mokoena) beside \"Member Access for member :\", tick it and Run: AccessLog_<month>_<day>.csv lists "
              "the member's history from the first archive tier, then the older second tier, then the live trail, each by date. "
              "\"Members Access     From\" lists every audit row of the picked days. \"Cancelled Receipts\" with yesterday's "
-             "date writes Canrec<day>_<month>.csv: the bank fees receipt 900002 and its cancellation."),
+             "date writes CanrecDay<day>_<month>.csv: the bank fees receipt 900002 and its cancellation."),
            q("Settings > System Admin: \"Rep users\" writes secure.csv in the reports folder, each user who may log in with the "
              "names of the rights held. \"MoveAccess\" moves the audit rows below the record number AccessMoveBound of hvx.conf "
              "into the first archive tier, 5,000 a time (Cancel stops between batches); \"MoveAccess2\" moves the first tier on. "

@@ -2,6 +2,7 @@
 
 #include "shell/MainWindow.h"
 #include "stock/Stocktakes.h"
+#include "tasks/TaskSchema.h"
 
 // Every subsystem, in building order. Adding one is a folder with its
 // CMakeLists.txt, Install.cpp (install(Shell&)) and schema.sql, and its name here.
@@ -26,8 +27,10 @@ const std::vector<schema::Part>& schemaParts() {
 
 void initDatabase(db::Connection& c) {
     schema::apply(c, schemaParts());
-    // The stocktake markers are columns of stock named after the branches present.
+    // The stocktake markers are columns of stock named after the branches present,
+    // and so are the role tasks' progress columns of tasks.
     stock::stocktake::addCountMarkers(c);
+    tasks::ensureBranchColumns(c);
 }
 
 void installAll(Shell& w) {

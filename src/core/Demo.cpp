@@ -37,6 +37,8 @@ void glyph(const QString& path, const QString& text, QColor color, QSize size = 
     img.save(path, "BMP");
 }
 
+}  // namespace
+
 std::vector<HelpPage> helpPages() {
     QStringList who;
     for (const Operator& o : operators())
@@ -63,7 +65,9 @@ std::vector<HelpPage> helpPages() {
              }},
         {QStringLiteral("Members"), QStringLiteral("Members, receipts and banking"),
          {QStringLiteral("The members are numbered 00100001 to 00100012. Open one with the welcome panel's Members button."),
-          QStringLiteral("Paid up to date (so a policy amendment opens): 00100003, 00100006, 00100009 and 00100012."),
+          QStringLiteral("Paid up to date (so a policy amendment opens): 00100009 (re-joined) and 00100012."),
+          QStringLiteral("Cancelled, paid to the end of next month: 00100003 and 00100006. At head office New Rec asks for "
+                         "the code 4820 before the receipt opens; at a branch it stays disabled."),
           QStringLiteral("Paid to the end of last month: 00100001, 00100004, 00100007 and 00100010."),
           QStringLiteral("Two months behind: 00100002, 00100005, 00100008 and 00100011. ADMIN is asked for the payer's "
                          "signed declaration (Sign Declaration) before the receipt opens."),
@@ -82,7 +86,8 @@ std::vector<HelpPage> helpPages() {
          {QStringLiteral("Funerals > TombStones (or the welcome button Tombstones) lists the orders by their work queue; "
                          "ADMIN sees every branch with the stock warning and the stone stock, BORELO only Borelo's orders."),
           QStringLiteral("Waiting Authorization holds four cash sales; click one to open it. Cash Sales takes a new order: "
-                         "stone 3 is in stock, stone 12 is not and needs the authorisation number 305518 (good for one sale)."),
+                         "stone ST003 is in stock, stone ST012 is out of stock and needs the authorisation number 305518 (good for one "
+                         "sale)."),
           QStringLiteral("Open an order and press Action for its steps: Kagiso Molefe waits for the cut (WORKSHOP cuts from the "
                          "workshop's stock), Nomsa Khumalo for erection, Johan Botha may go back to the workshop, Samuel Mahlangu "
                          "is erected. Issue Receipt pays an order with a TR number; Auth Stock issues a no-stock number; Return "
@@ -125,8 +130,6 @@ std::vector<HelpPage> helpPages() {
                          "acknowledgement twice.")}},
     };
 }
-
-}  // namespace
 
 const std::vector<Operator>& operators() {
     static const std::vector<Operator> list = {

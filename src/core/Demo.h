@@ -45,6 +45,9 @@ struct HelpPage {
     QString name, description;
     QStringList lines;
 };
+// The core's own help pages for the demo: its operators, members, sign-ups,
+// tombstones, payment files, keys and procedures.
+std::vector<HelpPage> helpPages();
 // Help pages that walk a newcomer through the demo: the core's own and those
 // given (drawn: needs a GUI application). A page whose name is there is kept.
 void seedHelpPages(db::Connection& c, const std::vector<HelpPage>& more = {});

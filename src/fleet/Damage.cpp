@@ -66,11 +66,15 @@ void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString
     c.exec(QStringLiteral("update vehhist set mustrep = ?, mustrepwho = ?, mustrepwhen = current_timestamp where tranid = ?"), {mustrep, who, tranid});
 }
 
-db::Result list(db::Connection& c, const QString& vehreg, const QString& fixed) {
+void list(db::Connection& c, ui::StringGrid& g, const QString& vehreg, const QString& fixed, int minRows) {
+    const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::date(QStringLiteral("daterep")), ui::text(QStringLiteral("kmread")),
+                                         ui::text(QStringLiteral("repaired")), ui::text(QStringLiteral("amount")), ui::text(QStringLiteral("detail"))};
     if (fixed.isEmpty())
-        return c.query(QStringLiteral("select tranid, daterep, kmread, repaired, amount, detail from vehhist where vehreg = ? order by tranid"), {vehreg});
-    return c.query(QStringLiteral("select tranid, daterep, kmread, repaired, amount, detail from vehhist where vehreg = ? and fixed = ? order by tranid"),
-                   {vehreg, fixed});
+        g.fill(c, QStringLiteral("select tranid, daterep, kmread, repaired, amount, detail from vehhist where vehreg = ? order by tranid"), {vehreg},
+               shows, minRows);
+    else
+        g.fill(c, QStringLiteral("select tranid, daterep, kmread, repaired, amount, detail from vehhist where vehreg = ? and fixed = ? order by tranid"),
+               {vehreg, fixed}, shows, minRows);
 }
 
 }  // namespace fleet::damage
@@ -329,10 +333,7 @@ void DamagePanel::filter(QCheckBox* box, const QString& fixed) {
 }
 
 void DamagePanel::listDamage(const QString& fixed) {
-    std::vector<QStringList> rows;
-    for (const db::Row& r : fleet::damage::list(w.db(), v.NewReg->text(), fixed))
-        rows.push_back({r.str(u"tranid"), ui::shortDate(r.date(u"daterep")), r.str(u"kmread"), r.str(u"repaired"), r.str(u"amount"), r.str(u"detail")});
-    fleet::regs::fill(*v.sgd6, rows, 9);
+    fleet::damage::list(w.db(), *v.sgd6, v.NewReg->text(), fixed, 9);
 }
 
 void DamagePanel::CheckBox134Click() { filter(CheckBox134, {}); }

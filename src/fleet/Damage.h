@@ -16,6 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 struct Session;
 
+namespace ui { class StringGrid; }
+
 namespace fleet::damage {
 
 struct Event {
@@ -34,8 +36,9 @@ struct Saved {
 Saved save(db::Connection& c, const Session& s, const Event& e);
 // Records ("Y", "N") or withdraws (" ") the repair decision of a saved event.
 void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString& mustrep);
-// The list of a vehicle: all, or those with fixed exactly "Y" or "N". One query.
-db::Result list(db::Connection& c, const QString& vehreg, const QString& fixed = {});
+// The list of a vehicle into its grid: all, or those with fixed exactly "Y"
+// or "N". One query, streamed.
+void list(db::Connection& c, ui::StringGrid& g, const QString& vehreg, const QString& fixed, int minRows);
 
 inline const QString kNotSaved = QStringLiteral("Save this event first: a decision is recorded on a saved event.");
 inline const QString kNotDecider = QStringLiteral("Only management decides whether damage is repaired.");

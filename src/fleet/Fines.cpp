@@ -81,18 +81,17 @@ void FinesPanel::ComboBox154Change() {
 }
 
 void FinesPanel::listFines() {
-    fleet::regs::fill(*sg200, {});
+    sg200->fill(sg200->block());
     if (ComboBox154->currentIndex() < 0) {
         Label2011->clear();
         return;
     }
     const QString driver = ComboBox154->currentText();
-    std::vector<QStringList> rows;
     db::Connection& c = w.db();
-    for (const db::Row& r : c.query(QStringLiteral("select * from fines where driver = ? order by tranid"), {driver}))
-        rows.push_back({r.str(u"whatfine"), r.str(u"whatpoint"), ui::shortDate(r.date(u"datelost")), ui::shortDate(r.date(u"dateexp")), r.str(u"user"),
-                        ui::shortDate(r.date(u"datedone")), r.str(u"comments")});
-    fleet::regs::fill(*sg200, rows);
+    sg200->fill(c, QStringLiteral("select * from fines where driver = ? order by tranid"), {driver},
+                {ui::text(QStringLiteral("whatfine")), ui::text(QStringLiteral("whatpoint")), ui::date(QStringLiteral("datelost")),
+                 ui::date(QStringLiteral("dateexp")), ui::text(QStringLiteral("user")), ui::date(QStringLiteral("datedone")),
+                 ui::text(QStringLiteral("comments"))});
     Label2011->setText(QStringLiteral("Points left : ") + QString::number(fleet::fines::pointsLeft(c, driver, sysinfo::today())));
 }
 
@@ -189,11 +188,9 @@ void IncidentPanel::IncidentReport1Click() {
 }
 
 void IncidentPanel::fillList() {
-    std::vector<QStringList> rows;
-    for (const db::Row& r : w.db().query(QStringLiteral("select tranid, `user`, branch, whenst, repdate from incident order by tranid")))
-        rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"whenst")), fleet::regs::dateTime(r.dateTime(u"repdate")),
-                        r.str(u"tranid")});
-    fleet::regs::fill(*sg47, rows);
+    sg47->fill(w.db(), QStringLiteral("select tranid, `user`, branch, whenst, repdate from incident order by tranid"), {},
+               {ui::text(QStringLiteral("user")), ui::text(QStringLiteral("branch")), ui::dateTime(QStringLiteral("whenst")),
+                ui::dateTime(QStringLiteral("repdate")), ui::text(QStringLiteral("tranid"))});
 }
 
 void IncidentPanel::Button352Click() {

@@ -19,11 +19,7 @@ namespace {
 class Api final : public FleetApi, public RepatTripApi {
 public:
     explicit Api(VehiclePan* p) : p_(p) {}
-    QStringList registrations(db::Connection& c) override {
-        QStringList out;
-        for (const ListRow& r : list(c, false)) out << r.regnr;
-        return out;
-    }
+    QStringList registrations(db::Connection& c) override { return fleet::registrations(c); }
     void openRegister() override { p_->Vehicles1Click(); }
     void repatTrip(qlonglong claim) override { repatTripFor(*p_, claim); }
 

@@ -4,6 +4,7 @@
 
 #include "fleet/Rules.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
@@ -161,15 +162,40 @@ void updateEvent(db::Connection& c, qlonglong tranid, std::initializer_list<Col>
     c.exec(QStringLiteral("update vehevent set ") + set + QStringLiteral(" where tranid = ?"), p);
 }
 
-std::vector<ListRow> list(db::Connection& c, bool withSold) {
+QDateTime list(db::Connection& c, ui::StringGrid& g, bool withSold, int minRows) {
     const QString sql = withSold ? QStringLiteral("select regnr, branch, available, funeral, type, description, nettest from vehicle "
                                                   "order by branch desc, regnr")
                                  : QStringLiteral("select regnr, branch, available, funeral, type, description, nettest from vehicle "
                                                   "where vehsold is null or vehsold = 'N' or vehsold = '' order by branch desc, regnr");
-    std::vector<ListRow> out;
-    for (const db::Row& r : c.query(sql))
-        out.push_back({r.str(u"regnr"), r.str(u"branch"), r.str(u"available"), r.str(u"funeral"), r.str(u"type"), r.str(u"description"),
-                       r.dateTime(u"nettest")});
+    ui::ListRows rows(g.block(), {ui::text(QStringLiteral("regnr")), ui::text(QStringLiteral("branch")), ui::text(QStringLiteral("available")),
+                                  ui::text(QStringLiteral("funeral")), ui::text(QStringLiteral("type")), ui::text(QStringLiteral("description"))});
+    int at = -1;
+    // Only the last row's time is wanted: it is made into a local time once.
+    db::Stamp last;
+    QDateTime lastOther;
+    bool lastIsStamp = false;
+    c.stream(
+        sql, {},
+        [&](const db::Columns& cols) {
+            rows.columns(cols);
+            at = cols.find(u"nettest");
+        },
+        [&](const db::Row& r) {
+            rows.add(r);
+            const db::Field f = r.field(at);
+            lastIsStamp = f.kind == db::Field::Time;
+            if (lastIsStamp) last = r.stamp(f.i);
+            else lastOther = f.kind == db::Field::Null ? QDateTime() : r.dateTime(u"nettest");
+        });
+    g.fill(rows.take(), minRows);
+    return lastIsStamp ? last.local() : lastOther;
+}
+
+QStringList registrations(db::Connection& c) {
+    QStringList out;
+    for (const db::Row& r : c.query(QStringLiteral("select regnr from vehicle where vehsold is null or vehsold = 'N' or vehsold = '' "
+                                                   "order by branch desc, regnr")))
+        out << r.str(u"regnr");
     return out;
 }
 

@@ -17,6 +17,8 @@
 struct Session;
 class StockApi;
 
+namespace ui { class StringGrid; }
+
 namespace fleet {
 
 // A column and its value; `now` writes current_timestamp instead.
@@ -35,13 +37,13 @@ void updateEvent(db::Connection& c, qlonglong tranid, std::initializer_list<Col>
 db::Value date(const QDate& d);
 
 // --- the register list ---
-struct ListRow {
-    QString regnr, branch, available, funeral, type, description;
-    QDateTime nettest;
-};
-// In use only (vehsold empty or "N") or every vehicle; branch names
-// descending, registrations ascending within a branch. One round trip.
-std::vector<ListRow> list(db::Connection& c, bool withSold);
+// In use only (vehsold empty or "N") or every vehicle, streamed into the
+// grid (registration, branch, available, funeral, type, description);
+// branch names descending, registrations ascending within a branch. One
+// round trip. Returns the last listed vehicle's net test time.
+QDateTime list(db::Connection& c, ui::StringGrid& g, bool withSold, int minRows);
+// The registrations of the vehicles in use, in the list's order.
+QStringList registrations(db::Connection& c);
 
 // --- loading ---
 enum Grid { Damage, Netstar, Battery, Tyres, Service, BranchGrid, Consumables, Parts, Warranty, TestDrive, GridCount };

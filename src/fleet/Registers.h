@@ -31,8 +31,6 @@ inline std::unique_ptr<ui::StringGrid> grid(QWidget* p, const char* name, const 
     g->setRowHeight(18);
     return g;
 }
-// The rows replace the data rows (at least minRows - 1 of them) through the grid's one fill.
-inline void fill(ui::StringGrid& g, const std::vector<QStringList>& rows, int minRows = 2) { g.fill(rows, minRows); }
 inline QString longTime(const QDateTime& t) { return t.isValid() ? ui::longTime(t.time()) : QString(); }
 inline QString dateTime(const QDateTime& t, const QString& sep = QStringLiteral(" ")) {
     return t.isValid() ? ui::shortDate(t.date()) + sep + longTime(t) : QString();

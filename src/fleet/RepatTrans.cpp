@@ -289,17 +289,19 @@ void RepatTrans::Button54Click() {
     if (Rad1->isChecked()) status = QStringLiteral("Waiting");
     else if (Rad2->isChecked()) status = QStringLiteral("Busy");
     else if (Rad3->isChecked()) status = QStringLiteral("Completed");
-    std::vector<QStringList> rows;
-    if (!status.isEmpty()) {
+    if (status.isEmpty()) {
+        g.fill(g.block(), 8);
+    } else {
         // Place and deceased as recorded on the trip, else as on its claim.
-        const db::Result r = w.db().query(QStringLiteral("select r.tranid, r.RegNr, r.CollDate, coalesce(nullif(r.CollTown, ''), c.TownDeath) as place, "
-                                                         "coalesce(nullif(r.Deceased, ''), c.DecName) as deceased from repattrip r "
-                                                         "left join claimsrepat c on c.tranid = r.claimnr where r.Status = ? order by r.tranid"),
-                                          {status});
-        for (const db::Row& t : r)
-            rows.push_back({t.str(u"RegNr"), ui::shortDate(t.date(u"CollDate")), t.str(u"place"), t.str(u"deceased"), t.str(u"tranid")});
+        g.fill(w.db(),
+               QStringLiteral("select r.tranid, r.RegNr, r.CollDate, coalesce(nullif(r.CollTown, ''), c.TownDeath) as place, "
+                              "coalesce(nullif(r.Deceased, ''), c.DecName) as deceased from repattrip r "
+                              "left join claimsrepat c on c.tranid = r.claimnr where r.Status = ? order by r.tranid"),
+               {status},
+               {ui::text(QStringLiteral("RegNr")), ui::date(QStringLiteral("CollDate")), ui::text(QStringLiteral("place")),
+                ui::text(QStringLiteral("deceased")), ui::text(QStringLiteral("tranid"))},
+               8);
     }
-    g.fill(rows, 8);
     g.setVisible(true);
     g.widget()->raise();
     g.widget()->setProperty("hvxShows", QStringLiteral("repat"));

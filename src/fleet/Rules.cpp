@@ -32,14 +32,22 @@ QDate nextCheck(const QDate& done) {
     return d;
 }
 
-bool odometerCorrection(const QString& loaded, const QString& typed) {
-    if (typed.trimmed().size() < 2) return false;
+QString odometerCorrectionRefusal(const QString& loaded, const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return QStringLiteral("Type the new odometer reading first.");
     const auto next = whole(typed);
-    if (!next) return false;
-    const qlonglong was = loaded.trimmed().isEmpty() ? 1 : whole(loaded).value_or(-1);
-    if (was < 0) return false;
-    return *next > was && *next - was < 500000;
+    if (!next) return QStringLiteral("The odometer reading \"%1\" is not a whole number of km.").arg(t);
+    if (t.size() < 2) return QStringLiteral("The odometer reading %1 has fewer than two digits.").arg(t);
+    const QString on = loaded.trimmed();
+    const qlonglong was = on.isEmpty() ? 1 : whole(loaded).value_or(-1);
+    if (was < 0) return QStringLiteral("The vehicle's reading \"%1\" is not a whole number of km: no reading can be taken above it.").arg(on);
+    const QString wasText = on.isEmpty() ? QStringLiteral("none") : on + QStringLiteral(" km");
+    if (*next <= was) return QStringLiteral("The odometer reading %1 is not above the vehicle's reading (%2).").arg(t, wasText);
+    if (*next - was >= 500000) return QStringLiteral("The odometer reading %1 is 500000 km or more above the vehicle's reading (%2).").arg(t, wasText);
+    return {};
 }
+
+bool odometerCorrection(const QString& loaded, const QString& typed) { return odometerCorrectionRefusal(loaded, typed).isEmpty(); }
 
 ServiceFigures serviceFigures(const ServiceInput& in) {
     ServiceFigures f;

@@ -37,6 +37,8 @@ QDate nextCheck(const QDate& done);
 // number of at least two digits above the loaded one (empty counts as 1) by
 // less than 500000 km.
 bool odometerCorrection(const QString& loaded, const QString& typed);
+// Why the typed reading is not taken, or empty when it is.
+QString odometerCorrectionRefusal(const QString& loaded, const QString& typed);
 
 // The figures a completed service stores, or the reason it cannot complete.
 struct ServiceInput {

@@ -251,7 +251,7 @@ void TripAuth::ripAuth1Click() {
     fillOpen();
 }
 
-void TripAuth::fillOpen() { fleet::regs::fill(*sg34, tr::openTrips(w.db(), w.session), 2); }
+void TripAuth::fillOpen() { tr::listOpenTrips(w.db(), w.session, *sg34, 2); }
 
 void TripAuth::Button102Click() {
     w.session.touch();
@@ -715,7 +715,7 @@ void TripAuth::refreshLists(const QString& saved) {
     fleet::afterSave(w, saved, QStringLiteral("the trip lists could not be refreshed"), [&] {
         fillOpen();
         if (!sg35->widget()->isHidden()) fillRecent();
-        if (!Panel136->isHidden()) fleet::regs::fill(*sg111, tr::vigilTrips(w.db()), 9);
+        if (!Panel136->isHidden()) tr::listVigilTrips(w.db(), *sg111, 9);
     });
 }
 
@@ -809,7 +809,7 @@ void TripAuth::Button343Click() {
     w.session.touch();
     Panel136->show();
     Panel136->raise();
-    fleet::regs::fill(*sg111, tr::vigilTrips(w.db()), 9);
+    tr::listVigilTrips(w.db(), *sg111, 9);
 }
 
 void TripAuth::Button344Click() {
@@ -863,10 +863,7 @@ void TripAuth::Button347Click() {
 void TripAuth::Button596Click() {
     Panel175->show();
     Panel175->raise();
-    std::vector<QStringList> rows;
-    for (const tr::DriverKm& d : tr::driverKm(w.db(), sysinfo::now()))
-        rows.push_back({d.name, d.branch, QString::number(d.d30), QString::number(d.d60), QString::number(d.d90), QString::number(d.all)});
-    fleet::regs::fill(*sg118, rows, 2);
+    tr::listDriverKm(w.db(), *sg118, sysinfo::now(), 2);
 }
 
 void TripAuth::Button597Click() { Panel175->hide(); }
@@ -981,10 +978,7 @@ void TripAuth::Button133Click() {
     Panel61->hide();
     Panel100->show();
     Panel100->raise();
-    std::vector<QStringList> rows;
-    for (const tr::Passenger& p : tr::passengers(w.db()))
-        rows.push_back({p.name, p.branch, ui::shortDate(p.day), QString::number(p.tranid), tr::checkColumn(p.line)});
-    fleet::regs::fill(*sg110, rows, 2);
+    tr::listPassengers(w.db(), *sg110, 2);
 }
 
 void TripAuth::sg110SelectCell(int, int row) {

@@ -16,7 +16,6 @@ namespace fleet::trips {
 namespace {
 
 const QString kShortTime = QStringLiteral("HH:mm:ss");
-QString dayTime(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + t.time().toString(kShortTime) : QString(); }
 QString n(qlonglong v) { return QString::number(v); }
 
 const QString kPassCols = QStringLiteral("pass1, pass2, pass3, pass4, pass5, pass6, pass7, pass8, pass9");
@@ -243,28 +242,28 @@ db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found) {
     return r.empty() ? db::Row() : r.first();
 }
 
-std::vector<QStringList> openTrips(db::Connection& c, const Session& s) {
+void listOpenTrips(db::Connection& c, const Session& s, ui::StringGrid& g, int minRows) {
     const bool all = s.headOfficeLike();
-    const db::Result r = c.query(QStringLiteral("select tranid, branch, timeauth, authby, driver, vehreg, reason from trip where timeend = ? "
-                                                "and tripcanwho is null") +
-                                     (all ? QString() : QStringLiteral(" and branch = ?")) + QStringLiteral(" order by tranid"),
-                                 all ? db::Params{kOpen} : db::Params{kOpen, s.UserBranch});
-    std::vector<QStringList> out;
-    for (const db::Row& t : r)
-        out.push_back({t.str(u"tranid"), t.str(u"branch"), ui::shortDate(t.date(u"timeauth")), t.str(u"authby"), t.str(u"driver"), t.str(u"vehreg"),
-                       t.str(u"authby").size() >= 3 ? QStringLiteral("Y") : QStringLiteral("N"), t.str(u"reason")});
-    return out;
+    g.fill(c,
+           QStringLiteral("select tranid, branch, timeauth, authby, driver, vehreg, reason from trip where timeend = ? and tripcanwho is null") +
+               (all ? QString() : QStringLiteral(" and branch = ?")) + QStringLiteral(" order by tranid"),
+           all ? db::Params{kOpen} : db::Params{kOpen, s.UserBranch},
+           {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("branch")), ui::date(QStringLiteral("timeauth")),
+            ui::text(QStringLiteral("authby")), ui::text(QStringLiteral("driver")), ui::text(QStringLiteral("vehreg")),
+            ui::computed([](const db::Row& t) { return t.str(u"authby").size() >= 3 ? QStringLiteral("Y") : QStringLiteral("N"); }),
+            ui::text(QStringLiteral("reason"))},
+           minRows);
 }
 
-std::vector<QStringList> vigilTrips(db::Connection& c) {
-    const db::Result r = c.query(QStringLiteral("select tranid, branch, timeauth, `user`, driver, timestart, reason, timeend from trip "
-                                                "where vigil is null and timeend > ? and endkm > 0 order by tranid"),
-                                 {QDateTime(QDate(2007, 1, 1), QTime(1, 1))});
-    std::vector<QStringList> out;
-    for (const db::Row& t : r)
-        out.push_back({t.str(u"tranid"), t.str(u"branch"), dayTime(t.dateTime(u"timeauth")), t.str(u"user"), t.str(u"driver"),
-                       dayTime(t.dateTime(u"timestart")), t.str(u"reason"), dayTime(t.dateTime(u"timeend"))});
-    return out;
+void listVigilTrips(db::Connection& c, ui::StringGrid& g, int minRows) {
+    g.fill(c,
+           QStringLiteral("select tranid, branch, timeauth, `user`, driver, timestart, reason, timeend from trip "
+                          "where vigil is null and timeend > ? and endkm > 0 order by tranid"),
+           {QDateTime(QDate(2007, 1, 1), QTime(1, 1))},
+           {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("branch")), ui::dateTime(QStringLiteral("timeauth")),
+            ui::text(QStringLiteral("user")), ui::text(QStringLiteral("driver")), ui::dateTime(QStringLiteral("timestart")),
+            ui::text(QStringLiteral("reason")), ui::dateTime(QStringLiteral("timeend"))},
+           minRows);
 }
 
 QDate recentBound(const QDate& today) {
@@ -288,35 +287,34 @@ void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& rema
     c.exec(QStringLiteral("update trip set vigil = ?, violat = ? where tranid = ?"), {ok ? QStringLiteral("Y") : QStringLiteral("N"), remarks, tranid});
 }
 
-std::vector<DriverKm> driverKm(db::Connection& c, const QDateTime& now) {
+void listDriverKm(db::Connection& c, ui::StringGrid& g, const QDateTime& now, int minRows) {
     const QDateTime day(now.date(), QTime(0, 0));
     const QString d = QStringLiteral("greatest(t.endkm - t.startkm, 0)");
-    const db::Result r = c.query(
-        QStringLiteral("select u.name, u.branch, coalesce(sum(case when t.timestart > ? then %1 end), 0) as d30, "
-                       "coalesce(sum(case when t.timestart > ? then %1 end), 0) as d60, "
-                       "coalesce(sum(case when t.timestart > ? then %1 end), 0) as d90, coalesce(sum(%1), 0) as dall "
-                       "from users u left join trip t on t.driver = u.name and t.tripcanwho is null "
-                       "where u.driver = 'Y' and u.LidNo like '1%' group by u.tranid, u.name, u.branch order by u.branch, u.name")
-            .arg(d),
-        {day.addSecs(-720 * 3600), day.addSecs(-1440 * 3600), day.addSecs(-2160 * 3600)});
-    std::vector<DriverKm> out;
-    for (const db::Row& x : r) out.push_back({x.str(u"name"), x.str(u"branch"), x.toInt(u"d30"), x.toInt(u"d60"), x.toInt(u"d90"), x.toInt(u"dall")});
-    return out;
+    g.fill(c,
+           QStringLiteral("select u.name, u.branch, coalesce(sum(case when t.timestart > ? then %1 end), 0) as d30, "
+                          "coalesce(sum(case when t.timestart > ? then %1 end), 0) as d60, "
+                          "coalesce(sum(case when t.timestart > ? then %1 end), 0) as d90, coalesce(sum(%1), 0) as dall "
+                          "from users u left join trip t on t.driver = u.name and t.tripcanwho is null "
+                          "where u.driver = 'Y' and u.LidNo like '1%' group by u.tranid, u.name, u.branch order by u.branch, u.name")
+               .arg(d),
+           {day.addSecs(-720 * 3600), day.addSecs(-1440 * 3600), day.addSecs(-2160 * 3600)},
+           {ui::text(QStringLiteral("name")), ui::text(QStringLiteral("branch")), ui::text(QStringLiteral("d30")), ui::text(QStringLiteral("d60")),
+            ui::text(QStringLiteral("d90")), ui::text(QStringLiteral("dall"))},
+           minRows);
 }
 
 QString checkColumn(int line) { return line >= 1 && line <= 9 ? QStringLiteral("pass%1ch").arg(line) : QString(); }
 
-std::vector<Passenger> passengers(db::Connection& c) {
+void listPassengers(db::Connection& c, ui::StringGrid& g, int minRows) {
     QStringList parts;
     for (int i = 1; i <= 9; ++i)
         parts << QStringLiteral("select tranid, branch, timestart, %1 as line, pass%1 as name from trip where pass%1ch is null "
                                 "and char_length(pass%1) >= 4")
                      .arg(i);
-    const db::Result r = c.query(QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
-                                 QStringLiteral(") p order by line, tranid"));
-    std::vector<Passenger> out;
-    for (const db::Row& x : r) out.push_back({x.str(u"name"), x.str(u"branch"), x.date(u"timestart"), x.toInt(u"tranid"), int(x.toInt(u"line"))});
-    return out;
+    g.fill(c, QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") p order by line, tranid"), {},
+           {ui::text(QStringLiteral("name")), ui::text(QStringLiteral("branch")), ui::date(QStringLiteral("timestart")), ui::text(QStringLiteral("tranid")),
+            ui::computed([](const db::Row& x) { return checkColumn(int(x.toInt(u"line"))); })},
+           minRows);
 }
 
 void checkPassenger(db::Connection& c, qlonglong tranid, int line) {

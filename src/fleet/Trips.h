@@ -104,28 +104,22 @@ bool cancel(db::Connection& c, const Session& s, qlonglong tranid);
 
 // The lists of the trip panel, one statement each.
 db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found);
-std::vector<QStringList> openTrips(db::Connection& c, const Session& s);
-std::vector<QStringList> vigilTrips(db::Connection& c);
+// The open trips (the user's branch's unless head office) and the closed
+// trips not yet checked, streamed into their grids.
+void listOpenTrips(db::Connection& c, const Session& s, ui::StringGrid& g, int minRows);
+void listVigilTrips(db::Connection& c, ui::StringGrid& g, int minRows);
 // The trips started since the recent bound (of one vehicle when named), newest
 // first, streamed into the list's grid; returns how many it lists.
 quint64 listRecentTrips(db::Connection& c, ui::StringGrid& g, const QDate& today, const QString& vehicle);
 QDate recentBound(const QDate& today);
 void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks);
 
-struct DriverKm {
-    QString name, branch;
-    qlonglong d30 = 0, d60 = 0, d90 = 0, all = 0;
-};
-std::vector<DriverKm> driverKm(db::Connection& c, const QDateTime& now);
+// Each driver's kilometres over 30, 60 and 90 days and in all, into the grid.
+void listDriverKm(db::Connection& c, ui::StringGrid& g, const QDateTime& now, int minRows);
 
-// Passengers not yet checked: name, branch, date of the start, trip, line (1..9).
-struct Passenger {
-    QString name, branch;
-    QDate day;
-    qlonglong tranid = 0;
-    int line = 0;
-};
-std::vector<Passenger> passengers(db::Connection& c);
+// Passengers not yet checked, into the grid: name, branch, date of the start,
+// trip, check column of the line.
+void listPassengers(db::Connection& c, ui::StringGrid& g, int minRows);
 // Marks passenger line 1..9 of a trip as checked.
 void checkPassenger(db::Connection& c, qlonglong tranid, int line);
 QString checkColumn(int line);   // "pass1ch" ... "pass9ch"; empty otherwise

@@ -64,7 +64,7 @@ void VehBookPanel::VehicleBooking1Click() {
         w.openPanel(this);
         Panel82->hide();
         Panel83->hide();
-        fleet::regs::fill(*sg14, {}, 10);
+        sg14->fill(sg14->block(), 10);
         sg14->hideColumn(0);
         // The list waits for the operator to choose a day.
         QSignalBlocker b(dt29);
@@ -77,10 +77,12 @@ void VehBookPanel::dt29Change() {
 }
 
 void VehBookPanel::listDay() {
-    std::vector<QStringList> rows;
-    for (const VehicleBooking& b : w.get<FuneralsApi>()->vehicleBookings(w.db(), dt29->date()))
-        rows.push_back({QString::number(b.tranid), b.vehicle, b.branch, b.who, fleet::regs::dateTime(b.booked, QStringLiteral("  "))});
-    fleet::regs::fill(*sg14, rows, 10);
+    ui::GridBlock rows = sg14->block();
+    for (const VehicleBooking& b : w.get<FuneralsApi>()->vehicleBookings(w.db(), dt29->date())) {
+        rows << QString::number(b.tranid) << b.vehicle << b.branch << b.who << fleet::regs::dateTime(b.booked, QStringLiteral("  "));
+        rows.endRow();
+    }
+    sg14->fill(std::move(rows), 10);
 }
 
 void VehBookPanel::Button173Click() {

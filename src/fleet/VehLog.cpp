@@ -33,9 +33,14 @@ QString add(db::Connection& c, const Session& s, const QString& vehreg, const QS
     });
 }
 
-db::Result list(db::Connection& c, bool done) {
-    return c.query(done ? QStringLiteral("select * from vehlog where whoconf is not null order by `date` desc")
-                        : QStringLiteral("select * from vehlog where whoconf is null order by `date` desc"));
+void list(db::Connection& c, ui::StringGrid& g, bool done, int minRows) {
+    g.fill(c,
+           done ? QStringLiteral("select * from vehlog where whoconf is not null order by `date` desc")
+                : QStringLiteral("select * from vehlog where whoconf is null order by `date` desc"),
+           {},
+           {ui::text(QStringLiteral("vehreg")), ui::text(QStringLiteral("user")), ui::dateTime(QStringLiteral("date")), ui::text(QStringLiteral("categ")),
+            ui::text(QStringLiteral("refnr")), ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("tmref"))},
+           minRows);
 }
 
 }  // namespace fleet::vehlog
@@ -92,11 +97,7 @@ VehLogPanel::~VehLogPanel() = default;
 bool VehLogPanel::mayComplete() const { return w.session.granted(kCompleteEvents); }
 
 void VehLogPanel::refill(bool done) {
-    std::vector<QStringList> rows;
-    for (const db::Row& r : fleet::vehlog::list(w.db(), done))
-        rows.push_back({r.str(u"vehreg"), r.str(u"user"), fleet::regs::dateTime(r.dateTime(u"date")), r.str(u"categ"), r.str(u"refnr"), r.str(u"tranid"),
-                        r.str(u"tmref")});
-    fleet::regs::fill(*sg209, rows);
+    fleet::vehlog::list(w.db(), *sg209, done, 2);
 }
 
 void VehLogPanel::fillVehicles() {

@@ -22,8 +22,9 @@ inline const QString kBadRef = QStringLiteral("This vehicle's next event number 
 // A new event with the vehicle's next reference number, taken and written
 // in the event's own transaction. Empty, or the refusal.
 QString add(db::Connection& c, const Session& s, const QString& vehreg, const QString& categ, const QString& desc, const QString& task, int year);
-// The waiting (null whoconf) or the done events, newest first; one query.
-db::Result list(db::Connection& c, bool done);
+// The waiting (null whoconf) or the done events, newest first, streamed into
+// the grid; one query.
+void list(db::Connection& c, ui::StringGrid& g, bool done, int minRows);
 }  // namespace fleet::vehlog
 
 class VehLogPanel : public QFrame {

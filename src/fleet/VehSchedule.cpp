@@ -10,12 +10,17 @@
 
 namespace fleet::schedule {
 
-db::Result funerals(db::Connection& c, bool lastWeek) {
+void funerals(db::Connection& c, ui::StringGrid& g, bool lastWeek, int minRows) {
     // Whole days against the server's date, as ranges the LowerDate index serves.
-    return c.query(lastWeek ? QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
-                                             "where LowerDate >= current_date - interval 6 day and LowerDate < current_date")
-                            : QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
-                                             "where LowerDate >= current_date + interval 1 day and LowerDate < current_date + interval 7 day"));
+    g.fill(c,
+           lastWeek ? QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
+                                     "where LowerDate >= current_date - interval 6 day and LowerDate < current_date")
+                    : QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
+                                     "where LowerDate >= current_date + interval 1 day and LowerDate < current_date + interval 7 day"),
+           {},
+           {ui::text(QStringLiteral("VehReg")), ui::date(QStringLiteral("LowerDate")), ui::text(QStringLiteral("LowerPlace")),
+            ui::text(QStringLiteral("DecName")), ui::blank()},
+           minRows);
 }
 
 }  // namespace fleet::schedule
@@ -62,10 +67,7 @@ void VehSchedule::ShowVehScheduleClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         ui::StringGrid& g = *v.ScGrid;
         g.setHeadings({QStringLiteral("Vehicle"), QStringLiteral("Date"), QStringLiteral("Place"), QStringLiteral("Deceased"), QStringLiteral("ID")});
-        std::vector<QStringList> rows;
-        for (const db::Row& r : fleet::schedule::funerals(w.db(), VehLastWeek->isChecked()))
-            rows.push_back({r.str(u"VehReg"), ui::shortDate(r.date(u"LowerDate")), r.str(u"LowerPlace"), r.str(u"DecName"), QString()});
-        fleet::regs::fill(g, rows, 8);
+        fleet::schedule::funerals(w.db(), g, VehLastWeek->isChecked(), 8);
         g.setVisible(true);
         g.widget()->raise();
         g.widget()->setProperty("hvxShows", QStringLiteral("schedule"));

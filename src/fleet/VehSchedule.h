@@ -11,10 +11,12 @@ class VehiclePan;
 class QPushButton;
 class QRadioButton;
 
+namespace ui { class StringGrid; }
+
 namespace fleet::schedule {
 // The funerals buried one to six days after (or before) the server's today,
-// in the order the server returns them; one query.
-db::Result funerals(db::Connection& c, bool lastWeek);
+// in the order the server returns them, streamed into the grid; one query.
+void funerals(db::Connection& c, ui::StringGrid& g, bool lastWeek, int minRows);
 }
 
 class VehSchedule : public QGroupBox {

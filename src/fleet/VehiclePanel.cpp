@@ -19,6 +19,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
+#include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 using namespace fleet::parts;
@@ -298,7 +300,7 @@ void VehiclePan::buildAdminTabs() {
     LogRegCh = ui::check(l, "LogRegCh", QStringLiteral("Registration Changed"), 8, 116, 160);
     LogOrdNr = field(l, "LogOrdNr", QStringLiteral("Order Nr"), 230, 142, 70);
     LogNewRec = ui::check(l, "LogNewRec", QStringLiteral("New Logbook Received"), 8, 170, 170);
-    LogMgmt = ui::check(l, "LogMgmt", QStringLiteral("Logbook received by management"), 8, 194, 240);
+    CheckBox392 = ui::check(l, "CheckBox392", QStringLiteral("Logbook received by management"), 8, 194, 240);
     ui::label(l, "OwnershipCaption", QStringLiteral("Change Of Ownership"), 320, 8);
     LogPreb = field(l, "LogPreb", QStringLiteral("Pre-Budget"), 430, 30, 120);
     LogCor = field(l, "LogCor", QStringLiteral("COR"), 430, 58, 120);
@@ -360,13 +362,10 @@ void VehiclePan::showLists(QWidget* shown) {
 }
 
 void VehiclePan::listVehicles(bool withSold) {
-    const auto rows = fleet::list(w.db(), withSold);
-    ui::GridBlock list = VehGrid->block();
-    for (const fleet::ListRow& v : rows) list.addRow({v.regnr, v.branch, v.available, v.funeral, v.type, v.description});
-    VehGrid->fill(std::move(list), 7);
-    if (!rows.empty() && rows.back().nettest.isValid()) {
-        dt43->setDate(rows.back().nettest.date());
-        dt71->setTime(rows.back().nettest.time());
+    const QDateTime nettest = fleet::list(w.db(), *VehGrid, withSold, 7);
+    if (nettest.isValid()) {
+        dt43->setDate(nettest.date());
+        dt71->setTime(nettest.time());
     }
     w.openPanel(this);
     VehGrid->widget()->raise();
@@ -662,7 +661,7 @@ void VehiclePan::putVehicle(const db::Row* r) {
     LogOrdNr->setText(s(u"regchord"));
     LogRegCh->setChecked(s(u"regch") == QLatin1String("Y"));
     LogNewRec->setChecked(s(u"lrec") == QLatin1String("Y"));
-    LogMgmt->setChecked(s(u"lrecm") == QLatin1String("Y"));
+    CheckBox392->setChecked(s(u"lrecm") == QLatin1String("Y"));
     LogPreb->setText(s(u"preb"));
     LogCor->setText(s(u"cor"));
     LogCompl->setText(s(u"compl"));
@@ -697,6 +696,7 @@ void VehiclePan::putVehicle(const db::Row* r) {
     CheckBox385->setChecked(s(u"regdone") == QLatin1String("Y"));
     CheckBox387->setChecked(s(u"plonveh") == QLatin1String("Y"));
     storedLrec = s(u"lrec");
+    storedLrecm = s(u"lrecm");
     storedRegdone = s(u"regdone");
     storedPlonveh = s(u"plonveh");
     // Sale and rights.
@@ -721,9 +721,13 @@ void VehiclePan::Button233Click() {
 void VehiclePan::Button236Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Odometer)) return;
-        if (!frules::odometerCorrection(loadedOdometer, Edit463->text())) return;
+        if (const QString why = frules::odometerCorrectionRefusal(loadedOdometer, Edit463->text()); !why.isEmpty()) {
+            message(why);
+            return;
+        }
         const QString refusal = fleet::correctOdometer(w.db(), w.session, key(), NewReg->text(), Edit463->text(), Edit454->text(), loadedBranch);
         if (!refusal.isEmpty()) message(refusal);
+        else NewVehMsg->hide();   // taken: an earlier refusal no longer stands
     });
 }
 
@@ -786,7 +790,14 @@ void VehiclePan::Button256Click() {
         if (!fleet::allowed(w, fleet::rights::Finance)) return;
         const QString regch = LogRegCh->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString lrec = LogNewRec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        const QString lrecm = LogMgmt->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        const QString lrecm = CheckBox392->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        // Only a logbook confirmer says management has the logbook; the box is
+        // enabled for them alone, and asked again here.
+        if (lrecm != (storedLrecm == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N")) &&
+            !allow::may(QStringLiteral("record that management received the logbook"),
+                        {allow::unless(!userlists::codeListed(w.session.config, userlists::LogbookConfirmers, w.session.UserCode),
+                                       QStringLiteral("only the logbook confirmers (LogbookConfirmers in hvx.conf) may"))}))
+            return;
         db::inSave(w.db(), [&] {
             if (LogNewRec->isChecked() && storedLrec != QLatin1String("Y")) fleet::updateVehicle(w.db(), key(), {{"newlogrec", {}, true}});
             fleet::updateVehicle(w.db(), key(),

@@ -73,7 +73,7 @@ public:
     QFrame* Panel108;
     QComboBox *LogOrig, *LogCopy;
     QLineEdit *LogInfo, *LogOrdNr, *LogPreb, *LogCor, *LogCompl, *LogHr, *LogIndex, *LogCompany;
-    QCheckBox *LogRegCh, *LogNewRec, *LogMgmt, *CheckBox511;
+    QCheckBox *LogRegCh, *LogNewRec, *CheckBox392, *CheckBox511;   // CheckBox392: logbook received by management
     QPushButton *Button256, *Button255;
     QFrame* Panel67;
     QDateEdit *dt94, *dt95;
@@ -142,7 +142,7 @@ public:
 private:
     Shell& w;
     fleet::Loaded loaded_;
-    QString storedLrec, storedRegdone, storedPlonveh;
+    QString storedLrec, storedLrecm, storedRegdone, storedPlonveh;
 
     void buildList();
     void buildRecord();

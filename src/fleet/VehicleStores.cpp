@@ -57,19 +57,18 @@ QString reportFile(const QString& folder, const QString& stem, const QTime& now)
 }
 
 QString uniqueReport(const QString& folder, const QString& base) {
-    QString name = base + QStringLiteral(".csv");
     // Two reports of one kind in the same second each keep their own file.
-    for (int n = 2; QFile::exists(QDir(folder).filePath(name)); ++n) name = QStringLiteral("%1_%2.csv").arg(base).arg(n);
-    return QDir(folder).filePath(name);
+    const QString path = files::freeName(folder, base, QStringLiteral(".csv"));
+    if (path.isEmpty())
+        throw files::FileError(QStringLiteral("The folder \"%1\" holds too many reports named %2.").arg(QDir::toNativeSeparators(folder), base + QStringLiteral(".csv")),
+                               folder);
+    return path;
 }
 
 void writeReport(const QString& path, const QStringList& lines) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw files::FileError(QStringLiteral("The report %1 could not be written: %2").arg(path, f.errorString()), path);
-    QByteArray bytes;
-    for (const QString& l : lines) bytes += win1252::encode(l) + "\r\n";
-    if (f.write(bytes) != bytes.size()) throw files::FileError(QStringLiteral("The report %1 could not be written in full.").arg(path), path);
+    files::SaveFile f(path);
+    for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
+    f.commit();
 }
 
 }  // namespace fleet
@@ -518,9 +517,7 @@ void VehiclePan::sg39SelectCell(int, int row) {
                 dialogs::message(QStringLiteral("\"%1\" (.%2) is not a document or a picture, so it is not opened; it was not saved either.")
                                      .arg(description, as.extension));
             } else {
-                QFile out(target);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-                    throw files::FileError(QStringLiteral("\"%1\" could not be saved as %2: %3").arg(description, target, out.errorString()), target);
+                files::saveWhole(target, bytes);
                 dialogs::message(QStringLiteral("\"%1\" (.%2) is not a document or a picture, so it is not opened: it was saved as %3.")
                                      .arg(description, as.extension, target));
             }

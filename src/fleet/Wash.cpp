@@ -275,11 +275,12 @@ void WashPanel::Button480Click() {
         if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
         Panel152->show();
         Panel152->raise();
-        std::vector<QStringList> rows;
-        for (const db::Row& r : w.db().query(QStringLiteral("select tranid, vehreg, branch, `user`, washdate from vehwash "
-                                                            "where polish = 'Y' and conwho is null order by tranid")))
-            rows.push_back({r.str(u"tranid"), r.str(u"vehreg"), r.str(u"branch"), r.str(u"user"), ui::shortDate(r.date(u"washdate")), QStringLiteral("No")});
-        fleet::regs::fill(*StringGrid15, rows);
+        StringGrid15->fill(w.db(),
+                           QStringLiteral("select tranid, vehreg, branch, `user`, washdate from vehwash "
+                                          "where polish = 'Y' and conwho is null order by tranid"),
+                           {},
+                           {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("vehreg")), ui::text(QStringLiteral("branch")),
+                            ui::text(QStringLiteral("user")), ui::date(QStringLiteral("washdate")), ui::fixed(QStringLiteral("No"))});
     });
 }
 
@@ -335,10 +336,9 @@ void FuelTabs::TabSheet27Enter() {
 void FuelTabs::listWashes() {
     const QString reg = v.NewReg->text();
     if (v.washloaded && washFor_ == reg) return;
-    std::vector<QStringList> rows;
-    for (const db::Row& r : w.db().query(QStringLiteral("select `user`, branch, washdate, reason from vehwash where vehreg = ? order by tranid"), {reg}))
-        rows.push_back({r.str(u"user"), r.str(u"branch"), fleet::regs::dateTime(r.dateTime(u"washdate")), r.str(u"reason")});
-    fleet::regs::fill(*sg46, rows);
+    sg46->fill(w.db(), QStringLiteral("select `user`, branch, washdate, reason from vehwash where vehreg = ? order by tranid"), {reg},
+               {ui::text(QStringLiteral("user")), ui::text(QStringLiteral("branch")), ui::dateTime(QStringLiteral("washdate")),
+                ui::text(QStringLiteral("reason"))});
     v.washloaded = true;
     washFor_ = reg;
 }
@@ -347,9 +347,12 @@ void FuelTabs::TabSheet26Enter() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString reg = v.NewReg->text();
         if (v.fuelloaded && fuelFor_ == reg) return;
-        std::vector<QStringList> rows;
-        for (const fw::FuelRow& f : fw::fuel(w.db(), reg)) rows.push_back({f.date, f.driver, f.litres, f.startKm, f.endKm, f.econ});
-        fleet::regs::fill(*sg102, rows);
+        ui::GridBlock rows = sg102->block();
+        for (const fw::FuelRow& f : fw::fuel(w.db(), reg)) {
+            rows << f.date << f.driver << f.litres << f.startKm << f.endKm << f.econ;
+            rows.endRow();
+        }
+        sg102->fill(std::move(rows));
         v.fuelloaded = true;
         fuelFor_ = reg;
     });

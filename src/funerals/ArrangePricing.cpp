@@ -94,6 +94,13 @@ QString stockSellPrice(const QString& code, const QString& stored) {
     return c ? rands(*c) : QString();
 }
 
+QString noPriceText(const QString& code, const QString& description, const QString& stored) {
+    if (!stockSellPrice(code, stored).isEmpty()) return {};
+    const QString row = QStringLiteral("%1 (stock code %2)").arg(description, code);
+    if (stored.trimmed().isEmpty()) return QStringLiteral("%1 has no selling price on file: its amount is left empty.").arg(row);
+    return QStringLiteral("The selling price \"%1\" of %2 is not a price: its amount is left empty.").arg(stored, row);
+}
+
 Cents vat(Cents c) {
     const Cents a = c < 0 ? -c : c;
     const Cents p = a * 14;

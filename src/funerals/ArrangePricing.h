@@ -29,6 +29,9 @@ QString rands(Cents c);
 // A stock row's selling price (by the unit rule of stock prices) as an amount
 // field holds it, "150.00"; empty when the row holds no price.
 QString stockSellPrice(const QString& code, const QString& stored);
+// Why a stock row gives an amount field no price (naming the row), for the
+// operator; empty when it gives one.
+QString noPriceText(const QString& code, const QString& description, const QString& stored);
 // 14 %: rounded half up to the cent from one rand of VAT up, cut to the cent
 // below; a negative amount has the VAT of its size, negative.
 Cents vat(Cents c);

@@ -141,9 +141,15 @@ void ViewArrange::SaveFunArrClick() {
             dialogs::current().message(QStringLiteral("Not in stock at %1, so not taken out of stock: %2.")
                                            .arg(in.funBranch, out.unposted.join(QStringLiteral(", "))));
         if (w.db().savedAfterLostAnswer() && !what.isEmpty()) dialogs::current().message(db::savedAfterLostAnswer(what));
-        // The register under the pages shows the row as it now stands.
-        if (FunRegister* r = w.get<FunRegister>()) r->saved(note);
         NewFunButton->setFocus();
+        // The register under the pages shows the row as it now stands. Reading
+        // it is work after the save: a failure says what was saved, never that
+        // nothing was.
+        QString saved = note.isEmpty() ? QStringLiteral("The arrangement of %1 is saved.").arg(name) : note;
+        if (saved.endsWith(QLatin1Char('.'))) saved.chop(1);
+        w.afterSave(saved + QStringLiteral(", but the register was not read again"), [&] {
+            if (FunRegister* r = w.get<FunRegister>()) r->saved(note);
+        });
     });
 }
 

@@ -27,7 +27,6 @@ const char* const kBoxCaptions[17] = {"Claim Notification", "Death Calim Form", 
                                       "Proof Of ID Claimant", "Marriage Certicate", "Affidavit", "Police Affidavit", "Medical Report",
                                       "Declaration By Police", "Still Birth Form", "Application Form", "Premium Enquiry", "Amendment",
                                       "Death Certificate", "BI-1663", "Funeral Checklist"};
-QString notDay(const QDate& d) { return d.isValid() ? d.toString(ui::kShortDate) : QString(); }
 }  // namespace
 
 ClaimNot::ClaimNot(Shell& shell) : QFrame(shell.client), w(shell) {
@@ -380,16 +379,14 @@ void ClaimNotif::fill(bool all, int minRows) {
     raise();
     St6->setHeadings({QStringLiteral("Ref"), QStringLiteral("Member"), QStringLiteral("Branch Claim"), QStringLiteral("Date Death"),
                       QStringLiteral("Cause Death"), QStringLiteral("Deceased"), QStringLiteral("Operator"), QStringLiteral("Date Done")});
-    const db::Result rows = w.db().query(all ? QStringLiteral("select * from claimnotify order by LidNo, tranid")
-                                             : QStringLiteral("select * from claimnotify where Accepted = '0' order by LidNo, tranid"));
-    ui::GridBlock list = St6->block();
-    for (const db::Row& r : rows) {
-        const QDateTime done = r.dateTime(u"datedone");
-        list.addRow({r.str(u"tranid"), r.str(u"LidNo"), r.str(u"BranchClaim"), notDay(r.date(u"DateDeath")), r.str(u"CauseDeath"),
-                     r.str(u"Deceased"), r.str(u"User"),
-                     notDay(done.date()) + QLatin1Char(' ') + done.time().toString(QStringLiteral("HH:mm:ss"))});
-    }
-    St6->fill(std::move(list), minRows);
+    St6->fill(w.db(),
+              all ? QStringLiteral("select * from claimnotify order by LidNo, tranid")
+                  : QStringLiteral("select * from claimnotify where Accepted = '0' order by LidNo, tranid"),
+              {},
+              {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("LidNo")), ui::text(QStringLiteral("BranchClaim")),
+               ui::date(QStringLiteral("DateDeath")), ui::text(QStringLiteral("CauseDeath")), ui::text(QStringLiteral("Deceased")),
+               ui::text(QStringLiteral("User")), ui::dateTime(QStringLiteral("datedone"))},
+              minRows);
 }
 
 void ClaimNotif::open() {

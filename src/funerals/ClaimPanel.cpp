@@ -176,10 +176,10 @@ void ClaimDet::ClaimsEnter() {
     // The audit row, then every claim of the member number (all its policy
     // rows) and its repatriation claims, in one round trip.
     const db::Result rows = w.db().query(QStringLiteral("call claims_viewed(?, ?, ?)"), {w.session.UserName, w.session.mymac, member});
-    ui::GridBlock list = g->block();
-    for (const db::Row& r : rows)
-        list.addRow({r.str(u"c0"), claimDay(r.date(u"d1")), r.str(u"c2"), r.str(u"c3"), claimDay(r.date(u"d4")), r.str(u"c5"), r.str(u"c6")});
-    g->fill(std::move(list), 6);
+    g->fill(rows,
+            {ui::text(QStringLiteral("c0")), ui::date(QStringLiteral("d1")), ui::text(QStringLiteral("c2")), ui::text(QStringLiteral("c3")),
+             ui::date(QStringLiteral("d4")), ui::text(QStringLiteral("c5")), ui::text(QStringLiteral("c6"))},
+            6);
     mm.setClaimsLoaded(true);
 }
 
@@ -672,30 +672,25 @@ void ClaimPan::Claims1Click() {
 void ClaimPan::list(QRadioButton* chosen, const QString& where, const QString& value) {
     w.session.touch();
     for (QRadioButton* r : {ClaimWait, ClaimAcc, ClaimComp, ClaimSett, ClaimAll}) r->setChecked(r == chosen);
-    rows_.clear();
     ClaimsMore->clear();
     if (!w.session.granted(5)) {
         ClaimsMore->setText(QStringLiteral("Claims are listed only for users with the right \"View Claims\"."));
-        ShowClaims();
+        ClaimsGrid->fill(ClaimsGrid->block(), 8);
         return;
     }
     // The newest first, by an index, at most kListCap of them.
     db::Params p;
     if (!value.isEmpty()) p << value;
     p << kListCap + 1;
-    const db::Result r = w.db().query(QStringLiteral("select tranid, ClaimNr, LidNo, DeceasedIni, DeceasedSur, DateOfDeath, ClaimStatus "
-                                                     "from claims ") +
-                                          where + QStringLiteral(" order by tranid desc limit ?"),
-                                      p);
-    for (const db::Row& row : r) {
-        if (int(rows_.size()) == kListCap) {
-            ClaimsMore->setText(QStringLiteral("Only the newest %1 claims of this list are shown.").arg(kListCap));
-            break;
-        }
-        rows_.push_back({row.str(u"ClaimNr"), row.str(u"LidNo"), row.str(u"DeceasedIni") + row.str(u"DeceasedSur"),
-                         claimDay(row.date(u"DateOfDeath")), row.str(u"ClaimStatus"), row.str(u"tranid")});
-    }
-    ShowClaims();
+    const quint64 n = ClaimsGrid->fill(w.db(),
+                                       QStringLiteral("select tranid, ClaimNr, LidNo, DeceasedIni, DeceasedSur, DateOfDeath, ClaimStatus from claims ") + where +
+                                           QStringLiteral(" order by tranid desc limit ?"),
+                                       p,
+                                       {ui::text(QStringLiteral("ClaimNr")), ui::text(QStringLiteral("LidNo")),
+                                        ui::joined(QStringLiteral("DeceasedIni"), QString(), QStringLiteral("DeceasedSur")),
+                                        ui::date(QStringLiteral("DateOfDeath")), ui::text(QStringLiteral("ClaimStatus")), ui::text(QStringLiteral("tranid"))},
+                                       8, kListCap);
+    if (n > quint64(kListCap)) ClaimsMore->setText(QStringLiteral("Only the newest %1 claims of this list are shown.").arg(kListCap));
 }
 
 void ClaimPan::ClaimWaitClick() { list(ClaimWait, QStringLiteral("where ClaimStatus = ?"), QStringLiteral("Waiting")); }
@@ -703,12 +698,6 @@ void ClaimPan::ClaimAccClick() { list(ClaimAcc, QStringLiteral("where ClaimStatu
 void ClaimPan::ClaimCompClick() { list(ClaimComp, QStringLiteral("where ClaimStatus = ?"), QStringLiteral("Completed")); }
 void ClaimPan::ClaimSettClick() { list(ClaimSett, QStringLiteral("where ClaimSettled = ?"), QStringLiteral("1")); }
 void ClaimPan::ClaimAllClick() { list(ClaimAll, QString(), QString()); }
-
-void ClaimPan::ShowClaims() {
-    ui::GridBlock list = ClaimsGrid->block();
-    for (const QStringList& cells : rows_) list.addRow(cells.mid(0, 6));
-    ClaimsGrid->fill(std::move(list), 8);
-}
 
 void ClaimPan::ClaimsGridSelectCell(int, int row) {
     w.session.touch();

@@ -107,7 +107,6 @@ public:
     void ClaimCompClick();
     void ClaimSettClick();
     void ClaimAllClick();
-    void ShowClaims();
     void ClaimsGridSelectCell(int col, int row);
     void CloseClSumClick();
 
@@ -118,5 +117,4 @@ private:
     void list(QRadioButton* chosen, const QString& where, const QString& value);
     Shell& w;
     ClaimDet& det_;
-    std::vector<QStringList> rows_;
 };

@@ -125,9 +125,10 @@ int freeSlot(const std::array<Slot, 3>& s) {
     return -1;
 }
 
-Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangement& in) {
+Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangement& in, Issued* attempted) {
     try {
         return db::inSave(c, [&] {
+            if (attempted) *attempted = {};
             Issued o;
             // The counter first (written, then read), then the row with the
             // first number above it that funrec does not hold, in one statement.
@@ -164,6 +165,7 @@ Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangeme
                        .arg(k),
                    {o.number, QString::number(amount), db::sqlDate(in.date), s.UserName, balanceText(o.balance), in.tranid});
             o.result = Result::Issued;
+            if (attempted) *attempted = o;
             return o;
         });
     } catch (const Refused& r) {

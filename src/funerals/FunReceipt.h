@@ -65,7 +65,9 @@ struct Issued {
     qlonglong balance = 0;     // cents after this receipt
     QString tel;               // the branch's telephone
 };
-Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangement& in);
+// `attempted` receives the receipt as soon as the save's statements gave it,
+// so that a save whose outcome stayed unknown can be finished when found.
+Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangement& in, Issued* attempted = nullptr);
 // What the operator reads for a refusal (empty when issued).
 QString refusalText(Result r, const QString& branch);
 

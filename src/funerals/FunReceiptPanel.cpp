@@ -2,6 +2,8 @@
 // receipts list FunRecGrid of the totals page, and the printing of funeral slips.
 #include "funerals/FunReceiptPanel.h"
 
+#include <utility>
+
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -36,21 +38,25 @@ QString longName(Shell& w) {
     return m ? m->openPolicy().longName : QString();
 }
 
-bool printSlip(Shell& w, const QStringList& lines, slips::Layout layout, const QString& name, bool atLogin, const QString& what) {
+bool printSlip(Shell& w, const QStringList& lines, slips::Layout layout, const QString& name, bool atLogin, const QString& what,
+               const QString& again) {
     Session& s = w.session;
     if (s.PrinterOn != QLatin1String("Y")) return false;
-    if (!atLogin) return slips::print(s, lines, layout, name, what);
-    QString printer = print::printerAt(s.iniprint);
-    if (printer.isEmpty()) printer = print::currentPrinter();
+    QString printer = printing::Receipt;
+    if (atLogin) {
+        printer = print::printerAt(s.iniprint);
+        if (printer.isEmpty()) printer = print::currentPrinter();
+    }
+    const QString then = again.isEmpty() ? QString() : QLatin1Char(' ') + again;
     QString why;
     auto job = printing::startJob(s, printer, QStringLiteral("Receipt"), &why);
     if (!job) {
-        dialogs::message(QStringLiteral("%1 is saved but was not printed: %2").arg(what, why));
+        dialogs::message(QStringLiteral("%1 is saved but was not printed: %2").arg(what, why) + then);
         return false;
     }
     slips::draw(*job, lines, layout, s.PrintSpaceRec, name);
     if (!job->finish()) {
-        dialogs::message(QStringLiteral("%1 is saved but the printer \"%2\" did not take the slip.").arg(what, printer));
+        dialogs::message(QStringLiteral("%1 is saved but the printer \"%2\" did not take the slip.").arg(what, printer) + then);
         return false;
     }
     if (slips::opensDrawer(layout)) print::openCashDrawer();
@@ -58,6 +64,8 @@ bool printSlip(Shell& w, const QStringList& lines, slips::Layout layout, const Q
 }
 
 }  // namespace funerals::funrec
+
+namespace fr = funerals::funrec;
 
 FunReceipts::FunReceipts(Shell& w, ViewArrange& v) : w(w), v(v) {
     FunReceipt = ui::hiddenPanel(&v, "FunReceipt", 300, 120, 380, 270);
@@ -105,7 +113,6 @@ bool FunReceipts::mayIssue() {
 
 void FunReceipts::IssueFunRecClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        namespace fr = funerals::funrec;
         if (!mayIssue()) return;
         // A full arrangement is refused here, before anything is typed or numbered.
         if (!v.state.NewFun && v.state.FunSel != 0) {
@@ -133,7 +140,6 @@ void FunReceipts::FunRecCanClick() {
 
 void FunReceipts::FunRecSaveClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        namespace fr = funerals::funrec;
         Label186->hide();
         Label189->hide();
         if (FunRecPayer->text().trimmed().isEmpty()) {
@@ -151,9 +157,15 @@ void FunReceipts::FunRecSaveClick() {
             return;
         }
         switch (hold_.before(w.db())) {
-        case SaveHold::Next::Save: break;
+        case SaveHold::Next::Save: held_.reset(); break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: {
+            // Found on file: shown and printed as after a plain save.
+            const auto h = std::exchange(held_, std::nullopt);
+            if (h && h->second.result == fr::Result::Issued && !h->second.number.isEmpty()) {
+                issued(h->first, h->second);
+                return;
+            }
             FunReceipt->hide();
             const auto r = w.db().query(QStringLiteral("select Balance from funeral where tranid = ?"), {v.state.FunSel});
             if (!r.empty()) v.FunBal->setText(r.first().str(u"Balance"));
@@ -167,11 +179,12 @@ void FunReceipts::FunRecSaveClick() {
         in.comments = FunRecCom->toPlainText();
         in.date = FunRecDate->date();
         in.shownBalance = v.FunBal->text();
-        fr::Issued o;
+        fr::Issued o, attempted;
         try {
-            o = fr::issueOnArrangement(w.db(), w.session, in);
+            o = fr::issueOnArrangement(w.db(), w.session, in, &attempted);
         } catch (const db::Error& e) {
             hold_.failed(e, QStringLiteral("The receipt of R%1 from %2 on the funeral of %3").arg(in.rands).arg(in.payer, v.FunName->text()));
+            if (hold_.held()) held_.emplace(in, attempted);
             return;
         }
         if (o.result != fr::Result::Issued) {
@@ -180,22 +193,25 @@ void FunReceipts::FunRecSaveClick() {
         }
         if (w.db().savedAfterLostAnswer())
             dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Funeral receipt %1").arg(o.number)));
-        w.session.BrTel = o.tel;
-        FunReceipt->hide();
-        v.FunBal->setText(fr::balanceText(o.balance));
-        slips::Who who = slips::who(w.session, sysinfo::today());
-        const QStringList lines = fr::arrangementSlip(who, v.FunLidno->text(), v.PolTipe->currentText(), o.number, *rands, in.date,
-                                                      sysinfo::now().time(), in.payer, v.FunName->text());
-        lastSlip = lines;
-        if (fr::printSlip(w, lines, slips::Layout::Funeral, QString(), true, QStringLiteral("Funeral receipt ") + o.number))
-            w.afterSave(QStringLiteral("Funeral receipt %1 is saved and printed, but its audit entry was not written").arg(o.number),
-                        [&] { audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed.")); });
+        issued(in, o);
     });
+}
+
+void FunReceipts::issued(const fr::OnArrangement& in, const fr::Issued& o) {
+    w.session.BrTel = o.tel;
+    FunReceipt->hide();
+    v.FunBal->setText(fr::balanceText(o.balance));
+    slips::Who who = slips::who(w.session, sysinfo::today());
+    const QStringList lines = fr::arrangementSlip(who, v.FunLidno->text(), v.PolTipe->currentText(), o.number, in.rands, in.date,
+                                                  sysinfo::now().time(), in.payer, v.FunName->text());
+    lastSlip = lines;
+    if (fr::printSlip(w, lines, slips::Layout::Funeral, QString(), true, QStringLiteral("Funeral receipt ") + o.number))
+        w.afterSave(QStringLiteral("Funeral receipt %1 is saved and printed, but its audit entry was not written").arg(o.number),
+                    [&] { audit::write(w.db(), w.session, fr::currentMember(w), QStringLiteral("Receipt Print Completed.")); });
 }
 
 void FunReceipts::ViewRecClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        namespace fr = funerals::funrec;
         const auto s = fr::slots(w.db(), v.state.FunSel);
         FunRecGrid->setHeadings({QStringLiteral("Date"), QStringLiteral("Receipt Nr."), QStringLiteral("Amount"), QStringLiteral("Operator")});
         ui::GridBlock list = FunRecGrid->block();

@@ -2,7 +2,9 @@
 // The receipt panel and the receipts list of the arrangement's totals page,
 // and the printing shared by every funeral slip.
 #include <QtCore/QStringList>
+#include <optional>
 
+#include "funerals/FunReceipt.h"
 #include "shared/SaveHold.h"
 #include "shared/Slips.h"
 
@@ -23,8 +25,9 @@ QString currentMember(Shell& w);
 QString longName(Shell& w);
 // Prints a funeral slip while receipts are printed: on the "Receipt" printer,
 // or (atLogin) on the printer in use at login. False when nothing came out
-// (the operator was told why, unless printing is off).
-bool printSlip(Shell& w, const QStringList& lines, slips::Layout layout, const QString& name, bool atLogin, const QString& what);
+// (the operator was told why, and `again` after it, unless printing is off).
+bool printSlip(Shell& w, const QStringList& lines, slips::Layout layout, const QString& name, bool atLogin, const QString& what,
+               const QString& again = {});
 }  // namespace funerals::funrec
 
 class FunReceipts {
@@ -48,7 +51,11 @@ public:
 
 private:
     bool mayIssue();
+    // After a save that stands: the balance shown and the slip.
+    void issued(const funerals::funrec::OnArrangement& in, const funerals::funrec::Issued& o);
     Shell& w;
     ViewArrange& v;
     SaveHold hold_;
+    // The receipt the hold waits on, as its save gave it (no number: none given).
+    std::optional<std::pair<funerals::funrec::OnArrangement, funerals::funrec::Issued>> held_;
 };

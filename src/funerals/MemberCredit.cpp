@@ -19,13 +19,14 @@
 namespace funerals::credit {
 
 DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::DeskReceipt& d, StockApi* stock, PaymentsApi* payments,
-                            const QString& card, const QString& shownMember, const DeskAudit& audit) {
+                            const QString& card, const QString& shownMember, const DeskAudit& audit, DeskOutcome* attempted) {
     // A refusal found in the save takes back the number it took.
     struct NotIssued {
         DeskOutcome o;
     };
     try {
     return db::inSave(c, [&] {
+        if (attempted) *attempted = {};
         DeskOutcome o;
         funrec::DeskReceipt with = d;
         // The arrangement of the deceased captured within 60 days whose
@@ -47,6 +48,7 @@ DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::D
         if (o.credit && o.credit->done) rows << audit.afterCredit;
         rows << audit.tail;
         audit::write(c, s, shownMember, rows);
+        if (attempted) *attempted = o;
         return o;
     });
     } catch (const NotIssued& n) {

@@ -24,8 +24,11 @@ struct DeskAudit {
     QStringList before, after, afterCredit, tail;
 };
 // `card`: the member number of a scanned card (goods), empty otherwise.
+// `attempted` receives what the save writes as soon as its statements gave
+// it, so that a save whose outcome stayed unknown can be finished when it is
+// found on file.
 DeskOutcome issueWithCredit(db::Connection& c, const Session& s, const funrec::DeskReceipt& d, StockApi* stock, PaymentsApi* payments,
-                            const QString& card, const QString& shownMember, const DeskAudit& audit = {});
+                            const QString& card, const QString& shownMember, const DeskAudit& audit = {}, DeskOutcome* attempted = nullptr);
 
 // The credit slip; `referral` chooses the greeting's indent.
 QStringList creditSlip(const slips::Who& who, const QString& lidno, const MemberCredited& m, const QString& installName, bool referral);

@@ -32,6 +32,8 @@ namespace fr = funerals::funrec;
 namespace {
 
 const QString kFuneral = QStringLiteral("Funeral"), kGoods = QStringLiteral("Coffins / Flower"), kTomb = QStringLiteral("Tombstone");
+// What a desk slip that did not print leaves the cashier to do.
+const QString kReprint = QStringLiteral("Print it again with \"Re-Print\".");
 
 // The card field's "P" (the card reader's prefix) starts a scan.
 class CardKeys : public QObject {
@@ -315,13 +317,62 @@ void RecFune::savedWith(const QString& saved) {
     saved_ = saved + QStringLiteral(" is saved");
 }
 
+struct RecFune::Held {
+    fr::DeskReceipt receipt;
+    funerals::credit::DeskOutcome attempted;   // no number: the save gave none before it was lost
+};
+
+RecFune::~RecFune() = default;
+
+void RecFune::failed(const db::Error& e, const QString& what, const fr::DeskReceipt& d, const funerals::credit::DeskOutcome& attempted) {
+    hold_.failed(e, what);
+    if (hold_.held()) held_ = std::make_unique<Held>(Held{d, attempted});
+}
+
 bool RecFune::heldSaveLookedUp() {
     switch (hold_.before(w.db())) {
-    case SaveHold::Next::Save: return true;
-    case SaveHold::Next::WasSaved: hide(); return false;
+    case SaveHold::Next::Save: held_.reset(); return true;
+    case SaveHold::Next::WasSaved: {
+        // Found on file: its slips and the member's credit as after a plain save.
+        const std::unique_ptr<Held> h = std::move(held_);
+        if (h && h->attempted.receipt.result == fr::Result::Issued && !h->attempted.receipt.number.isEmpty()) {
+            w.session.BrTel = h->attempted.receipt.tel;
+            issued(h->receipt, h->attempted);
+        }
+        hide();
+        return false;
+    }
     case SaveHold::Next::StillUnknown: return false;
     }
     return false;
+}
+
+void RecFune::issued(const fr::DeskReceipt& d, const funerals::credit::DeskOutcome& o) {
+    const QString number = o.receipt.number;
+    const slips::Who who = slips::who(w.session, sysinfo::today());
+    const QTime now = sysinfo::now().time();
+    switch (d.kind) {
+    case fr::Kind::Funeral:
+        savedWith(QStringLiteral("Funeral receipt ") + number);
+        printDesk(fr::deskSlip(fr::Kind::Funeral, who, number, d.amount, sysinfo::today(), now, d.payer, d.deceased, w.session.installTel), number,
+                  QStringLiteral("Receipt Print Completed."));
+        if (o.credit) afterCredit(*o.credit, true);
+        break;
+    case fr::Kind::Tombstone:
+        savedWith(QStringLiteral("Tombstone receipt ") + number);
+        printDesk(fr::deskSlip(fr::Kind::Tombstone, who, number, d.amount, sysinfo::today(), now, d.payer, d.stonenr, w.session.installTel),
+                  number, QStringLiteral("Receipt Print Completed."));
+        break;
+    case fr::Kind::Goods:
+        savedWith(QStringLiteral("Coffin or flower receipt ") + number);
+        if (!o.receipt.itemMarked || !o.receipt.stockFound)
+            dialogs::current().message(QStringLiteral("Receipt %1 is saved, but %2 was not in stock at %3: the stock was not changed.")
+                                           .arg(number, d.itemnr.isEmpty() ? d.cofname : d.itemnr, w.session.UserBranch));
+        printDesk(fr::deskSlip(fr::Kind::Goods, who, number, d.amount, sysinfo::today(), now, d.payer, d.item, w.session.installTel), number,
+                  QStringLiteral("Receipt Print Completed."));
+        if (o.credit) afterCredit(*o.credit, false);
+        break;
+    }
 }
 
 void RecFune::printDesk(const QStringList& lines, const QString& number, const QString& auditText) {
@@ -329,7 +380,7 @@ void RecFune::printDesk(const QStringList& lines, const QString& number, const Q
     if (w.session.PrinterOn != QLatin1String("Y")) return;
     const QString name = fr::longName(w);
     for (int copy = 0; copy < 2; ++copy) {
-        if (!fr::printSlip(w, lines, slips::Layout::Funeral, name, false, QStringLiteral("Funeral receipt ") + number)) return;
+        if (!fr::printSlip(w, lines, slips::Layout::Funeral, name, false, QStringLiteral("Funeral receipt ") + number, kReprint)) return;
         pending << auditText;
         hide();
     }
@@ -394,13 +445,14 @@ void RecFune::funeralKind() {
     d.bodyOnFile = true;   // looked up with the save
     d.bodies = w.get<MortuaryApi>();
     d.payerCont = typed(Edit250);
-    funerals::credit::DeskOutcome o;
+    funerals::credit::DeskOutcome o, attempted;
     try {
         o = funerals::credit::issueWithCredit(w.db(), w.session, d, w.get<StockApi>(), w.get<PaymentsApi>(), QString(), fr::currentMember(w),
                                               saveAudit({QStringLiteral("Funeral Receipt data ok, have rec nr."),
-                                                         QStringLiteral("Funeral Receipt receipt inserted.")}));
+                                                         QStringLiteral("Funeral Receipt receipt inserted.")}),
+                                              &attempted);
     } catch (const db::Error& e) {
-        hold_.failed(e, QStringLiteral("The funeral receipt of R%1 from %2 for %3").arg(d.amount, d.payer, d.deceased));
+        failed(e, QStringLiteral("The funeral receipt of R%1 from %2 for %3").arg(d.amount, d.payer, d.deceased), d, attempted);
         return;
     }
     if (o.receipt.result == fr::Result::NoBody) {
@@ -408,12 +460,7 @@ void RecFune::funeralKind() {
         return;
     }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Funeral receipt"))) return;
-    savedWith(QStringLiteral("Funeral receipt ") + o.receipt.number);
-    const slips::Who who = slips::who(w.session, sysinfo::today());
-    printDesk(fr::deskSlip(fr::Kind::Funeral, who, o.receipt.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer,
-                           d.deceased, w.session.installTel),
-              o.receipt.number, QStringLiteral("Receipt Print Completed."));
-    if (o.credit) afterCredit(*o.credit, true);
+    issued(d, o);
 }
 
 void RecFune::tombstoneKind() {
@@ -432,22 +479,18 @@ void RecFune::tombstoneKind() {
     d.jobnr = typed(Edit255);
     d.stonetel = typed(Edit417);
     d.decid = typed(Edit634);
-    fr::DeskIssued o;
+    funerals::credit::DeskOutcome o, attempted;
     try {
         o = funerals::credit::issueWithCredit(w.db(), w.session, d, nullptr, nullptr, QString(), fr::currentMember(w),
                                               saveAudit({QStringLiteral("Funeral Receipt have rec."),
-                                                         QStringLiteral("Funeral Receipt inserted, start print.")}))
-                .receipt;
+                                                         QStringLiteral("Funeral Receipt inserted, start print.")}),
+                                              &attempted);
     } catch (const db::Error& e) {
-        hold_.failed(e, QStringLiteral("The tombstone receipt of R%1 from %2 for stone %3").arg(d.amount, d.payer, d.stonenr));
+        failed(e, QStringLiteral("The tombstone receipt of R%1 from %2 for stone %3").arg(d.amount, d.payer, d.stonenr), d, attempted);
         return;
     }
-    if (!issuedOrTold(w, o.result, o.number, o.tel, QStringLiteral("Tombstone receipt"))) return;
-    savedWith(QStringLiteral("Tombstone receipt ") + o.number);
-    const slips::Who who = slips::who(w.session, sysinfo::today());
-    printDesk(fr::deskSlip(fr::Kind::Tombstone, who, o.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer, d.stonenr,
-                           w.session.installTel),
-              o.number, QStringLiteral("Receipt Print Completed."));
+    if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Tombstone receipt"))) return;
+    issued(d, o);
 }
 
 void RecFune::goodsKind() {
@@ -495,14 +538,15 @@ void RecFune::goodsKind() {
     d.mortno = typed(Edit423);
     d.cofname = shown;
     d.itemnr = serial;
-    funerals::credit::DeskOutcome o;
+    funerals::credit::DeskOutcome o, attempted;
     try {
         o = funerals::credit::issueWithCredit(w.db(), w.session, d, w.get<StockApi>(), w.get<PaymentsApi>(), card, fr::currentMember(w),
                                               saveAudit({QStringLiteral("Funeral Receipt have new rec."),
                                                          QStringLiteral("Funeral Receipt branch updated."),
-                                                         QStringLiteral("Funeral Receipt rec inserted.")}));
+                                                         QStringLiteral("Funeral Receipt rec inserted.")}),
+                                              &attempted);
     } catch (const db::Error& e) {
-        hold_.failed(e, QStringLiteral("The coffin or flower receipt of R%1 from %2").arg(d.amount, d.payer));
+        failed(e, QStringLiteral("The coffin or flower receipt of R%1 from %2").arg(d.amount, d.payer), d, attempted);
         return;
     }
     if (o.receipt.result == fr::Result::NoPolicy || o.receipt.result == fr::Result::PolicyInactive) {
@@ -514,15 +558,7 @@ void RecFune::goodsKind() {
         return;
     }
     if (!issuedOrTold(w, o.receipt.result, o.receipt.number, o.receipt.tel, QStringLiteral("Coffin or flower receipt"))) return;
-    savedWith(QStringLiteral("Coffin or flower receipt ") + o.receipt.number);
-    if (!o.receipt.itemMarked || !o.receipt.stockFound)
-        dialogs::current().message(QStringLiteral("Receipt %1 is saved, but %2 was not in stock at %3: the stock was not changed.")
-                                       .arg(o.receipt.number, serial.isEmpty() ? shown : serial, w.session.UserBranch));
-    const slips::Who who = slips::who(w.session, sysinfo::today());
-    printDesk(fr::deskSlip(fr::Kind::Goods, who, o.receipt.number, d.amount, sysinfo::today(), sysinfo::now().time(), d.payer, d.item,
-                           w.session.installTel),
-              o.receipt.number, QStringLiteral("Receipt Print Completed."));
-    if (o.credit) afterCredit(*o.credit, false);
+    issued(d, o);
 }
 
 namespace funerals {

@@ -3,6 +3,7 @@
 // receipts taken without an arrangement, with the reprint panel Panel41.
 #include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
+#include <memory>
 
 #include "shared/SaveHold.h"
 
@@ -14,11 +15,17 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 struct MemberCredited;
-namespace funerals::credit { struct DeskAudit; }
+namespace funerals::credit {
+struct DeskAudit;
+struct DeskOutcome;
+}
+namespace funerals::funrec { struct DeskReceipt; }
+namespace db { class Error; }
 
 class RecFune : public QFrame {
 public:
     explicit RecFune(Shell& w);
+    ~RecFune() override;
 
     void PrintReceipt1Click();
     void combobox46Change();
@@ -71,10 +78,20 @@ private:
     bool tailSaved = false;   // the click's last rows went with the save
     funerals::credit::DeskAudit saveAudit(const QStringList& after);
     void savedWith(const QString& saved);
-    // False when a save held by an unknown outcome was found saved (the desk
-    // closes) or still cannot be told: nothing is saved then.
+    // False when a save held by an unknown outcome was found saved (its slips
+    // printed and the desk closed, as after a plain save) or still cannot be
+    // told: nothing is saved then.
     bool heldSaveLookedUp();
+    // After a save that stands: its slips, the member's credit shown, as the
+    // receipt's kind prints them.
+    void issued(const funerals::funrec::DeskReceipt& d, const funerals::credit::DeskOutcome& o);
+    // The click's save failed: held with what it would have written when its
+    // outcome is unknown.
+    void failed(const db::Error& e, const QString& what, const funerals::funrec::DeskReceipt& d,
+                const funerals::credit::DeskOutcome& attempted);
     SaveHold hold_;
+    struct Held;
+    std::unique_ptr<Held> held_;
     QString saved_;   // "Funeral receipt 120 is saved", once this click's save stands
     QStringList unwritten_;   // rows of a click whose database could not be reached
 

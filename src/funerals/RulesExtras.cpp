@@ -13,6 +13,7 @@
 #include "funerals/RulesPolicy.h"
 #include "funerals/RulesVehiclesPanel.h"
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -59,9 +60,11 @@ void ViewArrange::combobox105Change() {
         if (ComboBox105->currentIndex() >= 0) {
             const db::Result r = stockRow(w.db(), ComboBox105->currentText(), FunBranch->currentText());
             if (!r.empty()) {
-                const QString price = pricing::stockSellPrice(r.first().str(u"StockCode"), r.first().str(u"SellPrice"));
+                const QString code = r.first().str(u"StockCode"), stored = r.first().str(u"SellPrice");
+                const QString price = pricing::stockSellPrice(code, stored);
                 Edit406->setText(price);
                 OldCoffinam->setText(price);
+                if (price.isEmpty()) dialogs::current().message(pricing::noPriceText(code, ComboBox105->currentText(), stored));
             }
         }
         ui::pump();

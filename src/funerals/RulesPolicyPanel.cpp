@@ -10,6 +10,7 @@
 #include "funerals/FuneralRecord.h"
 #include "funerals/RulesPolicy.h"
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 
@@ -138,8 +139,10 @@ void PolicyRules::CoffinChange() {
             const db::Result r =
                 w.db().query(QStringLiteral("select StockCode, SellPrice from stock where Description = ? order by tranid limit 1"), {coffin});
             if (!r.empty()) {
-                const QString price = funerals::pricing::stockSellPrice(r.first().str(u"StockCode"), r.first().str(u"SellPrice"));
+                const QString code = r.first().str(u"StockCode"), stored = r.first().str(u"SellPrice");
+                const QString price = funerals::pricing::stockSellPrice(code, stored);
                 for (QLineEdit* e : {v.CoffinAm, v.OldCoffinam, v.oldcoffinam2}) e->setText(price);
+                if (price.isEmpty()) dialogs::current().message(funerals::pricing::noPriceText(code, coffin, stored));
             }
         }
         // A description the list does not offer stays only on a policy funeral.

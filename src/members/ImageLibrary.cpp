@@ -267,13 +267,13 @@ Fetched fetch(db::Connection& c, const Session& s, const QString& reportsFolder,
     } else if (rows.first().toInt(u"stored")) {
         const auto blob = c.query(QStringLiteral("select ImageBlob from ") + t + QStringLiteral(" where tranid = ?"), {id});
         const QString path = QDir(reportsFolder).filePath(tempFileName(k, sysinfo::now(), out.type));
-        QFile f(path);
         const QByteArray bytes = blob.empty() ? QByteArray() : blob.first().bytes(u"ImageBlob");
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-            out.error = QStringLiteral("%1 cannot be written: %2").arg(path, f.errorString());
+        try {
+            files::saveWhole(path, bytes);
+        } catch (const files::FileError& e) {
+            out.error = e.message;
             return out;
         }
-        f.close();
         out.path = path;
         found = document ? QStringLiteral("Image found in database : ") + what + QLatin1Char(' ') + QString::number(id)
                          : QStringLiteral("Voice found in database : ") + what;

@@ -108,7 +108,8 @@ std::array<int, kFileCount> write(db::Connection& c, const Session& s, const QSt
             }
             counts[i] = static_cast<int>(lines[i].size());
         }
-        if (!f.commit())
+        // Flushed before the commit, which would put a file cut by a failed last flush in place.
+        if (!f.flush() || !f.commit())
             throw files::FileError(QStringLiteral("Cannot write %1 : %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));
     }
     return counts;

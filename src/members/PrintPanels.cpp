@@ -172,13 +172,17 @@ bool LettersTab::welcomeLetter(const printout::Record& r) {
     // Filed as a PDF: kept in the reports folder and copied to the scans share.
     const QByteArray pdf = letters::welcomePdf(r, head, group, now);
     const QString name = QStringLiteral("welc%1%2%3.pdf").arg(now.time().hour()).arg(now.time().minute()).arg(now.time().second());
-    QFile f(QDir(files::reportsFolder()).filePath(name));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(pdf);
-    f.close();
+    QString copy;
+    try {
+        files::saveWhole(QDir(files::reportsFolder()).filePath(name), pdf);
+    } catch (const files::FileError& e) {
+        copy = e.message;
+    }
     const images::Filed filed = db::inSave(w.db(), [&] {
         return images::file(w.db(), w.session, r.member, pdf, QStringLiteral("Welcome Letter"), QStringLiteral("pdf"), false);
     });
     if (!filed.error.isEmpty()) dialogs::message(QStringLiteral("The welcome letter was printed but not filed: ") + filed.error);
+    if (!copy.isEmpty()) dialogs::message(QStringLiteral("The welcome letter was printed, but its copy in the reports folder was not kept: ") + copy);
     m.ImagesLoaded = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include "mortuary/Bodies.h"
 #include "platform/db/Db.h"
@@ -65,22 +66,14 @@ QString reportName(const QDateTime& now, int n) {
 
 QString writeReport(db::Connection& c, const Session& s, bool inMortuary, const QDateTime& now) {
     const QStringList lines = reportLines(c, s.UserName, inMortuary, now);
-    QByteArray bytes;
-    for (const QString& l : lines) bytes += win1252::encode(l) + "\r\n";
     const QDir dir(files::reportsFolder());
     // A report of the same second does not overwrite the one before.
     for (int n = 1; n < 1000; ++n) {
-        QFile f(dir.filePath(reportName(now, n)));
-        if (f.exists()) continue;
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (f.exists()) continue;
-            throw files::FileError(QStringLiteral("The body report could not be written to \"%1\": %2").arg(f.fileName(), f.errorString()),
-                                   f.fileName());
-        }
-        if (f.write(bytes) != bytes.size() || !f.flush())
-            throw files::FileError(QStringLiteral("The body report could not be written to \"%1\": %2").arg(f.fileName(), f.errorString()),
-                                   f.fileName());
-        return f.fileName();
+        const QString path = dir.filePath(reportName(now, n));
+        if (QFileInfo::exists(path)) continue;
+        files::SaveFile f(path);
+        for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
+        return f.commit();
     }
     throw files::FileError(QStringLiteral("The reports folder \"%1\" holds too many body reports of this second.").arg(dir.path()), dir.path());
 }

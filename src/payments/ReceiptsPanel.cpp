@@ -622,8 +622,12 @@ void ReceiptsPanel::CanAuthClick() {
 void ReceiptsPanel::Button116Click() {
     w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (Edit296->text().isEmpty()) return dialogs::message(QStringLiteral("Type the code that authorises a receipt on this policy."));
         auto r = w.db().query(QStringLiteral("select canrecauth from install order by tranid limit 1"));
-        if (r.empty() || Edit296->text().isEmpty() || r.first().str(u"canrecauth") != Edit296->text()) return;
+        if (r.empty() || r.first().str(u"canrecauth").isEmpty())
+            return dialogs::message(QStringLiteral("This installation has no code for receipts on an inactive policy: no receipt can be opened."));
+        if (r.first().str(u"canrecauth") != Edit296->text())
+            return dialogs::message(QStringLiteral("The code is not correct: the receipt was not opened."));
         Panel63->hide();
         showNewReceipt(false);
     });

@@ -6,6 +6,7 @@
 #include "reports/Catalogue.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 
 namespace reports {
 
@@ -35,9 +36,13 @@ void accessLogPeriod(Context& ctx) {
     const DayWindow w = days(from, to);
     ReportFile out(accessFileName());
     accessHeader(out);
+    db::Params p{w.from, w.until};
+    // A locked operator reads the trail of its own branch's members.
+    const QString locked = lockOf(ctx.session).onMember(QStringLiteral("accesslog.Member"), p);
     const db::Result rows = ctx.db.query(
-        QStringLiteral("select `User`, `Date`, Member, Description from accesslog where `Date` >= ? and `Date` < ? order by tranid"),
-        {w.from, w.until});
+        QStringLiteral("select `User`, `Date`, Member, Description from accesslog where `Date` >= ? and `Date` < ?") + locked +
+            QStringLiteral(" order by tranid"),
+        p);
     for (const db::Row& r : rows) {
         ctx.check();
         accessLine(out, r);
@@ -50,6 +55,11 @@ void accessLogPeriod(Context& ctx) {
 void accessLogMember(Context& ctx) {
     const QString member = ctx.in.text("Edit166");
     if (member.isEmpty()) return;
+    if (const Lock lock = lockOf(ctx.session); lock.on()) {
+        const db::Result m = ctx.db.query(QStringLiteral("select branch from lededata where lidno = ? order by tranid limit 1"), {member});
+        if (const QString why = allow::branch(ctx.session, m.empty() ? QString() : m.first().str(u"branch")); !why.isEmpty())
+            throw Skip(QStringLiteral("member %1: %2.").arg(member, why));
+    }
     ctx.audit(QStringLiteral("Report, Policies : Access log Member: ") + member);
     ReportFile out(accessFileName());
     accessHeader(out);
@@ -74,13 +84,17 @@ QString canDayText(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.da
 void cancelledOfDay(Context& ctx) {
     const QDate day = ctx.in.date("candate");
     if (!day.isValid()) throw Skip(QStringLiteral("no day given"));
-    ReportFile out(fileName(QStringLiteral("Canrec"), {day.day(), day.month()}, QStringLiteral("_"), QStringLiteral(".csv")));
+    // The Branch tab's cancelled receipts are Canrec<day>_<month>.csv in the same
+    // folder for a head-office operator: this list of one day keeps its own name.
+    ReportFile out(fileName(QStringLiteral("CanrecDay"), {day.day(), day.month()}, QStringLiteral("_"), QStringLiteral(".csv")));
+    db::Params p{QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))};
+    const QString locked = lockOf(ctx.session).onMember(QStringLiteral("c.LIDNO"), p);
     const db::Result rows = ctx.db.query(
         QStringLiteral("select c.KWITNO, c.LIDNO, c.DATUM, c.BEDRAG, c.Operator "
                        "from lidkwit r join lidkwit c on c.KWITNO = r.KWITNO and c.BEDRAG like '-%' "
-                       "where r.datemod > ? and r.datemod < ? and (r.BEDRAG is null or r.BEDRAG not like '-%') "
-                       "order by r.datemod, r.tranid, c.tranid"),
-        {QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))});
+                       "where r.datemod > ? and r.datemod < ? and (r.BEDRAG is null or r.BEDRAG not like '-%')") +
+            locked + QStringLiteral(" order by r.datemod, r.tranid, c.tranid"),
+        p);
     for (const db::Row& r : rows) {
         ctx.check();
         out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), canDayText(r.dateTime(u"DATUM")), r.str(u"BEDRAG"), r.str(u"Operator")}, kAccessSep);

@@ -2,7 +2,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <cmath>
 #include <map>
@@ -18,7 +17,6 @@
 #include "shared/Config.h"
 #include "shared/Session.h"
 #include "shared/Files.h"
-#include "shared/Windows1252.h"
 
 namespace bankfiles {
 
@@ -29,45 +27,10 @@ QString zeros(qlonglong n, int width) { return QStringLiteral("%1").arg(n, width
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 // A file of the exchange with the bank or the agency: Windows-1252 lines
-// ended by CR LF, put in place whole or not at all.
-class OutFile {
+// ended by CR LF, owner-only, put in place whole or not at all.
+class OutFile : public files::SaveFile {
 public:
-    OutFile(const QString& folder, const QString& name) : path_(QDir(folder).filePath(name)), file_(path_) {
-        file_.setDirectWriteFallback(false);
-        if (!file_.open(QIODevice::WriteOnly))
-            throw files::FileError(QStringLiteral("The file \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()),
-                                   path_);
-        file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    ~OutFile() {
-        if (!done_) file_.cancelWriting();
-    }
-    void line(const QString& text) {
-        ++lines_;
-        if (!win1252::encodable(text))
-            throw files::FileError(QStringLiteral("Line %1 of \"%2\" holds a character the Windows code page has not.")
-                                       .arg(lines_)
-                                       .arg(QDir::toNativeSeparators(path_)),
-                                   path_);
-        const QByteArray b = win1252::encode(text) + "\r\n";
-        if (file_.write(b) != b.size())
-            throw files::FileError(QStringLiteral("The file \"%1\" could not be written in full: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()),
-                                   path_);
-    }
-    QString commit() {
-        done_ = true;
-        if (!file_.commit())
-            throw files::FileError(QStringLiteral("The file \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path_), file_.errorString()),
-                                   path_);
-        return path_;
-    }
-    QString path() const { return path_; }
-
-private:
-    QString path_;
-    QSaveFile file_;
-    int lines_ = 0;
-    bool done_ = false;
+    OutFile(const QString& folder, const QString& name) : files::SaveFile(QDir(folder).filePath(name), true) {}
 };
 
 // `in (?, ?, ...)` for n values.
@@ -95,13 +58,39 @@ QHash<QString, db::Row> firstRows(db::Connection& c, const QString& sqlWithIn, c
     return out;
 }
 
-// A tool's input file, its lines counted and refusals kept in its outcome.
-std::vector<InLine> readInput(const QString& folder, const QString& name, int numberFrom, int needed, ToolOutcome& o) {
-    ToolInput in = toolInput(files::readLines(folder, name), name, numberFrom, needed);
-    o.lines += in.counted;
-    o.faults += in.faults;
-    return std::move(in.lines);
-}
+// A tool's input file, read a run of lines at a time: the lines taken; the
+// lines not blank counted in the outcome, and the refused listed there.
+class Input {
+public:
+    static constexpr size_t kRun = 1000;
+    Input(const QString& folder, const QString& name, int numberFrom, int needed, const Config& cfg, ToolOutcome& o)
+        : reader_(files::find(folder, name), files::importLimitMB(cfg)), name_(name), numberFrom_(numberFrom), needed_(needed), o_(o) {}
+    // The next lines taken, up to kRun; none after the last.
+    std::vector<InLine> next() {
+        std::vector<InLine> out;
+        QString text;
+        while (out.size() < kRun && reader_.next(text)) {
+            InLine l;
+            QString why;
+            LineKind kind = toolLine(text, reader_.number(), name_, numberFrom_, needed_, &l, &why);
+            if (kind == LineKind::Blank) continue;
+            ++o_.lines;
+            if (kind == LineKind::Taken && reader_.cut()) {
+                kind = LineKind::Refused;
+                why = QStringLiteral("%1 line %2: longer than %3 characters").arg(name_).arg(reader_.number()).arg(files::LineReader::kMaxLine);
+            }
+            if (kind == LineKind::Refused) o_.faults.add(why);
+            else out.push_back(std::move(l));
+        }
+        return out;
+    }
+
+private:
+    files::LineReader reader_;
+    QString name_;
+    int numberFrom_, needed_;
+    ToolOutcome& o_;
+};
 
 bool wholeNumber(const QString& s) {
     bool ok = false;
@@ -316,17 +305,25 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
             ++o.errors;
             return;
         }
+        // A start date before 2007 moves to next month's first: the second list
+        // moves it for every pensioner it handles, over the limit or refused by
+        // the agency too; the first only for those it exports.
+        auto startNow = [&] {
+            if (!setNow) return;
+            writeBack.push_back({r.str(u"tranid"), start});   // the policy row handled, not the member's others
+            fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
+            ++o.started;
+        };
+        if (!fromNotes) startNow();
         if (overLimit(rands)) {
             failed.line(failedRecord(p, rands, start));
             ++o.failed;
             return;
         }
-        if (r.toInt(u"failednote")) return;   // refused by the agency
-        if (fromNotes && p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
-        if (setNow) {
-            writeBack.push_back({r.str(u"tranid"), start});   // the policy row exported, not the member's others
-            fresh.line(QStringLiteral("%1 , %2 , %3").arg(p.lidno, p.idno, ymd(start)));
-            ++o.started;
+        if (!fromNotes && r.toInt(u"failednote")) return;   // refused by the agency
+        if (fromNotes) {
+            if (p.betmet != QLatin1String("1")) err.line(QStringLiteral("%1 , %2").arg(p.lidno, p.betmet));
+            startNow();
         }
         out.line(rec);
         ++o.exported;
@@ -355,46 +352,45 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
 ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operatorName, const QDate& today) {
     const QString folder = exchangeFolder(cfg);
     ToolOutcome o;
-    const std::vector<InLine> in = readInput(folder, QStringLiteral("fail_imp.csv"), 1, 10, o);
+    Input input(folder, QStringLiteral("fail_imp.csv"), 1, 10, cfg, o);
     OutFile log(folder, QStringLiteral("fail_2.txt"));
-    QStringList numbers;
-    for (const InLine& l : in) numbers << l.lidno;
-    const auto members = firstRows(c, QStringLiteral("select lidno, bettot from lededata where lidno in %1 order by lidno, tranid"), numbers);
-    // The reasons already recorded today, so that a second run adds none.
-    QSet<QString> recorded;
-    {
-        QStringList unique = numbers;
-        unique.removeDuplicates();
-        for (qsizetype from = 0; from < unique.size(); from += 1000) {
-            const QStringList part = unique.mid(from, 1000);
+    for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
+        QStringList numbers;
+        for (const InLine& l : in) numbers << l.lidno;
+        const auto members = firstRows(c, QStringLiteral("select lidno, bettot from lededata where lidno in %1 order by lidno, tranid"), numbers);
+        // The reasons already recorded today, so that a second run adds none.
+        QSet<QString> recorded;
+        {
+            QStringList unique = numbers;
+            unique.removeDuplicates();
             db::Params p;
-            for (const QString& n : part) p << n;
+            for (const QString& n : unique) p << n;
             p << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
             for (const db::Row& r : c.query(QStringLiteral("select LIDNO, DESCR from lidkwit where LIDNO in %1 and DATUM >= ? and DATUM < ? "
                                                            "and KWITNO = '000000' and BETMET = 10")
-                                                .arg(marks(int(part.size()))),
+                                                .arg(marks(int(unique.size()))),
                                             p))
                 recorded.insert(r.str(u"LIDNO") + QLatin1Char('\n') + r.str(u"DESCR"));
         }
-    }
-    for (const InLine& l : in) {
-        const QString reason = l.text.mid(9);
-        const QString descr = QStringLiteral("CPS : ") + reason;
-        log.line(l.lidno + QLatin1Char('_') + reason);
-        if (!members.contains(l.lidno)) {
-            o.faults << QStringLiteral("fail_imp.csv line %1: member %2 is not on file").arg(l.number).arg(l.lidno);
-            continue;
+        for (const InLine& l : in) {
+            const QString reason = l.text.mid(9);
+            const QString descr = QStringLiteral("CPS : ") + reason;
+            log.line(l.lidno + QLatin1Char('_') + reason);
+            if (!members.contains(l.lidno)) {
+                o.faults.add(QStringLiteral("fail_imp.csv line %1: member %2 is not on file").arg(l.number).arg(l.lidno));
+                continue;
+            }
+            const QString key = l.lidno + QLatin1Char('\n') + descr;
+            if (recorded.contains(key)) {
+                log.line(QStringLiteral("%1 already recorded today: %2").arg(l.lidno, descr));
+                continue;
+            }
+            const db::Row& m = members[l.lidno];
+            const QDate paidUntil = m.isNull(u"bettot") ? QDate() : m.date(u"bettot");
+            db::inSave(c, [&] { payments::recordAgencyRefusal(c, l.lidno, paidUntil, today, descr, operatorName); });
+            recorded.insert(key);
+            ++o.done;
         }
-        const QString key = l.lidno + QLatin1Char('\n') + descr;
-        if (recorded.contains(key)) {
-            log.line(QStringLiteral("%1 already recorded today: %2").arg(l.lidno, descr));
-            continue;
-        }
-        const db::Row& m = members[l.lidno];
-        const QDate paidUntil = m.isNull(u"bettot") ? QDate() : m.date(u"bettot");
-        db::inSave(c, [&] { payments::recordAgencyRefusal(c, l.lidno, paidUntil, today, descr, operatorName); });
-        recorded.insert(key);
-        ++o.done;
     }
     o.output = log.commit();
     return o;
@@ -403,37 +399,37 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
 ToolOutcome pensFailed(db::Connection& c, const Config& cfg, const QString& userName) {
     ToolOutcome o;
     const QString root = exchangeRoot(cfg);
-    const std::vector<InLine> in = readInput(root, QStringLiteral("fix_pens_now_fail.csv"), 2, 9, o);
+    Input input(root, QStringLiteral("fix_pens_now_fail.csv"), 2, 9, cfg, o);
     OutFile log(root, QStringLiteral("read_pens_fail.csv"));
-    QStringList numbers;
-    for (const InLine& l : in) numbers << l.lidno;
-    numbers.removeDuplicates();
-    QHash<QString, QList<qlonglong>> notes;   // pension notes by member
-    QSet<QString> hasFailed;
-    for (qsizetype from = 0; from < numbers.size(); from += 1000) {
-        const QStringList part = numbers.mid(from, 1000);
+    for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
+        QStringList numbers;
+        for (const InLine& l : in) numbers << l.lidno;
+        numbers.removeDuplicates();
+        // Read for each run of lines: a member of an earlier run has its failed note by now.
+        QHash<QString, QList<qlonglong>> notes;   // pension notes by member
+        QSet<QString> hasFailed;
         db::Params p;
-        for (const QString& n : part) p << n;
+        for (const QString& n : numbers) p << n;
         for (const db::Row& r : c.query(QStringLiteral("select tranid, lidno, TranDescr from tblcomments where lidno in %1 and "
                                                        "(TranDescr like 'AUTH%' or TranDescr like 'PENS%' or TranDescr like 'Failed%') order by tranid")
-                                            .arg(marks(int(part.size()))),
+                                            .arg(marks(int(numbers.size()))),
                                         p)) {
             if (r.str(u"TranDescr").startsWith(QLatin1String("Failed"), Qt::CaseInsensitive)) hasFailed.insert(r.str(u"lidno"));
             else notes[r.str(u"lidno")] << r.toInt(u"tranid");
         }
-    }
-    for (const InLine& l : in) {
-        const QList<qlonglong> mine = notes.take(l.lidno);   // a member listed twice is done once
-        const bool note = l.lidno.startsWith(QLatin1String("06")) && mine.isEmpty() && !hasFailed.contains(l.lidno);
-        if (mine.isEmpty() && !note) continue;
-        db::inSave(c, [&] {
-            members::markPensionNotesFailed(c, mine);
-            if (note) members::addNote(c, {l.lidno, QStringLiteral("Failed Pensioner"), QString(), userName});
-        });
-        for (int i = 0; i < mine.size(); ++i) log.line(QStringLiteral("Update : ") + l.lidno);
-        if (note) log.line(l.lidno);
-        hasFailed.insert(l.lidno);
-        ++o.done;
+        for (const InLine& l : in) {
+            const QList<qlonglong> mine = notes.take(l.lidno);   // a member listed twice is done once
+            const bool note = l.lidno.startsWith(QLatin1String("06")) && mine.isEmpty() && !hasFailed.contains(l.lidno);
+            if (mine.isEmpty() && !note) continue;
+            db::inSave(c, [&] {
+                members::markPensionNotesFailed(c, mine);
+                if (note) members::addNote(c, {l.lidno, QStringLiteral("Failed Pensioner"), QString(), userName});
+            });
+            for (int i = 0; i < mine.size(); ++i) log.line(QStringLiteral("Update : ") + l.lidno);
+            if (note) log.line(l.lidno);
+            hasFailed.insert(l.lidno);
+            ++o.done;
+        }
     }
     o.output = log.commit();
     return o;
@@ -442,35 +438,36 @@ ToolOutcome pensFailed(db::Connection& c, const Config& cfg, const QString& user
 ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDateFormat, UpLedeShow* shown) {
     ToolOutcome o;
     const QString folder = exchangeFolder(cfg);
-    const std::vector<InLine> in = readInput(folder, QStringLiteral("pens.txt"), 2, 9, o);
-    QStringList numbers;
-    for (const InLine& l : in) numbers << l.lidno;
-    const auto members = firstRows(
-        c, QStringLiteral("select tranid, lidno, idno, firstdate, initialpayment, lidtipe, joindat from lededata where lidno in %1 order by lidno, tranid"),
-        numbers);
+    Input input(folder, QStringLiteral("pens.txt"), 2, 9, cfg, o);
+    // The start dates are saved before the file is put in place: a failed save leaves no file.
+    OutFile out(folder, QStringLiteral("New.csv"));
     const QString fixed = QStringLiteral("2010/01/01");
     std::vector<members::StartDate> fix;
-    QStringList lines;
     QSet<QString> done;
-    for (const InLine& l : in) {
-        if (shown) shown->member(l.lidno);
-        auto it = members.constFind(l.lidno);
-        if (it == members.constEnd()) continue;
-        const QDate first = it->date(u"firstdate");
-        if (shown) shown->date(first);
-        if (!first.isValid() || first.year() >= 2006 || done.contains(l.lidno)) continue;
-        done.insert(l.lidno);
-        fix.push_back({it->str(u"tranid"), QDate(2010, 1, 1)});   // the row listed, not the member's other policy rows
-        lines << QStringList{l.lidno, it->str(u"idno"), it->str(u"initialpayment"), it->date(u"joindat").toString(shortDateFormat), fixed,
-                             it->str(u"lidtipe")}
-                     .join(QStringLiteral(" , "));
-        if (shown) shown->set(l.lidno);
+    for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
+        QStringList numbers;
+        for (const InLine& l : in) numbers << l.lidno;
+        const auto members = firstRows(
+            c, QStringLiteral("select tranid, lidno, idno, firstdate, initialpayment, lidtipe, joindat from lededata where lidno in %1 order by lidno, tranid"),
+            numbers);
+        for (const InLine& l : in) {
+            if (shown) shown->member(l.lidno);
+            auto it = members.constFind(l.lidno);
+            if (it == members.constEnd()) continue;
+            const QDate first = it->date(u"firstdate");
+            if (shown) shown->date(first);
+            if (!first.isValid() || first.year() >= 2006 || done.contains(l.lidno)) continue;
+            done.insert(l.lidno);
+            fix.push_back({it->str(u"tranid"), QDate(2010, 1, 1)});   // the row listed, not the member's other policy rows
+            out.line(QStringList{l.lidno, it->str(u"idno"), it->str(u"initialpayment"), it->date(u"joindat").toString(shortDateFormat), fixed,
+                                 it->str(u"lidtipe")}
+                         .join(QStringLiteral(" , ")));
+            if (shown) shown->set(l.lidno);
+        }
     }
-    OutFile out(folder, QStringLiteral("New.csv"));
-    for (const QString& t : lines) out.line(t);
     if (!fix.empty())
         db::inSave(c, [&] { members::setStartDates(c, fix); });
-    o.done = int(lines.size());
+    o.done = int(fix.size());
     try {
         o.output = out.commit();
     } catch (const files::FileError& e) {
@@ -482,23 +479,25 @@ ToolOutcome upLede(db::Connection& c, const Config& cfg, const QString& shortDat
 ToolOutcome getTipe(db::Connection& c, const Config& cfg) {
     ToolOutcome o;
     const QString folder = exchangeFolder(cfg);
-    const std::vector<InLine> in = readInput(folder, QStringLiteral("pol_tipe.csv"), 2, 11, o);
-    QStringList numbers;
-    for (const InLine& l : in) numbers << l.lidno;
-    const auto members =
-        firstRows(c, QStringLiteral("select l.lidno, l.idno, %1 from lededata l where l.lidno in %2 order by l.lidno, l.tranid").arg(QLatin1String(planName)),
-                  numbers);
+    Input input(folder, QStringLiteral("pol_tipe.csv"), 2, 11, cfg, o);
     OutFile out(folder, QStringLiteral("sendme.csv"));
-    for (const InLine& l : in) {
-        const QString amount = l.text.mid(10, 5);
-        if (!wholeNumber(amount)) {
-            o.faults << QStringLiteral("pol_tipe.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount);
-            continue;
+    for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
+        QStringList numbers;
+        for (const InLine& l : in) numbers << l.lidno;
+        const auto members = firstRows(
+            c, QStringLiteral("select l.lidno, l.idno, %1 from lededata l where l.lidno in %2 order by l.lidno, l.tranid").arg(QLatin1String(planName)),
+            numbers);
+        for (const InLine& l : in) {
+            const QString amount = l.text.mid(10, 5);
+            if (!wholeNumber(amount)) {
+                o.faults.add(QStringLiteral("pol_tipe.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount));
+                continue;
+            }
+            auto it = members.constFind(l.lidno);
+            if (it == members.constEnd()) continue;
+            out.line(l.lidno + QLatin1Char(',') + it->str(u"idno") + QStringLiteral(" , ") + amount + QLatin1Char(',') + it->str(u"liddtipe"));
+            ++o.done;
         }
-        auto it = members.constFind(l.lidno);
-        if (it == members.constEnd()) continue;
-        out.line(l.lidno + QLatin1Char(',') + it->str(u"idno") + QStringLiteral(" , ") + amount + QLatin1Char(',') + it->str(u"liddtipe"));
-        ++o.done;
     }
     o.output = out.commit();
     return o;
@@ -517,30 +516,32 @@ QString ageText(const QDate& born, const QDate& today) {
 ToolOutcome sendGre(db::Connection& c, const Config& cfg, const QString& shortDateFormat, const QDate& today) {
     ToolOutcome o;
     const QString folder = exchangeFolder(cfg);
-    const std::vector<InLine> in = readInput(folder, QStringLiteral("greta.csv"), 2, 11, o);
-    QStringList numbers;
-    for (const InLine& l : in) numbers << l.lidno;
-    const auto members = firstRows(
-        c,
-        QStringLiteral("select l.lidno, l.idno, l.ini, l.sur, l.gebdat, l.datadr, %1, (select count(*) from afhank a where a.lidno = l.lidno "
-                       "and year(a.joindate) <= %3 and upper(a.Status) in ('ACTIVE', 'RE-JOINED')) as deps from lededata l where l.lidno in %2 "
-                       "order by l.lidno, l.tranid")
-            .arg(QLatin1String(planName), QStringLiteral("%1"), QString::number(today.year())),
-        numbers);
+    Input input(folder, QStringLiteral("greta.csv"), 2, 11, cfg, o);
     OutFile out(folder, QStringLiteral("gre_Out.Csv"));
     out.line(QStringLiteral("Ini , Surname, IdNo , Memb No, Memb Type, No Depen, Payment Rec , StatusDate, Age"));
-    for (const InLine& l : in) {
-        const QString amount = l.text.mid(10, 3);
-        if (!wholeNumber(amount)) {
-            o.faults << QStringLiteral("greta.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount);
-            continue;
+    for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
+        QStringList numbers;
+        for (const InLine& l : in) numbers << l.lidno;
+        const auto members = firstRows(
+            c,
+            QStringLiteral("select l.lidno, l.idno, l.ini, l.sur, l.gebdat, l.datadr, %1, (select count(*) from afhank a where a.lidno = l.lidno "
+                           "and year(a.joindate) <= %3 and upper(a.Status) in ('ACTIVE', 'RE-JOINED')) as deps from lededata l where l.lidno in %2 "
+                           "order by l.lidno, l.tranid")
+                .arg(QLatin1String(planName), QStringLiteral("%1"), QString::number(today.year())),
+            numbers);
+        for (const InLine& l : in) {
+            const QString amount = l.text.mid(10, 3);
+            if (!wholeNumber(amount)) {
+                o.faults.add(QStringLiteral("greta.csv line %1: the amount \"%2\" is not a number").arg(l.number).arg(amount));
+                continue;
+            }
+            auto it = members.constFind(l.lidno);
+            if (it == members.constEnd()) continue;
+            out.line(QStringList{it->str(u"ini"), it->str(u"sur"), it->str(u"idno"), l.lidno, it->str(u"liddtipe"), it->str(u"deps"), amount,
+                                 it->date(u"datadr").toString(shortDateFormat), ageText(it->date(u"gebdat"), today)}
+                         .join(QStringLiteral(" , ")));
+            ++o.done;
         }
-        auto it = members.constFind(l.lidno);
-        if (it == members.constEnd()) continue;
-        out.line(QStringList{it->str(u"ini"), it->str(u"sur"), it->str(u"idno"), l.lidno, it->str(u"liddtipe"), it->str(u"deps"), amount,
-                             it->date(u"datadr").toString(shortDateFormat), ageText(it->date(u"gebdat"), today)}
-                     .join(QStringLiteral(" , ")));
-        ++o.done;
     }
     o.output = out.commit();
     return o;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Files.h"
+
 class Config;
 struct Session;
 namespace db { class Connection; }
@@ -76,7 +78,7 @@ PensionOutcome pensionerExport(db::Connection& c, const Config& cfg, const QDate
 struct ToolOutcome {
     int lines = 0, done = 0;
     QStringList log;      // the tool's result file, as written
-    QStringList faults;   // input lines refused, with their number and why
+    files::Faults faults;   // input lines refused, with their number and why (the first thousand listed)
     QString output;       // the result file's path
 };
 // Fail_Cps: fail_imp.csv -> a zero receipt a line, fail_2.txt.

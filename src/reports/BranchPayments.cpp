@@ -23,15 +23,18 @@ QDate branchPayInput(Context& ctx, const char* name) {
 
 }  // namespace
 
-QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to) {
+QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo) {
     const DayWindow w = days(from, to);
     QStringList lines{QStringLiteral(" Receipt Nr , Amount , Operator , Comments , Date , Time ")};
+    db::Params p{w.from, w.until, branch, w.from, w.until};
+    const QString locked = Lock{heldTo}.onBranch(QStringLiteral("branch"), p);
     const db::Result r = c.query(
         QStringLiteral("(select 0 as part, tranid, RecNr as nr, RecAmount as amount, `User` as who, Comments as note, DateMod as done "
                        "from otherkwit where DateMod >= ? and DateMod < ? and Branch = ?) union all "
-                       "(select 1, tranid, recnr, amount, `user`, comments, datemod from funrec where datemod >= ? and datemod < ?) "
-                       "order by part, done, tranid"),
-        {w.from, w.until, branch, w.from, w.until});
+                       "(select 1, tranid, recnr, amount, `user`, comments, datemod from funrec where datemod >= ? and datemod < ?%1) "
+                       "order by part, done, tranid")
+            .arg(locked),
+        p);
     for (const db::Row& row : r) {
         const QDateTime t = row.dateTime(u"done");
         QString l = row.str(u"nr") + kBranchSep + row.str(u"amount") + QLatin1Char(',') + row.str(u"who") + kBranchSep + row.str(u"note")
@@ -84,7 +87,7 @@ void branchOtherPayments(Context& ctx) {
         });
     }
     ctx.audit(QStringLiteral("Report, Branch : Other Payments."));
-    const QStringList lines = branchOtherLines(ctx.db, branch, from, to);
+    const QStringList lines = branchOtherLines(ctx.db, branch, from, to, lockOf(ctx.session).branch);
     ctx.check();
     const QDate today = sysinfo::today();
     ReportFile f(fileName(QStringLiteral("Other_Pay_"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")));
@@ -95,7 +98,9 @@ void branchOtherPayments(Context& ctx) {
 void funeralPayments(Context& ctx) {
     const QDate from = branchPayInput(ctx, "FunPayFrom"), to = branchPayInput(ctx, "FunPayTo");
     const Session& s = ctx.session;
-    const QStringList lines = funeralPaymentLines(ctx.db, s.UserBranch, s.headOfficeLike(), from, to);
+    // A locked operator gets its own branch's funeral receipts, wherever it works.
+    const bool locked = branchLocked(s);
+    const QStringList lines = funeralPaymentLines(ctx.db, locked ? s.UserLock : s.UserBranch, !locked && s.headOfficeLike(), from, to);
     ctx.check();
     const QDateTime now = sysinfo::now();
     // The operator's branch reaches the file name only made safe.

@@ -11,7 +11,8 @@ namespace reports::branchpay {
 
 // Header, the branch's other receipts, then every branch's funeral receipts,
 // written on the days from..to (both included).
-QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to);
+// `heldTo`: the branch a locked operator is held to; its funeral receipts only (empty: every branch's).
+QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo = {});
 // Header and the funeral receipts from 01:00 of `from` to 23:59:00 of `to`;
 // a head-office operator gets every branch.
 QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to);

@@ -39,12 +39,14 @@ void cancelledReceipts(Context& ctx) {
     ReportFile out(fileName(QStringLiteral("Canrec"), {first.day(), first.month()}, QStringLiteral("_"), QStringLiteral(".csv")),
                    cancelledReceiptsBranch(ctx.session));
     out.line(QStringLiteral("Receipt Nr , Member , Date , Amount , Operator , Rec Operator , Rec Date"));
+    db::Params p{w.after, w.before};
+    const QString locked = lockOf(ctx.session).onMember(QStringLiteral("c.LIDNO"), p);
     const db::Result rows = ctx.db.query(
         QStringLiteral("select c.KWITNO, c.LIDNO, c.DATUM, c.BEDRAG, c.Operator, r.Operator as RecOperator, r.datemod as RecDate "
                        "from lidkwit r join lidkwit c on c.KWITNO = r.KWITNO and c.BEDRAG like '-%' "
-                       "where r.datemod > ? and r.datemod < ? and (r.BEDRAG is null or r.BEDRAG not like '-%') "
-                       "order by r.datemod, r.tranid, c.tranid"),
-        {w.after, w.before});
+                       "where r.datemod > ? and r.datemod < ? and (r.BEDRAG is null or r.BEDRAG not like '-%')") +
+            locked + QStringLiteral(" order by r.datemod, r.tranid, c.tranid"),
+        p);
     for (const db::Row& r : rows) {
         ctx.check();
         out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), cancelTimeText(r, u"DATUM"), r.str(u"BEDRAG"), r.str(u"Operator"),
@@ -63,12 +65,14 @@ void cancellationsByDate(Context& ctx) {
                             QStringLiteral(".csv")),
                    cancelledReceiptsBranch(ctx.session));
     out.line(QStringLiteral("Receipt Nr , Member , Date , Amount , Operator , Rec Operator , Rec Date, Description"));
+    db::Params p{w.after, w.before};
+    const QString locked = lockOf(ctx.session).onMember(QStringLiteral("r.LIDNO"), p);
     const db::Result rows = ctx.db.query(
         QStringLiteral("select r.KWITNO, r.LIDNO, r.DATUM, r.BEDRAG, r.Operator, r.datemod, r.DESCR "
                        "from lidkwit c join lidkwit r on r.KWITNO = c.KWITNO "
-                       "where c.BEDRAG like '-%' and c.datemod > ? and c.datemod < ? "
-                       "order by c.datemod, c.tranid, r.tranid"),
-        {w.after, w.before});
+                       "where c.BEDRAG like '-%' and c.datemod > ? and c.datemod < ?") +
+            locked + QStringLiteral(" order by c.datemod, c.tranid, r.tranid"),
+        p);
     for (const db::Row& r : rows) {
         ctx.check();
         out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), cancelTimeText(r, u"DATUM"), r.str(u"BEDRAG"), r.str(u"Operator"),

@@ -94,7 +94,8 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     const QDateTime lastMinute(to, QTime(23, 59));
     const DayWindow whole = days(from, to);
 
-    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session));
+    // Applications are listed by the applicant's ID number: only the owner reads the file.
+    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session), true);
     out.line(memberBranch ? QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "
                                            "Receipt Nr, Member Branch , Payer Name , Payer Relation")
                           : QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "

@@ -6,6 +6,8 @@
 #include "reports/Catalogue.h"
 #include "shared/ReportFile.h"
 #include "reports/ReportPanel.h"
+#include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 #include <QtWidgets/QApplication>
@@ -71,6 +73,16 @@ void cashierTimes(Context& ctx) {
         if (text == QLatin1String(name)) prefix = QString::fromLatin1(digit);
     const bool branchForm = cashier.isEmpty();
     if (branchForm && prefix.isEmpty()) throw Skip(QStringLiteral("no branch or cashier is chosen from the list"));
+    // A locked operator counts its own branch's receipts, or a cashier of its branch (as the users list holds it now).
+    if (branchLocked(ctx.session)) {
+        QString belongs = text;
+        if (!branchForm) {
+            const db::Result u = ctx.db.query(QStringLiteral("select branch from users where name = ? order by tranid limit 1"), {cashier});
+            belongs = u.empty() ? QString() : u.first().str(u"branch");
+        }
+        if (const QString why = allow::branch(ctx.session, belongs); !why.isEmpty())
+            throw Skip(QStringLiteral("%1: %2.").arg(branchForm ? text : cashier, why));
+    }
 
     const QString sql = QStringLiteral(
         "select dayofmonth(DATUM) d, case when time(DATUM) < '08:00:00' then 1 when time(DATUM) < '17:00:00' then hour(DATUM) - 6 "
@@ -129,21 +141,29 @@ void cashiersFor(Context& ctx) {
     ctx.audit(QStringLiteral("Report, Financial : Cashier Branch."));
     const QString typed = ctx.in.text("WhatBranch");
     const QDateTime now = sysinfo::now();
+    // Applications are listed by the applicant's ID number: only the owner reads the file.
     ReportFile out(fileName(QStringLiteral("Cashier_") + safePart(typed) + QLatin1Char('_'), {now.date().month(), now.date().day()},
                             QStringLiteral("_"), QString()) +
-                   fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
-                            QStringLiteral(".csv")));
+                       fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
+                                QStringLiteral(".csv")),
+                   {}, true);
     out.line(QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
                             "Insurer Contribution, Payer, Payer Relation, Description "));
 
-    // Text that is not an entry of the list is taken as "All".
-    QString branch = typed;
+    // Text that is not an entry of the list is taken as "All"; an operator
+    // held to a branch gets that branch's cashiers whatever was chosen.
+    const bool locked = branchLocked(ctx.session);
+    QString branch = locked ? ctx.session.UserLock : typed;
     cashTimesOnCombo(ctx, "WhatBranch", [&](QComboBox* c) {
-        if (c->findText(c->currentText(), Qt::MatchExactly) < 0 || c->currentText().isEmpty()) {
+        if (locked) {
+            c->setEditText(branch);
+        } else if (c->findText(c->currentText(), Qt::MatchExactly) < 0 || c->currentText().isEmpty()) {
             branch = QStringLiteral("All");
             c->setEditText(branch);
         }
     });
+    if (locked && typed != branch)
+        ctx.notes << QStringLiteral("made for %1, the branch you are held to, not \"%2\".").arg(branch, typed);
     const bool all = branch == u"All";
 
     CashForTotals t;

@@ -9,6 +9,25 @@
 namespace reports {
 
 bool branchLocked(const Session& s) { return s.UserLock.size() >= 3; }
+
+Lock lockOf(const Session& s) { return {branchLocked(s) ? s.UserLock : QString()}; }
+
+// "= ? and binary = ?": the index finds the rows, the second test keeps the
+// server's case-blind comparison from letting another spelling through.
+QString Lock::onBranch(const QString& column, db::Params& p) const {
+    if (!on()) return {};
+    p << branch << branch;
+    return QStringLiteral(" and %1 = ? and binary %1 = ?").arg(column);
+}
+
+QString Lock::onMember(const QString& lidnoColumn, db::Params& p) const {
+    if (!on()) return {};
+    p << branch << branch;
+    return QStringLiteral(" and exists (select 1 from lededata lk where lk.tranid = (select min(lf.tranid) from lededata lf where lf.lidno = %1) "
+                          "and lk.branch = ? and binary lk.branch = ?)")
+        .arg(lidnoColumn);
+}
+
 namespace {
 
 constexpr Input D(const char* n) { return {InputKind::Date, n}; }
@@ -26,7 +45,7 @@ std::map<QString, ReportFn>& registry() {
 
 const std::vector<Box>& catalogue() {
     static const std::vector<Box> boxes = {
-        {P, P, "CheckBox545", "Debit Order Export for day :", 0, {D("dt259")}},
+        {P, P, "CheckBox545", "Debit Order Export for day :", 0, {D("dt259")}, false, true},
         {P, P, "CheckBox543", "Dependent movement", 0, {D("dt241"), D("dt242")}},
         {P, P, "CheckBox464", "Branch Alerts", 0, {}},
         {P, P, "CheckBox446", "Post for day :", 0, {D("dt3"), D("dt4")}},
@@ -44,7 +63,7 @@ const std::vector<Box>& catalogue() {
         {P, P, "CheckBox30", "Adresses from", 0, {E("Edit164"), E("Edit165")}},
         {P, P, "PolNotPaid", "Policy not paid untill :", 9, {D("dbmonth")}},
         {P, B, "CheckBox21", "include member branch", 41, {C("CashierName"), D("CashDateFrom"), D("CashDateTo")}},
-        {P, P, "ActivePol", "All active policies    from", 9, {D("ActiveFrom"), D("ActiveTo")}},
+        {P, P, "ActivePol", "All active policies    from", 9, {D("ActiveFrom"), D("ActiveTo")}, false, true},
         {P, P, "Debit30", "Debit order payments in last 30 days", 9, {}},
         {P, P, "AllAdds", "All active policy addresses", 9, {}},
         {P, P, "NewMem", "New Members     From", 9, {D("NewMemFrom"), D("NewMemTo")}},

@@ -12,7 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace db { class Connection; }
+#include "platform/db/Db.h"
+
 struct Session;
 
 namespace reports {
@@ -20,6 +21,21 @@ namespace reports {
 // A user held to one branch (UserLock names it): such a user sees that
 // branch's members only.
 bool branchLocked(const Session& s);
+
+// The branch lock in a report's selection: for an operator held to a branch
+// each call gives " and <condition>" and adds its values to `p`; for any
+// other operator it gives nothing. The branch is compared exactly, as the
+// lock names it.
+struct Lock {
+    QString branch;   // empty: not locked
+    bool on() const { return !branch.isEmpty(); }
+    // A row whose branch column is the lock's.
+    QString onBranch(const QString& column, db::Params& p) const;
+    // A row of a member (by number) whose first policy row is at the lock's
+    // branch; the column is named with its table, as a subquery reads it.
+    QString onMember(const QString& lidnoColumn, db::Params& p) const;
+};
+Lock lockOf(const Session& s);
 
 enum class Tab { Policies, Financial, Other, Branch };
 enum class InputKind { Date, Edit, Combo };
@@ -37,6 +53,7 @@ struct Box {
     int right;        // rights position (from 1) tested with the box; 0: none
     std::vector<Input> inputs;
     bool needsFirstInput = false;   // runs only when its first input is not empty
+    bool headOffice = false;        // a file for head office: not for an operator held to a branch
 };
 
 // Every box, each tab's in its run order (Policies, Financial, Other, Branch).
@@ -94,8 +111,8 @@ public:
     virtual void progress(const QString& text) = 0;
     // Runs fn on the window's thread and waits for it (a control a report changes).
     virtual void onWindow(const std::function<void()>& fn) = 0;
-    // Puts a finished file in place: an earlier file of this run with the
-    // same name is kept as name_2 ...; the summary names it.
+    // Puts a finished file in place under the name it took when it was made
+    // (name_2 ... when this run wrote that name already); the summary names it.
     virtual QString commit(ReportFile& f) = 0;
     // A workbook opened with the spreadsheet program, for the summary.
     virtual void shown(const QString& path) = 0;

@@ -78,10 +78,11 @@ void install(Shell& w) {
 
     layout::Rows& r = w.layoutRows;
     r.fullPanels.push_back({QStringLiteral("Report"), false});
-    r.places.push_back(layout::both("PageControl1", {8, 32, 974, 584}));
+    // The tabs give up room to the run's summary, which shows a run of ten reports whole.
+    r.places.push_back(layout::both("PageControl1", {8, 32, 974, 470}));
     r.places.push_back(layout::both("CloseRep", {910, 625}));
     r.places.push_back(layout::both("CancelRun", {826, 625}));
-    r.places.push_back(layout::both("RunSummary", {16, 620, 790, 40}));
+    r.places.push_back(layout::both("RunSummary", {16, 508, 790, 132}));
     r.columns.push_back({QStringLiteral("Mongrid"), 0, 120, 120});
     r.largerFont << QStringLiteral("Report");
 }

@@ -51,9 +51,10 @@ void insurerActivePolicies(Context& ctx) {
                        "(select g.GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = %1 limit 1) planName, "
                        "(select t.InsurerContr from tblpremium t where t.GroupID = %1 and t.MemberTypeID = 0 order by t.tranid limit 1) contr "
                        "from lededata m left join %2 p on p.Lidno = m.lidno left join %3 s on s.Lidno = m.lidno "
-                       "where m.joindat < ? order by m.lidno")
-            .arg(plan, asAtTable("2"), asAtTable("3"));
-    const db::Result rows = ctx.db.query(sql, {from, from, to});
+                       "where m.joindat < ?%4 order by m.lidno");
+    db::Params p{from, from, to};
+    const QString locked = lockOf(ctx.session).onBranch(QStringLiteral("m.branch"), p);
+    const db::Result rows = ctx.db.query(sql.arg(plan, asAtTable("2"), asAtTable("3"), locked), p);
     for (const db::Row& r : rows) {
         ctx.check();
         const QString status = r.str(u"winStatus").trimmed();
@@ -72,12 +73,15 @@ void insurerPayments(Context& ctx) {
     const DayWindow w = days(from, to);
     ReportFile out(insContFile("Ins_Contribute_"));
     out.line(QStringLiteral(" Member Nr , Receipt Nr, Amount , Operator , Description , Insurer Contribution"));
+    db::Params p{w.from, w.until};
+    const QString locked = lockOf(ctx.session).onMember(QStringLiteral("k.LIDNO"), p);
     const db::Result rows = ctx.db.query(
         QStringLiteral("select k.LIDNO, k.KWITNO, k.BEDRAG, k.Operator, k.DESCR, k.InsurerContr, t.GroupID planRow, t.InsurerContr planContr, "
                        "t.PremPremium from lidkwit k left join (select GroupID, InsurerContr, PremPremium, "
                        "row_number() over (partition by GroupID order by tranid) insRn from tblpremium) t "
-                       "on t.GroupID = k.GroupID and t.insRn = 1 where k.datemod >= ? and k.datemod < ? order by k.datemod, k.tranid"),
-        {w.from, w.until});
+                       "on t.GroupID = k.GroupID and t.insRn = 1 where k.datemod >= ? and k.datemod < ?") +
+            locked + QStringLiteral(" order by k.datemod, k.tranid"),
+        p);
     qint64 received = 0, contribution = 0;
     for (const db::Row& r : rows) {
         ctx.check();

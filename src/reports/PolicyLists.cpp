@@ -90,11 +90,13 @@ void quarterly(Context& c) {
     const QDate from(yr, first, 1), to(yr, last, (last == 3 || last == 12) ? 31 : 30);
     const QStringList names = recruiters(c.db);
     std::map<QString, std::vector<db::Row>> by;
+    db::Params qp{at(from), at(to)};
+    const QString locked = lockOf(c.session).onBranch(QStringLiteral("branch"), qp);
     for (const db::Row& r : c.db.query(QStringLiteral("select recruiter, recruitdate, lidno, status, initialpayment from lededata "
                                                       "where recruitdate > ? and recruitdate < ? and recruiter in "
-                                                      "(select GenericDescriptionENG from generics where GenGroupID = 35) "
-                                                      "order by recruitdate, tranid"),
-                                       {at(from), at(to)}))
+                                                      "(select GenericDescriptionENG from generics where GenGroupID = 35)") +
+                                           locked + QStringLiteral(" order by recruitdate, tranid"),
+                                       qp))
         by[nameKey(r.str(QStringLiteral("recruiter")))].push_back(r);
     for (const QString& name : names) {
         c.check();
@@ -131,17 +133,24 @@ void monthly(Context& c) {
     const QDate first(year, m, 1), end(year, m, last);
     const QStringList names = recruiters(c.db);
     std::map<QString, std::vector<db::Row>> fresh;
+    const Lock lock = lockOf(c.session);
+    db::Params fp{at(first), at(end, 23, 59)};
+    const QString freshLocked = lock.onBranch(QStringLiteral("branch"), fp);
     for (const db::Row& r : c.db.query(QStringLiteral("select lidno, status, betmet, initialpayment, recruiter, recruitdate from lededata "
                                                       "where recruiter in (select GenericDescriptionENG from generics where GenGroupID = 35) "
-                                                      "and recruitdate >= ? and recruitdate < ? order by recruiter, lidno"),
-                                       {at(first), at(end, 23, 59)}))
+                                                      "and recruitdate >= ? and recruitdate < ?") +
+                                           freshLocked + QStringLiteral(" order by recruiter, lidno"),
+                                       fp))
         fresh[nameKey(r.str(QStringLiteral("recruiter")))].push_back(r);
     // The month's cancellations with their members, read once for every recruiter.
+    db::Params cp{at(first), at(end, 23, 59)};
+    const QString cancelLocked = lock.onBranch(QStringLiteral("l.branch"), cp);
     const db::Result cancelled = c.db.query(
         QStringLiteral("select b.Lidno, l.joindat, l.recruiter, l.betmet, l.initialpayment from lidbeweeg b "
                        "join lededata l on ") + kFirstRow.arg(QStringLiteral("b.Lidno")) +
-            QStringLiteral(" where b.`Now` = '6' and b.datestamp >= ? and b.datestamp < ? order by b.datestamp, b.tranid"),
-        {at(first), at(end, 23, 59)});
+            QStringLiteral(" where b.`Now` = '6' and b.datestamp >= ? and b.datestamp < ?") + cancelLocked +
+            QStringLiteral(" order by b.datestamp, b.tranid"),
+        cp);
     for (const QString& name : names) {
         c.check();
         f.line(QString());
@@ -191,8 +200,10 @@ void bankFeesPaid(Context& c) {
         QStringLiteral("select k.Operator, k.DATUM, k.BEDRAG, k.LIDNO, k.KWITNO, k.BETMET, k.Bettot, ") + kKere.arg(QStringLiteral("k.LIDNO")) +
         QStringLiteral(" as kere, (select g.GenericDescriptionENG from lededata l join generics g on g.GenGroupID = 32 and g.GenericID = l.orgid "
                        "where l.lidno = k.LIDNO order by l.tranid limit 1) as org from lidkwit k "
-                       "where k.DESCR in ('Bank Fees', 'Cancelled Bank Fees') and k.DATUM > ? and k.DATUM < ? order by k.DATUM, k.tranid");
-    c.db.stream(sql, {at(from), at(to, 23, 59)}, {}, [&](const db::Row& r) {
+                       "where k.DESCR in ('Bank Fees', 'Cancelled Bank Fees') and k.DATUM > ? and k.DATUM < ?");
+    db::Params p{at(from), at(to, 23, 59)};
+    const QString locked = lockOf(c.session).onMember(QStringLiteral("k.LIDNO"), p);
+    c.db.stream(sql + locked + QStringLiteral(" order by k.DATUM, k.tranid"), p, {}, [&](const db::Row& r) {
         c.check();
         const QDate paid = r.date(QStringLiteral("Bettot"));
         f.fields({r.str(QStringLiteral("Operator")), dateOf(r.date(QStringLiteral("DATUM"))), r.str(QStringLiteral("BEDRAG")), r.str(QStringLiteral("LIDNO")),
@@ -210,9 +221,11 @@ void grocery(Context& c) {
     f.line(QStringLiteral("Policy, Surname, First Name, Paid To, Branch, Grocery, Policy Type, Premie without grocery"));
     QStringList odd;
     // The comparison is of texts, as the column holds text.
+    db::Params gp{QStringLiteral("1")};
+    const QString locked = lockOf(c.session).onBranch(QStringLiteral("l.branch"), gp);
     c.db.stream(QStringLiteral("select l.lidno, l.sur, l.ini, l.bettot, l.branch, l.grocery, l.initialpayment, ") + lookup(33, "l.lidtipe") +
-                    QStringLiteral(" as liddtipe from lededata l where l.grocery > ? order by l.tranid"),
-                {QStringLiteral("1")}, {}, [&](const db::Row& r) {
+                    QStringLiteral(" as liddtipe from lededata l where l.grocery > ?") + locked + QStringLiteral(" order by l.tranid"),
+                gp, {}, [&](const db::Row& r) {
                     c.check();
                     bool ok = false;
                     const qlonglong g = r.str(QStringLiteral("grocery")).trimmed().toLongLong(&ok);
@@ -233,11 +246,13 @@ void debitStart(Context& c) {
     c.audit(QStringLiteral("Report, Policies : Debit order start date "));
     ReportFile f(fileName(QStringLiteral("Debit_Date_"), {now.hour(), now.minute(), now.second()}, kUnd, kCsv), {}, true);
     f.line(QStringLiteral("Policy, Surname, First Name, Paid To, Next Date, Day To Deduct, Acc Holder, Acc Nr, Acc Tipe, Branch , Bank Name"));
+    db::Params dp;
     c.db.stream(QStringLiteral("select l.lidno, l.sur, l.ini, l.bettot, d.Dat1, d.Kere, d.Rek_Naam, d.Rek_No, d.Tipe_Rek, d.TakKode, d.BankName "
                                "from lededata l left join tbldebitorder d on d.tranid = "
                                "(select min(t.tranid) from tbldebitorder t where t.lidno = l.lidno) "
-                               "where l.betmet = 3 and l.status in (3, 4, 8, 9) order by l.tranid"),
-                {}, {}, [&](const db::Row& r) {
+                               "where l.betmet = 3 and l.status in (3, 4, 8, 9)") +
+                    lockOf(c.session).onBranch(QStringLiteral("l.branch"), dp) + QStringLiteral(" order by l.tranid"),
+                dp, {}, [&](const db::Row& r) {
                     c.check();
                     f.fields({r.str(QStringLiteral("lidno")), r.str(QStringLiteral("sur")), r.str(QStringLiteral("ini")), dateOf(r.date(QStringLiteral("bettot"))),
                               dateOf(r.date(QStringLiteral("Dat1"))), r.str(QStringLiteral("Kere")), r.str(QStringLiteral("Rek_Naam")),
@@ -364,8 +379,11 @@ void postForDay(Context& c) {
     c.audit(QStringLiteral("Report, Policies : post gen, new "));
     ReportFile f(fileName(QStringLiteral("post_send_"), {now.minute(), now.second()}, kUnd, kCsv));
     f.line(QStringLiteral("Date, Ref Nr, Policy, Branch, , Slip Signed, Sign Date, Received HO, Date Rec HO, Scan, Date Scan"));
-    c.db.stream(QStringLiteral("select p.*, ") + kMemberBranch + QStringLiteral(" as mbranch from postsend p where p.datesend > ? and p.datesend < ? order by p.tranid"),
-                {at(c.in.date("dt3"), 6), at(c.in.date("dt4"), 23, 59)}, {}, [&](const db::Row& r) {
+    db::Params pp{at(c.in.date("dt3"), 6), at(c.in.date("dt4"), 23, 59)};
+    const QString locked = lockOf(c.session).onBranch(kMemberBranch, pp);
+    c.db.stream(QStringLiteral("select p.*, ") + kMemberBranch + QStringLiteral(" as mbranch from postsend p where p.datesend > ? and p.datesend < ?") +
+                    locked + QStringLiteral(" order by p.tranid"),
+                pp, {}, [&](const db::Row& r) {
                     c.check();
                     const QString recby = r.str(QStringLiteral("recby")), back = r.str(QStringLiteral("formback")), scan = r.str(QStringLiteral("scanby"));
                     const bool nobody = recby.toUpper() == QLatin1String("NOBODY");
@@ -396,6 +414,7 @@ void postBranch(Context& c, bool back) {
         sql += QStringLiteral(" and l.branch = ?");
         p << branch;
     }
+    sql += lockOf(c.session).onBranch(QStringLiteral("l.branch"), p);
     c.db.stream(sql + QStringLiteral(" order by p.tranid"), p, {}, [&](const db::Row& r) {
         c.check();
         QStringList v{r.str(QStringLiteral("tranid")), r.str(QStringLiteral("lidno")), dateOf(r.date(QStringLiteral("datesend"))), r.str(QStringLiteral("whatsend")),
@@ -422,13 +441,15 @@ void postWithReceipts(Context& c) {
         QStringLiteral(" as mbranch, k.Operator, k.datemod, k.BEDRAG, "
                        "row_number() over (partition by p.tranid order by k.tranid) as rn "
                        "from postsend p join lidkwit k on k.LIDNO = p.lidno and k.datemod > cast(p.datesend as date) "
-                       "where p.datesend > ? and upper(p.recby) = 'NOBODY') x where x.rn <= 3 order by x.ptran, x.rn");
+                       "where p.datesend > ? and upper(p.recby) = 'NOBODY') x where x.rn <= 3");
+    db::Params wp{at(sysinfo::today().addMonths(-2))};
+    const QString locked = lockOf(c.session).onBranch(QStringLiteral("x.mbranch"), wp);
     QString line, current;
     auto flush = [&] {
         if (!line.isEmpty()) f.line(line);
         line.clear();
     };
-    c.db.stream(sql, {at(sysinfo::today().addMonths(-2))}, {}, [&](const db::Row& r) {
+    c.db.stream(sql + locked + QStringLiteral(" order by x.ptran, x.rn"), wp, {}, [&](const db::Row& r) {
         c.check();
         const QString key = r.str(QStringLiteral("ptran"));
         if (key != current) {
@@ -459,10 +480,12 @@ void notesLike(Context& c) {
                  {}, true);
     f.line(QStringLiteral("Member Nr, Initials, Surname, Title, Care Off, P.O. Box, City, Code, Cell Phone, Paid Until, Organization, Member Tipe, "
                           "Payment Method, Branch, Premium, PayPoint, Id Nr, Nr Depen, age"));
+    db::Params np{lists::likePrefix(text)};
+    const QString locked = lockOf(c.session).onBranch(QStringLiteral("l.branch"), np);
     c.db.stream(QStringLiteral("select ") + kMemberCols + memberLookups() + ", " + dependants({"FULLY PAID UP", "ACTIVE", "RE-JOINED"}) +
                     " as deps from tblcomments n join lededata l on " + kFirstRow.arg("n.lidno") +
-                    " where n.TranDescr like ? escape '!' order by n.tranid",
-                {lists::likePrefix(text)}, {}, [&](const db::Row& r) {
+                    " where n.TranDescr like ? escape '!'" + locked + " order by n.tranid",
+                np, {}, [&](const db::Row& r) {
                     c.check();
                     QStringList v = memberHead(r);
                     v << r.str(QStringLiteral("initialpayment")) << r.str(QStringLiteral("paypoint")) << r.str(QStringLiteral("idno"))
@@ -514,8 +537,9 @@ void imagesScanned(Context& c) {
                      .arg(nn);
         p << like << from << to;
     }
+    const QString locked = lockOf(c.session).onMember(QStringLiteral("s.LidNo"), p);
     c.db.stream(QStringLiteral("select t, LidNo, Description, Datemod from (") + parts.join(QStringLiteral(" union all ")) +
-                    QStringLiteral(") s order by t, tranid"),
+                    QStringLiteral(") s where 1 = 1") + locked + QStringLiteral(" order by t, tranid"),
                 p, {}, [&](const db::Row& r) {
                     c.check();
                     f.line(r.str(QStringLiteral("LidNo")) + kSep + dateTimeOf(r.dateTime(QStringLiteral("Datemod")), QStringLiteral("  ")) + kSep +

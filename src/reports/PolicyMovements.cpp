@@ -58,8 +58,6 @@ QString text(int group, const QString& expr) {
 QString date(const QDate& d) { return ui::shortDate(d.isValid() ? d : ui::kFirstDate); }
 QString ymd(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy/M/d")) : QString(); }
 
-QString wholeNumber(const QString& s) { return QString::number(qint64(s.trimmed().toDouble())); }
-
 void needDates(const QDate& a, const QDate& b) {
     if (!a.isValid() || !b.isValid()) throw Skip(QStringLiteral("no dates given"));
 }
@@ -114,8 +112,12 @@ void activePolicies(Context& c) {
         {to, to, to});
 
     ReportFile f(timeParts(QStringLiteral("AllActive_")), {}, true);
+    // Lines of members in force now without a status movement, and of those
+    // cancelled since, end with the paid-until date: it has its heading, and
+    // the other lines leave its field empty, so that every line has as many
+    // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
-                          "P.O.Box , City, Code, CellPhone, Payment Method, Status Date"));
+                          "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
     const QString planCode = QStringLiteral("(case when p.Lidno is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
@@ -139,8 +141,7 @@ void activePolicies(Context& c) {
         }
         const bool kindA = inForce && moved;
         const QString plan = r.isNull(u"planText") ? r.str(u"planCode") : r.str(u"planText");
-        QString last = date(r.date(u"datadr"));
-        if (!kindA) last += QLatin1Char(',') + date(r.date(u"bettot"));
+        const QString last = date(r.date(u"datadr")) + QLatin1Char(',') + (kindA ? QString() : date(r.date(u"bettot")));
         f.fields({r.str(u"lidno"), plan, inForceStatusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
                   kindA ? r.str(u"aantafh") : QString::number(deps.value(r.str(u"lidno"))), r.str(u"orgtipe"), r.str(u"pobox"),
                   r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"), r.str(u"BETMETH"), last},
@@ -380,9 +381,10 @@ void dependantMovement(Context& c) {
         QStringLiteral("select a.lidno, a.statusdate, a.premie deppremie, m.ini, m.sur, m.idno, m.initialpayment, m.status, m.datadr, "
                        "%1 organ, %2 plan, coalesce(k.a, 0) + coalesce(k.b, 0) prevCount, coalesce(k.a, 0) + coalesce(k.c, 0) + coalesce(k.d, 0) nowCount "
                        "from afhank a left join lededata m on m.lidno = a.lidno left join %4 k on k.lidno = a.lidno "
-                       "where a.%3 order by a.lidno, a.tranid, m.tranid")
-            .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), window, four);
-    each(c, sql, fourParams + db::Params{lo, hi}, [&](const db::Row& r) {
+                       "where a.%3%5 order by a.lidno, a.tranid, m.tranid");
+    db::Params p = fourParams + db::Params{lo, hi};
+    const QString locked = lockOf(c.session).onMember(QStringLiteral("a.lidno"), p);
+    each(c, sql.arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), window, four, locked), p, [&](const db::Row& r) {
         f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"), r.str(u"prevCount"), r.str(u"nowCount"),
                   ymd(r.date(u"statusdate")), r.str(u"organ"), r.str(u"plan"), r.str(u"initialpayment"), memberStatus(r.str(u"status")),
                   ymd(r.date(u"datadr")), r.str(u"deppremie")});
@@ -398,9 +400,11 @@ void branchAlerts(Context& c) {
                                   ", Check notes. "};
     QStringList parts;
     db::Params p;
+    const Lock lock = lockOf(c.session);
     for (int k = 1; k <= 7; ++k) {
-        parts << QStringLiteral("select %1 k, lidno, branch, aldate%1 d, tranid from lededata where aldate%1 > ?").arg(k);
         p << QDateTime(QDate(2010, 1, 1), QTime(0, 0));
+        parts << QStringLiteral("select %1 k, lidno, branch, aldate%1 d, tranid from lededata where aldate%1 > ?").arg(k) +
+                     lock.onBranch(QStringLiteral("branch"), p);
     }
     ReportFile f(fileName(QStringLiteral("alerts_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
                           QStringLiteral(".csv")));
@@ -421,8 +425,11 @@ void alertsUpdated(Context& c) {
     ReportFile f(fileName(QStringLiteral("alert_"), {n.date().year(), n.date().month(), n.date().day()}, QStringLiteral("-"), QStringLiteral("_")) +
                  fileName(QString(), {n.time().hour(), n.time().minute(), n.time().second()}, QStringLiteral("-"), QStringLiteral(".csv")));
     f.line(QStringLiteral("Member, User, Date, Alert, Comments"));
-    each(c, QStringLiteral("select lidno, `user`, whena, what, comments from alert where whena > ? and whena < ? order by tranid"),
-         {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))}, [&](const db::Row& r) {
+    db::Params ap{QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
+    const QString locked = lockOf(c.session).onMember(QStringLiteral("a.lidno"), ap);
+    each(c, QStringLiteral("select a.lidno, a.`user`, a.whena, a.what, a.comments from alert a where a.whena > ? and a.whena < ?") + locked +
+                QStringLiteral(" order by a.tranid"),
+         ap, [&](const db::Row& r) {
              const QDateTime w = r.dateTime(u"whena");
              f.fields({r.str(u"lidno"), r.str(u"user"), date(w.date()) + QLatin1Char(' ') + ui::longTime(w.time()), r.str(u"what"),
                        r.str(u"comments")});
@@ -455,10 +462,12 @@ void ageList(Context& c, AgeList which) {
                        "from afhank a join lededata m on m.lidno = a.lidno "
                        "left join (select LIDNO, KWITNO, Operator, DATUM, row_number() over (partition by LIDNO order by DATUM desc, tranid desc) rk "
                        "from lidkwit where LIDNO in (select a2.lidno from afhank a2 where %4)) k on k.LIDNO = m.lidno and k.rk = 1 "
-                       "where %5 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED') order by m.lidno, m.tranid, a.tranid")
-            .arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
-                 cond.arg(QStringLiteral("a2")), cond.arg(QStringLiteral("a")));
-    const db::Result rows = c.db.query(sql, ap + ap);
+                       "where %5 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%6 order by m.lidno, m.tranid, a.tranid");
+    db::Params p = ap + ap;
+    const QString locked = lockOf(c.session).onBranch(QStringLiteral("m.branch"), p);
+    const db::Result rows = c.db.query(sql.arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
+                                               cond.arg(QStringLiteral("a2")), cond.arg(QStringLiteral("a")), locked),
+                                       p);
     static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
     ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);
     f.line(QStringLiteral("Member No, Initials, Surname, Dependant Initials, Dependant Surname, Dependant DOB, Member Tipe, Organization, "

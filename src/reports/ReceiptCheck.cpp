@@ -10,6 +10,8 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/ReportFile.h"
+#include "platform/dialogs/Dialogs.h"
+#include "reports/PensionerTab.h"
 #include "reports/ReportPanel.h"
 #include "shell/Shell.h"
 
@@ -90,6 +92,12 @@ void addReceiptCheck(ReportPanel& r, Shell& w) {
     ui::onClick(b, [&w, tab, recent, older] {
         w.session.touch();
         auto* result = tab->findChild<QPlainTextEdit*>(QStringLiteral("PensResult"));
+        if (const QString why = bankfiles::pensionerToolRefusal(w.session, QStringLiteral("check the bodies against the funeral receipts"));
+            !why.isEmpty()) {
+            if (result) result->setPlainText(why);
+            else dialogs::message(why);
+            return;
+        }
         const QDate today = sysinfo::today();
         recent->setDate(today.addDays(-21));
         older->setDate(today.addDays(-160));

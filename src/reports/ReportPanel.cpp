@@ -11,6 +11,7 @@
 
 #include "platform/db/Db.h"
 #include "members/Api.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "shared/CashRegister.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -24,19 +25,36 @@
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <thread>
 
 namespace reports {
-std::optional<qlonglong> removalAmount(const QString& typed) {
-    QString digits;
-    for (QChar ch : typed) {
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('.')) break;
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) digits += ch;
+std::optional<qlonglong> removalAmount(const QString& typed, QString* why) {
+    // Rands, grouped by blanks or not; what follows the decimal comma or point is cents.
+    static const QRegularExpression amount(QStringLiteral("^\\s*[Rr]?\\s*([0-9]{1,3}(?: [0-9]{3})+|[0-9]+)(?:[.,][0-9]*)?\\s*$"));
+    auto refuse = [why](const QString& text) -> std::optional<qlonglong> {
+        if (why) *why = text;
+        return std::nullopt;
+    };
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return refuse(QStringLiteral("Type the amount taken out of the register: nothing was recorded."));
+    const QRegularExpressionMatch m = amount.match(t);
+    if (!m.hasMatch()) {
+        if (t.contains(QLatin1Char('-')))
+            return refuse(QStringLiteral("\"%1\" is less than nothing: money taken out of a register is a positive amount. Nothing was recorded.")
+                              .arg(typed));
+        return refuse(QStringLiteral("\"%1\" is not an amount: type the rands taken out of the register (1200 or R 1 200,50). Nothing was "
+                                     "recorded.")
+                          .arg(typed));
     }
-    if (digits.isEmpty()) return std::nullopt;
-    return digits.toLongLong();
+    QString digits = m.captured(1);
+    digits.remove(QLatin1Char(' '));
+    bool ok = false;
+    const qlonglong v = digits.toLongLong(&ok);
+    if (!ok || digits.size() > 12) return refuse(QStringLiteral("\"%1\" is more than a register can hold. Nothing was recorded.").arg(typed));
+    return v;
 }
 }  // namespace reports
 
@@ -192,6 +210,7 @@ void ReportPanel::PageControl1Change() {
 void ReportPanel::AddGridClick() {
     Session& s = w.session;
     s.touch();
+    if (!allow::may(QStringLiteral("watch a cashier"), {allow::right(s, reports::rights::Monitor)})) return;
     AddGrid->setEnabled(false);
     ui::pump();
     Mongrid->setHeadings({QStringLiteral("Cashier"), QStringLiteral("Branch"), QStringLiteral("Cash"), QStringLiteral("Logged On")});
@@ -240,15 +259,19 @@ void ReportPanel::MongridSelectCell(int, int row) {
 void ReportPanel::Button47Click() {
     w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // Each watched cashier's row again, its Logged On read anew.
+        constexpr int kLoggedOn = 3;
         ui::GridBlock list = Mongrid->block();
         for (int r = 1; r < Mongrid->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < Mongrid->colCount(); ++c) cells << Mongrid->cell(c, r);
-            if (!cells.value(0).isEmpty()) {
-                auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {cells[0]});
-                cells[3] = u.empty() ? QString() : u.first().str(u"loggedon");
+            const QString cashier = Mongrid->cell(0, r);
+            for (int c = 0; c < Mongrid->colCount(); ++c) {
+                if (c != kLoggedOn || cashier.isEmpty()) {
+                    list << Mongrid->cell(c, r);
+                    continue;
+                }
+                auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {cashier});
+                list << (u.empty() ? QString() : u.first().str(u"loggedon"));
             }
-            list.addRow(cells);
         }
         const int selected = Mongrid->selectedRow();
         Mongrid->fill(std::move(list), Mongrid->rowCount());
@@ -256,39 +279,104 @@ void ReportPanel::Button47Click() {
     });
 }
 
+namespace {
+const QString kCashUp = QStringLiteral("record a cash-up");
+const QString kRemoval = QStringLiteral("record money taken out of a register");
+}  // namespace
+
+bool ReportPanel::mayRecord(const QString& what) {
+    if (!allow::may(what, {allow::right(w.session, reports::rights::Monitor)})) return false;
+    if (cashierChosen()) return true;
+    dialogs::message(QStringLiteral("Choose the cashier from the list first: nothing was recorded."));
+    return false;
+}
+
 void ReportPanel::Button27Click() {
-    w.session.touch();
+    Session& s = w.session;
+    s.touch();
+    if (!mayRecord(kCashUp)) return;
+    // A receipt number is digits: the monitor counts the receipts after it.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    const QString typed = Edit69->text().trimmed();
+    if (!digits.match(typed).hasMatch()) {
+        dialogs::message(typed.isEmpty() ? QStringLiteral("Type the number of the last receipt the cashier has cashed up: nothing was recorded.")
+                                         : QStringLiteral("\"%1\" is not a receipt number: type the digits of the last receipt the cashier "
+                                                          "has cashed up. Nothing was recorded.")
+                                               .arg(Edit69->text()));
+        return;
+    }
+    const QString cashier = combobox17->currentText();
     Button27->setEnabled(false);
     ui::pump();
+    bool saved = false;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!Edit69->text().isEmpty() && cashierChosen())
-            w.db().exec(QStringLiteral("update users set cashup = ? where name = ?"), {Edit69->text(), combobox17->currentText()});
+        auto u = w.db().query(QStringLiteral("select branch from users where name = ? order by tranid limit 1"), {cashier});
+        if (u.empty()) {
+            dialogs::message(QStringLiteral("No user is named \"%1\": nothing was recorded.").arg(cashier));
+            return;
+        }
+        if (!allow::may(kCashUp, {allow::branch(s, u.first().str(u"branch"))})) return;
+        w.db().exec(QStringLiteral("update users set cashup = ? where name = ?"), {typed, cashier});
+        saved = true;
     });
     Button27->setEnabled(true);
-    Edit69->clear();
-    combobox17->setEditText(QString());
+    if (saved) {
+        Edit69->clear();
+        combobox17->setEditText(QString());
+    }
     ui::pump();
 }
 
 void ReportPanel::Button198Click() {
     Session& s = w.session;
     s.touch();
-    if (!cashierChosen()) return;
-    // Nothing to add without a digit; the field stays for correction.
-    std::optional<qlonglong> amount = reports::removalAmount(Edit401->text());
-    if (!amount) return;
+    if (!mayRecord(kRemoval)) return;
+    QString why;
+    const std::optional<qlonglong> amount = reports::removalAmount(Edit401->text(), &why);
+    if (!amount) {
+        dialogs::message(why);
+        return;
+    }
     const QString cashier = combobox17->currentText();
+    const QDateTime midnight(sysinfo::today(), QTime(0, 0));
+    QString refused;
     try {
         db::inSave(w.db(), [&] {
-            auto today = w.db().query(QStringLiteral("select regremove from users where name = ? and regremdate > ? "
-                                                     "order by tranid limit 1 for update"),
-                                      {cashier, QDateTime(sysinfo::today(), QTime(0, 0))});
-            if (!today.empty()) *amount += today.first().toInt(u"regremove");
-            w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where name = ?"),
-                        {*amount, sysinfo::now(), cashier});
+            refused.clear();
+            auto u = w.db().query(QStringLiteral("select branch, regremove, regremdate from users where name = ? order by tranid limit 1 for update"),
+                                  {cashier});
+            if (u.empty()) {
+                refused = QStringLiteral("No user is named \"%1\": nothing was recorded.").arg(cashier);
+                return;
+            }
+            refused = allow::refusal(kRemoval, {allow::branch(s, u.first().str(u"branch"))});
+            if (!refused.isEmpty()) return;
+            // The first removal of a day replaces an earlier day's; later ones add to it.
+            const QDateTime last = u.first().dateTime(u"regremdate");
+            const qlonglong before = last.isValid() && last > midnight ? u.first().toInt(u"regremove") : 0;
+            // Checked against the day's takings inside the save, so that two supervisors cannot pass it together.
+            const qlonglong takings =
+                w.db()
+                    .query(QStringLiteral("select coalesce(sum(cast(bedrag as signed)), 0) as cash from lidkwit where operator = ? and datemod > ?"),
+                           {cashier, midnight})
+                    .first()
+                    .toInt(u"cash");
+            if (before + *amount > takings) {
+                refused = before == 0 ? QStringLiteral("R %1 is more than %2 took in today (R %3): nothing was recorded.")
+                                            .arg(*amount).arg(cashier).arg(takings)
+                                      : QStringLiteral("R %1 and the R %2 taken out earlier today are more than %3 took in today (R %4): "
+                                                       "nothing was recorded.")
+                                            .arg(*amount).arg(before).arg(cashier).arg(takings);
+                return;
+            }
+            w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where name = ?"), {before + *amount, sysinfo::now(), cashier});
         });
     } catch (const db::Error& e) {
         w.reportError(e);
+        return;
+    }
+    if (!refused.isEmpty()) {
+        dialogs::message(refused);
         return;
     }
     combobox17->setEditText(QString());
@@ -418,39 +506,55 @@ reports::Inputs ReportPanel::readInputs() const {
     return in;
 }
 
+namespace {
+struct TabRun {
+    const char* what;
+    allow::Right right;
+};
+TabRun tabRun(reports::Tab tab) {
+    switch (tab) {
+    case reports::Tab::Policies: return {"run the Policies reports", reports::rights::Policies};
+    case reports::Tab::Financial: return {"run the Financial reports", reports::rights::Financial};
+    case reports::Tab::Other: return {"run the Other reports", reports::rights::Other};
+    case reports::Tab::Branch: return {"run the Branch reports", reports::rights::Branch};
+    }
+    return {"", reports::rights::Policies};
+}
+const QString kStillRunning =
+    QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again.");
+}  // namespace
+
 void ReportPanel::runTab(reports::Tab tab) {
     Session& s = w.session;
     s.touch();
     if (running_) {
-        dialogs::message(QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        dialogs::message(kStillRunning);
         return;
     }
+    const TabRun run = tabRun(tab);
+    if (!allow::may(QString::fromLatin1(run.what), {allow::right(s, run.right)}, Label364)) return;
     std::vector<Job> jobs;
     QStringList skipped;
-    const bool anyRight = s.granted(8) || s.granted(38) || s.granted(39) || s.granted(40);
-    if (tab != reports::Tab::Policies || anyRight) {
-        for (const reports::Box& b : reports::catalogue()) {
-            if (b.run != tab || !box(b.name)->isChecked()) continue;
-            const QString caption = QString::fromLatin1(b.caption).trimmed();
-            if (b.right && !s.granted(b.right - 1)) {
-                skipped << QStringLiteral("%1: not run, right %2 is not granted.").arg(caption).arg(b.right);
-                continue;
-            }
-            if (b.needsFirstInput && !b.inputs.empty()) {
-                const QString first = QString::fromLatin1(b.inputs.front().name);
-                const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
-                if (value.isEmpty()) {
-                    skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
-                    continue;
-                }
-            }
-            reports::ReportFn fn = reports::reportFor(QString::fromLatin1(b.name));
-            if (!fn) {
-                skipped << QStringLiteral("%1: not run, this report is not built yet.").arg(caption);
-                continue;
-            }
-            jobs.push_back({QString::fromLatin1(b.name), caption, std::move(fn)});
+    for (const reports::Box& b : reports::catalogue()) {
+        if (b.run != tab || !box(b.name)->isChecked()) continue;
+        const QString caption = QString::fromLatin1(b.caption).trimmed();
+        if (b.right && !s.granted(b.right - 1)) {
+            skipped << QStringLiteral("%1: not run, right %2 is not granted.").arg(caption).arg(b.right);
+            continue;
         }
+        if (const QString why = b.headOffice ? allow::notLocked(s) : QString(); !why.isEmpty()) {
+            skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
+            continue;
+        }
+        if (b.needsFirstInput && !b.inputs.empty()) {
+            const QString first = QString::fromLatin1(b.inputs.front().name);
+            const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
+            if (value.isEmpty()) {
+                skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
+                continue;
+            }
+        }
+        jobs.push_back({QString::fromLatin1(b.name), caption, reports::reportFor(QString::fromLatin1(b.name))});
     }
     const QString finished = tab == reports::Tab::Policies ? QStringLiteral("Finished reports, select another report to run ?")
                                                            : QStringLiteral("Done ...");
@@ -458,19 +562,18 @@ void ReportPanel::runTab(reports::Tab tab) {
 }
 
 void ReportPanel::runSingle(int index) {
-    w.session.touch();
+    Session& s = w.session;
+    s.touch();
     if (running_) {
-        dialogs::message(QStringLiteral("A report run is still working: wait for it to end, or press Cancel, before you run reports again."));
+        dialogs::message(kStillRunning);
         return;
     }
     const reports::Single& one = reports::singles()[size_t(index)];
     const QString caption = QString::fromLatin1(one.caption);
-    reports::ReportFn fn = reports::reportFor(QString::fromLatin1(one.name));
+    if (!allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364)) return;
     std::vector<Job> jobs;
-    QStringList skipped;
-    if (fn) jobs.push_back({QString::fromLatin1(one.name), caption, std::move(fn)});
-    else skipped << QStringLiteral("%1: not run, this report is not built yet.").arg(caption);
-    runJobs(std::move(jobs), std::move(skipped), QStringLiteral("Finished reports, select another report to run ?"));
+    jobs.push_back({QString::fromLatin1(one.name), caption, reports::reportFor(QString::fromLatin1(one.name))});
+    runJobs(std::move(jobs), {}, QStringLiteral("Finished reports, select another report to run ?"));
 }
 
 void ReportPanel::CancelRunClick() {
@@ -494,14 +597,13 @@ public:
         QMetaObject::invokeMethod(window_, [show, text] { show(text); }, Qt::QueuedConnection);
     }
     void onWindow(const std::function<void()>& fn) override { QMetaObject::invokeMethod(window_, fn, Qt::BlockingQueuedConnection); }
-    QString commit(reports::ReportFile& f) override {
-        const QString path = f.commit(&written);
-        return path;
-    }
+    QString commit(reports::ReportFile& f) override { return f.commit(&written); }
     void shown(const QString& path) override { workbooks << path; }
     QStringList written, workbooks;
 
 private:
+    // The report files made while the report runs take names this run has not written.
+    reports::RunNames names_{&written};
     QObject* window_;
     std::function<void(const QString&)> show_;
 };
@@ -567,7 +669,6 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     ctx.check();
                     job.fn(ctx);
                     const QStringList made = QStringList(ctx.written.mid(written.size())) + ctx.workbooks;
-                    // An earlier file kept under another name moved in the list.
                     written = ctx.written;
                     outcome << (made.isEmpty() ? QStringLiteral("%1: done, no file.").arg(job.caption)
                                                : QStringLiteral("%1: %2").arg(job.caption, made.join(QStringLiteral(", "))));

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 
 class Shell;
 class QLabel;
@@ -24,9 +25,19 @@ class QDateEdit;
 namespace db { class Connection; }
 
 namespace reports {
-// The whole rands of a typed removal: its digits up to the first "," or ".";
-// none when it holds no digit.
-std::optional<qlonglong> removalAmount(const QString& typed);
+// The whole rands of a typed removal: an optional "R", digits (blanks may
+// group them) and cents after a "," or "." that are dropped; "R 1 200,50"
+// is 1200. None, and why in `why`, for anything else ("abc", "-50").
+std::optional<qlonglong> removalAmount(const QString& typed, QString* why = nullptr);
+
+// The rights the report panel asks at the click.
+namespace rights {
+inline constexpr allow::Right Policies{8, "Print Reports Policies"};
+inline constexpr allow::Right Financial{38, "Print Reports Financial"};
+inline constexpr allow::Right Other{39, "Print Reports Other"};
+inline constexpr allow::Right Branch{40, "Print Reports Branch"};
+inline constexpr allow::Right Monitor{46, "Monitor Cashiers"};
+}  // namespace rights
 }
 
 class ReportPanel : public QFrame, public ReportsApi {
@@ -102,6 +113,8 @@ public:
 private:
     Shell& w;
     bool cashierChosen() const;
+    // The Monitor tab's right and a cashier chosen from the list, or said why not.
+    bool mayRecord(const QString& what);
     void buildReportTabs();
     struct Job {
         QString name, caption;

@@ -35,6 +35,7 @@ const Default defaults[] = {
     {"AlarmCodeViewers", ""},
     {"ScansShare", ""},
     {"MaxUploadMB", "50"},
+    {"MaxImportMB", "256"},
     {"MaxStockImportMB", "5"},
     {"AdminName", "Orin Halvest"},
     {"TaskSupervisors", "Orin Halvest,Tobi Varnell,Silas Varnell,Gerrit Varnell"},
@@ -140,7 +141,7 @@ std::vector<RawLine> rawLines(QByteArrayView bytes) {
 
 QString decodeLine(QByteArrayView line, bool utf8) {
     if (!utf8) return win1252::decode(line);
-    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return d(line);
 }
 
@@ -210,7 +211,8 @@ QString Config::write(const QString& folder, const QHash<QString, QString>& valu
     QByteArray written;
     if (const QString why = rewrite(bytes, values, &written); !why.isEmpty()) return why;
     QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.commit())
+    // Flushed before the commit, which would put a file cut by a failed last flush in place.
+    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.flush() || !save.commit())
         return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), save.errorString());
     return {};
 }

@@ -3,7 +3,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringDecoder>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
+#include "shared/Config.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
 
@@ -39,12 +45,7 @@ QString line(const QString& folder, const QString& name, int n) {
 }
 
 void writeLines(const QString& folder, const QString& name, const QStringList& lines) {
-    QFile f(find(folder, name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(f.fileName(), f.errorString()));
-    const QByteArray out = fileOfLines(lines);
-    if (f.write(out) != out.size() || !f.flush())
-        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(f.fileName(), f.errorString()));
+    saveWhole(find(folder, name), fileOfLines(lines));
 }
 
 QByteArray fileOfLines(const QStringList& lines) {
@@ -60,25 +61,25 @@ QString reportsFolder() {
     return dir;
 }
 
-QString writeReport(const QString& base, const QString& ext, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& l : lines) bytes += win1252::encode(l) + "\r\n";
-    const QDir dir(reportsFolder());
+QString freeName(const QString& folder, const QString& base, const QString& ext, const QStringList& taken) {
+    const QDir dir(folder);
     for (int n = 1; n < 1000; ++n) {
-        QFile f(dir.filePath(n == 1 ? base + ext : QStringLiteral("%1_%2%3").arg(base).arg(n).arg(ext)));
-        if (f.exists()) continue;
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (f.exists()) continue;
-            throw FileError(QStringLiteral("The report \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()),
-                            f.fileName());
-        }
-        if (f.write(bytes) != bytes.size() || !f.flush())
-            throw FileError(QStringLiteral("The report \"%1\" could not be written in full: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()),
-                            f.fileName());
-        return f.fileName();
+        const QString path = dir.filePath(n == 1 ? base + ext : QStringLiteral("%1_%2%3").arg(base).arg(n).arg(ext));
+        if (!QFileInfo::exists(path) && !taken.contains(path)) return path;
     }
-    throw FileError(QStringLiteral("The reports folder \"%1\" holds too many reports named %2.").arg(QDir::toNativeSeparators(dir.path()), base + ext),
-                    dir.path());
+    return {};
+}
+
+QString writeReport(const QString& base, const QString& ext, const QStringList& lines) {
+    const QString folder = reportsFolder();
+    const QString path = freeName(folder, base, ext);
+    if (path.isEmpty())
+        throw FileError(QStringLiteral("The reports folder \"%1\" holds too many reports named %2.").arg(QDir::toNativeSeparators(folder), base + ext),
+                        folder);
+    SaveFile f(path);
+    // As the code page is written: a character it has not becomes "?".
+    for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
+    return f.commit();
 }
 
 QString csvLine(const QStringList& fields) {
@@ -114,7 +115,172 @@ bool withinFolder(const QString& path, const QString& folder) {
 
 namespace {
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1); }
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
+
+QString reason(const QFileDevice& f) {
+    const QString said = f.errorString();
+    if (!said.isEmpty() && said != QLatin1String("Unknown error")) return said;
+    switch (f.error()) {
+    case QFileDevice::ReadError: return QStringLiteral("reading it failed");
+    case QFileDevice::WriteError: return QStringLiteral("writing it failed (is the disk full, or the file larger than allowed?)");
+    case QFileDevice::OpenError: return QStringLiteral("it cannot be opened (is the folder missing or read-only?)");
+    case QFileDevice::ResourceError: return QStringLiteral("the system is out of room or handles for it");
+    case QFileDevice::AbortError: return QStringLiteral("the writing was stopped");
+    case QFileDevice::RenameError: return QStringLiteral("it cannot take the place of the file of that name");
+    case QFileDevice::PermissionsError: return QStringLiteral("its permissions cannot be set");
+    case QFileDevice::RemoveError: return QStringLiteral("it cannot be removed");
+    case QFileDevice::CopyError: return QStringLiteral("it cannot be copied");
+    case QFileDevice::PositionError: return QStringLiteral("it cannot be read or written at that place");
+    case QFileDevice::ResizeError: return QStringLiteral("it cannot be resized");
+    case QFileDevice::TimeOutError: return QStringLiteral("it did not answer in time");
+    case QFileDevice::FatalError:
+    case QFileDevice::UnspecifiedError:
+    case QFileDevice::NoError: break;
+    }
+    return QStringLiteral("the system gave no reason");
+}
+
+int importLimitMB(const Config& c) {
+    const int mb = c.integer(QStringLiteral("MaxImportMB"));
+    return mb > 0 ? mb : kImportLimitMB;
+}
+
+QString importRefusal(const QString& path, int maxMB) {
+    const qint64 size = QFileInfo(path).size();
+    if (size <= qint64(maxMB) * 1024 * 1024) return {};
+    return QStringLiteral("%1 is %2 MB: files read by the imports and tools are limited to %3 MB (MaxImportMB in hvx.conf). Nothing was read.")
+        .arg(shown(path), megabytes(size))
+        .arg(maxMB);
+}
+
+LineReader::LineReader(const QString& path, int maxMB) : file_(path) {
+    if (!QFileInfo(path).isFile())
+        throw FileError(QStringLiteral("The file \"%1\" cannot be read: there is no such file.").arg(shown(path)), path);
+    if (const QString big = importRefusal(path, maxMB); !big.isEmpty()) throw FileError(big, path);
+    if (!file_.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(path), reason(file_)), path);
+    size_ = file_.size();
+    rewind();
+}
+
+void LineReader::rewind() {
+    if (!file_.seek(0)) throw FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown(path()), reason(file_)), path());
+    number_ = 0;
+    cut_ = false;
+    const QByteArray head = file_.peek(win1252::kUtf8Mark.size());
+    utf8_ = head == win1252::kUtf8Mark;
+    if (utf8_) file_.skip(win1252::kUtf8Mark.size());
+}
+
+bool LineReader::next(QString& line) {
+    if (file_.atEnd()) return false;
+    // The line's bytes up to the longest kept, into one buffer for every
+    // line; the rest of a longer one is passed over.
+    const qsizetype room = kMaxLine * (utf8_ ? 4 : 1);
+    if (buffer_.size() != room + 1) buffer_.resize(room + 1);
+    const qint64 n = file_.readLine(buffer_.data(), buffer_.size());
+    if (n < 0)
+        throw FileError(QStringLiteral("The file \"%1\" cannot be read after line %2: %3").arg(shown(path())).arg(number_).arg(reason(file_)), path());
+    QByteArrayView bytes(buffer_.constData(), n);
+    cut_ = false;
+    if (!bytes.endsWith('\n') && !file_.atEnd()) {
+        cut_ = true;
+        char skipped[4096];
+        for (;;) {
+            const qint64 k = file_.readLine(skipped, sizeof skipped);
+            if (k <= 0 || skipped[k - 1] == '\n') break;
+        }
+    }
+    if (bytes.endsWith('\n')) bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    if (utf8_) {
+        // Only the file's first mark is taken away, as readLines does.
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        line = decode(bytes);
+    } else {
+        line = win1252::decode(bytes);
+    }
+    if (line.size() > kMaxLine) {
+        line.truncate(kMaxLine);
+        cut_ = true;
+    }
+    ++number_;
+    return true;
+}
+
+void Faults::add(const QString& fault) {
+    if (count_++ < cap_) kept_ << fault;
+}
+
+QStringList Faults::lines() const {
+    QStringList out = kept_;
+    if (count_ > kept_.size()) out << QStringLiteral("... and %1 more faults, not listed.").arg(count_ - kept_.size());
+    return out;
+}
+
+SaveFile::SaveFile(const QString& path, bool personal) : path_(path), file_(std::make_unique<QSaveFile>(path)) {
+    // Never written in place: a failure leaves the old file, or none.
+    file_->setDirectWriteFallback(false);
+    if (!file_->open(QIODevice::WriteOnly)) fail(QStringLiteral("could not be written"));
+    if (personal) file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+SaveFile::~SaveFile() { cancel(); }
+
+void SaveFile::cancel() {
+    if (file_) file_->cancelWriting();
+    file_.reset();
+}
+
+void SaveFile::fail(const QString& what) {
+    QString why = file_ ? reason(*file_) : QStringLiteral("it was given up before");
+    // A write cut short by a full disk or a size limit leaves the system's
+    // reason unsaid; one more byte, into a file that goes anyway, says it.
+    const QString said = file_ ? file_->errorString() : QString();
+    if (file_ && (said.isEmpty() || said == QLatin1String("Unknown error")) && file_->handle() >= 0) {
+        errno = 0;
+        if (::write(file_->handle(), "\n", 1) < 0 && errno != 0) why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    cancel();
+    throw FileError(QStringLiteral("The file \"%1\" %2: %3").arg(shown(path_), what, why), path_);
+}
+
+void SaveFile::write(QByteArrayView bytes) {
+    if (!file_) fail(QStringLiteral("could not be written"));
+    if (file_->write(bytes.data(), bytes.size()) != bytes.size()) fail(QStringLiteral("could not be written in full"));
+}
+
+void SaveFile::line(const QString& text) {
+    ++lines_;
+    if (!win1252::encodable(text)) {
+        for (char32_t c : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&c, 1);
+            if (win1252::encodable(one)) continue;
+            cancel();
+            throw FileError(QStringLiteral("The file \"%1\" cannot hold the character \"%2\" (U+%3) of line %4: the file is "
+                                           "written in the Windows code page, which has no such character.")
+                                .arg(shown(path_), one)
+                                .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                .arg(lines_),
+                            path_);
+        }
+    }
+    write(win1252::encode(text) + "\r\n");
+}
+
+QString SaveFile::commit() {
+    // Flushed here: QSaveFile's own close does not count a failed last flush,
+    // and would put a cut file in place.
+    if (!file_ || !file_->flush() || !file_->commit()) fail(QStringLiteral("could not be written"));
+    file_.reset();
+    return path_;
+}
+
+QString saveWhole(const QString& path, QByteArrayView bytes, bool personal) {
+    SaveFile f(path, personal);
+    f.write(bytes);
+    return f.commit();
+}
 
 QString blobRefusal(const QString& path, const Session& s) {
     if (QString big = uploadRefusal(path, s.config.integer(QStringLiteral("MaxUploadMB"))); !big.isEmpty()) return big;

@@ -5,9 +5,14 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QFile>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
+class Config;
+class QFileDevice;
+class QSaveFile;
 struct Session;
 
 namespace files {
@@ -24,15 +29,105 @@ struct FileError : std::runtime_error {
 QString find(const QString& folder, const QString& name);
 // All lines; throws FileError when the file is missing or unreadable. Lines
 // end at CR LF or LF; what writeLines wrote comes back as it was given (a
-// line holding a line feed comes back as two).
+// line holding a line feed comes back as two). For the workstation's own
+// small files; what an import or tool reads goes through LineReader.
 QStringList readLines(const QString& folder, const QString& name);
 // Line n (from 1), empty when the file is shorter; throws when the file is missing.
 QString line(const QString& folder, const QString& name, int n);
-// Throws FileError when the file cannot be written whole.
+// Throws FileError when the file cannot be written whole; the file it
+// replaces stays as it was then.
 void writeLines(const QString& folder, const QString& name, const QStringList& lines);
 // What readLines makes of a file's bytes, and the bytes writeLines writes.
 QStringList linesOfFile(QByteArrayView bytes);
 QByteArray fileOfLines(const QStringList& lines);
+
+// Why a file or device failed, for the operator: the system's reason, or
+// what the kind of failure means when the system gave none.
+QString reason(const QFileDevice& f);
+
+// The largest file an import or tool reads (MaxImportMB in hvx.conf;
+// kImportLimitMB when not a positive number).
+constexpr int kImportLimitMB = 256;
+int importLimitMB(const Config& c);
+// Empty when the file may be read; else the refusal, naming the file, its
+// size and the limit.
+QString importRefusal(const QString& path, int maxMB);
+
+// A text file read a line at a time, as readLines reads it (Windows-1252, or
+// UTF-8 after its mark; lines end at LF or CR LF), so that what is held is
+// one line, never the file.
+class LineReader {
+public:
+    // Longer lines come back cut to this many characters (cut() says so).
+    static constexpr qsizetype kMaxLine = 64 * 1024;
+    // Throws FileError naming the file when it is missing or unreadable, or
+    // when it is larger than maxMB megabytes (checked before a byte is read).
+    LineReader(const QString& path, int maxMB);
+    // The next line; false after the last. Throws FileError when reading fails.
+    bool next(QString& line);
+    int number() const { return number_; }   // of the line last given, from 1
+    bool cut() const { return cut_; }
+    QString path() const { return file_.fileName(); }
+    qint64 size() const { return size_; }
+    // Back to the first line.
+    void rewind();
+
+private:
+    QFile file_;
+    QByteArray buffer_;
+    qint64 size_ = 0;
+    bool utf8_ = false;
+    int number_ = 0;
+    bool cut_ = false;
+};
+
+// Faults told to the operator: the first `cap` are kept, the rest counted.
+class Faults {
+public:
+    explicit Faults(int cap = 1000) : cap_(cap) {}
+    void add(const QString& fault);
+    int count() const { return count_; }
+    // The faults kept, then "... and N more faults, not listed." when some were only counted.
+    QStringList lines() const;
+
+private:
+    int cap_;
+    int count_ = 0;
+    QStringList kept_;
+};
+
+// One file written for the operator (a report, an export, a result log, a
+// document to look at): written beside its place and put there whole when
+// committed, or not at all; a file it replaces stays as it was until then.
+// Every failure throws FileError naming the file and why.
+class SaveFile {
+public:
+    // `personal`: the file holds ID numbers, accounts or addresses; only the
+    // owner may read it.
+    explicit SaveFile(const QString& path, bool personal = false);
+    ~SaveFile();   // not committed: nothing is left
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    void write(QByteArrayView bytes);
+    // A line in Windows-1252 ended by CR LF; a character the code page has
+    // not is refused by name and line.
+    void line(const QString& text);
+    // Puts the file in its place; returns its path.
+    QString commit();
+    // Leaves nothing, whatever was written.
+    void cancel();
+    QString path() const { return path_; }
+    int lines() const { return lines_; }
+
+private:
+    [[noreturn]] void fail(const QString& what);
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    int lines_ = 0;
+};
+// A whole file at once, through SaveFile; returns its path.
+QString saveWhole(const QString& path, QByteArrayView bytes, bool personal = false);
 
 // Uploads are read whole: a file larger than maxMB megabytes (MaxUploadMB in
 // hvx.conf; 50 when not a positive number) is refused before it is read. The
@@ -49,10 +144,15 @@ QString blobRefusal(const QString& path, const Session& s);
 // default reports/ in the home folder); created when missing.
 QString reportsFolder();
 
+// base + ext in the folder, or base + "_2" + ext ... when that name is taken
+// by a file or by `taken` (a path); empty when a thousand names are.
+QString freeName(const QString& folder, const QString& base, const QString& ext, const QStringList& taken = {});
+
 // A new report file in the reports folder, named base + ext ("key_people-9-5-3",
 // ".csv"), or base + "_2" + ext ... when that name is taken (two reports of
 // one second each keep their own): the lines in Windows-1252, each ended by
-// CR LF. Returns the path; throws FileError naming the file when it cannot.
+// CR LF, written whole or not at all. Returns the path; throws FileError
+// naming the file and why when it cannot.
 QString writeReport(const QString& base, const QString& ext, const QStringList& lines);
 // A comma-separated line: a field holding a comma, a quote or a line break
 // is quoted, its quotes doubled.

@@ -3,7 +3,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include "shared/Config.h"
 #include "shared/Files.h"
@@ -55,67 +54,75 @@ QString folderFor(const QString& branch) {
     return dir;
 }
 
+namespace {
+thread_local RunNames* currentNames = nullptr;
+}  // namespace
+
+RunNames::RunNames(QStringList* written) : written_(written), outer_(currentNames) { currentNames = this; }
+RunNames::~RunNames() { currentNames = outer_; }
+RunNames* RunNames::current() { return currentNames; }
+
+QString RunNames::take(const QString& path) {
+    QStringList taken = open_;
+    if (written_) taken += *written_;
+    QString chosen = path;
+    if (taken.contains(path)) {
+        const QFileInfo fi(path);
+        const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+        chosen.clear();
+        for (int n = 2; n < 1000 && chosen.isEmpty(); ++n) {
+            const QString candidate = QStringLiteral("%1/%2_%3%4").arg(fi.path(), fi.completeBaseName()).arg(n).arg(ext);
+            if (!taken.contains(candidate)) chosen = candidate;
+        }
+        if (chosen.isEmpty())
+            throw files::FileError(QStringLiteral("This run wrote too many reports named \"%1\".").arg(QDir::toNativeSeparators(path)), path);
+    }
+    open_ << chosen;
+    return chosen;
+}
+
+void RunNames::written(const QString& path) {
+    open_.removeOne(path);
+    if (written_ && !written_->contains(path)) *written_ << path;
+}
+
+void RunNames::release(const QString& path) { open_.removeOne(path); }
+
 ReportFile::ReportFile(const QString& name, const QString& branch, bool personal)
-    : path_(QDir(folderFor(branch)).filePath(safePart(name))), personal_(personal), file_(std::make_unique<QSaveFile>(path_)) {
-    // The new file goes in beside the old one, so that an earlier file of this
-    // run can still be kept before this one takes the name.
-    file_->setDirectWriteFallback(false);
-    if (!file_->open(QIODevice::WriteOnly))
-        throw files::FileError(QStringLiteral("The report \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path_), file_->errorString()), path_);
-    if (personal_) file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    : path_(QDir(folderFor(branch)).filePath(safePart(name))), names_(RunNames::current()) {
+    if (names_) path_ = names_->take(path_);
+    try {
+        file_ = std::make_unique<files::SaveFile>(path_, personal);
+    } catch (...) {
+        if (names_) names_->release(path_);
+        throw;
+    }
 }
 
 ReportFile::~ReportFile() {
-    if (file_) file_->cancelWriting();
+    if (file_ && names_) names_->release(path_);
 }
 
 void ReportFile::line(const QString& text) {
+    if (!file_) throw files::FileError(QStringLiteral("The report \"%1\" is written already.").arg(QDir::toNativeSeparators(path_)), path_);
     ++lines_;
-    if (!win1252::encodable(text)) {
-        for (char32_t c : text.toUcs4()) {
-            const QString one = QString::fromUcs4(&c, 1);
-            if (win1252::encodable(one)) continue;
-            throw files::FileError(QStringLiteral("The report \"%1\" cannot hold the character \"%2\" (U+%3) of line %4: the file is "
-                                                  "written in the Windows code page, which has no such character.")
-                                       .arg(QDir::toNativeSeparators(path_), one)
-                                       .arg(uint(c), 4, 16, QLatin1Char('0'))
-                                       .arg(lines_),
-                                   path_);
-        }
-    }
-    const QByteArray bytes = win1252::encode(text) + "\r\n";
-    if (file_->write(bytes) != bytes.size())
-        throw files::FileError(QStringLiteral("The report \"%1\" could not be written in full: %2").arg(QDir::toNativeSeparators(path_), file_->errorString()), path_);
+    file_->line(text);
 }
 
 void ReportFile::fields(const QStringList& values, const QString& sep) { line(values.join(sep)); }
 
 QString ReportFile::commit(QStringList* earlier) {
-    if (earlier && earlier->contains(path_) && QFile::exists(path_)) {
-        const QFileInfo fi(path_);
-        const QString base = fi.path() + QLatin1Char('/') + fi.completeBaseName();
-        const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-        // The first name this run has not written; a file of an earlier run goes, as any name of it would.
-        QString kept;
-        for (int n = 2; n < 1000 && kept.isEmpty(); ++n) {
-            const QString candidate = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(ext);
-            if (!earlier->contains(candidate)) kept = candidate;
-        }
-        if (!kept.isEmpty() && QFile::exists(kept)) QFile::remove(kept);
-        if (kept.isEmpty() || !QFile::rename(path_, kept))
-            throw files::FileError(QStringLiteral("The earlier report \"%1\" of this run could not be kept under another name.")
-                                       .arg(QDir::toNativeSeparators(path_)),
-                                   path_);
-        earlier->removeAll(path_);
-        *earlier << kept;
-    }
-    if (!file_->commit()) {
-        const QString why = file_->errorString();
+    if (!file_) throw files::FileError(QStringLiteral("The report \"%1\" is written already.").arg(QDir::toNativeSeparators(path_)), path_);
+    try {
+        file_->commit();
+    } catch (...) {
         file_.reset();
-        throw files::FileError(QStringLiteral("The report \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(path_), why), path_);
+        if (names_) names_->release(path_);
+        throw;
     }
     file_.reset();
-    if (earlier) *earlier << path_;
+    if (names_) names_->written(path_);
+    if (earlier && !earlier->contains(path_)) *earlier << path_;
     return path_;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // A report file: a name of unpadded number parts in the reports folder (or a
 // branch's folder there), lines in Windows-1252 ended by CR LF, written whole
-// or not at all. A character the code page cannot hold is refused by name.
+// or not at all (files::SaveFile). A character the code page cannot hold is
+// refused by name.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <memory>
 
-class QSaveFile;
 class Config;
+namespace files { class SaveFile; }
 
 namespace reports {
 
@@ -28,10 +29,34 @@ QString safePart(const QString& typed);
 // for a branch (made when missing). Throws files::FileError naming it.
 QString folderFor(const QString& branch = {});
 
+// The names of one run's files (a report run, the passes of a text-message
+// export), while it lives on its thread: a report file made then whose name
+// the run wrote already, or a file of the run still being written holds, is
+// named name_2 (_3 ...) from its start, so the name a summary gives is final.
+// A file of an earlier run of either name is replaced.
+class RunNames {
+public:
+    // `written`: the paths the run wrote (and writes to as they are committed).
+    explicit RunNames(QStringList* written);
+    ~RunNames();
+    RunNames(const RunNames&) = delete;
+    RunNames& operator=(const RunNames&) = delete;
+    static RunNames* current();
+    // The path a file that wants `path` takes, held until written or released.
+    QString take(const QString& path);
+    void written(const QString& path);
+    void release(const QString& path);
+
+private:
+    QStringList* written_;
+    QStringList open_;
+    RunNames* outer_;
+};
+
 class ReportFile {
 public:
     // `personal`: the lines hold ID numbers, accounts or addresses; only the
-    // owner may read the file.
+    // owner may read the file. Throws files::FileError naming the file.
     ReportFile(const QString& name, const QString& branch = {}, bool personal = false);
     ~ReportFile();
     ReportFile(const ReportFile&) = delete;
@@ -40,17 +65,17 @@ public:
     // Throws files::FileError naming the file (and a character it refuses).
     void line(const QString& text);
     void fields(const QStringList& values, const QString& sep = QStringLiteral(","));
-    // Puts the file in its place. `earlier`: the paths this run wrote before;
-    // when one has this name it is kept as name_2 (_3 ...) first. A file of an
-    // earlier run (of either name) is replaced. Returns the path; throws FileError.
+    // Puts the file in its place under the name it was given when made.
+    // `earlier`: the paths this run wrote, the new one added. Returns the
+    // path; throws FileError.
     QString commit(QStringList* earlier = nullptr);
     QString path() const { return path_; }
     int lines() const { return lines_; }
 
 private:
     QString path_;
-    bool personal_;
-    std::unique_ptr<QSaveFile> file_;
+    RunNames* names_;
+    std::unique_ptr<files::SaveFile> file_;
     int lines_ = 0;
 };
 

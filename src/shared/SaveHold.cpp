@@ -15,18 +15,21 @@ void SaveHold::failed(const db::Error& e, const QString& what) {
                    e.message());
 }
 
-SaveHold::Next SaveHold::before(db::Connection& c) {
+SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(const QString& key)>& found) {
     if (key_.isEmpty()) return Next::Save;
-    const std::optional<bool> found = db::SaveKey::lookUp(c, key_);
-    if (!found) {
+    const std::optional<bool> saved = db::SaveKey::lookUp(c, key_);
+    if (!saved) {
         dialogs::error(what_ + QStringLiteral(" may have been saved: the database still cannot say. Nothing was saved again; "
                                               "press again once the database can be reached."));
         return Next::StillUnknown;
     }
-    const QString what = what_;
+    const QString key = key_;
+    QString what = what_;
     key_.clear();
     what_.clear();
-    if (!*found) return Next::Save;
+    if (!*saved) return Next::Save;
+    if (found)
+        if (const QString named = found(key); !named.isEmpty()) what = named;
     dialogs::message(what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
     return Next::WasSaved;
 }

@@ -4,6 +4,7 @@
 // looks its key up before anything is saved again, so that a second press
 // never writes a second row. One per panel save.
 #include <QtCore/QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -19,7 +20,9 @@ public:
     // Before a save: Save when nothing is held or the held save is known not
     // to have been written; WasSaved when it was, StillUnknown while the
     // server cannot say (the operator is told either way; nothing is saved).
-    Next before(db::Connection& c);
+    // `found`, when given, names what the held save left on file from its key
+    // (its new number), told in place of what().
+    Next before(db::Connection& c, const std::function<QString(const QString& key)>& found = {});
     bool held() const { return !key_.isEmpty(); }
     const QString& what() const { return what_; }
 

@@ -14,7 +14,9 @@ enum class Column { Buy, Sell };
 // The column holds whole rands for this code (a coffin's selling price).
 bool inRands(Column column, const QString& code);
 // A stored price in cents; none when it is not digits only (at most nine, so
-// no total of a sale can overflow).
+// no total of a sale can overflow). Older values stored with decimals
+// ("2000.00") are read in the same unit: a coffin's rands may carry cents,
+// a price in cents only zeros after its point.
 std::optional<qint64> cents(Column column, const QString& code, const QString& stored);
 // Cents as the column stores them for the code; none when they are negative,
 // too many, or a coffin's selling price with cents left over.

@@ -133,7 +133,8 @@ QString refusal(Verdict v, const QString& marker, const QString& description) {
 
 QString writeFile(const QString& path, const QByteArray& bytes, bool executable) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // Flushed before the commit, which would put a file cut by a failed last flush in place.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
         return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
     if (executable)
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |

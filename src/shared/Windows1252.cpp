@@ -52,8 +52,9 @@ QString decode(QByteArrayView bytes) {
 QString decodeFile(QByteArrayView bytes) {
     if (!bytes.startsWith(kUtf8Mark)) return decode(bytes);
     // Qt's plain UTF-8 reading would take a second mark away too: a text
-    // that begins with U+FEFF keeps it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // that begins with U+FEFF keeps it. A sequence cut off at the end is
+    // shown as a replacement character, not dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return utf8(bytes.sliced(kUtf8Mark.size()));
 }
 

@@ -10,14 +10,14 @@ namespace allow {
 
 QString right(const Session& s, const Right& r) {
     if (s.granted(r.index)) return {};
-    return QStringLiteral("the right \"%1\" (position %2) is not granted").arg(QString::fromUtf8(r.caption)).arg(r.index);
+    return QStringLiteral("the right \"%1\" is not granted").arg(QString::fromUtf8(r.caption));
 }
 
 QString anyRight(const Session& s, std::initializer_list<Right> rights) {
     QStringList names;
     for (const Right& r : rights) {
         if (s.granted(r.index)) return {};
-        names << QStringLiteral("\"%1\" (position %2)").arg(QString::fromUtf8(r.caption)).arg(r.index);
+        names << QStringLiteral("\"%1\"").arg(QString::fromUtf8(r.caption));
     }
     if (names.size() == 1) return QStringLiteral("the right %1 is not granted").arg(names.first());
     return QStringLiteral("none of the rights %1 is granted").arg(names.join(QStringLiteral(", ")));

@@ -17,7 +17,8 @@ struct Right {
     const char* caption;
 };
 
-// "the right "Keys" (position 114) is not granted", or empty.
+// "the right "Keys" is not granted" (named by its caption in the rights
+// editor, which shows no numbers), or empty.
 QString right(const Session& s, const Right& r);
 // Any one of the rights will do.
 QString anyRight(const Session& s, std::initializer_list<Right> rights);

@@ -165,6 +165,8 @@ void frames(QWidget* top, const Rows& rows) {
             f->setObjectName(name);
             f->setFrameShape(QFrame::Box);
             f->setProperty("hvxShape", true);
+            // Drawn only: a click on a control a panel lowered beneath it reaches the control.
+            f->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         f->setGeometry(2, 2, holder->width() - 4, holder->height() - 4);
         f->lower();

@@ -86,13 +86,23 @@ bool PdfPanel::showDocument(const QByteArray& bytes, const QString& file, bool m
                                  .arg(QDir::toNativeSeparators(QDir::tempPath()), tmp.errorString()));
             return false;
         }
-        tmp.write(bytes);
+        const bool whole = tmp.write(bytes) == bytes.size() && tmp.flush();
         path = tmp.fileName();
         dropTemporary();
         temporary_ = path;
+        if (!whole) {
+            dialogs::message(QStringLiteral("The document cannot be shown: the file \"%1\" could not be written in full: %2")
+                                 .arg(QDir::toNativeSeparators(path), files::reason(tmp)));
+            dropTemporary();
+            return false;
+        }
     } else {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+        try {
+            files::saveWhole(path, bytes);
+        } catch (const files::FileError& e) {
+            dialogs::message(QStringLiteral("The document cannot be shown: ") + e.message);
+            return false;
+        }
     }
     if (auto* wait = w.built<PleaseWaitPanel>()) wait->hide();
     ui::pump();
@@ -201,9 +211,12 @@ bool ViewImagePanel::showPicture(const QByteArray& bytes, const QString& type, c
     const QString path = QDir(files::reportsFolder()).filePath(fileName);
     const QString t = type.toUpper();
     if (t == QLatin1String("PDF")) return w.pdfPan->showDocument(bytes, path);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
-    f.close();
+    try {
+        files::saveWhole(path, bytes);
+    } catch (const files::FileError& e) {
+        dialogs::message(QStringLiteral("The picture cannot be shown: ") + e.message);
+        return false;
+    }
     QPixmap pm;
     if (!pm.load(path)) return false;
     // Drawn proportionally within the picture's area.
@@ -263,9 +276,12 @@ void createSharedPanels(MainWindow& w) {
                                    both("Label671", {16, 590}), both("Label687", {140, 590}), both("Label903", {184, 590})})
         r.places.push_back(p);
     r.large.push_back([&w](bool) { w.ALScrollingText1->raise(); });
-    // Along the bottom of the working area, however high the window.
+    // Along the bottom of the working area, however high and wide the window:
+    // the design's margins on either side.
     r.follow.push_back([&w](QSize client, layout::ScreenClass c) {
         using layout::ScreenClass;
-        w.ALScrollingText1->move(56, client.height() - (c == ScreenClass::Wide ? 40 : c == ScreenClass::Medium ? 36 : 21));
+        const int height = w.ALScrollingText1->height();
+        w.ALScrollingText1->setGeometry(56, client.height() - (c == ScreenClass::Wide ? 40 : c == ScreenClass::Medium ? 36 : 21),
+                                        std::max(681, client.width() - 2 * 56), height);
     });
 }

@@ -39,7 +39,8 @@ QString writeCopy(const QString& folder, const QString& fileName, const QByteArr
     if (!QDir().mkpath(folder)) throw std::runtime_error(QStringLiteral("The folder %1 cannot be made").arg(folder).toStdString());
     const QString path = QDir(folder).filePath(name);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // Flushed before the commit, which would put a file cut by a failed last flush in place.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
         throw std::runtime_error(QStringLiteral("The file %1 cannot be written").arg(path).toStdString());
     return path;
 }

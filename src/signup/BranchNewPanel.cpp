@@ -232,7 +232,7 @@ void BranchNewPanel::buildCompliance() {
     page1Boxes[11] = c.tick("CheckBox571", QStringLiteral("2) Cash claim option : All documents requested by the insurer needs to be "
                                                           "submitted before the claim can be assessed and processed for payment"));
     page1Boxes[12] = c.tick("CheckBox572", QStringLiteral("3) Death claim forms must be completed and forwarded within 60 days from date of death"));
-    Label2794 = ui::label(p, "Label2794", QStringLiteral("Application declined. Click cancel to continue."), 10, c.y() + 4, 500, 18);
+    Label2794 = ui::label(p, "Label2794", QStringLiteral("Application declined. Click cancel to continue."), 10, c.y() + 4, kWidth - 20, 18);
     ui::setRed(Label2794, true);
     Label2794->hide();
     Button641 = ui::button(p, "Button641", QStringLiteral("Cancel"), 610, 480, 85, 25);
@@ -270,7 +270,7 @@ void BranchNewPanel::buildCompliance() {
         d.skip(24);
     }
     d.line(QStringLiteral("I have been informed of my monthly premium cost and penalties of non-payment."), 0);
-    Label2795 = ui::label(p, "Label2795", QStringLiteral("Application Declined. Click cancel to continue."), 10, d.y() + 4, 500, 18);
+    Label2795 = ui::label(p, "Label2795", QStringLiteral("Application Declined. Click cancel to continue."), 10, d.y() + 4, kWidth - 20, 18);
     ui::setRed(Label2795, true);
     Label2795->hide();
     Button645 = ui::button(p, "Button645", QStringLiteral("Cancel"), 610, 480, 85, 25);
@@ -401,19 +401,18 @@ void BranchNewPanel::BranchNew1Click() {
 // --- the compliance pages ---
 
 void BranchNewPanel::Button643Click() {
-    const QString other = ComboBox319->currentText();
-    const QString details = Edit789->text();
-    bool boxes = true;
-    for (size_t i = 5; i < page1Boxes.size(); ++i) boxes = boxes && page1Boxes[i]->isChecked();
-    const bool pass = ComboBox317->currentText() == QLatin1String("Yes") && ComboBox318->currentText() == QLatin1String("Yes") &&
-                      (other == QLatin1String("No") || (other == QLatin1String("Yes") && details.size() > 3)) && boxes;
-    if (pass) {
+    signup::AdvicePage a{ComboBox317->currentText(), ComboBox318->currentText(), ComboBox319->currentText(), Edit789->text()};
+    for (size_t i = 5; i < page1Boxes.size(); ++i) a.ticked += page1Boxes[i]->isChecked() ? 1 : 0;
+    const QString why = signup::adviceRefusal(a);
+    if (why.isEmpty()) {
+        Label2794->hide();
         Panel187->show();
         Panel187->raise();
         return;
     }
-    if (other == QLatin1String("Yes") && details.size() < 3) Edit789->setFocus();
-    if (other == QLatin1String("No") || (other == QLatin1String("Yes") && details.size() < 4)) Label2794->show();
+    if (signup::adviceWantsDetails(a)) Edit789->setFocus();
+    Label2794->setText(why);
+    Label2794->show();
 }
 
 void BranchNewPanel::Button641Click() {
@@ -426,10 +425,11 @@ void BranchNewPanel::Button641Click() {
 void BranchNewPanel::Button645Click() { Button641Click(); }
 
 void BranchNewPanel::Button644Click() {
-    bool pass = true;
-    for (QCheckBox* b : page2Boxes) pass = pass && b->isChecked();
-    for (QComboBox* c : {ComboBox322, ComboBox323, ComboBox324}) pass = pass && c->currentText() == QLatin1String("Yes");
-    if (!pass) {
+    signup::DeclarationPage d;
+    for (QCheckBox* b : page2Boxes) d.ticked += b->isChecked() ? 1 : 0;
+    for (QComboBox* c : {ComboBox322, ComboBox323, ComboBox324}) d.answers << c->currentText();
+    if (const QString why = signup::declarationRefusal(d); !why.isEmpty()) {
+        Label2795->setText(why);
         Label2795->show();
         return;
     }

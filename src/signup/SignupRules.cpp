@@ -72,6 +72,36 @@ QDate firstOfMonth(const QDate& d, bool next) {
 }  // namespace
 
 QDate openingJoinDate(const QDate& today) { return firstOfMonth(today, today.day() >= 15); }
+// --- the compliance pages ---
+
+namespace {
+const QString kYes = QStringLiteral("Yes"), kNo = QStringLiteral("No");
+const QString kDeclined = QStringLiteral("Application declined: %1. Click cancel to continue.");
+}  // namespace
+
+bool adviceWantsDetails(const AdvicePage& p) { return p.other == kYes && p.details.size() <= 3; }
+
+QString adviceRefusal(const AdvicePage& p) {
+    if (p.objective == kNo) return kDeclined.arg(QStringLiteral("funeral cover is not the client's objective"));
+    if (p.objective != kYes) return QStringLiteral("Answer whether funeral cover is the client's objective.");
+    if (p.afford == kNo) return kDeclined.arg(QStringLiteral("the client cannot afford the premium"));
+    if (p.afford != kYes) return QStringLiteral("Answer whether the client can afford the premium.");
+    if (p.other != kYes && p.other != kNo) return QStringLiteral("Answer whether the client has other funeral policies.");
+    if (adviceWantsDetails(p)) return QStringLiteral("Give the details of the client's other funeral policies (more than three characters).");
+    if (p.ticked < 8) return QStringLiteral("Tick each point under \"Important Information For Client\" and \"General\" once it is explained: "
+                                            "%1 of 8 are ticked.").arg(p.ticked);
+    return {};
+}
+
+QString declarationRefusal(const DeclarationPage& p) {
+    if (p.ticked < 10) return QStringLiteral("Tick each of the points 4) to 13) once it is explained: %1 of 10 are ticked.").arg(p.ticked);
+    for (int i = 0; i < p.answers.size(); ++i) {
+        if (p.answers[i] == kNo) return kDeclined.arg(QStringLiteral("the client does not confirm declaration %1)").arg(i + 1));
+        if (p.answers[i] != kYes) return QStringLiteral("Answer the client's declaration %1).").arg(i + 1);
+    }
+    return {};
+}
+
 QDate complianceJoinDate(const QDate& today) { return firstOfMonth(today, today.day() >= 16); }
 QDate mandateStart(bool stopOrder, const QDate& today) { return firstOfMonth(today, today.day() > (stopOrder ? 9 : 8)); }
 

@@ -33,6 +33,26 @@ double ageFromId(const QString& id, const QDate& today);
 // As shown: two decimals, truncated (34.50); under ten a leading blank and three decimals.
 QString ageText(double age);
 
+// --- the compliance pages ---
+// Page 1: the record of advice's three answers ("Yes", "No" or none), the
+// other policies' details and how many of the eight points under "Important
+// Information For Client" and "General" are ticked.
+struct AdvicePage {
+    QString objective, afford, other, details;
+    int ticked = 0;
+};
+// Why page 1 does not pass, or empty when it does.
+QString adviceRefusal(const AdvicePage& p);
+// Whether the other policies' details are what page 1 is missing.
+bool adviceWantsDetails(const AdvicePage& p);
+// Page 2: how many of its ten points are ticked and the three declaration answers.
+struct DeclarationPage {
+    int ticked = 0;
+    QStringList answers;
+};
+// Why page 2 does not pass, or empty when it does.
+QString declarationRefusal(const DeclarationPage& p);
+
 // --- dates ---
 // The join date the capture opens with: the first of this month up to the
 // 14th, else the first of the next month.

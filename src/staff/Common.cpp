@@ -19,16 +19,6 @@
 
 namespace staff {
 
-QString refusal(const Right& r) {
-    return QStringLiteral("You may not do this: the right \"%1\" (position %2) is not granted.").arg(QString::fromLatin1(r.caption)).arg(r.index);
-}
-
-bool allowed(const Session& s, const Right& r) {
-    if (s.granted(r.index)) return true;
-    dialogs::message(refusal(r));
-    return false;
-}
-
 bool mainTenant(const Session& s) { return s.tenant == Tenant::Korvel6; }
 
 Span days(const QDate& first, const QDate& last) { return {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))}; }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "shell/Allow.h"
+
 class Shell;
 class QLabel;
 class QLineEdit;
@@ -17,26 +19,18 @@ namespace db { class Connection; }
 
 namespace staff {
 
-// Rights positions (from 0) and their captions in the rights editor.
-struct Right {
-    int index;
-    const char* caption;
-};
+// Rights positions (from 0) and their captions in the rights editor; asked
+// at the click through allow::may.
 namespace rights {
-inline constexpr Right SeesAll{58, "See all procedures"};
-inline constexpr Right Administers{59, "Procedures admin"};
-inline constexpr Right NewComplaint{60, "Policy : New Complaint"};
-inline constexpr Right EditComplaint{61, "Policy : Edit Complaint"};
-inline constexpr Right UploadContracts{104, "Upload Contracts"};
-inline constexpr Right TrainUsers{111, "Train Users"};
-inline constexpr Right Keys{114, "Keys"};
-inline constexpr Right RegisterCv{115, "Register cv"};
+inline constexpr allow::Right SeesAll{58, "See all procedures"};
+inline constexpr allow::Right Administers{59, "Procedures admin"};
+inline constexpr allow::Right NewComplaint{60, "Policy : New Complaint"};
+inline constexpr allow::Right EditComplaint{61, "Policy : Edit Complaint"};
+inline constexpr allow::Right UploadContracts{104, "Upload Contracts"};
+inline constexpr allow::Right TrainUsers{111, "Train Users"};
+inline constexpr allow::Right Keys{114, "Keys"};
+inline constexpr allow::Right RegisterCv{115, "Register cv"};
 }  // namespace rights
-
-// Why the operator may not: the right's caption.
-QString refusal(const Right& r);
-// Asked at the click: granted, or the refusal is said and false returned.
-bool allowed(const Session& s, const Right& r);
 
 // The main tenant (the instruction index and the spare keys exist only there).
 bool mainTenant(const Session& s);

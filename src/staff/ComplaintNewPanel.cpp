@@ -141,7 +141,7 @@ CM::NewComplaint ComplaintNewPanel::entered() const {
     return n;
 }
 
-void ComplaintNewPanel::printAcknowledgements(const CM::NewComplaint& n, const CM::Registered& r) {
+bool ComplaintNewPanel::printAcknowledgements(const CM::NewComplaint& n, const CM::Registered& r) {
     const std::vector<PrintPage> copy{CM::acknowledgement(w.session, n, r)};
     for (int i = 1; i <= 2; ++i) {
         QString why;
@@ -150,17 +150,45 @@ void ComplaintNewPanel::printAcknowledgements(const CM::NewComplaint& n, const C
                                  .arg(r.tranid)
                                  .arg(i)
                                  .arg(why));
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void ComplaintNewPanel::registered(const CM::NewComplaint& n, const CM::Registered& r) {
+    w.closePanel(this);
+    const QString complaint = r.tranid > 0 ? QStringLiteral("Complaint %1").arg(r.tranid) : QStringLiteral("The complaint");
+    bool printed = false;
+    if (r.tranid > 0)
+        w.afterSave(complaint + QStringLiteral(" is registered, but its acknowledgement was not printed"),
+                    [&] { printed = printAcknowledgements(n, r); });
+    else
+        dialogs::message(QStringLiteral("The complaint is registered, but its acknowledgement was not printed: the database did not give its "
+                                        "reference number."));
+    // The list is read again after the printing, and its failure says only that.
+    auto* reg = w.built<ComplaintPanel>();
+    if (!reg || reg->isHidden()) return;
+    reg->Status->clear();   // what it said was about another complaint
+    const QString saved = complaint + (printed ? QStringLiteral(" is registered and its acknowledgement printed") : QStringLiteral(" is registered"));
+    w.afterSave(saved + QStringLiteral(", but the list was not read again"), [&] {
+        reg->showUnresolved();
+        say(reg->Status, saved + QLatin1Char('.'), true);
+    });
+}
+
+QString ComplaintNewPanel::missing(const CM::NewComplaint& n) const {
+    // A complaint names its complainant; the member is there only when it concerns one.
+    if (n.c.name.trimmed().isEmpty()) return QStringLiteral("Type the complainant's name: nothing was registered.");
+    return {};
 }
 
 void ComplaintNewPanel::Button87Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!w.session.granted(rights::NewComplaint.index) && !w.session.granted(rights::EditComplaint.index)) {
-            say(Status, refusal(rights::NewComplaint), false);
+        Status->clear();
+        if (!allow::may(QStringLiteral("register a complaint"),
+                        {allow::anyRight(w.session, {rights::NewComplaint, rights::EditComplaint})}, Status))
             return;
-        }
         // A registration whose outcome stayed unknown is looked up before another is made.
         switch (hold_.before(w.db())) {
         case SaveHold::Next::Save: heldComplaint_.reset(); break;
@@ -168,11 +196,7 @@ void ComplaintNewPanel::Button87Click() {
             const CM::NewComplaint n = heldComplaint_.value_or(entered());
             const CM::Registered r = heldReference_;
             heldComplaint_.reset();
-            w.closePanel(this);
-            w.afterSave(QStringLiteral("The complaint is registered, but its acknowledgement was not printed"), [&] {
-                if (r.tranid > 0) printAcknowledgements(n, r);
-                if (auto* reg = w.built<ComplaintPanel>(); reg && !reg->isHidden()) reg->showUnresolved();
-            });
+            registered(n, r);
             return;
         }
         case SaveHold::Next::StillUnknown:
@@ -180,11 +204,15 @@ void ComplaintNewPanel::Button87Click() {
             return;
         }
         const CM::NewComplaint n = entered();
+        if (const QString why = missing(n); !why.isEmpty()) {
+            say(Status, why, false);
+            return;
+        }
         CM::Registered attempted, r;
         try {
             r = CM::registerComplaint(w.db(), w.session, n, &attempted);
         } catch (const db::Error& e) {
-            const QString what = QStringLiteral("The complaint of %1").arg(n.c.name.isEmpty() ? QStringLiteral("an unnamed complainant") : n.c.name);
+            const QString what = QStringLiteral("The complaint of %1").arg(n.c.name);
             hold_.failed(e, what);
             if (hold_.held()) {
                 heldComplaint_ = n;
@@ -195,11 +223,7 @@ void ComplaintNewPanel::Button87Click() {
                 false);
             return;
         }
-        w.closePanel(this);
-        w.afterSave(QStringLiteral("Complaint %1 is registered, but its acknowledgement was not printed").arg(r.tranid), [&] {
-            printAcknowledgements(n, r);
-            if (auto* reg = w.built<ComplaintPanel>(); reg && !reg->isHidden()) reg->showUnresolved();
-        });
+        registered(n, r);
     });
 }
 

@@ -280,10 +280,7 @@ void ComplaintPanel::sg28SelectCell(int, int row) {
 void ComplaintPanel::Button89Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
-        if (!w.session.granted(rights::EditComplaint.index)) {
-            say(CompDetailStatus, refusal(rights::EditComplaint), false);
-            return;
-        }
+        if (!allow::may(QStringLiteral("save the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompDetailStatus)) return;
         CM::Details d;
         d.member = Edit284->text();
         d.m = party(member);
@@ -323,10 +320,7 @@ void ComplaintPanel::Button92Click() {
 void ComplaintPanel::Button93Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
-        if (!w.session.granted(rights::EditComplaint.index)) {
-            say(CompNotesStatus, refusal(rights::EditComplaint), false);
-            return;
-        }
+        if (!allow::may(QStringLiteral("save the complaint's notes"), {allow::right(w.session, rights::EditComplaint)}, CompNotesStatus)) return;
         if (!CM::saveNotes(w.db(), openId_, CM::memoLines(RichEdit12->toPlainText()))) {
             say(CompNotesStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(openId_), false);
             return;
@@ -365,6 +359,7 @@ CM::Shown ComplaintPanel::shown() const {
 void ComplaintPanel::Button95Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
+        if (!allow::may(QStringLiteral("print the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompDetailStatus)) return;
         // The group's long name as the member panel heads itself (Label46).
         const MembersApi* m = w.get<MembersApi>();
         const QString heading = m ? m->openPolicy().longName : QString();
@@ -380,13 +375,16 @@ void ComplaintPanel::Button95Click() {
 // --- the documents ---------------------------------------------------------------
 
 void ComplaintPanel::fillDocuments() {
-    std::vector<QStringList> rows(CM::kSlots);
+    ui::GridBlock rows = sg13->block();
     if (const std::optional<CM::Descriptions> d = CM::descriptions(w.db(), openId_)) {
-        for (int i = 0; i < CM::kSlots; ++i) rows[size_t(i)] = {(*d)[size_t(i)]};
+        for (const QString& text : *d) {
+            rows << text;
+            rows.endRow();
+        }
     } else {
         say(CompImagesStatus, QStringLiteral("Complaint %1 is no longer on file.").arg(openId_), false);
     }
-    sg13->fill(rows, CM::kSlots + 1);
+    sg13->fill(std::move(rows), CM::kSlots + 1);
 }
 
 void ComplaintPanel::Button96Click() {
@@ -427,10 +425,8 @@ void ComplaintPanel::Button100Click() {
             say(CompUploadStatus, why, false);
             return;
         }
-        if (!w.session.granted(rights::EditComplaint.index)) {
-            say(CompUploadStatus, refusal(rights::EditComplaint), false);
+        if (!allow::may(QStringLiteral("add a document to the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompUploadStatus))
             return;
-        }
         const qlonglong id = openId_;
         switch (CM::upload(w.db(), id, readUpload(Edit291->text()), description)) {
         case CM::Upload::Stored:

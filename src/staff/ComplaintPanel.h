@@ -56,7 +56,13 @@ public:
     complaints::NewComplaint entered() const;
 
 private:
-    void printAcknowledgements(const complaints::NewComplaint& n, const complaints::Registered& r);
+    // The two copies; false once the operator is told which was not printed.
+    bool printAcknowledgements(const complaints::NewComplaint& n, const complaints::Registered& r);
+    // After a registration that stands: the panel closed, the acknowledgement
+    // printed and the register's list read again, each failure told apart.
+    void registered(const complaints::NewComplaint& n, const complaints::Registered& r);
+    // What a complaint lacks before it is registered; empty when nothing.
+    QString missing(const complaints::NewComplaint& n) const;
     Shell& w;
     SaveHold hold_;
     // The complaint whose registration stayed unconfirmed: what it was, and

@@ -5,6 +5,7 @@
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shared/Printing.h"
 #include "shared/Session.h"
 
@@ -176,20 +177,45 @@ QString earlierNote(const Earlier& e) {
     return QStringLiteral("See complaint Ref : %1 Date : %2").arg(e.tranid).arg(ui::shortDate(e.subdate.date()));
 }
 
+QStringList changeTexts(qlonglong tranid, const QString& storedFlags, bool storedResolved, const Details& d) {
+    QStringList out;
+    const bool was[] = {storedFlags.mid(0, 1) == QLatin1String("1"), storedFlags.mid(1, 1) == QLatin1String("1")};
+    const bool now[] = {d.sent1, d.sent2};
+    for (int i = 0; i < 2; ++i)
+        if (was[i] != now[i])
+            out << QStringLiteral("Complaint letter %1 marked %2 : %3")
+                       .arg(i + 1)
+                       .arg(now[i] ? QStringLiteral("sent") : QStringLiteral("not sent"))
+                       .arg(tranid);
+    if (storedResolved != d.resolved)
+        out << QStringLiteral("Complaint marked %1 : %2").arg(d.resolved ? QStringLiteral("resolved") : QStringLiteral("not resolved")).arg(tranid);
+    return out;
+}
+
 bool saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Details& d) {
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
     const QString f1 = d.sent1 ? one : zero, f2 = d.sent2 ? one : zero;
-    // The stamps read the flags as stored, before this statement sets them.
-    return c.exec(QStringLiteral("update complain set member = ?, mid = ?, mname = ?, maddress = ?, mtelhome = ?, mtelwork = ?, mtelcell = ?, "
-                                 "cname = ?, cid = ?, caddress = ?, ctellhome = ?, ctellwork = ?, ctellcell = ?, relate = ?, bodynr = ?, comcat = ?, "
-                                 "letter1by = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', ?, letter1by), "
-                                 "letter1send = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', current_timestamp, letter1send), "
-                                 "letter2by = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', ?, letter2by), "
-                                 "letter2send = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', current_timestamp, letter2send), "
-                                 "postsend = ?, resolved = ?, comdet = ? where tranid = ?"),
-                  {d.member, d.m.id, d.m.name, d.m.address, d.m.home, d.m.work, d.m.cell, d.c.name, d.c.id, d.c.address, d.c.home, d.c.work,
-                   d.c.cell, d.relation, d.bodyNr, d.category, f1, s.UserName, f1, f2, s.UserName, f2, f1 + f2, resolvedFlag(d.resolved),
-                   joinLines(d.details), tranid}) > 0;
+    return db::inSave(c, [&] {
+        const db::Result was =
+            c.query(QStringLiteral("select coalesce(postsend, '') as flags, resolved from complain where tranid = ? for update"), {tranid});
+        if (was.empty()) return false;
+        // The stamps read the flags as stored, before this statement sets them.
+        c.exec(QStringLiteral("update complain set member = ?, mid = ?, mname = ?, maddress = ?, mtelhome = ?, mtelwork = ?, mtelcell = ?, "
+                              "cname = ?, cid = ?, caddress = ?, ctellhome = ?, ctellwork = ?, ctellcell = ?, relate = ?, bodynr = ?, comcat = ?, "
+                              "letter1by = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', ?, letter1by), "
+                              "letter1send = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', current_timestamp, letter1send), "
+                              "letter2by = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', ?, letter2by), "
+                              "letter2send = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', current_timestamp, letter2send), "
+                              "postsend = ?, resolved = ?, comdet = ? where tranid = ?"),
+               {d.member, d.m.id, d.m.name, d.m.address, d.m.home, d.m.work, d.m.cell, d.c.name, d.c.id, d.c.address, d.c.home, d.c.work,
+                d.c.cell, d.relation, d.bodyNr, d.category, f1, s.UserName, f1, f2, s.UserName, f2, f1 + f2, resolvedFlag(d.resolved),
+                joinLines(d.details), tranid});
+        // Letters and the resolution are the complaint's record: each change has its row.
+        const QStringList changed =
+            changeTexts(tranid, was.first().str(u"flags"), was.first().str(u"resolved") == QLatin1String("Y"), d);
+        if (!changed.isEmpty()) audit::write(c, s, d.member, changed);
+        return true;
+    });
 }
 
 bool saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines) {

@@ -91,11 +91,14 @@ struct Details {
     bool sent1 = false, sent2 = false, resolved = false;
     QStringList details;
 };
-// One statement: the fields, the flags, the resolution and the details; a
-// letter's name and time are stamped only while its stored flag is not yet
-// "1", so two workstations saving at once stamp it once. False when the
-// complaint is not on file.
+// One save: the fields, the flags, the resolution and the details, with an
+// audit row (about the complaint's member) for each letter marked or unmarked
+// and for a change of the resolution; a letter's name and time are stamped
+// only while its stored flag is not yet "1", so two workstations saving at
+// once stamp it once. False when the complaint is not on file.
 bool saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Details& d);
+// Those audit rows, against the flags and resolution as stored.
+QStringList changeTexts(qlonglong tranid, const QString& storedFlags, bool storedResolved, const Details& d);
 bool saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines);
 
 // The printout of the complaint as the details panel shows it.

@@ -65,8 +65,7 @@ void ContactPanel::listContacts() {
     const bool all = C::showsAll(w.session);
     CheckBox491->setVisible(all);
     if (!all) CheckBox491->setChecked(false);
-    rows_ = C::list(w.db(), w.session, CheckBox491->isChecked());
-    sg99->fill(rows_);
+    C::list(w.db(), w.session, CheckBox491->isChecked(), *sg99);
 }
 
 void ContactPanel::MyContacts1Click() {
@@ -83,7 +82,11 @@ void ContactPanel::CheckBox491Click() {
 void ContactPanel::Button422Click() {
     w.session.touch();
     editing_ = 0;
-    for (QLineEdit* e : fields) e->clear();
+    owner_.clear();
+    for (QLineEdit* e : fields) {
+        e->clear();
+        e->setReadOnly(false);
+    }
     Shared->setChecked(false);
     Shared->setEnabled(true);
     EditStatus->clear();
@@ -94,19 +97,24 @@ void ContactPanel::Button422Click() {
 void ContactPanel::sg99SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         // A contact with a person but no company opens too.
-        if (row < 1 || row > int(rows_.size())) return;
-        const QStringList& r = rows_[size_t(row - 1)];
-        const qlonglong id = r.value(kContactKeyColumn).toLongLong();
-        const std::optional<C::Fields> f = C::load(w.db(), w.session, id, CheckBox491->isChecked());
-        if (!f) {
+        // Every listed contact has its key; the empty row has none.
+        if (row < 1 || row >= sg99->rowCount() || sg99->cell(kContactKeyColumn, row).isEmpty()) return;
+        const qlonglong id = sg99->cell(kContactKeyColumn, row).toLongLong();
+        const std::optional<C::Contact> k = C::load(w.db(), w.session, id, CheckBox491->isChecked());
+        if (!k) {
             say(Status, QStringLiteral("This contact is no longer on file or no longer shared with you."), false);
             return;
         }
         editing_ = id;
-        for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText((*f)[i]);
+        owner_ = k->owner;
+        for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText(k->fields[i]);
         // Sharing is set when a contact is added and kept after.
         Shared->setEnabled(false);
+        // A colleague's shared contact is for reading.
+        const bool mine = C::mayChange(w.session, owner_);
+        for (QLineEdit* e : fields) e->setReadOnly(!mine);
         EditStatus->clear();
+        if (!mine) say(EditStatus, QStringLiteral("Shared by %1 for reading: only its owner changes it.").arg(owner_), false);
         ContactEdit->show();
         ContactEdit->raise();
     });
@@ -116,14 +124,17 @@ void ContactPanel::Button424Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         C::Fields f;
         for (size_t i = 0; i < fields.size(); ++i) f[i] = fields[i]->text();
+        if (editing_ != 0 &&
+            !allow::may(QStringLiteral("change this contact"), {allow::party(C::mayChange(w.session, owner_), C::ownerOnly(owner_))}, EditStatus))
+            return;
+        if (const QString why = C::refusal(f, editing_ == 0); !why.isEmpty()) {
+            say(EditStatus, why, false);
+            return;
+        }
         if (editing_ == 0) {
-            if (const QString why = C::addRefusal(f); !why.isEmpty()) {
-                say(EditStatus, why, false);
-                return;
-            }
             C::add(w.db(), w.session, f, Shared->isChecked());
-        } else if (!C::update(w.db(), w.session, editing_, f, CheckBox491->isChecked())) {
-            say(EditStatus, QStringLiteral("This contact is no longer on file or no longer shared with you: nothing was stored."), false);
+        } else if (!C::update(w.db(), w.session, editing_, f)) {
+            say(EditStatus, QStringLiteral("This contact is no longer on file, or no longer yours to change: nothing was stored."), false);
             return;
         }
         ContactEdit->hide();

@@ -41,8 +41,8 @@ public:
 private:
     void listContacts();
     Shell& w;
-    std::vector<QStringList> rows_;
     qlonglong editing_ = 0;   // 0: a new contact
+    QString owner_;           // the open contact's owner
 };
 
 }  // namespace staff

@@ -1,6 +1,7 @@
 #include "staff/Contacts.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
 
@@ -20,33 +21,57 @@ QString seen(const Session& s, bool all, db::Params& p) {
 
 bool showsAll(const Session& s) { return userlists::nameListed(s.config, userlists::ContactViewers, s.UserName); }
 
-std::vector<QStringList> list(db::Connection& c, const Session& s, bool all) {
+void list(db::Connection& c, const Session& s, bool all, ui::StringGrid& g) {
     db::Params p;
     const QString where = seen(s, all, p);
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select tranid, %1, username, branch from contacts where %2 order by comp, pers, tranid")
-                                        .arg(kColumns, where),
-                                    p)) {
-        QStringList row;
-        for (const char* n : kNames) row << r.str(QString::fromLatin1(n));
-        row << (r.str(u"username") == s.UserName ? s.UserName : r.str(u"branch")) << QString::number(r.toInt(u"tranid"));
-        out.push_back(row);
-    }
-    return out;
+    std::vector<ui::Show> shows;
+    for (const char* n : kNames) shows.push_back(ui::text(QString::fromLatin1(n)));
+    shows.push_back(ui::computed([me = s.UserName](const db::Row& r) {
+        const QString owner = r.str(u"username");
+        return owner == me ? me : r.str(u"branch");
+    }));
+    shows.push_back(ui::text(QStringLiteral("tranid")));
+    g.fill(c, QStringLiteral("select tranid, %1, username, branch from contacts where %2 order by comp, pers, tranid").arg(kColumns, where), p, shows);
 }
 
-std::optional<Fields> load(db::Connection& c, const Session& s, qlonglong tranid, bool all) {
+std::optional<Contact> load(db::Connection& c, const Session& s, qlonglong tranid, bool all) {
     db::Params p{tranid};
     const QString where = seen(s, all, p);
-    const db::Result r = c.query(QStringLiteral("select %1 from contacts where tranid = ? and %2").arg(kColumns, where), p);
+    const db::Result r = c.query(QStringLiteral("select %1, username from contacts where tranid = ? and %2").arg(kColumns, where), p);
     if (r.empty()) return std::nullopt;
-    Fields f;
-    for (size_t i = 0; i < f.size(); ++i) f[i] = r.first().str(QString::fromLatin1(kNames[i]));
-    return f;
+    Contact k;
+    for (size_t i = 0; i < k.fields.size(); ++i) k.fields[i] = r.first().str(QString::fromLatin1(kNames[i]));
+    k.owner = r.first().str(u"username");
+    return k;
 }
 
-QString addRefusal(const Fields& f) {
-    if (f[0].trimmed().isEmpty() && f[1].trimmed().isEmpty()) return QStringLiteral("Type the company or the person: nothing was added.");
+bool mayChange(const Session& s, const QString& owner) { return owner == s.UserName || showsAll(s); }
+
+QString ownerOnly(const QString& owner) {
+    return QStringLiteral("it is %1's, shared for reading: only its owner, or an operator named in ContactViewers (hvx.conf), may change it")
+        .arg(owner);
+}
+
+bool isTelephone(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return true;
+    int digits = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t.at(i);
+        if (ch.isDigit() && ch.unicode() < 128) ++digits;
+        else if (ch == QLatin1Char('+') ? i != 0 : !QStringLiteral(" -()/").contains(ch)) return false;
+    }
+    return digits >= 3;
+}
+
+QString refusal(const Fields& f, bool adding) {
+    if (adding && f[0].trimmed().isEmpty() && f[1].trimmed().isEmpty()) return QStringLiteral("Type the company or the person: nothing was added.");
+    const char* captions[] = {"Telephone 1", "Telephone 2"};
+    for (int i = 0; i < 2; ++i)
+        if (!isTelephone(f[size_t(2 + i)]))
+            return QStringLiteral("%1 \"%2\" is not a telephone number: a number holds digits, with blanks, \"-\", \"(\", \")\" or \"/\" "
+                                  "between them and \"+\" before them. Nothing was stored.")
+                .arg(QLatin1String(captions[i]), f[size_t(2 + i)].trimmed());
     return {};
 }
 
@@ -57,18 +82,23 @@ void add(db::Connection& c, const Session& s, const Fields& f, bool shared) {
     c.exec(QStringLiteral("insert into contacts (%1, username, branch, canview) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumns), p);
 }
 
-bool update(db::Connection& c, const Session& s, qlonglong tranid, const Fields& f, bool all) {
+bool update(db::Connection& c, const Session& s, qlonglong tranid, const Fields& f) {
     db::Params p;
     for (const QString& v : f) p << v;
     p << tranid;
-    const QString where = seen(s, all, p);
-    if (c.exec(QStringLiteral("update contacts set comp = ?, pers = ?, telland = ?, telcell = ?, add1 = ?, add2 = ?, add3 = ? "
-                              "where tranid = ? and %1")
-                   .arg(where),
-               p) > 0)
-        return true;
-    // Unchanged values report no row: look whether it is there and seen.
-    return load(c, s, tranid, all).has_value();
+    // Only the owner, or an operator named for all contacts, changes one.
+    QString where = QStringLiteral("1 = 1");
+    if (!showsAll(s)) {
+        where = QStringLiteral("username = ?");
+        p << s.UserName;
+    }
+    const QString sql = QStringLiteral("update contacts set comp = ?, pers = ?, telland = ?, telcell = ?, add1 = ?, add2 = ?, add3 = ? "
+                                       "where tranid = ? and %1")
+                            .arg(where);
+    if (c.exec(sql, p) > 0) return true;
+    // Unchanged values report no row: look whether it is there and still the operator's to change.
+    const db::Result r = c.query(QStringLiteral("select username from contacts where tranid = ?"), {tranid});
+    return !r.empty() && mayChange(s, r.first().str(u"username"));
 }
 
 }  // namespace staff::contacts

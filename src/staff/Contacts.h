@@ -10,6 +10,7 @@
 
 struct Session;
 namespace db { class Connection; }
+namespace ui { class StringGrid; }
 
 namespace staff::contacts {
 
@@ -18,15 +19,30 @@ using Fields = std::array<QString, 7>;
 
 // Whether the operator may tick "Show all" (the hvx.conf list).
 bool showsAll(const Session& s);
-// The visible contacts by company and person: the seven fields, "Why" (the
-// owner for one's own, else the contact's branch) and the key.
-std::vector<QStringList> list(db::Connection& c, const Session& s, bool all);
-// The contact's fields when the operator sees it.
-std::optional<Fields> load(db::Connection& c, const Session& s, qlonglong tranid, bool all);
-// Why a new contact is refused; empty when it may be added.
-QString addRefusal(const Fields& f);
+// The visible contacts by company and person, streamed into the grid: the
+// seven fields, "Why" (the owner for one's own, else the contact's branch)
+// and the key.
+void list(db::Connection& c, const Session& s, bool all, ui::StringGrid& g);
+struct Contact {
+    Fields fields;
+    QString owner;
+};
+// The contact with its owner when the operator sees it.
+std::optional<Contact> load(db::Connection& c, const Session& s, qlonglong tranid, bool all);
+// Sharing lets colleagues read a contact: its owner changes it, or an
+// operator the configuration names for all contacts (ContactViewers).
+bool mayChange(const Session& s, const QString& owner);
+// Why the operator may not change another's contact (for allow::party).
+QString ownerOnly(const QString& owner);
+// A telephone number: digits, with blanks, "-", "(", ")" or "/" between
+// them and "+" before them; empty is none.
+bool isTelephone(const QString& typed);
+// Why the fields are refused (a new contact needs a company or a person;
+// the two telephones are numbers); empty when they may be stored.
+QString refusal(const Fields& f, bool adding);
 void add(db::Connection& c, const Session& s, const Fields& f, bool shared);
-// Stores the fields of a contact the operator sees; false when none is.
-bool update(db::Connection& c, const Session& s, qlonglong tranid, const Fields& f, bool all);
+// Stores the fields of a contact the operator may change; false when there
+// is none (gone, or no longer the operator's to change).
+bool update(db::Connection& c, const Session& s, qlonglong tranid, const Fields& f);
 
 }  // namespace staff::contacts

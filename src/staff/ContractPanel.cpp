@@ -71,6 +71,7 @@ ContractPanel::ContractPanel(Shell& shell) : QFrame(shell.client), w(shell) {
     ui::onClick(Button277, [this] { Button277Click(); });
     ui::onClick(Button329, [this] { Button329Click(); });
     ui::onClick(Button278, [this] { Button278Click(); });
+    ContractGrid->onSelectCell([this](int c, int r) { ContractGridSelectCell(c, r); });
 }
 
 ContractPanel::~ContractPanel() = default;
@@ -81,11 +82,10 @@ void ContractPanel::tell(const QString& text, bool done) {
 }
 
 void ContractPanel::listEmployees() {
-    const std::vector<QStringList> rows = K::employees(w.db());
-    ContractGrid->fill(rows);
+    const QStringList names = K::employees(w.db(), *ContractGrid);
     const QString picked = ContractUser->currentIndex() >= 0 ? ContractUser->currentText() : QString();
     ContractUser->clear();
-    for (const QStringList& r : rows) ContractUser->addItem(r.value(0));
+    ContractUser->addItems(names);
     ContractUser->setCurrentIndex(picked.isEmpty() ? -1 : ContractUser->findText(picked));
 }
 
@@ -136,11 +136,16 @@ void ContractPanel::Button277Click() {
                 false);
             return;
         }
-        if (!allowed(w.session, rights::UploadContracts)) return;
+        if (!allow::may(QStringLiteral("upload a contract"), {allow::right(w.session, rights::UploadContracts)})) return;
         // The new file is read and checked before anything of the old contract is touched.
         const std::optional<QByteArray> pdf = takeUpload(file, w.session, Status);
         if (!pdf) return;
-        switch (hold_.before(w.db())) {
+        const SaveHold::Next next = hold_.before(w.db());
+        if (next != SaveHold::Next::StillUnknown && unsettled_.held()) {
+            K::settle(unsettled_, next == SaveHold::Next::WasSaved);
+            unsettled_ = {};
+        }
+        switch (next) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved:
             listEmployees();
@@ -150,7 +155,7 @@ void ContractPanel::Button277Click() {
         }
         const QString what = QStringLiteral("The contract of %1").arg(employee);
         try {
-            K::upload(w.db(), w.session, employee, file, *pdf, member);
+            K::upload(w.db(), w.session, employee, file, *pdf, member, &unsettled_);
         } catch (const files::FileError& e) {
             say(Status, QStringLiteral("%1 was not stored, and the earlier one stands: %2").arg(what, e.message), false);
             return;
@@ -178,7 +183,7 @@ void ContractPanel::Button329Click() {
             say(Status, QStringLiteral("Pick the employee whose contract to view."), false);
             return;
         }
-        if (!allowed(w.session, rights::UploadContracts)) return;
+        if (!allow::may(QStringLiteral("view another employee's contract"), {allow::right(w.session, rights::UploadContracts)})) return;
         Status->clear();
         std::optional<QByteArray> pdf;
         QString where;
@@ -199,6 +204,18 @@ void ContractPanel::Button329Click() {
         // The audit row names whose contract was viewed.
         audit::write(w.db(), w.session, where + employee);
     });
+}
+
+void ContractPanel::ContractGridSelectCell(int, int row) {
+    w.session.touch();
+    if (row < 1 || row >= ContractGrid->rowCount()) return;
+    const QString name = ContractGrid->cell(0, row);
+    if (name.isEmpty()) return;
+    // The employee clicked is the one "View" and "Upload" act on.
+    const int at = ContractUser->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at < 0) return;
+    ContractUser->setCurrentIndex(at);
+    Status->clear();
 }
 
 void ContractPanel::Button278Click() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shared/SaveHold.h"
+#include "staff/Contracts.h"
 
 class Shell;
 class QComboBox;
@@ -32,6 +33,8 @@ public:
     void Button277Click();
     void Button329Click();
     void Button278Click();
+    // A row of the list picks its employee in "Username".
+    void ContractGridSelectCell(int col, int row);
 
 private:
     void listEmployees();
@@ -39,6 +42,7 @@ private:
     void tell(const QString& text, bool done);
     Shell& w;
     SaveHold hold_;
+    contracts::Unsettled unsettled_;   // the copies of the upload the hold waits on
 };
 
 }  // namespace staff

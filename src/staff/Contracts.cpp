@@ -7,6 +7,7 @@
 #include <QtCore/QUuid>
 
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shared/FileSave.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
@@ -46,6 +47,13 @@ QString replaceCopy(files::Journal& j, const QString& path, const QByteArray& pd
     return aside;
 }
 
+// The copies set aside beside the employee's share copy.
+void removeAside(const QString& path) {
+    const QFileInfo info(path);
+    const QStringList aside = QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".*.old")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : aside) QFile::remove(info.dir().filePath(f));
+}
+
 }  // namespace
 
 QString folder(const Session& s) {
@@ -71,16 +79,27 @@ QString sharePath(const Session& s, const QString& employee) {
     return files::withinFolder(path, dir) ? path : QString();
 }
 
-std::vector<QStringList> employees(db::Connection& c) {
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select u.Name, k.tranid is not null as has from users u "
-                                                   "left join contracts k on k.empname = u.Name where u.%1 order by u.Name")
-                                        .arg(QLatin1String(kActive)))) {
-        // Two accounts of one name are one employee.
-        if (!out.empty() && out.back().value(0).compare(r.str(u"Name"), Qt::CaseInsensitive) == 0) continue;
-        out.push_back({r.str(u"Name"), r.toInt(u"has") ? QStringLiteral("Y") : QStringLiteral("N")});
-    }
-    return out;
+QStringList employees(db::Connection& c, ui::StringGrid& g) {
+    ui::GridBlock rows = g.block();
+    QStringList names;
+    int nameAt = -1, hasAt = -1;
+    c.stream(QStringLiteral("select u.Name, k.tranid is not null as has from users u left join contracts k on k.empname = u.Name where u.%1 order by u.Name")
+                 .arg(QLatin1String(kActive)),
+             {},
+             [&](const db::Columns& cols) {
+                 nameAt = cols.find(u"Name");
+                 hasAt = cols.find(u"has");
+             },
+             [&](const db::Row& r) {
+                 const QString name = r.str(nameAt);
+                 // Two accounts of one name are one employee.
+                 if (!names.isEmpty() && names.back().compare(name, Qt::CaseInsensitive) == 0) return;
+                 names << name;
+                 rows << name << (r.field(hasAt).i ? QStringLiteral("Y") : QStringLiteral("N"));
+                 rows.endRow();
+             });
+    g.fill(std::move(rows));
+    return names;
 }
 
 std::optional<QByteArray> stored(db::Connection& c, const QString& employee) {
@@ -89,13 +108,21 @@ std::optional<QByteArray> stored(db::Connection& c, const QString& employee) {
     return r.first().bytes(u"contr");
 }
 
-void upload(db::Connection& c, const Session& s, const QString& employee, const QString& file, const QByteArray& pdf, const QString& member) {
+void upload(db::Connection& c, const Session& s, const QString& employee, const QString& file, const QByteArray& pdf, const QString& member,
+            Unsettled* unsettled) {
     const QString path = sharePath(s, employee);
     files::Journal j;
     QString aside;
     const auto done = [&] {
         j.clear();
         if (!aside.isEmpty()) QFile::remove(aside);
+        // Copies an earlier upload left aside while its outcome was unknown are older still.
+        if (!path.isEmpty()) removeAside(path);
+    };
+    // The outcome cannot be told: both copies stay until it can.
+    const auto keepBoth = [&] {
+        j.keepBoth();
+        if (unsettled && !aside.isEmpty()) *unsettled = {path, aside};
     };
     db::SaveKey key(c);
     const QString made = key.made();
@@ -113,7 +140,7 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
                 try {
                     committed = key.committed(e);
                 } catch (const db::Error&) {
-                    j.keepBoth();
+                    keepBoth();
                     throw;
                 }
                 if (committed) {
@@ -127,7 +154,7 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
             try {
                 next = key.after(e, attempt, true);
             } catch (const db::Error& f) {
-                if (f.outcomeUnknown()) j.keepBoth();
+                if (f.outcomeUnknown()) keepBoth();
                 else j.undo();
                 throw;
             }
@@ -144,6 +171,17 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
             throw;
         }
     }
+}
+
+void settle(const Unsettled& u, bool saved) {
+    if (u.aside.isEmpty() || !QFileInfo::exists(u.aside)) return;
+    if (saved) {
+        QFile::remove(u.aside);
+        return;
+    }
+    // Not saved: the copy the database still holds goes back to its name.
+    QFile::remove(u.path);
+    QFile::rename(u.aside, u.path);
 }
 
 }  // namespace staff::contracts

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shared/Session.h"
 
 namespace staff::cv {
@@ -66,12 +67,18 @@ const QStringList& stageResults(Stage s) {
     return s == Stage::Telephone ? tel : s == Stage::Driving ? driving : final;
 }
 
-bool idGood(const QString& id) { return id.size() == 13 && !id.contains(QLatin1Char(' ')); }
+bool idGood(const QString& id) {
+    if (id.size() != 13) return false;
+    for (QChar ch : id)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return true;
+}
 
 QString message(Outcome o) {
     switch (o) {
     case Outcome::Stored: return {};
-    case Outcome::WrongId: return kIdWrong;
+    case Outcome::WrongId: return kIdWrong + QStringLiteral(" An identity number is 13 digits, without blanks or letters: nothing was stored.");
+    case Outcome::NoPosition: return QStringLiteral("Choose the position applied for: nothing was stored.");
     case Outcome::ShortName: return QStringLiteral("The name needs %1 characters or more: nothing was stored.").arg(kShortestName);
     case Outcome::Registered: return kRegistered;
     case Outcome::Gone: return QStringLiteral("This CV is no longer on file: nothing was stored.");
@@ -80,11 +87,23 @@ QString message(Outcome o) {
 }
 
 namespace {
-// The identity number first, then the name: nothing is written for either.
-Outcome refusal(const Capture& cv) {
-    if (!idGood(cv.id)) return Outcome::WrongId;
-    if (cv.name.size() < kShortestName) return Outcome::ShortName;
+// The identity number first, then the name and the position: nothing is
+// written for any of them.
+Outcome refusal(const QString& id, const QString& name, const QString& position) {
+    if (!idGood(id)) return Outcome::WrongId;
+    if (name.size() < kShortestName) return Outcome::ShortName;
+    if (position.trimmed().isEmpty()) return Outcome::NoPosition;
     return Outcome::Stored;
+}
+Outcome refusal(const Capture& cv) { return refusal(cv.id, cv.name, cv.position); }
+
+QString stageName(Stage st) {
+    switch (st) {
+    case Stage::Telephone: return QStringLiteral("Telephonic interview");
+    case Stage::Driving: return QStringLiteral("Driving test");
+    case Stage::Final: return QStringLiteral("Final interview");
+    }
+    return {};
 }
 }  // namespace
 
@@ -103,20 +122,28 @@ Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateT
 Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv) {
     if (const Outcome o = refusal(cv); o != Outcome::Stored) return o;
     const Outcome o = storing([&] {
-        // The operator is stamped against the result as stored, so a change
-        // made meanwhile at another workstation counts; assignments run left
-        // to right, the stamp before the result. The day received keeps its
-        // time unless the day itself changes.
-        return c.exec(QStringLiteral("update cvreg set brintuser = if(coalesce(brintres, '') <> ?, ?, brintuser), "
-                                     "brintusdate = if(coalesce(brintres, '') <> ?, current_timestamp, brintusdate), "
-                                     "cvname = ?, cvdate = if(date(cvdate) <=> ?, cvdate, ?), brintday = ?, brintres = ?, cvid = ?, cvcat = ? "
-                                     "where tranid = ?"),
-                      {cv.result, s.UserName, cv.result, cv.name, cv.received, QDateTime(cv.received, QTime(0, 0)),
-                       QDateTime(cv.interview, QTime(0, 0)), cv.result, cv.id, cv.position, cv.tranid});
+        return db::inSave(c, [&]() -> quint64 {
+            const db::Result was =
+                c.query(QStringLiteral("select coalesce(brintres, '') as res from cvreg where tranid = ? for update"), {cv.tranid});
+            if (was.empty()) return 0;
+            // The operator is stamped when the result differs from the one
+            // stored, also when another workstation changed it meanwhile. The
+            // day received keeps its time unless the day itself changes.
+            const bool changed = was.first().str(u"res") != cv.result;
+            c.exec(QStringLiteral("update cvreg set brintuser = if(?, ?, brintuser), brintusdate = if(?, current_timestamp, brintusdate), "
+                                  "cvname = ?, cvdate = if(date(cvdate) <=> ?, cvdate, ?), brintday = ?, brintres = ?, cvid = ?, cvcat = ? "
+                                  "where tranid = ?"),
+                   {changed, s.UserName, changed, cv.name, cv.received, QDateTime(cv.received, QTime(0, 0)), QDateTime(cv.interview, QTime(0, 0)),
+                    cv.result, cv.id, cv.position, cv.tranid});
+            if (changed) audit::write(c, s, stageText(QStringLiteral("Branch interview"), cv.tranid, cv.name, cv.result));
+            return 1;
+        });
     });
-    // The same values again report no row changed.
-    if (o == Outcome::Gone && !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {cv.tranid}).empty()) return Outcome::Stored;
     return o;
+}
+
+QString stageText(const QString& stage, qlonglong tranid, const QString& name, const QString& result) {
+    return QStringLiteral("CV %1 : %2 %3 %4").arg(stage).arg(tranid).arg(name, result);
 }
 
 std::optional<Details> load(db::Connection& c, qlonglong tranid) {
@@ -160,9 +187,15 @@ QString branchInterview(const Details& d) {
 bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st, const QString& result, const QDate& day, StageRow* now) {
     const Columns& k = columnsOf(st);
     // Only a stage not done yet is written: two workstations record it once.
-    const bool recorded = c.exec(QStringLiteral("update cvreg set %1 = ?, %2 = ?, %3 = ? where tranid = ? and %4")
-                                     .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date), notDone(k.user)),
-                                 {s.UserName, result, day, tranid}) > 0;
+    const bool recorded = db::inSave(c, [&] {
+        if (c.exec(QStringLiteral("update cvreg set %1 = ?, %2 = ?, %3 = ? where tranid = ? and %4")
+                       .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date), notDone(k.user)),
+                   {s.UserName, result, day, tranid}) == 0)
+            return false;
+        const db::Result r = c.query(QStringLiteral("select cvname from cvreg where tranid = ?"), {tranid});
+        audit::write(c, s, stageText(stageName(st), tranid, r.empty() ? QString() : r.first().str(u"cvname"), result));
+        return true;
+    });
     if (now) {
         const db::Result r = c.query(QStringLiteral("select %1 as u, %2 as r, %3 as d from cvreg where tranid = ?")
                                          .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date)),
@@ -173,8 +206,7 @@ bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st
 }
 
 Outcome saveDetails(db::Connection& c, qlonglong tranid, const Edit& e) {
-    if (!idGood(e.id)) return Outcome::WrongId;
-    if (e.name.size() < kShortestName) return Outcome::ShortName;
+    if (const Outcome o = refusal(e.id, e.name, e.position); o != Outcome::Stored) return o;
     db::Params p{e.name, e.id, e.position, e.note};
     QStringList results;
     for (Stage st : kStages) {

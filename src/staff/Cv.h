@@ -30,7 +30,7 @@ inline constexpr std::array<Stage, 3> kStages{Stage::Telephone, Stage::Driving, 
 // The results a stage's list offers.
 const QStringList& stageResults(Stage s);
 
-// An identity number is taken as 13 characters without a blank.
+// An identity number is taken as 13 digits.
 bool idGood(const QString& id);
 inline const QString kIdWrong = QStringLiteral("ID Wrong !");
 inline const QString kRegistered = QStringLiteral("CV allready registered !");
@@ -45,7 +45,7 @@ struct Capture {
     QString result;         // the branch result (an opened CV)
 };
 
-enum class Outcome { Stored, WrongId, ShortName, Registered, Gone };
+enum class Outcome { Stored, WrongId, ShortName, NoPosition, Registered, Gone };
 // What the operator reads for an outcome other than Stored.
 QString message(Outcome o);
 
@@ -53,8 +53,8 @@ QString message(Outcome o);
 // picked with the time of capture. Nothing is stored for a wrong identity
 // number, a short name or a number already registered.
 Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateTime& now);
-// Stores the branch result of an opened CV; the operator is stamped when the
-// result differs from the one stored.
+// Stores the branch result of an opened CV; the operator is stamped, with an
+// audit row, when the result differs from the one stored.
 Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv);
 
 struct StageRow {
@@ -78,9 +78,13 @@ std::optional<Details> load(db::Connection& c, qlonglong tranid);
 QString receivedBy(const Details& d);
 QString branchInterview(const Details& d);
 
-// Records a stage once: false when it was done already (by another
-// workstation too) or the CV is gone; the stage as it stands is in *now.
+// Records a stage once, with its audit row: false when it was done already
+// (by another workstation too) or the CV is gone; the stage as it stands is
+// in *now.
 bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st, const QString& result, const QDate& day, StageRow* now);
+
+// A stage's audit row: "CV Telephonic interview : 12 Thandi Mokoena Recommend".
+QString stageText(const QString& stage, qlonglong tranid, const QString& name, const QString& result);
 
 struct Edit {
     QString name, id, position, note;

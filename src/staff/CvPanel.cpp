@@ -184,7 +184,7 @@ void CvPanel::open() {
 
 void CvPanel::CVRegister1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::RegisterCv)) return;
+        if (!allow::may(QStringLiteral("open the CV register"), {allow::right(w.session, rights::RegisterCv)})) return;
         Status->clear();
         open();
     });
@@ -236,7 +236,8 @@ void CvPanel::sg71SelectCell(int, int row) {
 void CvPanel::Button299Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         CvMessage->clear();
-        if (!allowed(w.session, rights::RegisterCv)) return;
+        const QString what = CvNumber->text().isEmpty() ? QStringLiteral("register a CV") : QStringLiteral("store the branch result");
+        if (!allow::may(what, {allow::right(w.session, rights::RegisterCv)})) return;
         cv::Capture c;
         c.tranid = CvNumber->text().toLongLong();
         c.name = Edit295->text();
@@ -314,7 +315,7 @@ void CvPanel::stageClick(int i) {
             say(DetStatus, QStringLiteral("Choose the result, then tick Done: nothing was recorded yet."), false);
             return;
         }
-        if (!allowed(w.session, rights::RegisterCv)) return;
+        if (!allow::may(QStringLiteral("record the stage"), {allow::right(w.session, rights::RegisterCv)})) return;
         cv::StageRow now;
         const bool recorded = cv::recordStage(w.db(), w.session, details_, cv::kStages[size_t(i)], s.result->currentText(), s.date->date(), &now);
         showStage(i, now.user, now.result, now.date);
@@ -327,7 +328,8 @@ void CvPanel::stageClick(int i) {
 
 void CvPanel::Button311Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (details_ <= 0 || !allowed(w.session, rights::RegisterCv)) return;
+        if (details_ <= 0) return;
+        if (!allow::may(QStringLiteral("store the CV's details"), {allow::right(w.session, rights::RegisterCv)})) return;
         cv::Edit e;
         e.name = DetName->text();
         e.id = DetId->text();
@@ -381,7 +383,8 @@ void CvPanel::Button387Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (details_ <= 0) return;
         const std::optional<QByteArray> pdf = takeUpload(CvUploadFile->text(), w.session, CvUploadStatus);
-        if (!pdf || !allowed(w.session, rights::RegisterCv)) return;
+        if (!pdf) return;
+        if (!allow::may(QStringLiteral("upload the scanned CV"), {allow::right(w.session, rights::RegisterCv)})) return;
         if (!cv::storeScan(w.db(), details_, *pdf)) {
             say(CvUploadStatus, cv::message(cv::Outcome::Gone), false);
             return;

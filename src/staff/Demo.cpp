@@ -102,7 +102,7 @@ void seedDocuments(db::Connection& c, const Session& admin) {
     for (D::Kind k : {D::Kind::Procedures, D::Kind::Instructions}) {
         const QString who = k == D::Kind::Procedures ? QStringLiteral("Borelo Cashier") : QStringLiteral("Hanlow Cashier");
         const std::vector<L::Entry> e = L::entries(c, k, who);
-        if (!e.empty()) L::sign(c, k, e.front().tranid, QDate::currentDate());
+        if (!e.empty()) L::sign(c, admin, k, e.front().tranid, QDate::currentDate());
     }
 }
 
@@ -124,12 +124,12 @@ void seedManuals(db::Connection& c) {
 }
 
 // Borelo's cashier drives the executive vehicle and handles funerals.
-void seedTraining(db::Connection& c) {
+void seedTraining(db::Connection& c, const Session& admin) {
     const db::Result r = c.query(QStringLiteral("select tranid from users where Name = 'Borelo Cashier' order by tranid limit 1"));
     if (r.empty()) return;
     training::Flags f{};
     f[0] = f[3] = f[6] = true;
-    training::store(c, r.first().toInt(u"tranid"), f);
+    training::store(c, admin, r.first().toInt(u"tranid"), training::Flags{}, f);
 }
 
 // An address book at Borelo: one shared, one private; and the administrator's own.
@@ -165,7 +165,7 @@ void seedDemoStaff(db::Connection& c) {
     seedKeys(c, admin);
     seedDocuments(c, admin);
     seedManuals(c);
-    seedTraining(c);
+    seedTraining(c, admin);
     seedContacts(c);
 }
 

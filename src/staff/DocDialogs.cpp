@@ -36,10 +36,14 @@ void runSearch(db::Connection& c, docs::Kind k, SearchDialog& d) {
         say(d.status, QStringLiteral("Type four characters or more to search for."), false);
         return;
     }
-    std::vector<QStringList> rows;
-    for (const docs::Found& f : docs::search(c, k, text)) rows.push_back({QString::number(f.tranid), f.name, f.where});
-    d.found->fill(rows);
-    say(d.status, rows.empty() ? QStringLiteral("Nothing holds \"%1\".").arg(text) : QStringLiteral("%1 found.").arg(rows.size()), !rows.empty());
+    ui::GridBlock rows = d.found->block();
+    for (const docs::Found& f : docs::search(c, k, text)) {
+        rows << QString::number(f.tranid) << f.name << f.where;
+        rows.endRow();
+    }
+    const int n = rows.rows();
+    d.found->fill(std::move(rows));
+    say(d.status, n == 0 ? QStringLiteral("Nothing holds \"%1\".").arg(text) : QStringLiteral("%1 found.").arg(n), n > 0);
 }
 
 CreateDialog buildCreate(QWidget* parent, const std::array<const char*, 9>& names, const QString& title) {
@@ -157,12 +161,12 @@ ReadLog::~ReadLog() = default;
 
 void ReadLog::open() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("open the read-and-sign log"), {allow::right(w.session, rights::Administers)})) return;
         employee->clear();
         status->clear();
         addPanel->hide();
         viewPanel->hide();
-        employees->fill(readlog::employees(w.db()), 10);
+        readlog::employees(w.db(), *employees, 10);
         show();
         raise();
     });
@@ -178,32 +182,35 @@ void ReadLog::employeeClick(int, int row) {
 }
 
 void ReadLog::listReads() {
-    readRows_.clear();
+    ui::GridBlock rows = reads->block();
     if (!employee->text().isEmpty())
-        for (const readlog::Entry& e : readlog::entries(w.db(), kind_, employee->text()))
-            readRows_.push_back({QString::number(e.tranid), shortDateTime(e.date), e.description,
-                                 readlog::isSigned(e.signedOn) ? ui::shortDate(e.signedOn) : QString()});
-    reads->fill(readRows_);
+        for (const readlog::Entry& e : readlog::entries(w.db(), kind_, employee->text())) {
+            rows << QString::number(e.tranid) << shortDateTime(e.date) << e.description
+                 << (readlog::isSigned(e.signedOn) ? ui::shortDate(e.signedOn) : QString());
+            rows.endRow();
+        }
+    reads->fill(std::move(rows));
 }
 
 void ReadLog::signedClick(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (col != 3 || row < 1 || row > int(readRows_.size())) return;
-        QStringList& r = readRows_[size_t(row - 1)];
+        if (col != 3 || row < 1 || row >= reads->rowCount()) return;
         // A row that holds no log entry is left alone.
-        const qlonglong id = r.value(0).toLongLong();
+        const qlonglong id = reads->cell(0, row).toLongLong();
         if (id <= 0) return;
-        if (!allowed(w.session, rights::Administers)) return;
-        const bool signing = r.value(3).isEmpty();
+        const bool signing = reads->cell(3, row).isEmpty();
+        const QString document = reads->cell(2, row);
+        if (!allow::may(signing ? QStringLiteral("sign this entry as read") : QStringLiteral("take this entry's signature back"),
+                        {allow::right(w.session, rights::Administers)}))
+            return;
         const QDate today = sysinfo::today();
-        const bool done = signing ? readlog::sign(w.db(), kind_, id, today) : readlog::unsign(w.db(), kind_, id);
+        const bool done = signing ? readlog::sign(w.db(), w.session, kind_, id, today) : readlog::unsign(w.db(), w.session, kind_, id);
         if (!done) {
             say(status, QStringLiteral("This entry is no longer in the log."), false);
             return;
         }
-        r[3] = signing ? ui::shortDate(today) : QString();
-        reads->fill(readRows_);
-        say(status, signing ? QStringLiteral("%1 is signed.").arg(r.value(2)) : QStringLiteral("%1 is no longer signed.").arg(r.value(2)), true);
+        reads->setCell(3, row, signing ? ui::shortDate(today) : QString());
+        say(status, signing ? QStringLiteral("%1 is signed.").arg(document) : QStringLiteral("%1 is no longer signed.").arg(document), true);
     });
 }
 
@@ -231,7 +238,7 @@ void ReadLog::addOkClick() {
             say(status, QStringLiteral("Pick the document to add."), false);
             return;
         }
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("add a document to read"), {allow::right(w.session, rights::Administers)})) return;
         readlog::assign(w.db(), kind_, employee->text(), addDocument->currentText());
         addPanel->hide();
         say(status, QStringLiteral("%1 is added for %2.").arg(addDocument->currentText(), employee->text()), true);
@@ -249,7 +256,7 @@ void ReadLog::viewOpen() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         from->setDate(sysinfo::today());
         to->setDate(sysinfo::today());
-        lines->fill(std::vector<QStringList>{}, 7);
+        lines->fill(lines->block(), 7);
         written->clear();
         if (kind_ == docs::Kind::Procedures) {
             name->setCurrentIndex(-1);
@@ -267,12 +274,16 @@ void ReadLog::viewOpen() {
 
 void ReadLog::viewClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("view the log"), {allow::right(w.session, rights::Administers)})) return;
         const bool procedures = kind_ == docs::Kind::Procedures;
         const std::vector<readlog::AuditLine> rows =
             readlog::auditRows(w.db(), kind_, from->date(), to->date(), procedures ? name->currentText() : QString());
-        std::vector<QStringList> cells;
-        for (const readlog::AuditLine& a : rows) cells.push_back({shortDateTime(a.date), a.user, a.description});
-        lines->fill(cells, 7);
+        ui::GridBlock cells = lines->block();
+        for (const readlog::AuditLine& a : rows) {
+            cells << shortDateTime(a.date) << a.user << a.description;
+            cells.endRow();
+        }
+        lines->fill(std::move(cells), 7);
         written->clear();
         if (procedures) written->setText(QStringLiteral("Written: ") + readlog::writeAuditFile(rows, sysinfo::now().time()));
     });

@@ -95,7 +95,6 @@ private:
     void listReads();
     Shell& w;
     docs::Kind kind_;
-    std::vector<QStringList> readRows_;
 };
 
 }  // namespace staff

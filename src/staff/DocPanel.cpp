@@ -140,16 +140,16 @@ DocPanel::DocPanel(Shell& shell, docs::Kind kind, const Names& n) : QFrame(shell
 DocPanel::~DocPanel() = default;
 
 void DocPanel::fillIndex() {
-    std::vector<QStringList> rows;
     const int n = int(std::max(entries_.size(), listed_.size()));
     const bool procedures = kind_ == docs::Kind::Procedures;
-    for (int i = 0; i < n; ++i) {
-        QStringList r{entries_.value(i), listed_.value(i)};
-        if (procedures) r << (listed_.value(i).isEmpty() ? QString() : QStringLiteral("View Forms"));
-        rows.push_back(r);
-    }
     index->setHeadings(procedures ? QStringList{QString(), QString(), QString()} : QStringList{QString(), QString()});
-    index->fill(rows, 21);
+    ui::GridBlock rows = index->block();
+    for (int i = 0; i < n; ++i) {
+        rows << entries_.value(i) << listed_.value(i);
+        if (procedures) rows << (listed_.value(i).isEmpty() ? QString() : QStringLiteral("View Forms"));
+        rows.endRow();
+    }
+    index->fill(std::move(rows), 21);
 }
 
 void DocPanel::reset(bool audit) {
@@ -264,7 +264,7 @@ void DocPanel::searchOpen() {
     w.session.touch();
     search.text->clear();
     search.status->clear();
-    search.found->fill(std::vector<QStringList>{});
+    search.found->fill(search.found->block());
     search.panel->show();
     search.panel->raise();
 }
@@ -280,7 +280,7 @@ void DocPanel::searchClose() {
 
 void DocPanel::newClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("create a document"), {allow::right(w.session, rights::Administers)})) return;
         if (create.choices[0]->count() < 2) {
             QStringList choices{QStringLiteral("All")};
             for (const db::Row& r : w.db().query(QStringLiteral("select branchname from branch order by branchname"))) choices << r.str(u"branchname");
@@ -302,7 +302,7 @@ void DocPanel::createClick() {
             say(create.status, why, false);
             return;
         }
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("create a document"), {allow::right(w.session, rights::Administers)})) return;
         docs::create(w.db(), kind_, d);
         create.panel->hide();
         const QString created = QString::fromLatin1(docs::registerOf(kind_).created);
@@ -321,7 +321,8 @@ void DocPanel::createCancel() {
 
 void DocPanel::editClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (openId_ <= 0 || !allowed(w.session, rights::Administers)) return;
+        if (openId_ <= 0) return;
+        if (!allow::may(QStringLiteral("edit this document"), {allow::right(w.session, rights::Administers)})) return;
         updateButton->show();
         notice->show();
         viewer->setReadOnly(false);
@@ -337,7 +338,7 @@ void DocPanel::editClick() {
 void DocPanel::updateClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0 || viewer->isReadOnly()) return;
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("save the document"), {allow::right(w.session, rights::Administers)})) return;
         const QStringList lines = viewer->toPlainText().split(QLatin1Char('\n'));
         int chars = 0;
         for (const QString& l : lines) chars += int(l.size());
@@ -363,7 +364,8 @@ void DocPanel::deleteClick() {
 
 void DocPanel::deleteYes() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (openId_ <= 0 || !allowed(w.session, rights::Administers)) return;
+        if (openId_ <= 0) return;
+        if (!allow::may(QStringLiteral("delete this document"), {allow::right(w.session, rights::Administers)})) return;
         const QString name = openName_;
         const bool gone = docs::erase(w.db(), kind_, openId_, &w.session, QString::fromLatin1(docs::registerOf(kind_).deleted) + name);
         remove.panel->hide();
@@ -392,7 +394,8 @@ void DocPanel::closeClick() {
 
 void DocPanel::formsOpen() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!forms || !allowed(w.session, rights::Administers)) return;
+        if (!forms) return;
+        if (!allow::may(QStringLiteral("upload forms"), {allow::right(w.session, rights::Administers)})) return;
         formsDocument->clear();
         formsDocument->addItems(docs::names(w.db(), kind_));
         formsDocument->setCurrentIndex(-1);
@@ -415,7 +418,8 @@ void DocPanel::formsUploadClick() {
             return;
         }
         const std::optional<QByteArray> pdf = takeUpload(formsFile->text(), w.session, formsStatus);
-        if (!pdf || !allowed(w.session, rights::Administers)) return;
+        if (!pdf) return;
+        if (!allow::may(QStringLiteral("upload forms"), {allow::right(w.session, rights::Administers)})) return;
         const QString name = formsDocument->currentText();
         docs::storeForms(w.db(), w.session, name, *pdf);
         formsDocument->setCurrentIndex(-1);
@@ -432,9 +436,9 @@ void DocPanel::formsCloseClick() {
 // --- the index editor ---------------------------------------------------------------
 
 bool DocPanel::indexEditorAllowed() {
-    if (userlists::nameListed(w.session.config, userlists::OpIndexEditors, w.session.UserName)) return true;
-    dialogs::message(QStringLiteral("You may not edit the index: you are not on the list of index editors (OpIndexEditors in hvx.conf)."));
-    return false;
+    return allow::may(QStringLiteral("edit the index"),
+                      {allow::party(userlists::nameListed(w.session.config, userlists::OpIndexEditors, w.session.UserName),
+                                    QStringLiteral("you are not on the list of index editors (OpIndexEditors in hvx.conf)"))});
 }
 
 void DocPanel::indexEditOpen() {

@@ -75,17 +75,16 @@ QStringList listEntry(db::Connection& c, Kind k, const QString& entry, const Ses
     return out;
 }
 
-std::vector<QStringList> manuals(db::Connection& c, const QString& branch) {
+ui::GridBlock manuals(db::Connection& c, const QString& branch, ui::GridBlock into) {
     const QString group = QStringList{QStringLiteral("Finance"), QStringLiteral("Head Office"), QStringLiteral("Workshop")}.contains(branch)
                               ? QStringLiteral("Admin")
                               : QStringLiteral("Funeral");
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select opname, opdesc from trainme where opname <> '' and "
-                                                   "(branch in (?, ?, ?) or branch1 in (?, ?, ?) or branch2 in (?, ?, ?)) order by opname"),
-                                    {QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch, QStringLiteral("All"), group,
-                                     branch}))
-        out.push_back({r.str(u"opname"), r.str(u"opdesc")});
-    return out;
+    ui::ListRows rows(std::move(into), {ui::text(QStringLiteral("opname")), ui::text(QStringLiteral("opdesc"))});
+    c.stream(QStringLiteral("select opname, opdesc from trainme where opname <> '' and "
+                            "(branch in (?, ?, ?) or branch1 in (?, ?, ?) or branch2 in (?, ?, ?)) order by opname"),
+             {QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch, QStringLiteral("All"), group, branch},
+             [&](const db::Columns& cols) { rows.columns(cols); }, [&](const db::Row& r) { rows.add(r); });
+    return rows.take();
 }
 
 std::optional<Document> byName(db::Connection& c, Kind k, const QString& name) {
@@ -237,11 +236,9 @@ namespace staff::readlog {
 using docs::Kind;
 using docs::registerOf;
 
-std::vector<QStringList> employees(db::Connection& c) {
-    std::vector<QStringList> out;
-    for (const db::Row& r : c.query(QStringLiteral("select Name, Branch from users where %1 order by Name").arg(QLatin1String(kActive))))
-        out.push_back({r.str(u"Name"), r.str(u"Branch")});
-    return out;
+void employees(db::Connection& c, ui::StringGrid& g, int minRows) {
+    g.fill(c, QStringLiteral("select Name, Branch from users where %1 order by Name").arg(QLatin1String(kActive)), {},
+           {ui::text(QStringLiteral("Name")), ui::text(QStringLiteral("Branch"))}, minRows);
 }
 
 std::vector<Entry> entries(db::Connection& c, Kind k, const QString& employee) {
@@ -259,15 +256,29 @@ void assign(db::Connection& c, Kind k, const QString& employee, const QString& d
            {employee, document, kUnsigned});
 }
 
-bool sign(db::Connection& c, Kind k, qlonglong tranid, const QDate& today) {
-    return c.exec(QStringLiteral("update %1 set hsign = 'Y', signdate = ? where tranid = ?").arg(QLatin1String(registerOf(k).log)),
-                  {today, tranid}) > 0;
+namespace {
+// Signs or unsigns one row with the audit row naming who signed what, in one
+// save; false when the row is gone (nothing written).
+bool setSigned(db::Connection& c, const Session& s, Kind k, qlonglong tranid, bool signing, const QDate& today) {
+    const QString log = QLatin1String(registerOf(k).log);
+    return db::inSave(c, [&] {
+        const db::Result r = c.query(QStringLiteral("select name, description from %1 where tranid = ? for update").arg(log), {tranid});
+        if (r.empty()) return false;
+        c.exec(QStringLiteral("update %1 set hsign = ?, signdate = ? where tranid = ?").arg(log),
+               {signing ? QStringLiteral("Y") : QStringLiteral("N"), signing ? today : kUnsigned, tranid});
+        audit::write(c, s, signedText(r.first().str(u"name"), r.first().str(u"description"), signing));
+        return true;
+    });
+}
+}  // namespace
+
+QString signedText(const QString& employee, const QString& document, bool signing) {
+    return QStringLiteral("Read and sign : %1 %2 %3").arg(employee, signing ? QStringLiteral("signed") : QStringLiteral("unsigned"), document);
 }
 
-bool unsign(db::Connection& c, Kind k, qlonglong tranid) {
-    return c.exec(QStringLiteral("update %1 set hsign = 'N', signdate = ? where tranid = ?").arg(QLatin1String(registerOf(k).log)),
-                  {kUnsigned, tranid}) > 0;
-}
+bool sign(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QDate& today) { return setSigned(c, s, k, tranid, true, today); }
+
+bool unsign(db::Connection& c, const Session& s, Kind k, qlonglong tranid) { return setSigned(c, s, k, tranid, false, {}); }
 
 std::vector<AuditLine> auditRows(db::Connection& c, Kind k, const QDate& from, const QDate& to, const QString& user) {
     const docs::Register& reg = registerOf(k);

@@ -15,6 +15,11 @@
 struct Session;
 namespace db { class Connection; }
 
+namespace ui {
+class GridBlock;
+class StringGrid;
+}  // namespace ui
+
 namespace staff::docs {
 
 enum class Kind { Procedures, Instructions, Training };
@@ -47,8 +52,9 @@ QString entryNumber(const QString& entry);
 // The documents of an index entry the reader may see, by name; the reader's
 // flags are read with them.
 QStringList listEntry(db::Connection& c, Kind k, const QString& entry, const Session& s);
-// The manuals the user's branch sees, as (name, description).
-std::vector<QStringList> manuals(db::Connection& c, const QString& branch);
+// The manuals the user's branch sees, as (name, description), streamed into
+// the block (a grid's, StringGrid::block).
+ui::GridBlock manuals(db::Connection& c, const QString& branch, ui::GridBlock into);
 
 struct Document {
     qlonglong tranid = 0;
@@ -112,13 +118,15 @@ struct Entry {
     QString description;
     QDate signedOn;   // invalid while unsigned
 };
-// The employees of the logs: active users, by name, with their branch.
-std::vector<QStringList> employees(db::Connection& c);
+// The employees of the logs into the grid: active users, by name, with their branch.
+void employees(db::Connection& c, ui::StringGrid& g, int minRows);
 std::vector<Entry> entries(db::Connection& c, docs::Kind k, const QString& employee);
 void assign(db::Connection& c, docs::Kind k, const QString& employee, const QString& document);
-// Signs (today) or unsigns one row; false when the row is gone.
-bool sign(db::Connection& c, docs::Kind k, qlonglong tranid, const QDate& today);
-bool unsign(db::Connection& c, docs::Kind k, qlonglong tranid);
+// Signs (today) or unsigns one row with its audit row (this text, naming
+// the employee who signed and the document); false when the row is gone.
+bool sign(db::Connection& c, const Session& s, docs::Kind k, qlonglong tranid, const QDate& today);
+bool unsign(db::Connection& c, const Session& s, docs::Kind k, qlonglong tranid);
+QString signedText(const QString& employee, const QString& document, bool signing);
 inline const QDate kUnsigned{1970, 1, 1};
 inline bool isSigned(const QDate& d) { return d.isValid() && d.year() > 1980; }
 

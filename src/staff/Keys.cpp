@@ -6,6 +6,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
 
@@ -140,7 +141,7 @@ QStringList procedureText(const QString& inst) {
 
 }  // namespace
 
-Overview overview(db::Connection& c, bool mainTenant) {
+void overview(db::Connection& c, bool mainTenant, ui::GridBlock& people, ui::GridBlock& keys) {
     const std::vector<db::Result> r = c.queryBatch(
         {QStringLiteral("select u.tranid, u.Name, u.Branch, p.keyrec, p.keydesc from users u "
                         "left join pkeys p on p.`user` = u.Name and p.isopen = 1 where u.%1 "
@@ -149,27 +150,43 @@ Overview overview(db::Connection& c, bool mainTenant) {
          QStringLiteral("select g.tranid, g.GenericDescriptionAFR as nr, p.`user` from generics g "
                         "left join pkeys p on p.keyrec = g.GenericDescriptionAFR and p.isopen = 1 where g.GenGroupID = 40 "
                         "order by g.tranid, p.tranid")});
-    Overview o;
+    // A row per user or key, its issues after it in the cells it has.
     qlonglong last = -1;
+    int cells = 0;
+    const int peopleCells = std::min(2 + kPeopleKeys, people.cols());
     for (const db::Row& row : r[0]) {
         if (row.toInt(u"tranid") != last) {
             last = row.toInt(u"tranid");
-            o.people.push_back({row.str(u"Name"), row.str(u"Branch")});
+            people.endRow();
+            people << row.str(u"Name") << row.str(u"Branch");
+            cells = 2;
         }
-        QStringList& cells = o.people.back();
-        if (!row.isNull(u"keyrec") && cells.size() < 2 + kPeopleKeys) cells << row.str(u"keyrec") + QLatin1Char(' ') + row.str(u"keydesc");
+        if (!row.isNull(u"keyrec") && cells < peopleCells) {
+            people << row.str(u"keyrec") + QLatin1Char(' ') + row.str(u"keydesc");
+            ++cells;
+        }
     }
-    if (mainTenant) o.people.insert(o.people.end(), {QStringList{kSpareWorkshop}, QStringList{kSpareSM}});
+    people.endRow();
+    if (mainTenant)
+        for (const QString& spare : {kSpareWorkshop, kSpareSM}) {
+            people << spare;
+            people.endRow();
+        }
     last = -1;
+    const int keyCells = std::min(1 + kKeyHolders, keys.cols());
     for (const db::Row& row : r[1]) {
         if (row.toInt(u"tranid") != last) {
             last = row.toInt(u"tranid");
-            o.keys.push_back({row.str(u"nr")});
+            keys.endRow();
+            keys << row.str(u"nr");
+            cells = 1;
         }
-        QStringList& cells = o.keys.back();
-        if (!row.isNull(u"user") && cells.size() < 1 + kKeyHolders) cells << row.str(u"user");
+        if (!row.isNull(u"user") && cells < keyCells) {
+            keys << row.str(u"user");
+            ++cells;
+        }
     }
-    return o;
+    keys.endRow();
 }
 
 std::optional<CatalogueKey> catalogueKey(db::Connection& c, const QString& nr) {
@@ -226,27 +243,43 @@ std::vector<Issue> issuesOf(db::Connection& c, const QString& holder, bool all) 
     return out;
 }
 
+QString givenText(const QString& holder, const QString& nr) { return QStringLiteral("Key given : %1 to %2").arg(nr, holder); }
+QString receivedText(const QString& holder, const QString& nr) { return QStringLiteral("Key received back : %1 from %2").arg(nr, holder); }
+
 Given give(db::Connection& c, const Session& s, const QString& holder, const QString& nr, Issue* issue) {
+    qlonglong id = 0;
     try {
-        const quint64 n = c.exec(QStringLiteral("insert into pkeys (`user`, daterec, userrec, keyrec, keydesc, keybranch) "
-                                                "select ?, current_timestamp, ?, GenericDescriptionAFR, GenericDescriptionENG, BranchDesc "
-                                                "from generics where GenGroupID = 40 and GenericDescriptionAFR = ? order by tranid limit 1"),
-                                 {holder, s.UserName, nr});
-        if (n == 0) return Given::NotInCatalogue;
+        // The issue and its audit row stand or fall together.
+        id = db::inSave(c, [&]() -> qlonglong {
+            const quint64 n = c.exec(QStringLiteral("insert into pkeys (`user`, daterec, userrec, keyrec, keydesc, keybranch) "
+                                                    "select ?, current_timestamp, ?, GenericDescriptionAFR, GenericDescriptionENG, BranchDesc "
+                                                    "from generics where GenGroupID = 40 and GenericDescriptionAFR = ? order by tranid limit 1"),
+                                     {holder, s.UserName, nr});
+            if (n == 0) return 0;
+            const qlonglong made = qlonglong(c.lastInsertId());
+            audit::write(c, s, givenText(holder, nr));
+            return made;
+        });
     } catch (const db::Error& e) {
         if (e.code() == 1062) return Given::AlreadyHeld;   // the open issue's unique key
         throw;
     }
+    if (id == 0) return Given::NotInCatalogue;
     if (issue) {
-        const db::Result r = c.query(QStringLiteral("select %1 from pkeys where tranid = ?").arg(kIssueColumns), {qlonglong(c.lastInsertId())});
+        const db::Result r = c.query(QStringLiteral("select %1 from pkeys where tranid = ?").arg(kIssueColumns), {id});
         if (!r.empty()) *issue = issueOf(r.first());
     }
     return Given::Done;
 }
 
 int receive(db::Connection& c, const Session& s, const QString& holder, const QString& nr) {
-    return int(c.exec(QStringLiteral("update pkeys set dateback = current_timestamp, userback = ? where `user` = ? and keyrec = ? and isopen = 1"),
-                      {s.UserName, holder, nr}));
+    return db::inSave(c, [&] {
+        const int n = int(c.exec(
+            QStringLiteral("update pkeys set dateback = current_timestamp, userback = ? where `user` = ? and keyrec = ? and isopen = 1"),
+            {s.UserName, holder, nr}));
+        if (n > 0) audit::write(c, s, receivedText(holder, nr));
+        return n;
+    });
 }
 
 Day dayOf(db::Connection& c, const QString& holder, const QDate& d) {

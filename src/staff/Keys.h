@@ -12,19 +12,17 @@
 
 struct Session;
 namespace db { class Connection; }
+namespace ui { class GridBlock; }
 
 namespace staff::keys {
 
 inline const QString kSpareWorkshop = QStringLiteral("Spare Keys Workshop");
 inline const QString kSpareSM = QStringLiteral("Spare Keys SM");
 
-// The two overview grids, read in one round trip: the People grid (name,
-// branch, up to ten open issues "keyrec keydesc"; the spare-key rows last on
-// the main tenant) and the Keys grid (key number, up to eight holders).
-struct Overview {
-    std::vector<QStringList> people, keys;
-};
-Overview overview(db::Connection& c, bool mainTenant);
+// The two overview grids' rows, read in one round trip: the People grid
+// (name, branch, up to ten open issues "keyrec keydesc"; the spare-key rows
+// last on the main tenant) and the Keys grid (key number, up to eight holders).
+void overview(db::Connection& c, bool mainTenant, ui::GridBlock& people, ui::GridBlock& keys);
 
 struct CatalogueKey {
     qlonglong tranid = 0;
@@ -53,7 +51,10 @@ enum class Given { Done, AlreadyHeld, NotInCatalogue };
 // one statement; the unique open issue refuses a second one, whichever
 // workstation gives it. *issue gets the new issue when done.
 Given give(db::Connection& c, const Session& s, const QString& holder, const QString& nr, Issue* issue = nullptr);
-// Receives the holder's open issues of the key; the issues closed.
+// Receives the holder's open issues of the key; the issues closed. Each
+// writes its audit row (these texts) in the same save.
+QString givenText(const QString& holder, const QString& nr);
+QString receivedText(const QString& holder, const QString& nr);
 int receive(db::Connection& c, const Session& s, const QString& holder, const QString& nr);
 
 // The acknowledgements: the holder's keys given and returned on the day.

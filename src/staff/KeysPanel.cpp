@@ -160,22 +160,23 @@ void KeysPanel::buildReports() {
     ui::onClick(Button525, [this] { Button525Click(); });
 }
 
-bool KeysPanel::allowed() { return staff::allowed(w.session, staff::rights::Keys); }
+bool KeysPanel::may(const QString& what) { return allow::may(what, {allow::right(w.session, staff::rights::Keys)}); }
 
 void KeysPanel::fillOverview() {
-    const K::Overview o = K::overview(w.db(), staff::mainTenant(w.session));
+    ui::GridBlock people = sg64->block(), keys = sg65->block();
+    K::overview(w.db(), staff::mainTenant(w.session), people, keys);
     sg64->setHeadings({QStringLiteral("Name"), QStringLiteral("Branch"), QStringLiteral("Key1"), QStringLiteral("Key2"), QStringLiteral("Key3"),
                        QStringLiteral("Key4"), QStringLiteral("Key5"), QStringLiteral("Key6"), QStringLiteral("Key7"), QStringLiteral("Key8"),
                        QStringLiteral("Key9"), QStringLiteral("Key10")});
-    sg64->fill(o.people);
+    sg64->fill(std::move(people));
     sg65->setHeadings({QStringLiteral("Key Nr"), QStringLiteral("User 1"), QStringLiteral("User 2"), QStringLiteral("User 3"), QStringLiteral("User 4"),
                        QStringLiteral("User 5"), QStringLiteral("User 6"), QStringLiteral("User 7"), QStringLiteral("User 8")});
-    sg65->fill(o.keys);
+    sg65->fill(std::move(keys));
 }
 
 void KeysPanel::Keys1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!may(QStringLiteral("open the key register"))) return;
         KeyOrig->clear();
         GiveKey->clear();   // read again at the first holder
         for (QFrame* f : {KeyAdmin, HolderAdmin, KeyInventory, KeyReports}) f->hide();
@@ -247,7 +248,8 @@ void KeysPanel::sg65SelectCell(int, int row) {
 
 void KeysPanel::Button434Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        const bool updating = Button434->text() == QLatin1String("Update");
+        if (!may(updating ? QStringLiteral("change a key of the catalogue") : QStringLiteral("add a key to the catalogue"))) return;
         const K::CatalogueKey k{KeyTranid->text().toLongLong(), KeyNr->text().trimmed(), KeyDesc->text(), KeyBranch->currentText(),
                                 KeyOrig->text()};
         if (Button434->text() == QLatin1String("Update")) {
@@ -284,7 +286,7 @@ void KeysPanel::Button482Click() {
             say(KeyStatus, QStringLiteral("Not Done !"), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("remove a key from the catalogue"))) return;
         const QString nr = KeyRemove->currentText();
         switch (K::removeKey(w.db(), nr)) {
         case K::Removed::InUse: say(KeyStatus, QStringLiteral("This key is in use !"), false); return;
@@ -306,15 +308,15 @@ void KeysPanel::Button484Click() {
 // --- the holder ------------------------------------------------------------
 
 void KeysPanel::listHolder(bool all) {
-    holderRows_.clear();
     ReceiveKey->clear();
+    ui::GridBlock rows = HolderGrid->block();
     for (const K::Issue& i : K::issuesOf(w.db(), HolderName->text(), all)) {
-        holderRows_.push_back({ui::shortDate(i.daterec.date()), i.keyrec, i.keydesc, i.keybranch,
-                               i.open() ? QStringLiteral("No") : QStringLiteral("Yes")});
+        rows << ui::shortDate(i.daterec.date()) << i.keyrec << i.keydesc << i.keybranch << (i.open() ? QStringLiteral("No") : QStringLiteral("Yes"));
+        rows.endRow();
         ReceiveKey->addItem(i.keyrec);
     }
     ReceiveKey->setCurrentIndex(-1);
-    HolderGrid->fill(holderRows_);
+    HolderGrid->fill(std::move(rows));
 }
 
 void KeysPanel::sg64SelectCell(int, int row) {
@@ -340,7 +342,7 @@ void KeysPanel::Button502Click() {
             say(HolderStatus, QStringLiteral("Pick the key to give from the list."), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("give a key"))) return;
         const QString holder = HolderName->text(), nr = GiveKey->currentText();
         K::Issue issue;
         const K::Given g = K::give(w.db(), w.session, holder, nr, &issue);
@@ -354,9 +356,13 @@ void KeysPanel::Button502Click() {
             return;
         }
         say(HolderStatus, QStringLiteral("Key %1 is given to %2.").arg(nr, holder), true);
-        holderRows_.push_back({ui::shortDate(issue.daterec.isValid() ? issue.daterec.date() : sysinfo::today()), nr, issue.keydesc,
-                               issue.keybranch, QString()});
-        HolderGrid->fill(holderRows_);
+        // The new issue after the listed ones, in the empty row if there is no other.
+        int at = 1;
+        while (at < HolderGrid->rowCount() && !HolderGrid->cell(1, at).isEmpty()) ++at;
+        HolderGrid->setRowCount(std::max(HolderGrid->rowCount(), at + 1));
+        const QString cells[] = {ui::shortDate(issue.daterec.isValid() ? issue.daterec.date() : sysinfo::today()), nr, issue.keydesc, issue.keybranch,
+                                 QString()};
+        for (int c = 0; c < 5; ++c) HolderGrid->setCell(c, at, cells[c]);
         ReceiveKey->addItem(nr);
         ReceiveKey->setCurrentIndex(-1);
         w.afterSave(QStringLiteral("Key %1 is given, but the lists were not read again").arg(nr), [&] { fillOverview(); });
@@ -369,12 +375,11 @@ void KeysPanel::Button517Click() {
             say(HolderStatus, QStringLiteral("Pick the key to receive from the list."), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("receive a key back"))) return;
         const QString nr = ReceiveKey->currentText();
         const int n = K::receive(w.db(), w.session, HolderName->text(), nr);
-        for (QStringList& r : holderRows_)
-            if (r.value(1) == nr) r[4] = QStringLiteral("Yes");
-        HolderGrid->fill(holderRows_);
+        for (int r = 1; r < HolderGrid->rowCount(); ++r)
+            if (HolderGrid->cell(1, r) == nr) HolderGrid->setCell(4, r, QStringLiteral("Yes"));
         ReceiveKey->setCurrentIndex(-1);
         if (n == 0) {
             say(HolderStatus, QStringLiteral("Key %1 was already received back: nothing changed.").arg(nr), false);
@@ -396,7 +401,7 @@ void KeysPanel::Button518Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         HolderAdmin->hide();
         if (!PrintNow->isChecked()) return;
-        if (!allowed()) return;
+        if (!may(QStringLiteral("print the key acknowledgements"))) return;
         const QString holder = HolderName->text();
         const K::Day d = K::dayOf(w.db(), holder, sysinfo::today());
         const QString member = members::current(w);
@@ -424,8 +429,7 @@ void KeysPanel::Button518Click() {
 void KeysPanel::Button519Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         KeyCondition->hide();
-        inventoryRows_.clear();
-        sg61->fill(inventoryRows_);
+        sg61->fill(sg61->block());
         InvStatus->clear();
         if (ComboBox231->count() < 3) {
             ComboBox231->clear();
@@ -441,11 +445,15 @@ void KeysPanel::ComboBox231Change() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         KeyCondition->hide();
         InvStatus->clear();
-        inventoryRows_.clear();
+        ui::GridBlock rows = sg61->block();
         if (ComboBox231->currentIndex() >= 0)
-            for (const QString& k : K::uncheckedKeys(w.db(), ComboBox231->currentText(), sysinfo::today())) inventoryRows_.push_back({k, {}, {}});
-        sg61->fill(inventoryRows_);
-        if (ComboBox231->currentIndex() >= 0 && inventoryRows_.empty())
+            for (const QString& k : K::uncheckedKeys(w.db(), ComboBox231->currentText(), sysinfo::today())) {
+                rows << k;
+                rows.endRow();
+            }
+        const bool none = rows.rows() == 0;
+        sg61->fill(std::move(rows));
+        if (ComboBox231->currentIndex() >= 0 && none)
             say(InvStatus, QStringLiteral("%1 holds no key that is not checked today.").arg(ComboBox231->currentText()), true);
     });
 }
@@ -481,12 +489,11 @@ void KeysPanel::Button521Click() {
         say(CondStatus, QStringLiteral("IR Required to continue"), false);
         return;
     }
-    for (QStringList& r : inventoryRows_)
-        if (r.value(0) == CondKey->text()) {
-            r[1] = cond;
-            r[2] = cond == K::kGood ? QString() : IrNr->text().trimmed();
+    for (int r = 1; r < sg61->rowCount(); ++r)
+        if (sg61->cell(0, r) == CondKey->text()) {
+            sg61->setCell(1, r, cond);
+            sg61->setCell(2, r, cond == K::kGood ? QString() : IrNr->text().trimmed());
         }
-    sg61->fill(inventoryRows_);
     KeyCondition->hide();
 }
 
@@ -498,13 +505,13 @@ void KeysPanel::Button523Click() {
 void KeysPanel::Button522Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         std::vector<K::Checked> rows;
-        for (const QStringList& r : inventoryRows_)
-            if (!r.value(0).isEmpty() && !r.value(1).isEmpty()) rows.push_back({r[0], r[1], r.value(2)});
+        for (int r = 1; r < sg61->rowCount(); ++r)
+            if (!sg61->cell(0, r).isEmpty() && !sg61->cell(1, r).isEmpty()) rows.push_back({sg61->cell(0, r), sg61->cell(1, r), sg61->cell(2, r)});
         if (rows.empty()) {
             say(InvStatus, QStringLiteral("No key has a condition yet: nothing was stored."), false);
             return;
         }
-        if (!allowed()) return;
+        if (!may(QStringLiteral("store the key inventory"))) return;
         ComboBox231->setEnabled(false);
         struct Enable {
             QComboBox* c;
@@ -515,8 +522,7 @@ void KeysPanel::Button522Click() {
         switch (inventoryHold_.before(w.db())) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved:
-            inventoryRows_.clear();
-            sg61->fill(inventoryRows_);
+            sg61->fill(sg61->block());
             ComboBox231->setCurrentIndex(-1);
             say(InvStatus, QStringLiteral("The inventory was stored before: nothing was stored again."), true);
             return;
@@ -533,8 +539,7 @@ void KeysPanel::Button522Click() {
                 false);
             return;
         }
-        inventoryRows_.clear();
-        sg61->fill(inventoryRows_);
+        sg61->fill(sg61->block());
         ComboBox231->setCurrentIndex(-1);
         say(InvStatus, QStringLiteral("%1 key(s) of %2 stored.").arg(n).arg(holder), true);
     });
@@ -564,7 +569,7 @@ void KeysPanel::Button524Click() {
 
 void KeysPanel::Button526Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!may(QStringLiteral("write the key reports"))) return;
         say(ReportStatus, QStringLiteral("Running reports, please wait !"), false);
         ReportWritten->clear();
         ui::pump();

@@ -90,8 +90,8 @@ private:
     void listHolder(bool all);
     void fillBranches();
     void fillRemoval();
-    bool allowed();
+    // The right "Keys" asked at the click; false once the refusal is said.
+    bool may(const QString& what);
     Shell& w;
-    std::vector<QStringList> holderRows_, inventoryRows_;
     SaveHold inventoryHold_;
 };

@@ -109,7 +109,7 @@ void TrainPanel::reset(bool audit) {
     Button461->setVisible(admin);
     if (audit) audit::write(w.db(), w.session, QString::fromLatin1(manualsRegister().opened));
     StringGrid10->setHeadings({QString(), QString()});
-    StringGrid10->fill(docs::manuals(w.db(), w.session.UserBranch));
+    StringGrid10->fill(docs::manuals(w.db(), w.session.UserBranch, StringGrid10->block()));
     ListPanel->show();
     ListPanel->raise();
     Button444->setVisible(admin);
@@ -153,7 +153,7 @@ void TrainPanel::Button449Click() {
     w.session.touch();
     search.text->clear();
     search.status->clear();
-    search.found->fill(std::vector<QStringList>{});
+    search.found->fill(search.found->block());
     search.panel->show();
     search.panel->raise();
 }
@@ -169,7 +169,7 @@ void TrainPanel::Button458Click() {
 
 void TrainPanel::Button445Click() {
     w.session.touch();
-    if (!allowed(w.session, rights::Administers)) return;
+    if (!allow::may(QStringLiteral("create a training manual"), {allow::right(w.session, rights::Administers)})) return;
     resetCreate(create);
     create.panel->show();
     create.panel->raise();
@@ -182,7 +182,7 @@ void TrainPanel::Button439Click() {
             say(create.status, why, false);
             return;
         }
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("create a training manual"), {allow::right(w.session, rights::Administers)})) return;
         docs::create(w.db(), docs::Kind::Training, d);
         create.panel->hide();
         const QString created = QString::fromLatin1(manualsRegister().created);
@@ -201,7 +201,7 @@ void TrainPanel::Button438Click() {
 
 void TrainPanel::Button444Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("upload a training manual"), {allow::right(w.session, rights::Administers)})) return;
         UploadManual->clear();
         for (int r = 1; r < StringGrid10->rowCount(); ++r)
             if (!StringGrid10->cell(0, r).isEmpty()) UploadManual->addItem(StringGrid10->cell(0, r));
@@ -226,7 +226,8 @@ void TrainPanel::Button464Click() {
             return;
         }
         const std::optional<QByteArray> pdf = takeUpload(UploadFile->text(), w.session, UploadStatus);
-        if (!pdf || !allowed(w.session, rights::Administers)) return;
+        if (!pdf) return;
+        if (!allow::may(QStringLiteral("upload a training manual"), {allow::right(w.session, rights::Administers)})) return;
         const QString name = UploadManual->currentText();
         if (!docs::storeManual(w.db(), name, *pdf)) {
             say(UploadStatus, QStringLiteral("\"%1\" is no longer on file: nothing was uploaded.").arg(name), false);
@@ -255,7 +256,8 @@ void TrainPanel::Button446Click() {
 void TrainPanel::Button440Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         remove.panel->hide();
-        if (openId_ <= 0 || !allowed(w.session, rights::Administers)) return;
+        if (openId_ <= 0) return;
+        if (!allow::may(QStringLiteral("delete this training manual"), {allow::right(w.session, rights::Administers)})) return;
         const QString name = openName_;
         docs::erase(w.db(), docs::Kind::Training, openId_);
         openId_ = 0;
@@ -274,7 +276,7 @@ void TrainPanel::Button441Click() {
 
 void TrainPanel::Button461Click() {
     w.session.touch();
-    if (!allowed(w.session, rights::Administers)) return;
+    if (!allow::may(QStringLiteral("add an index entry"), {allow::right(w.session, rights::Administers)})) return;
     IndexText->clear();
     IndexStatus->clear();
     IndexPanel->show();
@@ -287,7 +289,7 @@ void TrainPanel::Button460Click() {
             say(IndexStatus, QStringLiteral("Type the entry, four characters or more."), false);
             return;
         }
-        if (!allowed(w.session, rights::Administers)) return;
+        if (!allow::may(QStringLiteral("add an index entry"), {allow::right(w.session, rights::Administers)})) return;
         docs::addIndexEntry(w.db(), 38, IndexText->text());
         IndexPanel->hide();
         w.afterSave(QStringLiteral("The index entry is added, but the list was not read again"), [&] { reset(true); });

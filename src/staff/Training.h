@@ -4,9 +4,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
+struct Session;
 namespace db { class Connection; }
+namespace ui { class StringGrid; }
 
 namespace staff::training {
 
@@ -18,10 +21,11 @@ QString text(const Flags& f);   // always eleven characters
 // The grid texts of flags 0 to 3 (empty where unset); flag 3 reads
 // "Funerals" once updated, "Funeral" as listed.
 QStringList shown(const Flags& f, bool updated);
+QString shown(const Flags& f, int flag, bool updated);
 
-// The active users by branch and name: name, branch, the four flag texts,
-// and the account's key (a hidden column).
-std::vector<QStringList> users(db::Connection& c);
+// The active users by branch and name into the grid: name, branch, the four
+// flag texts, and the account's key (a hidden column).
+void users(db::Connection& c, ui::StringGrid& g);
 struct Account {
     qlonglong tranid = 0;
     QString name, branch;
@@ -29,7 +33,11 @@ struct Account {
 };
 // The account of that key; tranid 0 when it is gone.
 Account account(db::Connection& c, qlonglong tranid);
-// Stores the flags on that account alone; false when it is gone.
-bool store(db::Connection& c, qlonglong tranid, const Flags& f);
+// Stores on that account alone the flags the operator changed (`chosen`
+// against `loaded`) over the flags as stored now, with the audit row of the
+// change (this text) in the same save; the flags as they now stand, none when
+// the account is gone.
+std::optional<Flags> store(db::Connection& c, const Session& s, qlonglong tranid, const Flags& loaded, const Flags& chosen);
+QString changedText(const QString& name, const QString& before, const QString& after);
 
 }  // namespace staff::training

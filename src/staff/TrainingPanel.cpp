@@ -52,17 +52,17 @@ TrainingPanel::~TrainingPanel() = default;
 
 void TrainingPanel::raining1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed(w.session, rights::TrainUsers)) return;
+        if (!allow::may(QStringLiteral("open the staff training"), {allow::right(w.session, rights::TrainUsers)})) return;
         w.openPanel(this);
         sg103->setHeadings({QStringLiteral("User"), QStringLiteral("Branch"), QStringLiteral("Training 1"), QStringLiteral("Training 2"),
                             QStringLiteral("Training 3"), QStringLiteral("Training 4"), QString()});
         UserLabel->clear();
         Status->clear();
         account_ = 0;
+        loaded_ = {};
         Branch->setEditText(QString());
         for (int i = 0; i < 4; ++i) flags[size_t(i)]->setChecked(false);
-        rows_ = T::users(w.db());
-        sg103->fill(rows_);
+        T::users(w.db(), *sg103);
         if (Branch->count() < 2) {
             Branch->clear();
             Branch->addItems(keys::branchNames(w.db()));
@@ -73,17 +73,18 @@ void TrainingPanel::raining1Click() {
 
 void TrainingPanel::sg103SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (row < 1 || row > int(rows_.size())) return;
-        const QStringList& r = rows_[size_t(row - 1)];
-        const T::Account a = T::account(w.db(), r.value(kAccountKeyColumn).toLongLong());
+        // Every listed user has the account's key; the empty row has none.
+        if (row < 1 || row >= sg103->rowCount() || sg103->cell(kAccountKeyColumn, row).isEmpty()) return;
+        const T::Account a = T::account(w.db(), sg103->cell(kAccountKeyColumn, row).toLongLong());
         if (a.tranid == 0) {
-            say(Status, QStringLiteral("%1 is no longer on file.").arg(r.value(0)), false);
+            say(Status, QStringLiteral("%1 is no longer on file.").arg(sg103->cell(0, row)), false);
             return;
         }
         account_ = a.tranid;
         UserLabel->setText(a.name);
-        Branch->setEditText(r.value(1));
+        Branch->setEditText(sg103->cell(1, row));
         Status->clear();
+        loaded_ = a.flags;
         for (int i = 0; i < T::kFlags; ++i) flags[size_t(i)]->setChecked(a.flags[size_t(i)]);
     });
 }
@@ -98,19 +99,20 @@ void TrainingPanel::Button337Click() {
             say(Status, QStringLiteral("The branch needs five characters or more: nothing was stored."), false);
             return;
         }
-        if (!allowed(w.session, rights::TrainUsers)) return;
-        T::Flags f{};
-        for (int i = 0; i < T::kFlags; ++i) f[size_t(i)] = flags[size_t(i)]->isChecked();
-        if (!T::store(w.db(), account_, f)) {
+        if (!allow::may(QStringLiteral("change who is trained"), {allow::right(w.session, rights::TrainUsers)})) return;
+        T::Flags chosen{};
+        for (int i = 0; i < T::kFlags; ++i) chosen[size_t(i)] = flags[size_t(i)]->isChecked();
+        const std::optional<T::Flags> stored = T::store(w.db(), w.session, account_, loaded_, chosen);
+        if (!stored) {
             say(Status, QStringLiteral("%1 is no longer on file: nothing was stored.").arg(UserLabel->text()), false);
             return;
         }
-        for (QStringList& r : rows_)
-            if (r.value(kAccountKeyColumn).toLongLong() == account_) {
-                const QStringList texts = T::shown(f, true);
-                for (int i = 0; i < 4; ++i) r[2 + i] = texts[i];
-            }
-        sg103->fill(rows_);
+        const T::Flags& f = *stored;
+        loaded_ = f;
+        for (int i = 0; i < T::kFlags; ++i) flags[size_t(i)]->setChecked(f[size_t(i)]);
+        for (int r = 1; r < sg103->rowCount(); ++r)
+            if (sg103->cell(kAccountKeyColumn, r).toLongLong() == account_)
+                for (int i = 0; i < 4; ++i) sg103->setCell(2 + i, r, T::shown(f, i, true));
         say(Status, QStringLiteral("Stored for %1.").arg(UserLabel->text()), true);
     });
 }

@@ -33,8 +33,8 @@ public:
 
 private:
     Shell& w;
-    std::vector<QStringList> rows_;
     qlonglong account_ = 0;
+    std::array<bool, 11> loaded_{};   // the account's flags as read: what the operator changed is what differs
 };
 
 }  // namespace staff

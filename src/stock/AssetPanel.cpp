@@ -325,10 +325,7 @@ void AssetMan::PrintAssClick() {
         const QString path = QDir(files::reportsFolder()).filePath(oasset::reportName(sysinfo::now().time()));
         const oasset::Report r = oasset::report(oasset::list(w.db(), ComboBox22->currentText()));
         const bool none = r.items.empty();
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(none ? QByteArray() : oasset::windows1252(r.fileLines)) < 0)
-            throw files::FileError(QStringLiteral("The asset report could not be written to %1: %2").arg(path, f.errorString()));
-        f.close();
+        files::saveWhole(path, none ? QByteArray() : oasset::windows1252(r.fileLines));
         auto say = [&](const QString& t, bool ok) {
             if (ok) ui::setGreen(AssetRepMsg);
             else ui::setRed(AssetRepMsg);

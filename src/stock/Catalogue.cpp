@@ -108,8 +108,9 @@ Picture picture(db::Connection& c, const QString& programFolder, const QString& 
     QDir().mkpath(cacheFolder(programFolder));
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
+        // Whole or none: a cut picture would be shown from the cache.
+        if (file.write(bytes) == bytes.size() && file.flush()) file.commit();
+        else file.cancelWriting();
     }
     return out;
 }

@@ -40,7 +40,9 @@ void seedDemoStock(db::Connection& c) {
         {"Castry", "CF002", 0, {}},
         {"Castry", "SH001", 5, {}},
         {"Castry", "WR001", 2, {}},
-        {"Workshop", "ST003", 3, {}},
+        // Three go to the demo's cut orders and one is held for an authorised
+        // order: stone 3 stays in stock for a newcomer's cash sale.
+        {"Workshop", "ST003", 6, {}},
         {"Workshop", "ST010", 1, {}},
         {"Workshop", "ST012", 0, {}},
         {"Workshop", "BA003", 6, {}},

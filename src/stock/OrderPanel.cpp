@@ -271,10 +271,7 @@ void OrderPan::loadList(oreq::Filter f, QRadioButton* own) {
         SG5->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Status"), QString(),
                           QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
         if (!own->isChecked()) return;
-        ui::GridBlock list = SG5->block();
-        for (const oreq::ListRow& l : oreq::list(w.db(), w.session, f))
-            list.addRow({l.from, l.to, ui::shortDate(l.date), l.status, QString(), l.completed, l.received, QString::number(l.tranid)});
-        SG5->fill(std::move(list));
+        oreq::list(w.db(), w.session, f, *SG5);
     });
 }
 

@@ -82,7 +82,7 @@ QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
 
 // --- the lists ---
 
-std::vector<ListRow> list(db::Connection& c, const Session& s, Filter f) {
+void list(db::Connection& c, const Session& s, Filter f, ui::StringGrid& g) {
     QString where;
     db::Params p;
     switch (f) {
@@ -114,11 +114,9 @@ std::vector<ListRow> list(db::Connection& c, const Session& s, Filter f) {
         where = QStringLiteral("authby = 'None' and Completed = 'N'");
         break;
     }
-    std::vector<ListRow> out;
-    for (const db::Row& r : c.query(kListColumns + where + QStringLiteral(" order by tranid"), p))
-        out.push_back({r.str(u"OrdFrom"), r.str(u"OrdTo"), r.date(u"OrdDate"), r.str(u"Status"), r.str(u"Completed"), r.str(u"Received"),
-                       r.toInt(u"tranid")});
-    return out;
+    g.fill(c, kListColumns + where + QStringLiteral(" order by tranid"), p,
+           {ui::text(QStringLiteral("OrdFrom")), ui::text(QStringLiteral("OrdTo")), ui::date(QStringLiteral("OrdDate")), ui::text(QStringLiteral("Status")),
+            ui::blank(), ui::text(QStringLiteral("Completed")), ui::text(QStringLiteral("Received")), ui::text(QStringLiteral("tranid"))});
 }
 
 std::optional<Order> read(db::Connection& c, qlonglong tranid) {

@@ -13,6 +13,7 @@
 
 namespace db { class Connection; }
 namespace print { class Canvas; }
+namespace ui { class StringGrid; }
 struct Session;
 
 namespace stock::orders {
@@ -68,14 +69,9 @@ struct Order {
 
 enum class Filter { MineWaiting, MineCompleted, MineReceived, ToMeWaiting, ToMeCompleted, ToMeReceived, WaitingAuthority };
 
-struct ListRow {
-    QString from, to;
-    QDate date;
-    QString status, completed, received;
-    qlonglong tranid = 0;
-};
-// One filter's orders, by key, in one statement on its index.
-std::vector<ListRow> list(db::Connection& c, const Session& s, Filter f);
+// One filter's orders, by key, in one statement on its index, streamed into
+// the grid: from, to, date, status, (empty), done, received, key.
+void list(db::Connection& c, const Session& s, Filter f, ui::StringGrid& g);
 std::optional<Order> read(db::Connection& c, qlonglong tranid);
 
 // --- creating ---

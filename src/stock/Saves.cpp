@@ -38,28 +38,36 @@ QString refusable(db::Connection& c, F&& fn) {
 
 const QString kListColumns = QStringLiteral("select StockCode, Description, OnHand, minstock, Branch, BuyPrice, SellPrice, minfloor from stock ");
 
-std::vector<ListRow> listRows(const db::Result& rows, bool withFloor) {
-    std::vector<ListRow> out;
-    out.reserve(rows.size());
-    for (const db::Row& r : rows) {
-        const QString code = r.str(u"StockCode");
-        if (blank(code)) continue;
-        ListRow l;
-        l.code = code;
-        l.description = r.str(u"Description");
-        l.onHand = QString::number(r.toInt(u"OnHand"));
-        l.min = r.str(u"minstock");
-        l.branch = r.str(u"Branch");
-        l.buyPrice = showStored(stockprice::Column::Buy, code, r.str(u"BuyPrice"));
-        l.sellPrice = showStored(stockprice::Column::Sell, code, r.str(u"SellPrice"));
-        if (withFloor) {
-            l.floor = r.str(u"minfloor");
-            if (!r.isNull(u"minfloor") && r.toInt(u"OnHand") > r.toInt(u"minfloor"))
-                l.surplus = QString::number(r.toInt(u"OnHand") - r.toInt(u"minfloor"));
-        }
-        out.push_back(l);
+// The list's rows as they arrive; a row without a code is left out.
+void streamList(db::Connection& c, ui::StringGrid& g, const QString& sql, const db::Params& p, bool withFloor, int minRows) {
+    using stockprice::Column;
+    const auto price = [](Column column, const char16_t* name) {
+        return ui::computed([column, name](const db::Row& r) { return showStored(column, r.str(u"StockCode"), r.str(name)); });
+    };
+    std::vector<ui::Show> shows = {ui::text(QStringLiteral("StockCode")), ui::text(QStringLiteral("Description")), ui::text(QStringLiteral("OnHand")),
+                                   ui::text(QStringLiteral("minstock")), ui::text(QStringLiteral("Branch")), price(Column::Buy, u"BuyPrice"),
+                                   price(Column::Sell, u"SellPrice"), ui::blank()};
+    if (withFloor) {
+        shows.push_back(ui::text(QStringLiteral("minfloor")));
+        shows.push_back(ui::computed([](const db::Row& r) {
+            if (r.isNull(u"minfloor") || r.toInt(u"OnHand") <= r.toInt(u"minfloor")) return QString();
+            return QString::number(r.toInt(u"OnHand") - r.toInt(u"minfloor"));
+        }));
     }
-    return out;
+    ui::ListRows rows(g.block(), std::move(shows));
+    int code = -1;
+    c.stream(
+        sql, p,
+        [&](const db::Columns& cols) {
+            rows.columns(cols);
+            code = cols.find(u"StockCode");
+        },
+        [&](const db::Row& r) {
+            const db::Field f = r.field(code);
+            if (f.kind == db::Field::Null || f.bytes.isEmpty() || f.bytes == " ") return;
+            rows.add(r);
+        });
+    g.fill(rows.take(), minRows);
 }
 
 // Both prices, converted by the entry rule (cents), as the code's row stores
@@ -79,24 +87,24 @@ QString storedPrices(const QString& code, const QString& buyCents, const QString
 
 // --- the list ---
 
-std::vector<ListRow> listForOperator(db::Connection& c, const Session& s) {
-    if (s.headOfficeLike()) return listRows(c.query(kListColumns + QStringLiteral("order by Branch, StockCode")), true);
-    return listRows(c.query(kListColumns + QStringLiteral("where Branch = ? order by StockCode"), {s.UserBranch}), true);
+void listForOperator(db::Connection& c, const Session& s, ui::StringGrid& g, int minRows) {
+    if (s.headOfficeLike()) streamList(c, g, kListColumns + QStringLiteral("order by Branch, StockCode"), {}, true, minRows);
+    else streamList(c, g, kListColumns + QStringLiteral("where Branch = ? order by StockCode"), {s.UserBranch}, true, minRows);
 }
 
-std::vector<ListRow> listForBranch(db::Connection& c, const QString& branch) {
-    if (branch.isEmpty() || branch == QLatin1String("All"))
-        return listRows(c.query(kListColumns + QStringLiteral("order by Description")), false);
-    return listRows(c.query(kListColumns + QStringLiteral("where Branch = ? order by Description"), {branch}), false);
+void listForBranch(db::Connection& c, const QString& branch, ui::StringGrid& g, int minRows) {
+    if (branch.isEmpty() || branch == QLatin1String("All")) streamList(c, g, kListColumns + QStringLiteral("order by Description"), {}, false, minRows);
+    else streamList(c, g, kListColumns + QStringLiteral("where Branch = ? order by Description"), {branch}, false, minRows);
 }
 
-std::vector<MoveRow> movements(db::Connection& c, const QString& code, const QString& branch) {
-    std::vector<MoveRow> out;
-    for (const db::Row& r : c.query(QStringLiteral("select `User`, MoveDate, MoveAmount, Description from stockmove "
-                                                   "where StockCode = ? and Branch = ? order by MoveDate desc, tranid desc"),
-                                    {code, branch}))
-        out.push_back({r.str(u"User"), ui::shortDate(r.date(u"MoveDate")), r.str(u"MoveAmount"), r.str(u"Description")});
-    return out;
+void movements(db::Connection& c, const QString& code, const QString& branch, ui::StringGrid& g, int minRows) {
+    g.fill(c,
+           QStringLiteral("select `User`, MoveDate, MoveAmount, Description from stockmove "
+                          "where StockCode = ? and Branch = ? order by MoveDate desc, tranid desc"),
+           {code, branch},
+           {ui::text(QStringLiteral("User")), ui::date(QStringLiteral("MoveDate")), ui::text(QStringLiteral("MoveAmount")),
+            ui::text(QStringLiteral("Description"))},
+           minRows);
 }
 
 std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QString, QString>>& rows, const QDate& today) {

@@ -16,6 +16,8 @@
 namespace db { class Connection; }
 struct Session;
 
+namespace ui { class StringGrid; }
+
 namespace stock {
 
 // The refusals' texts.
@@ -47,20 +49,18 @@ QString itemGone(const QString& item, const QString& branch);
 
 // --- the list ---
 
-struct ListRow {
-    QString code, description, onHand, min, branch, buyPrice, sellPrice, floor, surplus;
-};
-// The panel's list: every branch for head-office users (by branch, then
-// code), the operator's own branch otherwise (by code).
-std::vector<ListRow> listForOperator(db::Connection& c, const Session& s);
-// The branch filter: one branch, or every branch when empty or "All"; by description.
-std::vector<ListRow> listForBranch(db::Connection& c, const QString& branch);
+// The panel's list streamed into its grid (code, description, on hand,
+// minimum, branch, stock and sales prices, and with the floor its floor and
+// surplus): every branch for head-office users (by branch, then code), the
+// operator's own branch otherwise (by code).
+void listForOperator(db::Connection& c, const Session& s, ui::StringGrid& g, int minRows);
+// The branch filter, without floors: one branch, or every branch when empty
+// or "All"; by description.
+void listForBranch(db::Connection& c, const QString& branch, ui::StringGrid& g, int minRows);
 
-struct MoveRow {
-    QString user, date, amount, description;   // date in the short date format
-};
-// The movements of a code at a branch, newest first.
-std::vector<MoveRow> movements(db::Connection& c, const QString& code, const QString& branch);
+// The movements of a code at a branch into the grid, newest first: user,
+// date, amount, description.
+void movements(db::Connection& c, const QString& code, const QString& branch, ui::StringGrid& g, int minRows);
 
 struct Stats {
     QString items;             // each free item number after a blank

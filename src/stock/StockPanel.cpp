@@ -131,20 +131,6 @@ void StockMain::writeHeadings() {
 
 namespace {
 void clearItemRows(ui::StringGrid& g, int rows) { g.fill(g.block(), rows); }
-
-void fill(ui::StringGrid& g, QLabel* progress, const std::vector<stock::ListRow>& rows, bool withFloor) {
-    ui::GridBlock list = g.block();
-    int r = 0;
-    for (const stock::ListRow& l : rows) {
-        list.addRow({l.code, l.description, l.onHand, l.min, l.branch, l.buyPrice, l.sellPrice, QString(),
-                     withFloor ? l.floor : QString(), withFloor ? l.surplus : QString()});
-        if (progress && ++r % 500 == 0) {
-            progress->setText(stock::loadingText(r));
-            ui::pump();
-        }
-    }
-    g.fill(std::move(list), 11);
-}
 }  // namespace
 
 void StockMain::Maintenance1Click() {
@@ -163,15 +149,15 @@ void StockMain::Maintenance1Click() {
         Label2610->setText(stock::loadingText(0));
         ui::pump();
         listBranch_.reset();
-        fill(*StockGrid, Label2610, stock::listForOperator(w.db(), s), true);
+        stock::listForOperator(w.db(), s, *StockGrid, 11);
         Label2610->clear();
     });
 }
 
 void StockMain::reloadList() {
     clearItemRows(*StockGrid, 11);
-    if (listBranch_) fill(*StockGrid, nullptr, stock::listForBranch(w.db(), *listBranch_), false);
-    else fill(*StockGrid, nullptr, stock::listForOperator(w.db(), w.session), true);
+    if (listBranch_) stock::listForBranch(w.db(), *listBranch_, *StockGrid, 11);
+    else stock::listForOperator(w.db(), w.session, *StockGrid, 11);
 }
 
 void StockMain::combobox23Change() {
@@ -182,7 +168,7 @@ void StockMain::combobox23Change() {
         if (auto* trans = w.built<StockTransPanel>()) trans->hide();   // a transfer not opened yet is not built
         const QString branch = ComboBox23->currentIndex() < 0 ? QString() : ComboBox23->currentText();
         listBranch_ = branch;
-        fill(*StockGrid, nullptr, stock::listForBranch(w.db(), branch), false);
+        stock::listForBranch(w.db(), branch, *StockGrid, 11);
     });
 }
 
@@ -196,9 +182,7 @@ void StockMain::StockGridSelectCell(int, int row) {
         clearItemRows(*StockGridAll, 11);
         StockGridAll->setVisible(true);
         StockGridAll->widget()->raise();
-        ui::GridBlock moves = StockGridAll->block();
-        for (const stock::MoveRow& m : stock::movements(w.db(), code, branch)) moves.addRow({m.user, m.date, m.amount, m.description});
-        StockGridAll->fill(std::move(moves), 11);
+        stock::movements(w.db(), code, branch, *StockGridAll, 11);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "tasks/MyIdeas.h"
 #include "tasks/NewTask.h"
 #include "tasks/TaskNotes.h"
+#include "tasks/TaskSchema.h"
 #include "platform/pdf/Pdf.h"
 #include "shared/Files.h"
 #include "tasks/TaskAttachments.h"
@@ -36,6 +37,8 @@ void add(db::Connection& c, const Cols& cols) {
 }  // namespace
 
 void seedDemoTasks(db::Connection& c) {
+    // The branches were made after the schema was applied: their role-task columns.
+    ensureBranchColumns(c);
     if (!c.query(QStringLiteral("select 1 from tasks limit 1")).empty()) return;
     // ADMIN is head of department at head office, BORELO Borelo's cashier.
     c.exec(QStringLiteral("update users set role1 = 'HOD' where Code = 'ADMIN'"));

@@ -40,12 +40,12 @@ QString chain(const std::function<QString(int)>& term) {
     return QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
-// Every slot taken by an assignee is "Completed", and at least one is taken.
+// Every slot taken by an assignee (any name or role) is "Completed", and at least one is taken.
 QString slotsDone() {
     QStringList taken, done;
     for (int n = 1; n <= kSlotCount; ++n) {
-        taken << slot("char_length(coalesce(taskto%1, '')) >= %2", n).arg(kTakenSlot);
-        done << slot("(char_length(coalesce(taskto%1, '')) < %2 or coalesce(taskstat%1, '') = 'Completed')", n).arg(kTakenSlot);
+        taken << slot("trim(coalesce(taskto%1, '')) <> ''", n);
+        done << slot("(trim(coalesce(taskto%1, '')) = '' or coalesce(taskstat%1, '') = 'Completed')", n);
     }
     return QStringLiteral("((") + taken.join(QStringLiteral(" or ")) + QStringLiteral(") and ") + done.join(QStringLiteral(" and ")) +
            QLatin1Char(')');
@@ -138,17 +138,15 @@ Statement filterStatement(const FilterQuery& q) {
         if (person) conds << same(QStringLiteral("taskfrom"), q.person, p);
         // New tasks: the overall status holds for every clause, not for the first slot's alone.
         if (isNew) conds << taskOpen;
-        QStringList clauses;
-        for (int n = 1; n <= kSlotCount; ++n) {
-            QString c = QLatin1Char('(') + same(slot("taskto%1", n), q.user, p) + QStringLiteral(" and ") + slotOpen(n) +
-                        slot(isNew ? " and comadd%1 is null" : " and newt%1 is null", n);
-            if (isNew && person && n == 1) {
-                // The chosen person's new tasks through slot 1: started after 00:01 today.
-                c += QStringLiteral(" and startdate > ?");
-                p << QDateTime(now.date(), QTime(0, 1));
-            }
-            clauses << c + QLatin1Char(')');
+        // The chosen person's new tasks: started after 00:01 today, whichever slot holds the operator.
+        if (isNew && person) {
+            conds << QStringLiteral("startdate > ?");
+            p << QDateTime(now.date(), QTime(0, 1));
         }
+        QStringList clauses;
+        for (int n = 1; n <= kSlotCount; ++n)
+            clauses << QLatin1Char('(') + same(slot("taskto%1", n), q.user, p) + QStringLiteral(" and ") + slotOpen(n) +
+                           slot(isNew ? " and comadd%1 is null" : " and newt%1 is null", n) + QLatin1Char(')');
         clauses << QLatin1Char('(') + taskOpen + QStringLiteral(" and ") + same(QStringLiteral("taskfrom"), q.user, p) +
                        (isNew ? QStringLiteral(" and comaddf is null)") : QStringLiteral(" and newtf is null)"));
         conds << QLatin1Char('(') + clauses.join(QStringLiteral(" or ")) + QLatin1Char(')');

@@ -39,9 +39,6 @@ QDateTime horizonBound(const QString& text, const QDate& today);
 // The future list's sections, in the order they fill the grid.
 enum FutureSection { FutureRoleOnce1 = 1, FutureRoleOnce2, FutureOwnOnce, FutureOwnRecurring, FutureRoleRecur2, FutureRoleRecur1 };
 
-// A slot counts as taken by an assignee when it holds six characters or more.
-constexpr int kTakenSlot = 6;
-
 Statement filterStatement(const FilterQuery& q);
 Listed buildFilterList(db::Connection& c, const FilterQuery& q);
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 
@@ -56,6 +57,10 @@ void MyIdeasPanel::Button639Click() {
 
 void MyIdeasPanel::Button640Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("save your ideas"),
+                        {allow::party(w.session.userId > 0, QStringLiteral("they are kept in your own user row, and this login has none"))},
+                        Label184Why))
+            return;
         bool saved = false;
         try {
             saved = tasks::saveIdeas(w.db(), w.session.userId, tasks::ideasToStore(Memo35->toPlainText()));

@@ -15,8 +15,9 @@ const char* const kFlags[kOptions] = {"recura", "recurb", "recurc", "recurd", "r
 QString stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// What a save whose answer was lost left on file, found by its key.
-SavedTask foundByKey(db::Connection& c, const QString& key, const std::optional<qlonglong>& parent) {
+}  // namespace
+
+SavedTask savedByKey(db::Connection& c, const QString& key, const std::optional<qlonglong>& parent) {
     SavedTask out;
     out.afterLostAnswer = true;
     const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {key});
@@ -31,7 +32,10 @@ SavedTask foundByKey(db::Connection& c, const QString& key, const std::optional<
     }
     return out;
 }
-}  // namespace
+
+QString savedText(const SavedTask& t) {
+    return QStringLiteral("Task %1%2").arg(t.tranid).arg(t.irnr.isEmpty() ? QString() : QStringLiteral(" (IR number %1)").arg(t.irnr));
+}
 
 QDateTime firstOccurrence(const NewTask& t) {
     if (!t.recur || !t.option) return t.start;
@@ -68,7 +72,7 @@ SavedTask saveNewTask(db::Connection& c, const Session& s, NewTask t) {
     for (int attempt = 1;; ++attempt) {
         try {
             const db::Result r = c.query(QStringLiteral("call task_new(?, ?, ?, ?)"), {made, values, t.requestIr ? 1 : 0, parent});
-            if (r.empty()) return foundByKey(c, made, t.parent);
+            if (r.empty()) return savedByKey(c, made, t.parent);
             SavedTask out;
             out.tranid = r.first().toInt(u"tranid");
             out.irnr = r.first().str(u"irnr");
@@ -78,10 +82,10 @@ SavedTask saveNewTask(db::Connection& c, const Session& s, NewTask t) {
             // The call commits itself: without its answer, its key says whether it stands.
             if (e.isConnectionLost() || e.isNodeCutOff()) {
                 if (!key.committed(e)) throw;
-                return foundByKey(c, made, t.parent);
+                return savedByKey(c, made, t.parent);
             }
             const db::SaveKey::Next next = key.after(e, attempt, true);
-            if (next == db::SaveKey::Stands) return foundByKey(c, made, t.parent);
+            if (next == db::SaveKey::Stands) return savedByKey(c, made, t.parent);
             if (next == db::SaveKey::Fails) throw;
         }
     }

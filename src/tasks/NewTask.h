@@ -42,6 +42,11 @@ inline constexpr int kTaskForOthers = 80;
 // task, else moved by the option, at the start time.
 QDateTime firstOccurrence(const NewTask& t);
 
+// What a save whose answer was lost left on file, found by its key.
+SavedTask savedByKey(db::Connection& c, const QString& key, const std::optional<qlonglong>& parent);
+// "Task 12 (IR number 0012/16)": how the operator is told a saved task.
+QString savedText(const SavedTask& t);
+
 // Saves it. The creator is checked against the right here, as the save runs.
 // Throws db::Error; after a lost COMMIT answer whose key is found, returns
 // what was saved.

@@ -17,11 +17,13 @@
 #include "tasks/NewTask.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 
 namespace {
 const QString kComplete = QStringLiteral("You must complete all the fields.");
 const QString kTyped = QStringLiteral("Task to not correct. Please do not type in the assign to field.");
 const QString kRecurrence = QStringLiteral("Check task recurrence");
+const QString kSaveNew = QStringLiteral("save a new task");
 }  // namespace
 
 NewTaskPanel::NewTaskPanel(Shell& mw, TaskManPanel& tm) : QFrame(&tm), w(mw), taskman(tm) {
@@ -289,6 +291,7 @@ tasks::NewTask NewTaskPanel::entered() const {
 void NewTaskPanel::Button165Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label2994->hide();
+        if (!allow::may(kSaveNew, {allow::right(w.session, tasks::kAssignTasks)}, Label2994)) return;
         // 1. A typed name in an assignee box is no assignee.
         bool typed = ComboBox65->currentText().size() >= 2 && !tasks::chosen(ComboBox65);
         for (int n = 2; n <= 15; ++n) {
@@ -307,12 +310,24 @@ void NewTaskPanel::Button165Click() {
         // 3. Somebody to do it, and a summary.
         if ((!tasks::chosen(ComboBox65) && !tasks::chosen(ComboBox95)) || Edit339->text().size() <= 3) return refuse(kComplete);
 
-        switch (hold_.before(w.db())) {
+        // A follow-up is written into its parent: the operator needs a part in that task.
+        if (const QString parent = Label2852->text().trimmed(); !parent.isEmpty()) {
+            const db::Result r = w.db().query(QStringLiteral("select * from tasks where tranid = ?"), {parent});
+            if (!r.empty() && !allow::may(QStringLiteral("link a follow-up to task %1").arg(parent), {tasks::taskParty(r.first(), w.session)}, Label2994))
+                return;
+        }
+        // A save held unknown is looked up first, and told by its number and IR number.
+        const tasks::NewTask t = entered();
+        const auto found = [&](const QString& key) {
+            const tasks::SavedTask held = tasks::savedByKey(w.db(), key, t.parent);
+            Edit785->setText(held.irnr);
+            return held.tranid ? tasks::savedText(held) : QString();
+        };
+        switch (hold_.before(w.db(), found)) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved: hide(); return;
         case SaveHold::Next::StillUnknown: return;
         }
-        const tasks::NewTask t = entered();
         dt53->setDate(tasks::firstOccurrence(t).date());
         tasks::SavedTask saved;
         try {
@@ -330,9 +345,7 @@ void NewTaskPanel::Button165Click() {
             return;
         }
         Edit785->setText(saved.irnr);
-        if (saved.afterLostAnswer)
-            dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Task %1%2").arg(saved.tranid).arg(
-                saved.irnr.isEmpty() ? QString() : QStringLiteral(" (IR number %1)").arg(saved.irnr))));
+        if (saved.afterLostAnswer) dialogs::message(db::savedAfterLostAnswer(tasks::savedText(saved)));
         hide();
         Label2994->hide();
     });

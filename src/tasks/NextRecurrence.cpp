@@ -11,7 +11,10 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -54,6 +57,8 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
 
     // The series as read under the lock decides the dates.
     const auto spawn = [&](const db::Row& series, const QString& key) {
+        if (const QString why = taskParty(series, s); !why.isEmpty())
+            throw StatusRefused(allow::refusal(kStartNext, {why}).toStdString());
         if (series.str(u"recur") != QLatin1String("1")) throw StatusRefused("The task is no longer recurring: nothing was written.");
         const QDateTime current = series.dateTime(u"recurdate1");
         if (!current.isValid()) throw StatusRefused("The task has no current occurrence to start: nothing was written.");
@@ -65,6 +70,20 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
         const db::Result r = c.query(QStringLiteral("call task_recurrence_spawn(?, ?, ?, ?, ?)"),
                                      {key, id, s.UserName, out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), out.closed ? 1 : 0});
         if (!r.empty()) out.spawned = r.first().toInt(u"spawned");
+        // A role task's branches move on with the series, each its own column.
+        if (isTaskRole(series.str(u"taskto1"))) {
+            QStringList sets;
+            db::Params p;
+            for (const QString& col : in.columns)
+                if (col.endsWith(QLatin1String("recur"), Qt::CaseInsensitive) && col.compare(QLatin1String("recur"), Qt::CaseInsensitive) != 0) {
+                    sets << db::quoteIdent(col, in.columns) + QStringLiteral(" = ?");
+                    p << out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                }
+            if (!sets.isEmpty()) {
+                p << id;
+                c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            }
+        }
         return out;
     };
 
@@ -110,6 +129,20 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
 
 }  // namespace tasks
 
+void NextRecurrenceButton::afterSave(const tasks::NextRecurrence& in) {
+    // A Save on this panel afterwards compares with the series as it moved
+    // on here, and the list behind shows the new task.
+    const db::Result r = w.db().query(QStringLiteral("select * from tasks where tranid = ?"), {in.tranid});
+    if (!r.empty()) {
+        const QHash<QString, QString> now = tasks::storedValues(r.first());
+        for (auto it = now.begin(); it != now.end(); ++it)
+            if (it.key().startsWith(QLatin1String("recurdate")) || it.key().startsWith(QLatin1String("taskstat")) ||
+                (it.key().endsWith(QLatin1String("recur")) && it.key() != QLatin1String("recur")))
+                status.stored.insert(it.key(), it.value());
+    }
+    status.refill();
+}
+
 NextRecurrenceButton::NextRecurrenceButton(Shell& mw, TaskStatusPanel& st, TaskStatusParts& ps) : QObject(&st), w(mw), status(st), parts(ps) {
     setObjectName(QStringLiteral("NextRecurrenceButton"));
     ui::onClick(status.Button609, [this] { Button609Click(); });
@@ -118,6 +151,7 @@ NextRecurrenceButton::NextRecurrenceButton(Shell& mw, TaskStatusPanel& st, TaskS
 void NextRecurrenceButton::Button609Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
+        if (!allow::may(tasks::kStartNext, {parts.partyRefusal}, status.Label2999)) return;
         // Hidden until a task is opened again: one press, one new task.
         status.Button609->hide();
         tasks::NextRecurrence in;
@@ -129,6 +163,7 @@ void NextRecurrenceButton::Button609Click() {
         in.weekday = parts.ComboBox72->currentText();
         in.months = parts.Edit418->text();
         in.endDate = status.dt103->date();
+        if (auto* tm = w.get<TaskManPanel>()) in.columns = tm->taskColumns;
         try {
             const tasks::Spawned s = tasks::startNextRecurrence(w.db(), w.session, in);
             // The occurrence worked on is now the next one, as a Save after this expects.
@@ -139,6 +174,7 @@ void NextRecurrenceButton::Button609Click() {
             done += s.closed ? QStringLiteral("; the series has ended.") : QStringLiteral("; the next occurrence is %1.").arg(ui::shortDate(s.next.date()));
             if (s.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the save stands. ") + done;
             ui::tell(status.Label2999, done, true);
+            afterSave(in);
         } catch (const tasks::StatusRefused& e) {
             status.Button609->show();
             ui::tell(status.Label2999, e.text(), false);

@@ -5,6 +5,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <optional>
 
 #include "tasks/NewTaskRules.h"
@@ -17,11 +18,14 @@ struct Session;
 
 namespace tasks {
 
+inline const QString kStartNext = QStringLiteral("start the next occurrence of this task");
+
 struct NextRecurrence {
     QString tranid;
     std::optional<Option> option;   // the ticked box, none: the date stays
     QString day, weekday, months;   // the option fields as they stand
     QDate endDate;                  // the end date picker
+    QStringList columns;            // the tasks table's columns as read at login
 };
 
 struct Spawned {
@@ -32,8 +36,9 @@ struct Spawned {
 };
 
 // The field checks come first (StatusRefused, nothing written), then one
-// transaction: the series read under its lock, the new task, the moved dates
-// and the closing. Throws db::Error as any save.
+// transaction: the series read under its lock (the operator's part in it
+// checked there), the new task, the moved dates (a role task's every branch
+// with them) and the closing. Throws db::Error as any save.
 Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecurrence& in);
 
 }  // namespace tasks
@@ -45,6 +50,7 @@ public:
     void Button609Click();
 
 private:
+    void afterSave(const tasks::NextRecurrence& in);
     Shell& w;
     TaskStatusPanel& status;
     TaskStatusParts& parts;

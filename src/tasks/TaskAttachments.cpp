@@ -3,9 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryFile>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -18,6 +17,7 @@
 #include "shared/Files.h"
 #include "shared/Session.h"
 #include "shell/SharedPanels.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -65,11 +65,11 @@ QString taskShareFolder(const Session& s) {
     return QDir(QDir(root).filePath(database)).filePath(QStringLiteral("tasks"));
 }
 
-QString taskSharePath(const Session& s, const QString& task, const QString& description) {
+QString taskSharePath(const Session& s, const QString& task, const QString& description, qlonglong attachment) {
     const QString dir = taskShareFolder(s);
     const QString desc = files::safeFileName(description);
-    if (dir.isEmpty() || desc.isEmpty()) return {};
-    const QString path = QDir(dir).filePath(files::safeFileName(task) + QLatin1Char(' ') + desc + QStringLiteral(".pdf"));
+    if (dir.isEmpty() || desc.isEmpty() || attachment <= 0) return {};
+    const QString path = QDir(dir).filePath(files::safeFileName(task) + QLatin1Char(' ') + desc + QStringLiteral(" (%1).pdf").arg(attachment));
     return files::withinFolder(path, dir) ? path : QString();
 }
 
@@ -94,10 +94,7 @@ Attached attachFile(db::Connection& c, const Session& s, const QString& task, co
         try {
             const db::Result r = c.query(QStringLiteral("call task_attach(?, ?, ?, ?, ?, ?)"),
                                          {made, task, description, s.UserName, QStringLiteral(".pdf"), bytes});
-            if (!r.empty()) {
-                out.tranid = r.first().toInt(u"tranid");
-                out.firstOfDescription = r.first().toInt(u"firstofdesc") != 0;
-            }
+            if (!r.empty()) out.tranid = r.first().toInt(u"tranid");
             break;
         } catch (const db::Error& e) {
             // The call commits itself: without its answer, its key says whether it stands.
@@ -111,43 +108,37 @@ Attached attachFile(db::Connection& c, const Session& s, const QString& task, co
             out.afterLostAnswer = true;
             const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
             if (!k.empty()) out.tranid = k.first().toInt(u"made");
-            const db::Result f = c.query(QStringLiteral("select count(*) as n from taskimag where taskid = ? and imagedesc = ? and tranid < ?"),
-                                         {task, description, out.tranid});
-            out.firstOfDescription = !f.empty() && f.first().toInt(u"n") == 0;
             break;
         }
     }
     // After COMMIT: a share that fails is told, the row stands.
-    if (out.firstOfDescription) {
-        const QString share = taskSharePath(s, task, description);
-        if (share.isEmpty()) {
-            if (!taskShareFolder(s).isEmpty()) out.shareProblem = QStringLiteral("The description gives no file name for the share copy.");
-        } else if (QString why = copyToShare(share, bytes); !why.isEmpty()) {
-            out.shareProblem = why;
-        } else {
-            out.shareCopy = share;
-        }
+    const QString share = taskSharePath(s, task, description, out.tranid);
+    if (share.isEmpty()) {
+        if (!taskShareFolder(s).isEmpty()) out.shareProblem = QStringLiteral("The description gives no file name for the share copy.");
+    } else if (QString why = copyToShare(share, bytes); !why.isEmpty()) {
+        out.shareProblem = why;
+    } else {
+        out.shareCopy = share;
     }
     return out;
 }
 
 QString attachmentListQuery() {
-    return QStringLiteral("select t.tranid, t.dateup, t.`user`, t.imagedesc, t.imagetype, "
-                          "not exists (select 1 from taskimag o where o.taskid = t.taskid and o.imagedesc = t.imagedesc and o.tranid < t.tranid) "
-                          "as firstofdesc from taskimag t where t.taskid = ? order by t.tranid");
+    return QStringLiteral("select tranid, dateup, `user`, imagedesc, imagetype from taskimag where taskid = ? order by tranid");
 }
 
-bool openableType(const QString& type) {
-    static const QStringList allowed = {QStringLiteral(".doc"), QStringLiteral(".docx"), QStringLiteral(".odt"), QStringLiteral(".rtf"),
-                                        QStringLiteral(".txt"), QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".ods"),
-                                        QStringLiteral(".csv"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
-                                        QStringLiteral(".gif"), QStringLiteral(".bmp"), QStringLiteral(".tif"), QStringLiteral(".tiff")};
-    return allowed.contains(type.trimmed().toLower());
-}
-
-std::function<bool(const QString&)>& openAttachmentExternally() {
-    static std::function<bool(const QString&)> open = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    return open;
+QString saveAttachmentAs(const QByteArray& bytes, const QString& description, const QString& type, bool* saved) {
+    *saved = false;
+    const QString what = QStringLiteral("\"%1\" is a \"%2\" file, which is not shown here").arg(description, type);
+    const QString target = dialogs::current().saveFile(QStringLiteral("Save \"%1\"").arg(description),
+                                                       QStringLiteral("%1 files (*%1);;All files (*)").arg(type));
+    if (target.isEmpty()) return what + QStringLiteral("; it was not saved either.");
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw files::FileError(QStringLiteral("\"%1\" could not be saved as \"%2\": %3").arg(description, attachmentPathText(target), out.errorString()),
+                               target);
+    *saved = true;
+    return what + QStringLiteral(": it was saved as \"%1\".").arg(attachmentPathText(target));
 }
 
 }  // namespace tasks
@@ -157,14 +148,14 @@ TaskAttachmentsPanel::TaskAttachmentsPanel(Shell& mw, TaskManPanel& tm, TaskStat
     hide();
     ui::title(this, "TaskImagesTitle", QStringLiteral("Task Images"), 8, 8);
     ui::label(this, "TaskImagesNotice", tasks::kAttachPdfOnly, 8, 34);
-    sg178 = std::make_unique<ui::StringGrid>(this, "sg178", 6, 2);
+    sg178 = std::make_unique<ui::StringGrid>(this, "sg178", 5, 2);
     sg178->setGeometry(8, 56, 584, 330);
     sg178->setRowHeight(21);
-    sg178->setHeadings({QString(), QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Description"), QString(), QString()});
+    sg178->setHeadings({QString(), QStringLiteral("Date"), QStringLiteral("User"), QStringLiteral("Description"), QString()});
     sg178->setColWidth(1, 90);
     sg178->setColWidth(2, 150);
     sg178->setColWidth(3, 300);
-    for (int c : {0, 4, 5}) sg178->hideColumn(c);
+    for (int c : {0, 4}) sg178->hideColumn(c);
     taskimagStatus = ui::label(this, "taskimagStatus", QString(), 8, 392, 584, 36);
     taskimagStatus->setWordWrap(true);
     Button612 = ui::button(this, "Button612", QStringLiteral("Upload"), 8, 436);
@@ -212,7 +203,7 @@ void TaskAttachmentsPanel::list() {
             const QString type = r.str(u"imagetype");
             return r.str(u"imagedesc") + (type.isEmpty() ? QStringLiteral(".pdf") : type);
         }),
-        ui::text(QStringLiteral("firstofdesc")), ui::text(QStringLiteral("imagedesc"))};
+        ui::text(QStringLiteral("imagedesc"))};
     const quint64 n = sg178->fill(w.db(), tasks::attachmentListQuery(), {task}, shows);
     sg178->setRowCount(std::max(2, int(n) + 1));
 }
@@ -239,6 +230,7 @@ void TaskAttachmentsPanel::Button613Click() {
 
 void TaskAttachmentsPanel::Button614Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("attach a file to this task"), {parts.partyRefusal}, Panel180Status)) return;
         if (Edit635->text().size() < 3) {
             Edit635->setFocus();
             ui::tell(Panel180Status, QStringLiteral("Choose the file to upload."), false);
@@ -295,22 +287,21 @@ void TaskAttachmentsPanel::sg178SelectCell(int, int row) {
         if (row < 1 || sg178->cell(3, row).isEmpty()) return;
         const QString task = parts.Label1524->text();
         const QString member = QStringLiteral("Task ") + task;
+        const qlonglong attachment = sg178->cell(0, row).toLongLong();
         auto* viewer = w.get<PdfPanel>();
-        // The share keeps the first upload of a description only.
-        if (sg178->cell(4, row) == QLatin1String("1")) {
-            const QString share = tasks::taskSharePath(w.session, task, sg178->cell(5, row));
-            if (!share.isEmpty() && QFileInfo(share).isFile()) {
-                if (!viewer) {
-                    ui::tell(taskimagStatus, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
-                    return;
-                }
-                if (!viewer->showFile(share)) return;
-                audit::write(w.db(), w.session, member, QStringLiteral("Image found on server"));
+        // The row's own copy on the share, by its own name.
+        const QString share = tasks::taskSharePath(w.session, task, sg178->cell(4, row), attachment);
+        if (!share.isEmpty() && QFileInfo(share).isFile()) {
+            if (!viewer) {
+                ui::tell(taskimagStatus, QStringLiteral("The document cannot be shown: this workstation has no PDF viewer."), false);
                 return;
             }
+            if (!viewer->showFile(share)) return;
+            audit::write(w.db(), w.session, member, QStringLiteral("Image found on server"));
+            return;
         }
         const db::Result r = w.db().query(QStringLiteral("call task_attachment_read(?, ?)"),
-                                          {sg178->cell(0, row), audit::row(w.db(), w.session, member, QStringLiteral("Image found in db"))});
+                                          {attachment, audit::row(w.db(), w.session, member, QStringLiteral("Image found in db"))});
         if (r.empty()) {
             ui::tell(taskimagStatus, QStringLiteral("The attachment is no longer on file."), false);
             return;
@@ -325,20 +316,12 @@ void TaskAttachmentsPanel::sg178SelectCell(int, int row) {
             viewer->showDocument(bytes);
             return;
         }
-        if (!tasks::openableType(type)) {
-            ui::tell(taskimagStatus, QStringLiteral("The attachment is a \"%1\" file, which is not opened from here: only documents and pictures are.").arg(type),
-                     false);
-            return;
+        try {
+            bool saved = false;
+            const QString said = tasks::saveAttachmentAs(bytes, sg178->cell(4, row), type, &saved);
+            ui::tell(taskimagStatus, said, saved);
+        } catch (const files::FileError& e) {
+            ui::tell(taskimagStatus, e.message, false);
         }
-        QTemporaryFile tmp(QDir(files::reportsFolder()).filePath(QStringLiteral("task-attachment-XXXXXX") + type.toLower()));
-        tmp.setAutoRemove(false);
-        if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
-            ui::tell(taskimagStatus, QStringLiteral("The attachment could not be written to \"%1\": %2").arg(tasks::attachmentPathText(tmp.fileName()), tmp.errorString()),
-                     false);
-            return;
-        }
-        tmp.close();
-        if (!tasks::openAttachmentExternally()(tmp.fileName()))
-            ui::tell(taskimagStatus, QStringLiteral("No program of this workstation opens \"%1\".").arg(tasks::attachmentPathText(tmp.fileName())), false);
     });
 }

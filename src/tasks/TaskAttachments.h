@@ -1,12 +1,11 @@
 #pragma once
 // PDF attachments of a task: the attachment panel (taskimag) with its list,
 // the upload sub-panel (Panel180) and the viewer of a listed attachment. The
-// file is stored in taskimag and its first upload of a description copied to
-// the task folder of the document share.
+// file is stored in taskimag and copied to the task folder of the document
+// share under a name of its own.
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtWidgets/QFrame>
-#include <functional>
 #include <memory>
 
 class Shell;
@@ -24,9 +23,11 @@ namespace tasks {
 // The task folder of the document share (ScansShare, the database's folder,
 // "tasks"); empty when no share is configured.
 QString taskShareFolder(const Session& s);
-// The share copy of a task's attachment: "<task> <description>.pdf", the
-// description made a safe file name; empty when it would leave the folder.
-QString taskSharePath(const Session& s, const QString& task, const QString& description);
+// The share copy of a task's attachment: "<task> <description> (<attachment>).pdf",
+// the description made a safe file name and the attachment's own number
+// keeping two descriptions that read alike apart; empty when it would leave
+// the folder.
+QString taskSharePath(const Session& s, const QString& task, const QString& description, qlonglong attachment);
 
 // Why the file cannot be attached, or empty: missing, unreadable, too large
 // for the upload limit or the server's packet (checked before it is read),
@@ -35,27 +36,23 @@ QString attachmentRefusal(const QString& path, const Session& s);
 
 struct Attached {
     qlonglong tranid = 0;
-    bool firstOfDescription = false;
     QString shareCopy;         // the copy written on the share, empty for none
-    QString shareProblem;      // why the first copy could not be written
+    QString shareProblem;      // why the copy could not be written
     bool afterLostAnswer = false;
 };
 
 // Stores the file: one round trip that commits the row with its file by its
-// own key; then the share copy of a description's first upload (never
-// replacing a file). Throws files::FileError for the file, db::Error for the
-// database.
+// own key; then its share copy (never replacing a file). Throws
+// files::FileError for the file, db::Error for the database.
 Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path);
 
-// The attachment list's statement: no file contents, each row with whether it
-// is its task's first of that description.
+// The attachment list's statement: no file contents.
 QString attachmentListQuery();
 
-// Document types other than PDF that older rows may hold and the desktop may
-// open: documents and pictures, never programs or scripts.
-bool openableType(const QString& type);
-// Opens a file with the workstation's program for its type (tests replace it).
-std::function<bool(const QString&)>& openAttachmentExternally();
+// A stored file the program does not show itself (older rows of other types)
+// is offered for saving where the operator says, written whole; never handed
+// to a program of the desktop. What the operator is told; `saved` whether it was.
+QString saveAttachmentAs(const QByteArray& bytes, const QString& description, const QString& type, bool* saved);
 
 }  // namespace tasks
 

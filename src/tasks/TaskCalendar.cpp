@@ -105,10 +105,24 @@ TaskCalendar::TaskCalendar(Shell& mw, TaskManPanel& tm) : QObject(&tm), w(mw), t
     mc11 = ui::make<QCalendarWidget>(&taskman, "mc11");
     mc11->setFirstDayOfWeek(Qt::Monday);
     mc11->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    mc11->setGeometry(612, 272, 180, 124);
+    // Tall enough for six weeks under the month and the day names.
+    mc11->setGeometry(612, 252, 180, 168);
+    dayNamesFit();
+    mc11->installEventFilter(this);
     QObject::connect(mc11, &QCalendarWidget::clicked, this, [this](const QDate&) { mc11Click(); });
     QObject::connect(mc11, &QCalendarWidget::currentPageChanged, this, [this](int y, int m) { mc11GetMonthInfo(y, m); });
     mc11GetMonthInfo(mc11->yearShown(), mc11->monthShown());
+}
+
+void TaskCalendar::dayNamesFit() {
+    // "Mon" where seven of them fit, "M" where they would be cut to "...".
+    const int needed = 7 * (mc11->fontMetrics().horizontalAdvance(QStringLiteral("Wed")) + 4);
+    mc11->setHorizontalHeaderFormat(mc11->width() >= needed ? QCalendarWidget::ShortDayNames : QCalendarWidget::SingleLetterDayNames);
+}
+
+bool TaskCalendar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mc11 && event->type() == QEvent::Resize) dayNamesFit();
+    return QObject::eventFilter(watched, event);
 }
 
 void TaskCalendar::mc11GetMonthInfo(int year, int month) {
@@ -152,10 +166,12 @@ void TaskCalendar::mc11Click() {
         } catch (...) {
             taskman.listed = 0;
             g.clearRows();
+            taskman.showCount();
             throw;
         }
         taskman.currentList = TaskManPanel::List::None;
         taskman.Panel78->show();
         g.hideColumn(7);
+        taskman.showCount();
     });
 }

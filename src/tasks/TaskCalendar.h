@@ -35,7 +35,11 @@ public:
     // Days 3, 21 and 28 of April are shown bold.
     void mc11GetMonthInfo(int year, int month);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void dayNamesFit();
     Shell& w;
     TaskManPanel& taskman;
 };

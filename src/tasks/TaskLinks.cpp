@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 #include "tasks/NewTaskPanel.h"
+#include "shell/Allow.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -47,6 +48,7 @@ bool TaskLinks::eventFilter(QObject* watched, QEvent* event) {
 
 void TaskLinks::Button655Click() {
     w.session.touch();
+    if (!allow::may(QStringLiteral("link a follow-up to this task"), {parts.partyRefusal}, status.Label2999)) return;
     auto* newTask = w.get<NewTaskPanel>();
     if (!newTask) return;
     // The open task is the parent; New Task's reset hides this panel.

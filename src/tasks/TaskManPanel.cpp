@@ -70,14 +70,20 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     CheckBox318 = ui::check(this, "CheckBox318", QStringLiteral("Assigned By Me"), 620, 164, 150);
     CheckBox548 = ui::check(this, "CheckBox548", QStringLiteral("New Tasks"), 620, 196, 150);
     CheckBox549 = ui::check(this, "CheckBox549", QStringLiteral("Updated Tasks"), 620, 216, 150);
-    Label2672 = ui::label(this, "Label2672", QString(), 620, 248, 150);
+    Label2672 = ui::label(this, "Label2672", QString(), 620, 236, 150);
 
+    // When the operator last logged in or off: held by the two pickers, said
+    // under the calendar by its caption (the pickers are nothing to set).
     dt303 = ui::make<QDateEdit>(this, "dt303");
     dt303->setDisplayFormat(ui::kShortDate);
-    dt303->setGeometry(620, 400, 110, 21);
+    dt303->setGeometry(612, 424, 100, 21);
+    dt303->hide();
     dt304 = ui::make<QTimeEdit>(this, "dt304");
     dt304->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dt304->setGeometry(620, 424, 80, 21);
+    dt304->setGeometry(716, 424, 74, 21);
+    dt304->hide();
+    Label303 = ui::label(this, "Label303", QStringLiteral("No previous login"), 612, 422, 180, 16);
+    Label303Time = ui::label(this, "Label303Time", QString(), 612, 438, 180, 16);
     Button147 = ui::button(this, "Button147", QStringLiteral("Reports"), 620, 484);
     Button161 = ui::button(this, "Button161", QStringLiteral("Close"), 708, 484);
 
@@ -103,18 +109,15 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         const QDateTime last = u.dateTime(u"lastlog");
         dt303->setDate(last.date());
         dt304->setTime(last.time());
+        // A first login has no moment to show.
+        Label303->setText(last.isValid() ? QStringLiteral("Previous login :") : QStringLiteral("No previous login"));
+        Label303Time->setText(last.isValid() ? ui::shortDate(last.date()) + QLatin1Char(' ') + ui::longTime(last.time()) : QString());
     });
-    // Branches added since the last login get their role-task columns; the
-    // lists name a branch's columns only from what the table holds.
-    auto columns = std::make_shared<db::Result>();
-    w.targets.reads.push_back({tasks::columnsRead(), [columns](const db::Result& r) { *columns = r; }});
-    w.targets.reads.push_back({tasks::branchesRead(), [this, columns](const db::Result& branches) {
+    // The lists name a branch's role-task columns only from what the table
+    // holds; the schema step adds them with the branches (hvx --init-db).
+    w.targets.reads.push_back({tasks::columnsRead(), [this](const db::Result& r) {
         taskColumns.clear();
-        for (const db::Row& r : *columns) taskColumns << r.str(u"c");
-        w.guard(__PRETTY_FUNCTION__, [&] {
-            taskColumns << tasks::addBranchColumns(w.db(), *columns, branches);
-        });
-        *columns = db::Result();
+        for (const db::Row& c : r) taskColumns << c.str(u"c");
     }});
     // The enabled users for the person filter, read with the login's lists.
     w.targets.reads.push_back({QStringLiteral("select name from users where lidno like '1%' order by name"),
@@ -375,8 +378,13 @@ void TaskManPanel::sg55FixedCellClick(int col, int row) {
     const QString head = sg55->cell(col, 0);
     const bool ascending = head.endsWith(QLatin1Char('>'));
     sg55->sortBy(col, ascending);
-    QStringList heads{QStringLiteral("ID"), sg55->cell(1, 0).startsWith(QLatin1Char('F')) ? QStringLiteral("From") : QStringLiteral("To")};
-    heads << kHeadings.mid(1);
+    // The list's own headings ("Next Date" of the future list too), their markers gone.
+    QStringList heads;
+    for (int c = 0; c < 6; ++c) {
+        QString h = sg55->cell(c, 0);
+        while (h.endsWith(QLatin1Char('>')) || h.endsWith(QLatin1Char('<'))) h.chop(1);
+        heads << h;
+    }
     heads[col] += ascending ? QLatin1Char('<') : QLatin1Char('>');
     sg55->setHeadings(heads);
 }

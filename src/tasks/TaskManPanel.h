@@ -25,8 +25,10 @@ public:
 
     QLabel* Label1569;       // the operator's first role (hidden)
     QLabel* Label1570;       // the operator's second role (hidden)
-    QDateEdit* dt303;        // the moment of the operator's previous login or log-off
+    QDateEdit* dt303;        // the moment of the operator's previous login or log-off (hidden)
     QTimeEdit* dt304;
+    QLabel* Label303;        // "Previous login :"
+    QLabel* Label303Time;    // that moment, as the pickers hold it
     QPushButton* Button147;  // "Reports"
     QPushButton* Button161;  // "Close"
     QLabel* Label2672;       // the number of tasks listed
@@ -79,6 +81,8 @@ public:
     // The tasks table's columns as read at login: the role blocks name the
     // branch's columns only from these.
     QStringList taskColumns;
+    // The count label: the tasks of the list shown.
+    void showCount();
 
 private:
     enum Box { B320, B321, B332, B319, B318, B548, B549 };
@@ -87,7 +91,6 @@ private:
     void untick(std::initializer_list<Box> order);
     void boxClick(Box b);
     void otherBoxNotTicked(Box b);
-    void showCount();
     // The steps every fill of the default frame shares before its list.
     void prepareFrame();
     void showPrint();

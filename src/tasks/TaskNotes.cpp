@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -101,6 +102,7 @@ void TaskNotesPanel::Button585Click() {
 void TaskNotesPanel::Button171Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
+        if (!allow::may(QStringLiteral("add a note to this task"), {parts.partyRefusal}, Label80Why)) return;
         const QString typed = RichEdit24->toPlainText();
         if (typed.isEmpty()) {
             Panel80->hide();

@@ -12,9 +12,14 @@
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
+
+namespace {
+const QString kChangePeople = QStringLiteral("change the people of this task");
+}  // namespace
 
 namespace tasks {
 
@@ -118,6 +123,7 @@ void TaskPeoplePanel::Button587Click() {
 
 void TaskPeoplePanel::Button589Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(kChangePeople, {tasks::peopleParty(parts.taskfrom, w.session)}, Label173Why)) return;
         std::array<QString, 15> to;
         for (int n = 0; n < 15; ++n) to[n] = status.people[n]->currentText();
         QStringList people, roles;
@@ -144,7 +150,7 @@ void TaskPeoplePanel::Button589Click() {
         case tasks::PeopleSaved::Gone: ui::tell(Label173Why, tasks::kTaskNotFound + QStringLiteral(": nothing was saved."), false); return;
         case tasks::PeopleSaved::NotAllowed:
             Button589->setEnabled(false);
-            ui::tell(Label173Why, QStringLiteral("Only the task's creator or a task supervisor may change its people; nothing was saved."), false);
+            ui::tell(Label173Why, allow::refusal(kChangePeople, {tasks::peopleParty(QString(), w.session)}), false);
             return;
         case tasks::PeopleSaved::Saved: break;
         }
@@ -155,6 +161,8 @@ void TaskPeoplePanel::Button589Click() {
                 stored[n] = to[n];
             }
         ui::tell(Label173Why, QStringLiteral("Saved."), true);
+        // The list behind shows the task's people as they now are.
+        status.refill();
     });
 }
 

@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskNotes.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -87,7 +88,7 @@ void drawTask(print::Canvas& c, int pitch, const PrintedTask& t) {
     p.line(QStringLiteral("Task To 1 : ") + t.row.str(u"taskto1"));
     for (int n = 2; n <= 15; ++n) {
         const QString to = t.row.str(QStringLiteral("taskto%1").arg(n));
-        if (to.size() > 5) p.line(QStringLiteral("Task To %1 : ").arg(n) + to);
+        if (occupied(to)) p.line(QStringLiteral("Task To %1 : ").arg(n) + to);
     }
     p.skip();
     p.line(QStringLiteral("Start Date : ") + printedTime(t.row.dateTime(u"startdate")));
@@ -113,7 +114,11 @@ TaskPrintButton::TaskPrintButton(Shell& mw, TaskManPanel& tm, TaskStatusPanel& s
 
 void TaskPrintButton::Button618Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        lastRefusal.clear();
+        lastRefusal = allow::refusal(QStringLiteral("print this task"), {allow::right(w.session, tasks::kPrintTasks)});
+        if (!lastRefusal.isEmpty()) {
+            dialogs::message(lastRefusal);
+            return;
+        }
         const QString id = parts.Label1524->text();
         const db::Result r = w.db().query(QStringLiteral("select * from tasks where tranid = ?"), {id});
         if (r.empty()) {

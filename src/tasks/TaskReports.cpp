@@ -8,15 +8,16 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 
 namespace tasks {
 
 namespace {
 
-constexpr int kTaskReports = 75;   // "Task Reports"
 constexpr int kOwnOnly = 82;       // "Report own only"
 
 QString reportTime(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()) : QString(); }
@@ -83,7 +84,10 @@ QStringList branchReport(db::Connection& c, const QString& branch, const QString
 }
 
 QString reportBase(const QString& selection, const QTime& at) {
-    return QStringLiteral("Task_") + files::safeFileName(selection) + QStringLiteral("_%1_%2_%3").arg(at.hour()).arg(at.minute()).arg(at.second());
+    // A name's blanks become "_", as the parts of the name are joined.
+    QString name = files::safeFileName(selection);
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QStringLiteral("Task_") + name + QStringLiteral("_%1_%2_%3").arg(at.hour()).arg(at.minute()).arg(at.second());
 }
 
 }  // namespace tasks
@@ -116,7 +120,7 @@ TaskReportsPanel::TaskReportsPanel(Shell& mw, TaskManPanel& tm) : QObject(&tm), 
 void TaskReportsPanel::Button147Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
-        if (!w.session.granted(tasks::kTaskReports)) return;
+        if (!w.session.granted(tasks::kTaskReports.index)) return;
         taskrep->show();
         Label1551->hide();
         taskrep->raise();
@@ -174,11 +178,6 @@ void TaskReportsPanel::Button179Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         written.clear();
-        if (!w.session.granted(tasks::kTaskReports)) {
-            ui::tell(Label1551, QStringLiteral("Task Reports is not among your rights; no report was written."), false);
-            Label1551->show();
-            return;
-        }
         QString person = ComboBox77->currentText().trimmed(), role = ComboBox103->currentText().trimmed(),
                 branch = ComboBox97->currentText().trimmed();
         // "Report own only": the person report on the operator's own name, whatever the lists show.
@@ -187,6 +186,10 @@ void TaskReportsPanel::Button179Click() {
             role.clear();
             branch.clear();
         }
+        // A branch's report is for an operator held to no branch, or to that one.
+        if (!allow::may(QStringLiteral("write task reports"),
+                        {allow::right(w.session, tasks::kTaskReports), branch.isEmpty() ? QString() : allow::branch(w.session, branch)}, Label1551))
+            return;
         ui::tell(Label1551, QStringLiteral("Please Wait !"), false);
         Label1551->show();
         ui::pump();

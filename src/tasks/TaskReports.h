@@ -24,7 +24,8 @@ QStringList subjectReport(db::Connection& c, const QString& subject);
 // The lines of a branch report: every enabled user of the branch with the
 // tasks of their first slot, in one statement. `status` empty or "All": any.
 QStringList branchReport(db::Connection& c, const QString& branch, const QString& status);
-// The file's name before its extension: "Task_" + the selection made safe + "_H_M_S".
+// The file's name before its extension: "Task_" + the selection made safe,
+// its blanks as "_", + "_H_M_S".
 QString reportBase(const QString& selection, const QTime& at);
 
 }  // namespace tasks

@@ -31,14 +31,10 @@ QString columnsRead() {
                           "where table_schema = database() and table_name = 'tasks' order by ordinal_position");
 }
 
-QString branchesRead() { return QStringLiteral("select distinct branchname from branch"); }
-
 QStringList ensureBranchColumns(db::Connection& c) {
-    auto answers = c.queryBatch({columnsRead(), branchesRead()});
-    return addBranchColumns(c, answers[0], answers[1]);
-}
-
-QStringList addBranchColumns(db::Connection& c, const db::Result& columns, const db::Result& branches) {
+    auto answers = c.queryBatch({columnsRead(), QStringLiteral("select distinct branchname from branch")});
+    const db::Result& columns = answers[0];
+    const db::Result& branches = answers[1];
     QSet<QString> have;
     for (const db::Row& r : columns) have.insert(r.str(u"c").toLower());
     // Only names built from the branches that exist may become columns.

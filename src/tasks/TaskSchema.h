@@ -12,12 +12,10 @@ namespace tasks {
 QString branchStem(const QString& branch);
 // The four column names of a branch: stem + "stat", "recur", "when", "who".
 QStringList branchColumns(const QString& branch);
-// Adds the missing columns of every branch in `branch`; returns the names added.
+// Adds the missing columns of every branch in `branch`; returns the names
+// added. The schema step runs it, and whatever makes branches after it.
 QStringList ensureBranchColumns(db::Connection& c);
-// The same in two steps, for a caller that sends the two reads with others:
-// the table's columns and the branches, then the columns added from their answers.
+// The tasks table's columns, as the lists read them at login.
 QString columnsRead();
-QString branchesRead();
-QStringList addBranchColumns(db::Connection& c, const db::Result& columns, const db::Result& branches);
 
 }  // namespace tasks

@@ -11,6 +11,11 @@
 namespace tasks {
 
 namespace {
+bool numberSearchable(const QString& typed) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    return digits.match(typed).hasMatch();
+}
+
 QString searchColumns() {
     QStringList c{QStringLiteral("tranid"), QStringLiteral("taskfrom"), QStringLiteral("description"), QStringLiteral("startdate"),
                   QStringLiteral("enddate"), QStringLiteral("taskstat"), QStringLiteral("newtf"), QStringLiteral("comadddate")};
@@ -40,8 +45,7 @@ Statement searchStatement(const SearchQuery& q) {
     QStringList parts;
     const QString cols = searchColumns();
     // A task number is digits only; any other text finds no task by number.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-    if (!q.number.isEmpty() && digits.match(q.number).hasMatch()) {
+    if (numberSearchable(q.number)) {
         QString sql = QStringLiteral("select 1 as sect, ") + cols + QStringLiteral(" from tasks where tranid = ?");
         st.params << q.number.toLongLong();
         if (!q.supervisor) sql += QStringLiteral(" and ") + ownTest(st.params, q.user);
@@ -49,13 +53,33 @@ Statement searchStatement(const SearchQuery& q) {
     }
     if (!q.summary.isEmpty()) {
         QString sql = QStringLiteral("select 2 as sect, ") + cols + QStringLiteral(" from tasks where ");
-        sql += ownTest(st.params, q.user) + QStringLiteral(" and description like ?");
-        st.params << QLatin1Char('%') + q.summary + QLatin1Char('%');
+        // Escaped by "|", which likeText doubles: a typed backslash is itself, whatever the server's mode.
+        sql += ownTest(st.params, q.user) + QStringLiteral(" and description like ? escape '|'");
+        st.params << QLatin1Char('%') + likeText(q.summary) + QLatin1Char('%');
         parts << sql;
     }
     if (parts.isEmpty()) return st;
     st.sql = QLatin1Char('(') + parts.join(QStringLiteral(") union all (")) + QStringLiteral(") order by sect, tranid");
     return st;
+}
+
+QString likeText(const QString& typed) {
+    QString out = typed;
+    return out.replace(QLatin1Char('|'), QStringLiteral("||"));
+}
+
+QString searchRefusal(const SearchQuery& q) {
+    if (q.number.isEmpty() && q.summary.isEmpty()) return QStringLiteral("Type a task number or words of the summary to search for.");
+    if (!q.number.isEmpty() && !numberSearchable(q.number))
+        return QStringLiteral("A task number is digits only: \"%1\" finds no task by its number.").arg(q.number);
+    return {};
+}
+
+QString searchTitle(const SearchQuery& q) {
+    QStringList what;
+    if (!q.number.isEmpty()) what << QStringLiteral("number ") + q.number;
+    if (!q.summary.isEmpty()) what << QStringLiteral("summary \"%1\"").arg(q.summary);
+    return QStringLiteral("Tasks found : ") + what.join(QStringLiteral(", "));
 }
 
 Listed search(db::Connection& c, const SearchQuery& q) {
@@ -80,6 +104,9 @@ TaskSearchPanel::TaskSearchPanel(Shell& mw, TaskManPanel& tm) : QObject(&tm), w(
     Edit764 = ui::captionLeft(Panel178, QStringLiteral("Search by summary"), ui::edit(Panel178, "Edit764", 130, 56, 160));
     Button606 = ui::button(Panel178, "Button606", QStringLiteral("Search"), 130, 88);
     Button605 = ui::button(Panel178, "Button605", QStringLiteral("Close"), 215, 88);
+    Label178Why = ui::label(Panel178, "Label178Why", QString(), 8, 118, 284, 32);
+    Label178Why->setWordWrap(true);
+    Panel178->resize(Panel178->width(), 156);
     ui::onClick(Button604, [this] { Button604Click(); });
     ui::onClick(Button605, [this] { Button605Click(); });
     ui::onClick(Button606, [this] { Button606Click(); });
@@ -90,6 +117,7 @@ void TaskSearchPanel::Button604Click() {
     Panel178->show();
     Edit750->clear();
     Edit764->clear();
+    Label178Why->clear();
     Panel178->raise();
 }
 
@@ -114,14 +142,22 @@ void TaskSearchPanel::Button606Click() {
         q.summary = Edit764->text();
         q.user = w.session.UserName;
         q.supervisor = w.session.config.list(tasks::kSearchSupervisors).contains(q.user);
+        // What was searched heads the grid, with its count; a text that can find nothing says why.
+        const QString why = tasks::searchRefusal(q);
+        ui::tell(Label178Why, why, false);
+        taskman.Label1513->setText(tasks::searchTitle(q));
+        taskman.currentList = TaskManPanel::List::None;
         try {
             tasks::Listed l = tasks::search(w.db(), q);
+            taskman.listed = l.count;
             g.fill(std::move(l.block), std::max(2, l.count + 1));
         } catch (...) {
+            taskman.listed = 0;
             g.clearRows();
+            taskman.showCount();
             throw;
         }
-        taskman.currentList = TaskManPanel::List::None;
         taskman.Panel78->show();
+        taskman.showCount();
     });
 }

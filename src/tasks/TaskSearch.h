@@ -10,6 +10,7 @@
 class Shell;
 class TaskManPanel;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +27,14 @@ struct SearchQuery {
 // own-task test is the statement's, names compared exactly.
 Statement searchStatement(const SearchQuery& q);
 Listed search(db::Connection& c, const SearchQuery& q);
+// The summary as a pattern's text under the escape "|": "%" and "_" stay
+// wildcards, a typed "\" or "|" stands for itself.
+QString likeText(const QString& typed);
+// Why the search can find nothing as typed (no text, or a number that is
+// not digits), or empty.
+QString searchRefusal(const SearchQuery& q);
+// The list's title: what was searched for.
+QString searchTitle(const SearchQuery& q);
 
 }  // namespace tasks
 
@@ -38,6 +47,7 @@ public:
     QLineEdit* Edit764;       // "Search by summary"
     QPushButton* Button606;   // "Search"
     QPushButton* Button605;   // "Close"
+    QLabel* Label178Why;      // why the search as typed finds nothing
 
     void Button604Click();
     void Button605Click();

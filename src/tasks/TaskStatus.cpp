@@ -1,9 +1,13 @@
 #include "tasks/TaskStatus.h"
 
+#include <QtCore/QSet>
+
 #include "platform/sysinfo/SysInfo.h"
+#include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Config.h"
 #include "shared/Session.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskSchema.h"
 #include "tasks/WriteBatch.h"
 
@@ -222,43 +226,127 @@ std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QS
     return r.first();
 }
 
-StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in, const QStringList& taskColumns) {
-    // The parameters first: a step that cannot be computed writes nothing.
-    const bool changed = in.status != in.statusLoaded;
-    int day = 0, months = 0, weekday = 0;
-    if (in.recur && changed && in.option) {
-        if (*in.option == Option::DayN) day = numberOf(in.day, QStringLiteral("The day of the month must be a number from 1 to 31."), 1, 31);
-        if (*in.option == Option::EveryNMonths) months = numberOf(in.months, kMonthsRefused, 1, 1200);
-        if (*in.option == Option::Weekday) {
-            weekday = weekdayNumber(in.weekday);
-            if (weekday == 0) throw StatusRefused(kWeekdayRefused.toStdString());
-        }
+QHash<QString, QString> storedValues(const db::Row& r) {
+    QHash<QString, QString> out;
+    const QVector<QString>& names = r.columns().names;
+    for (int i = 0; i < names.size(); ++i) out.insert(names[i].toLower(), r.str(i));
+    return out;
+}
+
+namespace {
+
+QString shownValue(const db::Row& row, const QString& col, bool time) {
+    if (time) {
+        const QDateTime t = row.dateTime(col);
+        return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()) : QStringLiteral("empty");
     }
+    const QString v = row.str(col);
+    return v.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+// The columns a save writes because the operator changed them, each compared
+// with what the panel was filled from: changed meanwhile by somebody else
+// (to another value than this save's) is a conflict, and nothing is written.
+class ChangeCheck {
+public:
+    ChangeCheck(const db::Row& row, const QHash<QString, QString>& stored) : row_(row), stored_(stored) {}
+    // `value` invalid: any change meanwhile is a conflict (an occurrence recorded twice).
+    void check(const QString& col, const QVariant& value, const QString& caption) {
+        const QString key = col.toLower();
+        if (seen_.contains(key) || !stored_.contains(key) || !row_.has(col)) return;
+        seen_.insert(key);
+        const QString is = row_.str(col);
+        if (is == stored_.value(key)) return;
+        const bool time = value.typeId() == QMetaType::QDateTime || !value.isValid();
+        if (value.isValid()) {
+            const bool same = time ? row_.dateTime(col) == value.toDateTime() : is == value.toString();
+            if (same) return;
+        }
+        now_.insert(key, is);
+        if (!value.isValid()) occurrence_ = row_.dateTime(col);
+        const QString line = QStringLiteral("%1 is now %2").arg(caption, shownValue(row_, col, time));
+        if (!said_.contains(line)) said_ << line;
+    }
+    void throwIfAny(const QString& tranid) const {
+        if (said_.isEmpty()) return;
+        StatusConflict e(QStringLiteral("Task %1 was changed by someone else since you opened it: %2. Nothing was saved; your "
+                                        "entries are kept. Press Save again to save them over these changes.")
+                             .arg(tranid, said_.join(QStringLiteral("; "))),
+                         now_);
+        e.occurrence = occurrence_;
+        throw e;
+    }
+
+private:
+    const db::Row& row_;
+    const QHash<QString, QString>& stored_;
+    QSet<QString> seen_;
+    QStringList said_;
+    QHash<QString, QString> now_;
+    QDateTime occurrence_;
+};
+
+// The recurrence a save moves on by: the creator's as the panel holds it,
+// anybody else's as the task holds it (the fields are the creator's).
+struct Recurrence {
+    std::optional<Option> option;
+    QString day, months, weekday;
+};
+Recurrence recurrenceOf(const db::Row& row) {
+    Recurrence r;
+    for (int i = 0; i < kOptions; ++i)
+        if (row.str(QString::fromLatin1(kStatusFlags[i])) == QLatin1String("1")) r.option = Option(i);
+    r.day = row.str(u"recurday");
+    r.months = row.str(u"recurgam");
+    r.weekday = row.str(u"recdayofweek");
+    return r;
+}
+
+}  // namespace
+
+StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in, const QStringList& taskColumns) {
+    const StatusFields& f = in.now;
+    const StatusFields& was = in.loaded;
+    const bool changed = f.status != was.status;
     const QString stem = branchStem(s.UserBranch);
     auto findCol = [&](const char* ending) {
         const QString name = stem + QLatin1String(ending);
         for (const QString& col : taskColumns)
-            if (col.compare(name, Qt::CaseInsensitive) == 0) return db::quoteIdent(col, taskColumns);
+            if (col.compare(name, Qt::CaseInsensitive) == 0) return col;
         return QString();
     };
     auto branchCol = [&](const char* ending) {
         const QString col = findCol(ending);
         if (!col.isEmpty()) return col;
-        throw StatusRefused(QStringLiteral("The task is a role task and the branch %1 has no columns for it in the tasks table; nothing was saved.")
+        throw StatusRefused(QStringLiteral("The task is a role task and the branch %1 has no columns for it in the tasks table (hvx "
+                                           "--init-db adds them); nothing was saved.")
                                 .arg(s.UserBranch)
                                 .toStdString());
     };
+    auto quoted = [&](const QString& col) { return db::quoteIdent(col, taskColumns); };
 
     // The writes on the row as read under the lock.
     const auto plan = [&](const db::Row& row) -> PlannedStatus {
         PlannedStatus planned;
+        if (const QString why = taskParty(row, s); !why.isEmpty()) throw StatusRefused(allow::refusal(kChangeTask, {why}).toStdString());
         const QString taskfrom = row.str(u"taskfrom");
         const bool role = isTaskRole(row.str(u"taskto1"));
         // Only the creator's view of the task's own creator writes the task itself.
         const bool writesCreator = in.creatorView && taskfrom == s.UserName;
-        // A role task's branch columns are checked before anything is written.
-        const bool recurring = writesCreator ? in.recur : row.str(u"recur") == QLatin1String("1");
+        const bool recurring = writesCreator ? f.recur : row.str(u"recur") == QLatin1String("1");
+        const Recurrence rec = writesCreator ? Recurrence{f.option, f.day, f.months, f.weekday} : recurrenceOf(row);
+        // The parameters first: a step that cannot be computed writes nothing.
+        int day = 0, months = 0, weekday = 0;
+        if (recurring && changed && rec.option) {
+            if (*rec.option == Option::DayN) day = numberOf(rec.day, QStringLiteral("The day of the month must be a number from 1 to 31."), 1, 31);
+            if (*rec.option == Option::EveryNMonths) months = numberOf(rec.months, kMonthsRefused, 1, 1200);
+            if (*rec.option == Option::Weekday) {
+                weekday = weekdayNumber(rec.weekday);
+                if (weekday == 0) throw StatusRefused(kWeekdayRefused.toStdString());
+            }
+        }
         const bool several = occupied(row.str(u"taskto1")) && occupied(row.str(u"taskto2"));
+        // A role task's branch columns are checked before anything is written.
         QString statCol = findCol("stat"), recurCol, whenCol, whoCol;
         // A recurring role task moves on by its branch's column, whatever the status.
         if (role && (recurring || (changed && !several))) {
@@ -267,60 +355,83 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
             whenCol = branchCol("when");
             whoCol = branchCol("who");
         }
-
-        if (writesCreator && in.to[0].trimmed().isEmpty())
+        if (writesCreator && f.to[0].trimmed().isEmpty())
             throw StatusRefused("Choose the person or the role the task is for; nothing was saved.");
 
-        // The creator's own write sets the same dates.
-        if (isSupervisor(s.config, s.UserName) && !writesCreator)
-            planned.writes.add(QStringLiteral("update tasks set startdate = ?, enddate = ? where tranid = ?"), {stamp(in.start), stamp(in.end), in.tranid});
-
+        ChangeCheck check(row, in.stored);
+        // What the operator changed, each column with the value it takes.
+        QStringList sets;
+        db::Params p;
+        auto set = [&](const QString& col, const QVariant& value, const QVariant& compared, const QString& caption) {
+            sets << col + QStringLiteral(" = ?");
+            p.push_back(value);
+            check.check(col, compared, caption);
+        };
+        auto setText = [&](const QString& col, const QString& value, const QString& caption) { set(col, value, value, caption); };
+        auto setTime = [&](const QString& col, const QDateTime& value, const QString& caption) { set(col, stamp(value), value, caption); };
         if (writesCreator) {
             // Taken as the save ends, so the counter rows are held for no other round trip.
             planned.takesIr = in.requestIr && row.str(u"irnr").isEmpty();
-            QStringList sets = {QStringLiteral("taskfrom = ?"), QStringLiteral("description = ?"), QStringLiteral("recur = ?")};
-            db::Params p = {s.UserName, in.description, flag(in.recur)};
-            for (int i = 0; i < kOptions; ++i) {
-                sets << QLatin1String(kStatusFlags[i]) + QStringLiteral(" = ?");
-                p.push_back(flag(in.recur && in.option && int(*in.option) == i));
+            if (f.description != was.description) setText(QStringLiteral("description"), f.description, QStringLiteral("the summary"));
+            if (f.recur != was.recur || f.option != was.option) {
+                setText(QStringLiteral("recur"), flag(f.recur), QStringLiteral("Recurrence"));
+                for (int i = 0; i < kOptions; ++i)
+                    setText(QLatin1String(kStatusFlags[i]), flag(f.recur && f.option && int(*f.option) == i), QStringLiteral("the recurrence"));
             }
-            sets << QStringLiteral("startdate = ?") << QStringLiteral("enddate = ?") << QStringLiteral("taskprior = ?")
-                 << QStringLiteral("recurday = ?") << QStringLiteral("recurgam = ?") << QStringLiteral("recdayofweek = ?")
-                 << QStringLiteral("taskstat = ?") << QStringLiteral("taskfull = ?");
-            for (const QString& v : {stamp(in.start), stamp(in.end), in.priority, in.day, in.months, in.weekday, in.status, in.details}) p.push_back(v);
-            for (int n = 1; n <= 15; ++n) {
-                sets << slotCol("taskto", n) + QStringLiteral(" = ?");
-                p.push_back(in.to[n - 1]);
-            }
+            if (f.start != was.start) setTime(QStringLiteral("startdate"), f.start, QStringLiteral("Start Date"));
+            if (f.end != was.end) setTime(QStringLiteral("enddate"), f.end, QStringLiteral("End Date"));
+            if (f.priority != was.priority) setText(QStringLiteral("taskprior"), f.priority, QStringLiteral("Priority"));
+            if (f.day != was.day) setText(QStringLiteral("recurday"), f.day, QStringLiteral("the day of the month"));
+            if (f.months != was.months) setText(QStringLiteral("recurgam"), f.months, QStringLiteral("the number of months"));
+            if (f.weekday != was.weekday) setText(QStringLiteral("recdayofweek"), f.weekday, QStringLiteral("the weekday"));
+            if (changed) setText(QStringLiteral("taskstat"), f.status, QStringLiteral("Status"));
+            if (f.details != was.details) setText(QStringLiteral("taskfull"), f.details, QStringLiteral("the details"));
+            for (int n = 1; n <= 15; ++n)
+                if (f.to[n - 1] != was.to[n - 1]) setText(slotCol("taskto", n), f.to[n - 1], QStringLiteral("assignee %1").arg(n));
+        } else if (isSupervisor(s.config, s.UserName)) {
+            // A supervisor's dates; the creator's own write holds them.
+            if (f.start != was.start) setTime(QStringLiteral("startdate"), f.start, QStringLiteral("Start Date"));
+            if (f.end != was.end) setTime(QStringLiteral("enddate"), f.end, QStringLiteral("End Date"));
+        }
+        if (!sets.isEmpty()) {
             p.push_back(in.tranid);
             planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
         }
-        if (!changed) return planned;
+        if (!changed) {
+            check.throwIfAny(in.tranid);
+            return planned;
+        }
 
-        const QString to = writesCreator ? (in.to[0].isEmpty() ? row.str(u"taskto1") : in.to[0]) : s.UserName;
+        const QString to = writesCreator ? (f.to[0].isEmpty() ? row.str(u"taskto1") : f.to[0]) : s.UserName;
         const QString order = s.UserBranch.toUpper() == QLatin1String("HEAD OFFICE") ? QStringLiteral("5") : QStringLiteral("1");
-        const QString details = writesCreator ? in.details : row.str(u"taskfull");
-        const QString description = writesCreator ? in.description : row.str(u"description");
-        const QString priority = writesCreator ? in.priority : row.str(u"taskprior");
+        const QString details = writesCreator ? f.details : row.str(u"taskfull");
+        const QString description = writesCreator ? f.description : row.str(u"description");
+        const QString priority = writesCreator ? f.priority : row.str(u"taskprior");
+        const QString status = f.status;
 
         if (recurring) {
-            const bool completed = in.status == kCompleted;
+            const bool completed = status == kCompleted;
+            const int slot = role ? 0 : userSlot(row, s.UserName);
+            // The occurrence worked on must still be the current one.
+            if (role) check.check(recurCol, QVariant(), QStringLiteral("the occurrence at your branch"));
+            else if (slot) check.check(slotCol("recurdate", slot), QVariant(), QStringLiteral("your occurrence"));
+            check.throwIfAny(in.tranid);
             // The occurrence kept as a row of its own.
             QString cols = QStringLiteral("taskfrom, taskto1, description, recur, recura, recurb, recurc, recurd, recure, startdate, enddate, "
                                           "taskprior, taskstat, taskfull, taskdate, recurdate1, recurday, statusday, taskorder");
             QString marks = QStringLiteral("?, ?, ?, '0', '0', '0', '0', '0', '0', ?, ?, ?, ?, ?, current_timestamp, ?, ?, current_timestamp, ?");
-            db::Params p = {taskfrom, to, description, stamp(in.occurrence), stamp(in.occurrence), priority, in.status, details,
-                            stamp(in.start), in.day, order};
+            db::Params v = {taskfrom, to, description, stamp(in.occurrence), stamp(in.occurrence), priority, status, details,
+                            stamp(writesCreator ? f.start : row.dateTime(u"startdate")), rec.day, order};
             if (completed) {
                 cols = QStringLiteral("taskuser, ") + cols + QStringLiteral(", recurh, recuri");
                 marks = QStringLiteral("?, ") + marks + QStringLiteral(", ?, ?");
-                p.insert(p.begin(), s.UserName);
-                p.push_back(flag(in.option == Option::Weekly));
-                p.push_back(flag(in.option == Option::Monthly));
+                v.insert(v.begin(), s.UserName);
+                v.push_back(flag(rec.option == Option::Weekly));
+                v.push_back(flag(rec.option == Option::Monthly));
             } else if (!statCol.isEmpty()) {
-                cols += QStringLiteral(", ") + statCol;
+                cols += QStringLiteral(", ") + quoted(statCol);
                 marks += QStringLiteral(", ?");
-                p.push_back(in.status);
+                v.push_back(status);
             }
             cols += QStringLiteral(", newtf");
             marks += QStringLiteral(", 'Y'");
@@ -328,28 +439,27 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                 cols += QStringLiteral(", newt%1").arg(n);
                 marks += QStringLiteral(", 'Y'");
             }
-            planned.writes.add(QStringLiteral("insert into tasks (%1) values (%2)").arg(cols, marks), p);
+            planned.writes.add(QStringLiteral("insert into tasks (%1) values (%2)").arg(cols, marks), v);
 
-            const QDate nextDay = in.option ? nextOccurrence(in.occurrence.date(), *in.option, completed, day, months, weekday)
-                                            : in.occurrence.date();
+            const QDate nextDay = rec.option ? nextOccurrence(in.occurrence.date(), *rec.option, completed, day, months, weekday)
+                                             : in.occurrence.date();
             const QString next = stamp(QDateTime(nextDay, in.occurrence.time()));
             if (role) {
                 planned.writes.add(QStringLiteral("update tasks set %1%2 = ? where tranid = ?")
-                           .arg(completed ? QStringLiteral("recurmail = '0', ") : QString(), recurCol),
-                       {next, in.tranid});
+                                       .arg(completed ? QStringLiteral("recurmail = '0', ") : QString(), quoted(recurCol)),
+                                   {next, in.tranid});
                 return planned;
             }
-            const int slot = userSlot(row, s.UserName);
             if (slot == 0) return planned;
             // The task row's changes go in one statement.
-            QStringList sets = {slotCol("recurdate", slot) + QStringLiteral(" = ?")};
-            db::Params up = {next};
-            if (completed) sets.prepend(QStringLiteral("recurmail = '0'"));
+            QStringList up = {slotCol("recurdate", slot) + QStringLiteral(" = ?")};
+            db::Params upv = {next};
+            if (completed) up.prepend(QStringLiteral("recurmail = '0'"));
             const QDateTime end = row.dateTime(u"enddate");
             if (completed && end.isValid() && QDateTime(nextDay, in.occurrence.time()) > end) {
                 // The saver's series is over: the slot completes, and the task with its last slot.
-                sets << slotCol("taskstat", slot) + QStringLiteral(" = ?");
-                up.push_back(kCompleted);
+                up << slotCol("taskstat", slot) + QStringLiteral(" = ?");
+                upv.push_back(kCompleted);
                 bool all = true;
                 for (int n = 1; n <= 15; ++n) {
                     const QString who = row.str(slotCol("taskto", n));
@@ -357,48 +467,54 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
                     if ((n == 1 || occupied(who)) && row.str(slotCol("taskstat", n)) != kCompleted) all = false;
                 }
                 if (all) {
-                    sets << QStringLiteral("taskstat = ?");
-                    up.push_back(kCompleted);
+                    up << QStringLiteral("taskstat = ?");
+                    upv.push_back(kCompleted);
                 }
             }
-            up.push_back(in.tranid);
-            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), up);
+            upv.push_back(in.tranid);
+            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(up.join(QStringLiteral(", "))), upv);
             return planned;
         }
 
         if (several) {
-            QStringList sets;
-            bool mine = false;
+            QStringList up;
             for (int n = 1; n <= 15; ++n)
                 if (row.str(slotCol("taskto", n)) == s.UserName) {
-                    sets << QStringLiteral("taskstat%1 = ?, statusday%1 = current_timestamp").arg(n);
-                    mine = true;
+                    up << QStringLiteral("taskstat%1 = ?, statusday%1 = current_timestamp").arg(n);
+                    check.check(slotCol("taskstat", n), status, QStringLiteral("your status"));
                 }
-            if (!mine) return planned;
+            check.throwIfAny(in.tranid);
+            if (up.isEmpty()) return planned;
             // The other slots as read under the lock; the saver's own are being set now.
-            bool all = in.status.toUpper() == QLatin1String("COMPLETED");
+            bool all = status.toUpper() == QLatin1String("COMPLETED");
             for (int n = 1; all && n <= 15; ++n) {
                 const QString who = row.str(slotCol("taskto", n));
                 if (who == s.UserName) continue;
                 if (occupied(who) && row.str(slotCol("taskstat", n)) != kCompleted) all = false;
             }
-            db::Params p;
-            for (int i = 0; i < sets.size(); ++i) p.push_back(in.status);
+            db::Params v;
+            for (int i = 0; i < up.size(); ++i) v.push_back(status);
             if (all) {
-                sets << QStringLiteral("taskstat = ?, statusday = current_timestamp");
-                p.push_back(in.status);
+                up << QStringLiteral("taskstat = ?, statusday = current_timestamp");
+                v.push_back(status);
             }
-            p.push_back(in.tranid);
-            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            v.push_back(in.tranid);
+            planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(up.join(QStringLiteral(", "))), v);
             return planned;
         }
         if (role) {
-            planned.writes.add(QStringLiteral("update tasks set %1 = ?, %2 = current_timestamp, %3 = ? where tranid = ?").arg(statCol, whenCol, whoCol),
-                   {in.status, s.UserName, in.tranid});
+            check.check(statCol, status, QStringLiteral("the status at your branch"));
+            check.throwIfAny(in.tranid);
+            planned.writes.add(QStringLiteral("update tasks set %1 = ?, %2 = current_timestamp, %3 = ? where tranid = ?")
+                                   .arg(quoted(statCol), quoted(whenCol), quoted(whoCol)),
+                               {status, s.UserName, in.tranid});
             return planned;
         }
+        check.check(QStringLiteral("taskstat"), status, QStringLiteral("Status"));
+        check.check(QStringLiteral("taskstat1"), status, QStringLiteral("Status"));
+        check.throwIfAny(in.tranid);
         planned.writes.add(QStringLiteral("update tasks set taskstat = ?, taskstat1 = ?, statusday = current_timestamp where tranid = ?"),
-               {in.status, in.status, in.tranid});
+                           {status, status, in.tranid});
         return planned;
     };
 

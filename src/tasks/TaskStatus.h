@@ -3,6 +3,7 @@
 // as a task opens, the two views, and the one save of the Task Status panel
 // with the completion rule, role tasks per branch and the next occurrence.
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
@@ -27,8 +28,8 @@ inline const QString kTaskNotFound = QStringLiteral("Task not found");
 inline const QString kSupervisors = QStringLiteral("TaskSupervisors");
 
 bool isTaskRole(const QString& text);
-// A slot counts as taken from six characters on.
-inline bool occupied(const QString& slot) { return slot.size() >= 6; }
+// A slot is taken when it holds any name or role.
+inline bool occupied(const QString& slot) { return !slot.trimmed().isEmpty(); }
 bool isSupervisor(const Config& conf, const QString& user);
 // The creator's view: a list not headed "From" (sort marker ignored) and the
 // operator the task's creator.
@@ -45,19 +46,42 @@ int userSlot(const db::Row& r, const QString& user);
 // round trip. Nothing when the id has no row.
 std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QString& tranid);
 
-struct StatusSave {
-    QString tranid;
-    bool creatorView = false;
-    QString statusLoaded;     // the status box as the opener filled it
-    QString status;           // the status box now
+// The fields of the Task Status panel that a Save may write.
+struct StatusFields {
+    QString status;           // the status box
     QString description, details, priority;
     QDateTime start, end;     // the date pickers
-    QDateTime occurrence;     // the occurrence worked on (dt106, dt107)
     bool recur = false;
     std::optional<Option> option;
     QString day, weekday, months;
     std::array<QString, 15> to;
+};
+
+struct StatusSave {
+    QString tranid;
+    bool creatorView = false;
+    StatusFields loaded;      // as the opener filled the panel
+    StatusFields now;         // as the operator leaves it
+    // The row's values the panel was filled from, by column in lower case.
+    // A column the operator changed is written only while the row still
+    // holds this value (or already the new one); a column not kept here is
+    // not compared.
+    QHash<QString, QString> stored;
+    QDateTime occurrence;     // the occurrence worked on (dt106, dt107)
     bool requestIr = false;
+};
+
+// The row's values as StatusSave::stored keeps them.
+QHash<QString, QString> storedValues(const db::Row& r);
+
+// Somebody else changed what the operator changed, since the panel was
+// filled: nothing was written. `now` holds those columns as they stand.
+struct StatusConflict : std::runtime_error {
+    StatusConflict(const QString& text, QHash<QString, QString> columns)
+        : std::runtime_error(text.toStdString()), now(std::move(columns)) {}
+    QString text() const { return QString::fromUtf8(what()); }
+    QHash<QString, QString> now;
+    QDateTime occurrence;   // the occurrence now due, when the one worked on was recorded meanwhile
 };
 
 struct StatusSaved {
@@ -65,8 +89,11 @@ struct StatusSaved {
     QString irnr;   // taken by this save, else empty
 };
 
-// The Save of the Task Status panel, one save on the row read under a lock.
-// Throws StatusRefused before any write, db::Error as any save.
+// The Save of the Task Status panel, one save on the row read under a lock:
+// it writes only what the operator changed, and each of those columns only
+// while nobody else changed it since the panel was filled. Throws
+// StatusRefused (the operator may not, or a field cannot be used) or
+// StatusConflict before any write, db::Error as any save.
 StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in, const QStringList& taskColumns);
 
 }  // namespace tasks

@@ -16,6 +16,7 @@
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskSchema.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusParts.h"
@@ -153,16 +154,20 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
         const QString who = r.str(QStringLiteral("taskto%1").arg(n));
         parts.Panel126->slot[n - 1]->setCurrentText(who);
         people[n - 1]->setCurrentText(who);
+        // A slot holding any name or role is taken: it shows its date and status.
+        const bool taken = tasks::occupied(who);
         const QDateTime at = r.dateTime(QStringLiteral("task%1date").arg(n));
-        slotDate[n - 1]->setText(who.size() > 5 && at.isValid() && at.date().year() > 2007 ? dateText(at) : QString());
+        slotDate[n - 1]->setText(taken && at.isValid() && at.date().year() > 2007 ? dateText(at) : QString());
         QString st = r.str(QStringLiteral("taskstat%1").arg(n));
-        if (st.isEmpty() && who.size() > 3) st = QStringLiteral("Not Started");
+        if (st.isEmpty() && taken) st = QStringLiteral("Not Started");
         slotStatus[n - 1]->setText(st);
     }
     parts.Edit418->setText(parts.CheckBox375->isChecked() ? r.str(u"recurgam") : QString());
     const int slot = tasks::userSlot(r, user);
-    if (slot) Label1572->setText(user);
-    parts.ComboBox72->setCurrentText(parts.CheckBox331->isChecked() ? r.str(u"recdayofweek") : QString());
+    // The operator's slot in this task, none when they hold none.
+    Label1572->setText(slot ? user : QString());
+    // A weekday only with its option; otherwise the box stands empty.
+    parts.ComboBox72->setCurrentIndex(parts.CheckBox331->isChecked() ? parts.ComboBox72->findText(r.str(u"recdayofweek")) : -1);
 
     const QString ownRecur = QStringLiteral("recurdate%1").arg(slot ? slot : 1);
     QDateTime occ = sysinfo::now();
@@ -191,20 +196,18 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     dt102->setTime(start.time());
     dt103->setDate(end.isValid() ? end.date() : ui::kFirstDate);
     dt104->setTime(end.time());
-    ComboBox70->setCurrentText(r.str(u"taskprior"));
+    // A priority the list does not hold leaves the box empty, not the last task's.
+    ComboBox70->setCurrentIndex(ComboBox70->findText(r.str(u"taskprior")));
     Edit809->setText(r.str(u"irnr"));
     CheckBox585->setChecked(false);
-    CheckBox585->setEnabled(Edit809->text().isEmpty());
 
+    // The overall status, then each slot of the operator in the order 6 to
+    // 15, 2 to 5, the last match taking it; slot 1 last, when a second is taken.
     QString box = r.str(u"taskstat");
     for (int n : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 2, 3, 4, 5})
-        if (r.str(QStringLiteral("taskto%1").arg(n)) == user) {
-            box = r.str(QStringLiteral("taskstat%1").arg(n));
-            break;
-        }
-    if (box == r.str(u"taskstat") && r.str(u"taskto2").size() > 5 && r.str(u"taskto1") == user) box = r.str(u"taskstat1");
+        if (r.str(QStringLiteral("taskto%1").arg(n)) == user) box = r.str(QStringLiteral("taskstat%1").arg(n));
+    if (tasks::occupied(r.str(u"taskto2")) && r.str(u"taskto1") == user) box = r.str(u"taskstat1");
     ComboBox69->setCurrentIndex(kStatuses.indexOf(box));
-    statusLoaded = ComboBox69->currentText();
 
     // The view.
     parts.Label1515->setText(creator ? QStringLiteral("Task To : ") : QStringLiteral("Task From : "));
@@ -215,26 +218,59 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     const QString shown = creator ? r.str(u"taskto1") : r.str(u"taskfrom");
     (tasks::isTaskRole(shown) ? parts.ComboBox96 : parts.ComboBox68)->setCurrentText(shown);
     parts.Button310->setVisible(creator);
+    // Who may change it: anybody else sees it read-only, and why.
+    parts.taskfrom = r.str(u"taskfrom");
+    parts.partyRefusal = tasks::taskParty(r, w.session);
+    const bool party = parts.partyRefusal.isEmpty();
     for (QWidget* c : std::initializer_list<QWidget*>{Edit340, parts.ComboBox68, CheckBox322, parts.CheckBox323, parts.CheckBox324, parts.CheckBox325,
                                                       parts.CheckBox326, parts.CheckBox328, parts.CheckBox331, parts.CheckBox375, parts.CheckBox431,
-                                                      parts.CheckBox432, parts.ComboBox72, parts.Edit342, dt101, dt102, dt103, dt104, ComboBox70})
-        c->setEnabled(creator);
+                                                      parts.CheckBox432, parts.ComboBox72, parts.Edit342, parts.Edit418, dt101, dt102, dt103,
+                                                      dt104, ComboBox70})
+        c->setEnabled(creator && party);
     // Slot 1's role: "Change Task From".
-    parts.ComboBox96->setEnabled(creator && w.session.granted(80));
-    RichEdit18->setReadOnly(!creator);
-    ComboBox69->setEnabled(true);
-    if (tasks::isSupervisor(w.session.config, user))
+    parts.ComboBox96->setEnabled(creator && party && w.session.granted(80));
+    RichEdit18->setReadOnly(!creator || !party);
+    ComboBox69->setEnabled(party);
+    if (party && tasks::isSupervisor(w.session.config, user))
         for (QWidget* c : std::initializer_list<QWidget*>{dt101, dt102, dt103, dt104}) c->setEnabled(true);
+    CheckBox585->setEnabled(party && Edit809->text().isEmpty());
+    if (!party) ui::tell(Label2999, allow::refusal(tasks::kChangeTask, {parts.partyRefusal}), false);
     for (int i = 0; i < 10; ++i) links[i]->setText(r.str(QStringLiteral("linkup%1").arg(i + 1)));
     // Start Next Recurrence is for a recurring task, once per opening.
     Button609->setVisible(recur);
     Button167->setEnabled(true);
+    // What a Save compares with: the fields as filled, and the row they came from.
+    loaded = fields();
+    stored = tasks::storedValues(r);
     for (const auto& f : filled) f(r);
+}
+
+tasks::StatusFields TaskStatusPanel::fields() const {
+    tasks::StatusFields f;
+    f.status = ComboBox69->currentText();
+    f.description = Edit340->text();
+    const QString text = RichEdit18->toPlainText();
+    if (!text.isEmpty())
+        for (const QString& l : text.split(QLatin1Char('\n'))) f.details += l + QLatin1Char('~');
+    f.priority = ComboBox70->currentText();
+    f.start = QDateTime(dt101->date(), dt102->time());
+    f.end = QDateTime(dt103->date(), dt104->time());
+    f.recur = CheckBox322->isChecked();
+    const auto opts = parts.options();
+    for (int i = 0; i < tasks::kOptions; ++i)
+        if (opts[i]->isChecked()) f.option = tasks::Option(i);
+    f.day = parts.Edit342->text();
+    f.weekday = parts.ComboBox72->currentText();
+    f.months = parts.Edit418->text();
+    for (int n = 0; n < 15; ++n) f.to[n] = parts.Panel126->slot[n]->currentText();
+    if (creatorView) f.to[0] = parts.ComboBox68->currentText().isEmpty() ? parts.ComboBox96->currentText() : parts.ComboBox68->currentText();
+    return f;
 }
 
 void TaskStatusPanel::Button167Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
+        if (!allow::may(tasks::kChangeTask, {parts.partyRefusal}, Label2999)) return;
         if (saveUnknown) {
             ui::tell(Label2999, QStringLiteral("Whether the last save stands is not known; open the task again before saving."), false);
             return;
@@ -242,30 +278,30 @@ void TaskStatusPanel::Button167Click() {
         tasks::StatusSave in;
         in.tranid = openId;
         in.creatorView = creatorView;
-        in.statusLoaded = statusLoaded;
-        in.status = ComboBox69->currentText();
-        in.description = Edit340->text();
-        const QStringList lines = RichEdit18->toPlainText().split(QLatin1Char('\n'));
-        for (const QString& l : lines)
-            if (!RichEdit18->toPlainText().isEmpty()) in.details += l + QLatin1Char('~');
-        in.priority = ComboBox70->currentText();
-        in.start = QDateTime(dt101->date(), dt102->time());
-        in.end = QDateTime(dt103->date(), dt104->time());
+        in.loaded = loaded;
+        in.now = fields();
+        in.stored = stored;
         in.occurrence = QDateTime(dt106->date(), dt107->time());
-        in.recur = CheckBox322->isChecked();
-        const auto opts = parts.options();
-        for (int i = 0; i < tasks::kOptions; ++i)
-            if (opts[i]->isChecked()) in.option = tasks::Option(i);
-        in.day = parts.Edit342->text();
-        in.weekday = parts.ComboBox72->currentText();
-        in.months = parts.Edit418->text();
-        for (int n = 0; n < 15; ++n) in.to[n] = parts.Panel126->slot[n]->currentText();
-        const QString first = parts.ComboBox68->currentText().isEmpty() ? parts.ComboBox96->currentText() : parts.ComboBox68->currentText();
-        if (creatorView) in.to[0] = first;
         in.requestIr = CheckBox585->isChecked();
         try {
             const tasks::StatusSaved s = tasks::saveStatus(w.db(), w.session, in, taskman.taskColumns);
             if (s.afterLostAnswer) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("The task")));
+        } catch (const tasks::StatusConflict& e) {
+            // The entries stay; what the other save left becomes what a second Save writes over.
+            for (auto it = e.now.begin(); it != e.now.end(); ++it) stored.insert(it.key(), it.value());
+            // The occurrence was recorded meanwhile: a second Save works on the one now due.
+            if (e.occurrence.isValid()) {
+                dt106->setDate(e.occurrence.date());
+                dt107->setTime(e.occurrence.time());
+            }
+            // What changed is told in full; the status line keeps the gist while the entries wait.
+            dialogs::message(e.text());
+            ui::tell(Label2999,
+                     QStringLiteral("Not saved: task %1 was changed by someone else meanwhile. Your entries are kept; press Save again to "
+                                    "save them over it.")
+                         .arg(openId),
+                     false);
+            return;
         } catch (const tasks::StatusRefused& e) {
             ui::tell(Label2999, e.text(), false);
             return;

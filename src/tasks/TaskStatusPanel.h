@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "tasks/TaskStatus.h"
 
 class Shell;
 class TaskManPanel;
@@ -59,7 +60,8 @@ public:
     // The open task and its view, as the opener left them.
     QString openId;
     bool creatorView = false;
-    QString statusLoaded;     // the status box as filled
+    tasks::StatusFields loaded;          // the fields as the opener filled them
+    QHash<QString, QString> stored;      // the row they were filled from
     bool saveUnknown = false; // the last save's outcome is not known: not offered again
 
     // Panels of the task's detail that show what the opener read (the notes).
@@ -71,10 +73,13 @@ public:
     void open(const QString& tranid, const QString& heading, const QString* backLink = nullptr);
     void Button167Click();
     void Button168Click();
+    // The fields a Save may write, as the panel holds them now.
+    tasks::StatusFields fields() const;
+    // The list shown under the panel built again, as a save leaves it.
+    void refill();
 
 private:
     void fill(const db::Row& r, bool creator);
-    void refill();
     Shell& w;
     TaskManPanel& taskman;
     TaskStatusParts& parts;

@@ -12,6 +12,8 @@
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
+#include "tasks/TaskStatus.h"
 
 TaskStatusParts::TaskStatusParts(Shell& mw, TaskManPanel& taskman) : QObject(&taskman), w(mw) {
     setObjectName(QStringLiteral("TaskStatusParts"));
@@ -101,6 +103,8 @@ void TaskStatusParts::Button310Click() {
 
 void TaskStatusParts::Button309Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("change the assignees of this task"), {tasks::peopleParty(taskfrom, w.session)}, Panel126->refusal))
+            return;
         tasks::matchTyped(ComboBox96);
         for (int n = 2; n <= 15; ++n) tasks::matchTyped(Panel126->slot[n - 1]);
         const QString role = ComboBox96->currentText();
@@ -129,9 +133,15 @@ void TaskStatusParts::Button309Click() {
             sets << QStringLiteral("taskto%1 = ?").arg(n);
             values << Panel126->slot[n - 1]->currentText();
         }
-        values << tranid;
-        if (w.db().exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values) == 0) {
-            Panel126->refusal->setText(QStringLiteral("Task %1 is no longer on file: nothing was written.").arg(tranid));
+        // Its creator or a supervisor, as the row holds it when written.
+        values << tranid << (tasks::isSupervisor(w.session.config, w.session.UserName) ? 1 : 0) << w.session.UserName;
+        if (w.db().exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) +
+                            QStringLiteral(" where tranid = ? and (? = 1 or cast(taskfrom as binary) = cast(? as binary))"),
+                        values) == 0) {
+            const bool gone = w.db().query(QStringLiteral("select tranid from tasks where tranid = ?"), {tranid}).empty();
+            Panel126->refusal->setText(gone ? QStringLiteral("Task %1 is no longer on file: nothing was written.").arg(tranid)
+                                            : allow::refusal(QStringLiteral("change the assignees of this task"),
+                                                             {tasks::peopleParty(QString(), w.session)}));
             Panel126->refusal->show();
             return;
         }

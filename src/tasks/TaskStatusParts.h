@@ -41,6 +41,11 @@ public:
     QCheckBox* CheckBox432;   // "Monthly"
     tasks::ExtraAssignees* Panel126;
 
+    // The open task as the opener read it: its creator, and why the operator
+    // may not change it (empty when they may).
+    QString taskfrom;
+    QString partyRefusal;
+
     std::array<QCheckBox*, tasks::kOptions> options() const;
 
     void optionClick(int i);   // the nine options' clicks, in flag order

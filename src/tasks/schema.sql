@@ -1,7 +1,7 @@
 -- Task records: one row per task, fifteen assignee slots, the recurrence,
 -- seen/opened flags, links and the per-branch progress of role tasks.
--- Branch columns of branches added later are created at login from the
--- branch table (tasks/TaskSchema.cpp).
+-- Branch columns of other branches are added from the branch table by the
+-- schema step (tasks/TaskSchema.cpp).
 
 CREATE TABLE IF NOT EXISTS tasks (
   tranid INT NOT NULL AUTO_INCREMENT,

@@ -17,8 +17,8 @@ void seedDemoTombstones(db::Connection& c, StockApi* stock) {
     // stock: the first is spent by a sale below, the second waits for a newcomer's.
     for (const char* nr : {"120934", "305518"})
         if (c.query(QStringLiteral("select tranid from tombauth where authno = ?"), {QString::fromLatin1(nr)}).empty())
-            c.exec(QStringLiteral("insert into tombauth (authno, username, dateauth, authcomm, used) values "
-                                  "(?, 'Administrator', current_timestamp, 'Marble book ordered from the quarry', 'N')"),
+            c.exec(QStringLiteral("insert into tombauth (authno, username, branch, dateauth, authcomm, used) values "
+                                  "(?, 'Administrator', 'Head Office', current_timestamp, 'Marble book ordered from the quarry', 'N')"),
                    {QString::fromLatin1(nr)});
     Session s;
     s.UserName = QStringLiteral("Borelo Cashier");

@@ -14,8 +14,10 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
+#include "shell/Allow.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
+#include "tombstones/Rights.h"
 #include "tombstones/SaveCall.h"
 #include "tombstones/TombPanel.h"
 
@@ -92,17 +94,10 @@ void TombPan::Button225Click() {
         if (StoneRow <= 0) return;
         Panel104->hide();
         ImageSaid->clear();
-        const db::Result r = w.db().query(QStringLiteral("call stoneimage_list(?, ?)"),
-                                          {QString::number(StoneRow), audit::row(w.db(), s, QString(), QStringLiteral("Tombstone images open."))});
-        std::vector<QStringList> rows;
-        for (const db::Row& x : r) {
-            const QDateTime when = x.dateTime(u"datemod");
-            rows.push_back({x.str(u"tranid"), x.str(u"user"),
-                            when.isValid() ? ui::shortDate(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"))
-                                           : QString(),
-                            x.str(u"description")});
-        }
-        sg33->fill(rows);
+        static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("user")),
+                                                    ui::dateTime(QStringLiteral("datemod")), ui::text(QStringLiteral("description"))};
+        sg33->fill(w.db(), QStringLiteral("call stoneimage_list(?, ?)"),
+                   {QString::number(StoneRow), audit::row(w.db(), s, QString(), QStringLiteral("Tombstone images open."))}, shows);
         Panel103->show();
         Panel103->raise();
     });
@@ -131,11 +126,11 @@ void TombPan::Button228Click() {
         Session& s = w.session;
         s.touch();
         auto* said = Panel104->findChild<QLabel*>(QStringLiteral("UploadSaid"));
-        if (StoneRow <= 0) return;
-        if (!mayOpen()) {
-            said->setText(QStringLiteral("Storing an image needs one of the rights \"View Tombstones\" to \"TombStone Receipt\"."));
+        namespace R = T::rights;
+        if (!allow::may(QStringLiteral("store an image of this order"),
+                        {allow::anyRight(s, {R::New, R::Authorise, R::Cut, R::Erect, R::Receipt}), allow::branch(s, orderBranch())}, said))
             return;
-        }
+        if (StoneRow <= 0) return;
         const QString desc = ImageDesc->text(), path = ImageFile->text();
         if (desc.size() <= 5 || path.size() <= 5) {
             said->setText(QStringLiteral("The description and the file name each need more than five characters; nothing was stored."));

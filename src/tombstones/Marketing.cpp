@@ -1,23 +1,14 @@
 #include "tombstones/Marketing.h"
 
 #include "platform/db/Db.h"
-#include "platform/ui/Ui.h"
 
 namespace tombstones {
 
 Span callSpan(const QDate& today) { return {today.addMonths(-18), today.addMonths(-6)}; }
 
-std::vector<QStringList> callList(db::Connection& c, const QDate& today, const QString& audit) {
+ListQuery callListQuery(const QDate& today, const QString& audit) {
     const Span s = callSpan(today);
-    const db::Result r = c.query(QStringLiteral("call tombmark_list(?, ?, ?)"), {s.from, s.to, audit.isEmpty() ? db::Value() : db::Value(audit)});
-    std::vector<QStringList> rows;
-    rows.reserve(r.size());
-    for (const db::Row& x : r) {
-        const QDate d = x.date(u"DeathDate");
-        rows.push_back({x.str(u"markid"), x.str(u"ReportName"), x.str(u"ReportRel"), d.isValid() ? ui::shortDate(d) : QString(), x.str(u"DecName"),
-                        x.str(u"Branch"), x.str(u"ReportPhone"), x.str(u"tranid")});
-    }
-    return rows;
+    return {QStringLiteral("call tombmark_list(?, ?, ?)"), {s.from, s.to, audit.isEmpty() ? db::Value() : db::Value(audit)}};
 }
 
 Mark markOf(db::Connection& c, const QString& funid) {

@@ -4,8 +4,8 @@
 // do-not-phone mark (tombmark, one row per funeral).
 #include <QtCore/QDate>
 #include <QtCore/QString>
-#include <QtCore/QStringList>
-#include <vector>
+
+#include "tombstones/Orders.h"
 
 namespace db { class Connection; }
 
@@ -17,13 +17,13 @@ struct Span {
 };
 Span callSpan(const QDate& today);
 
-// The list in one query: grid rows of the mark's key ("0" while none), the
-// reporter's name and relation, the death date, the deceased, the branch,
-// the telephone and the funeral's key. A funeral whose deceased has a
-// tombstone order, whose arrangement names a stone, whose identity number is
-// empty or that is marked not to be phoned again is left out.
+// The list's statement, one round trip: the mark's key (markid, 0 while
+// none), ReportName, ReportRel, DeathDate, DecName, Branch, ReportPhone and
+// the funeral's key (tranid). A funeral whose deceased has a tombstone order,
+// whose arrangement names a stone, whose identity number is empty or that is
+// marked not to be phoned again is left out.
 // With `audit` (audit::row() shape; empty: none) the opening's audit row is written in the same round trip.
-std::vector<QStringList> callList(db::Connection& c, const QDate& today, const QString& audit);
+ListQuery callListQuery(const QDate& today, const QString& audit);
 
 struct Mark {
     qlonglong tranid = 0;

@@ -9,14 +9,17 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tombstones/Marketing.h"
+#include "tombstones/Rights.h"
 #include "tombstones/TombPanel.h"
 
 namespace T = tombstones;
 
 namespace {
-constexpr int kMarketingRight = 101;   // "Marketing"
+namespace R = tombstones::rights;
+constexpr int kMarketingRight = R::Marketing.index;
 
 QFrame* markPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* f = new QFrame(parent);
@@ -66,7 +69,12 @@ void TombPan::buildMarketing() {
 
 void TombPan::fillMarketing(bool opening) {
     const QString audit = opening ? audit::row(w.db(), w.session, QString(), QStringLiteral("Tombstone marketing open")) : QString();
-    sg31->fill(T::callList(w.db(), sysinfo::today(), audit));
+    static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("markid")),      ui::text(QStringLiteral("ReportName")),
+                                                ui::text(QStringLiteral("ReportRel")),   ui::date(QStringLiteral("DeathDate")),
+                                                ui::text(QStringLiteral("DecName")),     ui::text(QStringLiteral("Branch")),
+                                                ui::text(QStringLiteral("ReportPhone")), ui::text(QStringLiteral("tranid"))};
+    const T::ListQuery q = T::callListQuery(sysinfo::today(), audit);
+    sg31->fill(w.db(), q.sql, q.params, shows);
 }
 
 void TombPan::Button291Click() {
@@ -92,6 +100,8 @@ void TombPan::sg31SelectCell(int, int row) {
         if (row < 1 || row >= sg31->rowCount()) return;
         const QString funid = sg31->cell(7, row);
         if (funid.isEmpty()) return;
+        // Choosing a funeral makes its marketing record the first time.
+        if (!allow::may(QStringLiteral("open a funeral of the call list"), {allow::right(w.session, R::Marketing)}, MarkSaid)) return;
         MarkNote->clear();
         MarkHist->clear();
         const QString key = sg31->cell(0, row);
@@ -110,12 +120,9 @@ void TombPan::Button293Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
+        if (!allow::may(QStringLiteral("add a note to the call list"), {allow::right(s, R::Marketing)}, MarkSaid)) return;
         const qlonglong key = MarkKey->text().toLongLong();
         if (key <= 0) return;
-        if (!s.granted(kMarketingRight)) {
-            MarkSaid->setText(QStringLiteral("The call list needs the right \"Marketing\"; the note was not stored."));
-            return;
-        }
         const QDateTime now = sysinfo::now();
         const QString header = s.UserName + QLatin1Char(' ') + ui::shortDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
         if (!T::addNote(w.db(), key, header, MarkNote->text(), MarkDont->isChecked())) {

@@ -6,6 +6,7 @@
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
+#include "tombstones/SaveCall.h"
 #include "tombstones/Steps.h"
 
 namespace tombstones {
@@ -25,26 +26,23 @@ QString drawAuthNo() {
     return out;
 }
 
-QString issueAuth(db::Connection& c, const Session& s, const QString& comment) {
+Issued issueAuth(db::Connection& c, const Session& s, const QString& comment, const QString& audit) {
     for (int attempt = 0;; ++attempt) {
         const QString nr = drawAuthNo();
         try {
-            c.exec(QStringLiteral("insert into tombauth (authno, username, dateauth, authcomm, used) values (?, ?, current_timestamp, ?, 'N')"),
-                   {nr, s.UserName, comment});
-            return nr;
+            const Called r = callSave(c, QStringLiteral("call tombauth_issue(?, ?, ?, ?, ?, ?)"), {nr, s.UserName, s.UserBranch, comment, audit},
+                                      QStringLiteral("The no-stock authorisation number"));
+            return {r.lost ? r.made : r.answer.first().str(u"authno"), r.lost};
         } catch (const db::Error& e) {
-            // The number is held already: draw another.
+            // The number is held already (nothing was written): draw another.
             if (e.code() != 1062 || attempt >= 50) throw;
         }
     }
 }
 
-std::vector<QStringList> returnedStones(db::Connection& c, const Session& s) {
-    std::vector<QStringList> rows;
-    for (const db::Row& r : c.query(QStringLiteral("call tombstone_returned(?)"),
-                                    {audit::row(c, s, QString(), QStringLiteral("Tombstone stock return open."))}))
-        rows.push_back({r.str(u"tranid"), r.str(u"Deceased"), r.str(u"StoneNr"), r.str(u"Branch")});
-    return rows;
+
+ListQuery returnedQuery(db::Connection& c, const Session& s) {
+    return {QStringLiteral("call tombstone_returned(?)"), {audit::row(c, s, QString(), QStringLiteral("Tombstone stock return open."))}};
 }
 
 Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlonglong tranid, bool toStock, const QDate& today) {

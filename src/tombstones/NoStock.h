@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <vector>
 
+#include "tombstones/Orders.h"
+
 namespace db { class Connection; }
 class StockApi;
 struct Session;
@@ -16,14 +18,22 @@ namespace tombstones {
 // Six digits: three draws of 0 to 98 from the system's random source, each
 // written with two digits.
 QString drawAuthNo();
-// Issues a number no other authorisation holds (a clash is drawn again) and
-// returns it; the row is unused ("N") until an order takes it.
-QString issueAuth(db::Connection& c, const Session& s, const QString& comment);
+// Issues a number no other authorisation holds (a clash is drawn again): one
+// call with a save key (tombauth_issue) writes the row, unused ("N") until an
+// order takes it, with who issued it at which branch, and `audit` (an
+// audit::row()). After a lost answer the key says whether it stands, and the
+// number it stored is returned: a press never issues a second one unseen.
+struct Issued {
+    QString number;
+    bool lost = false;   // the answer was lost and the key found
+};
+Issued issueAuth(db::Connection& c, const Session& s, const QString& comment, const QString& audit);
 
-// The stones returned to the workshop and not yet decided: tranid, deceased,
-// stone number, branch; with the audit row of the list's opening, in one
-// round trip.
-std::vector<QStringList> returnedStones(db::Connection& c, const Session& s);
+
+// The statement of the stones returned to the workshop and not yet decided
+// (tranid, Deceased, StoneNr, Branch), which writes the audit row of the
+// list's opening in the same round trip.
+ListQuery returnedQuery(db::Connection& c, const Session& s);
 
 struct Decided {
     enum Outcome { Done, AlreadyDecided, NoStockRow } outcome = Done;

@@ -12,15 +12,18 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
 #include "tombstones/NoStock.h"
+#include "tombstones/Rights.h"
+#include "tombstones/SaveCall.h"
 #include "tombstones/TombPanel.h"
 
 namespace T = tombstones;
 
 namespace {
-constexpr int kBackToStockRight = 106;   // "Stones back to stock"
+namespace R = tombstones::rights;
 
 QFrame* box(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* f = new QFrame(parent);
@@ -91,19 +94,39 @@ void TombPan::Button314Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        if (!mayOpen()) {
-            Label1924->setText(QStringLiteral("A number needs one of the rights \"View Tombstones\" to \"TombStone Receipt\"."));
+        if (!allow::may(QStringLiteral("issue a no-stock number"), {allow::right(s, R::Authorise)}, Label1924)) return;
+        ui::setColor(Label1924, "black");
+        const QString what = QStringLiteral("The no-stock authorisation number");
+        // A number whose issue stayed unknown is looked up first: when it
+        // stands it is the one to give, and no second is drawn.
+        const QString held = authKey_;
+        switch (authHold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: {
+            authKey_.clear();
+            const QString nr = T::madeByKey(w.db(), held).value_or(QString());
+            Label1924->setText(QStringLiteral("Please provide branch with auth no : ") + nr);
             return;
         }
+        }
+        authKey_.clear();
         // A comment of five characters or fewer issues nothing.
         const QString comment = Edit439->text();
         if (comment.size() <= 5) {
             Label1924->setText(QStringLiteral("Write a comment of more than five characters first."));
             return;
         }
-        const QString nr = T::issueAuth(w.db(), s, comment);
-        Label1924->setText(QStringLiteral("Please provide branch with auth no : ") + nr);
-        audit::write(w.db(), s, member(), QStringLiteral("Tombstone no stock authorized : ") + Deceased->text());
+        T::Issued r;
+        try {
+            r = T::issueAuth(w.db(), s, comment, audit::row(w.db(), s, member(), QStringLiteral("Tombstone no stock authorized : ") + Deceased->text()));
+        } catch (const db::Error& e) {
+            if (e.outcomeUnknown()) authKey_ = e.saveKey();
+            authHold_.failed(e, what);
+            return;
+        }
+        Label1924->setText(QStringLiteral("Please provide branch with auth no : ") + r.number);
+        if (r.lost) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("No-stock authorisation number ") + r.number));
     });
 }
 
@@ -116,16 +139,16 @@ void TombPan::Button222Click() {
 }
 
 void TombPan::fillReturned() {
-    sg45->fill(T::returnedStones(w.db(), w.session));
+    static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Deceased")),
+                                                ui::text(QStringLiteral("StoneNr")), ui::text(QStringLiteral("Branch"))};
+    const T::ListQuery q = T::returnedQuery(w.db(), w.session);
+    sg45->fill(w.db(), q.sql, q.params, shows);
 }
 
 void TombPan::Button315Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
-        if (!w.session.granted(kBackToStockRight)) {
-            dialogs::message(QStringLiteral("Returned stones need the right \"Stones back to stock\"."));
-            return;
-        }
+        if (!allow::may(QStringLiteral("list the returned stones"), {allow::right(w.session, R::BackToStock)})) return;
         Panel128->show();
         Panel128->raise();
         Panel129->hide();
@@ -138,6 +161,7 @@ void TombPan::sg45SelectCell(int, int row) {
     if (row < 1 || row >= sg45->rowCount() || sg45->cell(0, row).isEmpty()) return;
     Label1933->setText(sg45->cell(0, row));
     Label1934->setText(sg45->cell(2, row));
+    returnedBranch_ = sg45->cell(3, row);
     Label1935->clear();
     Panel129->show();
     Panel129->raise();
@@ -157,10 +181,9 @@ void TombPan::Button318Click() {
         s.touch();
         const QString deceased = Deceased->text();
         if (CheckBox442->isChecked() || CheckBox443->isChecked()) {
-            if (!s.granted(kBackToStockRight)) {
-                Label1935->setText(QStringLiteral("Deciding a returned stone needs the right \"Stones back to stock\"."));
+            if (!allow::may(QStringLiteral("decide a returned stone"),
+                            {allow::right(s, R::BackToStock), allow::branch(s, returnedBranch_)}, Label1935))
                 return;
-            }
             const bool toStock = CheckBox442->isChecked();
             const T::Decided d = T::decideReturn(w.db(), s, w.get<StockApi>(), Label1933->text().toLongLong(), toStock, sysinfo::today());
             switch (d.outcome) {

@@ -9,6 +9,7 @@
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
+#include "tombstones/Rights.h"
 #include "tombstones/Rules.h"
 #include "tombstones/SaveCall.h"
 
@@ -35,11 +36,6 @@ QString condition(Queue q) {
     return QStringLiteral("false");
 }
 
-QString day(const db::Row& r, QStringView col) {
-    const QDate d = r.date(col);
-    return d.isValid() ? ui::shortDate(d) : QString();
-}
-
 const QStringList kStockPrefixes = {QStringLiteral("ST0"), QStringLiteral("BA0"), QStringLiteral("CU0"), QStringLiteral("LE0")};
 
 }  // namespace
@@ -52,13 +48,13 @@ const std::vector<Column>& pageColumns() {
         {"AuthNo", K::Text, W::Both},         {"BranchRef", K::Text, W::Both},      {"StoneNr", K::Text, W::Both},
         {"stoneam", K::Text, W::Both},        {"DateDeath", K::Date, W::Both},      {"Branch", K::Text, W::Both},
         {"TombStoneOrder", K::Text, W::Both}, {"JobNo", K::Text, W::Both},          {"Destination", K::Text, W::Both},
-        {"baseam", K::Text, W::InsertOnly},   {"yard", K::Text, W::Both},           {"osize", K::Text, W::Both},
+        {"baseam", K::Text, W::Both},   {"yard", K::Text, W::Both},           {"osize", K::Text, W::Both},
         {"DateFun", K::Date, W::Both},        {"DateRec", K::Date, W::Both},        {"GraveCleaned", K::Text, W::Both},
         {"GraveCover", K::Text, W::Both},     {"coldate", K::Date, W::Both},        {"UnVeilDate", K::Date, W::Both},
         {"ErectDate", K::Date, W::Both},      {"ErectionAddress", K::Text, W::Both}, {"ArrangeName", K::Text, W::Both},
         {"ArrangeContact", K::Text, W::Both}, {"InvAmount", K::Text, W::Both},      {"Purchaser", K::Text, W::Both},
         {"PurTelW", K::Text, W::Both},        {"PurTelH", K::Text, W::Both},        {"PurTelC", K::Text, W::Both},
-        {"stnostauth", K::Text, W::InsertOnly}, {"latefee", K::Text, W::UpdateOnly}, {"curb", K::Text, W::Both},
+        {"stnostauth", K::Text, W::InsertOnly}, {"latefee", K::Text, W::Both}, {"curb", K::Text, W::Both},
         {"curbam", K::Text, W::Both},         {"ledger2", K::Text, W::Both},        {"ledgeam2", K::Text, W::Both},
         {"ledger3", K::Text, W::Both},        {"ledgeam3", K::Text, W::Both},       {"ledger", K::Text, W::Both},
         {"ledgeam", K::Text, W::Both},        {"bass", K::Text, W::Both},           {"erecam", K::Text, W::Both},
@@ -74,23 +70,19 @@ const std::vector<Column>& pageColumns() {
     return cols;
 }
 
-std::vector<QStringList> queue(db::Connection& c, Queue q, const QString& filter, const QDate& today) {
-    QString sql = QStringLiteral("select tranid, Deceased, DateDeath, StoneNr, ErectDate, Branch, AuthNo from tombstone where ") + condition(q);
-    db::Params p;
-    if (q == Queue::ReturnToWorkshop) p << today.addMonths(-6);
+ListQuery queueQuery(Queue q, const QString& filter, const QDate& today) {
+    ListQuery l;
+    l.sql = QStringLiteral("select tranid, Deceased, DateDeath, StoneNr, ErectDate, Branch, AuthNo from tombstone where ") + condition(q);
+    if (q == Queue::ReturnToWorkshop) l.params << today.addMonths(-6);
     if (q != Queue::WaitClaim && filter != QLatin1String("All")) {
-        sql += QStringLiteral(" and Branch = ?");
-        p << filter;
+        l.sql += QStringLiteral(" and Branch = ?");
+        l.params << filter;
     }
-    sql += QStringLiteral(" order by tranid");
-    std::vector<QStringList> rows;
-    for (const db::Row& r : c.query(sql, p))
-        rows.push_back({r.str(u"tranid"), r.str(u"Deceased"), day(r, u"DateDeath"), r.str(u"StoneNr"), day(r, u"ErectDate"),
-                        r.str(u"Branch"), r.str(u"AuthNo")});
-    return rows;
+    l.sql += QStringLiteral(" order by tranid");
+    return l;
 }
 
-StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid) {
+StockFigures stockFigures(db::Connection& c, bool warning, ui::GridBlock* grid) {
     StockFigures f;
     if (!warning && !grid) return f;
     // Both figures from one grouped read of the open orders: those not cut
@@ -104,28 +96,45 @@ StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool
         uncutByDigits[nr.mid(2, 3)] += int(r.toInt(u"uncut"));
         todoByCode[nr.toUpper()] += int(r.toInt(u"todo"));
     }
-    const std::vector<stock::Row> rows = stock.rowsByCodePrefixes(c, grid ? kStockPrefixes : QStringList{QStringLiteral("ST0")});
-    if (warning) {
-        QHash<QString, int> onHand;   // the first row of each code
-        for (const stock::Row& s : rows)
-            if (!onHand.contains(s.code.toUpper())) onHand.insert(s.code.toUpper(), s.onHand);
-        QString text;
-        for (int n = 1; n <= 50; ++n) {
-            const QString digits = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-            const auto it = uncutByDigits.find(digits);
-            if (it == uncutByDigits.end() || it->second <= 0) continue;
-            const QString code = QStringLiteral("ST") + digits;
-            const int have = onHand.value(code, 0);
-            if (have < it->second)
-                text += QStringLiteral(" %1 : Needed %2 , On Hand %3").arg(code).arg(it->second).arg(have);
-        }
-        if (text.size() > 2) f.warning = QStringLiteral("Stock Warning : ") + text;
+    // The stock rows streamed: the grid's rows as they come, and what the
+    // first row of each stone code has on hand for the warning.
+    QStringList likes;
+    db::Params p;
+    for (const QString& prefix : grid ? kStockPrefixes : QStringList{QStringLiteral("ST0")}) {
+        likes << QStringLiteral("StockCode like ?");
+        p << db::likeEscape(prefix) + QLatin1Char('%');
     }
-    if (grid)
-        for (const stock::Row& s : rows) {
-            const int todo = todoByCode.value(s.code.toUpper(), 0);
-            f.grid.push_back({s.code, QString::number(s.onHand), QString::number(todo), QString::number(s.onHand - todo), s.description});
-        }
+    QHash<QString, int> onHand;
+    int have = 0, todo = 0;
+    ui::ListRows rows(grid ? std::move(*grid) : ui::GridBlock(),
+                      {ui::text(QStringLiteral("StockCode")), ui::text(QStringLiteral("OnHand")),
+                       ui::computed([&todo](const db::Row&) { return QString::number(todo); }),
+                       ui::computed([&have, &todo](const db::Row&) { return QString::number(have - todo); }),
+                       ui::text(QStringLiteral("Description"))});
+    c.stream(QStringLiteral("select StockCode, OnHand, Description from stock where ") + likes.join(QStringLiteral(" or ")) +
+                 QStringLiteral(" order by StockCode, tranid"),
+             p, [&](const db::Columns& cols) { rows.columns(cols); },
+             [&](const db::Row& r) {
+                 const QString code = r.str(0).toUpper();
+                 const db::Field n = r.field(1);
+                 have = n.kind == db::Field::Int ? int(n.i) : 0;
+                 if (warning && !onHand.contains(code)) onHand.insert(code, have);
+                 if (!grid) return;
+                 todo = todoByCode.value(code, 0);
+                 rows.add(r);
+             });
+    if (grid) *grid = rows.take();
+    if (!warning) return f;
+    QString text;
+    for (int n = 1; n <= 50; ++n) {
+        const QString digits = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        const auto it = uncutByDigits.find(digits);
+        if (it == uncutByDigits.end() || it->second <= 0) continue;
+        const QString code = QStringLiteral("ST") + digits;
+        const int had = onHand.value(code, 0);
+        if (had < it->second) text += QStringLiteral(" %1 : Needed %2 , On Hand %3").arg(code).arg(it->second).arg(had);
+    }
+    if (text.size() > 2) f.warning = QStringLiteral("Stock Warning : ") + text;
     return f;
 }
 
@@ -150,9 +159,15 @@ qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description)
     return row ? sellRands(row->code, row->sellPrice) : 0;
 }
 
-std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid, const QString& member) {
-    const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"),
-                                 {tranid, audit::row(c, s, member, QStringLiteral("Tombstone opened : "))});
+QString orderAudit(db::Connection& c, const Session& s, const QString& description) {
+    QJsonObject o = QJsonDocument::fromJson(audit::row(c, s, QString(), description).toUtf8()).object();
+    const int room = c.textLengths(QStringLiteral("accesslog")).value(QStringLiteral("member"), -1);
+    o.insert(QStringLiteral("memberroom"), room >= 0 ? room : 1 << 30);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"), {tranid, orderAudit(c, s, QStringLiteral("Tombstone opened : "))});
     if (r.empty()) return std::nullopt;
     return r.first();
 }
@@ -187,8 +202,9 @@ Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
     const QString authNo = o.noStock ? o.authNo.trimmed() : QString();
     const QString values = pageValues(o.values, When::UpdateOnly, {{QStringLiteral("stnostauth"), authNo}});
     const QString deceased = o.values.value(QStringLiteral("Deceased")).toString();
-    const Called r = callSave(c, QStringLiteral("call tombstone_new(?, ?, ?, ?, ?)"),
-                              {s.UserName, o.noStock ? db::Value(authNo) : db::Value(), values,
+    const Called r = callSave(c, QStringLiteral("call tombstone_new(?, ?, ?, ?, ?, ?, ?)"),
+                              {s.UserName, s.UserBranch, s.granted(rights::Authorise.index) ? 1 : 0,
+                               o.noStock ? db::Value(authNo) : db::Value(), values,
                                audit::row(c, s, o.member, QStringLiteral("Tombstone new : ") + deceased)},
                               QStringLiteral("The tombstone order for ") + deceased);
     Inserted out;
@@ -198,6 +214,7 @@ Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
     }
     const db::Row& a = r.answer.first();
     out.authRefused = a.str(u"outcome") == QLatin1String("refused");
+    out.authOwnBranch = a.str(u"outcome") == QLatin1String("ownbranch");
     out.tranid = a.toInt(u"tranid");
     return out;
 }

@@ -6,10 +6,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtCore/QVector>
 #include <optional>
 #include <vector>
 
 namespace db { class Connection; class Row; }
+namespace ui { class GridBlock; }
 class StockApi;
 struct Session;
 
@@ -19,17 +21,23 @@ enum class Queue {
     Opening,            // the list the panel opens with
     WaitAuth, WaitCut, WaitClaim, ToDo, ToTransport, ToErect, ToCollect, Erected, ReturnToWorkshop, BackAtWorkshop
 };
-// The queue's orders as grid rows: ID, Deceased, Death Date, Stone Nr.,
-// Erection Date, Branch, Auth Nr. `filter` is "All" or a branch name.
-std::vector<QStringList> queue(db::Connection& c, Queue q, const QString& filter, const QDate& today);
+// The statement of a queue's list: its orders' tranid, Deceased, DateDeath,
+// StoneNr, ErectDate, Branch and AuthNo in key order. `filter` is "All" or a
+// branch name.
+struct ListQuery {
+    QString sql;
+    QVector<QVariant> params;
+};
+ListQuery queueQuery(Queue q, const QString& filter, const QDate& today);
 
 // What head office is told about the stones: the warning line (empty when
-// nothing is short) and the stock grid's rows.
+// nothing is short, or not asked) and, with `grid`, the stock grid's rows
+// written into it (Stone, In Stock, To be done, Balance, Description), read
+// from the stock table in two round trips.
 struct StockFigures {
     QString warning;
-    std::vector<QStringList> grid;   // Stone, In Stock, To be done, Balance, Description
 };
-StockFigures stockFigures(db::Connection& c, StockApi& stock, bool warning, bool grid);
+StockFigures stockFigures(db::Connection& c, bool warning, ui::GridBlock* grid);
 
 // A stone by its code: its price in whole rands and how many are free (on
 // hand less the authorised orders not yet cut or done).
@@ -45,9 +53,13 @@ qint64 itemRands(db::Connection& c, StockApi& stock, const QString& description)
 
 // The stored order opened on the pages, with the number of authorised uncut
 // orders for its stone (column openforstone), and its audit row ("Tombstone
-// opened : " and the deceased), in one round trip; none, and no audit row,
-// when the key has no row.
-std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid, const QString& member);
+// opened : " and the deceased, naming the order's member), in one round
+// trip; none, and no audit row, when the key has no row.
+std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid);
+
+// The audit row for a procedure that names the order's member itself (as
+// audit::row() makes it, with "memberroom", the characters Member holds).
+QString orderAudit(db::Connection& c, const Session& s, const QString& description);
 
 // The page's values by column name (text, or a QDate for the date columns;
 // an invalid date is stored as NULL). Only the columns the save knows are written.
@@ -57,14 +69,16 @@ struct NewOrder {
     Values values;
     bool noStock = false;      // the stone is not in stock: an authorisation number is consumed
     QString authNo;            // the number typed
-    QString member;            // the member panel's current member, for the audit row
+    QString member;            // the order's member, for the audit row (none for a cash sale)
 };
 struct Inserted {
     bool authRefused = false;  // the number is not issued, already used or withdrawn: nothing stored
+    bool authOwnBranch = false;  // issued at the saver's own branch, which may not spend it: nothing stored
     qlonglong tranid = 0;
 };
 // One save, one round trip (tombstone_new): the authorisation consumed (when
-// the stone is not in stock), the order, its audit row. After a lost answer
+// the stone is not in stock; one issued at the saver's branch only by an
+// operator who may authorise), the order, its audit row. After a lost answer
 // its key says whether it stands (then the connection's
 // savedAfterLostAnswer() is set and tranid is the stored order's).
 Inserted insert(db::Connection& c, const Session& s, const NewOrder& o);
@@ -72,7 +86,7 @@ Inserted insert(db::Connection& c, const Session& s, const NewOrder& o);
 struct StoredOrder {
     qlonglong tranid = 0;
     Values values;
-    QString member;
+    QString member;            // the order's member, for the audit row
     bool branchTown = false;   // a branch town's user may not change an authorised order
 };
 struct Updated {

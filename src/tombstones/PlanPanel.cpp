@@ -10,10 +10,14 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "tombstones/Rights.h"
 #include "tombstones/TombPanel.h"
 
 namespace {
+
+namespace R = tombstones::rights;
 
 QFrame* page(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* f = new QFrame(parent);
@@ -38,6 +42,10 @@ void TombPan::buildPlan() {
     ui::title(Panel133, "Panel133Title", QStringLiteral("Workshop Planning"), 12, 8);
     Memo4 = ui::make<QPlainTextEdit>(Panel133, "Memo4");
     Memo4->setGeometry(12, 40, 476, 240);
+    Panel133Said = ui::make<QLabel>(Panel133, "Panel133Said");
+    Panel133Said->setGeometry(12, 284, 296, 40);
+    Panel133Said->setWordWrap(true);
+    ui::setRed(Panel133Said);
     Button335 = ui::button(Panel133, "Button335", QStringLiteral("Save"), 316, 292, 80);
     Button333 = ui::button(Panel133, "Button333", QStringLiteral("Close"), 408, 292, 80);
 
@@ -88,14 +96,32 @@ void TombPan::planOnOpen(const db::Row& r) {
 
 void TombPan::Button335Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
+        Session& s = w.session;
+        s.touch();
+        // The plan is the workshop's: kept by those the Planning button is shown to, who work on stones.
+        const bool planner = s.UserBranch == QLatin1String("Workshop") || s.UserBranch == QLatin1String("Head Office") ||
+                             s.UserBranch == QLatin1String("Finance");
+        if (!allow::may(QStringLiteral("save the workshop plan"),
+                        {allow::anyRight(s, {R::New, R::Authorise, R::Cut, R::Erect}),
+                         allow::party(planner, QStringLiteral("only users of Workshop, Head Office and Finance keep the workshop plan")),
+                         allow::branch(s, orderBranch())},
+                        Panel133Said))
+            return;
         if (StoneRow <= 0) return;
-        if (w.db().exec(QStringLiteral("update tombstone set workplan = ? where tranid = ?"), {Memo4->toPlainText(), StoneRow}) == 0) {
-            StoneSaid->setText(QStringLiteral("Order %1 is no longer on file; the plan was not saved.").arg(StoneRow));
+        const QString deceased = Deceased->text();
+        const bool saved = db::inSave(w.db(), [&] {
+            if (w.db().exec(QStringLiteral("update tombstone set workplan = ? where tranid = ?"), {Memo4->toPlainText(), StoneRow}) == 0 &&
+                w.db().query(QStringLiteral("select 1 from tombstone where tranid = ?"), {StoneRow}).empty())
+                return false;
+            audit::write(w.db(), s, member(), QStringLiteral("Tombstone workshop plan saved : ") + deceased);
+            return true;
+        });
+        if (!saved) {
+            Panel133Said->setText(QStringLiteral("Order %1 is no longer on file; the plan was not saved.").arg(StoneRow));
             return;
         }
+        Panel133Said->clear();
         Panel133->hide();
-        audit::write(w.db(), w.session, member(), QStringLiteral("Tombstone workshop plan saved : ") + Deceased->text());
     });
 }
 
@@ -103,6 +129,9 @@ void TombPan::Button534Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
+        if (!allow::may(QStringLiteral("save the order request"), {allow::right(s, R::PrintOrder), allow::branch(s, orderBranch())},
+                        Label24Said))
+            return;
         if (StoneRow <= 0) return;
         if (w.db().exec(QStringLiteral("update tombstone set ordwho = ?, ordwhen = current_timestamp, ordnr = ?, ordpay = ? where tranid = ?"),
                         {s.UserName, Edit560->text(), ComboBox238->currentText(), StoneRow}) == 0) {

@@ -16,8 +16,10 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Printing.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tombstones/Printouts.h"
+#include "tombstones/Rights.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
 
@@ -25,12 +27,15 @@ namespace T = tombstones;
 
 namespace {
 
-constexpr int kPurchaseOrderRight = 110;   // "Print Order"
+namespace R = tombstones::rights;
+
+// A date the order does not hold prints as nothing, never as day 0.
+QDate held(const QDateEdit* e) { return e->date() == ui::kFirstDate ? QDate() : e->date(); }
 
 T::PrintedOrder printedOrder(const TombPan& t) {
     T::PrintedOrder o;
     o.tranid = t.StoneRow;
-    o.received = t.DateRec->date();
+    o.received = held(t.DateRec);
     o.branch = t.StoneBranch->currentText();
     o.stoneNr = t.StoneNr->text();
     o.purchaser = t.Purchaser->text();
@@ -38,13 +43,13 @@ T::PrintedOrder printedOrder(const TombPan& t) {
     o.telH = t.PurTelH->text();
     o.telC = t.PurTelC->text();
     o.destination = t.StoneDest->currentText();
-    o.erectDate = t.ErectDate->date();
-    o.collectDate = t.dt74->date();
+    o.erectDate = held(t.ErectDate);
+    o.collectDate = held(t.dt74);
     o.graveClean = t.GraveClean->currentText();
     o.graveCover = t.GraveCover->currentText();
     o.stoneName = t.StoneName->text();
-    o.birth = t.StoneDate1->date();
-    o.death = t.StoneDate2->date();
+    o.birth = held(t.StoneDate1);
+    o.death = held(t.StoneDate2);
     o.mess1 = t.StoneMess->text();
     o.mess2 = t.StoneMess2->text();
     o.layby = t.CheckBox402->isChecked();
@@ -112,7 +117,7 @@ void TombPan::Button616Click() {
             T::drawAcknowledgement(*job, s, printedOrder(*this), sysinfo::now());
             if (!job->finish()) why = QStringLiteral("the printer %1 did not take it.").arg(printer);
         }
-        StoneSaid->setText(why.isEmpty() ? QString() : QStringLiteral("The payment acknowledgement was not printed: ") + why);
+        say(why.isEmpty() ? QString() : QStringLiteral("The payment acknowledgement was not printed: ") + why);
     });
 }
 
@@ -133,11 +138,12 @@ void TombPan::Button366Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
+        if (!allow::may(QStringLiteral("print the purchase order"), {allow::right(s, R::PrintOrder), allow::branch(s, orderBranch())},
+                        Label24Said))
+            return;
         if (StoneRow <= 0) return;
         const QString deceased = Deceased->text();
-        QString refusal;
-        if (!s.granted(kPurchaseOrderRight)) refusal = QStringLiteral("The purchase order needs the right \"Print Order\".");
-        else refusal = T::purchaseRefusal(Edit708->text(), Edit560->text());
+        const QString refusal = T::purchaseRefusal(Edit708->text(), Edit560->text());
         if (!refusal.isEmpty()) {
             Label24Said->setText(refusal);
             auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);

@@ -15,14 +15,18 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Slips.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tombstones/Receipts.h"
+#include "tombstones/Rights.h"
+#include "tombstones/SaveCall.h"
 #include "tombstones/TombPanel.h"
 
 namespace T = tombstones;
 
 namespace {
-constexpr int kReceiptRight = 32;   // "TombStone Receipt"
+namespace R = tombstones::rights;
+constexpr int kReceiptRight = R::Receipt.index;
 }
 
 void TombPan::buildReceipts() {
@@ -101,17 +105,8 @@ void TombPan::TombRecSaveClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        const QString amount = tombamount->text();
-        if (!T::validAmount(amount)) {
-            Label144->setText(QStringLiteral("You must enter a valid amount"));
-            Label144->show();
+        if (!allow::may(QStringLiteral("issue a tombstone receipt"), {allow::right(s, R::Receipt), allow::branch(s, orderBranch())}, Label144))
             return;
-        }
-        if (!s.granted(kReceiptRight)) {
-            Label144->setText(QStringLiteral("A receipt needs the right \"TombStone Receipt\"; nothing was stored."));
-            Label144->show();
-            return;
-        }
         auto* funerals = w.get<FuneralsApi>();
         if (!funerals || StoneRow <= 0) {
             Label144->setText(QStringLiteral("The funeral receipts are not available here; nothing was stored."));
@@ -119,10 +114,25 @@ void TombPan::TombRecSaveClick() {
             return;
         }
         const QString what = QStringLiteral("The receipt for tombstone order %1").arg(StoneRow);
+        // A receipt whose outcome stayed unknown is looked up first: when it
+        // stands, it is printed and shown as a receipt just saved is.
+        const QString heldKey = recKey_, heldAmount = recAmount_;
         switch (recHold_.before(w.db())) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
-        case SaveHold::Next::WasSaved: TombReceipt->hide(); return;
+        case SaveHold::Next::WasSaved: {
+            recKey_.clear();
+            const QString number = T::madeByKey(w.db(), heldKey).value_or(QString());
+            receiptSaved(T::receiptOnFile(w.db(), s, StoneRow, number), heldAmount);
+            return;
+        }
+        }
+        recKey_.clear();
+        const QString amount = tombamount->text();
+        if (!T::validAmount(amount)) {
+            Label144->setText(QStringLiteral("You must enter a valid amount"));
+            Label144->show();
+            return;
         }
         T::ReceiptIn in;
         in.tranid = StoneRow;
@@ -133,6 +143,10 @@ void TombPan::TombRecSaveClick() {
         try {
             r = T::issueReceipt(w.db(), s, *funerals, in, sysinfo::today());
         } catch (const db::Error& e) {
+            if (e.outcomeUnknown()) {
+                recKey_ = e.saveKey();
+                recAmount_ = amount;
+            }
             recHold_.failed(e, what);
             return;
         }
@@ -156,19 +170,27 @@ void TombPan::TombRecSaveClick() {
             return;
         }
         if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what + QStringLiteral(", number ") + r.number));
-        TombReceipt->hide();
-        StoneBal->setText(QString::number(r.balance));
-        s.BrTel = r.tel;
-        // Printing follows the commit: a slip that fails never unsaves the receipt.
-        if (s.PrinterOn != QLatin1String("Y")) return;
-        const QStringList lines = T::receiptSlip(s, r, amount, sysinfo::today(), sysinfo::now().time());
-        auto* m = w.get<MembersApi>();
-        const QString longName = m ? m->openPolicy().longName : QString();
-        for (int copy = 0; copy < 2; ++copy) {
-            if (!slips::print(s, lines, slips::Layout::Tombstone, longName, QStringLiteral("Receipt ") + r.number)) return;
-            audit::write(w.db(), s, member(), QStringLiteral("Receipt Print Completed."));
-        }
+        receiptSaved(r, amount);
     });
+}
+
+void TombPan::receiptSaved(const T::ReceiptOut& r, const QString& amount) {
+    Session& s = w.session;
+    TombReceipt->hide();
+    StoneBal->setText(QString::number(r.balance));
+    s.BrTel = r.tel;
+    // The receipts list, when it is shown, holds the new one too.
+    if (!StoneRecGrid->isHidden()) fillReceipts();
+    // Printing follows the commit: a slip that fails never unsaves the receipt.
+    if (s.PrinterOn != QLatin1String("Y")) return;
+    const QStringList lines = T::receiptSlip(s, r, amount, sysinfo::today(), sysinfo::now().time());
+    auto* m = w.get<MembersApi>();
+    const QString longName = m ? m->openPolicy().longName : QString();
+    for (int copy = 0; copy < 2; ++copy) {
+        if (!slips::print(s, lines, slips::Layout::Tombstone, longName, QStringLiteral("Receipt ") + r.number)) return;
+        w.afterSave(QStringLiteral("Receipt %1 is saved and printed, but its audit entry was not written").arg(r.number),
+                    [&] { audit::write(w.db(), s, member(), QStringLiteral("Receipt Print Completed.")); });
+    }
 }
 
 void TombPan::Button10Click() {
@@ -180,10 +202,16 @@ void TombPan::Button10Click() {
         }
         if (StoneRow <= 0) return;
         StoneRecGrid->setHeadings({QStringLiteral("Receipt Nr"), QStringLiteral("Amount"), QStringLiteral("Date")});
-        StoneRecGrid->fill(T::receiptRows(w.db(), StoneRow), 7);
+        fillReceipts();
         StoneRecGrid->setVisible(true);
         StoneRecGrid->raise();
     });
+}
+
+void TombPan::fillReceipts() {
+    ui::GridBlock rows = StoneRecGrid->block();
+    T::receiptRows(w.db(), StoneRow, rows);
+    StoneRecGrid->fill(std::move(rows), 7);
 }
 
 void TombPan::StoneRecGridSelectCell(int, int) {

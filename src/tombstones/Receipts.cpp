@@ -4,6 +4,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <algorithm>
 
 #include "funerals/Api.h"
 #include "platform/db/Db.h"
@@ -39,24 +40,9 @@ ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const
                               {in.tranid, s.UserBranch, s.UserName, in.amount.toLongLong(), in.amount, today, comments,
                                QString::fromUtf8(QJsonDocument(audits).toJson(QJsonDocument::Compact))},
                               QStringLiteral("The receipt on tombstone order %1").arg(in.tranid));
+    // Saved, the answer lost: what the slip needs, read back by the number.
+    if (r.lost) return receiptOnFile(c, s, in.tranid, r.made);
     ReceiptOut o;
-    if (r.lost) {
-        // Saved, the answer lost: what the slip needs, read back by the number.
-        o.number = r.made;
-        const db::Result t = c.query(QStringLiteral("select t.balance, t.Purchaser, t.StoneNr, t.Rec1Nr, t.Rec2Nr, t.Rec3Nr, t.Rec4Nr, "
-                                                    "t.Rec5Nr, t.Rec6Nr, (select BranchTel from branch where branchname = ? order by "
-                                                    "tranid limit 1) as tel from tombstone t where t.tranid = ?"),
-                                     {s.UserBranch, in.tranid});
-        if (t.empty()) return o;
-        const db::Row& a = t.first();
-        o.balance = a.str(u"balance").trimmed().toLongLong();
-        o.payer = a.str(u"Purchaser");
-        o.stoneNr = a.str(u"StoneNr");
-        o.tel = a.str(u"tel");
-        for (int k = 1; k <= 6 && !o.slot; ++k)
-            if (a.str(QStringLiteral("Rec%1Nr").arg(k)).trimmed() == o.number) o.slot = k;
-        return o;
-    }
     const db::Row& a = r.answer.first();
     const QString outcome = a.str(u"outcome");
     if (outcome == QLatin1String("gone")) o.outcome = ReceiptOut::Gone;
@@ -72,6 +58,25 @@ ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const
     o.stoneNr = a.str(u"stonenr");
     return o;
 }
+
+ReceiptOut receiptOnFile(db::Connection& c, const Session& s, qlonglong tranid, const QString& number) {
+    ReceiptOut o;
+    o.number = number;
+    const db::Result t = c.query(QStringLiteral("select t.balance, t.Purchaser, t.StoneNr, t.Rec1Nr, t.Rec2Nr, t.Rec3Nr, t.Rec4Nr, "
+                                                "t.Rec5Nr, t.Rec6Nr, (select BranchTel from branch where branchname = ? order by "
+                                                "tranid limit 1) as tel from tombstone t where t.tranid = ?"),
+                                 {s.UserBranch, tranid});
+    if (t.empty()) return o;
+    const db::Row& a = t.first();
+    o.balance = a.str(u"balance").trimmed().toLongLong();
+    o.payer = a.str(u"Purchaser");
+    o.stoneNr = a.str(u"StoneNr");
+    o.tel = a.str(u"tel");
+    for (int k = 1; k <= 6 && !o.slot; ++k)
+        if (a.str(QStringLiteral("Rec%1Nr").arg(k)).trimmed() == o.number) o.slot = k;
+    return o;
+}
+
 
 QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at) {
     QStringList l = {s.RecTline1, s.RecTLine2, s.RecTLine3, s.recTLine4};
@@ -92,7 +97,7 @@ QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& am
     return l;
 }
 
-std::vector<QStringList> receiptRows(db::Connection& c, qlonglong tranid) {
+void receiptRows(db::Connection& c, qlonglong tranid, ui::GridBlock& rows) {
     // The funrec rows ride along as JSON: one round trip for the whole list.
     const QString agg = QStringLiteral(
         "(select json_arrayagg(json_array(f.recnr, f.amount, date_format(f.datemod, '%Y-%m-%d')) order by f.tranid) from funrec f where ");
@@ -102,25 +107,29 @@ std::vector<QStringList> receiptRows(db::Connection& c, qlonglong tranid) {
                                      agg + QStringLiteral("t.decid <> '' and f.decid = t.decid) as bydecid, ") + agg +
                                      QStringLiteral("char_length(t.JobNo) > 2 and f.jobnr = t.JobNo) as byjob from tombstone t where t.tranid = ?"),
                                  {tranid});
-    std::vector<QStringList> rows(6, QStringList{QString(), QString(), QString()});
-    if (r.empty()) return rows;
-    const db::Row& t = r.first();
-    for (int k = 1; k <= 6; ++k) {
-        const QString nr = t.str(QStringLiteral("Rec%1Nr").arg(k));
-        if (nr.isEmpty()) continue;
-        const QDate d = t.date(QStringLiteral("Rec%1Date").arg(k));
-        rows[size_t(k - 1)] = {nr, t.str(QStringLiteral("Rec%1Am").arg(k)), d.isValid() ? ui::shortDate(d) : QString()};
+    constexpr int kSlots = 6;
+    const auto row = [&rows](const QString& nr, const QString& amount, const QDate& d) {
+        rows << nr << amount << (d.isValid() ? ui::shortDate(d) : QString());
+        rows.endRow();
+    };
+    if (r.empty()) {
+        for (int k = 0; k < kSlots; ++k) row({}, {}, {});
+        return;
     }
+    const db::Row& t = r.first();
     QJsonArray funrec = QJsonDocument::fromJson(t.str(u"bydecid").toUtf8()).array();
     if (funrec.isEmpty()) funrec = QJsonDocument::fromJson(t.str(u"byjob").toUtf8()).array();
-    for (int i = 0; i < funrec.size(); ++i) {
-        const QJsonArray f = funrec[i].toArray();
-        const QDate d = QDate::fromString(f[2].toString(), Qt::ISODate);
-        const QStringList row = {f[0].toString(), f[1].toString(), d.isValid() ? ui::shortDate(d) : QString()};
-        if (size_t(i) < rows.size()) rows[size_t(i)] = row;
-        else rows.push_back(row);
+    // The receipts on file first, then the slots they leave.
+    for (qsizetype i = 0; i < std::max<qsizetype>(kSlots, funrec.size()); ++i) {
+        if (i < funrec.size()) {
+            const QJsonArray f = funrec[i].toArray();
+            row(f[0].toString(), f[1].toString(), QDate::fromString(f[2].toString(), Qt::ISODate));
+            continue;
+        }
+        const QString nr = t.str(QStringLiteral("Rec%1Nr").arg(i + 1));
+        if (nr.isEmpty()) row({}, {}, {});
+        else row(nr, t.str(QStringLiteral("Rec%1Am").arg(i + 1)), t.date(QStringLiteral("Rec%1Date").arg(i + 1)));
     }
-    return rows;
 }
 
 }  // namespace tombstones

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace db { class Connection; }
+namespace ui { class GridBlock; }
 class FuneralsApi;
 struct Session;
 
@@ -21,7 +22,7 @@ struct ReceiptIn {
     qlonglong tranid = 0;
     QString amount;        // digits
     QString comment;       // empty: "None"
-    QString member;        // the member panel's current member, for the audit rows
+    QString member;        // the order's member, for the audit rows
 };
 struct ReceiptOut {
     enum Outcome { Issued, Gone, SlotsFull, BadBalance, NoCounter } outcome = Issued;
@@ -37,12 +38,17 @@ struct ReceiptOut {
 // funrec row, the slot and the balance, committed together.
 ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi& funerals, const ReceiptIn& in, const QDate& today);
 
+// A receipt that stands though its answer was lost: what its slip needs, read
+// back from the order by its number (the slot it took, the balance now).
+ReceiptOut receiptOnFile(db::Connection& c, const Session& s, qlonglong tranid, const QString& number);
+
 // The slip's lines (the tombstone layout of the receipt slips).
 QStringList receiptSlip(const Session& s, const ReceiptOut& r, const QString& amount, const QDate& day, const QTime& at);
 
-// The receipts list of an order in one round trip: its slots, written over
-// from row 1 by the funrec rows of the deceased's identity number, or, when
-// there are none, of its job number (of more than two characters).
-std::vector<QStringList> receiptRows(db::Connection& c, qlonglong tranid);
+// The receipts list of an order in one round trip, written into `rows`
+// (Receipt Nr, Amount, Date): its six slots, written over from the first row
+// by the funrec rows of the deceased's identity number, or, when there are
+// none, of its job number (of more than two characters).
+void receiptRows(db::Connection& c, qlonglong tranid, ui::GridBlock& rows);
 
 }  // namespace tombstones

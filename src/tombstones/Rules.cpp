@@ -12,23 +12,29 @@ Total total(const std::vector<std::pair<QString, QString>>& fields) {
     for (const auto& [caption, text] : fields) {
         const QString v = text.trimmed();
         if (v.isEmpty()) continue;
-        bool ok = false;
-        const qint64 n = v.toLongLong(&ok);
-        // Whole rands, at most nine digits, so no sum of fourteen overflows.
-        if (!ok || std::llabs(n) > 999999999) {
+        bool digits = v.size() <= 9;
+        for (const QChar ch : v) digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        if (!digits) {
             t.badField = caption;
             t.badText = text;
             return t;
         }
-        sum += n;
+        sum += v.toLongLong();
     }
     t.sum = sum;
     return t;
 }
 
 QString totalRefusal(const Total& t) {
-    return QStringLiteral("%1 must be a whole number of rands; \"%2\" is not, so the total was not worked out.")
+    return QStringLiteral("%1 must be a whole number of rands in the digits 0 to 9 (at most nine); \"%2\" is not, so the total was not "
+                          "worked out.")
         .arg(t.badField, t.badText);
+}
+
+QString orderMember(const QString& ismemb) {
+    const QString m = ismemb.trimmed();
+    if (m.isEmpty() || m == QLatin1String("N") || m == QLatin1String("Y") || m == QLatin1String("None")) return {};
+    return m;
 }
 
 bool smallStone(const QString& stoneNr) {

@@ -10,8 +10,11 @@
 
 namespace tombstones {
 
-// The order total: every filled amount added as whole rands. A field that is
-// not a whole number stops the sum and is named, so Amount stays as it was.
+// The order total: every filled amount added as whole rands, typed as the
+// digits 0 to 9 alone (at most nine of them, so no sum of fourteen
+// overflows). A field that holds anything else (a sign, a point, an
+// exponent, letters, other scripts' digits) stops the sum and is named, so
+// Amount stays as it was and Save stores nothing.
 struct Total {
     std::optional<qint64> sum;
     QString badField;     // the caption of the first field that is not a whole number
@@ -21,6 +24,10 @@ struct Total {
 Total total(const std::vector<std::pair<QString, QString>>& fields);
 // What the operator reads when a field stopped the total.
 QString totalRefusal(const Total& t);
+
+// The member an order names in its audit rows: the member number its claim
+// left in `ismemb`; none for a cash sale ("N") or the marker "Y".
+QString orderMember(const QString& ismemb);
 
 // The inscription: L counts both message lines, the name and 20; M the two
 // lines alone.

@@ -22,6 +22,13 @@ struct Called {
         return c;
     }
 };
+// What a save stored under its key (a number, a key) once it is known to
+// stand; empty when the key is not on file.
+inline std::optional<QString> madeByKey(db::Connection& c, const QString& key) {
+    const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {key});
+    return k.empty() ? std::optional<QString>() : std::optional<QString>(k.first().str(u"made"));
+}
+
 inline Called callSave(db::Connection& c, const QString& sql, db::Params p, const QString& what) {
     if (c.transactionDepth() > 0) {
         p.prepend(db::Value());
@@ -35,10 +42,7 @@ inline Called callSave(db::Connection& c, const QString& sql, db::Params p, cons
     const QString made = key.made();
     p[0] = made;
     for (int attempt = 1;; ++attempt) {
-        auto byKey = [&] {
-            const db::Result k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
-            return k.empty() ? std::optional<QString>() : std::optional<QString>(k.first().str(u"made"));
-        };
+        auto byKey = [&] { return madeByKey(c, made); };
         try {
             Called out;
             out.answer = c.query(sql, p);

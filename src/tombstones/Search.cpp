@@ -37,10 +37,10 @@ QString lateFee(const QString& stoneNr, int tier) {
     return {};
 }
 
-Searched search(db::Connection& c, const Session& s, const QString& id, const QString& member, const QDate& today) {
+Searched search(db::Connection& c, const Session& s, const QString& id, const QDate& today) {
     const Birth b = birthFromId(id, today);
-    const QString found = audit::row(c, s, member, QStringLiteral("Tombstone search found : ") + id);
-    const QString notFound = audit::row(c, s, member, QStringLiteral("Tombstone search not found : ") + id);
+    const QString found = orderAudit(c, s, QStringLiteral("Tombstone search found : ") + id);
+    const QString notFound = orderAudit(c, s, QStringLiteral("Tombstone search not found : ") + id);
     const QString sql = QStringLiteral("call tombstone_search(?, ?, ?, ?, ?, ?)");
     const db::Params p = {id, b.date.isValid() ? db::Value(b.date) : db::Value(), b.yearOk ? 1 : 0, found, notFound};
     const Called called = callSave(c, sql, p, QStringLiteral("The tombstone search"));
@@ -50,7 +50,7 @@ Searched search(db::Connection& c, const Session& s, const QString& id, const QS
         out.lost = true;
         out.tranid = called.made.toLongLong();
         out.outcome = Searched::Made;
-        out.order = open(c, s, out.tranid, member);
+        out.order = open(c, s, out.tranid);
         if (!out.order) throw db::Error(0, QStringLiteral("The tombstone search: order %1 was made but is no longer on file.").arg(out.tranid));
         return out;
     }

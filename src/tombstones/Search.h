@@ -39,7 +39,8 @@ struct Searched {
 // One call of tombstone_search: the first order of the number; when there
 // is none, the first accepted cash-funeral claim locked and an order made
 // from it only while still no order has the number (two searches at once
-// make one), committed with its save key; the found or not-found audit row.
-Searched search(db::Connection& c, const Session& s, const QString& id, const QString& member, const QDate& today);
+// make one), committed with its save key; the found or not-found audit row
+// (naming the order's member, or none).
+Searched search(db::Connection& c, const Session& s, const QString& id, const QDate& today);
 
 }  // namespace tombstones

@@ -48,11 +48,11 @@ void TombPan::Button224Click() {
         }
         if (id.size() != 13) {
             SearchNotFound->show();
-            audit::write(w.db(), s, member(), QStringLiteral("Tombstone search not found : ") + id);
+            audit::write(w.db(), s, QString(), QStringLiteral("Tombstone search not found : ") + id);
             return;
         }
         fillItemLists();
-        const T::Searched r = T::search(w.db(), s, id, member(), sysinfo::today());
+        const T::Searched r = T::search(w.db(), s, id, sysinfo::today());
         if (r.outcome == T::Searched::BadYear) {
             SearchNotFound->show();
             SearchSaid->setText(QStringLiteral("The identity number must begin with the two digits of the year of birth; "

@@ -17,8 +17,10 @@
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Audit.h"
 #include "shared/Printing.h"
 #include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
 #include "tombstones/TombPanel.h"
@@ -27,14 +29,20 @@ namespace T = tombstones;
 
 namespace {
 
-QString rightCaption(int position) {
-    switch (position) {
-    case 29: return QStringLiteral("Authorize Tombstone");
-    case 30: return QStringLiteral("Cut Tombstone");
-    case 31: return QStringLiteral("Erect Tombstone");
-    case 99: return QStringLiteral("Reurn undelivered");
+// What each step does, as a refusal names it.
+QString doing(T::Step s) {
+    switch (s) {
+    case T::Step::Claim: return QStringLiteral("claim this order");
+    case T::Step::Authorise: return QStringLiteral("authorise this order");
+    case T::Step::Cut: return QStringLiteral("record this stone as cut");
+    case T::Step::Done: return QStringLiteral("record this stone as completed");
+    case T::Step::Transport: return QStringLiteral("record this stone as transported");
+    case T::Step::Erect: return QStringLiteral("record this stone as erected or collected");
+    case T::Step::Received: return QStringLiteral("record the original documents as received");
+    case T::Step::Return: return QStringLiteral("record this stone as returned to the workshop");
+    case T::Step::Reuse: return QStringLiteral("record this stone as re-used");
     }
-    return QString::number(position);
+    return QStringLiteral("take this step");
 }
 
 }  // namespace
@@ -150,11 +158,13 @@ void StepStrip::ClaimNowClick() { ask(T::Step::Claim); }
 void StepStrip::AuthNowClick() { ask(T::Step::Authorise); }
 void StepStrip::CutNowClick() { ask(T::Step::Cut); }
 void StepStrip::BlastStoneClick() {
-    // Not inspected: the button does nothing.
+    // Not inspected: nothing is asked, and the strip says why.
     if (!CheckBox423->isChecked()) {
         w.session.touch();
+        StepSaid->setText(QStringLiteral("Tick \"I have inspected this stone, and it is correct.\" before the stone is recorded as done."));
         return;
     }
+    StepSaid->clear();
     ask(T::Step::Done);
 }
 void StepStrip::Button279Click() { ask(T::Step::Transport); }
@@ -172,11 +182,7 @@ void StepStrip::StoneNextClick() {
         Session& s = w.session;
         s.touch();
         auto* said = ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"));
-        const int right = T::stepRight(asked);
-        if (right >= 0 && !s.granted(right)) {
-            said->setText(QStringLiteral("This step needs the right \"%1\"; nothing was stored.").arg(rightCaption(right)));
-            return;
-        }
+        if (!allow::may(doing(asked), {allow::right(s, T::stepRight(asked)), allow::branch(s, t.orderBranch())}, said)) return;
         if (t.StoneRow <= 0) {
             said->setText(QStringLiteral("No stored order is open; nothing was stored."));
             return;
@@ -188,7 +194,11 @@ void StepStrip::StoneNextClick() {
         case SaveHold::Next::WasSaved: {
             ActNow->hide();
             const db::Result r = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
-            if (!r.empty()) load(r.first());
+            if (!r.empty()) {
+                load(r.first());
+                t.stepFields(r.first());
+            }
+            t.refillList();
             return;
         }
         }
@@ -211,7 +221,11 @@ void StepStrip::StoneNextClick() {
 
 void StepStrip::Button280Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
+        Session& s = w.session;
+        s.touch();
+        if (!allow::may(doing(T::Step::Received), {allow::right(s, T::stepRight(T::Step::Received)), allow::branch(s, t.orderBranch())},
+                        StepSaid))
+            return;
         if (t.StoneRow <= 0) return;
         T::StepOrder o;
         o.tranid = t.StoneRow;
@@ -228,6 +242,11 @@ void StepStrip::Button280Click() {
 
 void StepStrip::stamped(T::Step step, const T::Taken& r) {
     const Session& s = w.session;
+    if (r.outcome == T::Taken::NoStone) {
+        ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->setText(r.notes.join(QLatin1Char(' ')));
+        StepSaid->setText(r.notes.join(QLatin1Char(' ')));
+        return;
+    }
     if (r.outcome != T::Taken::Stamped) {
         ActNow->hide();
         if (r.outcome == T::Taken::Gone) {
@@ -236,7 +255,11 @@ void StepStrip::stamped(T::Step step, const T::Taken& r) {
         }
         // Taken at another workstation: show the order as it now stands.
         const db::Result now = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
-        if (!now.empty()) load(now.first());
+        if (!now.empty()) {
+            load(now.first());
+            t.stepFields(now.first());
+        }
+        t.refillList();
         StepSaid->setText(QStringLiteral("This step was already recorded by %1 at another workstation; nothing was changed.").arg(r.by));
         return;
     }
@@ -255,7 +278,7 @@ void StepStrip::stamped(T::Step step, const T::Taken& r) {
         AuthorizedBox->setChecked(true);
         AuthName->setText(name);
         CutNow->setEnabled(s.granted(30));
-        t.StoneInv->setText(r.invNr);
+        PrintTomb->setEnabled(true);
         break;
     case T::Step::Cut:
         CutNow->setEnabled(false);
@@ -296,6 +319,7 @@ void StepStrip::stamped(T::Step step, const T::Taken& r) {
         Edit506->setText(name);
         break;
     }
+    t.stepTaken(step, r.invNr);
 }
 
 void StepStrip::printSlips(bool erection) {
@@ -328,36 +352,65 @@ void StepStrip::printSlips(bool erection) {
 
 bool TombPan::senior() const { return userlists::nameListed(w.session.config, userlists::TombSeniorUsers, w.session.UserName); }
 
+namespace {
+const QString kSeniorOnly = QStringLiteral("only the senior users that TombSeniorUsers in hvx.conf names may");
+}
+
 void TombPan::Button617Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
-        if (!senior()) {
-            StoneSaid->setText(QStringLiteral("Only the senior users named in the settings may reset an unpaid order."));
+        Session& s = w.session;
+        s.touch();
+        const QString refused = allow::refusal(QStringLiteral("reset this order as not paid"),
+                                               {allow::party(senior(), kSeniorOnly), allow::branch(s, orderBranch())});
+        if (!refused.isEmpty()) {
+            say(refused);
             return;
         }
         if (StoneRow <= 0) return;
-        // "None" puts the order back in the claim queue; an authorised order keeps its claim.
-        if (w.db().exec(QStringLiteral("update tombstone set Claimed = 'None', ClaimDate = null where tranid = ? and "
-                                       "coalesce(AuthName, 'None') in ('None', '')"),
-                        {StoneRow}) == 0) {
-            StoneSaid->setText(QStringLiteral("The order has been authorised or is no longer on file; its claim was not reset."));
+        // "None" puts the order back in the claim queue; an authorised order
+        // keeps its claim. The claim taken back is money's business: its row.
+        const QString deceased = Deceased->text();
+        const bool reset = db::inSave(w.db(), [&] {
+            if (w.db().exec(QStringLiteral("update tombstone set Claimed = 'None', ClaimDate = null where tranid = ? and "
+                                           "coalesce(AuthName, 'None') in ('None', '')"),
+                            {StoneRow}) == 0)
+                return false;
+            audit::write(w.db(), s, member(), QStringLiteral("Tombstone reset not paid : ") + deceased);
+            return true;
+        });
+        if (!reset) {
+            say(QStringLiteral("The order has been authorised or is no longer on file; its claim was not reset."));
             return;
         }
         Button617->hide();
         StClaimed->setText(QStringLiteral("None"));
+        refillList();
     });
 }
 
 void TombPan::Button580Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
-        if (!senior()) {
-            StoneSaid->setText(QStringLiteral("Only the senior users named in the settings may clear an order's amounts."));
+        Session& s = w.session;
+        s.touch();
+        const QString refused = allow::refusal(QStringLiteral("clear this order's amounts"),
+                                               {allow::party(senior(), kSeniorOnly), allow::branch(s, orderBranch())});
+        if (!refused.isEmpty()) {
+            say(refused);
             return;
         }
         if (StoneRow <= 0) return;
-        if (w.db().exec(QStringLiteral("update tombstone set InvAmount = '0', balance = '0' where tranid = ?"), {StoneRow}) == 0) {
-            StoneSaid->setText(QStringLiteral("Order %1 is no longer on file; nothing was cleared.").arg(StoneRow));
+        // The amounts cleared are named in the row, as they stood under the lock.
+        const QString deceased = Deceased->text();
+        const std::optional<QString> was = db::inSave(w.db(), [&]() -> std::optional<QString> {
+            const db::Result r = w.db().query(QStringLiteral("select InvAmount, balance from tombstone where tranid = ? for update"), {StoneRow});
+            if (r.empty()) return std::nullopt;
+            w.db().exec(QStringLiteral("update tombstone set InvAmount = '0', balance = '0' where tranid = ?"), {StoneRow});
+            const QString amounts = QStringLiteral("amount %1, balance %2").arg(r.first().str(u"InvAmount"), r.first().str(u"balance"));
+            audit::write(w.db(), s, member(), QStringLiteral("Tombstone amounts cleared : %1 (%2)").arg(deceased, amounts));
+            return amounts;
+        });
+        if (!was) {
+            say(QStringLiteral("Order %1 is no longer on file; nothing was cleared.").arg(StoneRow));
             return;
         }
         Edit494->clear();

@@ -8,13 +8,12 @@
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
+#include "tombstones/Rights.h"
 #include "tombstones/SaveCall.h"
 
 namespace tombstones {
 
 namespace {
-
-constexpr int kAuthRight = 29, kCutRight = 30, kErectRight = 31, kReturnRight = 99;
 
 bool none(const QString& v) { return v == QLatin1String("None"); }
 
@@ -42,6 +41,10 @@ StepColumns columnsOf(Step s) {
 
 // The step was taken meanwhile, or the order is gone: the transaction goes back.
 struct NotOpen {};
+// The cut has no stone to take out: the transaction goes back.
+struct NoStone {
+    QString why;
+};
 
 QString nameAndDate(const db::Row& r, QStringView who, QStringView when) {
     const QString name = r.str(who);
@@ -67,16 +70,15 @@ QString question(Step s) {
     return QString();
 }
 
-int stepRight(Step s) {
+allow::Right stepRight(Step s) {
     switch (s) {
-    case Step::Authorise: return kAuthRight;
-    case Step::Cut: return kCutRight;
-    // The right that shows the button is the one OK asks for.
-    case Step::Done: case Step::Transport: case Step::Erect: case Step::Reuse: return kErectRight;
-    case Step::Return: return kReturnRight;
-    case Step::Claim: case Step::Received: return -1;
+    case Step::Claim: return rights::New;
+    case Step::Authorise: case Step::Received: return rights::Authorise;
+    case Step::Cut: return rights::Cut;
+    case Step::Done: case Step::Transport: case Step::Erect: case Step::Reuse: return rights::Erect;
+    case Step::Return: return rights::ReturnUndelivered;
     }
-    return -1;
+    return rights::Authorise;
 }
 
 QString cutStoneCode(const QString& stoneNr) {
@@ -97,7 +99,8 @@ Strip strip(const db::Row& r, const Session& s, const QDate& today) {
     const QString claimed = r.str(u"Claimed"), auth = r.str(u"AuthName"), cut = r.str(u"StoneCut"), done = r.str(u"Stonedone"),
                   trans = r.str(u"transname"), erect = r.str(u"StoneErect"), doc = r.str(u"docrecwho"), ret = r.str(u"retname"),
                   reuse = r.str(u"reusewho");
-    const bool r29 = s.granted(kAuthRight), r30 = s.granted(kCutRight), r31 = s.granted(kErectRight), r99 = s.granted(kReturnRight);
+    const auto may = [&](Step step) { return s.granted(stepRight(step).index); };
+    const bool r29 = may(Step::Authorise), r30 = may(Step::Cut), r31 = may(Step::Erect), r99 = may(Step::Return);
     t.claimName = claimed;
     t.authName = auth;
     t.cutName = cut;
@@ -117,13 +120,13 @@ Strip strip(const db::Row& r, const Session& s, const QDate& today) {
     t.notCollected = ret.size() >= 6;
     t.reused = reuse.size() >= 6;
 
-    t.claim = none(claimed);
+    t.claim = none(claimed) && may(Step::Claim);
     t.authorise = claimed.size() >= 6 && none(auth) && r29;
     t.cut = !none(auth) && none(cut) && r30;
     t.done = !none(cut) && (none(t.doneName) || t.doneName.isEmpty()) && r31 && !t.cut;
     t.transport = r31 && (t.doneName.size() >= 6 || (!none(t.doneName) && none(trans)));
     t.erect = !none(trans) && none(erect) && r31;
-    t.received = doc.size() < 6;
+    t.received = doc.size() < 6 && may(Step::Received);
     const QDate erectDate = r.date(u"ErectDate");
     t.returnWs = trans.size() >= 6 && erect.size() < 5 && erectDate.isValid() && today > erectDate.addMonths(6) && r99;
     t.reuse = ret.size() >= 6 && reuse.size() < 6 && r31;
@@ -176,10 +179,7 @@ Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, cons
                 throw NotOpen{};
             if (step == Step::Cut) {
                 const QString code = cutStoneCode(o.stoneNr.trimmed());
-                if (code.isEmpty()) {
-                    t.notes << QStringLiteral("The order has no stone number, so no stone was taken out of stock.");
-                    return t;
-                }
+                if (code.isEmpty()) throw NoStone{QStringLiteral("The order has no stone number, so no stone can be taken out of stock for it.")};
                 std::vector<stock::Line> lines;
                 for (const QString& k : {code, cutBaseCode(o.stoneNr.trimmed())}) {
                     if (k.isEmpty()) continue;
@@ -199,12 +199,17 @@ Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, cons
                     return t;
                 }
                 const std::vector<stock::Posted> posted = stock->post(c, s, lines);
-                for (size_t i = 0; i < posted.size() && i < lines.size(); ++i)
-                    if (!posted[i].found)
-                        t.notes << QStringLiteral("%1 has no stock row at %2, so it was not taken out of stock.").arg(lines[i].key, s.UserBranch);
+                // As the return to stock: the stone must stand in this branch's stock; a missing base is said.
+                if (posted.empty() || !posted.front().found)
+                    throw NoStone{QStringLiteral("%1 has no stock row at %2, so it cannot be cut here.").arg(code, s.UserBranch)};
+                if (posted.size() > 1 && !posted[1].found)
+                    t.notes << QStringLiteral("%1 has no stock row at %2, so it was not taken out of stock.").arg(lines[1].key, s.UserBranch);
             }
             return t;
         });
+    } catch (const NoStone& n) {
+        out.outcome = Taken::NoStone;
+        out.notes << n.why + QStringLiteral(" Nothing was stored.");
     } catch (const NotOpen&) {
         const db::Result r = c.query(QStringLiteral("select `") + name + QStringLiteral("` as who from tombstone where tranid = ?"), {o.tranid});
         out.outcome = r.empty() ? Taken::Gone : Taken::Elsewhere;

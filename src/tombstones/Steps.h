@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/Allow.h"
+
 namespace db { class Connection; class Row; }
 namespace print { class Canvas; }
 class StockApi;
@@ -20,8 +22,10 @@ enum class Step { Claim, Authorise, Cut, Done, Transport, Erect, Received, Retur
 
 // The question the confirmation panel asks before the step.
 QString question(Step s);
-// The rights position OK needs for the step; -1: none.
-int stepRight(Step s);
+// The right that shows the step's button, and that OK (or "Received") asks
+// for: claiming is taking the order on, as capturing one is; the documents
+// are received by those who authorise.
+allow::Right stepRight(Step s);
 
 // The stock codes a cut takes out: the stone number with "ST" put in front
 // unless it begins with "S" or has "T" second; the base of the two stone
@@ -40,10 +44,10 @@ struct Strip {
 Strip strip(const db::Row& order, const Session& s, const QDate& today);
 
 struct Taken {
-    enum Outcome { Stamped, Elsewhere, Gone } outcome = Stamped;
+    enum Outcome { Stamped, Elsewhere, Gone, NoStone } outcome = Stamped;
     QString by;           // Elsewhere: who holds the step already
     QString invNr;        // Authorise: the invoice number the order holds
-    QStringList notes;    // Cut: what the stock was not asked for, or did not have
+    QStringList notes;    // Cut: a base the stock did not have; NoStone: why nothing was stamped
 };
 // What the step needs of the order on the pages: the invoice number it had
 // when opened (authorising reads the stored one under its lock and keeps it),
@@ -55,7 +59,9 @@ struct StepOrder {
 // One transaction with a save key: the step's name and date are written only
 // while the step is still open (a step taken at another workstation is not
 // stamped again), with its invoice number or its stock postings. Authorise
-// is one call of tombstone_authorise, which commits itself.
+// is one call of tombstone_authorise, which commits itself. A cut takes its
+// stone out of the stock of the operator's branch: an order without a stone
+// number, or a stone without a stock row there, is not cut (NoStone).
 Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, const StepOrder& o, const QDate& today);
 
 // The two slips, line by line: row -> text (rows 1, 3 and 5 the header at size 22).

@@ -21,8 +21,10 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
+#include "tombstones/Rights.h"
 #include "tombstones/Rules.h"
 #include "tombstones/Search.h"
 #include "tombstones/StepPanel.h"
@@ -31,11 +33,11 @@ namespace T = tombstones;
 
 namespace {
 
-constexpr int kNewRight = 28;        // "New Tombstone"
-constexpr int kAuthRight = 29;       // "Authorize Tombstone"
-constexpr int kReturnRight = 106;    // "Stones back to stock"
-constexpr int kLateFeeRight = 128;   // "Tombstone late fees"
-constexpr int kPrintOrderRight = 110;   // "Print Order"
+namespace R = tombstones::rights;
+constexpr int kAuthRight = R::Authorise.index;
+constexpr int kReturnRight = R::BackToStock.index;
+constexpr int kLateFeeRight = R::LateFees.index;
+constexpr int kPrintOrderRight = R::PrintOrder.index;
 constexpr int kAuthTries = 3, kAuthPauseMinutes = 15;
 
 const QStringList kBranchTowns = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Davelo"), QStringLiteral("Fenmar"),
@@ -231,6 +233,11 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
     StoneComment = ui::make<QPlainTextEdit>(p, "StoneComment");
     StoneComment->setGeometry(x(2), y(4) + 16, 367, 110);
     Button8 = ui::button(p, "Button8", QStringLiteral("Save"), 692, y(11) + 10, 85);
+    Panel127Said = ui::make<QLabel>(p, "Panel127Said");
+    // Under the comments, above Save: where the eye is when Save is pressed.
+    Panel127Said->setGeometry(x(2), y(4) + 136, 383, 80);
+    Panel127Said->setWordWrap(true);
+    ui::setRed(Panel127Said);
 
     auto words = [&](const char* name, const QString& caption, int row) { return field(MoreWords, name, caption, 0, row, 600); };
     WordBase = words("WordBase", QStringLiteral("Writing on base"), 0);
@@ -253,6 +260,10 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
               {GpsS, "gpss"},               {LaybDate1, "laybdate1"},  {LaybDate2, "laybdate2"},      {StoneName, "StoneName"},
               {StoneDate1, "StoneDate1"},   {StoneDate2, "StoneDate2"}, {StoneMess, "StoneMess"},    {StoneMess2, "stonemess2"},
               {StoneComment, "Comment"},    {WordBase, "wordbase"},    {WordPill, "wordpill"},        {WordLedg, "wordledg"}};
+
+    // A date the order does not hold shows empty, not as day 0.
+    for (const auto& [widget, column] : binds_)
+        if (auto* d = qobject_cast<QDateEdit*>(widget)) d->setSpecialValueText(QStringLiteral(" "));
 
     ui::onClick(NewStone, [this] { NewStoneClick(); });
     ui::onClick(CloseStone, [this] { CloseStoneClick(); });
@@ -310,9 +321,17 @@ bool TombPan::mayOpen() {
     return false;
 }
 
-QString TombPan::member() const {
-    auto* m = w.get<MembersApi>();
-    return m ? m->currentMember() : QString();
+QString TombPan::member() const { return T::orderMember(ismemb_); }
+
+QString TombPan::orderBranch() const { return branch_.trimmed().isEmpty() ? StoneBranch->currentText() : branch_; }
+
+void TombPan::say(const QString& text, QWidget* field) {
+    StoneSaid->setText(text);
+    Panel127Said->setText(text);
+    if (!field) return;
+    for (QWidget* page : {StoneDet, Panel127, MoreWords})
+        if (page->isAncestorOf(field)) StonePages->setCurrentWidget(page);
+    field->setFocus();
 }
 
 // ---- the list side ----
@@ -360,7 +379,7 @@ void TombPan::TombStClick() {
             ComboBox147->addItems(names);
             ComboBox147->setEditText(text);
         }
-        ShowStoneGrid(T::queue(w.db(), T::Queue::Opening, ComboBox147->currentText(), sysinfo::today()));
+        ShowStoneGrid(T::queueQuery(T::Queue::Opening, ComboBox147->currentText(), sysinfo::today()));
         headOfficeExtras();
         w.openPanel(this);
     });
@@ -371,24 +390,44 @@ void TombPan::headOfficeExtras() {
     const bool grid = s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Workshop");
     const bool warn = s.headOfficeLike() && !s.tombchst;
     StoneStock->setVisible(grid);
-    auto* stock = w.get<StockApi>();
-    if (!stock) return;
-    const T::StockFigures f = T::stockFigures(w.db(), *stock, warn, grid);
+    // The figures read the stock subsystem's table.
+    if (!w.get<StockApi>()) return;
+    ui::GridBlock rows = grid ? StoneStock->block() : ui::GridBlock();
+    const T::StockFigures f = T::stockFigures(w.db(), warn, grid ? &rows : nullptr);
     if (warn) {
         if (!f.warning.isEmpty()) StockWarn->setText(f.warning);
         w.session.tombchst = true;
     }
-    if (grid) StoneStock->fill(f.grid);
+    if (grid) StoneStock->fill(std::move(rows));
 }
 
-void TombPan::ShowStoneGrid(const std::vector<QStringList>& rows) { StoneGrid->fill(rows); }
+void TombPan::ShowStoneGrid(const T::ListQuery& q) {
+    // Streamed into the grid as the server sends it, each distinct date formatted once.
+    static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")),  ui::text(QStringLiteral("Deceased")),
+                                                ui::date(QStringLiteral("DateDeath")), ui::text(QStringLiteral("StoneNr")),
+                                                ui::date(QStringLiteral("ErectDate")), ui::text(QStringLiteral("Branch")),
+                                                ui::text(QStringLiteral("AuthNo"))};
+    StoneGrid->fill(w.db(), q.sql, q.params, shows);
+}
 
 void TombPan::runQueue(T::Queue q, QRadioButton* radio) {
     w.guard("TombPan::runQueue", [&] {
         w.session.touch();
         for (QRadioButton* r : radios_) r->setChecked(r == radio);
-        ShowStoneGrid(T::queue(w.db(), q, ComboBox147->currentText(), sysinfo::today()));
+        ShowStoneGrid(T::queueQuery(q, ComboBox147->currentText(), sysinfo::today()));
     });
+}
+
+void TombPan::refillList() {
+    const std::pair<QRadioButton*, T::Queue> queues[] = {
+        {WaitAuth, T::Queue::WaitAuth},       {WaitCut, T::Queue::WaitCut},         {WaitClaim, T::Queue::WaitClaim},
+        {RadioButton3, T::Queue::ToDo},       {RadioButton15, T::Queue::ToTransport}, {WaitErect, T::Queue::ToErect},
+        {WaitCollect, T::Queue::ToCollect},   {StDone, T::Queue::Erected},          {RadioButton16, T::Queue::ReturnToWorkshop},
+        {RadioButton17, T::Queue::BackAtWorkshop}};
+    T::Queue q = T::Queue::Opening;
+    for (const auto& [radio, queue] : queues)
+        if (radio->isChecked()) q = queue;
+    ShowStoneGrid(T::queueQuery(q, ComboBox147->currentText(), sysinfo::today()));
 }
 
 void TombPan::WaitAuthClick() { runQueue(T::Queue::WaitAuth, WaitAuth); }
@@ -472,7 +511,7 @@ void TombPan::clearPages() {
     }
     for (QLineEdit* e : {StoneInv, StoneBal, StClaimed, StAuth, StCut, StErect}) e->clear();
     StoneStockMsg->clear();
-    StoneSaid->clear();
+    say(QString());
     for (QDateEdit* e : {ErectDate, dt74}) e->setStyleSheet(QString());
     ui::setColor(RoadLabel, "black");
     ui::setColor(ObsLabel, "black");
@@ -507,10 +546,7 @@ void TombPan::NewStoneClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        if (!s.granted(kNewRight)) {
-            dialogs::message(QStringLiteral("A cash sale needs the right \"New Tombstone\"."));
-            return;
-        }
+        if (!allow::may(QStringLiteral("take a cash sale"), {allow::right(s, R::New)})) return;
         showNoStock(false);
         fillItemLists();
         clearPages();
@@ -530,6 +566,7 @@ void TombPan::NewStoneClick() {
         StonePages->setTabVisible(StonePages->indexOf(MoreWords), false);
         ismemb_ = QStringLiteral("N");
         membstone_.clear();
+        branch_.clear();
         StoneRow = 0;
         StoneNew = true;
         StonePages->show();
@@ -553,7 +590,7 @@ void TombPan::StoneGridSelectCell(int, int row) {
             return;
         }
         fillItemLists();
-        const auto r = T::open(w.db(), s, key, member());
+        const auto r = T::open(w.db(), s, key);
         if (!r) {
             dialogs::message(QStringLiteral("Order %1 is no longer on file.").arg(key));
             return;
@@ -569,6 +606,14 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
     clearPages();
     showNoStock(false);
     showValues(r);
+    if (searched) {
+        // An order made from a claim has no dates of its own yet: the search's.
+        const QDate today = sysinfo::today();
+        const std::pair<QDateEdit*, QDate> defaults[] = {
+            {DateRec, today}, {Unveil, today.addDays(31)}, {ErectDate, today.addDays(31)}, {dt74, today.addDays(31)}};
+        for (const auto& [edit, day] : defaults)
+            if (edit->date() == ui::kFirstDate) setDate(edit, day);
+    }
     Panel115->load(r);
     Button275->show();
     Button225->show();
@@ -628,12 +673,9 @@ void TombPan::showValues(const db::Row& r) {
         else if (auto* c = qobject_cast<QComboBox*>(widget)) ui::choose(c, r.str(col));
         else if (auto* m = qobject_cast<QPlainTextEdit*>(widget)) m->setPlainText(r.str(col));
     }
-    StoneInv->setText(r.str(u"InvNr"));
     StoneBal->setText(r.str(u"balance"));
-    StClaimed->setText(r.str(u"Claimed"));
-    StAuth->setText(r.str(u"AuthName"));
-    StCut->setText(r.str(u"StoneCut"));
-    StErect->setText(r.str(u"StoneErect"));
+    stepFields(r);
+    branch_ = r.str(u"Branch");
     const QString osize = r.str(u"osize");
     YardSpecial->setChecked(osize.size() > 0 && osize.at(0) != QLatin1Char('0'));
     YardInformed->setChecked(osize.size() > 1 && osize.at(1) != QLatin1Char('0'));
@@ -651,6 +693,32 @@ void TombPan::showValues(const db::Row& r) {
     ui::setColor(MessLen, i.red ? "red" : "black");
 }
 
+void TombPan::stepFields(const db::Row& r) {
+    StoneInv->setText(r.str(u"InvNr"));
+    StClaimed->setText(r.str(u"Claimed"));
+    StAuth->setText(r.str(u"AuthName"));
+    StCut->setText(r.str(u"StoneCut"));
+    StErect->setText(r.str(u"StoneErect"));
+}
+
+void TombPan::stepTaken(T::Step step, const QString& invNr) {
+    const QString& name = w.session.UserName;
+    switch (step) {
+    case T::Step::Claim: StClaimed->setText(name); break;
+    case T::Step::Authorise:
+        StAuth->setText(name);
+        StoneInv->setText(invNr);
+        // An authorised order keeps its claim, and a branch town may no longer change it.
+        Button617->hide();
+        lockIdentity(kBranchTowns.contains(w.session.UserBranch));
+        break;
+    case T::Step::Cut: StCut->setText(name); break;
+    case T::Step::Erect: StErect->setText(name); break;
+    default: break;
+    }
+    refillList();
+}
+
 T::Values TombPan::values() const {
     T::Values v;
     for (const auto& [widget, column] : binds_) {
@@ -666,25 +734,46 @@ T::Values TombPan::values() const {
     return v;
 }
 
-void TombPan::Edit494Exit() {
-    w.session.touch();
-    const std::pair<QString, QLineEdit*> amounts[] = {
-        {QStringLiteral("Stone Cost"), Edit494},          {QStringLiteral("Curbings, Sides"), Edit491},
-        {QStringLiteral("Ledger"), Edit492},              {QStringLiteral("Base 1 Size"), Edit493},
-        {QStringLiteral("Additional Wording R"), Edit495}, {QStringLiteral("Additional Transport R"), Edit497},
-        {QStringLiteral("Obstruction Removal R"), Edit498}, {QStringLiteral("Angel, photo , frame R"), Edit499},
-        {QStringLiteral("Destination Fee"), Edit501},     {QStringLiteral("Curbings, Bottom"), Edit330},
-        {QStringLiteral("Curbings, Top"), Edit524},       {QStringLiteral("Base 2 Size"), Edit525},
-        {QStringLiteral("Additional Work / Items R"), Edit526}, {QStringLiteral("Late Fees"), LateFee}};
+std::vector<std::pair<QString, QLineEdit*>> TombPan::amountFields() const {
+    return {{QStringLiteral("Stone Cost"), Edit494},
+            {QStringLiteral("Curbings, Sides"), Edit491},
+            {QStringLiteral("Ledger"), Edit492},
+            {QStringLiteral("Base 1 Size"), Edit493},
+            {QStringLiteral("Additional Wording R"), Edit495},
+            {QStringLiteral("Additional Transport R"), Edit497},
+            {QStringLiteral("Obstruction Removal R"), Edit498},
+            {QStringLiteral("Angel, photo , frame R"), Edit499},
+            {QStringLiteral("Destination Fee"), Edit501},
+            {QStringLiteral("Curbings, Bottom"), Edit330},
+            {QStringLiteral("Curbings, Top"), Edit524},
+            {QStringLiteral("Base 2 Size"), Edit525},
+            {QStringLiteral("Additional Work / Items R"), Edit526},
+            {QStringLiteral("Late Fees"), LateFee}};
+}
+
+// The total of the amounts as they stand; a refusal names the field (and
+// puts the cursor in it when `focus`).
+std::optional<qint64> TombPan::totalNow(bool focus) {
     std::vector<std::pair<QString, QString>> fields;
+    const auto amounts = amountFields();
     for (const auto& [caption, e] : amounts) fields.emplace_back(caption, e->text());
     const T::Total t = T::total(fields);
-    if (!t.sum) {
-        StoneSaid->setText(T::totalRefusal(t));
-        dialogs::error(T::totalRefusal(t));
+    if (t.sum) return t.sum;
+    QLineEdit* bad = nullptr;
+    for (const auto& [caption, e] : amounts)
+        if (caption == t.badField) bad = e;
+    say(T::totalRefusal(t), focus ? bad : nullptr);
+    return std::nullopt;
+}
+
+void TombPan::Edit494Exit() {
+    w.session.touch();
+    const std::optional<qint64> sum = totalNow(false);
+    if (!sum) {
+        dialogs::error(StoneSaid->text());
         return;
     }
-    StoneAmount->setText(QString::number(*t.sum));
+    StoneAmount->setText(QString::number(*sum));
 }
 
 void TombPan::itemPrice(QComboBox* item, QLineEdit* amount) {
@@ -734,7 +823,7 @@ void TombPan::StoneNrExit() {
             const T::Stone st = T::stone(w.db(), *stock, code);
             if (!st.found) {
                 StoneNr->clear();
-                StoneSaid->setText(QStringLiteral("Stone %1 is not in the stock list.").arg(code));
+                say(QStringLiteral("Stone %1 is not in the stock list.").arg(code));
                 return;
             }
             Edit494->setText(QString::number(st.rands));
@@ -829,56 +918,69 @@ void TombPan::dt74Exit() {
 // ---- save and cancel ----
 
 bool TombPan::valid() {
-    bool ok = true;
+    // Both labels show what is missing; the first one named takes the cursor.
     QStringList why;
-    if (RoadAcc->text().size() < 2) {
-        ui::setRed(RoadLabel);
+    QWidget* first = nullptr;
+    const bool road = RoadAcc->text().size() >= 2;
+    ui::setColor(RoadLabel, road ? "black" : "red");
+    if (!road) {
         why << QStringLiteral("Road access to grave needs at least two characters.");
-        ok = false;
-    } else {
-        ui::setColor(RoadLabel, "black");
+        first = RoadAcc;
     }
-    if (StoneDest->currentText().toUpper() == QLatin1String("ERECTION") && Edit498->text().size() < 2) {
-        ui::setRed(ObsLabel);
+    const bool obstruction = StoneDest->currentText().toUpper() != QLatin1String("ERECTION") || Edit498->text().size() >= 2;
+    ui::setColor(ObsLabel, obstruction ? "black" : "red");
+    if (!obstruction) {
         why << QStringLiteral("Obstruction Removal needs an amount of at least two characters for an erection.");
-        ok = false;
-    } else {
-        ui::setColor(ObsLabel, "black");
+        if (!first) first = Edit498;
     }
-    StoneSaid->setText(why.join(QLatin1Char(' ')));
-    return ok;
+    if (why.isEmpty()) return true;
+    say(why.join(QLatin1Char(' ')) + QStringLiteral(" The order was not saved."), first);
+    return false;
 }
 
 void TombPan::Button8Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.session.touch();
-        const bool ok = valid();
-        // The boxes the order cannot go without: each refusal names its field.
-        QString refusal;
-        if (Purchaser->text().size() <= 5) refusal = QStringLiteral("The purchaser's name needs more than five characters.");
-        else if (PurTelC->text().size() <= 9) refusal = QStringLiteral("The purchaser's cell phone needs more than nine characters.");
-        else if (combobox114->currentText().size() <= 5) refusal = QStringLiteral("Choose the graveyard type.");
-        else if (combobox114->currentText() == QLatin1String("Municipal") && !(YardSpecial->isChecked() && YardInformed->isChecked()))
-            refusal = QStringLiteral("A municipal graveyard needs both boxes ticked: special requirements and the client informed.");
-        if (!refusal.isEmpty()) {
-            StoneSaid->setText(refusal);
+        Session& s = w.session;
+        s.touch();
+        const QString refused =
+            StoneNew ? allow::refusal(QStringLiteral("save a new tombstone order"), {allow::right(s, R::New), allow::branch(s, StoneBranch->currentText())})
+                     : allow::refusal(QStringLiteral("change this tombstone order"), {allow::anyRight(s, {R::New, R::Authorise}),
+                                                                                     allow::branch(s, orderBranch()),
+                                                                                     allow::branch(s, StoneBranch->currentText())});
+        if (!refused.isEmpty()) {
+            say(refused);
             return;
         }
-        if (StoneNew) {
-            if (!ok && !StoneAuth->isVisibleTo(StoneDet)) return;
-            saveNew();
-        } else if (ok && StoneRow > 0) {
-            saveStored();
+        if (!StoneNew && StoneRow <= 0) return;
+        // The boxes the order cannot go without: each refusal names its field,
+        // and a no-stock number excuses none of them.
+        const std::pair<bool, std::pair<QWidget*, const char*>> needs[] = {
+            {Purchaser->text().size() <= 5, {Purchaser, "The purchaser's name needs more than five characters."}},
+            {PurTelC->text().size() <= 9, {PurTelC, "The purchaser's cell phone needs more than nine characters."}},
+            {combobox114->currentText().size() <= 5, {combobox114, "Choose the graveyard type."}},
+            {combobox114->currentText() == QLatin1String("Municipal") && !(YardSpecial->isChecked() && YardInformed->isChecked()),
+             {YardSpecial, "A municipal graveyard needs both boxes ticked: special requirements and the client informed."}},
+        };
+        for (const auto& [missing, what] : needs)
+            if (missing) {
+                say(QString::fromUtf8(what.second) + QStringLiteral(" The order was not saved."), what.first);
+                return;
+            }
+        if (!valid()) return;
+        // Every amount again as it stands now: the total stored is the sum of the items stored.
+        const std::optional<qint64> sum = totalNow(true);
+        if (!sum) {
+            say(StoneSaid->text() + QStringLiteral(" The order was not saved."));
+            return;
         }
+        StoneAmount->setText(QString::number(*sum));
+        if (StoneNew) saveNew();
+        else saveStored();
     });
 }
 
 void TombPan::saveNew() {
     Session& s = w.session;
-    if (!s.granted(kNewRight)) {
-        StoneSaid->setText(QStringLiteral("A new order needs the right \"New Tombstone\"; it was not saved."));
-        return;
-    }
     const QString what = QStringLiteral("The tombstone order for ") + Deceased->text();
     switch (hold_.before(w.db())) {
     case SaveHold::Next::Save: break;
@@ -887,14 +989,16 @@ void TombPan::saveNew() {
         StoneNew = false;
         StonePages->hide();
         hideSteps();
+        refillList();
         return;
     }
     T::NewOrder o;
     o.values = values();
     o.noStock = StoneAuth->isVisibleTo(StoneDet);
     if (o.noStock && authStopped_.isValid() && sysinfo::now() < authStopped_) {
-        StoneSaid->setText(QStringLiteral("Too many wrong authorisation numbers were typed here; numbers are taken again after %1.")
-                               .arg(authStopped_.time().toString(QStringLiteral("HH:mm"))));
+        say(QStringLiteral("Too many wrong authorisation numbers were typed here; numbers are taken again after %1.")
+                .arg(authStopped_.time().toString(QStringLiteral("HH:mm"))),
+            StoneAuth);
         return;
     }
     o.authNo = StoneAuth->text();
@@ -906,21 +1010,27 @@ void TombPan::saveNew() {
         hold_.failed(e, what);
         return;
     }
+    if (r.authOwnBranch) {
+        say(QStringLiteral("Authorisation number \"%1\" was issued at your own branch, %2: only an operator with the right \"%3\" may "
+                           "use it there. The order was not saved.")
+                .arg(StoneAuth->text(), s.UserBranch, QString::fromUtf8(R::Authorise.caption)),
+            StoneAuth);
+        return;
+    }
     if (r.authRefused) {
-        StoneSaid->setText(QStringLiteral("Authorisation number \"%1\" is not issued, is withdrawn or was used already; the order was not saved.")
-                               .arg(StoneAuth->text()));
+        QString text = QStringLiteral("Authorisation number \"%1\" is not issued, is withdrawn or was used already; the order was not saved.")
+                           .arg(StoneAuth->text());
         // Guessing is stopped for a while (an empty field is no guess); the
         // audit trail never holds the number.
         if (!o.authNo.trimmed().isEmpty() && ++authWrong_ >= kAuthTries) {
             authWrong_ = 0;
             authStopped_ = sysinfo::now().addSecs(kAuthPauseMinutes * 60);
             audit::write(w.db(), s, o.member, QStringLiteral("Tombstone no stock auth nr refused %1 times, stopped.").arg(kAuthTries));
-            StoneSaid->setText(QStringLiteral("%1 wrong authorisation numbers: numbers are taken again after %2; the order was not saved.")
-                                   .arg(kAuthTries)
-                                   .arg(authStopped_.time().toString(QStringLiteral("HH:mm"))));
+            text = QStringLiteral("%1 wrong authorisation numbers: numbers are taken again after %2; the order was not saved.")
+                       .arg(kAuthTries)
+                       .arg(authStopped_.time().toString(QStringLiteral("HH:mm")));
         }
-        StonePages->setCurrentWidget(StoneDet);
-        StoneAuth->setFocus();
+        say(text, StoneAuth);
         return;
     }
     if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Tombstone order %1").arg(r.tranid)));
@@ -928,19 +1038,20 @@ void TombPan::saveNew() {
     StoneNew = false;
     StonePages->hide();
     hideSteps();
+    refillList();
 }
 
 void TombPan::saveStored() {
     Session& s = w.session;
-    if (!mayOpen()) {
-        StoneSaid->setText(QStringLiteral("Changing an order needs one of the rights \"View Tombstones\" to \"TombStone Receipt\"."));
-        return;
-    }
     const QString what = QStringLiteral("Tombstone order %1").arg(StoneRow);
     switch (hold_.before(w.db())) {
     case SaveHold::Next::Save: break;
     case SaveHold::Next::StillUnknown: return;
-    case SaveHold::Next::WasSaved: StonePages->hide(); hideSteps(); return;
+    case SaveHold::Next::WasSaved:
+        StonePages->hide();
+        hideSteps();
+        refillList();
+        return;
     }
     T::StoredOrder o;
     o.tranid = StoneRow;
@@ -955,18 +1066,19 @@ void TombPan::saveStored() {
         return;
     }
     if (r.outcome == T::Updated::Gone) {
-        StoneSaid->setText(what + QStringLiteral(" is no longer on file; nothing was saved."));
+        say(what + QStringLiteral(" is no longer on file; nothing was saved."));
         return;
     }
     if (r.outcome == T::Updated::Locked) {
         lockIdentity(true);
-        StoneSaid->setText(what + QStringLiteral(" has been authorised; a branch may no longer change it. Nothing was saved."));
+        say(what + QStringLiteral(" has been authorised; a branch may no longer change it. Nothing was saved."));
         return;
     }
     if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
     StoneInv->setText(r.invNr);
     StonePages->hide();
     hideSteps();
+    refillList();
 }
 
 void TombPan::Button6Click() {

@@ -5,11 +5,14 @@
 #include <QtCore/QDateTime>
 #include <QtWidgets/QFrame>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "shared/SaveHold.h"
 #include "tombstones/Orders.h"
+#include "tombstones/Receipts.h"
+#include "tombstones/Steps.h"
 
 class Shell;
 class QCheckBox;
@@ -48,6 +51,7 @@ public:
     QLineEdit *ErectAddr, *ArrangeName, *ArrangeTel, *StoneInv, *StoneAmount, *StoneBal, *Purchaser, *PurTelW, *PurTelH, *PurTelC;
     QLineEdit *StClaimed, *StAuth, *StCut, *StErect;
     QLabel *NoStockLabel, *AuthHereLabel, *StoneStockMsg, *StoneSaid;
+    QLabel* Panel127Said;   // what Save says, on the page it is pressed on
     QLineEdit* StoneAuth;
     QPushButton *Button214, *Button6;
     // The steps strip of an open order, and the senior users' two corrections.
@@ -75,6 +79,7 @@ public:
     // The workshop's plan and the order-request amount of the open order.
     QPushButton *Button332, *Button365;
     QFrame *Panel133, *Panel24;
+    QLabel* Panel133Said;
     QPlainTextEdit* Memo4;
     QLineEdit* Edit560;
     QComboBox* ComboBox238;
@@ -152,7 +157,7 @@ public:
     void StDoneClick();
     void RadioButton16Click();
     void RadioButton17Click();
-    void ShowStoneGrid(const std::vector<QStringList>& rows);
+    void ShowStoneGrid(const tombstones::ListQuery& q);
     void StoneGridSelectCell(int col, int row);
     void ComboBox147Change();
     void CloseStoneClick();
@@ -228,6 +233,16 @@ public:
     void Button214Click();
     void Button273Click();
 
+    // After a step: the details page shows the step, the list is read again.
+    void stepTaken(tombstones::Step step, const QString& invNr);
+    // The step names of the order as stored, on the details page.
+    void stepFields(const db::Row& r);
+    // The list the operator chose, read again (the opening list when none is).
+    void refillList();
+    // The branch the open order belongs to: as stored, or the page's while
+    // it has none (an order made from a claim).
+    QString orderBranch() const;
+
 private:
     // The stored order on the pages, as the grid and the search open it.
     void showOrder(const db::Row& r, bool searched);
@@ -248,16 +263,28 @@ private:
     void lockIdentity(bool locked);
     void showNoStock(bool shown);
     tombstones::Values values() const;
+    std::vector<std::pair<QString, QLineEdit*>> amountFields() const;
+    std::optional<qint64> totalNow(bool focus);
     void showValues(const db::Row& r);
     bool valid();
     bool mayOpen();
+    // The member the open order names (its claim's member number), none for
+    // a cash sale: what the order's audit rows carry.
     QString member() const;
+    // Said on whichever order page is in front; with a field, its page comes
+    // to the front with the cursor in it.
+    void say(const QString& text, QWidget* field = nullptr);
+
     void saveNew();
     void saveStored();
     bool senior() const;
     void hideSteps();
     void buildReceipts();
     void receiptsOnOpen(const db::Row& r);
+    // A receipt on file (saved now, or found saved): the balance and the
+    // receipts list as they stand, and its slip.
+    void receiptSaved(const tombstones::ReceiptOut& r, const QString& amount);
+    void fillReceipts();   // the open order's receipts list
     SaveHold recHold_;
     void buildNoStock();
     void buildPlan();
@@ -269,8 +296,11 @@ private:
     QDateTime authStopped_;
 
     Shell& w;
-    SaveHold hold_;
+    SaveHold hold_, authHold_;
     std::vector<std::pair<QWidget*, const char*>> binds_;   // page field -> column
     std::vector<QRadioButton*> radios_;
-    QString ismemb_ = QStringLiteral("N"), membstone_;
+    QString ismemb_ = QStringLiteral("N"), membstone_, branch_;
+    QString returnedBranch_;   // the branch of the returned stone chosen
+    QString authKey_;          // the save key of a no-stock number whose outcome is unknown
+    QString recKey_, recAmount_;   // the same of a receipt, and its amount
 };

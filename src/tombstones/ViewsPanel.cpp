@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
@@ -170,11 +171,13 @@ void TombPan::Button430Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        if (StoneRow <= 0) return;
-        if (!userlists::nameListed(s.config, "ManagementUsers", s.UserName)) {
-            MgmtSaid->setText(QStringLiteral("Only the management users named in the settings may save these comments; nothing was saved."));
+        if (!allow::may(QStringLiteral("save the management comments"),
+                        {allow::party(userlists::nameListed(s.config, "ManagementUsers", s.UserName),
+                                      QStringLiteral("only the management users that ManagementUsers in hvx.conf names may")),
+                         allow::branch(s, orderBranch())},
+                        MgmtSaid))
             return;
-        }
+        if (StoneRow <= 0) return;
         if (w.db().exec(QStringLiteral("update tombstone set mancomm = ? where tranid = ?"), {MgmtMemo->toPlainText(), StoneRow}) == 0 &&
             w.db().query(QStringLiteral("select 1 from tombstone where tranid = ?"), {StoneRow}).empty()) {
             MgmtSaid->setText(QStringLiteral("Order %1 is no longer on file; the comments were not saved.").arg(StoneRow));

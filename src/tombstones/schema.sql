@@ -145,10 +145,13 @@ CREATE TABLE IF NOT EXISTS tombstone (
 
 -- Authorisations to sell a stone that is not in stock: six digits, used "N"
 -- until an order consumes it. Two workstations must never hold one number.
+-- Who issued it and at which branch: that branch may not spend it on an
+-- order of its own without the authorising right.
 CREATE TABLE IF NOT EXISTS tombauth (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   authno VARCHAR(10) NULL,
   username TEXT NULL,
+  branch VARCHAR(60) NULL,
   dateauth DATETIME NULL,
   authcomm TEXT NULL,
   used VARCHAR(2) NULL,
@@ -186,7 +189,9 @@ CREATE TABLE IF NOT EXISTS stoneimage (
 -- tombstones::pageColumns() lists them. p_audit: the audit row as
 -- audit::row() makes it, every value cut to its column. With p_key the call
 -- is a save of its own: it writes that key (with what it made) and commits;
--- a null key makes it part of the caller's transaction.
+-- a null key makes it part of the caller's transaction. An order's audit row
+-- names the order's member: the member number its claim left in ismemb (none
+-- for a cash sale's "N" or the marker "Y"), cut to p_audit's memberroom.
 
 -- An order opened on the pages: its row with the number of authorised uncut
 -- orders for its stone (openforstone), and the audit row, whose description
@@ -195,11 +200,12 @@ CREATE TABLE IF NOT EXISTS stoneimage (
 CREATE PROCEDURE tombstone_open(IN p_tranid BIGINT, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_n INT;
-  DECLARE v_deceased TEXT CHARACTER SET utf8mb4;
-  SELECT COUNT(*), MAX(Deceased) INTO v_n, v_deceased FROM tombstone WHERE tranid = p_tranid;
+  DECLARE v_deceased, v_member TEXT CHARACTER SET utf8mb4;
+  SELECT COUNT(*), MAX(Deceased), MAX(TRIM(COALESCE(ismemb, ''))) INTO v_n, v_deceased, v_member FROM tombstone WHERE tranid = p_tranid;
   IF v_n > 0 THEN
     INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
-      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'),
+      VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp,
+        IF(v_member IN ('', 'N', 'Y', 'None'), '', LEFT(v_member, JSON_VALUE(p_audit, '$.memberroom'))),
         LEFT(CONCAT(JSON_VALUE(p_audit, '$.description'), COALESCE(v_deceased, '')), JSON_VALUE(p_audit, '$.room')),
         JSON_VALUE(p_audit, '$.mac'));
   END IF;
@@ -210,14 +216,19 @@ END;
 
 -- A cash sale stored: when the stone is not in stock (p_authno given) the
 -- authorisation number is consumed first, only while it is issued and unused
--- (of two workstations only one consumes it); then the order, claimed by
--- p_user, every step "None", and its audit row. The answer is one row:
--- outcome 'saved' with the order's tranid (the key's made), or 'refused' (the
--- number was not to be had) with nothing written.
-CREATE PROCEDURE tombstone_new(IN p_key CHAR(32), IN p_user TEXT CHARACTER SET utf8mb4, IN p_authno TEXT CHARACTER SET utf8mb4,
-    IN p_values LONGTEXT CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+-- (locked: of two workstations only one consumes it) and, unless the saver
+-- may authorise (p_mayauth 1), only when it was issued at another branch
+-- than the saver's (p_branch); then the order, claimed by p_user, every step
+-- "None", and its audit row. The answer is one row: outcome 'saved' with the
+-- order's tranid (the key's made), or 'refused' (the number was not to be
+-- had) or 'ownbranch' (issued at the saver's own branch), nothing written.
+CREATE PROCEDURE tombstone_new(IN p_key CHAR(32), IN p_user TEXT CHARACTER SET utf8mb4, IN p_branch VARCHAR(60) CHARACTER SET utf8mb4,
+    IN p_mayauth INT, IN p_authno TEXT CHARACTER SET utf8mb4, IN p_values LONGTEXT CHARACTER SET utf8mb4,
+    IN p_audit LONGTEXT CHARACTER SET utf8mb4)
 BEGIN
-  DECLARE v_used INT DEFAULT 1;
+  DECLARE v_found INT DEFAULT 0;
+  DECLARE v_issuedat VARCHAR(60) CHARACTER SET utf8mb4;
+  DECLARE v_outcome VARCHAR(10) DEFAULT 'saved';
   DECLARE v_id BIGINT;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
@@ -230,14 +241,21 @@ BEGIN
     START TRANSACTION;
   END IF;
   IF p_authno IS NOT NULL THEN
-    UPDATE tombauth SET used = 'Y' WHERE authno = p_authno AND used = 'N' AND authcomm <> 'None';
-    SET v_used = ROW_COUNT();
+    SELECT COUNT(*), MAX(TRIM(COALESCE(branch, ''))) INTO v_found, v_issuedat FROM tombauth
+      WHERE authno = p_authno AND used = 'N' AND authcomm <> 'None' FOR UPDATE;
+    IF v_found = 0 THEN
+      SET v_outcome = 'refused';
+    ELSEIF p_mayauth = 0 AND v_issuedat <> '' AND v_issuedat = p_branch THEN
+      SET v_outcome = 'ownbranch';
+    ELSE
+      UPDATE tombauth SET used = 'Y' WHERE authno = p_authno AND used = 'N';
+    END IF;
   END IF;
-  IF v_used <> 1 THEN
+  IF v_outcome <> 'saved' THEN
     IF p_key IS NOT NULL THEN
       ROLLBACK;
     END IF;
-    SELECT 'refused' AS outcome, CAST(NULL AS SIGNED) AS tranid;
+    SELECT v_outcome AS outcome, CAST(NULL AS SIGNED) AS tranid;
   ELSE
     INSERT INTO tombstone SET
       `Deceased` = JSON_VALUE(p_values, '$.Deceased'), `decid` = JSON_VALUE(p_values, '$.decid'),
@@ -256,7 +274,8 @@ BEGIN
       `ArrangeContact` = JSON_VALUE(p_values, '$.ArrangeContact'), `InvAmount` = JSON_VALUE(p_values, '$.InvAmount'),
       `Purchaser` = JSON_VALUE(p_values, '$.Purchaser'), `PurTelW` = JSON_VALUE(p_values, '$.PurTelW'),
       `PurTelH` = JSON_VALUE(p_values, '$.PurTelH'), `PurTelC` = JSON_VALUE(p_values, '$.PurTelC'),
-      `stnostauth` = JSON_VALUE(p_values, '$.stnostauth'), `curb` = JSON_VALUE(p_values, '$.curb'),
+      `stnostauth` = JSON_VALUE(p_values, '$.stnostauth'), `latefee` = JSON_VALUE(p_values, '$.latefee'),
+      `curb` = JSON_VALUE(p_values, '$.curb'),
       `curbam` = JSON_VALUE(p_values, '$.curbam'), `ledger2` = JSON_VALUE(p_values, '$.ledger2'),
       `ledgeam2` = JSON_VALUE(p_values, '$.ledgeam2'), `ledger3` = JSON_VALUE(p_values, '$.ledger3'),
       `ledgeam3` = JSON_VALUE(p_values, '$.ledgeam3'), `ledger` = JSON_VALUE(p_values, '$.ledger'),
@@ -343,7 +362,7 @@ BEGIN
       `stoneam` = JSON_VALUE(p_values, '$.stoneam'), `DateDeath` = JSON_VALUE(p_values, '$.DateDeath'),
       `Branch` = JSON_VALUE(p_values, '$.Branch'), `TombStoneOrder` = JSON_VALUE(p_values, '$.TombStoneOrder'),
       `JobNo` = JSON_VALUE(p_values, '$.JobNo'), `Destination` = JSON_VALUE(p_values, '$.Destination'),
-      `yard` = JSON_VALUE(p_values, '$.yard'), `osize` = JSON_VALUE(p_values, '$.osize'),
+      `baseam` = JSON_VALUE(p_values, '$.baseam'), `yard` = JSON_VALUE(p_values, '$.yard'), `osize` = JSON_VALUE(p_values, '$.osize'),
       `DateFun` = JSON_VALUE(p_values, '$.DateFun'), `DateRec` = JSON_VALUE(p_values, '$.DateRec'),
       `GraveCleaned` = JSON_VALUE(p_values, '$.GraveCleaned'), `GraveCover` = JSON_VALUE(p_values, '$.GraveCover'),
       `coldate` = JSON_VALUE(p_values, '$.coldate'), `UnVeilDate` = JSON_VALUE(p_values, '$.UnVeilDate'),
@@ -542,6 +561,7 @@ BEGIN
   DECLARE v_ini, v_sur, v_tombnr, v_claimsur, v_claimtel, v_lidno TEXT CHARACTER SET utf8mb4;
   DECLARE v_death DATE;
   DECLARE v_audit LONGTEXT CHARACTER SET utf8mb4;
+  DECLARE v_member TEXT CHARACTER SET utf8mb4 DEFAULT '';
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
     IF p_key IS NOT NULL THEN
@@ -575,11 +595,13 @@ BEGIN
     END IF;
     IF v_outcome IN ('found', 'made') THEN
       SET v_audit = p_found;
+      SELECT TRIM(COALESCE(ismemb, '')) INTO v_member FROM tombstone WHERE tranid = v_id;
     ELSE
       SET v_audit = p_notfound;
     END IF;
     INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
-      VALUES (JSON_VALUE(v_audit, '$.user'), current_timestamp, JSON_VALUE(v_audit, '$.member'), JSON_VALUE(v_audit, '$.description'),
+      VALUES (JSON_VALUE(v_audit, '$.user'), current_timestamp,
+        IF(v_member IN ('', 'N', 'Y', 'None'), '', LEFT(v_member, JSON_VALUE(v_audit, '$.memberroom'))), JSON_VALUE(v_audit, '$.description'),
         JSON_VALUE(v_audit, '$.mac'));
     IF p_key IS NOT NULL THEN
       IF v_outcome = 'made' THEN
@@ -588,8 +610,10 @@ BEGIN
       COMMIT;
     END IF;
   ELSE
+    SELECT TRIM(COALESCE(ismemb, '')) INTO v_member FROM tombstone WHERE tranid = v_id;
     INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
-      VALUES (JSON_VALUE(p_found, '$.user'), current_timestamp, JSON_VALUE(p_found, '$.member'), JSON_VALUE(p_found, '$.description'),
+      VALUES (JSON_VALUE(p_found, '$.user'), current_timestamp,
+        IF(v_member IN ('', 'N', 'Y', 'None'), '', LEFT(v_member, JSON_VALUE(p_found, '$.memberroom'))), JSON_VALUE(p_found, '$.description'),
         JSON_VALUE(p_found, '$.mac'));
   END IF;
   IF v_outcome IN ('found', 'made') THEN
@@ -600,6 +624,35 @@ BEGIN
   ELSE
     SELECT v_outcome AS outcome;
   END IF;
+END;
+
+-- A no-stock authorisation number issued, in one round trip: its row (unused,
+-- with who issued it and at which branch), the audit row, and with p_key
+-- its save key (made: the number) and COMMIT. A number held already fails
+-- on tombauth's unique key and writes nothing. The answer: the number.
+CREATE PROCEDURE tombauth_issue(IN p_key CHAR(32), IN p_authno VARCHAR(10) CHARACTER SET utf8mb4, IN p_user TEXT CHARACTER SET utf8mb4,
+    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_comment TEXT CHARACTER SET utf8mb4, IN p_audit LONGTEXT CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF p_key IS NOT NULL THEN
+      ROLLBACK;
+    END IF;
+    RESIGNAL;
+  END;
+  IF p_key IS NOT NULL THEN
+    START TRANSACTION;
+  END IF;
+  INSERT INTO tombauth (authno, username, branch, dateauth, authcomm, used)
+    VALUES (p_authno, p_user, p_branch, current_timestamp, p_comment, 'N');
+  INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+    VALUES (JSON_VALUE(p_audit, '$.user'), current_timestamp, JSON_VALUE(p_audit, '$.member'), JSON_VALUE(p_audit, '$.description'),
+      JSON_VALUE(p_audit, '$.mac'));
+  IF p_key IS NOT NULL THEN
+    INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, p_authno);
+    COMMIT;
+  END IF;
+  SELECT 'saved' AS outcome, p_authno AS authno;
 END;
 
 -- An image stored with its file in one round trip: the row, its save key

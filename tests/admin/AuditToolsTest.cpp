@@ -177,7 +177,8 @@ TEST_F(AuditToolsTest, TheArchiveButtonsStopAtCancelBetweenBatchesAndSayWhatMove
     // Not a system administrator, or a bound that is not a number: nothing moves.
     struct Case { bool listed; const char* bound; const char* shown; };
     const Case cases[] = {
-        {false, "20000", "MoveAccess2: stopped: only the system administrators (SpecialReportUsers in hvx.conf) may run it."},
+        {false, "20000", "You may not archive the audit trail: only the system administrators (SpecialReportUsers in hvx.conf) may use "
+                         "the System Admin tools."},
         {true, "56x", "MoveAccess2: stopped: AccessMove2Bound in hvx.conf is not a record number."},
     };
     for (const Case& c : cases) {
@@ -263,7 +264,11 @@ TEST_F(AuditToolsTest, TheReceiptAndMemberRowsRefuseWithAReasonAndSayDoneOnlyWhe
         const qsizetype auditsBefore = audits().size();
         p.tool(c.button)->click();
         const bool done = !*c.refusal;
-        EXPECT_EQ(p.Edit8->text(), QString::fromLatin1(c.refusal));
+        // The refusal stands in the status line itself.
+        if (!done) {
+            EXPECT_EQ(p.Edit6->text(), QString::fromLatin1(c.refusal));
+        }
+        EXPECT_EQ(p.Edit8->text(), QString());
         EXPECT_EQ(!p.Label818->isHidden(), done && receipt);
         EXPECT_EQ(!p.Label824->isHidden(), done && !receipt);
         EXPECT_EQ(qsizetype(audits().size()), auditsBefore + (done ? 1 : 0));
@@ -346,7 +351,7 @@ TEST_F(AuditToolsTest, BodyTagsOfARangeGetTheTextInOneSave) {
     };
     struct Case {
         const char *from, *to, *text;
-        const char* edit8;      // empty: done
+        const char* refusal;    // empty: done
         QStringList after;
     };
     const QStringList before = tags();
@@ -366,7 +371,10 @@ TEST_F(AuditToolsTest, BodyTagsOfARangeGetTheTextInOneSave) {
         p.Edit421->setText(QString::fromLatin1(c.to));
         p.Edit422->setText(QString::fromLatin1(c.text));
         p.tool("Button216")->click();
-        EXPECT_EQ(p.Edit8->text(), QString::fromLatin1(c.edit8));
+        if (*c.refusal) {
+            EXPECT_EQ(p.Edit6->text(), QString::fromLatin1(c.refusal));
+        }
+        EXPECT_EQ(p.Edit8->text(), QString());
         EXPECT_EQ(tags(), c.after);
     }
     // A tag that would become another body's: none changes.
@@ -379,7 +387,7 @@ TEST_F(AuditToolsTest, BodyTagsOfARangeGetTheTextInOneSave) {
 }
 
 TEST_F(AuditToolsTest, TestClaimTwoWritesItsNumber) {
-    auto w = openAdmin(false);
+    auto w = openAdmin();
     SysadminPanel& p = *w->get<SysadminPanel>();
     p.Edit6->setText(QStringLiteral("KL VOTA"));
     p.tool("Button373")->click();

@@ -237,6 +237,7 @@ TEST_F(BordereauxTest, TheButtonsWriteTheFilesAndTellWhere) {
         sysinfo::setScreenSize(screen);
         auto w = makeWindow();
         login(*w, o.code, o.password);
+        w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
         SysadminPanel& p = *w->get<SysadminPanel>();
         p.SystemAdmin1Click();
         // The Report panel not yet built: the form's date.

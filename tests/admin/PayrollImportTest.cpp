@@ -1,3 +1,4 @@
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -13,7 +14,10 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
+#include "admin/Tools.h"
+#include "shared/Config.h"
 #include "support/Fixture.h"
+#include "support/Race.h"
 
 using namespace testing_hvx;
 
@@ -260,6 +264,7 @@ TEST_F(PayrollImportTest, TheButtonsRunFromThePanelAndNameTheirProgress) {
     givenOperator(o);
     auto w = makeWindow();
     login(*w, o.code, o.password);
+    w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
     SysadminPanel& p = *w->get<SysadminPanel>();
     p.SystemAdmin1Click();
     EXPECT_EQ(p.ComboBox64->currentIndex(), -1);
@@ -290,8 +295,199 @@ TEST_F(PayrollImportTest, ALineCostsAtMostFourRoundTripsCommitIncluded) {
     const quint64 before = c->stats().roundTrips;
     const payroll::Outcome out = payroll::importMembers(*c, s, options());
     EXPECT_EQ(out.receipts, 12);
-    // One look-up for the lines, the connection's one sweep of old save keys, then each line's save.
-    EXPECT_LE(c->stats().roundTrips - before, quint64(2 + 4 * 12));
+    // The list taken and let go, one look-up for the lines and one for their keys, the connection's one sweep of
+    // old save keys, then each line's save.
+    EXPECT_LE(c->stats().roundTrips - before, quint64(5 + 4 * 12));
+}
+
+// What no policy may come of: a minus sign, a NUL byte, a control character in the member number.
+TEST_F(PayrollImportTest, NegativeAmountsAndControlCharactersAreRefused) {
+    s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
+    givenPolicy(QStringLiteral("010000123456"), QStringLiteral("Main"), 3);
+    const QString nul(QChar(0)), bell(QChar(7));
+    givenList({
+        "223456,Neg,Premium,8001015009087,M,-150,Borelo",
+        "323456,Neg,Zero,8001015009087,M,-0.4,Borelo",
+        "4234" + nul + "56,Nul,In number,8001015009087,M,150,Borelo",
+        "523456,Nul,In" + nul + "name,8001015009087,M,150,Borelo",
+        "6234" + bell + "56,Bell,In number,8001015009087,M,150,Borelo",
+        "723456,Good,Line,8001015009087,M,150,Borelo",
+    });
+    const payroll::Outcome out = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(logLines(out), QStringList({
+                                 "Line 1 refused : the premium \"-150\" is below zero",
+                                 "Line 2 refused : the premium \"-0.4\" is below zero",
+                                 "Line 3 refused : the line holds a NUL byte",
+                                 "Line 4 refused : the line holds a NUL byte",
+                                 "Line 5 refused : the employee number holds the control character U+0007",
+                                 "Policy Created : 010000723456",
+                             }));
+    givenList({
+        "123456,Dube,x,8001015009087,Borelo,Mary Dube MOT,-24",
+        "1234" + nul + "56,Dube,x,8001015009087,Borelo,Nul Dube MOT,24",
+        "123456,Dube,x,8001015009087,Borelo,Sam Dube SON,24",
+    });
+    const payroll::Outcome deps = payroll::importDependants(db(), s, options());
+    EXPECT_EQ(logLines(deps), QStringList({
+                                  "Line 1 refused : the amount \"-24\" is below zero",
+                                  "Line 2 refused : the line holds a NUL byte",
+                                  "Policy Created : 020000123456",
+                              }));
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata where lidno like concat('%', char(0 using utf8mb4), '%')"))
+                  .first().toInt(u"n"), 0);
+    // Every receipt booked is dated for the cashier monitor and names the workstation, as the others do.
+    const db::Result r = db().query(QStringLiteral("select LIDNO, BEDRAG, datemod, mac from lidkwit order by tranid"));
+    ASSERT_EQ(r.size(), 2u);
+    for (const db::Row& row : r) {
+        EXPECT_FALSE(row.isNull(u"datemod")) << row.str(u"LIDNO").toStdString();
+        EXPECT_EQ(row.str(u"mac"), s.mymac);
+        EXPECT_FALSE(row.str(u"BEDRAG").startsWith(QLatin1Char('-')));
+    }
+}
+
+// A list run again, whether after a stop or whole, posts no line twice; the log says which were posted already.
+TEST_F(PayrollImportTest, ARunAgainPostsNoLineTwice) {
+    givenList({"123456,A,B,8001015009087,M,150,Borelo", "234567,C,D,8001015009087,M,150,Borelo", "bad line",
+               "345678,E,F,8001015009087,M,150,Borelo"});
+    payroll::RunOptions stop = options();
+    stop.onLine = [](int line) {
+        if (line == 3) throw admin::Cancelled();
+    };
+    EXPECT_THROW(payroll::importMembers(db(), s, stop), admin::Cancelled);
+    EXPECT_EQ(receipts().size(), 2);
+
+    const payroll::Outcome again = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(again.repeated, 2);
+    EXPECT_EQ(again.created, 1);
+    const QStringList log = logLines(again);
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Line 1 posted already : receipt 5000 for 010000123456 on "))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral(", not posted again"))) << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("Line 2 posted already : receipt 5001 for 010000234567 on "))) << log[1].toStdString();
+    EXPECT_EQ(log[2], QStringLiteral("Line 3 refused : fewer than six commas, so its fields have no end"));
+    EXPECT_EQ(log[3], QStringLiteral("Policy Created : 010000345678"));
+
+    // The whole list again, copied with other line ends and a heading: nothing more.
+    QFile f(QDir(exchange.path()).filePath(QStringLiteral("pel_Imp.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("polnr,sur,first,id,sex,premie,branch\n123456,A,B,8001015009087,M,150,Borelo\n234567,C,D,8001015009087,M,150,Borelo\n"
+            "345678,E,F,8001015009087,M,150,Borelo\n");
+    f.close();
+    const payroll::Outcome copy = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(copy.repeated, 3);
+    EXPECT_EQ(copy.receipts, 0);
+    EXPECT_EQ(receipts().size(), 3);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata")).first().toInt(u"n"), 3);
+    // Another month is another payment.
+    EXPECT_EQ(payroll::importMembers(db(), s, options(QDate(2024, 7, 1))).receipts, 3);
+}
+
+// The connection lost before or after any statement of a run, then a second
+// press: every employee has one policy and one receipt of the month.
+TEST_F(PayrollImportTest, AStopAtAnyStatementThenASecondPressPostsNoLineTwice) {
+    const QStringList list = {"123456,A,B,8001015009087,M,150,Borelo", "234567,C,D,8001015009087,M,150,Borelo",
+                              "345678,E,F,8001015009087,M,150,Borelo"};
+    givenPolicy(QStringLiteral("010000234567"), QStringLiteral("Back"), 6);
+    givenList(list);
+    // The statements of a run without a fault.
+    int statements = 0;
+    {
+        auto c = newConnection();
+        c->faults = [&](bool after, const QString&) {
+            if (!after) ++statements;
+            return false;
+        };
+        payroll::importMembers(*c, s, options());
+        c->faults = nullptr;
+    }
+    ASSERT_GT(statements, 10);
+    for (int kill = 1; kill <= statements; ++kill) {
+        for (const bool after : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("statement %1, %2").arg(kill).arg(after ? "answer lost" : "not sent").toStdString());
+            for (const char* t : {"lidkwit", "lededata", "payrollline", "payrollimport"}) db().exec(QStringLiteral("delete from ") + QLatin1String(t));
+            db().exec(QStringLiteral("update branch set nextrec = 5000"));
+            givenPolicy(QStringLiteral("010000234567"), QStringLiteral("Back"), 6);
+            {
+                auto c = newConnection();
+                c->settings().outcomeWaitMs = 300;
+                int n = 0;
+                c->faults = [&](bool a, const QString&) { return a == after && ++n == kill; };
+                try {
+                    payroll::importMembers(*c, s, options());
+                } catch (const std::exception&) {
+                }
+                c->faults = nullptr;
+            }
+            auto d = newConnection();
+            const payroll::Outcome second = payroll::importMembers(*d, s, options());
+            EXPECT_EQ(second.receipts + second.repeated, 3);
+            const db::Result r = db().query(QStringLiteral("select LIDNO, count(*) n from lidkwit group by LIDNO order by LIDNO"));
+            ASSERT_EQ(r.size(), 3u);
+            for (const db::Row& row : r) EXPECT_EQ(row.toInt(u"n"), 1) << row.str(u"LIDNO").toStdString();
+            EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata")).first().toInt(u"n"), 3);
+            EXPECT_EQ(row(QStringLiteral("010000234567"), QStringLiteral("status, bettot")), QStringLiteral("8|2024-06-30"));
+        }
+    }
+}
+
+// Two administrators importing one list at once: one run holds it and the
+// other is refused, or runs after it and finds every line posted.
+TEST_F(PayrollImportTest, TwoRunsOfOneListAtOnceBookNothingTwice) {
+    QStringList list;
+    for (int i = 0; i < 40; ++i) list << QStringLiteral("7%1,Sur,Ini,8001015009087,M,150,Borelo").arg(i, 5, 10, QLatin1Char('0'));
+    givenList(list);
+    const auto ws = workstations(2);
+    Session admins[2] = {s, s};
+    admins[0].UserName = QStringLiteral("Admin One");
+    admins[1].UserName = QStringLiteral("Admin Two");
+    payroll::Outcome outs[2];
+    raceRounds(2, 5, [&](int t, int round) {
+        outs[t] = payroll::importMembers(*ws[size_t(t)], admins[t], options(QDate(2024, 1 + round, 1)));
+    }, [&](int round) {
+        const QDate until = payroll::paidUntil(QDate(2024, 1 + round, 1));
+        const db::Result r = db().query(QStringLiteral("select LIDNO, count(*) n from lidkwit where Bettot = ? group by LIDNO"), {until});
+        EXPECT_EQ(r.size(), 40u) << "round " << round;
+        for (const db::Row& row : r) EXPECT_EQ(row.toInt(u"n"), 1) << row.str(u"LIDNO").toStdString();
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata")).first().toInt(u"n"), 40);
+        EXPECT_EQ(outs[0].receipts + outs[1].receipts, 40);
+        for (const payroll::Outcome& o : outs) {
+            if (!o.refusal.isEmpty()) {
+                EXPECT_TRUE(o.refusal.startsWith(QStringLiteral("This list is being imported right now by Admin "))) << o.refusal.toStdString();
+            }
+        }
+    });
+}
+
+// A list another workstation is importing is refused at the button, with who and where.
+TEST_F(PayrollImportTest, TheButtonRefusesAListAnotherRunHolds) {
+    Config::write(folder(), {{"ExchangeFolder", exchange.path()}});
+    givenList({"123456,Dube,Sipho,8001015009087,M,150,Borelo"});
+    QFile list(QDir(exchange.path()).filePath(QStringLiteral("pel_Imp.csv")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(list.readAll(), QCryptographicHash::Sha256).toHex());
+    db().exec(QStringLiteral("insert into payrollimport (kind, month, filehash, state, runuser, runhost, runsince, runtoken, beat) "
+                             "values ('members', '2024-04-01', ?, 'running', 'Other Admin', 'WS9', '2024-06-12 09:00:00', 'x', current_timestamp)"),
+              {hash});
+    Operator o;
+    o.code = QStringLiteral("ORIN");
+    o.name = QStringLiteral("Orin Admin");
+    o.branch = QStringLiteral("Head Office");
+    givenOperator(o);
+    auto w = makeWindow();
+    login(*w, o.code, o.password);
+    w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
+    SysadminPanel& p = *w->get<SysadminPanel>();
+    p.SystemAdmin1Click();
+    p.Dt20->setDate(QDate(2024, 4, 3));
+    p.tool("Button111")->click();
+    EXPECT_EQ(p.Edit6->text(), QStringLiteral("Imp_Pel: not run: This list is being imported right now by Other Admin on workstation WS9, since "
+                                              "12/Jun/2024 at 09:00. Nothing was imported: wait for that import to end."));
+    EXPECT_EQ(receipts().size(), 0);
+    // Once that run is no longer heard of, the list is free again.
+    db().exec(QStringLiteral("update payrollimport set beat = current_timestamp - interval 1 hour"));
+    p.tool("Button111")->click();
+    EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("Imp_Pel : 1 lines, 1 policies created"))) << p.Edit6->text().toStdString();
+    EXPECT_EQ(receipts().size(), 1);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST_F(PremiumIncreaseTest, TheButtonRunsInTheWorkerAndSaysWhatItSet) {
     givenOperator(o);
     auto w = makeWindow();
     login(*w, o.code, o.password);
+    w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
     SysadminPanel& p = *w->get<SysadminPanel>();
     p.SystemAdmin1Click();
     p.tool("Button303")->click();

@@ -97,6 +97,7 @@ protected:
         auto w = makeWindow();
         login(*w, o.code, o.password);
         EXPECT_TRUE(w->session.loggedIn);
+        w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);   // the tools are the system administrators'
         w->get<SysadminPanel>()->SystemAdmin1Click();
         return w;
     }

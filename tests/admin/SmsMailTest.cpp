@@ -177,19 +177,21 @@ TEST_F(SmsMailTest, PassesWriteTheirListsCompanyWordsAndAuditRows) {
     p.CheckBox42->setChecked(true);
     p.ddt2->setDate(QDate(2024, 6, 25));
     p.RunSmsClick();
-    // The earlier pass of the same second keeps its files under _2.
-    EXPECT_EQ(report(QStringLiteral("ExSMS_9_5_7_2.csv")),
+    // The later pass of the same second writes its files under _2, and the summary names each pass's own.
+    EXPECT_EQ(p.SmsSaid->text(), QStringLiteral("Weekend / Public Holiday: 4 messages in ExSMS_9_5_7.csv, 2 lines in ExSMS_Err_9_5_7.csv\n"
+                                                "Arrears: 4 messages in ExSMS_9_5_7_2.csv, 2 lines in ExSMS_Err_9_5_7_2.csv"));
+    EXPECT_EQ(report(QStringLiteral("ExSMS_9_5_7.csv")),
               QStringList({"27821234567 , VELTO LIFE  Policy 00001234 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 ",
                            "27821234567 , HVX  Policy 00005678 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 ",
                            "27821234567 ,   Policy 00009999 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 ",
                            "27821234567 , HVX  Policy 00004321 IF DEBIT ORDER DEDUCT DATE FALLS ON A WEEKEND OR PUBLIC HOLIDAY THE PREMIUM WILL BE DEDUCTED ON THE PREVIOUS WORKING DAY CONTACT 014 5550100 "}));
-    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7_2.csv")), QStringList({"7777 , 1234567", "no comma here , "}));
-    const QStringList arrears = report(QStringLiteral("ExSMS_9_5_7.csv"));
+    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7.csv")), QStringList({"7777 , 1234567", "no comma here , "}));
+    const QStringList arrears = report(QStringLiteral("ExSMS_9_5_7_2.csv"));
     ASSERT_EQ(arrears.size(), 4);
     EXPECT_EQ(arrears[0], QStringLiteral("27821234567,POL 00001234 VELTO PREMIUMS ARE IN ARREARS MUST PAY BY 25/Jun/2024PREMIUMS NOT MET WILL LEAD TO SUSPENSION OR CANCELLATION TEL 0145550100"));
     EXPECT_TRUE(arrears[1].contains(QStringLiteral("POL 00005678 HVX PREMIUMS")));
     EXPECT_TRUE(arrears[2].contains(QStringLiteral("POL 00009999 HVX PREMIUMS")));
-    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7.csv")).size(), 2);
+    EXPECT_EQ(report(QStringLiteral("ExSMS_Err_9_5_7_2.csv")).size(), 2);
     const auto rows = audits();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Sms Export : Arrears."));
@@ -265,6 +267,59 @@ TEST_F(SmsMailTest, MailingListImportsPreviewsAndRefuses) {
     EXPECT_EQ(p.StringGrid4->cell(0, 3), QStringLiteral("First3"));   // the preview keeps what it showed
     p.CloseMailClick();
     EXPECT_TRUE(p.isHidden());
+}
+
+// The SMS run and the mailing-list import ask their rights when pressed; the
+// text messages are head office's, not for an operator held to a branch.
+TEST_F(SmsMailTest, TheRunAndTheImportAskWhoMayAtTheClick) {
+    givenSmsMembers();
+    struct Case {
+        const char* what;
+        bool sms;
+        int right;          // the index taken away after login (-1: none)
+        const char* lock;
+        const char* refusal;   // none: written
+    };
+    const Case cases[] = {
+        {"SMS without its right", true, 73, "", "You may not make text-message lists: the right \"Export SMS\" is not granted."},
+        {"SMS held to a branch", true, -1, "Castry",
+         "You may not make text-message lists: it is a head-office file and you are held to branch Castry."},
+        {"SMS", true, -1, "", nullptr},
+        {"import without its right", false, 72, "", "You may not import into the mailing list: the right \"Mailing List\" is not granted."},
+        {"import", false, -1, "Castry", nullptr},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(reportsDir.path()).entryList(QDir::Files)) QFile::remove(QDir(reportsDir.path()).filePath(f));
+        db().exec(QStringLiteral("delete from maillist"));
+        auto w = loggedIn();
+        if (c.right >= 0) w->session.SecureString[c.right] = QLatin1Char('0');
+        w->session.UserLock = QString::fromLatin1(c.lock);
+        QLabel* said = nullptr;
+        if (c.sms) {
+            w->action(QStringLiteral("SMS1"))->trigger();
+            auto& p = *w->get<SmsExportPanel>();
+            p.Edit172->setText(givenFile(QStringLiteral("cells%1.csv").arg(++file), {"1234,082 123 4567"}));
+            p.CheckBox42->setChecked(true);
+            p.RunSms->click();
+            said = p.SmsSaid;
+            EXPECT_EQ(QDir(reportsDir.path()).entryList(QDir::Files).isEmpty(), c.refusal != nullptr);
+        } else {
+            w->action(QStringLiteral("MailingList1"))->trigger();
+            auto& p = *w->get<MailingListPanel>();
+            p.ImporClick();
+            p.Edit192->setText(givenFile(QStringLiteral("people%1.csv").arg(++file), {"Ann,Smith,011,012,0822,2 Road,Box 3,Gorvik,0400,a@x.co,7001015009087"}));
+            p.beginimport->click();
+            said = p.MailSaid;
+            EXPECT_EQ(db().query(QStringLiteral("select count(*) n from maillist")).first().toInt(u"n"), c.refusal ? 0 : 1);
+        }
+        if (c.refusal) {
+            EXPECT_EQ(said->text(), QString::fromLatin1(c.refusal));
+        } else {
+            EXPECT_FALSE(said->text().startsWith(QStringLiteral("You may not"))) << said->text().toStdString();
+        }
+    }
 }
 
 TEST_F(SmsMailTest, ThePanelsAreWholeOnEveryScreen) {

@@ -33,14 +33,17 @@ protected:
         admin::registerTools({{"MoveAccess", {}}, {"Button360", {}}});
         AppTest::TearDown();
     }
-    std::unique_ptr<MainWindow> openAdmin() {
+    std::unique_ptr<MainWindow> openAdmin(const QString& userLock = {}) {
         Operator o;
         o.code = QStringLiteral("ORIN");
         o.name = QStringLiteral("Orin Admin");
-        givenOperator(o);
+        db().exec(QStringLiteral("delete from users where Code = ?"), {o.code});
+        const int id = givenOperator(o);
+        if (!userLock.isEmpty()) db().exec(QStringLiteral("update users set UserLock = ? where tranid = ?"), {userLock, id});
         auto w = makeWindow();
         login(*w, o.code, o.password);
         EXPECT_TRUE(w->session.loggedIn);
+        w->session.config.set(QStringLiteral("SpecialReportUsers"), o.code);
         w->get<SysadminPanel>()->SystemAdmin1Click();
         return w;
     }
@@ -98,9 +101,6 @@ TEST_F(SysadminTest, ToolsRunInAWorkerOneAtATime) {
 
     p.tool("Button360")->click();
     EXPECT_EQ(p.Edit6->text(), QStringLiteral("Rights report written."));
-    admin::registerTools({{"Button303", {}}});   // a tool taken away
-    p.tool("Button303")->click();
-    EXPECT_EQ(p.Edit6->text(), QStringLiteral("Prem Inc Velto: this tool is not built yet."));
     admin::registerTools({{"Button368", [](admin::ToolContext& c) {
                                c.db.query(QStringLiteral("select nosuchcolumn from users"));
                                return QString();
@@ -129,6 +129,63 @@ TEST_F(SysadminTest, ToolsRunInAWorkerOneAtATime) {
     EXPECT_EQ(p.Edit6->text(), QStringLiteral("MoveAccess: cancelled."));
     EXPECT_TRUE(p.Edit7->text().startsWith(QStringLiteral("rows ")));
     EXPECT_TRUE(p.CancelTool->isHidden());
+}
+
+TEST_F(SysadminTest, EveryToolButtonHasItsTool) {
+    auto w = openAdmin();
+    for (const QString& name : w->get<SysadminPanel>()->tools.keys()) EXPECT_TRUE(admin::toolFor(name)) << name.toStdString();
+}
+
+// Every tool is the system administrators' and checks it at the click; the
+// tools that reach past one branch are not for an administrator held to a branch.
+TEST_F(SysadminTest, EveryToolAsksWhoMayUseItAtTheClick) {
+    std::atomic<int> ran{0};
+    auto stand = [&ran](admin::ToolContext&) {
+        ++ran;
+        return QStringLiteral("ran");
+    };
+    QStringList names;
+    {
+        auto w = openAdmin();
+        names = w->get<SysadminPanel>()->tools.keys();
+    }
+    std::vector<std::pair<QString, admin::ToolFn>> kept;
+    for (const QString& n : names) kept.push_back({n, admin::toolFor(n)});
+    const QStringList forBranches = {"Button368", "Button646", "Button31", "Button373"};   // the printer tests
+    struct Case {
+        const char* what;
+        bool listed;
+        const char* lock;
+        const char* refusal;   // none: every tool runs (the printer tests only, for a locked one)
+    };
+    const Case cases[] = {
+        {"not a system administrator", false, "", "only the system administrators (SpecialReportUsers in hvx.conf) may use the System Admin tools"},
+        {"held to a branch", true, "Castry", "you are held to branch Castry"},
+        {"the administrator", true, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openAdmin(QString::fromLatin1(c.lock));
+        // Stand-ins in place of what the window registered.
+        for (const QString& n : names) admin::registerTools({{n.toLatin1().constData(), stand}});
+        if (!c.listed) w->session.config.set(QStringLiteral("SpecialReportUsers"), QStringLiteral("SOMEONE"));
+        SysadminPanel& p = *w->get<SysadminPanel>();
+        for (const QString& n : names) {
+            SCOPED_TRACE(n.toStdString());
+            ran = 0;
+            p.Edit6->clear();
+            p.tool(n.toLatin1().constData())->click();
+            const bool runs = !c.refusal || (QLatin1String(c.lock).size() > 0 && forBranches.contains(n));
+            EXPECT_EQ(ran.load(), runs ? 1 : 0);
+            if (runs) {
+                EXPECT_EQ(p.Edit6->text(), QStringLiteral("ran"));
+            } else {
+                EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("You may not "))) << p.Edit6->text().toStdString();
+                EXPECT_TRUE(p.Edit6->text().contains(QString::fromLatin1(c.refusal))) << p.Edit6->text().toStdString();
+            }
+        }
+    }
+    for (const auto& [n, fn] : kept) admin::registerTools({{n.toLatin1().constData(), fn}});
 }
 
 TEST_F(SysadminTest, ThePanelIsWholeOnEveryScreen) {

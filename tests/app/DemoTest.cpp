@@ -1,6 +1,8 @@
 // The demo that scripts/run sets up: every operator gets in, and the database
 // and the program folder hold what each road of the README needs.
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -217,6 +219,11 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
              count(QStringLiteral("select count(*) from tombauth t join tombstone s on s.stnostauth = t.authno where t.used = 'Y'")) == 1 &&
              count(QStringLiteral("select count(*) from tombauth where authno = '305518' and used = 'N'")) == 1 &&
              count(QStringLiteral("select count(*) from stock where StockCode like 'ST0%'")) >= 3},
+        {"stone 3 free for a cash sale, as Help says, and stone 12 not",
+         count(QStringLiteral("select s.OnHand - (select count(*) from tombstone t where t.StoneNr = s.StockCode and t.AuthName <> 'None' "
+                              "and t.Stonedone = 'None') from stock s where s.StockCode = 'ST003' order by s.tranid limit 1")) > 0 &&
+             count(QStringLiteral("select s.OnHand - (select count(*) from tombstone t where t.StoneNr = s.StockCode and t.AuthName <> 'None' "
+                                  "and t.Stonedone = 'None') from stock s where s.StockCode = 'ST012' order by s.tranid limit 1")) <= 0},
         {"complaints waiting, one complainant twice, one resolved with its letter, notes and a document",
          count(QStringLiteral("select count(*) from complain where resolved = 'N'")) >= 4 &&
              count(QStringLiteral("select count(*) from complain where cid = '7705120234081'")) == 2 &&
@@ -322,21 +329,142 @@ TEST_F(DemoTest, ABranchReceiptIsBanked) {
     EXPECT_EQ(saved.refused, deposits::Refusal::None);
 }
 
-// The administrator meets the arrears declaration; a paid-up member opens for amendment.
-TEST_F(DemoTest, ArrearsAndAmendmentsOpenOnTheirMembers) {
-    {
-        auto w = firstLogin(demoOperator("ADMIN"));
-        MembersPanel* m = openMember(*w, 2);
-        m->Pages->setCurrentWidget(m->Receipts);
-        w->get<ReceiptsPanel>()->NewRecClick();
-        EXPECT_FALSE(w->get<ReceiptsPanel>()->Panel191->isHidden());
+// The README's demo members stand as its table says, and each road it names
+// opens from the member screen's own buttons; the README and the help pages
+// say of a stone in stock and of the members they name only what is so.
+TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
+    QFile file(QStringLiteral(HVX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(file.readAll());
+    const QDate today = sysinfo::today(), month(today.year(), today.month(), 1);
+    const QHash<QString, QDate> ends = {{QStringLiteral("the end of next month"), month.addMonths(2).addDays(-1)},
+                                        {QStringLiteral("the end of last month"), month.addDays(-1)},
+                                        {QStringLiteral("the end of the month before last"), month.addMonths(-1).addDays(-1)}};
+    auto status = [&](const QString& word) {
+        const db::Result r = db().query(QStringLiteral("select GenericID from generics where GenGroupID = 10 and GenericDescriptionENG = ?"), {word});
+        return r.empty() ? -1 : int(r.first().toInt(u"GenericID"));
+    };
+    // The table: members, policy, paid until, what the member screen does.
+    struct Row { QString member, policy, paidUntil, road; };
+    std::vector<Row> rows;
+    static const QRegularExpression memberNr(QStringLiteral("`(\\d{8})`"));
+    for (const QString& line : readme.split(QLatin1Char('\n'))) {
+        const QStringList cells = line.trimmed().split(QLatin1Char('|'));
+        if (cells.size() != 6 || !cells[1].trimmed().startsWith(QLatin1String("`001"))) continue;
+        for (const QRegularExpressionMatch& m : memberNr.globalMatch(cells[1]))
+            rows.push_back({m.captured(1), cells[2].trimmed(), cells[3].trimmed(), cells[4].trimmed()});
     }
-    auto w = firstLogin(demoOperator("BORELO"));
-    openMember(*w, 3);
-    auto* a = w->get<AmendPanel>();
-    a->Button529Click();
-    EXPECT_TRUE(a->Label2483->text().isEmpty()) << a->Label2483->text().toStdString();
-    EXPECT_GT(a->ComboBox233->count(), 0);
+    QStringList named;
+    for (const Row& r : rows) named << r.member;
+    named.sort();
+    QStringList all;
+    for (int n = 1; n <= 12; ++n) all << members::demoMemberNumber(n);
+    EXPECT_EQ(named, all);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member.toStdString());
+        const db::Result m = db().query(QStringLiteral("select status, bettot from lededata where lidno = ?"), {r.member});
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_EQ(m.first().toInt(u"status"), status(r.policy)) << r.policy.toStdString();
+        ASSERT_TRUE(ends.contains(r.paidUntil)) << r.paidUntil.toStdString();
+        EXPECT_EQ(m.first().date(u"bettot"), ends.value(r.paidUntil));
+    }
+    // Each road, by the operator it names: the cashier's first, then the administrator's.
+    static const QRegularExpression codeNr(QStringLiteral("code (\\d+)"));
+    for (const char* who : {"BORELO", "ADMIN"}) {
+        auto w = firstLogin(demoOperator(who));
+        auto* rec = w->get<ReceiptsPanel>();
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.member.toStdString() + ": " + r.road.toStdString());
+            const bool declaration = r.road.contains(QLatin1String("declaration"));
+            const bool headOffice = declaration || r.road.contains(QLatin1String("at head office"));
+            const bool admin = qstrcmp(who, "ADMIN") == 0;
+            if (headOffice != admin && !(headOffice && r.road.contains(QLatin1String("a branch's New Rec stays disabled")))) continue;
+            MembersPanel* m = openMember(*w, r.member.right(2).toInt());
+            if (headOffice && !admin) {
+                EXPECT_FALSE(rec->NewRec->isEnabled());
+                continue;
+            }
+            if (r.road.contains(QLatin1String("\"Amend\" opens"))) {
+                m->Button529->click();
+                auto* a = w->get<AmendPanel>();
+                EXPECT_EQ(w->frontPanel(), a);
+                EXPECT_TRUE(a->Label2483->text().isEmpty()) << a->Label2483->text().toStdString();
+                EXPECT_GT(a->ComboBox233->count(), 0);
+                continue;
+            }
+            m->Pages->setCurrentWidget(m->Receipts);
+            rec->NewRec->click();
+            if (declaration) {
+                EXPECT_FALSE(rec->Panel191->isHidden());
+                rec->Button56->click();
+            } else if (const QRegularExpressionMatch code = codeNr.match(r.road); code.hasMatch()) {
+                ASSERT_FALSE(rec->Panel63->isHidden());
+                EXPECT_TRUE(rec->isHidden());
+                // A wrong code says so and keeps the question open; the README's code opens the receipt.
+                dialogs.messages.clear();
+                rec->Edit296->setText(code.captured(1) + QLatin1Char('9'));
+                rec->Button116->click();
+                EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The code is not correct: the receipt was not opened.")});
+                EXPECT_FALSE(rec->Panel63->isHidden());
+                rec->Edit296->setText(code.captured(1));
+                rec->Button116->click();
+                EXPECT_TRUE(rec->Panel63->isHidden());
+                EXPECT_FALSE(rec->isHidden());
+                rec->CancelRec->click();
+            } else {
+                ASSERT_TRUE(r.road.contains(QLatin1String("New Rec opens the receipt")));
+                EXPECT_TRUE(rec->Panel63->isHidden());
+                EXPECT_TRUE(rec->Panel191->isHidden());
+                EXPECT_FALSE(rec->isHidden());
+                rec->CancelRec->click();
+            }
+        }
+    }
+
+    // What the README and the help pages say of the members they name and of the stones.
+    QStringList texts{readme.simplified()};
+    for (const demo::HelpPage& h : demo::helpPages()) texts << h.lines;
+    for (const app::DemoWalk& walk : app::demoWalks()) texts << walk.page.lines;
+    const struct { const char* words; const char* holds; QVariant value; } states[] = {
+        {"paid up to date", "bettot >= ?", today},
+        {"cancelled", "status = ?", status(QStringLiteral("Cancelled"))},
+        {"end of last month", "bettot = ?", ends.value(QStringLiteral("the end of last month"))},
+        {"two months behind", "bettot = ?", ends.value(QStringLiteral("the end of the month before last"))},
+    };
+    static const QRegularExpression anyMember(QStringLiteral("\\b001000\\d\\d\\b"));
+    static const QRegularExpression stone(QStringLiteral("stone `?(ST\\d{3})`? is (in|out of) stock"));
+    int stones = 0;
+    for (const QString& text : texts)
+        for (const QString& sentence : text.split(QRegularExpression(QStringLiteral("[.;] ")))) {
+            for (const auto& st : states) {
+                if (!sentence.contains(QLatin1String(st.words), Qt::CaseInsensitive) || sentence.contains(QLatin1Char('|'))) continue;
+                for (const QRegularExpressionMatch& m : anyMember.globalMatch(sentence))
+                    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where lidno = ? and ") + QLatin1String(st.holds),
+                                    {m.captured(0), st.value}),
+                              1)
+                        << m.captured(0).toStdString() << " is said to be " << st.words << ": " << sentence.toStdString();
+            }
+            for (const QRegularExpressionMatch& m : stone.globalMatch(sentence)) {
+                ++stones;
+                const int onHand = count(QStringLiteral("select coalesce(sum(OnHand), 0) from stock where StockCode = ?"), {m.captured(1)});
+                const bool in = m.captured(2) == QLatin1String("in");
+                EXPECT_EQ(onHand > 0, in) << sentence.toStdString();
+            }
+        }
+    EXPECT_GE(stones, 4);
+}
+
+// The README's configuration table names every setting that has a built-in value.
+TEST(ReadmeTest, TheConfigurationTableNamesEverySetting) {
+    QFile file(QStringLiteral(HVX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList named;
+    static const QRegularExpression key(QStringLiteral("`([A-Za-z0-9.<>]+)`"));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("| `"))) continue;
+        for (const QRegularExpressionMatch& m : key.globalMatch(line.section(QLatin1Char('|'), 1, 1))) named << m.captured(1);
+    }
+    for (const QString& k : Config::defaultKeys()) EXPECT_TRUE(named.contains(k)) << k.toStdString();
 }
 
 // The newer subsystems' panels open on the demo rows as the help pages walk
@@ -452,8 +580,6 @@ TEST_F(DemoTest, PelcoraNumbersChangeToF9) {
     EXPECT_EQ(changed.number, QStringLiteral("F90000000001"));
 }
 
-}  // namespace
-
 // The task manager opens on the demo's tasks as the help page walks them.
 TEST_F(DemoTest, TheTaskManagerListsTheDemosTasks) {
     auto descriptions = [](TaskManPanel& p) {
@@ -558,8 +684,6 @@ TEST_F(DemoTest, TheTombstoneSearchAndCallListWalk) {
     EXPECT_FALSE(listed.contains(QStringLiteral("Moses Sithole")));
     EXPECT_EQ(dialogs.errors, QStringList());
 }
-
-namespace {
 
 // New Task on the demo as its help page walks it: the lists, the next IR
 // number after the demo's weekly task.

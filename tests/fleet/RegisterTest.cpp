@@ -28,6 +28,16 @@ TEST_F(RegisterTest, ListShowsVehiclesInUseAndSoldOnRequest) {
     EXPECT_EQ(p->VehGrid->rowCount(), 7);
 }
 
+// The fleet test's date and time start at the last listed vehicle's last test.
+TEST_F(RegisterTest, TheFleetTestTimeIsTheLastListedVehicles) {
+    givenVehicle(QStringLiteral("CAR 1"), QStringLiteral("Castry"), QStringLiteral("nettest = '2015-02-10 14:30:00'"));
+    givenVehicle(QStringLiteral("CAR 2"), QStringLiteral("Borelo"), QStringLiteral("nettest = '2016-03-11 09:15:00'"));
+    open();
+    EXPECT_EQ(p->VehGrid->cell(0, 2), QStringLiteral("CAR 2"));
+    EXPECT_EQ(p->dt43->date(), QDate(2016, 3, 11));
+    EXPECT_EQ(p->dt71->time(), QTime(9, 15));
+}
+
 TEST_F(RegisterTest, NoFuneralRightOpensNothingButIsAudited) {
     Operator o = headOffice();
     for (int i = 22; i <= 26; ++i) o.rights[i] = QLatin1Char('0');
@@ -320,14 +330,26 @@ TEST_F(RegisterTest, OdometerCorrection) {
     givenVehicle(QStringLiteral("ODO 2"), QStringLiteral("Borelo"), QStringLiteral("odometer = null"));
     open();
     load(QStringLiteral("ODO 1"));
-    for (const char* typed : {"11000", "600000", "", "12,500"}) {
-        p->Edit463->setText(QString::fromLatin1(typed));
-        p->Button236Click();
+    // Each refused reading says why, and the typed value stays for a correction.
+    const struct { const char* typed; const char* why; } refused[] = {
+        {"11000", "The odometer reading 11000 is not above the vehicle's reading (12000 km)."},
+        {"12000", "The odometer reading 12000 is not above the vehicle's reading (12000 km)."},
+        {"600000", "The odometer reading 600000 is 500000 km or more above the vehicle's reading (12000 km)."},
+        {"", "Type the new odometer reading first."},
+        {"12,500", "The odometer reading \"12,500\" is not a whole number of km."},
+    };
+    for (const auto& r : refused) {
+        p->Edit463->setText(QString::fromLatin1(r.typed));
+        p->Button236->click();
+        EXPECT_FALSE(p->NewVehMsg->isHidden()) << r.typed;
+        EXPECT_EQ(p->NewVehMsg->text(), QString::fromLatin1(r.why));
+        EXPECT_EQ(p->Edit463->text(), QString::fromLatin1(r.typed));
     }
     EXPECT_EQ(col(QStringLiteral("ODO 1"), QStringLiteral("odometer")), QStringLiteral("12000"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehevent")), 0);
     p->Edit463->setText(QStringLiteral("12500"));
-    p->Button236Click();
+    p->Button236->click();
+    EXPECT_TRUE(p->NewVehMsg->isHidden()) << p->NewVehMsg->text().toStdString();
     EXPECT_EQ(col(QStringLiteral("ODO 1"), QStringLiteral("odometer")), QStringLiteral("12500"));
     const db::Result e = db().query(QStringLiteral("select vehwhat, vehres, vehwheel from vehevent"));
     ASSERT_EQ(e.size(), 1u);
@@ -336,10 +358,11 @@ TEST_F(RegisterTest, OdometerCorrection) {
     EXPECT_EQ(e.first().str(u"vehwheel"), QStringLiteral("Borelo"));
     load(QStringLiteral("ODO 2"));
     p->Edit463->setText(QStringLiteral("5"));
-    p->Button236Click();
+    p->Button236->click();
+    EXPECT_EQ(p->NewVehMsg->text(), QStringLiteral("The odometer reading 5 has fewer than two digits."));
     EXPECT_EQ(col(QStringLiteral("ODO 2"), QStringLiteral("odometer")), QString());
     p->Edit463->setText(QStringLiteral("10"));
-    p->Button236Click();
+    p->Button236->click();
     EXPECT_EQ(col(QStringLiteral("ODO 2"), QStringLiteral("odometer")), QStringLiteral("10"));
 }
 
@@ -368,6 +391,21 @@ TEST_F(RegisterTest, AdministrativeTabsSave) {
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrec")), QStringLiteral("Y"));
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookorig")), QStringLiteral("Yes"));
     EXPECT_FALSE(col(QStringLiteral("ADM 1"), QStringLiteral("newlogrec")).isEmpty());
+    // Management's receipt of the logbook is the logbook confirmers' to record,
+    // whatever the box shows.
+    p->CheckBox392->setEnabled(true);
+    p->CheckBox392->setChecked(true);
+    p->LogInfo->setText(QStringLiteral("At head office"));
+    p->Button256->click();
+    EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1),
+              QStringLiteral("You may not record that management received the logbook: only the logbook confirmers "
+                             "(LogbookConfirmers in hvx.conf) may."));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrecm")), QStringLiteral("N"));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookinfo")), QString());
+    win->session.config.set(QStringLiteral("LogbookConfirmers"), win->session.UserCode);
+    p->Button256->click();
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrecm")), QStringLiteral("Y"));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookinfo")), QStringLiteral("At head office"));
     // Ticking "Logbook Scanned" records who, once.
     p->CheckBox510->click();
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logscanwho")), QStringLiteral("John Smith"));

@@ -185,6 +185,33 @@ TEST_F(WashTest, FuelEconomyRunsFromOneFillUpToTheNext) {
     EXPECT_EQ(rows[1].econ, QString());
 }
 
+// The vehicle's Wash and Fuel tabs list its washes and fill-ups as they are stored.
+TEST_F(WashTest, TheVehiclesWashAndFuelTabsListItsRows) {
+    db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch, reason) values "
+                             "('WSH 1 GP', '2015-03-05 09:30:07', 'John Smith', 'Borelo', ''), ('WSH 1 GP', '2015-03-06 14:02:00', 'Ann Lee', 'Castry', 'Muddy road'), "
+                             "('WSH 1 GP', null, 'Ann Lee', 'Castry', 'No date')"));
+    db().exec(QStringLiteral("insert into trip (vehreg, reason, timestart, driver, fuell, startkm, endkm) values "
+                             "('WSH 1 GP', 'Re-Fuel', '2015-03-01 08:00', 'Ben', '45.00lt', '9900', '10000'), "
+                             "('WSH 1 GP', 'Re-Fuel', '2015-03-03 08:00', 'Ben', '45.00', '10450', '10500')"));
+    open();
+    load(QStringLiteral("WSH 1 GP"));
+    auto* f = win->get<FuelTabs>();
+    p->PageControl4->setCurrentWidget(f->TabSheet27);
+    const std::vector<QStringList> washes = {{QStringLiteral("John Smith"), QStringLiteral("Borelo"), QStringLiteral("05/Mar/2015 09:30:07"), QString()},
+                                             {QStringLiteral("Ann Lee"), QStringLiteral("Castry"), QStringLiteral("06/Mar/2015 14:02:00"), QStringLiteral("Muddy road")},
+                                             {QStringLiteral("Ann Lee"), QStringLiteral("Castry"), QString(), QStringLiteral("No date")}};
+    ASSERT_EQ(f->sg46->rowCount(), 4);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(f->sg46->cell(c, r + 1), washes[size_t(r)][c]) << r << " " << c;
+    p->PageControl4->setCurrentWidget(f->FuelTab);
+    const std::vector<QStringList> fuel = {
+        {QStringLiteral("01/Mar/2015"), QStringLiteral("Ben"), QStringLiteral("45.00"), QStringLiteral("10000"), QStringLiteral("10450"), QStringLiteral("10.00")},
+        {QStringLiteral("03/Mar/2015"), QStringLiteral("Ben"), QStringLiteral("45.00"), QStringLiteral("10500"), QString(), QString()}};
+    ASSERT_EQ(f->sg102->rowCount(), 3);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(f->sg102->cell(c, r + 1), fuel[size_t(r)][c]) << r << " " << c;
+}
+
 // Eight workstations washing one vehicle on one day at once record one wash,
 // the others told of it; washes of vehicles of their own all stand.
 TEST_F(WashTest, EightWorkstationsWashingAtOnceRecordOneWashADay) {

@@ -320,11 +320,12 @@ TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
         std::function<void()> fill;
         std::function<void()> press;
         std::function<bool()> closed;
+        int slips;   // printed once the receipt stands
     };
     const Panel panels[] = {
         {"The tombstone receipt of R300 from Stone Payer for stone ST-9",
          [&] { d = tombstoneAtTheDesk(); },
-         [&] { d->PrintFunRec->click(); }, [&] { return d->isHidden(); }},
+         [&] { d->PrintFunRec->click(); }, [&] { return d->isHidden(); }, 2},
         {"The receipt of R500 from Lindiwe Nkosi on the funeral of Thabo Nkosi",
          [&] {
              r = onArrangement(id);
@@ -332,7 +333,7 @@ TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
              r->FunRecAm->setText(QStringLiteral("500"));
              r->FunRecPayer->setText(QStringLiteral("Lindiwe Nkosi"));
          },
-         [&] { r->FunRecSave->click(); }, [&] { return r->FunReceipt->isHidden(); }},
+         [&] { r->FunRecSave->click(); }, [&] { return r->FunReceipt->isHidden(); }, 1},
     };
     auto receipts = [&] { return row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"); };
     for (const Panel& p : panels) {
@@ -353,10 +354,17 @@ TEST_F(FunReceiptTest, AReceiptWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
             EXPECT_EQ(receipts(), committed ? 1 : 0);
             EXPECT_FALSE(p.closed());
 
+            EXPECT_TRUE(rec->jobs.empty());
             p.press();   // the same receipt again
             EXPECT_EQ(receipts(), 1);
             EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(p.closed());
+            // Found or saved now: its slips come out as after a plain save, and the balance shows what it left.
+            EXPECT_EQ(rec->jobs.size(), size_t(p.slips));
+            rec->jobs.clear();
+            if (r) {
+                EXPECT_EQ(v->FunBal->text(), QStringLiteral("1000.00"));
+            }
             if (committed) {
                 ASSERT_FALSE(dialogs.messages.isEmpty());
                 EXPECT_EQ(dialogs.messages.last(), what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
@@ -507,6 +515,66 @@ TEST_F(FunReceiptTest, AFuneralReceiptAtTheDeskCreditsTheReferringMemberOnce) {
     d->PrintFunRec->click();
     EXPECT_EQ(row(QStringLiteral("select count(*) as n from lidkwit")).toInt(u"n"), 1);
     EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 2);
+}
+
+// A desk funeral receipt whose outcome stayed unknown, found on file by the
+// next press: its two desk slips and the referring member's credit slip come
+// out and the credit shows, as after a plain save; a printer that does not
+// take them leaves the cashier told to print again.
+TEST_F(FunReceiptTest, ADeskFuneralReceiptFoundOnFilePrintsItsThreeSlips) {
+    givenBody(QStringLiteral("BO0000734"));
+    givenLededata(QStringLiteral("00004444"), QDate(2016, 3, 10), 85);
+    db().exec(QStringLiteral("insert into funeral (DecName, DecId, daterec, membpack, Branch) values ('Thabo', '8001015009087', now(), "
+                             "'00004444', 'Borelo')"));
+    RecFune* d = desk();
+    auto fill = [&] {
+        choose(d, QStringLiteral("Funeral"));
+        d->Edit245->setText(QStringLiteral("Thabo Nkosi"));
+        d->Edit246->setText(QStringLiteral("8001015009087"));
+        d->Edit247->setText(QStringLiteral("734"));
+        d->Edit248->setText(QStringLiteral("Lindiwe"));
+        d->Edit249->setText(QStringLiteral("1500"));
+    };
+    for (const bool printerTakesIt : {true, false}) {
+        SCOPED_TRACE(printerTakesIt ? "printed" : "no slip printer");
+        db().exec(QStringLiteral("delete from funrec"));
+        db().exec(QStringLiteral("delete from lidkwit"));
+        db().exec(QStringLiteral("update funeral set membacc = null"));
+        db().exec(QStringLiteral("update lededata set bettot = '2016-03-10'"));
+        rec->jobs.clear();
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        d = desk();
+        fill();
+        injectCommitFault(win->db(), CommitFault::Unknown);
+        d->PrintFunRec->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(rec->jobs.empty());
+        EXPECT_FALSE(d->isHidden());
+        if (!printerTakesIt) print::setPrinterListForTests(QStringList{QStringLiteral("Report")}, QStringLiteral("Report"));
+
+        d->PrintFunRec->click();   // the same receipt again
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 1);
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from lidkwit")).toInt(u"n"), 1);
+        EXPECT_TRUE(d->isHidden());
+        EXPECT_TRUE(d->lastSlip.contains(QStringLiteral("  Payment Received : R1500")));
+        EXPECT_TRUE(d->lastCreditSlip.contains(QStringLiteral("        2016/3/31")));
+        if (printerTakesIt) {
+            ASSERT_EQ(rec->jobs.size(), 3u);
+            EXPECT_TRUE(rec->jobs[0]->texts().contains(QStringLiteral("  Payment Received : R1500")));
+            EXPECT_TRUE(rec->jobs[2]->texts().contains(QStringLiteral(" Receipt Nr : 500")));
+        } else {
+            EXPECT_TRUE(rec->jobs.empty());
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_TRUE(std::any_of(dialogs.messages.begin(), dialogs.messages.end(), [](const QString& m) {
+                return m.startsWith(QLatin1String("Funeral receipt 120 is saved but was not printed")) &&
+                       m.endsWith(QLatin1String("Print it again with \"Re-Print\"."));
+            })) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+            print::setPrinterListForTests(QStringList{QStringLiteral("Receipt"), QStringLiteral("Report")}, QStringLiteral("Report"));
+        }
+        db().exec(QStringLiteral("update branch set funrec = 120, nextrec = 500"));
+    }
 }
 
 // The amount offered for an item follows the stock's unit rule: a coffin's

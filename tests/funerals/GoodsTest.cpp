@@ -41,6 +41,44 @@ TEST_F(GoodsTest, TheCoffinAmountKeepsWithinItsLimitsUnlessTheUserMayOverride) {
     }
 }
 
+// A coffin chosen from the list takes its selling price through the stock
+// prices' one unit rule: whole rands, also when stored with decimals by an
+// older program; a price that cannot be read is said, naming the row, and
+// never leaves the amount empty in silence.
+TEST_F(GoodsTest, TheCoffinChosenGivesItsPriceAlsoWhenStoredWithDecimals) {
+    arrange();
+    struct Case {
+        const char* stored;
+        const char* amount;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"2000", "2000.00", nullptr},
+        {"2000.00", "2000.00", nullptr},
+        {"1999.5", "1999.50", nullptr},
+        {"R2000", "", "The selling price \"R2000\" of Oak Casket Deluxe (stock code CF002) is not a price"},
+        {"", "", "Oak Casket Deluxe (stock code CF002) has no selling price on file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db().exec(QStringLiteral("update stock set SellPrice = ? where StockCode = 'CF002'"), {QString::fromLatin1(c.stored)});
+        dialogs.messages.clear();
+        v->CoffinAm->setText(QStringLiteral("1850.00"));
+        const int at = v->Coffin->findText(QStringLiteral("Oak Casket Deluxe"));
+        ASSERT_GE(at, 0);
+        v->Coffin->setCurrentIndex(at);
+        Q_EMIT v->Coffin->activated(at);   // the operator's choice
+        EXPECT_EQ(v->CoffinAm->text(), QString::fromLatin1(c.amount));
+        EXPECT_EQ(v->OldCoffinam->text(), QString::fromLatin1(c.amount));
+        if (c.said) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromLatin1(c.said))) << dialogs.messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
 TEST_F(GoodsTest, ShroudAndFlowerPricesAndMinimums) {
     // Stock prices are cents, a coffin's selling price whole rands: a shroud
     // at 18000 is R180.

@@ -149,6 +149,42 @@ TEST_F(SaveTest, ALostCommitAnswerIsToldRight) {
     EXPECT_EQ(value(QStringLiteral("select concat(mortno, '/', funinv) as v from branch where branchname = 'Borelo'")), QStringLiteral("121/816"));
 }
 
+// The connection goes as the register is read again after a save that
+// stood, first and authorising alike: the operator reads what was saved and
+// that only the register was not read again, and the arrangement stays the
+// one saved, so Save again rewrites it and takes no new numbers.
+TEST_F(SaveTest, ARegisterThatCannotBeReadAfterTheSaveSaysWhatWasSaved) {
+    arrange();
+    v->NextP2Click();
+    dropAfterCommit(win->db());
+    v->SaveFunArrClick();
+    win->db().faults = nullptr;
+    const qlonglong id = onlyFuneral();
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QLatin1String("The arrangement of Thandi Mokoena is saved: mortuary number 120, invoice 815, but the "
+                                                           "register was not read again: the connection to the database was lost.")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(v->state.NewFun);
+    EXPECT_EQ(v->state.FunSel, id);
+    EXPECT_TRUE(v->FunArrP3->isHidden());
+    v->SaveFunArrClick();   // the same arrangement again: rewritten, no new numbers
+    EXPECT_EQ(onlyFuneral(), id);
+    EXPECT_EQ(value(QStringLiteral("select concat(mortno, '/', funinv) as v from branch where branchname = 'Borelo'")), QStringLiteral("121/816"));
+
+    dialogs.errors.clear();
+    reopen(id, QStringLiteral("PC-001"), QStringLiteral("A1234"));
+    v->ComboBox236->setCurrentIndex(0);
+    dropAfterCommit(win->db());
+    v->SaveFunArrClick();
+    win->db().faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QLatin1String("The arrangement of Thandi Mokoena is saved. Auth No A1234 is recorded. Its goods are "
+                                                           "taken out of stock at Borelo, but the register was not read again: ")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(dialogs.errors[0].startsWith(QLatin1String("The connection")));
+    EXPECT_EQ(value(QStringLiteral("select authno as v from funeral where tranid = ?"), {id}), QStringLiteral("A1234"));
+}
+
 TEST_F(SaveTest, ALaterSaveAuthorisesAndPostsTheGoodsOnce) {
     arrange();
     saveFromPageTwo();

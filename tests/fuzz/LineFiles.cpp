@@ -2,7 +2,8 @@
 // and the others): any file read and written back reads the same, and lines
 // written are read back as they were given. The bytes are worked on in
 // memory; every sixteenth run also goes through the file, to show that
-// readLines, line and writeLines do with it what linesOfFile and fileOfLines do.
+// readLines, line, LineReader and writeLines do with it what linesOfFile and
+// fileOfLines do.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -26,6 +27,17 @@ void throughTheFile(const QByteArray& bytes, const QStringList& lines, const QSt
         f.write(bytes);
     }
     FUZZ_CHECK(files::readLines(folder, name) == lines, "readLines reads the file as linesOfFile reads its bytes");
+    {
+        files::LineReader in(QDir(folder).filePath(name), 64);
+        QStringList read;
+        QString line;
+        bool cut = false;
+        while (in.next(line)) {
+            read << line;
+            cut = cut || in.cut();
+        }
+        FUZZ_CHECK(cut || read == lines, "a line at a time reads the file as readLines does");
+    }
     if (!lines.isEmpty()) FUZZ_CHECK(files::line(folder, name, int(lines.size())) == lines.back(), "a line by its number");
     FUZZ_CHECK(files::line(folder, name, int(lines.size()) + 1).isEmpty(), "no line beyond the last");
     files::writeLines(folder, QStringLiteral("dataset.ini"), given);

@@ -15,8 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const payroll::MemberLine m = payroll::memberLine(line);
     if (m.kind == payroll::MemberLine::Refused) FUZZ_CHECK(!m.why.isEmpty(), "a refusal says why");
+    // No member number holds a control character, and no premium a minus sign.
+    auto plain = [](const QString& s) {
+        for (QChar c : s)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+        return true;
+    };
     if (m.kind == payroll::MemberLine::Valid) {
         FUZZ_CHECK(m.employee.size() >= 6 && payroll::memberNumber(1, m.employee).size() <= 20, "the member number fits", m.employee);
+        FUZZ_CHECK(plain(m.employee) && m.premium >= 0 && !(m.sur + m.ini + m.idno + m.branch).contains(QChar(0)), "a member number of plain characters and a premium not below zero",
+                   fuzz::shown(line));
         FUZZ_CHECK(m.idno.size() >= 5 && m.idno.size() <= 20 && m.sur.size() <= 60 && m.ini.size() <= 40 && m.branch.size() <= 60,
                    "the fields fit their columns");
     }
@@ -24,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.kind == payroll::DependantLine::Refused) FUZZ_CHECK(!d.why.isEmpty(), "a refusal says why");
     if (d.kind == payroll::DependantLine::Valid) {
         FUZZ_CHECK(d.idno.size() >= 5 && d.idno.size() <= 20 && d.dep.name.size() <= 40, "the fields fit their columns");
+        FUZZ_CHECK(plain(d.employee) && d.amountRands >= 0 && !d.amount.trimmed().startsWith(QLatin1Char('-')),
+                   "a member number of plain characters and an amount not below zero", fuzz::shown(line));
         FUZZ_CHECK(d.plan == (d.amount == QLatin1String("24") ? 4 : 3), "plan 4 for exactly 24");
     }
     const QDate born = payroll::birthDate(line.left(13), QDate(2024, 6, 12));

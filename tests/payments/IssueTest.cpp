@@ -388,10 +388,17 @@ TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
     r->NewRecClick();
     EXPECT_FALSE(r->Panel63->isHidden());
     EXPECT_TRUE(r->isHidden());
-    for (const char* code : {"cr-1", ""}) {
-        r->Edit296->setText(QString::fromLatin1(code));
+    // A wrong code, or none, says why and keeps the question open.
+    const struct { const char* code; const char* why; } refused[] = {
+        {"cr-1", "The code is not correct: the receipt was not opened."},
+        {"", "Type the code that authorises a receipt on this policy."},
+    };
+    for (const auto& c : refused) {
+        dialogs.messages.clear();
+        r->Edit296->setText(QString::fromLatin1(c.code));
         r->Button116->click();
         EXPECT_FALSE(r->Panel63->isHidden());
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromLatin1(c.why)});
     }
     r->Edit296->setText(QStringLiteral("CR-1"));
     r->Button116->click();

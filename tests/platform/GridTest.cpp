@@ -10,6 +10,7 @@
 
 #include "platform/ui/Ui.h"
 #include "support/Fixture.h"
+#include "support/GridRows.h"
 
 using namespace testing_hvx;
 
@@ -228,7 +229,7 @@ TEST_F(GridTest, FormsArrangedAndARefillIntoTheOldRoom) {
     const std::vector<std::pair<const char*, std::function<void()>>> refills{
         {"streamed", [&] { grid->fill(db(), sql, {}, plain); }},
         {"a result", [&] { grid->fill(db().query(sql), plain); }},
-        {"texts", [&] { grid->fill(std::vector<QStringList>{{QStringLiteral("a"), QStringLiteral("k2")}, {QStringLiteral("c"), QStringLiteral("k3")}}); }},
+        {"texts", [&] { fillRows(*grid, {{QStringLiteral("a"), QStringLiteral("k2")}, {QStringLiteral("c"), QStringLiteral("k3")}}); }},
     };
     for (const auto& [what, refill] : refills) {
         grid->fill(db(), QStringLiteral("select * from gridprobe order by tranid"), {}, numbers);
@@ -391,7 +392,7 @@ TEST_F(GridTest, RowColoursAndTheDrawHook) {
 // The user's click reaches the select-cell handler with (col, row) and
 // selects that row; a click outside the rows reaches nothing.
 TEST_F(GridTest, ClickReachesTheSelectCellHandler) {
-    grid->fill(std::vector<QStringList>{{QStringLiteral("a")}, {QStringLiteral("b")}}, 4);
+    fillRows(*grid, {{QStringLiteral("a")}, {QStringLiteral("b")}}, 4);
     std::vector<std::pair<int, int>> clicks;
     grid->onSelectCell([&](int c, int r) { clicks.emplace_back(c, r); });
     grid->click(2, 2);

@@ -41,7 +41,7 @@ protected:
         o.code = QStringLiteral("AUDREP1");
         o.name = QStringLiteral("Aud Reporter");
         o.rights = QString(141, QLatin1Char('0'));
-        o.rights[0] = o.rights[38] = QLatin1Char('1');
+        o.rights[0] = o.rights[38] = o.rights[40] = QLatin1Char('1');
         o.branch = QStringLiteral("Head Office");
         givenOperator(o);
         auto w = makeWindow();
@@ -51,7 +51,8 @@ protected:
         return w;
     }
     void runFin(ReportPanel& p, std::initializer_list<const char*> boxes) {
-        for (const auto& b : reports::catalogue()) if (p.box(b.name)) p.box(b.name)->setChecked(false);
+        for (const auto& b : reports::catalogue())
+            if (p.box(b.name)) p.box(b.name)->setChecked(false);
         for (const char* b : boxes) p.box(b)->setChecked(true);
         p.Button138Click();
         EXPECT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
@@ -118,11 +119,11 @@ TEST_F(AccessLogReportsTest, ThePeriodTakesWholeDaysOfTheLiveTrail) {
     EXPECT_EQ(lines, (QStringList{kAccessHeader, accLine("Ann", accAt(6, 1, 0, 0), "", "first"), accLine("Ann", accAt(6, 3, 23, 59, 59), "", "last")}));
     EXPECT_EQ(audits().back().description, QStringLiteral("Report, Policies : Access log history."));
 
-    // Both ticked: the member's file does not replace the period's, which is kept under _2.
+    // Both ticked: the member's file does not replace the period's; it is written under _2.
     p.textEdit("Edit166")->setText(QStringLiteral("X"));
     runFin(p, {"AccessLog", "CheckBox31"});
-    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12_2.csv")).size(), 3);
-    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12.csv")), QStringList{kAccessHeader});
+    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12.csv")).size(), 3);
+    EXPECT_EQ(file(QStringLiteral("AccessLog_6_12_2.csv")), QStringList{kAccessHeader});
 }
 
 TEST_F(AccessLogReportsTest, CancelledReceiptsOfADayWithTheirLaterCancellations) {
@@ -152,7 +153,15 @@ TEST_F(AccessLogReportsTest, CancelledReceiptsOfADayWithTheirLaterCancellations)
                            QString::fromLatin1(k.op)}
             .join(QStringLiteral(" , "));
     };
-    EXPECT_EQ(file(QStringLiteral("Canrec9_3.csv")), (QStringList{line(3), line(7)}));
+    EXPECT_EQ(file(QStringLiteral("CanrecDay9_3.csv")), (QStringList{line(3), line(7)}));
+    // The Branch tab's cancelled receipts of the same day, in the same folder for
+    // a head-office operator, keep their own file beside it.
+    p.date("Candate2")->setDate(QDate(2024, 3, 9));
+    p.date("CanDate3")->setDate(QDate(2024, 3, 9));
+    p.box("CheckBox33")->setChecked(true);
+    p.Button156->click();
+    EXPECT_EQ(file(QStringLiteral("Canrec9_3.csv")).value(0), QStringLiteral("Receipt Nr , Member , Date , Amount , Operator , Rec Operator , Rec Date"));
+    EXPECT_EQ(file(QStringLiteral("CanrecDay9_3.csv")), (QStringList{line(3), line(7)}));
 }
 
 }  // namespace

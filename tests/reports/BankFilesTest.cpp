@@ -152,12 +152,18 @@ TEST_F(BankFilesTest, ThePensionerDeductionFile) {
     member("06000004", 3, 10, 95, {}, "3001015009083", QDate(2015, 1, 20));  // refused, and over the limit
     member("06000005", 6, 10, 50, {}, "3001015009084", QDate(2015, 1, 20));
     member("01000002", 3, 10, 80, {}, "4911205009", QDate(2006, 5, 1));      // a second policy row, not exported
+    member("01000008", 3, 1, 40, {}, "4911205009085", QDate(2012, 8, 9));    // found by its notes, a failed note too: exported
+    member("06000006", 3, 10, 50, {}, "3001015009085", QDate(2005, 2, 1));   // refused, an old start date: moved all the same
+    member("06000007", 3, 10, 95, {}, "3001015009086", QDate(2005, 2, 1));   // over the limit, an old start date: moved all the same
     for (const char* n : {"01000001", "01000003", "01000004", "01000005", "01000006", "01000007"}) note(QString::fromLatin1(n), "Pensioner Deduction");
     note("01000002", "Authority signed");
     note("06000002", "Pensioner Deduction");
     note("06000002", "PENS again");
     note("06000003", "Failed Pensioner");
     note("06000004", "Failed Pensioner Deduction");
+    note("01000008", "Pensioner Deduction");
+    note("01000008", "Failed Pensioner");
+    note("06000006", "Failed Pensioner");
 
     const bankfiles::PensionOutcome o = bankfiles::pensionerExport(db(), cfg, kBankDay);
     const QString blank20(20, QLatin1Char(' ')), blank6(6, QLatin1Char(' '));
@@ -167,22 +173,26 @@ TEST_F(BankFilesTest, ThePensionerDeductionFile) {
                        "D010000015001015009087000700020100301HVX   240701000001" + blank6,
                        "D010000024911205009000000800020240701HVX   240701000002" + blank6,
                        "D010000034911205009081000800020120801HVX   240701000003" + blank6,
+                       "D010000084911205009085000400020120801HVX   240701000008" + blank6,
                        // found by its notes first, then the members paying as pensioners
                        "D060000023001015009081000600020150101HVX   240706000002" + blank6,
                        "D060000013001015009080000400020240701HVX   240706000001" + blank6,
-                       "T000000000033000" + QStringLiteral("0000000005") + QString(15, QLatin1Char('0')) + blank20,
-                       "33000   345",
+                       "T000000000037000" + QStringLiteral("0000000006") + QString(15, QLatin1Char('0')) + blank20,
+                       "37000   385",
                    }));
     for (const QString& l : out.mid(0, out.size() - 1)) EXPECT_EQ(l.size(), 61) << l.toStdString();
     EXPECT_EQ(linesOf(ex("Pens_Failed.Txt")),
-              (QStringList{"D0100000449112050090820009000201208010000", "D0600000430010150090830009000201501010000"}));
-    EXPECT_EQ(linesOf(ex("Pens_New.Txt")), (QStringList{"01000002 , 4911205009 , 20240701", "06000001 , 3001015009080 , 20240701"}));
+              (QStringList{"D0100000449112050090820009000201208010000", "D0600000430010150090830009000201501010000",
+                           "D0600000730010150090860009000202407010000"}));
+    EXPECT_EQ(linesOf(ex("Pens_New.Txt")), (QStringList{"01000002 , 4911205009 , 20240701", "06000001 , 3001015009080 , 20240701",
+                                                         "06000006 , 3001015009085 , 20240701", "06000007 , 3001015009086 , 20240701"}));
     EXPECT_EQ(linesOf(ex("pen_err.Txt")), (QStringList{"01000002 , 10", "01000005 , ID number longer than 13 characters: 49112050090812",
                                                         "01000006 , no premium", "06000002 , 10"}));
-    EXPECT_EQ(o.exported, 5);
-    EXPECT_EQ(o.started, 2);
+    EXPECT_EQ(o.exported, 6);
+    EXPECT_EQ(o.started, 4);
     for (const auto& [n, d] : {std::pair{"01000002", QDate(2024, 7, 1)}, std::pair{"06000001", QDate(2024, 7, 1)},
-                               std::pair{"01000001", QDate(2010, 3, 15)}})
+                               std::pair{"01000001", QDate(2010, 3, 15)}, std::pair{"06000006", QDate(2024, 7, 1)},
+                               std::pair{"06000007", QDate(2024, 7, 1)}})
         EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = ? order by tranid"), {QString::fromLatin1(n)}).first().date(u"firstdate"), d) << n;
     // The start date is set on the row exported, not on the member's other policy row.
     EXPECT_EQ(db().query(QStringLiteral("select firstdate from lededata where lidno = '01000002' order by tranid desc")).first().date(u"firstdate"),
@@ -211,7 +221,7 @@ TEST_F(BankFilesTest, FailCpsRecordsEachReasonOnce) {
         const QStringList log = linesOf(ex("fail_2.txt"));
         EXPECT_EQ(log.mid(0, 1), QStringList{"06000001_Deceased"});
         EXPECT_EQ(log.contains(QStringLiteral("06000001 already recorded today: CPS : Deceased")), round == 2);
-        EXPECT_EQ(o.faults, (QStringList{"fail_imp.csv line 3: the member number \"0600001,\" is not of eight digits", "fail_imp.csv line 4: too short (\"06\")",
+        EXPECT_EQ(o.faults.lines(), (QStringList{"fail_imp.csv line 3: the member number \"0600001,\" is not of eight digits", "fail_imp.csv line 4: too short (\"06\")",
                                          "fail_imp.csv line 5: the member number \"0600000X\" is not of eight digits",
                                          "fail_imp.csv line 2: member 06000009 is not on file"}));
         const db::Result r = db().query(QStringLiteral("select BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, Operator from lidkwit"));
@@ -224,6 +234,38 @@ TEST_F(BankFilesTest, FailCpsRecordsEachReasonOnce) {
         EXPECT_EQ(r.first().str(u"Operator"), QStringLiteral("Paul Pension"));
         EXPECT_EQ(db().query(QStringLiteral("select bettot from lededata")).first().date(u"bettot"), QDate(2024, 5, 31));
     }
+}
+
+// The agency's list is read a run of lines at a time; the refused lines
+// beyond the first thousand are counted, and a list above MaxImportMB is
+// refused before it is read.
+TEST_F(BankFilesTest, FailCpsListsTheFirstThousandRefusedAndRefusesAFileAboveTheLimit) {
+    member("06000001", 3, 10, 50, QDate(2024, 5, 31));
+    QStringList lines;
+    for (int i = 0; i < 2500; ++i) lines << (i == 1700 ? QStringLiteral("06000001,Deceased") : QStringLiteral("0600001,short number"));
+    input(exchange->path(), QStringLiteral("fail_imp.csv"), lines);
+    const bankfiles::ToolOutcome o = bankfiles::failCps(db(), cfg, QStringLiteral("Paul Pension"), kBankDay);
+    EXPECT_EQ(o.lines, 2500);
+    EXPECT_EQ(o.done, 1);
+    EXPECT_EQ(o.faults.count(), 2499);
+    const QStringList listed = o.faults.lines();
+    ASSERT_EQ(listed.size(), 1001);
+    EXPECT_EQ(listed.first(), QStringLiteral("fail_imp.csv line 1: the member number \"0600001,\" is not of eight digits"));
+    EXPECT_EQ(listed.last(), QStringLiteral("... and 1499 more faults, not listed."));
+    EXPECT_EQ(linesOf(ex("fail_2.txt")), QStringList{"06000001_Deceased"});
+
+    Config small = cfg;
+    small.set(QStringLiteral("MaxImportMB"), QStringLiteral("1"));
+    files::saveWhole(ex("fail_imp.csv"), QByteArray(3 * 1024 * 1024 / 2, 'x'));
+    try {
+        bankfiles::failCps(db(), small, QStringLiteral("Paul Pension"), kBankDay);
+        ADD_FAILURE() << "a list above the limit was read";
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("%1 is 1.5 MB: files read by the imports and tools are limited to 1 MB (MaxImportMB in hvx.conf). "
+                                            "Nothing was read.")
+                                 .arg(QDir::toNativeSeparators(ex("fail_imp.csv"))));
+    }
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lidkwit")).first().toInt(u"n"), 1);
 }
 
 TEST_F(BankFilesTest, PensFailedMarksTheRefused) {
@@ -269,7 +311,7 @@ TEST_F(BankFilesTest, TheSmallTools) {
     input(exchange->path(), QStringLiteral("pol_tipe.csv"), {"006000003,00045", "006000099,00045", "006000001,4x"});
     const bankfiles::ToolOutcome t = bankfiles::getTipe(db(), cfg);
     EXPECT_EQ(linesOf(ex("sendme.csv")), QStringList{"06000003,3001015009082 , 00045,Family Plan"});
-    EXPECT_EQ(t.faults, QStringList{"pol_tipe.csv line 3: the amount \"4x\" is not a number"});
+    EXPECT_EQ(t.faults.lines(), QStringList{"pol_tipe.csv line 3: the amount \"4x\" is not a number"});
 
     input(exchange->path(), QStringLiteral("greta.csv"), {"006000003,120"});
     bankfiles::sendGre(db(), cfg, QStringLiteral("yyyy/MM/dd"), kBankDay);
@@ -313,6 +355,50 @@ TEST_F(BankFilesTest, ThePensionersTabFromItsButtons) {
         EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("fail_imp.csv"))) << dialogs.errors.last().toStdString();
         EXPECT_WHOLE(&p);
         screenshot(&p, QStringLiteral("pensioners-%1").arg(screen.width()));
+    }
+}
+
+// Every button of the Pensioners tab asks at the click for a pensioner-file
+// user not held to a branch: the agency's files are head office's.
+TEST_F(BankFilesTest, EveryPensionersButtonAsksWhoMayAtTheClick) {
+    member("06000001", 3, 10, 50, {}, "3001015009080", QDate(2005, 3, 1));
+    note("06000001", "Pensioner Deduction");
+    input(exchange->path(), QStringLiteral("fail_imp.csv"), {"06000001,Deceased"});
+    input(exchange->path(), QStringLiteral("pens.txt"), {"006000001"});
+    input(exchange->path(), QStringLiteral("pol_tipe.csv"), {"006000001,00045"});
+    input(exchange->path(), QStringLiteral("greta.csv"), {"006000001,120"});
+    input(root->path(), QStringLiteral("fix_pens_now_fail.csv"), {"006000001"});
+    auto everything = [&] {
+        QStringList out;
+        for (const auto& dir : {exchange.get(), root.get(), reportsDir.get()})
+            for (const QString& f : QDir(dir->path()).entryList(QDir::Files)) out << f;
+        for (const char* sql : {"select count(*) from tblcomments", "select count(*) from lidkwit", "select firstdate from lededata"})
+            out << db().query(QString::fromLatin1(sql)).first().str(0);
+        return out;
+    };
+    const QStringList before = everything();
+    struct Case { const char* what; bool listed; const char* lock; const char* reason; };
+    const Case cases[] = {
+        {"not a pensioner-file user", false, "", "only the pensioner-file users (PensionerFileUsers in hvx.conf) may use the Pensioners tab"},
+        {"held to a branch", true, "Castry", "it is a head-office file and you are held to branch Castry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("delete from users where Code = 'PAUL01'"));
+        auto w = openReports({9});
+        if (!c.listed) w->session.config.set(QStringLiteral("PensionerFileUsers"), QStringLiteral("Somebody Else"));
+        w->session.UserLock = QString::fromLatin1(c.lock);
+        ReportPanel& p = *w->get<ReportPanel>();
+        p.PageControl1->setCurrentWidget(p.TabSheet6);
+        auto* result = p.TabSheet6->findChild<QPlainTextEdit*>(QStringLiteral("PensResult"));
+        for (const char* b : {"Button63", "Button60", "Pens_Fail", "SendGre", "uplede", "GetTipe", "Fail_Cps", "Button137"}) {
+            SCOPED_TRACE(b);
+            result->clear();
+            p.TabSheet6->findChild<QPushButton*>(QString::fromLatin1(b))->click();
+            EXPECT_TRUE(result->toPlainText().startsWith(QStringLiteral("You may not "))) << result->toPlainText().toStdString();
+            EXPECT_TRUE(result->toPlainText().endsWith(QString::fromLatin1(c.reason) + QLatin1Char('.'))) << result->toPlainText().toStdString();
+            EXPECT_EQ(everything(), before);
+        }
     }
 }
 

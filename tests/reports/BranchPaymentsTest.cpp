@@ -90,6 +90,7 @@ TEST_F(BranchPaymentsTest, ALockedOperatorGetsTheLockedBranch) {
     otherRec("O3", "Castry", branchAt(kBranchDay.addDays(1), 0, 0));
     funrec("F1", "Borelo", branchAt(kBranchDay, 23, 59, 59));
     funrec("F2", "Gorvik", branchAt(kBranchDay, 16, 0));
+    funrec("F3", "Castry", branchAt(kBranchDay, 12, 0));
     auto w = open(QStringLiteral("Castry"), QStringLiteral("Castry"));
     ReportPanel& p = *w->get<ReportPanel>();
     p.ComboBox24->setEditText(QStringLiteral("Borelo"));
@@ -100,12 +101,14 @@ TEST_F(BranchPaymentsTest, ALockedOperatorGetsTheLockedBranch) {
     ASSERT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(u'\n').toStdString();
     EXPECT_EQ(p.ComboBox24->currentText(), QStringLiteral("Castry"));
     const QString day = ui::shortDate(kBranchDay);
+    // The funeral receipts too are Castry's only.
     EXPECT_EQ(branchFile(QStringLiteral("Other_Pay_4_9.csv")),
               (QStringList{" Receipt Nr , Amount , Operator , Comments , Date , Time ", "O1 , 20,Thandi , doc , " + day + " , " + ui::longTime(QTime(0, 0)),
-                           "F2 , 800,Thandi , fun , " + day, "F1 , 800,Thandi , fun , " + day}));
+                           "F3 , 800,Thandi , fun , " + day}));
     // The Castry operator's funeral payments stand in the Castry folder and list none of Gorvik's.
     const QStringList fune = branchFile(QStringLiteral("Castry/FunePay_Castry_4_9-14_3_5.csv"));
-    EXPECT_EQ(fune.size(), 1) << fune.join(u'\n').toStdString();
+    ASSERT_EQ(fune.size(), 2) << fune.join(u'\n').toStdString();
+    EXPECT_TRUE(fune[1].startsWith(QStringLiteral("F3 , "))) << fune[1].toStdString();
     EXPECT_EQ(lastAudit().description, QStringLiteral("Report, Funeral payments."));
 }
 

@@ -51,7 +51,7 @@ protected:
         o.code = QStringLiteral("CASH01");
         o.name = QStringLiteral("Cas Cashier");
         o.rights = QString(141, QLatin1Char('0'));
-        o.rights[0] = o.rights[40] = QLatin1Char('1');
+        o.rights[0] = o.rights[8] = o.rights[40] = QLatin1Char('1');   // the member-branch variant is run from the Policies tab
         o.branch = branch;
         db().exec(QStringLiteral("delete from users where Code = ?"), {o.code});
         givenOperator(o);
@@ -63,12 +63,13 @@ protected:
         return w;
     }
     void run(ReportPanel& p, bool memberBranch, const QString& cashier) {
-        for (const auto& b : reports::catalogue()) if (p.box(b.name)) p.box(b.name)->setChecked(false);
+        for (const auto& b : reports::catalogue())
+            if (p.box(b.name)) p.box(b.name)->setChecked(false);
         p.box(memberBranch ? "CheckBox21" : "CashierFunds")->setChecked(true);
         p.combo("CashierName")->setEditText(cashier);
         p.date("CashDateFrom")->setDate(QDate(2024, 5, 1));
         p.date("CashDateTo")->setDate(QDate(2024, 5, 31));
-        if (memberBranch) p.RunRepClick(); else p.Button156Click();
+        (memberBranch ? p.RunRep : p.Button156)->click();
         EXPECT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
     }
     QStringList file(const QString& rel) {
@@ -105,9 +106,15 @@ TEST_F(CashierFundsTest, BothVariantsForACashierAndForAll) {
         EXPECT_EQ(lines.last(), QString::fromLatin1(c.bank));
         EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Ann , 120,  , 8001015800086 , ")));
         EXPECT_EQ(lines[2].contains(QStringLiteral("-150, , 4001")), true) << lines[2].toStdString();
-        if (c.memberBranch) EXPECT_TRUE(lines[1].contains(QStringLiteral(" , Gorvik , Mary , Wife"))) << lines[1].toStdString();
-        else EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" , Mary , Wife , Premium"))) << lines[1].toStdString();
-        QFile::remove(QDir(reportsDir->path()).filePath(QStringLiteral("Castry/Cashier_%1_6_12_9_4.csv").arg(QString::fromLatin1(c.cashier))));
+        if (c.memberBranch) {
+            EXPECT_TRUE(lines[1].contains(QStringLiteral(" , Gorvik , Mary , Wife"))) << lines[1].toStdString();
+        } else {
+            EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" , Mary , Wife , Premium"))) << lines[1].toStdString();
+        }
+        // Applicants stand by their ID numbers: only the owner may read the file.
+        const QString path = QDir(reportsDir->path()).filePath(QStringLiteral("Castry/Cashier_%1_6_12_9_4.csv").arg(QString::fromLatin1(c.cashier)));
+        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QFile::remove(path);
     }
 }
 
@@ -126,7 +133,9 @@ TEST_F(CashierFundsTest, ALockedUserIsRefusedAllAndOtherBranches) {
         const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
         if (c.refused) {
             EXPECT_EQ(lines.size(), 2);
-            if (lines.size() == 2) EXPECT_EQ(lines[1], QStringLiteral("Access denied !"));
+            if (lines.size() == 2) {
+                EXPECT_EQ(lines[1], QStringLiteral("Access denied !"));
+            }
             EXPECT_TRUE(summary.contains(QStringLiteral("refused"))) << summary.toStdString();
         } else {
             EXPECT_EQ(lines.last(), QStringLiteral("Bank : 0"));

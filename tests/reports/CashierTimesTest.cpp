@@ -226,7 +226,12 @@ TEST_F(CashiersForTest, AllCashiersAndOneBranchWithTheirTotals) {
         EXPECT_EQ(lines, c.lines) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(p.combo("WhatBranch")->currentText(), QString::fromLatin1(*c.branch ? c.branch : "All"));
         const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
-        if (!*c.branch) EXPECT_TRUE(summary.contains(QStringLiteral("Receipt 20001 (discount): \"x\" is not a whole number"))) << summary.toStdString();
+        if (!*c.branch) {
+            EXPECT_TRUE(summary.contains(QStringLiteral("Receipt 20001 (discount): \"x\" is not a whole number"))) << summary.toStdString();
+        }
+        // Applications stand by the applicant's ID number: only the owner may read the file.
+        ASSERT_FALSE(p.lastRun().files.isEmpty());
+        EXPECT_EQ(QFile::permissions(p.lastRun().files.last()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }
     // A typed branch that is no entry reports all cashiers; it reaches the file name made safe.
     EXPECT_EQ(runFor(p, QStringLiteral("a/../b"), QStringLiteral("a___b")), cases[0].lines);

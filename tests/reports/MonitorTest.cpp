@@ -127,27 +127,118 @@ TEST_F(MonitorTest, CashUpAndMoneyRemoved) {
     auto w = openMonitor();
     ReportPanel& r = *w->get<ReportPanel>();
     auto row = [&] { return db().query(QStringLiteral("select cashup, regremove, regremdate from users where name = 'Cash One'")).first(); };
+    auto choose = [&] { r.combobox17->setCurrentIndex(r.combobox17->findText(QStringLiteral("Cash One"))); };
 
-    r.combobox17->setCurrentIndex(r.combobox17->findText(QStringLiteral("Cash One")));
+    // A receipt number is digits; anything else is refused with the typed text kept.
+    for (const char* typed : {"abc", "", "12a"}) {
+        SCOPED_TRACE(typed);
+        dialogs.messages.clear();
+        choose();
+        r.Edit69->setText(QString::fromLatin1(typed));
+        r.Button27->click();
+        EXPECT_EQ(row().str(u"cashup"), QString());
+        EXPECT_EQ(r.Edit69->text(), QString::fromLatin1(typed));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("receipt"))) << dialogs.messages[0].toStdString();
+    }
+    choose();
     r.Edit69->setText(QStringLiteral("1000"));
-    r.Button27Click();
+    r.Button27->click();
     EXPECT_EQ(row().str(u"cashup"), QStringLiteral("1000"));
     EXPECT_EQ(r.Edit69->text(), QString());
     EXPECT_EQ(r.combobox17->currentText(), QString());
 
+    // Today's takings are R 1600 (yesterday's do not count); yesterday's removal of 500 is replaced.
+    const QString receipt = QStringLiteral("insert into lidkwit (KWITNO, BEDRAG, Operator, datemod) values (?, ?, 'Cash One', ?)");
+    db().exec(receipt, {QStringLiteral("1001"), QStringLiteral("1000"), QDateTime(kDay, QTime(8, 0))});
+    db().exec(receipt, {QStringLiteral("1002"), QStringLiteral("600"), QDateTime(kDay, QTime(9, 0))});
+    db().exec(receipt, {QStringLiteral("900"), QStringLiteral("5000"), QDateTime(kDay.addDays(-1), QTime(9, 0))});
     db().exec(QStringLiteral("update users set regremove = 500, regremdate = ? where name = 'Cash One'"),
               {QDateTime(kDay.addDays(-1), QTime(16, 0))});
-    struct Case { const char* typed; qlonglong stored; };
-    const Case cases[] = {{"R 1 200,50", 1200}, {"1.5", 1201}, {"abc", 1201}, {"300", 1501}};   // yesterday's 500 replaced
+    struct Case { const char* typed; qlonglong stored; const char* refusal; };
+    const Case cases[] = {
+        {"R 1 200,50", 1200, nullptr}, {"1.5", 1201, nullptr},
+        {"abc", 1201, "\"abc\" is not an amount"}, {"-50", 1201, "\"-50\" is less than nothing"}, {"", 1201, "Type the amount"},
+        {"400", 1201, "R 400 and the R 1201 taken out earlier today are more than Cash One took in today (R 1600)"},
+        {"399", 1600, nullptr},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        r.combobox17->setCurrentIndex(r.combobox17->findText(QStringLiteral("Cash One")));
+        dialogs.messages.clear();
+        choose();
         r.Edit401->setText(QString::fromLatin1(c.typed));
-        r.Button198Click();
+        r.Button198->click();
         EXPECT_EQ(row().toInt(u"regremove"), c.stored);
+        if (c.refusal) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromLatin1(c.refusal))) << dialogs.messages[0].toStdString();
+            EXPECT_EQ(r.Edit401->text(), QString::fromLatin1(c.typed));
+        } else {
+            EXPECT_EQ(dialogs.messages, QStringList());
+            EXPECT_EQ(r.Edit401->text(), QString());
+        }
     }
     EXPECT_EQ(row().dateTime(u"regremdate"), sysinfo::now());
+    // The first removal of a day is checked alone against that day's takings.
+    db().exec(QStringLiteral("update users set regremove = 1500, regremdate = ? where name = 'Cash One'"), {QDateTime(kDay.addDays(-1), QTime(16, 0))});
+    dialogs.messages.clear();
+    choose();
+    r.Edit401->setText(QStringLiteral("1601"));
+    r.Button198->click();
+    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("R 1601 is more than Cash One took in today (R 1600): nothing was recorded."));
     EXPECT_EQ(reports::removalAmount(QStringLiteral("-")), std::nullopt);
+    EXPECT_EQ(reports::removalAmount(QStringLiteral("1 2")), std::nullopt);
+    EXPECT_EQ(reports::removalAmount(QStringLiteral("R1200")), 1200);
+}
+
+// Who may record on the Monitor tab: the right "Monitor Cashiers" and, for a
+// supervisor held to a branch, a cashier of that branch.
+TEST_F(MonitorTest, TheOkButtonsAskTheRightAndTheBranch) {
+    cashier("Own Cashier", "Borelo");
+    cashier("Far Cashier", "Castry");
+    db().exec(QStringLiteral("insert into lidkwit (KWITNO, BEDRAG, Operator, datemod) values ('1', '900', 'Own Cashier', ?), "
+                             "('2', '900', 'Far Cashier', ?)"),
+              {QDateTime(kDay, QTime(8, 0)), QDateTime(kDay, QTime(8, 0))});
+    struct Case {
+        const char* what;
+        bool monitorRight;
+        const char* lock;
+        const char* cashier;
+        const char* refusal;   // what the message names; none: written
+    };
+    const Case cases[] = {
+        {"without the right", false, "1", "Own Cashier", "the right \"Monitor Cashiers\""},
+        {"held to another branch", true, "Borelo", "Far Cashier", "you are held to branch Borelo and this belongs to Castry"},
+        {"held to the cashier's branch", true, "Borelo", "Own Cashier", nullptr},
+        {"not held", true, "1", "Far Cashier", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("update users set cashup = null, regremove = null, regremdate = null"));
+        db().exec(QStringLiteral("delete from users where Code = 'BOSS01'"));
+        auto w = openMonitor(QString::fromLatin1(c.lock));
+        if (!c.monitorRight) w->session.SecureString[46] = QLatin1Char('0');
+        ReportPanel& r = *w->get<ReportPanel>();
+        const QString name = QString::fromLatin1(c.cashier);
+        struct Press { QPushButton* ok; QLineEdit* field; const char* typed; const char* column; const char* stored; };
+        for (const Press& p : {Press{r.Button27, r.Edit69, "55", "cashup", "55"}, Press{r.Button198, r.Edit401, "100", "regremove", "100"}}) {
+            SCOPED_TRACE(p.column);
+            dialogs.messages.clear();
+            r.combobox17->setCurrentIndex(r.combobox17->findText(name));
+            p.field->setText(QString::fromLatin1(p.typed));
+            p.ok->click();
+            const QString stored = db().query(QStringLiteral("select %1 from users where name = ?").arg(QString::fromLatin1(p.column)), {name})
+                                       .first().str(0);
+            if (c.refusal) {
+                EXPECT_EQ(stored, QString());
+                ASSERT_EQ(dialogs.messages.size(), 1);
+                EXPECT_TRUE(dialogs.messages[0].contains(QString::fromLatin1(c.refusal))) << dialogs.messages[0].toStdString();
+            } else {
+                EXPECT_EQ(stored, QString::fromLatin1(p.stored));
+                EXPECT_EQ(dialogs.messages, QStringList());
+            }
+        }
+    }
 }
 
 TEST_F(MonitorTest, TheTimerRefreshesTheCashColumn) {

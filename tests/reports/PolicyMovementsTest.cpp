@@ -188,19 +188,20 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
     const QStringList lines = file(QStringLiteral("AllActive_6_12_9-4-7.csv"));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, "
-                                       "Care Of, P.O.Box , City, Code, CellPhone, Payment Method, Status Date"));
-    struct Case { const char* lidno; const char* plan; const char* status; const char* deps; int fields; };
+                                       "Care Of, P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
+    // Every line has a field for each heading; the paid-until date is empty where the status came from a movement.
+    struct Case { const char* lidno; const char* plan; const char* status; const char* deps; bool paidUntil; };
     const Case cases[] = {
-        {"1001", "Family", "ACTIVE", "2", 16},
-        {"1002", "Family", "ACTIVE", "0", 16},
-        {"1003", "Basic", "RE-JOINED", "4", 15},
-        {"1004", "Basic", "RE-JOINED", "0", 16},
-        {"1005", nullptr, nullptr, nullptr, 0},
-        {"1006", nullptr, nullptr, nullptr, 0},
-        {"1007", "12", "ACTIVE", "0", 16},
-        {"1008", nullptr, nullptr, nullptr, 0},
-        {"1009", "Basic", "FULLY PAID UP", "0", 16},
-        {"1010", nullptr, nullptr, nullptr, 0},
+        {"1001", "Family", "ACTIVE", "2", true},
+        {"1002", "Family", "ACTIVE", "0", true},
+        {"1003", "Basic", "RE-JOINED", "4", false},
+        {"1004", "Basic", "RE-JOINED", "0", true},
+        {"1005", nullptr, nullptr, nullptr, false},
+        {"1006", nullptr, nullptr, nullptr, false},
+        {"1007", "12", "ACTIVE", "0", true},
+        {"1008", nullptr, nullptr, nullptr, false},
+        {"1009", "Basic", "FULLY PAID UP", "0", true},
+        {"1010", nullptr, nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lidno);
@@ -214,7 +215,8 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
         EXPECT_EQ(f[1], QString::fromLatin1(c.plan));
         EXPECT_EQ(f[2], QString::fromLatin1(c.status));
         EXPECT_EQ(f[6], QString::fromLatin1(c.deps));
-        EXPECT_EQ(l.split(QLatin1Char(',')).size(), c.fields);
+        EXPECT_EQ(l.split(QLatin1Char(',')).size(), lines[0].split(QLatin1Char(',')).size());
+        EXPECT_EQ(l.split(QLatin1Char(',')).last().isEmpty(), !c.paidUntil);
         EXPECT_EQ(f[13], QStringLiteral("Cash"));
     }
     EXPECT_EQ(lineOf(lines, QStringLiteral("1004")).section(QStringLiteral(" , "), 14),
@@ -278,7 +280,8 @@ TEST_F(PolicyMovementsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses
         p.box("AllAdds")->setChecked(true);
         p.RunRepClick();
         const bool locked = *c.lock;
-        EXPECT_EQ(p.lastRun().lines.join(QLatin1Char('\n')).contains(QStringLiteral("not run for a branch-locked user")), locked);
+        EXPECT_EQ(p.lastRun().lines.join(QLatin1Char('\n')).contains(QStringLiteral("All active policies    from: not run, it is a head-office file and you are held to branch Castry.")),
+                  locked);
         const QStringList lines = file(QStringLiteral("AllAdd_6_12.csv"));
         ASSERT_EQ(lines.size(), c.lidnos.size() + 1);
         for (int i = 0; i < c.lidnos.size(); ++i) EXPECT_TRUE(lines[i + 1].startsWith(c.lidnos[i] + QLatin1Char(',')));

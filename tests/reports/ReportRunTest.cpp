@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtCore/QCoreApplication>
@@ -56,13 +57,15 @@ protected:
         AppTest::TearDown();
     }
     std::unique_ptr<MainWindow> open(const QString& rightsString, const QString& branch, const QString& name = QStringLiteral("Rita Report"),
-                                     const QString& folder = {}) {
+                                     const QString& folder = {}, const QString& userLock = {}) {
         Operator o;
         o.code = QStringLiteral("RITA01");
         o.name = name;
         o.rights = rightsString;
         o.branch = branch;
-        givenOperator(o);
+        db().exec(QStringLiteral("delete from users where Code = ?"), {o.code});
+        const int id = givenOperator(o);
+        if (!userLock.isEmpty()) db().exec(QStringLiteral("update users set UserLock = ? where tranid = ?"), {userLock, id});
         auto w = makeWindow(folder);
         login(*w, o.code, o.password);
         EXPECT_TRUE(w->session.loggedIn);
@@ -181,8 +184,14 @@ TEST_F(ReportRunTest, RunWithNothingTickedWritesNothing) {
     EXPECT_EQ(audits().size(), before);
 }
 
+TEST_F(ReportRunTest, EveryBoxAndButtonHasItsReport) {
+    auto w = open(rights({9}), QStringLiteral("Head Office"));
+    for (const reports::Box& b : reports::catalogue()) EXPECT_TRUE(reports::reportFor(QString::fromLatin1(b.name))) << b.name;
+    for (const reports::Single& one : reports::singles()) EXPECT_TRUE(reports::reportFor(QString::fromLatin1(one.name))) << one.name;
+}
+
 TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
-    // Position 40 missing: TombPay needs it. CheckBox31 runs only with a member; PolChange is not built.
+    // Position 40 missing: TombPay needs it. CheckBox31 runs only with a member.
     auto w = open(rights({9, 39, 41}), QStringLiteral("Head Office"));
     // The stand-ins replace what the window registered.
     reports::registerReports({
@@ -191,14 +200,11 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
         {"TombPay", lines("Tomb_", {"x"}, "Report, Financial : Tombstone payments.")},
         {"OtherPaym", [](reports::Context& c) { throw reports::Skip(QStringLiteral("no payments file for ") + c.in.date("OtherPay1").toString(Qt::ISODate)); }},
     });
-    reports::registerReports({{"PolChange", {}}, {"CheckBox21", {}}});   // stand for boxes without a report
     ReportPanel& p = *w->get<ReportPanel>();
-    for (const char* b : {"StatChange", "NewMem", "PolChange", "CheckBox21"}) p.box(b)->setChecked(true);
-    p.RunRepClick();
+    for (const char* b : {"StatChange", "NewMem"}) p.box(b)->setChecked(true);
+    p.RunRep->click();
     EXPECT_EQ(p.Label364->text(), QStringLiteral("Finished reports, select another report to run ?"));
     EXPECT_EQ(p.lastRun().lines, (QStringList{
-        "include member branch: not run, this report is not built yet.",
-        "Policy  plan changes: not run, this report is not built yet.",
         QStringLiteral("New Members     From: ") + QDir(reportsDir->path()).filePath("NewMem_4_7.csv"),
         QStringLiteral("Status Changes   From: ") + QDir(reportsDir->path()).filePath("StatChange_4_7.csv"),
     }));
@@ -238,6 +244,8 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
     EXPECT_EQ(p.textEdit("Edit166")->text(), QStringLiteral("00100001"));
 }
 
+// The later of two reports of one run that want one name takes name_2 from
+// its start: each summary line names the file that holds its own report.
 TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
     reports::registerReports({{"NewMem", lines("Same_", {"first"}, "one")}, {"StatChange", lines("Same_", {"second"}, "two")}});
     auto w = open(rights({9}), QStringLiteral("Head Office"));
@@ -245,13 +253,73 @@ TEST_F(ReportRunTest, ARepeatedNameInOneRunKeepsBoth) {
     for (const char* b : {"NewMem", "StatChange"}) p.box(b)->setChecked(true);
     p.RunRepClick();
     EXPECT_EQ(reportFiles(), (QStringList{"Same_4_7.csv", "Same_4_7_2.csv"}));
-    QFile kept(QDir(reportsDir->path()).filePath("Same_4_7_2.csv")), last(QDir(reportsDir->path()).filePath("Same_4_7.csv"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && last.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("first\r\n"));
-    EXPECT_EQ(last.readAll(), QByteArray("second\r\n"));
+    const QString firstPath = QDir(reportsDir->path()).filePath("Same_4_7.csv"), secondPath = QDir(reportsDir->path()).filePath("Same_4_7_2.csv");
+    EXPECT_EQ(p.lastRun().lines, (QStringList{QStringLiteral("New Members     From: ") + firstPath, QStringLiteral("Status Changes   From: ") + secondPath}));
+    QFile first(firstPath), second(secondPath);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("first\r\n"));
+    EXPECT_EQ(second.readAll(), QByteArray("second\r\n"));
     // A later run replaces the file of an earlier one, as the name says.
     p.RunRepClick();
     EXPECT_EQ(reportFiles(), (QStringList{"Same_4_7.csv", "Same_4_7_2.csv"}));
+}
+
+// Each Run button and the single-report buttons ask their tab's right when
+// pressed, whatever the tab shows; a head-office file is not for an operator
+// held to a branch.
+TEST_F(ReportRunTest, TheRunButtonsAskTheirRightAtTheClick) {
+    struct Case {
+        const char* what;
+        int right;          // the position taken away after opening (0: none)
+        const char* lock;
+        const char* button;
+        const char* box;    // ticked; its stand-in writes Box_4_7.csv
+        const char* refusal;   // Label364 or the summary; none: written
+    };
+    const Case cases[] = {
+        {"Policies without its right", 9, "", "RunRep", "CheckBox543",
+         "You may not run the Policies reports: the right \"Print Reports Policies\" is not granted."},
+        {"Financial without its right", 39, "", "Button138", "CheckBox540",
+         "You may not run the Financial reports: the right \"Print Reports Financial\" is not granted."},
+        {"Other without its right", 40, "", "Button197", "CheckBox550",
+         "You may not run the Other reports: the right \"Print Reports Other\" is not granted."},
+        {"Branch without its right", 41, "", "Button156", "CheckBox33",
+         "You may not run the Branch reports: the right \"Print Reports Branch\" is not granted."},
+        {"a single report without the Policies right", 9, "", "Button84", nullptr,
+         "You may not run \"Child Almost 21\": the right \"Print Reports Policies\" is not granted."},
+        {"the bank's file, held to a branch", 0, "Castry", "RunRep", "CheckBox545",
+         "Debit Order Export for day :: not run, it is a head-office file and you are held to branch Castry."},
+        {"the in-force list, held to a branch", 0, "Castry", "RunRep", "ActivePol",
+         "All active policies    from: not run, it is a head-office file and you are held to branch Castry."},
+        {"Policies with its right", 0, "", "RunRep", "CheckBox543", nullptr},
+        {"Financial with its right", 0, "Castry", "Button138", "CheckBox540", nullptr},
+        {"Other with its right", 0, "", "Button197", "CheckBox550", nullptr},
+        {"Branch with its right", 0, "", "Button156", "CheckBox33", nullptr},
+        {"a single report with its right", 0, "", "Button84", nullptr, nullptr},
+    };
+    const char* const stood[] = {"CheckBox543", "CheckBox540", "CheckBox550", "CheckBox33", "CheckBox545", "ActivePol", "Button84"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : reportFiles()) QFile::remove(QDir(reportsDir->path()).filePath(f));
+        auto w = open(rights({9, 39, 40, 41}), QStringLiteral("Head Office"), QStringLiteral("Rita Report"), {}, QString::fromLatin1(c.lock));
+        for (const char* b : stood) reports::registerReports({{b, lines("Box_", {"a row"}, "Report : stand-in")}});
+        if (c.right) w->session.SecureString[c.right - 1] = QLatin1Char('0');
+        ReportPanel& p = *w->get<ReportPanel>();
+        for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
+        if (c.box) p.box(c.box)->setChecked(true);
+        const size_t before = audits().size();
+        p.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        if (c.refusal) {
+            EXPECT_TRUE(p.Label364->text() == QString::fromLatin1(c.refusal) || p.lastRun().lines.contains(QString::fromLatin1(c.refusal)))
+                << p.Label364->text().toStdString() << " / " << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(reportFiles(), QStringList());
+            EXPECT_EQ(audits().size(), before);
+        } else {
+            EXPECT_EQ(reportFiles(), QStringList{"Box_4_7.csv"});
+            EXPECT_EQ(audits().size(), before + 1);
+        }
+    }
+    for (const char* b : stood) reports::registerReports({{b, {}}});
 }
 
 // The program's own refusal is told as its sentence, never as the server refusing a statement.
@@ -361,12 +429,9 @@ TEST_F(ReportRunTest, DayWindowsHoldTheirBoundsExactly) {
 TEST_F(ReportRunTest, ASingleReportButton) {
     reports::registerReports({{"Button83", lines("Child21_", {"a"}, "Report, Policies : Child over 21.")}});
     auto w = open(rights({9}), QStringLiteral("Head Office"));
-    reports::registerReports({{"Button76", {}}});   // stands for a button without a report
     ReportPanel& p = *w->get<ReportPanel>();
     p.Button83->click();
     EXPECT_EQ(reportFiles(), QStringList{"Child21_4_7.csv"});
-    p.Button76->click();
-    EXPECT_EQ(p.lastRun().lines, QStringList{"Student Over 21: not run, this report is not built yet."});
 }
 
 TEST_F(ReportRunTest, ThePanelIsWholeOnEveryScreen) {
@@ -376,8 +441,15 @@ TEST_F(ReportRunTest, ThePanelIsWholeOnEveryScreen) {
         sysinfo::setScreenSize(screen);
         auto w = open(rights({9, 39, 40, 41}), QStringLiteral("Head Office"));
         ReportPanel& p = *w->get<ReportPanel>();
-        p.RunSummary->setPlainText(QStringLiteral("New Members     From: /home/rita/reports/NewMem_4_7.csv\nPolicy  plan changes: not run"));
+        // A run of ten reports: its summary shows whole on the widest screen.
+        QStringList summary;
+        for (int i = 1; i <= 10; ++i) summary << QStringLiteral("New Members     From: /home/rita/reports/NewMem_4_%1.csv").arg(i);
+        p.RunSummary->setPlainText(summary.join(QLatin1Char('\n')));
         EXPECT_WHOLE(&p);
+        if (screen.width() >= 1920) {
+            p.grab();
+            EXPECT_EQ(p.RunSummary->verticalScrollBar()->maximum(), 0) << screen.width();
+        }
         screenshot(&p, QStringLiteral("report-%1").arg(screen.width()));
     }
 }

@@ -5,9 +5,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <functional>
 
 #include "shared/Config.h"
 #include "shared/Files.h"
+#include "support/FileLimit.h"
 
 namespace {
 
@@ -117,14 +119,104 @@ TEST_F(FilesTest, LinesComeBackAsTheyWereWritten) {
     EXPECT_EQ(files::line(dir.path(), QStringLiteral("lastlog.ini"), 2), QStringLiteral("O\u2019Neil"));
 }
 
-TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByName) {
-    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
-    try {
-        files::writeLines(QStringLiteral("/dev"), QStringLiteral("full"), {QStringLiteral("30")});
-        ADD_FAILURE() << "a full disk was taken for a written file";
-    } catch (const files::FileError& e) {
-        EXPECT_TRUE(e.message.startsWith(QStringLiteral("Cannot write file \"/dev/full\"."))) << e.message.toStdString();
+// A write that fails half-way (a disk full, a file larger than allowed)
+// leaves the file as it was, or none, and names the file and the reason.
+TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByNameAndLeftAsItWas) {
+    put("Rec.Ini", "old\r\n");
+    const QStringList many(4000, QStringLiteral("a line of the file"));
+    const QString report = QDir(dir.path()).filePath(QStringLiteral("key_people-9-5-3.csv"));
+    qputenv("HVX_REPORTS", dir.path().toUtf8());
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        QString path;
+    } cases[] = {
+        {"lines", [&] { files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), many); }, path("Rec.Ini")},
+        {"report", [&] { files::writeReport(QStringLiteral("key_people-9-5-3"), QStringLiteral(".csv"), many); }, report},
+        {"whole", [&] { files::saveWhole(path("doc.pdf"), QByteArray(100000, 'x')); }, path("doc.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            testing_hvx::FileSizeLimit limit(16 * 1024);
+            c.write();
+            ADD_FAILURE() << "a file larger than allowed was taken as written";
+        } catch (const files::FileError& e) {
+            EXPECT_TRUE(e.message.startsWith(QStringLiteral("The file \"%1\" could not be written").arg(QDir::toNativeSeparators(c.path))))
+                << e.message.toStdString();
+            EXPECT_TRUE(e.message.contains(QStringLiteral("File too large"))) << e.message.toStdString();
+            EXPECT_FALSE(e.message.contains(QStringLiteral("Unknown error")));
+            EXPECT_EQ(e.path, c.path);
+        }
     }
+    qunsetenv("HVX_REPORTS");
+    EXPECT_EQ(bytes("Rec.Ini"), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Rec.Ini"});
+}
+
+// The lines of a file read a line at a time are the lines readLines reads.
+TEST_F(FilesTest, ALineReaderReadsAsReadLinesDoes) {
+    const QByteArray cases[] = {
+        "", "a", "a\n", "a\r\nb\r\n", "a\n\nb", "a\n\n", "\r\n", "ends in CR\r", "CR\rinside\n", "Ren\xE9\r\nO\x92Neil\n",
+        "\xEF\xBB\xBF" "\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n\xEF\xBB\xBFsecond mark kept\n", "\xEF\xBB\xBF", QByteArray("nul\0byte\n", 9),
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        put("in.txt", bytes);
+        files::LineReader in(path("in.txt"), 1);
+        QStringList read;
+        QString line;
+        for (int n = 1; in.next(line); ++n) {
+            read << line;
+            EXPECT_EQ(in.number(), n);
+            EXPECT_FALSE(in.cut());
+        }
+        EXPECT_EQ(read, files::linesOfFile(bytes));
+        in.rewind();
+        EXPECT_EQ(in.next(line), !read.isEmpty());
+        if (!read.isEmpty()) {
+            EXPECT_EQ(line, read.first());
+        }
+    }
+}
+
+TEST_F(FilesTest, ALineReaderHoldsOneLineNeverTheFile) {
+    // A line longer than any is kept cut, and the next line is read whole.
+    put("long.txt", QByteArray(files::LineReader::kMaxLine * 3, 'x') + "\r\nnext\r\n");
+    files::LineReader in(path("long.txt"), 1);
+    QString line;
+    ASSERT_TRUE(in.next(line));
+    EXPECT_TRUE(in.cut());
+    EXPECT_EQ(line.size(), files::LineReader::kMaxLine);
+    ASSERT_TRUE(in.next(line));
+    EXPECT_FALSE(in.cut());
+    EXPECT_EQ(line, QStringLiteral("next"));
+    EXPECT_EQ(in.number(), 2);
+    EXPECT_FALSE(in.next(line));
+
+    // A file above the limit is refused before it is read, naming it, its size and the limit.
+    put("big.txt", QByteArray(3 * 1024 * 1024 / 2, 'y'));
+    try {
+        files::LineReader big(path("big.txt"), 1);
+        ADD_FAILURE() << "a file above the limit was opened";
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("%1 is 1.5 MB: files read by the imports and tools are limited to 1 MB (MaxImportMB in hvx.conf). "
+                                            "Nothing was read.")
+                                 .arg(QDir::toNativeSeparators(path("big.txt"))));
+    }
+    EXPECT_THROW(files::LineReader(path("missing.txt"), 1), files::FileError);
+    Config c;
+    EXPECT_EQ(files::importLimitMB(c), 256);
+    c.set(QStringLiteral("MaxImportMB"), QStringLiteral("12"));
+    EXPECT_EQ(files::importLimitMB(c), 12);
+    c.set(QStringLiteral("MaxImportMB"), QStringLiteral("none"));
+    EXPECT_EQ(files::importLimitMB(c), 256);
+
+    // Faults beyond the first ones are counted, not kept.
+    files::Faults f(3);
+    for (int i = 1; i <= 5; ++i) f.add(QStringLiteral("fault %1").arg(i));
+    EXPECT_EQ(f.count(), 5);
+    EXPECT_EQ(f.lines(), QStringList({"fault 1", "fault 2", "fault 3", "... and 2 more faults, not listed."}));
 }
 
 // A name from outside (a description, an employee's name) becomes one file

@@ -114,7 +114,8 @@ TEST_F(LayoutTest, EachScreenSizeGetsItsLayoutAtThePressOfEnter) {
             EXPECT_GT(close.x(), banking->width() / 2);
             EXPECT_GT(close.y(), banking->height() / 2);
             EXPECT_TRUE(banking->rect().contains(close));
-            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, client.height() + c.tickerTop, 681, 25));
+            // The ticker runs the window's width, the design's margins either side.
+            EXPECT_EQ(w->ALScrollingText1->geometry(), QRect(56, client.height() + c.tickerTop, std::max(681, client.width() - 112), 25));
             // The dialogs and the login panel keep their size and their place to the window's middle.
             const QPoint shift((client.width() - c.designClient.width()) / 2, (client.height() - c.designClient.height()) / 2);
             if (!large) {

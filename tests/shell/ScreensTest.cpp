@@ -3,13 +3,17 @@
 #include <functional>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtTest/QTest>
 
 #include "core/Demo.h"
 #include "members/DemoMembers.h"
 #include "members/MembersPanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/WelcomePanel.h"
+#include "tasks/TaskManPanel.h"
 #include "support/Fixture.h"
 #include "support/Screens.h"
 
@@ -88,6 +92,108 @@ TEST_F(ScreensTest, EveryPanelLooksWholeOnEachScreen) {
         m->EditFind->setText(QStringLiteral("00999999"));
         screenshot(m, QStringLiteral("Members-nobody-%1").arg(screen.width()));
         EXPECT_WHOLE(m) << ", no such member";
+    }
+}
+
+// Every control an operator sees on every panel, and on the panels laid over
+// it, takes its own click on each screen: the widget under the pointer at its
+// centre is the control, so no frame or other control lies over it. Each panel
+// is looked at as its menu entries and welcome buttons open it (their
+// handlers fill and arrange it), then every panel as it first shows.
+TEST_F(ScreensTest, EveryControlTakesItsOwnClickOnEachScreen) {
+    const Operator o = givenDemo();
+    for (const QSize& screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        SCOPED_TRACE(describeScreen());
+        auto w = withMemberOpen(o);
+        w->buildPanels();
+        w->show();
+        // No question an entry asks goes on to do anything.
+        dialogs.answers.assign(1000, dialogs::Answer::No);
+        auto check = [&](QFrame* panel, const std::string& how) {
+            EXPECT_EQ(coveredControls(panel), QStringList()) << how << ": " << panel->objectName().toStdString();
+            // The panels laid over it, each shown in front as its handler shows it.
+            for (QFrame* sub : panel->findChildren<QFrame*>()) {
+                if (!sub->isHidden() || sub->isWindow() || sub->objectName().isEmpty() || qobject_cast<QLabel*>(sub) ||
+                    sub->findChildren<QWidget*>().isEmpty())
+                    continue;
+                // A panel laid over another hidden one, or on a tab not in front, shows with it.
+                std::vector<QWidget*> shown;
+                for (QWidget* p = sub; p && p != panel; p = p->parentWidget()) {
+                    if (auto* tabs = p->parentWidget() ? qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()) : nullptr;
+                        tabs && tabs->indexOf(p) >= 0)
+                        tabs->setCurrentWidget(p);
+                    if (p->isHidden()) {
+                        p->show();
+                        shown.push_back(p);
+                    }
+                    p->raise();
+                }
+                EXPECT_EQ(coveredControls(sub), QStringList()) << how << ": " << sub->objectName().toStdString();
+                for (QWidget* p : shown) p->hide();
+            }
+        };
+        // Opened by their entries and buttons.
+        std::vector<std::pair<QString, std::function<void()>>> openers;
+        for (QAction* a : w->findChildren<QAction*>())
+            if (!a->objectName().isEmpty() && !a->menu() && !a->isCheckable() && a->isEnabled() && a->isVisible())
+                openers.emplace_back(a->objectName(), [a] { a->trigger(); });
+        for (QPushButton* b : w->welcome->findChildren<QPushButton*>())
+            if (b != w->welcome->BitBtn11 && b->isEnabled() && b->isVisibleTo(w->welcome.get()))
+                openers.emplace_back(b->objectName(), [b] { b->click(); });
+        int opened = 0;
+        for (const auto& [name, open] : openers) {
+            w->openPanel(w->welcome.get());
+            open();
+            auto* front = qobject_cast<QFrame*>(w->frontPanel());
+            if (!front || front == w->welcome.get()) continue;
+            ++opened;
+            check(front, name.toStdString());
+        }
+        EXPECT_GT(opened, 60);
+        // Every panel, those no entry opens too.
+        std::vector<QPointer<QFrame>> panels;
+        for (QObject* child : w->client->children())
+            if (auto* panel = qobject_cast<QFrame*>(child); panel && !panel->objectName().isEmpty()) panels.emplace_back(panel);
+        int controls = 0;
+        for (QFrame* panel : panels) {
+            if (!panel) continue;
+            w->openPanel(panel);
+            controls += int(panel->findChildren<QAbstractButton*>().size());
+            check(panel, "shown");
+            w->closePanel(panel);
+        }
+        EXPECT_GT(controls, 1000);
+    }
+}
+
+// The Task Manager takes the mouse on each screen: a list box, New Task and
+// Close clicked where they show do what they say.
+TEST_F(ScreensTest, TheTaskManagerTakesTheMouseOnEachScreen) {
+    const Operator o = givenDemo();
+    for (const QSize& screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        SCOPED_TRACE(describeScreen());
+        auto w = makeWindow();
+        login(*w, o.code, o.password);
+        ASSERT_TRUE(w->session.loggedIn);
+        w->show();
+        auto click = [&](QWidget* c) {
+            ASSERT_TRUE(c->isVisible()) << c->objectName().toStdString();
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, c->mapTo(w.get(), c->rect().center()));
+        };
+        w->action(QStringLiteral("askManager1"))->trigger();
+        auto* t = w->get<TaskManPanel>();
+        ASSERT_EQ(w->frontPanel(), t);
+        click(t->CheckBox321);
+        EXPECT_TRUE(t->CheckBox321->isChecked());
+        EXPECT_EQ(t->Label1513->text(), QStringLiteral("Tasks assigned by me : In Progress"));
+        click(t->findChild<QPushButton*>(QStringLiteral("Button162")));
+        auto* newTask = t->findChild<QFrame*>(QStringLiteral("Panel77"));
+        ASSERT_TRUE(newTask);
+        EXPECT_TRUE(newTask->isVisible());
+        click(t->Button161);
+        EXPECT_TRUE(t->isHidden());
     }
 }
 

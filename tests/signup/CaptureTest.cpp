@@ -26,7 +26,7 @@ TEST_F(CaptureTest, OpeningByRoute) {
     EXPECT_TRUE(p->rows[1].surname->isHidden());
     EXPECT_EQ(p->Brpol->count(), 4);
 
-    // Page 1: declined while "other policies" is "No" and a box is not ticked.
+    // Page 1 stops while a point is not ticked.
     choose(p->ComboBox317, QStringLiteral("Yes"));
     choose(p->ComboBox318, QStringLiteral("Yes"));
     choose(p->ComboBox319, QStringLiteral("No"));
@@ -34,6 +34,7 @@ TEST_F(CaptureTest, OpeningByRoute) {
     EXPECT_FALSE(p->Label2794->isHidden());
     EXPECT_TRUE(p->Panel187->isHidden());
     passCompliance();
+    EXPECT_TRUE(p->Label2794->isHidden());
     EXPECT_EQ(p->brdate->date(), QDate(2024, 6, 1));   // the 15th: this month
     EXPECT_FALSE(p->brdate->isEnabled());
 
@@ -48,7 +49,7 @@ TEST_F(CaptureTest, OpeningByRoute) {
     ASSERT_FALSE(p->Panel187->isHidden());
     p->Button644->click();
     EXPECT_FALSE(p->Label2795->isHidden());
-    EXPECT_EQ(p->Label2795->text(), QStringLiteral("Application Declined. Click cancel to continue."));
+    EXPECT_EQ(p->Label2795->text(), QStringLiteral("Tick each of the points 4) to 13) once it is explained: 0 of 10 are ticked."));
     p->Button645->click();
     EXPECT_TRUE(p->isHidden());
     EXPECT_EQ(p->Label2796->text(), QStringLiteral("0"));
@@ -62,6 +63,63 @@ TEST_F(CaptureTest, OpeningByRoute) {
     choose(p->Brpol, QStringLiteral("Vintage"));
     p->BrpolChange();
     EXPECT_EQ(p->brPrem->text(), QStringLiteral("70"));
+}
+
+// Each compliance page's Next says why it does not go on: the first answer
+// missing or given against the application, the details, the points not ticked.
+TEST_F(CaptureTest, ComplianceNextSaysWhyItStops) {
+    operatorAt(QStringLiteral("Borelo"));
+    auto answer = [&](QComboBox* box, const char* text) {
+        if (*text) choose(box, QString::fromLatin1(text));
+        else box->setCurrentIndex(-1);
+    };
+    const QString declined = QStringLiteral("Application declined: %1. Click cancel to continue.");
+    struct Advice { const char *objective, *afford, *other, *details; int ticked; QString why; };
+    const Advice page1[] = {
+        {"", "Yes", "No", "", 8, QStringLiteral("Answer whether funeral cover is the client's objective.")},
+        {"No", "Yes", "No", "", 8, declined.arg(QStringLiteral("funeral cover is not the client's objective"))},
+        {"Yes", "", "No", "", 8, QStringLiteral("Answer whether the client can afford the premium.")},
+        {"Yes", "No", "No", "", 8, declined.arg(QStringLiteral("the client cannot afford the premium"))},
+        {"Yes", "Yes", "", "", 8, QStringLiteral("Answer whether the client has other funeral policies.")},
+        {"Yes", "Yes", "Yes", "Old", 8, QStringLiteral("Give the details of the client's other funeral policies (more than three characters).")},
+        {"Yes", "Yes", "No", "", 7,
+         QStringLiteral("Tick each point under \"Important Information For Client\" and \"General\" once it is explained: 7 of 8 are ticked.")},
+    };
+    for (const Advice& c : page1) {
+        SCOPED_TRACE(c.why.toStdString());
+        openCapture();
+        answer(p->ComboBox317, c.objective);
+        answer(p->ComboBox318, c.afford);
+        answer(p->ComboBox319, c.other);
+        p->Edit789->setText(QString::fromLatin1(c.details));
+        for (int i = 0; i < c.ticked; ++i) p->page1Boxes[size_t(5 + i)]->setChecked(true);
+        p->Button643->click();
+        EXPECT_FALSE(p->Label2794->isHidden());
+        EXPECT_EQ(p->Label2794->text(), c.why);
+        EXPECT_TRUE(p->Panel187->isHidden());
+    }
+    struct Declaration { int ticked; const char* answers[3]; QString why; };
+    const Declaration page2[] = {
+        {9, {"Yes", "Yes", "Yes"}, QStringLiteral("Tick each of the points 4) to 13) once it is explained: 9 of 10 are ticked.")},
+        {10, {"Yes", "", "Yes"}, QStringLiteral("Answer the client's declaration 2).")},
+        {10, {"Yes", "Yes", "No"}, declined.arg(QStringLiteral("the client does not confirm declaration 3)"))},
+    };
+    for (const Declaration& c : page2) {
+        SCOPED_TRACE(c.why.toStdString());
+        openCapture();
+        choose(p->ComboBox317, QStringLiteral("Yes"));
+        choose(p->ComboBox318, QStringLiteral("Yes"));
+        choose(p->ComboBox319, QStringLiteral("No"));
+        for (size_t i = 5; i < p->page1Boxes.size(); ++i) p->page1Boxes[i]->setChecked(true);
+        p->Button643->click();
+        ASSERT_FALSE(p->Panel187->isHidden());
+        for (int i = 0; i < c.ticked; ++i) p->page2Boxes[size_t(i)]->setChecked(true);
+        for (int i = 0; i < 3; ++i) answer(std::array{p->ComboBox322, p->ComboBox323, p->ComboBox324}[size_t(i)], c.answers[i]);
+        p->Button644->click();
+        EXPECT_FALSE(p->Label2795->isHidden());
+        EXPECT_EQ(p->Label2795->text(), c.why);
+        EXPECT_FALSE(p->Panel187->isHidden());
+    }
 }
 
 TEST_F(CaptureTest, IdentityNumbersOfTheApplicantAndDependants) {
@@ -286,11 +344,19 @@ TEST_F(CaptureTest, PanelsLookWholeOnEveryScreen) {
         const QString size = QString::number(screen.width());
         operatorAt(QStringLiteral("Borelo"));
         openCapture();
+        // Each page with its longest refusal.
+        choose(p->ComboBox317, QStringLiteral("Yes"));
+        choose(p->ComboBox318, QStringLiteral("Yes"));
+        choose(p->ComboBox319, QStringLiteral("No"));
+        p->Button643->click();
+        ASSERT_FALSE(p->Label2794->isHidden());
         lookWhole(win.get(), p->Panel185, QStringLiteral("compliance-1-") + size);
-        passCompliance();
         p->Panel187->show();
+        p->Label2795->setText(QStringLiteral("Application declined: the client does not confirm declaration 3). Click cancel to continue."));
+        p->Label2795->show();
         lookWhole(win.get(), p->Panel187, QStringLiteral("compliance-2-") + size);
         p->Panel187->hide();
+        passCompliance();
         fillApplicant(QStringLiteral("Economy"), QStringLiteral("Stop Order"));
         for (int i = 0; i < 9; ++i)
             fillDependant(i, QStringLiteral("Dlamini-Radebe"), QStringLiteral("Thandiwe Johanna"), idNr(QStringLiteral("150505500908")), 2,

@@ -239,6 +239,66 @@ TEST_F(ComplaintsTest, WithoutTheEditRightTheMenuGivesTheNewComplaintAndOkOrCanc
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain")), 1);
 }
 
+// A complaint names its complainant: without a name nothing is registered,
+// nothing printed, and the panel says what is missing; a registration then
+// tells the register's status line, not the save before it.
+TEST_F(ComplaintsTest, AComplaintWithoutItsComplainantIsNotRegisteredAndTheStatusTellsTheLatest) {
+    const qlonglong earlier = given(QStringLiteral("Ann Dube"));
+    enter();
+    print::Recorder rec;
+    ComplaintPanel& r = open(earlier);
+    r.Button89->click();
+    ASSERT_EQ(r.Status->text(), QStringLiteral("Complaint %1 is saved.").arg(earlier));
+    r.Button86->click();
+    ComplaintNewPanel& n = *win->get<ComplaintNewPanel>();
+    for (const char* name : {"", "   "}) {
+        SCOPED_TRACE(name);
+        n.complainant[0]->setText(QString::fromLatin1(name));
+        n.Edit346->setText(QStringLiteral("BO-0042"));
+        pick(n.ComboBox170, QStringLiteral("Funeral"));
+        n.Button87->click();
+        EXPECT_EQ(n.Status->text(), QStringLiteral("Type the complainant's name: nothing was registered."));
+        EXPECT_TRUE(n.isVisibleTo(win.get()));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from complain")), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments")), 1);
+        EXPECT_TRUE(rec.jobs.empty());
+    }
+    n.complainant[0]->setText(QStringLiteral("Ben Dube"));
+    n.Button87->click();
+    const qlonglong id = lastId();
+    ASSERT_GT(id, earlier);
+    EXPECT_EQ(rec.jobs.size(), 2u);
+    EXPECT_EQ(r.Status->text(), QStringLiteral("Complaint %1 is registered and its acknowledgement printed.").arg(id));
+}
+
+// The list read again after a registration fails: the operator reads that the
+// complaint is registered and its acknowledgement printed, and that only the
+// list was not read again.
+TEST_F(ComplaintsTest, AListThatCannotBeReadAfterARegistrationIsToldApartFromThePrinting) {
+    enter();
+    print::Recorder rec;
+    ComplaintPanel& r = reg();
+    r.Button86->click();
+    ComplaintNewPanel& n = *win->get<ComplaintNewPanel>();
+    n.complainant[0]->setText(QStringLiteral("Ben Dube"));
+    auto once = std::make_shared<bool>(false);
+    win->db().faults = [once](bool after, const QString& sql) {
+        if (*once || after || !sql.startsWith(QLatin1String("select tranid, subdate, branch, cname, member from complain"))) return false;
+        *once = true;
+        return true;
+    };
+    n.Button87->click();
+    win->db().faults = nullptr;
+    const qlonglong id = lastId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rec.jobs.size(), 2u);
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(
+        QStringLiteral("Complaint %1 is registered and its acknowledgement printed, but the list was not read again: ").arg(id)))
+        << dialogs.errors[0].toStdString();
+    EXPECT_FALSE(dialogs.errors[0].contains(QLatin1String("not printed"))) << dialogs.errors[0].toStdString();
+}
+
 TEST_F(ComplaintsTest, TheAcknowledgementCarriesTheInsertedKeyAlsoForAnEarlierComplainantAndAfterALostCommit) {
     const qlonglong first = given(QStringLiteral("Lerato Dube"), QStringLiteral("7705120234081"));
     enter(QStringLiteral("Borelo"));

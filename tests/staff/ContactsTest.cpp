@@ -46,14 +46,41 @@ TEST_F(ContactsTest, EachOperatorSeesOwnAndBranchSharedContactsAndEditsOnlyThose
     p->Button424Click();
     EXPECT_EQ(one(QStringLiteral("select telland from contacts where tranid = ?"), {personOnly}), QStringLiteral("082 555 0199"));
 
-    // A contact no longer shared is not stored over.
+    // A colleague's shared contact is for reading: Save refuses and names its owner.
     p->sg99SelectCell(0, 4);
-    db().exec(QStringLiteral("update contacts set canview = 'N' where tranid = ?"), {shared});
+    ASSERT_TRUE(p->ContactEdit->isVisibleTo(win.get()));
+    EXPECT_TRUE(p->fields[0]->isReadOnly());
+    EXPECT_TRUE(p->EditStatus->text().contains(QLatin1String("Ben Mokoena"))) << p->EditStatus->text().toStdString();
     p->fields[0]->setText(QStringLiteral("Taken over"));
-    p->Button424Click();
+    p->Button424->click();
     EXPECT_EQ(one(QStringLiteral("select comp from contacts where tranid = ?"), {shared}), QStringLiteral("Castle Catering"));
-    EXPECT_TRUE(p->EditStatus->text().contains(QLatin1String("no longer"))) << p->EditStatus->text().toStdString();
+    EXPECT_TRUE(p->EditStatus->text().startsWith(QLatin1String("You may not change this contact: it is Ben Mokoena's")))
+        << p->EditStatus->text().toStdString();
     p->Button423Click();
+
+    // One's own contact removed meanwhile is not stored again.
+    p->sg99SelectCell(0, 2);
+    EXPECT_FALSE(p->fields[0]->isReadOnly());
+    db().exec(QStringLiteral("delete from contacts where comp = 'Acme Florists'"));
+    p->fields[2]->setText(QStringLiteral("011 555 0000"));
+    p->Button424->click();
+    EXPECT_TRUE(p->EditStatus->text().contains(QLatin1String("no longer"))) << p->EditStatus->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from contacts where comp = 'Acme Florists'")), 0);
+    p->Button423Click();
+
+    // A telephone number is a number.
+    p->sg99SelectCell(0, 1);
+    for (const char* typed : {"phone-abc", "082 555 0199 ext", "+27 (82) 555-01+99", "12"}) {
+        SCOPED_TRACE(typed);
+        p->fields[3]->setText(QString::fromLatin1(typed));
+        p->Button424->click();
+        EXPECT_TRUE(p->EditStatus->text().startsWith(QStringLiteral("Telephone 2 \"%1\" is not a telephone number").arg(QLatin1String(typed))))
+            << p->EditStatus->text().toStdString();
+        EXPECT_EQ(one(QStringLiteral("select coalesce(telcell, '') from contacts where tranid = ?"), {personOnly}), QString());
+    }
+    p->fields[3]->setText(QStringLiteral("+27 (82) 555-0199"));
+    p->Button424->click();
+    EXPECT_EQ(one(QStringLiteral("select telcell from contacts where tranid = ?"), {personOnly}), QStringLiteral("+27 (82) 555-0199"));
 
     // A new contact needs a company or a person, and keeps its sharing.
     p->Button422Click();
@@ -64,7 +91,7 @@ TEST_F(ContactsTest, EachOperatorSeesOwnAndBranchSharedContactsAndEditsOnlyThose
     p->Button424Click();
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', username, branch, canview) from contacts where comp = 'Davelo Tents'")),
               QStringLiteral("John Smith|Borelo|Y"));
-    EXPECT_EQ(rows(*p->sg99).size(), 4u);   // the new one; the unshared one gone
+    EXPECT_EQ(rows(*p->sg99).size(), 4u);   // the new one; the removed one gone
 }
 
 TEST_F(ContactsTest, TheShowAllListSeesEveryContact) {

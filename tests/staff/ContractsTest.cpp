@@ -189,6 +189,53 @@ TEST_F(ContractsTest, AnAnswerLostOnTheWayTellsWhetherTheContractStands) {
     }
 }
 
+// Out of reach while the upload's outcome is looked for: both copies stay
+// on the share until the next press can tell, and then only the contract
+// the database holds is left, under its own name, with no earlier copy aside.
+TEST_F(ContractsTest, AnUploadWhoseOutcomeWasUnknownLeavesNoEarlierCopyOnTheShare) {
+    auto* p = admin();
+    p->ReadMyContract1Click();
+    const QString before = pdfFile(QStringLiteral("before.pdf"), "before");
+    upload(p, QStringLiteral("Ann Dube"), before);
+    const QString path = QDir(contracts()).filePath(QStringLiteral("Ann Dube.pdf"));
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "it was stored" : "it was not stored");
+        const QString file = pdfFile(committed ? QStringLiteral("stored.pdf") : QStringLiteral("lost.pdf"), committed ? "stored" : "lost");
+        const QByteArray held = storedOf(QStringLiteral("Ann Dube"));
+        injectCommitFault(win->db(), fault, {QStringLiteral("contract_upload")});
+        upload(p, QStringLiteral("Ann Dube"), file);
+        win->db().faults = nullptr;
+        EXPECT_TRUE(p->Status->text().contains(QLatin1String("may have been stored"))) << p->Status->text().toStdString();
+        EXPECT_EQ(shareFiles().size(), 2) << shareFiles().join(QLatin1Char(' ')).toStdString();   // nothing lost meanwhile
+
+        // The same upload again: looked up first; stored now only when it was not before.
+        upload(p, QStringLiteral("Ann Dube"), file);
+        EXPECT_EQ(p->Status->text().contains(QLatin1String("nothing was stored again")), committed) << p->Status->text().toStdString();
+        EXPECT_EQ(storedOf(QStringLiteral("Ann Dube")), bytesOf(file));
+        EXPECT_EQ(shareFiles(), QStringList{databaseName() + QStringLiteral("/Contracts/Ann Dube.pdf")});
+        EXPECT_EQ(bytesOf(path), bytesOf(file));
+        EXPECT_NE(held, bytesOf(file));
+    }
+}
+
+// A click on a row of the list picks its employee for View and Upload.
+TEST_F(ContractsTest, ARowOfTheListPicksItsEmployee) {
+    auto* p = admin();
+    p->ReadMyContract1Click();
+    const QString file = pdfFile(QStringLiteral("ann.pdf"), "ann's contract");
+    upload(p, QStringLiteral("Ann Dube"), file);
+    ASSERT_EQ(p->ContractUser->currentIndex(), -1);
+    p->ContractGrid->click(1, 1);
+    EXPECT_EQ(p->ContractUser->currentText(), QStringLiteral("Ann Dube"));
+    p->Button329->click();
+    EXPECT_TRUE(win->get<PdfPanel>()->isVisibleTo(win.get())) << p->Status->text().toStdString();
+    EXPECT_EQ(auditTexts("Contract found").last(), QStringLiteral("Contract found on server. Ann Dube"));
+    win->get<PdfPanel>()->ClosePdfClick();
+    p->ContractGrid->click(0, 2);
+    EXPECT_EQ(p->ContractUser->currentText(), QStringLiteral("John Smith"));
+}
+
 TEST_F(ContractsTest, ShareNamesStayInTheContractsFolderAndNeverMeet) {
     const char* names[] = {"../../evil", "a/b", "ab", "A:B", "..", "CON", ".hidden", "x\\..\\y", "Ann Dube", "a b. "};
     QStringList seen;

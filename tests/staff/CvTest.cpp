@@ -111,17 +111,22 @@ TEST_F(CvTest, RefusedCapturesWriteNothingAndSayWhy) {
         const char* name;
         const char* id;
         QString said;
+        const char* position = "Cashier";
     };
+    const QString wrongId = C::message(C::Outcome::WrongId);
     const Case cases[] = {
-        {"Sipho Dlamini", "800101580008", C::kIdWrong},          // twelve characters
-        {"Sipho Dlamini", "80010158000851", C::kIdWrong},        // fourteen
-        {"Sipho Dlamini", "800101 800085", C::kIdWrong},         // a blank
+        {"Sipho Dlamini", "800101580008", wrongId},                // twelve characters
+        {"Sipho Dlamini", "80010158000851", wrongId},              // fourteen
+        {"Sipho Dlamini", "800101 800085", wrongId},               // a blank
+        {"Sipho Dlamini", "ABCDEFGHIJKLM", wrongId},               // letters
+        {"Sipho Dlamini", "800101580008\u0661", wrongId},          // a digit of another script
         {"Sipho", "9001015800089", C::message(C::Outcome::ShortName)},
+        {"Sipho Dlamini", "9001015800089", C::message(C::Outcome::NoPosition), ""},
         {"Sipho Dlamini", "8001015800085", C::kRegistered},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        capture(p, QString::fromLatin1(c.name), QString::fromLatin1(c.id));
+        capture(p, QString::fromUtf8(c.name), QString::fromUtf8(c.id), QString::fromUtf8(c.position));
         EXPECT_EQ(p->CvMessage->text(), c.said);
         EXPECT_TRUE(p->CvCapture->isVisibleTo(p));
         EXPECT_EQ(count(QStringLiteral("select count(*) from cvreg")), 1);
@@ -138,7 +143,7 @@ TEST_F(CvTest, ABranchResultWithAWrongIdWritesNothing) {
     p->CvIdNo->setText(QStringLiteral("85010158"));
     pick(p->CvResult, QStringLiteral("Not Recommend"));
     p->Button299Click();
-    EXPECT_EQ(p->CvMessage->text(), QStringLiteral("ID Wrong !"));
+    EXPECT_TRUE(p->CvMessage->text().startsWith(QLatin1String("ID Wrong !"))) << p->CvMessage->text().toStdString();
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', cvid, coalesce(brintres, '-'), coalesce(brintuser, '-')) from cvreg where tranid = ?"), {id}),
               QStringLiteral("8501015800086|-|-"));
     EXPECT_EQ(names(*p->sg71), QStringList{QStringLiteral("Lindiwe Khumalo")});
@@ -241,8 +246,8 @@ TEST_F(CvTest, SavingDetailsKeepsTheIdentityNumberUnique) {
     e.id = QStringLiteral("81010158");
     EXPECT_EQ(C::saveDetails(db(), second, e), C::Outcome::WrongId);
     EXPECT_EQ(one(QStringLiteral("select cvid from cvreg where tranid = ?"), {second}), QStringLiteral("8101015800083"));
-    EXPECT_EQ(C::saveDetails(db(), 999999, {QStringLiteral("Nobody at all"), QStringLiteral("8201015800081"), QString(), QString(), {}}),
-              C::Outcome::Gone);
+    const C::Edit nobody{QStringLiteral("Nobody at all"), QStringLiteral("8201015800081"), QStringLiteral("Driver"), QString(), {}};
+    EXPECT_EQ(C::saveDetails(db(), 999999, nobody), C::Outcome::Gone);
 }
 
 TEST_F(CvTest, TheFiltersListByPositionAndStatus) {

@@ -447,7 +447,9 @@ TEST_F(KeysTest, TheReportsAreWindowsFilesWithACommaInAFieldQuoted) {
                 in.open(QIODevice::ReadOnly);
                 const QByteArray bytes = in.readAll();
                 EXPECT_TRUE(bytes.endsWith("\r\n"));
-                if (accented) EXPECT_TRUE(bytes.contains("Caf\xe9")) << prefix.toStdString();
+                if (accented) {
+                    EXPECT_TRUE(bytes.contains("Caf\xe9")) << prefix.toStdString();
+                }
                 return win1252::decode(bytes).split(QStringLiteral("\r\n"));
             }
         ADD_FAILURE() << "no " << prefix.toStdString();

@@ -22,7 +22,8 @@ protected:
     }
     QStringList listed(const QString& branch) {
         QStringList out;
-        for (const QStringList& r : D::manuals(db(), branch)) out << r.value(0);
+        const ui::GridBlock rows = D::manuals(db(), branch, ui::GridBlock(2));
+        for (int r = 0; r < rows.rows(); ++r) out << rows.text(0, r);
         return out;
     }
     QStringList auditTexts() {

@@ -26,6 +26,10 @@ TEST(StockRulesTest, StockPricesReadAndStoreByTheCode) {
         {Column::Sell, "C", "15", 15},             {Column::Sell, "SH001", " 250 ", 250},   {Column::Sell, "SH001", "12.50", std::nullopt},
         {Column::Sell, "SH001", "-5", std::nullopt}, {Column::Sell, "SH001", "", std::nullopt},
         {Column::Sell, "SH001", "1234567890", std::nullopt}, {Column::Sell, "CF001", "999999999", 99999999900},
+        // Older values stored with decimals, read in the same unit.
+        {Column::Sell, "CF001", "2000.00", 200000}, {Column::Sell, "CF001", "1999.5", 199950},  {Column::Sell, "SH001", "1850.00", 1850},
+        {Column::Buy, "CF001", "1850.0", 1850},     {Column::Sell, "CF001", "20.001", std::nullopt}, {Column::Sell, "CF001", "20.", std::nullopt},
+        {Column::Sell, "CF001", ".50", std::nullopt}, {Column::Sell, "CF001", "2.000.00", std::nullopt}, {Column::Sell, "CF001", "-20.00", std::nullopt},
     };
     for (auto [col, code, stored, cents] : read)
         EXPECT_EQ(stockprice::cents(col, QString::fromLatin1(code), QString::fromLatin1(stored)), cents) << code << " " << stored;

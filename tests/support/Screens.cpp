@@ -1,8 +1,16 @@
 #include "support/Screens.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSet>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
@@ -22,13 +30,19 @@ namespace testing_hvx {
 
 namespace {
 
-QString nameOf(const QWidget* w) {
+// The widget's own name, or its text or kind where it has none.
+QString ownName(const QWidget* w) {
     QString n = w->objectName();
     if (n.isEmpty()) {
         if (auto* l = qobject_cast<const QLabel*>(w)) n = QLatin1Char('"') + l->text() + QLatin1Char('"');
         else if (auto* b = qobject_cast<const QAbstractButton*>(w)) n = QLatin1Char('"') + b->text() + QLatin1Char('"');
         else n = QString::fromLatin1(w->metaObject()->className());
     }
+    return n;
+}
+
+QString nameOf(const QWidget* w) {
+    const QString n = ownName(w);
     const QWidget* p = w->parentWidget();
     while (p && p->objectName().isEmpty()) p = p->parentWidget();
     return p ? p->objectName() + QLatin1Char('/') + n : n;
@@ -204,6 +218,85 @@ QStringList reachableButtons(QWidget* top) {
         out << path;
     }
     return out;
+}
+
+namespace {
+
+// What an operator clicks or types into; a part of one (a combo box's field,
+// a list's scroll bar) counts as its own.
+bool takesInput(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+bool partOfAnother(const QWidget* w, const QWidget* top) {
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (takesInput(p)) return true;
+    return false;
+}
+
+// The widget under its named holders, as "Members/Receipts/PanNewRec/SaveRec".
+QString pathOf(const QWidget* w) {
+    QStringList parts{ownName(w)};
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) parts.prepend(p->objectName());
+    return parts.join(QLatin1Char('/'));
+}
+
+// The part of the widget its holders leave on the window, in the window's coordinates.
+QRect shownPart(const QWidget* w) {
+    const QWidget* window = w->window();
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r;
+}
+
+// Whether what the pointer finds lies in a panel laid over the control: a
+// frame that paints its own background hides the control from the eye as
+// well, by design. A frame drawn only, a label or another control does not.
+bool panelOver(const QWidget* at, const QWidget* c) {
+    for (const QWidget* p = at; p && !p->isAncestorOf(c); p = p->parentWidget())
+        if (p->autoFillBackground() && qobject_cast<const QFrame*>(p) && !qobject_cast<const QLabel*>(p) && !takesInput(p)) return true;
+    return false;
+}
+
+void clickControls(QWidget* holder, QSet<const QWidget*>& seen, QStringList& faults) {
+    QWidget* window = holder->window();
+    for (QWidget* c : holder->findChildren<QWidget*>()) {
+        if (seen.contains(c) || !c->isVisible() || !takesInput(c) || partOfAnother(c, holder)) continue;
+        const QRect part = shownPart(c);
+        if (part.isEmpty()) continue;   // scrolled out of its list or page
+        seen.insert(c);
+        // The widget the window hands a press at that point to, as QApplication::widgetAt
+        // finds it within the window (the offscreen screen, 800 x 600, holds no larger one).
+        const QWidget* at = window->childAt(part.center());
+        if (at != c && !c->isAncestorOf(at) && !panelOver(at, c))
+            faults << QStringLiteral("%1 is covered by %2").arg(pathOf(c), at ? pathOf(at) : QStringLiteral("nothing"));
+    }
+    // Each page of a tab control in turn, and the tab controls on it.
+    for (QTabWidget* tabs : holder->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible() || seen.contains(tabs)) continue;
+        seen.insert(tabs);
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || i == was) continue;
+            tabs->setCurrentIndex(i);
+            clickControls(tabs->widget(i), seen, faults);
+        }
+        tabs->setCurrentIndex(was);
+    }
+}
+
+}  // namespace
+
+QStringList coveredControls(QWidget* panel) {
+    QStringList faults;
+    QSet<const QWidget*> seen;
+    clickControls(panel, seen, faults);
+    return faults;
 }
 
 void screenshot(QWidget* widget, const QString& name) {

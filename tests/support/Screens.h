@@ -31,6 +31,13 @@ QStringList screenFaults(QWidget* panel);
 // as the path of named widgets from `top` down, as "BranchNew/AccNewMem/RefreshNewMem".
 QStringList reachableButtons(QWidget* top);
 
+// The controls of a panel an operator can see now (buttons, boxes, fields,
+// lists, tab bars; every tab of a tab control in turn) whose click would go
+// to another widget: the one under the pointer at the centre of the control's
+// shown part is neither the control nor a part of it, nor a panel laid over
+// it. Each as "path covered by path". The window must be shown.
+QStringList coveredControls(QWidget* panel);
+
 // Writes a picture of the widget as <name>.png into the folder named by
 // HVX_SCREENSHOTS, when that is set, for a person to look at.
 void screenshot(QWidget* widget, const QString& name);

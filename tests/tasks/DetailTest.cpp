@@ -6,6 +6,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextCharFormat>
 #include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -256,6 +257,24 @@ TEST_F(DetailTest, OnlyTheCreatorOrASupervisorChangesPeople) {
     EXPECT_FALSE(get<TaskPeoplePanel>().Button589->isEnabled());
 }
 
+// The list behind the panel shows the people as Update left them.
+TEST_F(DetailTest, PeopleUpdateRefreshesTheListBehind) {
+    other(kDetailMary, QStringLiteral("MARY1"));
+    other(kDetailPeter, QStringLiteral("PETER1"));
+    const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", kDetailMary}});
+    logIn();
+    panel().Open1Click();
+    panel().CheckBox321->click();
+    ASSERT_EQ(panel().sg55->cell(1, 1), kDetailMary);
+    status().open(QString::number(id), QStringLiteral("To"));
+    auto& pp = get<TaskPeoplePanel>();
+    pp.Button587->click();
+    ui::choose(status().people[0], kDetailPeter);
+    pp.Button589->click();
+    EXPECT_EQ(pp.Label173Why->text(), QStringLiteral("Saved."));
+    EXPECT_EQ(panel().sg55->cell(1, 1), kDetailPeter);
+}
+
 // ---- Printout
 
 TEST_F(DetailTest, ALongTaskPrintsEverySectionOnItsPages) {
@@ -279,7 +298,7 @@ TEST_F(DetailTest, ALongTaskPrintsEverySectionOnItsPages) {
     EXPECT_EQ(texts[1], QStringLiteral("Task Manager Reference : %1").arg(id));
     EXPECT_TRUE(texts.contains(QStringLiteral("Task To 1 : ") + kUser));
     EXPECT_TRUE(texts.contains(QStringLiteral("Task To 3 : ") + kDetailPeter));
-    EXPECT_FALSE(texts.contains(QStringLiteral("Task To 2 : HOD")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Task To 2 : HOD")));   // a role is an assignee too
     for (const QString& l : t.description.mid(0, 90) + t.notes) EXPECT_TRUE(texts.contains(l)) << l.toStdString();
     for (const print::Call& call : r.of(print::Call::Op::Text)) {
         EXPECT_LE(call.y + pitch, c.pageHeight()) << call.text.toStdString();
@@ -477,6 +496,7 @@ TEST_F(DetailTest, ReportFilesAreQuotedWindows1252WithCrLf) {
     EXPECT_EQ(tasks::reportBase(QStringLiteral("../a/b"), QTime(9, 5, 3)).left(5), QStringLiteral("Task_"));
     EXPECT_FALSE(tasks::reportBase(QStringLiteral("../a/b"), QTime(9, 5, 3)).contains(QLatin1Char('/')));
     EXPECT_TRUE(tasks::reportBase(QStringLiteral("Manager"), QTime(9, 5, 3)) == QStringLiteral("Task_Manager_9_5_3"));
+    EXPECT_EQ(tasks::reportBase(QStringLiteral("Borelo Cashier"), QTime(9, 5, 3)), QStringLiteral("Task_Borelo_Cashier_9_5_3"));
 }
 
 TEST_F(DetailTest, ReportOwnOnlyWritesTheOwnReportWhateverIsSelected) {
@@ -492,7 +512,7 @@ TEST_F(DetailTest, ReportOwnOnlyWritesTheOwnReportWhateverIsSelected) {
     rp.ComboBox97->setEditText(QStringLiteral("Borelo"));
     rp.Button179Click();
     ASSERT_EQ(rp.written.size(), 1);
-    EXPECT_EQ(QFileInfo(rp.written[0]).fileName(), QStringLiteral("Task_John Smith_10_0_0.csv"));
+    EXPECT_EQ(QFileInfo(rp.written[0]).fileName(), QStringLiteral("Task_John_Smith_10_0_0.csv"));
     QFile f(rp.written[0]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray all = f.readAll();

@@ -92,8 +92,8 @@ TEST_F(FilterTest, AssignedByMeSplitsOpenAndCompletedByEveryTakenSlot) {
              return byMe(c);
          },
          0, 1, 0, 1},
-        {"a short name in a slot is no assignee",
-         [&] { return byMe({{"taskstat1", kDone}, {"taskto2", QStringLiteral("Bob")}, {"taskstat2", kBusy}}); }, 0, 1, 0, 1},
+        {"a short name in a slot is an assignee",
+         [&] { return byMe({{"taskstat1", kDone}, {"taskto2", QStringLiteral("Bob")}, {"taskstat2", kBusy}}); }, 1, 0, 1, 0},
         {"no assignee at all", [&] { return byMe({{"taskto1", QVariant()}, {"taskstat1", QVariant()}}); }, 1, 0, 0, 0},
         {"without an overall status", [&] { return byMe({{"taskstat", QVariant()}}); }, 0, 0, 0, 0},
         {"Peter created it for the operator", [&] { return byMe({{"taskfrom", kPeter}, {"taskto1", kUser}}); }, 0, 0, 0, 0},
@@ -173,8 +173,9 @@ TEST_F(FilterTest, NewAndUpdatedTasksByTheOperatorsFlags) {
         {"completed, matched through slot 2",
          [&] { return ownOnce({{"taskto1", kPeter}, {"taskto2", kUser}, {"taskstat", kDone}}); }, 0, 1, 0, 1},
         {"completed, matched through slot 1", [&] { return ownOnce({{"taskstat", kDone}}); }, 0, 1, 0, 1},
+        // The person's new tasks started today, whichever slot matched.
         {"open, matched through slot 2, started before today",
-         [&] { return ownOnce({{"taskto1", kPeter}, {"taskto2", kUser}}); }, 1, 1, 1, 1},
+         [&] { return ownOnce({{"taskto1", kPeter}, {"taskto2", kUser}}); }, 1, 1, 0, 1},
         {"the operator's slot completed", [&] { return ownOnce({{"taskstat1", kDone}}); }, 0, 0, 0, 0},
         {"no overall status", [&] { return ownOnce({{"taskstat", QVariant()}}); }, 1, 1, 0, 1},
         {"created by the operator, flags empty", [&] { return byMe(); }, 1, 1, 0, 0},

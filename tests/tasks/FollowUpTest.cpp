@@ -127,6 +127,24 @@ TEST_F(FollowUpTest, StartNextRecurrenceSpawnsTheOccurrenceAndMovesTheSeries) {
     }
 }
 
+// A role task's series is kept per branch: the press moves every branch's
+// next occurrence with the slots, from the button on the panel.
+TEST_F(FollowUpTest, StartNextRecurrenceMovesARoleTasksEveryBranch) {
+    logIn(QStringLiteral("HOD"));
+    const QDateTime at(QDate(2016, 3, 7), QTime(9, 30));
+    const int id = series(at, {{"recura", QStringLiteral("1")}, {"borelorecur", at.addDays(-2)}, {"castryrecur", at.addDays(3)},
+                               {"HeadOfficerecur", QVariant()}});
+    db().exec(QStringLiteral("update tasks set taskto1 = 'HOD' where tranid = ?"), {id});
+    panel().Open1Click();
+    status().open(QString::number(id), QStringLiteral("From"));
+    status().Button609->click();
+    EXPECT_TRUE(status().Label2999->text().contains(QStringLiteral("was started for this occurrence"))) << status().Label2999->text().toStdString();
+    const QDateTime next(QDate(2016, 3, 8), QTime(8, 0));
+    const db::Row se = row(id);
+    for (const char* col : {"recurdate1", "recurdate15", "borelorecur", "castryrecur", "HeadOfficerecur", "workshoprecur", "gorvikrecur"})
+        EXPECT_EQ(se.dateTime(QString::fromLatin1(col)), next) << col;
+}
+
 TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     logIn();
     const QDateTime at(QDate(2016, 3, 7), QTime(9, 0));
@@ -136,7 +154,7 @@ TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     const Case refused[] = {{Option::DayN, "", "day of the month"}, {Option::DayN, "32", "day of the month"},
                             {Option::EveryNMonths, "x", "number of months"}, {Option::Weekday, "Funday", "weekday"}};
     for (const Case& c : refused) {
-        tasks::NextRecurrence in{QString::number(id), c.o, QLatin1String(c.field), QLatin1String(c.field), QLatin1String(c.field), QDate(2016, 12, 31)};
+        tasks::NextRecurrence in{QString::number(id), c.o, QLatin1String(c.field), QLatin1String(c.field), QLatin1String(c.field), QDate(2016, 12, 31), {}};
         try {
             tasks::startNextRecurrence(db(), win->session, in);
             ADD_FAILURE() << c.field;
@@ -147,7 +165,7 @@ TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     // The series' update fails after the new row was written: neither stays.
     db().exec(QStringLiteral("create trigger follow_up_refuses before update on tasks for each row "
                              "if new.recurdate1 <> old.recurdate1 then signal sqlstate '45000' set message_text = 'refused here'; end if"));
-    tasks::NextRecurrence in{QString::number(id), Option::EveryDay, {}, {}, {}, QDate(2016, 12, 31)};
+    tasks::NextRecurrence in{QString::number(id), Option::EveryDay, {}, {}, {}, QDate(2016, 12, 31), {}};
     EXPECT_THROW(tasks::startNextRecurrence(db(), win->session, in), db::Error);
     db().exec(QStringLiteral("drop trigger follow_up_refuses"));
     EXPECT_EQ(number(QStringLiteral("select count(*) from tasks")), before);
@@ -235,7 +253,7 @@ TEST_F(FollowUpTest, LinkLabelsOpenTheirTasksAndKeepTheWayBack) {
     EXPECT_EQ(p.Label2847->text(), QString::number(a));
 }
 
-TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyTheFirstOfADescriptionToTheShare) {
+TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyEachToTheShareUnderItsOwnNumber) {
     logIn();
     win->session.config.set(QStringLiteral("ScansShare"), share.path());
     win->session.config.set(QStringLiteral("MaxUploadMB"), QStringLiteral("1"));
@@ -277,10 +295,11 @@ TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyTheFirstOfADescriptionToT
     }
     EXPECT_EQ(number(QStringLiteral("select count(*) from taskimag")), 0);
 
-    // The same description twice, and one that tries to leave the folder.
+    // The same description twice, two that read alike as file names, and one that tries to leave the folder.
     const QString first = pdfFile(QStringLiteral("first.pdf"), QStringLiteral("the first invoice"));
     const QString second = pdfFile(QStringLiteral("second.pdf"), QStringLiteral("the second invoice"));
     const std::pair<QString, QString> uploads[] = {{first, QStringLiteral("Invoice")}, {second, QStringLiteral("Invoice")},
+                                                   {first, QStringLiteral("Inv/1")}, {second, QStringLiteral("Inv\\1")},
                                                    {first, QStringLiteral("..\\..\\Escape")}};
     for (const auto& [file, desc] : uploads) {
         a->Button612->click();
@@ -291,34 +310,44 @@ TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyTheFirstOfADescriptionToT
         a->Button614->click();
         EXPECT_TRUE(a->Panel180->isHidden()) << a->Panel180Status->text().toStdString();
     }
-    ASSERT_EQ(a->sg178->rowCount(), 4);
+    ASSERT_EQ(a->sg178->rowCount(), 6);
     EXPECT_EQ(a->sg178->cell(3, 1), QStringLiteral("Invoice.pdf"));
     EXPECT_EQ(a->sg178->cell(2, 1), kUser);
     EXPECT_EQ(number(QStringLiteral("select count(*) from taskimag where taskid = ? and imagetype = '.pdf' and imag1 like '%PDF-%'"),
-                     {QString::number(id)}), 3);
+                     {QString::number(id)}), 5);
+    // Each row has a copy of its own, named with its number.
+    QStringList attachments;
+    for (const db::Row& r : db().query(QStringLiteral("select tranid from taskimag order by tranid"))) attachments << r.str(u"tranid");
+    ASSERT_EQ(attachments.size(), 5);
     QDir folder(taskFolder());
-    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("%1 Escape.pdf").arg(id), QStringLiteral("%1 Invoice.pdf").arg(id)}));
-    QFile kept(folder.filePath(QStringLiteral("%1 Invoice.pdf").arg(id)));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    QFile firstFile(first);
-    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), firstFile.readAll());   // the share keeps the first
+    QStringList copies{QStringLiteral("%1 Invoice (%2).pdf").arg(id).arg(attachments[0]), QStringLiteral("%1 Invoice (%2).pdf").arg(id).arg(attachments[1]),
+                       QStringLiteral("%1 Inv1 (%2).pdf").arg(id).arg(attachments[2]), QStringLiteral("%1 Inv1 (%2).pdf").arg(id).arg(attachments[3]),
+                       QStringLiteral("%1 Escape (%2).pdf").arg(id).arg(attachments[4])};
+    copies.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), copies);
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("%1 Inv1 (%2).pdf").arg(id).arg(attachments[3]))), bytesOf(second));
 
-    // Each is viewed: the first from the share, the second from the database.
+    // Each is viewed from its own copy; without its copy from the database.
     auto* viewer = win->get<PdfPanel>();
-    for (int r : {1, 2}) {
+    for (int r = 1; r <= 5; ++r) {
         a->sg178->click(3, r);
         EXPECT_TRUE(viewer->isVisibleTo(win.get())) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+        if (r == 4) {
+            EXPECT_EQ(bytesOf(viewer->src), bytesOf(second)) << "Inv\\1 opens its own document";
+        }
         viewer->ClosePdfClick();
     }
-    // Without its share copy the first comes from the database too.
-    QFile::remove(folder.filePath(QStringLiteral("%1 Invoice.pdf").arg(id)));
+    QFile::remove(folder.filePath(QStringLiteral("%1 Invoice (%2).pdf").arg(id).arg(attachments[0])));
     a->sg178->click(1, 1);
     viewer->ClosePdfClick();
     const QString member = QStringLiteral("Task %1: ").arg(id);
-    EXPECT_EQ(audits("Image found%"), (QStringList{member + QStringLiteral("Image found in db"), member + QStringLiteral("Image found in db"),
-                                                  member + QStringLiteral("Image found on server")}));
+    QStringList expected(5, member + QStringLiteral("Image found on server"));
+    expected.prepend(member + QStringLiteral("Image found in db"));
+    EXPECT_EQ(audits("Image found%"), expected);
 }
 
 // An upload whose outcome cannot be learnt is not offered again for the same file.
@@ -339,34 +368,29 @@ TEST_F(FollowUpTest, AnUploadOfUnknownOutcomeClosesItsForm) {
     EXPECT_TRUE(a->taskimagStatus->text().contains(QStringLiteral("may have been saved"))) << a->taskimagStatus->text().toStdString();
 }
 
-TEST_F(FollowUpTest, OlderAttachmentsOfOtherTypesOpenByTheDesktopOnlyWhenDocuments) {
+// A stored file of a type the program does not show is offered for saving,
+// written whole where the operator says; no program of the desktop runs it.
+TEST_F(FollowUpTest, OlderAttachmentsOfOtherTypesAreOfferedForSaving) {
     logIn();
     const int id = ownOnce();
-    QStringList opened;
-    auto keep = tasks::openAttachmentExternally();
-    tasks::openAttachmentExternally() = [&opened](const QString& path) {
-        opened << path;
-        return true;
-    };
-    for (const char* type : {".docx", ".exe", ".docx"})
+    for (const char* type : {".docx", ".exe"})
         db().exec(QStringLiteral("insert into taskimag (taskid, imagedesc, `user`, dateup, imagetype, imag1) values (?, 'Letter', 'Mary Jones', now(), ?, 'PK')"),
                   {QString::number(id), QLatin1String(type)});
     panel().Open1Click();
     status().open(QString::number(id), QStringLiteral("From"));
     auto* a = win->get<TaskAttachmentsPanel>();
     a->Button610->click();
-    for (int r : {1, 2, 3}) a->sg178->click(3, r);
-    tasks::openAttachmentExternally() = keep;
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_NE(opened[0], opened[1]);   // each viewing its own file
-    for (const QString& f : opened) {
-        EXPECT_TRUE(f.endsWith(QLatin1String(".docx")));
-        QFile file(f);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("PK"));
-        file.remove();
-    }
-    EXPECT_TRUE(a->taskimagStatus->text().contains(QLatin1String("\".exe\" file"))) << a->taskimagStatus->text().toStdString();
+    const QString target = QDir(tmp.path()).filePath(QStringLiteral("letter.docx"));
+    dialogs.files.push_back(target);
+    a->sg178->click(3, 1);
+    EXPECT_EQ(a->taskimagStatus->text(),
+              QStringLiteral("\"Letter\" is a \".docx\" file, which is not shown here: it was saved as \"%1\".").arg(QDir::toNativeSeparators(target)));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("PK"));
+    a->sg178->click(3, 2);   // the dialog cancelled
+    EXPECT_EQ(a->taskimagStatus->text(), QStringLiteral("\"Letter\" is a \".exe\" file, which is not shown here; it was not saved either."));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QStringList{QStringLiteral("*.exe")}, QDir::Files), QStringList());
 }
 
 TEST_F(FollowUpTest, TheIrListOrdersByYearThenCounterAndOpensWithTheRightView) {

@@ -3,10 +3,14 @@
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QTableView>
 
 #include "TaskFixture.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/Ticker.h"
 #include "support/Screens.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskSchema.h"
 
 using namespace testing_hvx;
 
@@ -270,3 +275,53 @@ TEST_F(TaskTest, TheGridDrawsEndDatesAndUnseenNotesInTheirColours) {
     EXPECT_FALSE(has(0, 2, teal));   // seen
     EXPECT_FALSE(has(2, 1, violet)); // other columns keep the grid's colour
 }
+
+namespace {
+// A branch's role-task columns come with the schema step, not with a login.
+TEST_F(TaskTest, RoleColumnsComeWithTheSchemaStepNotWithALogin) {
+    givenBranches({QStringLiteral("Hanlow")});
+    const int before = int(db::columnNames(db(), QStringLiteral("tasks")).size());
+    logIn(QStringLiteral("HOD"), {}, QStringLiteral("Hanlow"));
+    panel().Open1Click();
+    EXPECT_EQ(int(db::columnNames(db(), QStringLiteral("tasks")).size()), before);
+    EXPECT_EQ(tasks::ensureBranchColumns(db()),
+              (QStringList{QStringLiteral("Hanlowstat"), QStringLiteral("Hanlowrecur"), QStringLiteral("Hanlowwhen"), QStringLiteral("Hanlowwho")}));
+    EXPECT_EQ(tasks::ensureBranchColumns(db()), QStringList());
+    // The table as the other tests know it (their statements are prepared on it).
+    db().exec(QStringLiteral("alter table tasks drop column Hanlowstat, drop column Hanlowrecur, drop column Hanlowwhen, drop column Hanlowwho"));
+}
+}  // namespace
+
+namespace {
+// The calendar shows every week of its month and its day names whole, and
+// the moment of the previous login stands under it, at every screen size.
+TEST_F(TaskTest, TheCalendarShowsItsWholeMonthOnEveryScreen) {
+    for (QSize screen : checkedScreens()) {
+        sysinfo::setScreenSize(screen);
+        SCOPED_TRACE(describeScreen());
+        logIn();
+        panel().Open1Click();
+        QCalendarWidget* cal = panel().findChild<QCalendarWidget*>(QStringLiteral("mc11"));
+        ASSERT_TRUE(cal);
+        // A month of six weeks: May 2026 runs from Friday the 1st to Sunday the 31st.
+        cal->setCurrentPage(2026, 5);
+        cal->layout()->activate();
+        QCoreApplication::processEvents();
+        auto* view = cal->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_TRUE(view);
+        // The rows as the view needs them, and the room it has (the window is not shown here).
+        const int rows = view->model()->rowCount(), columns = view->model()->columnCount();
+        EXPECT_LE(view->rowViewportPosition(rows - 1) + view->rowHeight(rows - 1), view->height() - 2 * view->frameWidth());
+        for (int c = 0; c < columns; ++c) {
+            const QString name = view->model()->data(view->model()->index(0, c)).toString();
+            EXPECT_LE(view->fontMetrics().horizontalAdvance(name), (view->width() - 2 * view->frameWidth()) / columns - 2) << name.toStdString();
+        }
+        EXPECT_EQ(panel().Label303->text(), QStringLiteral("No previous login"));
+        EXPECT_FALSE(panel().dt303->isVisibleTo(&panel()));
+        const QRect under = panel().Label303->geometry();
+        EXPECT_GE(under.top(), cal->geometry().bottom());
+        EXPECT_WHOLE(&panel());
+        win.reset();
+    }
+}
+}  // namespace

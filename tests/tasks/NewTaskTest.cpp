@@ -514,7 +514,13 @@ TEST_F(NewTaskTest, ALostCommitAnswerTellsTheTaskNumberAndSavesOnce) {
     ASSERT_FALSE(dialogs.errors.isEmpty());
     p.Button165->click();
     EXPECT_EQ(tasksOnFile(), 2);
-    EXPECT_TRUE(dialogs.messages.back().contains(QStringLiteral("was saved"))) << dialogs.messages.back().toStdString();
+    // Found by its key, it is told by its number and its IR number.
+    const db::Row second = lastTask();
+    ASSERT_FALSE(second.str(u"irnr").isEmpty());
+    EXPECT_EQ(dialogs.messages.back(), QStringLiteral("Task %1 (IR number %2) was saved: it was looked up and found on file. Nothing was saved again.")
+                                           .arg(second.toInt(u"tranid"))
+                                           .arg(second.str(u"irnr")));
+    EXPECT_TRUE(p.isHidden());
 }
 
 TEST_F(NewTaskTest, TheOptionsOfEachPanelAreOneChoice) {
@@ -663,6 +669,7 @@ TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteTheOpenTaskInOneStatement) {
                          {"taskto6", QStringLiteral("Zola Khumalo")}, {"taskstat5", QStringLiteral("In Progress")}});
     tasks::loadAssignees(*win, panel());
     s.Label1524->setText(QString::number(id));
+    s.taskfrom = kUser;   // as the opener leaves it
     for (int n = 2; n <= 15; ++n) s.Panel126->slot[n - 1]->setCurrentIndex(-1);
     pick(s.Panel126->slot[5], QStringLiteral("Zola Khumalo"));
     s.Button310->click();

@@ -1,6 +1,7 @@
 // Every control of the Task Status panel as a task opens on it, for each
 // view: the creator's, the assignee's, a role task's at the operator's
-// branch, a recurring task's, and a supervisor's. A cell is what the
+// branch, a recurring task's, a supervisor's, and that of somebody who has
+// no part in the task. A cell is what the
 // control shows, then " off" when it is disabled, " ro" for read-only text,
 // " hidden" when it is not shown.
 #include <QtWidgets/QCheckBox>
@@ -45,7 +46,7 @@ QString shownBy(QWidget* w, QWidget* panel) {
 class StatusControlsTest : public TaskTest {};
 
 TEST_F(StatusControlsTest, EveryControlInEveryView) {
-    logIn();
+    logIn(QStringLiteral("HOD"));
     panel().Open1Click();
     TaskStatusPanel& p = *win->get<TaskStatusPanel>();
     TaskStatusParts& s = *win->get<TaskStatusParts>();
@@ -72,67 +73,74 @@ TEST_F(StatusControlsTest, EveryControlInEveryView) {
           {"taskstat12", QStringLiteral("Waiting On Someone Else")}, {"recur", QStringLiteral("1")}, {"recurd", QStringLiteral("1")},
           {"recurday", QStringLiteral("20")}, {"recurdate1", kNow}, {"recurdate12", kNow.addDays(3)}}},
         {"supervisor", "From", QStringLiteral("Orin Halvest"), {{"taskfrom", QStringLiteral("Mary Jones")}, {"taskto1", QStringLiteral("Orin Halvest")}}},
+        // Opened from the IR list by somebody who has no part in it: read-only, and why.
+        {"no part", "IR Nr", kUser, {{"taskfrom", QStringLiteral("Mary Jones")}, {"taskto1", QStringLiteral("Anna Brown")}}},
     };
     constexpr int kViews = std::size(views);
     struct Control {
         QWidget* w;
-        std::array<const char*, kViews> shown;   // creator, assignee, role task, recurring, supervisor
+        std::array<const char*, kViews> shown;   // creator, assignee, role task, recurring, supervisor, no part
     };
+    const char* const refused = "You may not change this task: only its creator, its assignees, the holders of its role and the task supervisors may.";
     // Label1514 and Label1524 hold the id, checked apart.
     const Control controls[] = {
-        {p.Edit340, {"Call the family", "Call the family off", "Call the family off", "Call the family off", "Call the family off"}},
-        {p.Edit809, {"0042/24", "", "", "", ""}},
-        {p.CheckBox585, {"[ ] off", "[ ]", "[ ]", "[ ]", "[ ]"}},
-        {p.Label1522, {"01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00"}},
-        {p.CheckBox322, {"[ ]", "[ ] off", "[x] off", "[x] off", "[ ] off"}},
+        {p.Edit340, {"Call the family", "Call the family off", "Call the family off", "Call the family off", "Call the family off", "Call the family off"}},
+        {p.Edit809, {"0042/24", "", "", "", "", ""}},
+        {p.CheckBox585, {"[ ] off", "[ ]", "[ ]", "[ ]", "[ ]", "[ ] off"}},
+        {p.Label1522, {"01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00", "01/Jun/2024 09:30:00",
+                       "01/Jun/2024 09:30:00"}},
+        {p.CheckBox322, {"[ ]", "[ ] off", "[x] off", "[x] off", "[ ] off", "[ ] off"}},
         {p.RichEdit18, {"Phone the family/Confirm the hall", "Phone the family/Confirm the hall ro", "Phone the family/Confirm the hall ro",
-                        "Phone the family/Confirm the hall ro", "Phone the family/Confirm the hall ro"}},
-        {p.dt101, {"2024-06-12", "2024-06-12 off", "2024-06-12 off", "2024-06-12 off", "2024-06-12"}},
-        {p.dt102, {"10:00", "10:00 off", "10:00 off", "10:00 off", "10:00"}},
-        {p.dt103, {"2024-06-17", "2024-06-17 off", "2024-06-17 off", "2024-06-17 off", "2024-06-17"}},
-        {p.dt104, {"10:00", "10:00 off", "10:00 off", "10:00 off", "10:00"}},
-        {p.ComboBox70, {"High", "High off", "High off", "High off", "High off"}},
-        {p.ComboBox69, {"In Progress", "In Progress", "In Progress", "Waiting On Someone Else", "In Progress"}},
+                        "Phone the family/Confirm the hall ro", "Phone the family/Confirm the hall ro", "Phone the family/Confirm the hall ro"}},
+        {p.dt101, {"2024-06-12", "2024-06-12 off", "2024-06-12 off", "2024-06-12 off", "2024-06-12", "2024-06-12 off"}},
+        {p.dt102, {"10:00", "10:00 off", "10:00 off", "10:00 off", "10:00", "10:00 off"}},
+        {p.dt103, {"2024-06-17", "2024-06-17 off", "2024-06-17 off", "2024-06-17 off", "2024-06-17", "2024-06-17 off"}},
+        {p.dt104, {"10:00", "10:00 off", "10:00 off", "10:00 off", "10:00", "10:00 off"}},
+        {p.ComboBox70, {"High", "High off", "High off", "High off", "High off", "High off"}},
+        {p.ComboBox69, {"In Progress", "In Progress", "In Progress", "Waiting On Someone Else", "In Progress", "In Progress off"}},
         // The occurrence of a recurring task (the branch's for a role task), else when the status last changed.
-        {p.Label1528, {"12/Jun/2024 10:10:00", "12/Jun/2024 10:10:00", "12/Jun/2024 10:00:00", "15/Jun/2024 10:00:00", "12/Jun/2024 10:10:00"}},
+        {p.Label1528, {"12/Jun/2024 10:10:00", "12/Jun/2024 10:10:00", "12/Jun/2024 10:00:00", "15/Jun/2024 10:00:00", "12/Jun/2024 10:10:00",
+                       "12/Jun/2024 10:10:00"}},
         // The operator's own slot's status (slot 1's empty here), the task's when the operator holds none.
-        {p.Label1527, {"In Progress hidden", " hidden", "In Progress hidden", "Waiting On Someone Else hidden", " hidden"}},
-        // Kept from the last task in which the operator held a slot ("Taskto" before any).
-        {p.Label1572, {"Taskto hidden", "John Smith hidden", "John Smith hidden", "John Smith hidden", "Orin Halvest hidden"}},
+        {p.Label1527, {"In Progress hidden", " hidden", "In Progress hidden", "Waiting On Someone Else hidden", " hidden", "In Progress hidden"}},
+        // The operator's name while they hold a slot of the task, else nothing.
+        {p.Label1572, {" hidden", "John Smith hidden", " hidden", "John Smith hidden", "Orin Halvest hidden", " hidden"}},
         // The occurrence worked on: the operator's slot's, the branch's for a role task, else now.
-        {p.dt106, {"2024-06-12 hidden", "2024-06-12 hidden", "2024-06-14 hidden", "2024-06-15 hidden", "2024-06-12 hidden"}},
-        {p.dt107, {"10:00 hidden", "10:00 hidden", "10:00 hidden", "10:00 hidden", "10:00 hidden"}},
-        {p.links[0], {"77", "77", "77", "77", "77"}},
-        {p.links[1], {"", "", "", "", ""}},
-        {p.Label2847, {" hidden", " hidden", " hidden", " hidden", " hidden"}},
-        {p.Button167, {"Save", "Save", "Save", "Save", "Save"}},
-        {p.Button168, {"Cancel", "Cancel", "Cancel", "Cancel", "Cancel"}},
-        {p.Label2999, {"", "", "", "", ""}},
-        {s.Label1515, {"Task To : ", "Task From : ", "Task From : ", "Task From : ", "Task From : "}},
-        {s.ComboBox68, {"Mary Jones", "Mary Jones off", "Mary Jones off", "Mary Jones off", "Mary Jones off"}},
-        {s.ComboBox96, {"", " off", " off", " off", " off"}},
-        {s.Button310, {"More", "More hidden", "More hidden", "More hidden", "More hidden"}},
-        {s.CheckBox323, {"[ ]", "[ ] off", "[x] off", "[ ] off", "[ ] off"}},
-        {s.CheckBox324, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        {s.CheckBox325, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        {s.CheckBox326, {"[ ]", "[ ] off", "[ ] off", "[x] off", "[ ] off"}},
-        {s.Edit342, {"", " off", " off", "20 off", " off"}},
-        {s.CheckBox328, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        {s.CheckBox331, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        // A list without free text cannot be emptied: it shows its first day.
-        {s.ComboBox72, {"Monday", "Monday off", "Monday off", "Monday off", "Monday off"}},
-        {s.CheckBox375, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        // Not switched with the view.
-        {s.Edit418, {"", "", "", "", ""}},
-        {s.CheckBox431, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        {s.CheckBox432, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
-        {p.people[0], {"Mary Jones hidden", "John Smith hidden", "HOD hidden", "Anna Brown hidden", "Orin Halvest hidden"}},
-        {p.people[1], {"Anna Brown hidden", " hidden", " hidden", " hidden", " hidden"}},
-        {p.people[11], {" hidden", " hidden", " hidden", "John Smith hidden", " hidden"}},
-        {p.slotStatus[0], {"Not Started hidden", "Not Started hidden", " hidden", "Not Started hidden", "Not Started hidden"}},
-        {p.slotStatus[1], {"Deferred hidden", " hidden", " hidden", " hidden", " hidden"}},
-        {p.slotStatus[11], {" hidden", " hidden", " hidden", "Waiting On Someone Else hidden", " hidden"}},
-        {p.slotDate[1], {"01/Jun/2024 09:30:00 hidden", " hidden", " hidden", " hidden", " hidden"}},
+        {p.dt106, {"2024-06-12 hidden", "2024-06-12 hidden", "2024-06-14 hidden", "2024-06-15 hidden", "2024-06-12 hidden", "2024-06-12 hidden"}},
+        {p.dt107, {"10:00 hidden", "10:00 hidden", "10:00 hidden", "10:00 hidden", "10:00 hidden", "10:00 hidden"}},
+        {p.links[0], {"77", "77", "77", "77", "77", "77"}},
+        {p.links[1], {"", "", "", "", "", ""}},
+        {p.Label2847, {" hidden", " hidden", " hidden", " hidden", " hidden", " hidden"}},
+        {p.Button167, {"Save", "Save", "Save", "Save", "Save", "Save"}},
+        {p.Button168, {"Cancel", "Cancel", "Cancel", "Cancel", "Cancel", "Cancel"}},
+        {p.Label2999, {"", "", "", "", "", refused}},
+        {s.Label1515, {"Task To : ", "Task From : ", "Task From : ", "Task From : ", "Task From : ", "Task From : "}},
+        {s.ComboBox68, {"Mary Jones", "Mary Jones off", "Mary Jones off", "Mary Jones off", "Mary Jones off", "Mary Jones off"}},
+        {s.ComboBox96, {"", " off", " off", " off", " off", " off"}},
+        {s.Button310, {"More", "More hidden", "More hidden", "More hidden", "More hidden", "More hidden"}},
+        {s.CheckBox323, {"[ ]", "[ ] off", "[x] off", "[ ] off", "[ ] off", "[ ] off"}},
+        {s.CheckBox324, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        {s.CheckBox325, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        {s.CheckBox326, {"[ ]", "[ ] off", "[ ] off", "[x] off", "[ ] off", "[ ] off"}},
+        {s.Edit342, {"", " off", " off", "20 off", " off", " off"}},
+        {s.CheckBox328, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        {s.CheckBox331, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        // Empty without its option.
+        {s.ComboBox72, {"", " off", " off", " off", " off", " off"}},
+        {s.CheckBox375, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        // The months are the creator's, like the other recurrence fields.
+        {s.Edit418, {"", " off", " off", " off", " off", " off"}},
+        {s.CheckBox431, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        {s.CheckBox432, {"[ ]", "[ ] off", "[ ] off", "[ ] off", "[ ] off", "[ ] off"}},
+        {p.people[0], {"Mary Jones hidden", "John Smith hidden", "HOD hidden", "Anna Brown hidden", "Orin Halvest hidden", "Anna Brown hidden"}},
+        {p.people[1], {"Anna Brown hidden", " hidden", " hidden", " hidden", " hidden", " hidden"}},
+        {p.people[11], {" hidden", " hidden", " hidden", "John Smith hidden", " hidden", " hidden"}},
+        // A slot holding any name or role is taken: "HOD" too.
+        {p.slotStatus[0], {"Not Started hidden", "Not Started hidden", "Not Started hidden", "Not Started hidden", "Not Started hidden",
+                           "Not Started hidden"}},
+        {p.slotStatus[1], {"Deferred hidden", " hidden", " hidden", " hidden", " hidden", " hidden"}},
+        {p.slotStatus[11], {" hidden", " hidden", " hidden", "Waiting On Someone Else hidden", " hidden", " hidden"}},
+        {p.slotDate[1], {"01/Jun/2024 09:30:00 hidden", " hidden", " hidden", " hidden", " hidden", " hidden"}},
     };
     for (int v = 0; v < kViews; ++v) {
         const View& view = views[v];

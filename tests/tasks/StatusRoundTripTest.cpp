@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(StatusSavePathTest, EverySaveTakesAtMostThreeRoundTrips) {
-    logIn();
+    logIn(QStringLiteral("HOD"));
     panel().Open1Click();
     // The first save of a connection sweeps old keys apart from any save.
     saveOnPanel(ownOnce(), "From", [](TaskStatusPanel& p) { p.ComboBox69->setCurrentText(QStringLiteral("Deferred")); });
@@ -149,13 +149,13 @@ TEST_F(StatusSavePathTest, InsideAnEnclosingSaveItTakesTwoRoundTrips) {
     tasks::StatusSave in;
     in.tranid = QString::number(id);
     in.creatorView = true;
-    in.statusLoaded = QStringLiteral("In Progress");
-    in.status = QStringLiteral("Deferred");
-    in.description = QStringLiteral("Inside");
-    in.to[0] = QStringLiteral("Mary Jones");
+    in.loaded.status = QStringLiteral("In Progress");
+    in.now.status = QStringLiteral("Deferred");
+    in.now.description = QStringLiteral("Inside");
+    in.now.to[0] = QStringLiteral("Mary Jones");
     in.requestIr = true;
-    in.start = kNow;
-    in.end = kNow.addDays(3);
+    in.now.start = kNow;
+    in.now.end = kNow.addDays(3);
     db::Connection& c = win->db();
     const QStringList columns = db::columnNames(c, QStringLiteral("tasks"));
     {

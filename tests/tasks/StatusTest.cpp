@@ -82,11 +82,12 @@ protected:
         Session s = win->session;
         s.UserName = user;
         s.UserBranch = branch;
+        s.role1 = QStringLiteral("HOD");
         tasks::StatusSave in;
         in.tranid = QString::number(id);
-        in.statusLoaded = QStringLiteral("In Progress");
-        in.status = to;
-        in.recur = recur;
+        in.loaded.status = QStringLiteral("In Progress");
+        in.now.status = to;
+        in.now.recur = in.loaded.recur = recur;
         in.occurrence = kNow;
         tasks::saveStatus(db(), s, in, db::columnNames(db(), QStringLiteral("tasks")));
     }
@@ -132,8 +133,8 @@ TEST_F(StatusTest, OpeningSetsTheSeenFlagsOfEverySlotTheOperatorHolds) {
     EXPECT_EQ(r.str(u"newtf"), QStringLiteral("Y"));
     EXPECT_EQ(r.str(u"comaddf"), QStringLiteral("Y"));
     EXPECT_FALSE(r.isNull(u"lastopen"));
-    // Slots 6–15 are looked at before 2–5; the hidden own status takes the last.
-    EXPECT_EQ(p.ComboBox69->currentText(), QStringLiteral("Not Started"));
+    // Slots 6–15 are looked at before 2–5, the last match taking the box; the hidden own status takes the last slot.
+    EXPECT_EQ(p.ComboBox69->currentText(), QStringLiteral("Deferred"));
     EXPECT_EQ(p.Label1527->text(), QStringLiteral("Completed"));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from accesslog where Description = ?"),
                          {QStringLiteral("Task opened : %1").arg(id)}).first().toInt(u"n"), 1);
@@ -204,8 +205,8 @@ TEST_F(StatusTest, TwoAssigneesCompletingAtOnceCloseTheTask) {
                 s.UserName = user;
                 tasks::StatusSave in;
                 in.tranid = QString::number(id);
-                in.statusLoaded = QStringLiteral("In Progress");
-                in.status = QStringLiteral("Completed");
+                in.loaded.status = QStringLiteral("In Progress");
+                in.now.status = QStringLiteral("Completed");
                 tasks::saveStatus(*c, s, in, db::columnNames(*c, QStringLiteral("tasks")));
             } catch (const std::exception& e) {
                 faults[i] = e.what();
@@ -281,6 +282,22 @@ TEST_F(StatusTest, RecurringChangesRecordAnOccurrenceAndMoveOn) {
     EXPECT_EQ(r.str(u"taskstat12"), QStringLiteral("Completed"));
     EXPECT_EQ(r.str(u"taskstat"), QStringLiteral("Completed"));
     EXPECT_EQ(r.str(u"recurmail"), QStringLiteral("0"));
+}
+
+// The recurrence is the creator's: an assignee's Save moves their occurrence
+// by the task's own option and count, whatever the disabled fields were made to hold.
+TEST_F(StatusTest, AnAssigneeMovesOnByTheTasksOwnRecurrence) {
+    TaskStatusPanel& p = openAs();
+    const int id = ownRecurring({{"recurg", QStringLiteral("1")}, {"recurgam", QStringLiteral("2")}, {"recurdate1", kNow}});
+    p.open(QString::number(id), QStringLiteral("From"));
+    EXPECT_FALSE(parts().Edit418->isEnabled());
+    parts().Edit418->setText(QStringLiteral("6"));
+    parts().CheckBox323->setChecked(true);
+    setStatus(QStringLiteral("Completed"));
+    p.Button167->click();
+    EXPECT_TRUE(panel().Panel79->isHidden()) << p.Label2999->text().toStdString();
+    EXPECT_EQ(row(id).dateTime(u"recurdate1"), kNow.addMonths(2));
+    EXPECT_EQ(row(id).str(u"recurgam"), QStringLiteral("2"));
 }
 
 TEST_F(StatusTest, RefusalsAndAnUnchangedStatusWriteNothing) {
@@ -403,6 +420,8 @@ TEST_F(StatusTest, CancelGoesBackByTheLinkOrRefillsTheList) {
 
 TEST_F(StatusTest, ThePanelIsWholeOnEveryScreen) {
     const int id = ownRecurring({{"taskfrom", kUser}, {"taskto2", QStringLiteral("Anna Brown")}, {"linkup1", QStringLiteral("12")}});
+    // Somebody else's: read-only, the reason on the status line.
+    const int theirs = ownOnce({{"taskto1", QStringLiteral("Anna Brown")}});
     for (QSize screen : checkedScreens()) {
         sysinfo::setScreenSize(screen);
         TaskStatusPanel& p = openAs();
@@ -411,6 +430,10 @@ TEST_F(StatusTest, ThePanelIsWholeOnEveryScreen) {
             EXPECT_WHOLE(panel().Panel79);
             screenshot(panel().Panel79, QStringLiteral("taskstatus-%1-%2").arg(QLatin1String(heading)).arg(screen.width()));
         }
+        p.open(QString::number(theirs), QStringLiteral("IR Nr"));
+        EXPECT_FALSE(p.Label2999->text().isEmpty());
+        EXPECT_WHOLE(panel().Panel79);
+        screenshot(panel().Panel79, QStringLiteral("taskstatus-readonly-%1").arg(screen.width()));
     }
 }
 

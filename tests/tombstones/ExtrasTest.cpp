@@ -30,7 +30,7 @@ protected:
         TombTest::TearDown();
     }
     static void openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
     }
     QString file(const QString& name, const QByteArray& bytes) {
@@ -178,6 +178,31 @@ TEST_F(ExtrasTest, TheCallListsFuneralsSixToEighteenMonthsBack) {
     EXPECT_EQ(column(*t.sg31, 4), QStringList{QStringLiteral("a second one inside")});
     t.Button292Click();
     EXPECT_TRUE(t.Panel120->isHidden());
+}
+
+// Every cell of a listed row, hidden keys and dates too, as the lists show them.
+TEST_F(ExtrasTest, TheCallListAndTheImagesShowEachRowWhole) {
+    const qlonglong funeral = givenFuneral(QStringLiteral("6501015800010"), QDateTime(QDate(2025, 1, 10), QTime(8, 0)), QString(),
+                                           QStringLiteral("Thabo Nkosi"));
+    const qlonglong id = givenOrder({{"Deceased", "Grace Dube"}});
+    db().exec(QStringLiteral("insert into stoneimage (stoneref, user, description, datemod, imagetype) values "
+                             "(?, 'Clerk One', 'Front of the stone', '2026-03-02 14:05:09', 'peg'), (?, 'Clerk Two', 'Undated', null, 'pdf')"),
+              {QString::number(id), QString::number(id)});
+    const QString first = one(QStringLiteral("select min(tranid) from stoneimage"));
+    TombPan& t = open(QStringLiteral("Head Office"));
+    t.Button291Click();
+    const auto row = [](const ui::StringGrid& g, int r) {
+        QStringList cells;
+        for (int c = 0; c < g.colCount(); ++c) cells << g.cell(c, r);
+        return cells;
+    };
+    EXPECT_EQ(row(*t.sg31, 1), (QStringList{"0", "Lerato Dube", "Daughter", ui::shortDate(QDate(2025, 1, 10)), "Thabo Nkosi", "Borelo",
+                                            "0825550100", QString::number(funeral)}));
+    t.Button292Click();
+    openOrder(t, id);
+    t.Button225Click();
+    EXPECT_EQ(row(*t.sg33, 1), (QStringList{first, "Clerk One", ui::shortDate(QDate(2026, 3, 2)) + QStringLiteral(" 14:05:09"), "Front of the stone"}));
+    EXPECT_EQ(row(*t.sg33, 2), (QStringList{QString::number(first.toLongLong() + 1), "Clerk Two", QString(), "Undated"}));
 }
 
 TEST_F(ExtrasTest, TwoWorkstationsChoosingOneNewFuneralShareOneMark) {

@@ -61,6 +61,36 @@ TEST_F(NoStockTest, NumbersAreIssuedInTheirFormAndEachOnce) {
     EXPECT_TRUE(t.StoneSaid->text().contains(QStringLiteral("was used already")));
 }
 
+// A number is issued by one call with its save key and its audit row: after
+// a lost answer the number that stands is shown, and after an unknown outcome
+// the next press shows it instead of drawing a second.
+TEST_F(NoStockTest, ALostAnswerIssuesOneNumberAndShowsIt) {
+    TombPan& t = open(QStringLiteral("Head Office"));
+    t.Button221->click();
+    t.Edit439->setText(QStringLiteral("Marble book from the quarry"));
+    injectCommitFault(win->db(), CommitFault::Lost, {QStringLiteral("tombauth_issue")});
+    t.Button314->click();
+    win->db().faults = nullptr;
+    ASSERT_EQ(one(QStringLiteral("select count(*) from tombauth")), QStringLiteral("1"));
+    const QString first = one(QStringLiteral("select authno from tombauth"));
+    EXPECT_EQ(t.Label1924->text(), QStringLiteral("Please provide branch with auth no : ") + first);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().contains(first)) << dialogs.messages.last().toStdString();
+    EXPECT_EQ(one(QStringLiteral("select count(*) from accesslog where Description like 'Tombstone no stock authorized%'")), QStringLiteral("1"));
+
+    injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("tombauth_issue")});
+    t.Button314->click();
+    win->db().faults = nullptr;
+    win->db().settings().outcomeWaitMs = 15000;
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("may have been saved"))) << dialogs.errors.last().toStdString();
+    t.Button314->click();
+    ASSERT_EQ(one(QStringLiteral("select count(*) from tombauth")), QStringLiteral("2"));
+    const QString second = one(QStringLiteral("select authno from tombauth order by tranid desc limit 1"));
+    EXPECT_EQ(t.Label1924->text(), QStringLiteral("Please provide branch with auth no : ") + second);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from accesslog where Description like 'Tombstone no stock authorized%'")), QStringLiteral("2"));
+}
+
 TEST_F(NoStockTest, GuessingIsStoppedForAWhile) {
     givenAuth(QStringLiteral("123456"));
     TombPan& t = open(QStringLiteral("Borelo"));

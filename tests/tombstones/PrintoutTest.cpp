@@ -25,7 +25,7 @@ protected:
         TombTest::TearDown();
     }
     static void openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
     }
     static tombstones::PrintedOrder order(bool layby, const QString& destination) {
@@ -85,6 +85,20 @@ TEST_F(PrintoutTest, ThePrintedOrderWithAndWithoutLayby) {
         EXPECT_EQ(canvas.recording().findText(QStringLiteral("Tomstone Order"))->font.size, 12);
         EXPECT_EQ(canvas.recording().findText(QStringLiteral("Purchaser : Sipho Mokoena"))->font.size, 8);
     }
+}
+
+// An order without its dates (one made from a claim) prints them as nothing,
+// never as day 0.
+TEST_F(PrintoutTest, AMissingDatePrintsAsNothing) {
+    print::Recorder rec;
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"Destination", "Erection"}});
+    TombPan& t = open(QStringLiteral("Head Office"));
+    openOrder(t, id);
+    t.PrintTombClick();
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    const QStringList printed = rec.jobs[0]->texts();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Requested erection date : ")));
+    for (const QString& line : printed) EXPECT_FALSE(line.contains(QStringLiteral("1899"))) << line.toStdString();
 }
 
 TEST_F(PrintoutTest, TheAcknowledgementNamesTheDateThirtyDaysBeforeCollection) {

@@ -39,7 +39,7 @@ protected:
         return givenOrder(cols);
     }
     void openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
         ASSERT_FALSE(t.StonePages->isHidden());
     }
@@ -166,6 +166,34 @@ TEST_F(ReceiptTest, ALostAnswerToTheReceiptSavesOnce) {
     ASSERT_EQ(rec.jobs.size(), 2u);
     EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Receipt Nr : 610")));
     EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("    Stone Nr : ST003")));
+}
+
+// A receipt whose outcome stayed unknown is looked up at the next press:
+// found on file, it is shown and printed as a receipt just saved is, the
+// balance and the list as stored.
+TEST_F(ReceiptTest, AReceiptFoundSavedAfterAnUnknownOutcomeIsPrinted) {
+    print::Recorder rec;
+    db().exec(QStringLiteral("update branch set funrec = 720 where branchname = 'Borelo'"));
+    const qlonglong id = paidOrder(QStringLiteral("5000"));
+    TombPan& t = open(QStringLiteral("Borelo"));
+    openOrder(t, id);
+    t.Button10->click();
+    ASSERT_FALSE(t.StoneRecGrid->isHidden());
+    injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("tombstone_receipt")});
+    pay(t, QStringLiteral("300"));
+    win->db().faults = nullptr;
+    win->db().settings().outcomeWaitMs = 15000;
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("may have been saved"))) << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(rec.jobs.empty());
+    t.TombRecSave->click();
+    EXPECT_EQ(one(QStringLiteral("select group_concat(recnr) from funrec")), QStringLiteral("720"));
+    EXPECT_TRUE(t.TombReceipt->isHidden());
+    EXPECT_EQ(t.StoneBal->text(), QStringLiteral("4700"));
+    EXPECT_EQ(t.StoneRecGrid->cell(0, 1), QStringLiteral("720"));
+    ASSERT_EQ(rec.jobs.size(), 2u);
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Receipt Nr : 720")));
+    EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Payment Received : R300")));
 }
 
 TEST_F(ReceiptTest, TownAndHeadOfficeSlips) {
@@ -386,10 +414,10 @@ TEST_F(ReceiptTest, TheReceiptAndItsListStayWithinTheirRoundTrips) {
     int audited = 0;
     for (const AuditRow& a : audits()) audited += a.description.startsWith(QLatin1String("Funeral Receipt "));
     EXPECT_EQ(audited, 6);
-    std::vector<QStringList> rows;
-    EXPECT_EQ(trips([&] { rows = T::receiptRows(*c, id); }), 1u);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0].mid(0, 2), (QStringList{QStringLiteral("302"), QStringLiteral("250")}));
+    ui::GridBlock rows(3);
+    EXPECT_EQ(trips([&] { T::receiptRows(*c, id, rows); }), 1u);
+    ASSERT_GT(rows.rows(), 0);
+    EXPECT_EQ((QStringList{rows.text(0, 0), rows.text(1, 0)}), (QStringList{QStringLiteral("302"), QStringLiteral("250")}));
 }
 
 }  // namespace

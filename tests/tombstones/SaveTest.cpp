@@ -44,14 +44,14 @@ TEST_F(SaveTest, ACashSaleStoresEveryColumn) {
         {"PurTelW", "0115550102"}, {"PurTelH", "0115550103"}, {"PurTelC", "0821234567"}, {"stnostauth", ""},
         {"bass", "Base 900 mm"}, {"erecam", "800"}, {"bass2", ""}, {"baseam2", ""}, {"obsam", "150"}, {"roadacc", "Tar road"},
         {"odoest", "42"}, {"wordam", ""}, {"layb", "N"}, {"StoneName", "Thandi Mokoena"}, {"StoneMess", "Forever in our hearts"},
-        {"stonemess2", ""}, {"Comment", ""}, {"wordbase", ""}, {"AuthName", "None"}, {"StoneCut", "None"}, {"StoneErect", "None"},
+        {"stonemess2", ""}, {"Comment", ""}, {"wordbase", ""}, {"latefee", ""}, {"AuthName", "None"}, {"StoneCut", "None"}, {"StoneErect", "None"},
         {"Stonedone", "None"}, {"transname", "None"}, {"Claimed", "Tomb Clerk 1"}, {"user", "Tomb Clerk 1"},
     };
     for (const auto& [col, value] : expected) EXPECT_EQ(r.str(QString::fromLatin1(col)), value) << col;
     for (const char* col : {"DateDeath", "DateFun", "DateRec", "ErectDate", "UnVeilDate", "coldate", "StoneDate1", "StoneDate2", "laybdate1"})
         EXPECT_EQ(r.date(QString::fromLatin1(col)).toString(Qt::ISODate), today) << col;
     EXPECT_EQ(r.date(u"laybdate2"), QDate(2026, 9, 30));
-    for (const char* col : {"InvNr", "latefee", "ClaimDate", "AuthDate", "docrecwho", "retname", "reusewho", "wherestto"})
+    for (const char* col : {"InvNr", "ClaimDate", "AuthDate", "docrecwho", "retname", "reusewho", "wherestto"})
         EXPECT_TRUE(r.isNull(QString::fromLatin1(col))) << col;
     EXPECT_TRUE(r.dateTime(u"compdate").isValid());
     EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone new : Thandi Mokoena"));
@@ -99,6 +99,81 @@ TEST_F(SaveTest, SaveRefusesWithTheFieldNamed) {
     t.YardInformed->setChecked(true);
     t.Button8Click();
     EXPECT_EQ(one(QStringLiteral("select osize from tombstone")), QStringLiteral("11"));
+}
+
+// Save works the total out again from every amount as it stands, typed and
+// never left too: anything but whole rands in the digits 0 to 9 is refused
+// with its field named and its page in front, and the total stored is the
+// sum of the items stored.
+TEST_F(SaveTest, SaveChecksEveryAmountAgain) {
+    const auto itemsAndTotal = [this](qlonglong id) {
+        const db::Row r = db().query(QStringLiteral("select * from tombstone where tranid = ?"), {id}).first();
+        qint64 sum = 0;
+        for (const char* c : {"stoneam", "curbam", "ledgeam", "erecam", "wordam", "transam", "obsam", "angam", "baseam", "ledgeam2", "ledgeam3",
+                              "baseam2", "addworkam", "latefee"})
+            sum += r.str(QString::fromLatin1(c)).toLongLong();
+        return std::make_pair(sum, r.str(u"InvAmount").toLongLong());
+    };
+    TombPan& t = open(QStringLiteral("Head Office"));
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("12345678901234567890"), QStringLiteral("1e3"),
+                                 QStringLiteral("\uFF11\uFF12\uFF13"), QStringLiteral("-150"), QStringLiteral("+5"), QStringLiteral("1.5")}) {
+        SCOPED_TRACE(typed.toStdString());
+        typeCashSale(t);
+        t.StonePages->setCurrentWidget(t.StoneDet);
+        t.Edit526->setText(typed);   // never left: the total on the page is the old one
+        t.Button8->click();
+        EXPECT_EQ(orders(), 0);
+        EXPECT_TRUE(t.StoneSaid->text().contains(QStringLiteral("Additional Work / Items R must be a whole number"))) << t.StoneSaid->text().toStdString();
+        EXPECT_TRUE(t.StoneSaid->text().contains(typed));
+        EXPECT_EQ(t.StonePages->currentWidget(), t.Panel127);
+        EXPECT_EQ(t.Panel127Said->text(), t.StoneSaid->text());
+    }
+    t.Edit526->setText(QStringLiteral("350"));
+    t.Button8->click();
+    ASSERT_EQ(orders(), 1);
+    const qlonglong id = one(QStringLiteral("select max(tranid) from tombstone")).toLongLong();
+    EXPECT_EQ(itemsAndTotal(id), std::make_pair(qint64(6500), qint64(6500)));
+    EXPECT_EQ(one(QStringLiteral("select balance from tombstone where tranid = ?"), {id}), QStringLiteral("6500"));
+    // A stored order: an item changed and never left, and the destination fee with it.
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Thandi Mokoena")}});
+    t.StoneGrid->click(0, 1);
+    t.Edit491->setText(QStringLiteral("200"));
+    t.Edit501->setText(QStringLiteral("0"));
+    t.Button8->click();
+    EXPECT_TRUE(t.StonePages->isHidden()) << t.StoneSaid->text().toStdString();
+    EXPECT_EQ(itemsAndTotal(id), std::make_pair(qint64(6000), qint64(6000)));
+}
+
+// A refusal is read where the operator looks: on the page in front, which
+// becomes the page of the field it names, with both pages saying it.
+TEST_F(SaveTest, TheRefusalIsShownOnThePageInFront) {
+    TombPan& t = open(QStringLiteral("Head Office"));
+    struct Case {
+        const char* why;
+        QWidget* TombPan::*page;   // the page Save is pressed on
+        std::function<void(TombPan&)> spoil;
+        QWidget* TombPan::*shown;  // the page the refusal is read on
+        QLabel* TombPan::*said;
+    };
+    const Case cases[] = {
+        {"purchaser from the items page", &TombPan::Panel127, [](TombPan& t) { t.Purchaser->setText(QStringLiteral("Sipho")); },
+         &TombPan::StoneDet, &TombPan::StoneSaid},
+        {"road access from the items page", &TombPan::Panel127, [](TombPan& t) { t.RoadAcc->setText(QStringLiteral("x")); },
+         &TombPan::Panel127, &TombPan::Panel127Said},
+        {"road access from the details page", &TombPan::StoneDet, [](TombPan& t) { t.RoadAcc->setText(QStringLiteral("x")); },
+         &TombPan::Panel127, &TombPan::Panel127Said},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        typeCashSale(t);
+        c.spoil(t);
+        t.StonePages->setCurrentWidget(t.*c.page);
+        t.Button8->click();
+        EXPECT_EQ(orders(), 0);
+        EXPECT_EQ(t.StonePages->currentWidget(), t.*c.shown);
+        EXPECT_TRUE((t.*c.shown)->isAncestorOf(t.*c.said));
+        EXPECT_TRUE((t.*c.said)->text().endsWith(QStringLiteral("The order was not saved."))) << (t.*c.said)->text().toStdString();
+    }
 }
 
 TEST_F(SaveTest, InscriptionChargesOnThePages) {
@@ -154,9 +229,19 @@ TEST_F(SaveTest, AStoneNotInStockNeedsAnUnusedNumber) {
         t.Button8Click();
         EXPECT_EQ(orders(), 0) << bad.toStdString();
     }
-    // With a number the order goes even with an obstruction amount too short.
+    // A valid number excuses none of the order's other checks, and is not spent by a refused save.
     t.StoneAuth->setText(QStringLiteral("120934"));
     t.Edit498->setText(QStringLiteral("0"));
+    t.Button8Click();
+    EXPECT_EQ(orders(), 0);
+    EXPECT_TRUE(t.StoneSaid->text().contains(QStringLiteral("Obstruction Removal"))) << t.StoneSaid->text().toStdString();
+    EXPECT_EQ(one(QStringLiteral("select used from tombauth where authno = '120934'")), QStringLiteral("N"));
+    t.RoadAcc->setText(QStringLiteral("x"));
+    t.Edit498->setText(QStringLiteral("150"));
+    t.Button8Click();
+    EXPECT_EQ(orders(), 0);
+    EXPECT_TRUE(t.StoneSaid->text().contains(QStringLiteral("Road access to grave"))) << t.StoneSaid->text().toStdString();
+    t.RoadAcc->setText(QStringLiteral("Tar road"));
     t.Button8Click();
     EXPECT_EQ(orders(), 1);
     EXPECT_EQ(one(QStringLiteral("select stnostauth from tombstone")), QStringLiteral("120934"));
@@ -252,7 +337,7 @@ TEST_F(SaveTest, AStoredOrderSavedFromThePages) {
                                      {"InvAmount", "5400"}, {"ismemb", "Y"}, {"membstone", "ST003"}, {"latefee", "0"}});
     TombPan& t = open(QStringLiteral("Borelo"));
     // Reset as not paid: listed by no queue; opened here by its key.
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Open Order")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Open Order")}});
     t.StoneGridSelectCell(0, 1);
     ASSERT_EQ(t.StoneRow, id);
     // The member's own stone costs nothing; another one the difference.
@@ -334,7 +419,7 @@ TEST_F(SaveTest, AStoredOrderWhoseAnswerIsLostTakesOneInvoiceNumber) {
                                      {"Purchaser", "Sipho Mokoena"}, {"PurTelC", "0821234567"}, {"yard", "Private"},
                                      {"roadacc", "Gravel"}, {"obsam", "100"}});
     TombPan& t = open(QStringLiteral("Head Office"));
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Lost Answer")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Lost Answer")}});
     t.StoneGridSelectCell(0, 1);
     ASSERT_EQ(t.StoneRow, id);
     t.ArrangeName->setText(QStringLiteral("Lerato Mokoena"));
@@ -509,10 +594,10 @@ TEST_F(SaveTest, TheSavesAuditRowsAreCutToTheirColumns) {
     EXPECT_EQ(a.description, (QStringLiteral("Tombstone new : ") + QString(20000, QLatin1Char('d'))).left(16383));
     EXPECT_EQ(one(QStringLiteral("select char_length(Deceased) from tombstone where tranid = ?"), {in.tranid}), QStringLiteral("20000"));
     // Opened: the name completes the description, cut as well.
-    const auto opened = T::open(db(), s, in.tranid, n.member);
+    const auto opened = T::open(db(), s, in.tranid);
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(lastAudit().description, (QStringLiteral("Tombstone opened : ") + QString(20000, QLatin1Char('d'))).left(16383));
-    EXPECT_FALSE(T::open(db(), s, in.tranid + 1000, n.member).has_value());
+    EXPECT_FALSE(T::open(db(), s, in.tranid + 1000).has_value());
     EXPECT_EQ(lastAudit().description, (QStringLiteral("Tombstone opened : ") + QString(20000, QLatin1Char('d'))).left(16383));
 }
 
@@ -529,12 +614,13 @@ TEST_F(SaveTest, OpenAndBothSavesStayWithinTheirRoundTrips) {
     givenStock(QStringLiteral("LE002"), QStringLiteral("Ledger grey"), 2, QStringLiteral("140000"));
     TombPan& t = open(QStringLiteral("Head Office"));
     db::Connection& c = win->db();
-    t.StoneGrid->fill({{QString::number(id), QStringLiteral("Trip Order")}});
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Trip Order")}});
     // The first save of a connection sweeps old save keys, and the item lists
     // fill once: both before what is counted.
     typeCashSale(t);
     t.Button8Click();
     ASSERT_EQ(orders(), 2);
+    fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("Trip Order")}});
     t.StoneGridSelectCell(0, 1);
     t.Button6Click();
     const auto trips = [&](const std::function<void()>& action) {
@@ -545,11 +631,11 @@ TEST_F(SaveTest, OpenAndBothSavesStayWithinTheirRoundTrips) {
     EXPECT_LE(trips([&] { t.StoneGridSelectCell(0, 1); }), 2u);
     ASSERT_EQ(t.StoneRow, id);
     EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone opened : Trip Order"));
-    EXPECT_LE(trips([&] { t.Button8Click(); }), 3u);
+    EXPECT_LE(trips([&] { t.Button8Click(); }), 4u);   // and the list read again
     EXPECT_TRUE(t.StonePages->isHidden()) << t.StoneSaid->text().toStdString();
     EXPECT_FALSE(one(QStringLiteral("select InvNr from tombstone where tranid = ?"), {id}).isEmpty());
     typeCashSale(t);
-    EXPECT_LE(trips([&] { t.Button8Click(); }), 3u);
+    EXPECT_LE(trips([&] { t.Button8Click(); }), 4u);
     EXPECT_EQ(orders(), 3);
 }
 

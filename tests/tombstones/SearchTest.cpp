@@ -49,6 +49,10 @@ TEST_F(SearchTest, AClaimMakesTheOrderOnceAndTheSearchOpensIt) {
     for (const auto& [c, v] : made) EXPECT_EQ(col(o, c), QString::fromLatin1(v)) << c;
     EXPECT_EQ(t.Deceased->text(), QStringLiteral("Thandi Mokoena"));
     EXPECT_EQ(t.MemberNo->text(), QStringLiteral("M1001"));
+    // The dates the claim gives no order show the search's, none as day 0.
+    EXPECT_EQ(t.DateRec->date(), QDate(2026, 3, 31));
+    for (QDateEdit* d : {t.Unveil, t.ErectDate, t.dt74}) EXPECT_EQ(d->date(), QDate(2026, 5, 1)) << d->objectName().toStdString();
+    for (QDateEdit* d : t.findChildren<QDateEdit*>()) EXPECT_FALSE(d->text().contains(QStringLiteral("1899"))) << d->objectName().toStdString();
     EXPECT_EQ(lastAudit(), QStringLiteral("Tombstone search found : ") + id);
     // Searched again: found, nothing added.
     t.Button224Click();
@@ -110,7 +114,7 @@ TEST_F(SearchTest, TwoSearchesAtOnceMakeOneOrder) {
     raceRounds(
         2, 4,
         [&](int t, int) {
-            const tombstones::Searched r = tombstones::search(*ws[size_t(t)], s, id, QString(), QDate(2026, 3, 31));
+            const tombstones::Searched r = tombstones::search(*ws[size_t(t)], s, id, QDate(2026, 3, 31));
             if (r.outcome != tombstones::Searched::Found && r.outcome != tombstones::Searched::Made)
                 throw std::runtime_error("the search found no order");
         },
@@ -127,7 +131,7 @@ TEST_F(SearchTest, AnOrderWithItemsSearchedAndSavedKeepsThem) {
         {"wordbase", "Beloved"},         {"wordpill", "Mother"},      {"wordledg", "Rest"},           {"gpse", "28.1"},
         {"gpss", "-26.2"},               {"layb", "Y"},               {"laybdate1", "2026-01-10"},    {"laybdate2", "2026-07-10"},
         {"mancomm", "Phone the family"}, {"workplan", "Cut on Friday"}, {"latefee", "150"},           {"odoest", "42"},
-        {"Comment", "Black granite"},    {"InvAmount", "5200"},       {"StoneMess", "Forever loved"}};
+        {"Comment", "Black granite"},    {"InvAmount", "2300"},       {"StoneMess", "Forever loved"}};
     QHash<QString, QString> cols = kept;
     cols.insert({{"decid", "5501015800089"}, {"Purchaser", "Sipho Mokoena"}, {"PurTelC", "0821234567"}, {"yard", "Private"},
                  {"roadacc", "Tar road"},     {"obsam", "150"},              {"DateFun", "2025-12-01"}});

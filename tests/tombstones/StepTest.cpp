@@ -44,7 +44,7 @@ protected:
     // Opens the order from the grid (the first row of the "not yet claimed" or
     // the opening list holds it) and shows its steps.
     StepStrip& openOrder(TombPan& t, qlonglong id) {
-        t.StoneGrid->fill(std::vector<QStringList>{{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+        fillRows(*t.StoneGrid, {{QString::number(id), QStringLiteral("x"), {}, {}, {}, {}, {}}});
         t.StoneGridSelectCell(0, 1);
         EXPECT_FALSE(t.StonePages->isHidden());
         t.Button275Click();
@@ -69,7 +69,8 @@ TEST_F(StepTest, TheOpenedOrderOffersTheStepsThatAreDue) {
     const Case cases[] = {
         {"not claimed", {{"Claimed", "None"}}, all, {"ClaimNow", "Button280"}},
         {"claimed", {}, all, {"AuthNow", "Button280"}},
-        {"claimed, no right 29", {}, rightsWithout({29}), {"Button280"}},
+        {"claimed, no right 29", {}, rightsWithout({29}), {}},
+        {"not claimed, no right 28", {{"Claimed", "None"}}, rightsWithout({28}), {"Button280"}},
         {"claim of five characters", {{"Claimed", "Abcde"}}, all, {"Button280"}},
         {"authorised", {{"AuthName", "Auth Person"}}, all, {"CutNow", "Button280"}},
         {"authorised, no right 30", {{"AuthName", "Auth Person"}}, rightsWithout({30}), {"Button280"}},
@@ -145,7 +146,12 @@ TEST_F(StepTest, AnOrderWalksFromClaimToErection) {
     const qlonglong id = givenOrder({{"Claimed", "None"}, {"StoneNr", "ST003"}, {"Deceased", "Thandi Mokoena"}, {"AuthNo", "TR-88"}});
     TombPan& t = open(QStringLiteral("Head Office"));
     win->session.PrintSpaceRec = 40;
-    StepStrip& s = openOrder(t, id);
+    // The order as the list of orders not yet claimed shows it: each step reads the list again.
+    t.WaitClaim->click();
+    ASSERT_EQ(column(*t.StoneGrid, 0), QStringList{QString::number(id)});
+    t.StoneGrid->click(0, 1);
+    t.Button275->click();
+    StepStrip& s = *t.Panel115;
     const QString me = win->session.UserName;
 
     s.ClaimNowClick();
@@ -157,12 +163,18 @@ TEST_F(StepTest, AnOrderWalksFromClaimToErection) {
     EXPECT_TRUE(s.ClaimedBox->isChecked());
     EXPECT_FALSE(s.ClaimNow->isEnabled());
     EXPECT_TRUE(s.AuthNow->isEnabled());
+    EXPECT_EQ(t.StClaimed->text(), me);
+    EXPECT_EQ(column(*t.StoneGrid, 0), QStringList());
+    t.WaitAuth->click();
+    EXPECT_EQ(column(*t.StoneGrid, 0), QStringList{QString::number(id)});
 
     s.AuthNowClick();
     s.StoneNextClick();
     EXPECT_EQ(col(id, "AuthName"), me);
     EXPECT_EQ(col(id, "InvNr"), QStringLiteral("4711"));
     EXPECT_EQ(t.StoneInv->text(), QStringLiteral("4711"));
+    EXPECT_EQ(t.StAuth->text(), me);
+    EXPECT_EQ(column(*t.StoneGrid, 0), QStringList());
     EXPECT_EQ(one(QStringLiteral("select tombinv from branch where branchname = 'Head Office'")), QStringLiteral("4712"));
     EXPECT_TRUE(s.CutNow->isEnabled());
 
@@ -180,9 +192,11 @@ TEST_F(StepTest, AnOrderWalksFromClaimToErection) {
                   .arg(me));
     EXPECT_EQ(s.StepSaid->text(), QString());
 
-    // Done asks nothing until the stone is inspected.
+    EXPECT_EQ(t.StCut->text(), me);
+    // Done asks nothing until the stone is inspected, and says so.
     s.BlastStoneClick();
     EXPECT_TRUE(s.ActNow->isHidden());
+    EXPECT_TRUE(s.StepSaid->text().contains(QStringLiteral("I have inspected this stone, and it is correct."))) << s.StepSaid->text().toStdString();
     s.CheckBox423->setChecked(true);
     s.BlastStoneClick();
     EXPECT_EQ(s.Label326->text(), QStringLiteral("This stone has been completed ?"));
@@ -209,6 +223,32 @@ TEST_F(StepTest, AnOrderWalksFromClaimToErection) {
     EXPECT_TRUE(col(id, "docrecwho") == me);
     EXPECT_TRUE(s.Edit500->text().startsWith(me + QLatin1Char(' ')));
     EXPECT_FALSE(s.Button280->isEnabled());
+}
+
+// A cut takes its stone out of the stock of the branch that cuts it: where
+// that branch holds no row of the stone (head office, when the stones are
+// the workshop's), the cut is refused with the reason and nothing is stored.
+TEST_F(StepTest, ACutWhereTheBranchHoldsNoStoneIsRefused) {
+    givenStock(QStringLiteral("ST020"), QStringLiteral("Angel stone"), 4, QStringLiteral("900000"), QStringLiteral("Workshop"));
+    const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"StoneNr", "ST020"}});
+    {
+        TombPan& t = open(QStringLiteral("Head Office"));
+        StepStrip& s = openOrder(t, id);
+        s.CutNow->click();
+        s.StoneNext->click();
+        EXPECT_FALSE(s.ActNow->isHidden());
+        EXPECT_TRUE(s.ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->text().contains(
+            QStringLiteral("ST020 has no stock row at Head Office, so it cannot be cut here. Nothing was stored.")));
+        EXPECT_EQ(col(id, "StoneCut"), QStringLiteral("None"));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from stockmove")), QStringLiteral("0"));
+    }
+    TombPan& t = open(QStringLiteral("Workshop"));
+    StepStrip& s = openOrder(t, id);
+    s.CutNow->click();
+    s.StoneNext->click();
+    EXPECT_TRUE(s.ActNow->isHidden());
+    EXPECT_EQ(col(id, "StoneCut"), win->session.UserName);
+    EXPECT_EQ(one(QStringLiteral("select OnHand from stock where StockCode = 'ST020'")), QStringLiteral("3"));
 }
 
 TEST_F(StepTest, AuthorisingKeepsTheInvoiceNumberTheOrderHas) {
@@ -241,6 +281,8 @@ TEST_F(StepTest, TheCutTakesTheCodesAsTyped) {
         {"ST099", {}, true},
         {"", {}, true},
     };
+    // No stone to take out here: nothing is stamped, and the operator is told why.
+    const QStringList notCut = {QStringLiteral("ST099"), QString()};
     open(QStringLiteral("Head Office"));
     auto* stock = win->get<StockApi>();
     for (const Case& c : cases) {
@@ -249,7 +291,8 @@ TEST_F(StepTest, TheCutTakesTheCodesAsTyped) {
         const qlonglong id = givenOrder({{"AuthName", "Auth Person"}, {"StoneNr", QString::fromLatin1(c.typed)}});
         T::StepOrder o{id, QString(), QString::fromLatin1(c.typed), QStringLiteral("Cut Case")};
         const T::Taken r = T::take(db(), win->session, stock, T::Step::Cut, o, QDate(2026, 3, 31));
-        EXPECT_EQ(r.outcome, T::Taken::Stamped);
+        const bool refused = notCut.contains(QString::fromLatin1(c.typed));
+        EXPECT_EQ(r.outcome, refused ? T::Taken::NoStone : T::Taken::Stamped);
         EXPECT_EQ(!r.notes.isEmpty(), c.said) << r.notes.join(QLatin1Char(' ')).toStdString();
         QStringList moved;
         for (const db::Row& m : db().query(QStringLiteral("select StockCode, Branch from stockmove order by tranid"))) {
@@ -257,7 +300,7 @@ TEST_F(StepTest, TheCutTakesTheCodesAsTyped) {
             EXPECT_EQ(m.str(u"Branch"), QStringLiteral("Head Office"));   // the user's branch's row
         }
         EXPECT_EQ(moved, c.moved);
-        EXPECT_EQ(col(id, "StoneCut"), win->session.UserName);
+        EXPECT_EQ(col(id, "StoneCut"), refused ? QStringLiteral("None") : win->session.UserName);
     }
     EXPECT_EQ(one(QStringLiteral("select OnHand from stock where StockCode = 'ST003' and Branch = 'Borelo'")), QStringLiteral("9"));
     // Nothing on hand goes below nought, as the journal shows.

@@ -11,6 +11,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
+#include "support/GridRows.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "support/Fixture.h"

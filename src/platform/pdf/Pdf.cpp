@@ -1,6 +1,6 @@
 #include "platform/pdf/Pdf.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 
 namespace pdf {
 
@@ -34,8 +34,10 @@ bool Document::finish() {
 }
 
 bool Document::save(const QString& path) const {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes_) == bytes_.size();
+    // Whole or not at all.
+    QSaveFile f(path);
+    f.setDirectWriteFallback(false);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes_) == bytes_.size() && f.flush() && f.commit();
 }
 
 }  // namespace pdf

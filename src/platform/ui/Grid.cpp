@@ -830,12 +830,6 @@ quint64 StringGrid::fill(db::Connection& c, const QString& sql, const QList<QVar
     return n;
 }
 
-void StringGrid::fill(const std::vector<QStringList>& rows, int minRows) {
-    GridBlock b = block();
-    for (const QStringList& r : rows) b.addRow(r);
-    fill(std::move(b), minRows);
-}
-
 GridBlock StringGrid::block() const { return model_->room(); }
 
 void StringGrid::sortBy(int col, bool ascending) { model_->sortBy(col, ascending); }

@@ -294,8 +294,6 @@ public:
     // `cap` rows when cap > 0. Returns the rows the query gave.
     quint64 fill(db::Connection& c, const QString& sql, const QList<QVariant>& params, const std::vector<Show>& shows,
                  int minRows = 2, int cap = 0);
-    // Convenience for rows already made as texts.
-    void fill(const std::vector<QStringList>& rows, int minRows = 2);
     // An empty block of the grid's columns, with the room of the rows it
     // showed before (a list filled again is not grown anew).
     GridBlock block() const;
