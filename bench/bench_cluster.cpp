@@ -19,16 +19,32 @@
 //                                nodes and sessions set as before (one applier
 //                                thread, the server's 50 s lock wait) and as
 //                                now, interleaved: the runs that stalled.
+//   bench_cluster sweeps [runs]  one branch's 8 cashiers spread over the nodes
+//                                (no node list), each on a fresh connection,
+//                                with 20,000 save keys older than a week on
+//                                file, run after run: the runs that stalled.
+//   bench_cluster faults [secs]  a cashier's window on node 2 through each
+//                                outage of its node or line (stopped with
+//                                SIGSTOP, cut off, killed, a held line) lasting
+//                                secs (default 20), in the middle of New Rec
+//                                and Save: the longest the window's events
+//                                waited (a 10 ms timer on its thread), what the
+//                                cashier was told and when, the receipts given
+//                                beside those on file.
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 #include <QtCore/QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "BenchSupport.h"
 #include "app/Subsystems.h"
 #include "shared/Schema.h"
 #include "support/Cashiers.h"
+#include "support/Outages.h"
 
 namespace {
 
@@ -217,10 +233,102 @@ int stalls(const testing_hvx::Cluster& cluster, const db::Settings& one, int run
     return 0;
 }
 
+// Fresh connections of one branch's cashiers spread over the nodes, each
+// with its first save, while old save keys wait to be swept.
+int sweeps(const testing_hvx::Cluster& cluster, const db::Settings& one, int runs) {
+    const QString name = QStringLiteral("hvxbench_sweeps");
+    db::Settings at = one;
+    at.database = name;
+    {
+        auto server = cluster.open(0, one);
+        server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
+        schema::createDatabase(*server, name);
+        app::initDatabase(*cluster.open(0, at));
+    }
+    std::vector<double> seconds;
+    int errors = 0;
+    QString told;
+    for (int r = 0; r < runs; ++r) {
+        auto main = cluster.open(0, at);
+        for (const char* t : {"lidkwit", "lededata", "branch", "savekeys", "accesslog"})
+            main->exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+        testing_hvx::Cashiers k;
+        k.each = 25;
+        k.seed(*main);
+        for (int from = 0; from < 20000; from += 1000) {
+            db::Rows old(2);
+            for (int i = from; i < from + 1000; ++i)
+                old << QStringLiteral("old%1-%2").arg(r).arg(i, 26 - QString::number(r).size(), 10, QLatin1Char('0'))
+                    << QStringLiteral("2000-01-01 10:00:00");
+            main->execRows(QStringLiteral("insert into savekeys (savekey, saved) values (?, ?)"), old);
+        }
+        std::vector<std::unique_ptr<db::Connection>> conns;
+        std::vector<db::Connection*> use;
+        for (int t = 0; t < 8; ++t) {
+            conns.push_back(cluster.open(t % 3, at));
+            conns.back()->queryBatch({QStringLiteral("set session wsrep_sync_wait = 1"), QStringLiteral("select count(*) from savekeys"),
+                                      QStringLiteral("set session wsrep_sync_wait = 0")});
+            use.push_back(conns.back().get());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const testing_hvx::Cashiers::Result res = k.run(use);
+        seconds.push_back(clock.elapsed() / 1000.0);
+        errors += res.errorCount();
+        for (const QStringList& e : res.errors)
+            if (!e.isEmpty() && told.isEmpty()) told = e.first();
+        std::printf("run %d: %.2f s, %d receipts, %d errors\n", r + 1, seconds.back(), res.issued(), res.errorCount());
+        std::fflush(stdout);
+    }
+    cluster.open(0, one)->exec(QStringLiteral("drop database `") + name + QLatin1Char('`'));
+    const int stalled = int(std::count_if(seconds.begin(), seconds.end(), [](double x) { return x > 20; }));
+    std::printf("%d runs of 8 cashiers over 3 nodes, 200 receipts, 20,000 old keys: median %.2f s, longest %.1f s, %d over 20 s, "
+                "%d errors%s%s\n",
+                runs, median(seconds), *std::max_element(seconds.begin(), seconds.end()), stalled, errors, told.isEmpty() ? "" : ": ",
+                qPrintable(told));
+    return 0;
+}
+
+// A window through each outage; the figures of each.
+int faults(const testing_hvx::Cluster& cluster, const db::Settings& one, int seconds) {
+    const QString name = QStringLiteral("hvxbench_faults");
+    db::Settings at = one;
+    at.database = name;
+    {
+        auto server = cluster.open(0, one);
+        server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
+        schema::createDatabase(*server, name);
+        app::initDatabase(*cluster.open(0, at));
+    }
+    using testing_hvx::Outage;
+    const Outage outages[] = {{Outage::Stop, true, seconds, 5}, {Outage::CutOff, false, seconds, 5},
+                              {Outage::Kill, true, seconds, 5}, {Outage::HeldLine, false, seconds, 5}};
+    for (const Outage& o : outages) {
+        const testing_hvx::OutageSeen s = testing_hvx::runOutage(cluster, at, o);
+        QStringList boxes;
+        for (const QString& e : s.errors) boxes << QStringLiteral("error \"") + e.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('"');
+        for (const QString& m : s.messages) boxes << QStringLiteral("note \"") + m + QLatin1Char('"');
+        std::printf("%s%s, %d s: the window's events waited %lld ms at most; New Rec %.1f s, Save %.1f s; "
+                    "%lld boxes%s%s; first after %.1f s; receipts given %s, on file %s; after it %s%s%s\n",
+                    qPrintable(o.name()), o.nodeList ? " (node list)" : "", o.seconds, s.longestGapMs, s.newRecMs / 1000.0,
+                    s.saveMs / 1000.0, qlonglong(boxes.size()), boxes.isEmpty() ? "" : ": ", qPrintable(boxes.join(QStringLiteral("; "))),
+                    s.firstWordMs / 1000.0, qPrintable(s.saidSaved.join(QLatin1Char(','))), qPrintable(s.onFile.join(QLatin1Char(','))),
+                    s.back ? "issued" : "not issued", s.problem.isEmpty() ? "" : "; ", qPrintable(s.problem));
+        std::fflush(stdout);
+    }
+    cluster.open(0, one)->exec(QStringLiteral("drop database `") + name + QLatin1Char('`'));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The outages need a window (offscreen unless a display is asked for).
+    const bool window = argc > 1 && std::string(argv[1]) == "faults";
+    if (window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        window ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     db::Settings one = bench::server();
     one.database.clear();
     auto at = [](db::Settings s, const QString& name) {
@@ -228,13 +336,16 @@ int main(int argc, char** argv) {
         return s;
     };
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("stalls")) {
+    const QString mode = args.value(0);
+    if (mode == QLatin1String("stalls") || mode == QLatin1String("sweeps") || mode == QLatin1String("faults")) {
         const auto cluster = testing_hvx::Cluster::fromEnvironment();
         if (!cluster) {
             std::printf("no cluster: HVX_CLUSTER_DIR is not set\n");
             return 1;
         }
-        return stalls(*cluster, one, std::max(1, args.value(1, QStringLiteral("100")).toInt()));
+        if (mode == QLatin1String("stalls")) return stalls(*cluster, one, std::max(1, args.value(1, QStringLiteral("100")).toInt()));
+        if (mode == QLatin1String("sweeps")) return sweeps(*cluster, one, std::max(1, args.value(1, QStringLiteral("20")).toInt()));
+        return faults(*cluster, one, std::max(1, args.value(1, QStringLiteral("20")).toInt()));
     }
     const int rounds = std::max(1, args.value(0, QStringLiteral("3")).toInt());
     const QString name = QStringLiteral("hvxbench_cluster");

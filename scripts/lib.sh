@@ -300,8 +300,13 @@ hvx_cluster_node_launch() {
   # The server keeps the first --user it is given: the shared options' one goes.
   for o in $(hvx_db_options "$node" "$port"); do [[ $o == --user=* ]] || options+=("$o"); done
   # As a production node runs: an applier thread a core, so that a write set
-  # waiting on a row lock does not hold up every other one behind it.
+  # waiting on a row lock does not hold up every other one behind it; and a
+  # lock wait of seconds, not the server's 50, for the sessions that set none
+  # of their own, the appliers among them: an applier that waits for a row a
+  # local transaction holds looks again after it, and the cluster's commits
+  # wait behind that applier meanwhile.
   options+=(--user="$user" --innodb-buffer-pool-size=128M --wsrep-slave-threads="$(nproc 2>/dev/null || echo 4)"
+    --innodb-lock-wait-timeout=5
     --binlog-format=ROW --innodb-autoinc-lock-mode=2 --default-storage-engine=InnoDB
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=hvx --wsrep-node-name="node$n"
     --wsrep-cluster-address="gcomm://$members" --wsrep-node-address="127.0.0.1:$group"
@@ -329,14 +334,32 @@ hvx_cluster_status() {
   mariadb --no-defaults -S "$1/node$2/mysqld.sock" -uroot -N -e "show status like '$3'" 2>/dev/null | cut -f2
 }
 
-# hvx_cluster_node_synced DIR N: waits until node N has caught up with the cluster.
+# hvx_cluster_node_synced DIR N: waits until node N has caught up with the
+# cluster, as long as it gets on: its state changes, it applies write sets or
+# a state transfer writes its data folder. Two minutes without any of these,
+# or its server gone, and it did not join.
 hvx_cluster_node_synced() {
-  local i
-  for i in $(seq 1 480); do
-    [ "$(hvx_cluster_status "$1" "$2" wsrep_local_state_comment)" = Synced ] && return 0
+  local dir=$1 n=$2 node=$1/node$2 state seqno seen="" still=0 pid
+  pid=$(cat "$node/mysqld.pid" 2>/dev/null || true)
+  while :; do
+    state=$(hvx_cluster_status "$dir" "$n" wsrep_local_state_comment)
+    [ "$state" = Synced ] && return 0
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      echo "node $n stopped before it joined the cluster:"; tail -20 "$node/error.log"; return 1
+    fi
+    seqno=$(hvx_cluster_status "$dir" "$n" wsrep_last_committed)
+    if [ "$state/$seqno" != "$seen" ] ||
+        [ -n "$(find "$node/db" -newermt '-5 seconds' -print -quit 2>/dev/null)" ]; then
+      seen="$state/$seqno" still=0
+    else
+      still=$((still + 1))
+    fi
+    if [ "$still" -ge 480 ]; then
+      echo "node $n did not join the cluster (${state:-no answer}, nothing applied for two minutes):"
+      tail -20 "$node/error.log"; return 1
+    fi
     sleep 0.25
   done
-  echo "node $2 did not join the cluster:"; tail -20 "$1/node$2/error.log"; return 1
 }
 
 # hvx_cluster_node_start DIR N [--wsrep-new-cluster]: starts node N and waits

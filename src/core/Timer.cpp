@@ -35,6 +35,12 @@ QString caption(Tenant t, const QString& mymac, int nowlogged, int loginDay) {
 
 }  // namespace timer
 
+namespace {
+// A connection used this recently is taken as alive while its socket is
+// open: the tick's own statements find out soon enough.
+constexpr int kIdleMs = 30000;
+}  // namespace
+
 CoreTimer::CoreTimer(Shell& w) : w(w) {}
 
 void CoreTimer::Reminders1Click() {
@@ -42,6 +48,34 @@ void CoreTimer::Reminders1Click() {
     w.remindersChecked = !w.remindersChecked;
     if (QAction* a = w.action(QStringLiteral("Reminders1"))) a->setChecked(w.remindersChecked);
     w.setTicker(w.tickerText, w.remindersChecked);
+}
+
+void CoreTimer::databaseSteps() {
+    Session& s = w.session;
+    db::Connection& c = w.db();
+    // A tick never waits for an outage (it goes on the ticker) and opens
+    // no box: a slow answer is waited for without the waiting panel.
+    const db::Connection::Quiet quiet(c);
+    c.ensureConnected(kIdleMs, false);
+    const QDateTime now = sysinfo::now();
+    QString text;
+    if (!s.UserName.isEmpty()) {
+        if (auto* tasks = w.get<TasksApi>()) text = tasks->tickerText(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
+        if (text.size() >= 5) w.setTicker(text, w.remindersChecked);
+        else w.setTicker(QString(), false);
+    }
+    if (s.role1 == QLatin1String("Cashier") || s.role2 == QLatin1String("Cashier")) {
+        std::optional<qlonglong> cash = cashregister::cashierFigure(c, s.UserName, now.date());
+        if (cash && *cash > cashregister::cashLimit) {
+            const QString n = QString::number(*cash);
+            w.setTicker(text + QStringLiteral("     Too much money in your register : R ") + n + QStringLiteral(" !"), true);
+            const auto* members = w.built<MembersApi>();   // no member is open on a panel not built
+            audit::write(c, s, members ? members->currentMember() : QString(),
+                         QStringLiteral("Cashier too much money warning. R") + n);
+        }
+        ui::pump();
+    }
+    if (auto* reports = w.built<ReportsApi>()) reports->refreshMonitor();   // a monitor not opened yet has nothing to refresh
 }
 
 void CoreTimer::tick() {
@@ -56,32 +90,16 @@ void CoreTimer::tick() {
     // The database steps; when the server cannot be reached the log-off still happens.
     const QString earlierFailure = pendingTickError;
     bool reached = false;
-    try {
-        db::Connection& c = w.db();
-        // A tick never waits: an outage goes on the ticker.
-        c.ensureConnected(0, false);
-        const QDateTime now = sysinfo::now();
-        QString text;
-        if (!s.UserName.isEmpty()) {
-            if (auto* tasks = w.get<TasksApi>()) text = tasks->tickerText(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
-            if (text.size() >= 5) w.setTicker(text, w.remindersChecked);
-            else w.setTicker(QString(), false);
+    // A tick let in while an action's statement waits for its answer leaves
+    // the connection to it: its database steps come with the next tick.
+    const bool skipped = w.hasConnection() && w.db().busy() && !w.db().waitingForServer();
+    if (!skipped) {
+        try {
+            databaseSteps();
+            reached = true;
+        } catch (const db::Error& e) {
+            pendingTickError = db::explain(e);
         }
-        if (s.role1 == QLatin1String("Cashier") || s.role2 == QLatin1String("Cashier")) {
-            std::optional<qlonglong> cash = cashregister::cashierFigure(c, s.UserName, now.date());
-            if (cash && *cash > cashregister::cashLimit) {
-                const QString n = QString::number(*cash);
-                w.setTicker(text + QStringLiteral("     Too much money in your register : R ") + n + QStringLiteral(" !"), true);
-                const auto* members = w.built<MembersApi>();   // no member is open on a panel not built
-                audit::write(c, s, members ? members->currentMember() : QString(),
-                             QStringLiteral("Cashier too much money warning. R") + n);
-            }
-            ui::pump();
-        }
-        if (auto* reports = w.built<ReportsApi>()) reports->refreshMonitor();   // a monitor not opened yet has nothing to refresh
-        reached = true;
-    } catch (const db::Error& e) {
-        pendingTickError = db::explain(e);
     }
 
     const bool exempt = std::any_of(w.timer.exempt.begin(), w.timer.exempt.end(), [](const auto& f) { return f(); });
@@ -101,7 +119,9 @@ void CoreTimer::tick() {
             }
             try {
                 db::Connection& c = w.db();
-                c.ensureConnected(0, false);
+                if (c.busy()) throw db::Error(0, QStringLiteral("The database is busy with the action in hand"));
+                const db::Connection::Quiet quiet(c);
+                c.ensureConnected(kIdleMs, false);
                 c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
                 audit::write(c, s, description);
             } catch (const db::Error& e) {
@@ -127,7 +147,9 @@ void CoreTimer::tick() {
     }
     // No box opens inside a tick: the reason of a failed tick stands on the
     // ticker until the database answers again.
-    if (!reached) {
+    if (skipped) {
+        // Nothing learnt this tick.
+    } else if (!reached) {
         // One line: the ticker is one line high.
         w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError.simplified(), true);
     } else if (!earlierFailure.isEmpty()) {

@@ -28,5 +28,6 @@ public:
     QString pendingTickError;
 
 private:
+    void databaseSteps();   // the ticker, the cash warning, the monitor; throws db::Error
     Shell& w;
 };

@@ -175,7 +175,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
     bool known = r.known && !tranid.isEmpty();
     int moved = 0;
     db::SaveKey key(c);
-    const QString made = key.made();
+    QString made = key.made();
     for (int attempt = 1;; ++attempt) {
         if (!known) {
             const auto rows = tranid.isEmpty()
@@ -207,6 +207,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             const QString outcome = a.first().str(u"outcome");
             if (outcome == QLatin1String("issued")) {
                 o.number = a.first().str(u"n");
+                key.settled();
                 return o;
             }
             if (outcome == QLatin1String("nocounter")) return refusal<Issued>(Refusal::NoCounter);
@@ -218,31 +219,46 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             if (++moved > 2 || now == seen) return issueByStatements(c, s, r);
             seen = now;
         } catch (const db::Error& e) {
-            // A node cut off from the others refuses the call or a statement
-            // in it (1047), its final answer aside (it reads no table): refused
-            // before its COMMIT, nothing was written, and that is said at once
-            // (an earlier attempt that may stand all the same was settled
-            // before this one ran). Refused after it (the handler's ROLLBACK),
-            // or a lost connection: the COMMIT may have been taken.
             const auto byKey = [&] {
                 const auto k = c.query(QStringLiteral("select made from savekeys where savekey = ?"), {made});
                 o.number = k.empty() ? QString() : k.first().str(u"made");
                 return o;
             };
-            const auto reachedCommit = [&] {
+            // A node cut off from the others refuses a statement of the call
+            // (1047) at its start, the COMMIT too, and a write it cannot hand
+            // to the others ("Not connected to Primary Component"): nothing
+            // of the call stands when it was refused before its COMMIT, or
+            // when the COMMIT itself was refused (its transaction still open:
+            // the handler's ROLLBACK is refused too, and the session goes
+            // with it). That is said at once. A COMMIT that was taken and
+            // failed on its way to the others may stand there: its key says.
+            if (e.isNodeCutOff()) {
+                bool reached = true, open = false;
                 try {
-                    const auto k = c.query(QStringLiteral("select @hvx_committing as k"));
-                    return !k.empty() && k.first().str(u"k") == made;
+                    const auto k = c.query(QStringLiteral("select @hvx_committing as k, @@in_transaction as t"));
+                    reached = !k.empty() && k.first().str(u"k") == made;
+                    open = !k.empty() && k.first().toInt(u"t") != 0;
                 } catch (const db::Error& f) {
-                    if (f.isConnectionLost() || f.isNodeCutOff()) return true;
-                    throw;
+                    if (!f.isConnectionLost() && !f.isNodeCutOff()) throw;
                 }
-            };
-            if (e.isConnectionLost() || (e.isNodeCutOff() && reachedCommit())) {
-                // Sent or not, committed or not: the key says.
-                if (!key.committed(e)) throw;
-                return byKey();
+                if (open) c.close();
+                if (!reached || open) throw;
             }
+            if (e.isConnectionLost() || e.isNodeCutOff()) {
+                // Sent or not, committed or not: the key says, and a key not
+                // on file is written in its stead, so that a call the line or
+                // node still holds cannot commit later. Not on file after its
+                // node was given up as silent, it runs again through the next
+                // node of the list, under a new key.
+                const QString silent = c.node();
+                if (key.committed(e, true)) return byKey();
+                made = key.renew();
+                if (!key.moveOn(e, attempt, silent)) throw;
+                continue;
+            }
+            // The key written already (by an earlier run whose answer went
+            // with its node): the receipt stands.
+            if (e.code() == 1062 && !byKey().number.isEmpty()) return o;
             const db::SaveKey::Next next = key.after(e, attempt, true);
             if (next == db::SaveKey::Stands) return byKey();
             if (next == db::SaveKey::Fails) throw;

@@ -253,9 +253,16 @@ CREATE PROCEDURE receipt_issue(IN p_key CHAR(32), IN p_branch VARCHAR(60), IN p_
     IN p_payer_name TEXT, IN p_payer_rel TEXT, IN p_cardused TEXT)
 BEGIN
   DECLARE v_n BIGINT;
+  -- The error that ended the call reaches the caller as it was: a node cut
+  -- off from the others refuses the ROLLBACK too, and that refusal must not
+  -- stand in for the statement's own (the caller tells a refused COMMIT,
+  -- whose transaction is left open, from one that was taken).
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
   BEGIN
-    ROLLBACK;
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      ROLLBACK;
+    END;
     RESIGNAL;
   END;
   IF NOT EXISTS (SELECT 1 FROM branch WHERE branchname = p_branch) THEN
@@ -279,9 +286,8 @@ BEGIN
         VALUES (p_member, v_n, current_timestamp, p_amount, p_descr, p_method, 0, p_user, p_premium, p_company, p_plan,
           p_insurer, p_until, '', p_mac, current_timestamp, p_payer_name, p_payer_rel, p_cardused);
       INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_n);
-      -- A node cut off from the others refuses the handler's ROLLBACK after
-      -- a COMMIT they may have taken: its refusal then hides that COMMIT's
-      -- outcome, and the caller, seeing this, looks the key up.
+      -- The caller, told of an error from here on, looks the key up unless
+      -- the COMMIT was refused outright.
       SET @hvx_committing = p_key;
       COMMIT;
       SELECT 'issued' AS outcome, v_n AS n, p_until AS bettot;

@@ -19,6 +19,8 @@ const Default defaults[] = {
     {"DbPort", "84"},
     {"DbCompress", "N"},
     {"DbLockWaitSeconds", "10"},
+    {"DbTimeoutSeconds", "5"},
+    {"DbReadTimeoutSeconds", "600"},
     {"ShortDateFormat", "dd/MMM/yyyy"},
     {"KorvelLanHost", "192.168.0.10"},
     {"KorvelPublicHost", "hvx.dyndns.org"},

@@ -23,6 +23,8 @@ db::Settings Shell::connectionSettings(const QString& host, const QString& datab
     // compressed connection's separate prepares cost more than it saves.
     s.compress = session.config.value(QStringLiteral("DbCompress")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     if (const int wait = session.config.integer(QStringLiteral("DbLockWaitSeconds")); wait > 0) s.lockWaitSeconds = wait;
+    if (const int silent = session.config.integer(QStringLiteral("DbTimeoutSeconds")); silent > 0) s.timeoutSeconds = unsigned(silent);
+    if (const int longest = session.config.integer(QStringLiteral("DbReadTimeoutSeconds")); longest > 0) s.readTimeoutSeconds = unsigned(longest);
     return s;
 }
 

@@ -1,12 +1,14 @@
 #include "shell/WaitingPanel.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <atomic>
 #include <chrono>
-#include <exception>
 #include <thread>
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 
 WaitingPanel::WaitingPanel(QWidget* window) : QDialog(window) {
@@ -43,28 +45,22 @@ void WaitingPanel::showWaiting(const QString& what) {
 
 void WaitingPanel::tick() { WaitTime->setText(waited(base_ + step_.elapsed())); }
 
-void WaitingPanel::during(const QString& what, const std::function<void()>& attempt) {
-    std::atomic<bool> done{false};
-    std::exception_ptr failed;
-    std::thread run([&] {
-        try {
-            attempt();
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        done = true;
-    });
+void WaitingPanel::during(const Work& work) {
     step_.start();
-    // A quick answer shows nothing; a slow one shows the panel.
-    while (!done) {
-        if (step_.elapsed() > 400 && !isVisible() && !cancelled_) showWaiting(what + QLatin1Char('.'));
+    bool told = false;   // Cancel passed on
+    // The window's events run between short waits for the work: it paints
+    // and its timers fire. Until the panel shows, clicks and keys wait for
+    // the work to end; once it shows, it takes them (it is modal).
+    while (!work.finished(10)) {
+        if (!work.quiet && step_.elapsed() > 400 && !isVisible() && !cancelled_) showWaiting(work.what + QLatin1Char('.'));
         if (isVisible()) tick();
-        ui::pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui::pump(isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (cancelled_ && !told && !work.quiet) {
+            told = true;
+            work.cancel();
+        }
     }
-    run.join();
     base_ += step_.elapsed();
-    if (failed) std::rethrow_exception(failed);
 }
 
 bool WaitingPanel::pause(const QString& what, qint64 waitedMs, int ms) {
@@ -85,4 +81,9 @@ void WaitingPanel::over() {
     hide();
     cancelled_ = false;
     base_ = 0;
+}
+
+void WaitingPanel::tell(const QString& text) {
+    // After the action in hand: not in the middle of its work, nor inside a tick.
+    QTimer::singleShot(0, this, [text] { dialogs::message(text); });
 }

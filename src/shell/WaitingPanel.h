@@ -1,9 +1,10 @@
 #pragma once
 // What the window shows while its connection waits for the database server
 // or its cluster node: it stands in front of the window (nothing else takes
-// a click meanwhile), keeps the window painting, says what it waits for and
-// how long it has waited, and offers Cancel. Connection attempts run off the
-// window's thread; the timer keeps firing.
+// a click meanwhile), keeps the window painting and its timers firing, says
+// what it waits for and how long it has waited, and offers Cancel. The
+// statements and connection attempts themselves run on the connection's own
+// thread.
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QDialog>
 
@@ -20,9 +21,10 @@ public:
     QPushButton* CancelWait;
     void CancelWaitClick();
 
-    void during(const QString& what, const std::function<void()>& attempt) override;
+    void during(const Work& work) override;
     bool pause(const QString& what, qint64 waitedMs, int ms) override;
     void over() override;
+    void tell(const QString& text) override;
 
     // The time waited as the panel shows it.
     static QString waited(qint64 ms);

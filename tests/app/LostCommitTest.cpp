@@ -235,10 +235,10 @@ TEST_F(LostCommitTest, EachSaveFindsOutByItsKeyWhatItSaved) {
     }
 }
 
-// The first save of a connection sweeps old keys first. On a cluster node
-// that sweep meets other nodes' saves and fails with a deadlock: the save
-// after it still stands, once, and says so.
-TEST_F(LostCommitTest, AFirstSaveStandsWhenTheSweepOfOldKeysMeetsADeadlock) {
+// Old keys are swept apart from any save, on a session of their own: a
+// connection's first save sends no sweep (on a cluster node a sweep there
+// met other nodes' saves), and stands once.
+TEST_F(LostCommitTest, AFirstSaveSendsNoSweepOfOldKeysAndStands) {
     std::vector<Save> all = saves();
     all.push_back({"receipt",
                    [&] {
@@ -274,7 +274,7 @@ TEST_F(LostCommitTest, AFirstSaveStandsWhenTheSweepOfOldKeysMeetsADeadlock) {
             ADD_FAILURE() << db::explainSave(e, QStringLiteral("It")).toStdString();
         }
         c->faults = nullptr;
-        EXPECT_EQ(sweeps, 1);
+        EXPECT_EQ(sweeps, 0);
         EXPECT_TRUE(saved);
         EXPECT_FALSE(c->savedAfterLostAnswer());
         EXPECT_EQ(count(QString::fromLatin1(k.onFile)), 1);

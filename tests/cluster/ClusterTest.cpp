@@ -14,6 +14,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "app/Subsystems.h"
@@ -26,6 +27,7 @@
 #include "shared/Schema.h"
 #include "support/Cashiers.h"
 #include "support/Fixture.h"
+#include "support/Outages.h"
 #include "support/Race.h"
 #include "tombstones/SaveCall.h"
 
@@ -529,5 +531,89 @@ TEST_F(ClusterWindowTest, ABranchWritesThroughItsHomeNodeAndReturnsToItOnceItIsB
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
+
+// A node cut off from the others while a receipt's call waits for its last
+// row: the COMMIT after it is refused (the handler's ROLLBACK too), nothing
+// was written, and the cashier is told so at once, not "may have been saved"
+// after a wait for a node that is not coming.
+TEST_F(ClusterWindowTest, ACutOffThatRefusesTheReceiptsCommitIsToldAtOnceAsNotSaved) {
+    MainWindow& w = loggedIn(1, {{QStringLiteral("DbLockWaitSeconds"), QStringLiteral("40")}});
+    ASSERT_EQ(receipt(0), QStringLiteral("1"));
+    // Another session on node 2 holds the save keys, so that the call waits
+    // at its key, the step before its COMMIT; the node is cut off meanwhile,
+    // then the session lets go.
+    std::atomic<bool> holding{false}, cut{false};
+    std::thread other([&] {
+        try {
+            auto holder = node(1);
+            db::Transaction tx(*holder);
+            holder->query(QStringLiteral("select savekey from savekeys for update"));
+            holding = true;
+            std::this_thread::sleep_for(1s);
+            cut = isolate(*cluster, 1);
+            holder->close();
+        } catch (...) {
+            holding = true;
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(10ms);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(receipt(1), QString());
+    other.join();
+    ASSERT_TRUE(cut);
+    EXPECT_LT(took.elapsed(), 30000);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(
+        QStringLiteral("The receipt was not saved: this workstation's database node is cut off from the other database nodes")))
+        << dialogs.errors[0].toStdString();
+    ASSERT_TRUE(isolate(*cluster, 0));
+    EXPECT_EQ(onFile(), QStringList({QStringLiteral("1")}));
+    EXPECT_EQ(receipt(1), QStringLiteral("2"));
+    EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    (void)w;
+}
+
+// A cashier's window on node 2 through each outage of the node or of its
+// line, in the middle of New Rec and Save: the window's events never wait
+// as long as a second, the cashier is told once (a move to the next node of
+// the branch's list at most noted besides), in plain words, and exactly the
+// receipts the cashier was given are on file.
+std::string faultName(testing_hvx::Outage::Kind k) {
+    static const char* const names[] = {"Stopped", "CutOff", "Killed", "HeldLine"};
+    return names[k];
+}
+
+class ClusterFaultTest : public ClusterTest, public ::testing::WithParamInterface<testing_hvx::Outage> {};
+
+TEST_P(ClusterFaultTest, TheWindowGoesOnAndTheCashierIsToldOnceAndTruly) {
+    const testing_hvx::Outage& o = GetParam();
+    const testing_hvx::OutageSeen s = runOutage(*cluster, settings(), o);
+    std::cout << o.name().toStdString() << ": the window's events waited " << s.longestGapMs << " ms at most; New Rec "
+              << s.newRecMs << " ms, Save " << s.saveMs << " ms\n";
+    ASSERT_TRUE(s.problem.isEmpty()) << s.problem.toStdString();
+    EXPECT_LT(s.longestGapMs, 1000);
+    const QString all = (s.errors + s.messages).join(QLatin1Char('\n'));
+    EXPECT_LE(s.errors.size(), 1) << all.toStdString();
+    EXPECT_LE(s.messages.size(), 1) << all.toStdString();
+    for (const QString& e : s.errors) {
+        EXPECT_FALSE(e.contains(QLatin1String("refused it"))) << e.toStdString();
+        EXPECT_FALSE(e.contains(QLatin1String("may have been saved"))) << e.toStdString();
+    }
+    if (o.kind == testing_hvx::Outage::CutOff) {
+        ASSERT_EQ(s.errors.size(), 1);
+        EXPECT_TRUE(s.errors[0].startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes")))
+            << s.errors[0].toStdString();
+    }
+    EXPECT_TRUE(s.back) << all.toStdString();
+    EXPECT_EQ(s.saidSaved, s.onFile) << all.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, ClusterFaultTest,
+                         ::testing::Values(testing_hvx::Outage{testing_hvx::Outage::Stop, true, 6, 2},
+                                           testing_hvx::Outage{testing_hvx::Outage::CutOff, false, 6, 2},
+                                           testing_hvx::Outage{testing_hvx::Outage::Kill, true, 6, 2},
+                                           testing_hvx::Outage{testing_hvx::Outage::HeldLine, false, 6, 2}),
+                         [](const ::testing::TestParamInfo<testing_hvx::Outage>& i) { return faultName(i.param.kind); });
 
 }  // namespace

@@ -563,7 +563,7 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     // panel closes so that Save cannot write it a second time.
     c.settings().outcomeWaitMs = 200;
     c.faults = [](bool after, const QString& sql) {
-        return (after && commits(sql)) || (!after && sql.contains(QLatin1String("from savekeys")));
+        return (after && commits(sql)) || (!after && sql.contains(QLatin1String("savekeys")));
     };
     receipt(QStringLiteral("100"));
     c.faults = nullptr;

@@ -5,7 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#include <QtCore/QElapsedTimer>
+
 #include "support/Fixture.h"
+#include "support/HoldProxy.h"
 #include "support/Race.h"
 
 using namespace testing_hvx;
@@ -411,10 +414,12 @@ TEST_F(DbTest, ATransactionBeginsWithItsOpeningStatementsInOneRoundTrip) {
     EXPECT_EQ(probes(), 1);   // the 9 committed on its own, the 8 is gone
 
     // A save begins with its key: the insert and COMMIT are the only other
-    // trips (the first save of a connection also sweeps old keys).
+    // trips, the first save of a connection's too (old keys go elsewhere).
     auto save = [&](int n) { db::inSave(*c, [&] { c->exec(QStringLiteral("insert into probe (Num) values (?)"), {n}); }); };
+    quint64 before = c->stats().roundTrips;
     save(10);
-    const quint64 before = c->stats().roundTrips;
+    EXPECT_EQ(c->stats().roundTrips - before, 3u);
+    before = c->stats().roundTrips;
     save(11);
     EXPECT_EQ(c->stats().roundTrips - before, 3u);
     EXPECT_EQ(probes(), 3);
@@ -499,6 +504,24 @@ TEST_F(DbTest, ServerRefusalsReadAsPlainSentences) {
     EXPECT_EQ(db::explain(db::Error(2013, QStringLiteral("Lost connection to server during query")), QStringLiteral("The new member was not saved")),
               QStringLiteral("The new member was not saved: the connection to the database was lost.\n"
                              "Details: Lost connection to server during query"));
+    // A write a cluster node could not hand to the others is the node cut
+    // off, under the statement's own code; another failure at COMMIT is a
+    // conflict that runs again.
+    const db::Error fragment(1180, QStringLiteral("Error while appending streaming replication fragment"
+                                                  "(provider status: Not connected to Primary Component)"));
+    EXPECT_TRUE(fragment.isNodeCutOff());
+    EXPECT_FALSE(fragment.isRetryable());
+    EXPECT_TRUE(db::explain(fragment).startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes: "
+                                                                "nothing was done")))
+        << db::explain(fragment).toStdString();
+    // A save whose node was cut off after it confirmed the COMMIT, found not on file.
+    db::Error after(2013, QStringLiteral("this workstation's database node is cut off from the other database nodes since it confirmed the save"));
+    after.because(db::Error::Why::CutOff);
+    EXPECT_TRUE(after.isConnectionLost());
+    EXPECT_TRUE(db::explainSave(after, QStringLiteral("The receipt"))
+                    .startsWith(QStringLiteral("The receipt was not saved: this workstation's database node is cut off")));
+    EXPECT_FALSE(db::Error(1180, QStringLiteral("Got error 35 during COMMIT")).isNodeCutOff());
+    EXPECT_TRUE(db::Error(1180, QStringLiteral("Got error 35 during COMMIT")).isRetryable());
     // The program's own refusal (code 0) is its sentence, never the database's doing.
     const db::Error own(0, QStringLiteral("The member is no longer on file."));
     EXPECT_EQ(db::explain(own), QStringLiteral("The member is no longer on file."));
@@ -563,6 +586,81 @@ TEST_F(DbTest, ManyRowsOfAStatementForOneRowGoInOneRoundTripEveryValueBound) {
     EXPECT_THROW(db().execRows(insert, wrong), db::Error);  // three values for four
     EXPECT_EQ(db().execRows(insert, rows), 4u);
     EXPECT_EQ(probes(), 12);
+}
+
+// A statement's server that answers nothing, not even a second session, is
+// given up within the set time; a slow statement on a server that answers
+// otherwise is waited for; either way the connection goes on after it.
+TEST_F(DbTest, AStatementWaitsOutASlowServerAndGivesUpASilentOne) {
+    const db::Settings server = serverSettings();
+    HoldProxy line(server.host.toStdString(), std::uint16_t(server.port));
+    db::Settings s = server;
+    s.database = databaseName();
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = line.port();
+    s.timeoutSeconds = 1;
+    auto c = db::Connection::open(s);
+    struct Case {
+        const char* name;
+        bool held, answersOnly;
+        const char* sql;
+        bool givenUp;
+        qint64 fromMs, toMs;
+    };
+    const Case cases[] = {
+        {"slow", false, false, "select sleep(2.5) as z", false, 2400, 8000},
+        {"silent line", true, false, "select 1 as z", true, 900, 4000},
+        {"answers held", true, true, "select 2 as z", true, 900, 4000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        line.hold(k.held, k.answersOnly);
+        QElapsedTimer took;
+        took.start();
+        try {
+            c->query(QString::fromLatin1(k.sql));
+            EXPECT_FALSE(k.givenUp);
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(k.givenUp) << e.message().toStdString();
+            EXPECT_TRUE(e.givenUp());
+            EXPECT_TRUE(e.isConnectionLost());
+            EXPECT_TRUE(db::explain(e).startsWith(QStringLiteral("The database server does not answer.\nDetails: ")))
+                << db::explain(e).toStdString();
+        }
+        EXPECT_GE(took.elapsed(), k.fromMs);
+        EXPECT_LE(took.elapsed(), k.toMs);
+        line.hold(false);
+        c->ensureConnected();
+        EXPECT_EQ(c->query(QStringLiteral("select 3 as z")).first().toInt(u"z"), 3);
+    }
+}
+
+// Save keys older than a week go apart from any save: the save's session
+// sends no delete, and the old keys go, each by its own key, while the
+// week's keys stay.
+TEST_F(DbTest, OldSaveKeysGoApartFromTheSave) {
+    db::Rows old(2);
+    for (int i = 0; i < 250; ++i) old << QStringLiteral("old%1").arg(i, 29, 10, QLatin1Char('0')) << QStringLiteral("2000-01-01 10:00:00");
+    db().execRows(QStringLiteral("insert into savekeys (savekey, saved) values (?, ?)"), old);
+    db().exec(QStringLiteral("insert into savekeys (savekey, saved) values ('fresh', current_timestamp - interval 6 day)"));
+    auto c = newConnection();
+    QStringList sent;
+    c->faults = [&](bool after, const QString& sql) {
+        if (!after) sent << sql;
+        return false;
+    };
+    db::inSave(*c, [&] { c->exec(QStringLiteral("insert into probe (Num) values (1)")); });
+    c->faults = nullptr;
+    for (const QString& q : sent) EXPECT_FALSE(q.contains(QLatin1String("delete"), Qt::CaseInsensitive)) << q.toStdString();
+    auto left = [&](const char* where) {
+        return db().query(QStringLiteral("select count(*) as n from savekeys where ") + QLatin1String(where)).first().toInt(u"n");
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (left("savekey like 'old%'") > 0 && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(left("savekey like 'old%'"), 0);
+    EXPECT_EQ(left("savekey = 'fresh'"), 1);
+    EXPECT_EQ(left("savekey not like 'old%' and savekey <> 'fresh'"), 1);   // the save's own
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/Ticker.h"
 #include "support/Fixture.h"
+#include "support/Ticks.h"
 
 using namespace testing_hvx;
 
@@ -504,6 +505,52 @@ TEST_F(GuardTest, AServerThatStaysAwayIsToldOnceThenWaitedForBehindThePanel) {
     w->db().settings().port = port;
     EXPECT_TRUE(action());
     EXPECT_EQ(runs, 2);
+}
+
+// A statement the server takes its time over runs on the connection's own
+// thread: the window's timers keep firing (the two-minute tick leaves the
+// busy connection alone), an action that reaches the connection meanwhile is
+// refused at once and says why, the waiting panel stands after a moment, and
+// its Cancel ends the wait at once.
+TEST_F(GuardTest, ASlowStatementLeavesTheWindowGoingAndItsWaitCanBeCancelled) {
+    sysinfo::setNow(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    Operator o;
+    o.logout = 100000;
+    givenOperator(o);
+    auto w = makeWindow();
+    login(*w, o.code, o.password);
+    ASSERT_TRUE(w->session.loggedIn);
+    w->Timer1->setInterval(20);
+    const int ticksBefore = w->session.Nowlogged;
+    QString tickerBefore = w->tickerText;
+    bool shown = false, nestedRan = false;
+    QTimer::singleShot(200, w.get(), [&] { nestedRan = w->guard("Other", [&] { w->db().query(QStringLiteral("select 1")); }); });
+    QTimer::singleShot(700, w.get(), [&] {
+        auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+        shown = p && p->isVisible() && p->isModal();
+    });
+    Ticks ticks;
+    EXPECT_TRUE(w->guard("Slow", [&] { w->db().query(QStringLiteral("select sleep(1.5) as z")); }));
+    EXPECT_LT(ticks.longest(), 300);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(nestedRan);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("The workstation is still waiting for the database to answer the action before: "
+                                                "try again once it has."));
+    EXPECT_GT(w->session.Nowlogged, ticksBefore + 20);
+    EXPECT_EQ(w->tickerText, tickerBefore);
+    EXPECT_FALSE(w->findChild<QDialog*>(QStringLiteral("WaitingPanel"))->isVisible());
+
+    // Cancelled: the statement ends at once, and the connection is there for the next action.
+    QTimer::singleShot(700, w.get(), [&] { w->findChild<QPushButton*>(QStringLiteral("CancelWait"))->click(); });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(w->guard("Slow", [&] { w->db().query(QStringLiteral("select sleep(30) as z")); }));
+    EXPECT_LT(took.elapsed(), 3000);
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(dialogs.errors[1], QStringLiteral("The wait for the database was cancelled."));
+    EXPECT_TRUE(w->guard("Next", [&] { EXPECT_EQ(w->db().query(QStringLiteral("select 4 as z")).first().toInt(u"z"), 4); }));
+    EXPECT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -13,9 +13,13 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUuid>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
 #include <chrono>
+#include <map>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <string>
@@ -43,6 +47,14 @@ bool Error::isConnectionLost() const {
     }
 }
 
+bool Error::isNodeCutOff() const {
+    // A write the node could not hand to the others arrives under the
+    // statement's own code (1180 for a COMMIT or a fragment of one) with the
+    // provider's word for it.
+    return code_ == 1047 || why_ == Why::CutOff ||
+           message_.contains(QLatin1String("not connected to primary component"), Qt::CaseInsensitive);
+}
+
 namespace {
 
 // The column a server message names: 'zip', or `db`.`table`.`Bettot`.
@@ -68,6 +80,10 @@ QString explain(const Error& e, const QString& action) {
     if (e.outcomeUnknown()) {
         reason = QStringLiteral("the database did not confirm it and cannot be asked yet whether it was written; "
                                 "look before entering it again");
+    } else if (e.givenUp()) {
+        reason = QStringLiteral("the database server does not answer");
+    } else if (e.cancelled()) {
+        reason = QStringLiteral("the wait for the database was cancelled");
     } else if (e.isNodeCutOff()) {
         // A save's sentence says already that it was not saved.
         reason = action.isEmpty() ? QStringLiteral("this workstation's database node is cut off from the other database nodes: "
@@ -122,6 +138,8 @@ QString explain(const Error& e, const QString& action) {
     } else {
         sentence = action + QStringLiteral(": ") + reason;
     }
+    // The operator's own doing needs no detail.
+    if (e.cancelled()) return sentence + QLatin1Char('.');
     return sentence + QStringLiteral(".\nDetails: ") + e.message();
 }
 
@@ -418,6 +436,334 @@ struct ColBuf {
 
 }  // namespace
 
+namespace {
+
+struct Raise {
+    bool& flag;
+    bool was;
+    explicit Raise(bool& f) : flag(f), was(f) { flag = true; }
+    ~Raise() { flag = was; }
+};
+
+// Ends the window's side of a wait, however the wait ends.
+struct Over {
+    Waiting* w;
+    ~Over() {
+        if (w) w->over();
+    }
+};
+
+// A new session with one server. It touches nothing but what it makes, so
+// it may run on another thread while the window goes on. With `ready`, it
+// also asks whether the server takes work (a cluster node that is cut off
+// from the others does not): false then, the session made all the same.
+MYSQL* dial(const Settings& s, const QString& host, unsigned port, std::optional<Error>& failed, bool* ready) {
+    // Sessions are made on several threads at once (the watch, the look for
+    // an earlier node): the library is set up once, first.
+    static const bool ready0 = mysql_library_init(0, nullptr, nullptr) == 0;
+    (void)ready0;
+    MYSQL* my = mysql_init(nullptr);
+    if (!my) {
+        failed = Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
+        return nullptr;
+    }
+    unsigned long packet = 200ul * 1024 * 1024;
+    mysql_optionsv(my, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+    // A server or line that stays silent is given up: at connecting, and
+    // for every write; a read waits as long as a statement may run (the
+    // watch gives up a server that answers nothing else either).
+    unsigned timeout = std::max(1u, s.timeoutSeconds), reading = std::max(timeout, s.readTimeoutSeconds);
+    mysql_optionsv(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(my, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
+    mysql_optionsv(my, MYSQL_OPT_READ_TIMEOUT, &reading);
+    if (s.compress) mysql_optionsv(my, MYSQL_OPT_COMPRESS, nullptr);
+    mysql_optionsv(my, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned proto = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(my, MYSQL_OPT_PROTOCOL, &proto);
+    const QByteArray h = host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8(), dbname = s.database.toUtf8();
+    if (!mysql_real_connect(my, h.constData(), user.constData(), pw.constData(), dbname.isEmpty() ? nullptr : dbname.constData(),
+                            port, nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+        failed = Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+        mysql_close(my);
+        return nullptr;
+    }
+    if (ready) {
+        *ready = true;
+        static const char ask[] = "show status like 'wsrep_ready'";
+        if (mysql_real_query(my, ask, sizeof ask - 1) == 0) {
+            if (MYSQL_RES* res = mysql_store_result(my)) {
+                if (MYSQL_ROW row = mysql_fetch_row(res))
+                    *ready = row[1] && QByteArray(row[1]).compare("ON", Qt::CaseInsensitive) == 0;
+                mysql_free_result(res);
+            }
+        } else {
+            failed = Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+            mysql_close(my);
+            return nullptr;
+        }
+    }
+    return my;
+}
+
+}  // namespace
+
+// The threads and watches behind the connections, kept apart by a name of
+// their own (the connection's parts hold them).
+namespace live {
+
+using Clock = std::chrono::steady_clock;
+
+// One connection's statement waiting for its answer, as the watch sees it.
+struct Flight {
+    std::mutex m;
+    int fd = -1;             // the socket of the statement waiting; -1: none
+    Clock::time_point sent;
+    Settings node;           // where it waits: host, port, the account, the timeouts
+    bool gaveUp = false;     // shut by the watch
+    bool cancelled = false;  // shut for the operator's Cancel
+};
+
+// Watches every connection's statements that wait for an answer. One that
+// has waited a second has its node asked, on a session of the watch's own,
+// whether it answers at all; a node that has answered neither the statement
+// nor the watch for Settings::timeoutSeconds is given up: the statement's
+// socket is shut, and the statement fails at once as a lost connection. A
+// slow statement (a lock wait, a large list) on a node that answers waits on.
+class Watch {
+public:
+    static std::shared_ptr<Watch> get() {
+        static const std::shared_ptr<Watch> one = std::make_shared<Watch>();
+        return one;
+    }
+    ~Watch() {
+        {
+            std::lock_guard<std::mutex> hold(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    void add(const std::shared_ptr<Flight>& f) {
+        std::lock_guard<std::mutex> hold(m_);
+        flights_.push_back(f);
+        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+    }
+    void remove(const Flight* f) {
+        std::lock_guard<std::mutex> hold(m_);
+        flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [f](const auto& x) { return x.get() == f; }), flights_.end());
+    }
+
+private:
+    struct Probe {
+        Clock::time_point started, answered;
+        std::future<Clock::time_point> running;
+    };
+
+    void loop() {
+        std::unique_lock<std::mutex> hold(m_);
+        while (!quit_) {
+            cv_.wait_for(hold, std::chrono::milliseconds(100));
+            if (quit_) break;
+            const std::vector<std::shared_ptr<Flight>> now = flights_;
+            hold.unlock();
+            for (const auto& f : now) look(*f);
+            hold.lock();
+        }
+    }
+
+    void look(Flight& f) {
+        Clock::time_point sent;
+        Settings node;
+        {
+            std::lock_guard<std::mutex> hold(f.m);
+            if (f.fd < 0 || f.gaveUp || f.node.timeoutSeconds == 0) return;
+            sent = f.sent;
+            node = f.node;
+        }
+        const Clock::duration hang = std::chrono::seconds(node.timeoutSeconds);
+        const auto now = Clock::now();
+        if (now - sent < std::min<Clock::duration>(std::chrono::seconds(1), hang / 2)) return;
+        Probe& p = probes_[node.host.toStdString() + ':' + std::to_string(node.port)];
+        if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            p.answered = std::max(p.answered, p.running.get());
+        // Asked several times within the set time, so that a node that
+        // answers is never taken for one that does not.
+        const Clock::duration every = std::clamp<Clock::duration>(hang / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
+        if (!p.running.valid() && now - p.started >= every) {
+            p.started = now;
+            p.running = std::async(std::launch::async, [node] { return answers(node); });
+        }
+        if (now - std::max(sent, p.answered) < hang) return;
+        std::lock_guard<std::mutex> hold(f.m);
+        if (f.fd >= 0 && f.sent == sent && !f.gaveUp) {
+            ::shutdown(f.fd, SHUT_RDWR);
+            f.gaveUp = true;
+        }
+    }
+
+    // When the node answered a session of its own; never: the epoch. A
+    // server that answers with a refusal of its own answers all the same.
+    static Clock::time_point answers(Settings s) {
+        s.database.clear();
+        s.readTimeoutSeconds = s.timeoutSeconds;
+        std::optional<Error> failed;
+        if (MYSQL* my = dial(s, s.host, s.port, failed, nullptr)) {
+            mysql_close(my);
+            return Clock::now();
+        }
+        return failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{};
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::shared_ptr<Flight>> flights_;
+    std::map<std::string, Probe> probes_;   // the watch's thread alone
+    std::thread thread_;
+    bool quit_ = false;
+};
+
+// The thread a window's connection runs its calls on, one at a time. A
+// handler's statements come one after another: each side looks for the
+// other's word for a moment before it sleeps, so that a quick statement
+// costs no more than a few microseconds for the hand-over.
+class Lane {
+public:
+    ~Lane() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> hold(m_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> hold(m_);
+            job_ = std::move(job);
+            pending_ = true;
+            posted_ = true;
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+        else wake_.notify_one();
+    }
+    // Whether the job posted last has ended, waiting up to ms for it.
+    bool wait(int ms) {
+        if (ms > 0) spin([this] { return !pending_; });
+        std::unique_lock<std::mutex> hold(m_);
+        return ended_.wait_for(hold, std::chrono::milliseconds(std::max(ms, 0)), [this] { return !pending_; });
+    }
+
+private:
+    template <class P> static void spin(P&& done) {
+        const auto until = Clock::now() + std::chrono::microseconds(200);
+        while (!done() && Clock::now() < until) std::this_thread::yield();
+    }
+    void loop() {
+        std::unique_lock<std::mutex> hold(m_);
+        for (;;) {
+            if (!job_ && !quit_) {
+                hold.unlock();
+                spin([this] { return posted_.load(); });
+                hold.lock();
+            }
+            wake_.wait(hold, [this] { return quit_ || job_; });
+            if (quit_) return;
+            std::function<void()> job = std::move(job_);
+            job_ = nullptr;
+            posted_ = false;
+            hold.unlock();
+            job();
+            hold.lock();
+            pending_ = false;
+            ended_.notify_all();
+        }
+    }
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable wake_, ended_;
+    std::function<void()> job_;
+    std::atomic<bool> pending_{false}, posted_{false};
+    bool quit_ = false;
+};
+
+// Save keys are needed for the minutes after their save only. Those older
+// than a week go apart from any save: on a thread and a session of their
+// own, after a connection's first save, a hundred at a time and each by its
+// own key, so that no range of the table is locked and no write set is
+// large (on a cluster node a large one held the others' appliers).
+class Sweeper {
+public:
+    static void request(const Settings& s) {
+        static Sweeper one;
+        one.add(s);
+    }
+    ~Sweeper() {
+        {
+            std::lock_guard<std::mutex> hold(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    static QString where(const Settings& s) {
+        return s.host.toLower() + QLatin1Char(':') + QString::number(s.port) + QLatin1Char('/') + s.database;
+    }
+    void add(const Settings& s) {
+        std::lock_guard<std::mutex> hold(m_);
+        // One sweep waiting for a database does for every request.
+        for (const Settings& q : queue_)
+            if (where(q) == where(s)) return;
+        queue_.push_back(s);
+        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+        cv_.notify_one();
+    }
+    void loop() {
+        std::unique_lock<std::mutex> hold(m_);
+        for (;;) {
+            cv_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            const Settings s = queue_.front();
+            queue_.pop_front();
+            hold.unlock();
+            sweep(s);
+            hold.lock();
+        }
+    }
+    void sweep(const Settings& s) {
+        try {
+            auto c = Connection::open(s);
+            for (;;) {
+                Rows keys(1);
+                for (const Row& r : c->query(QStringLiteral("select savekey from savekeys where saved < current_timestamp - interval 7 day "
+                                                            "order by saved limit 100")))
+                    keys << r.str(u"savekey");
+                if (keys.empty() || stop_) return;
+                c->execRows(QStringLiteral("delete from savekeys where savekey = ?"), keys);
+                if (keys.count() < 100 || stop_) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const Error&) {
+            // Left for the next connection's sweep.
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Settings> queue_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace live
+
+using live::Clock;
+using live::Flight;
+using live::Lane;
+using live::Sweeper;
+using live::Watch;
+
 struct Connection::Impl {
     MYSQL* my = nullptr;
     // Prepared statements kept by their text; a busy system repeats a few
@@ -438,6 +784,43 @@ struct Connection::Impl {
 
     QElapsedTimer used;   // since the last statement that was answered
     int answered = 0;     // statements of the last batch that answered without an error
+
+    // The window's calls run here (Connection::waiting set).
+    Lane lane;
+    // Whether the window's wait went by without its events being run, and
+    // since when (ms of `clock`).
+    QElapsedTimer clock;
+    qint64 burstFrom = 0, lastEnd = -1000;
+    // The statement waiting for its answer, watched.
+    std::shared_ptr<Watch> watch = Watch::get();
+    std::shared_ptr<Flight> flight = std::make_shared<Flight>();
+    // While a statement waits (nested calls reset `sent` and clear it at their end).
+    void flying(bool on) {
+        std::lock_guard<std::mutex> hold(flight->m);
+        if (on && my) {
+            flight->fd = int(mysql_get_socket(my));
+            flight->sent = Clock::now();
+            flight->gaveUp = flight->cancelled = false;
+        } else {
+            flight->fd = -1;
+        }
+    }
+    // Why the statement in flight was shut: given up, cancelled, or neither.
+    Error::Why shut() {
+        std::lock_guard<std::mutex> hold(flight->m);
+        return flight->gaveUp ? Error::Why::GivenUp : flight->cancelled ? Error::Why::Cancelled : Error::Why::Server;
+    }
+    // The operator's Cancel: the statement in flight ends at once.
+    void cancel() {
+        std::lock_guard<std::mutex> hold(flight->m);
+        cancelled = true;
+        if (flight->fd >= 0 && !flight->gaveUp) {
+            ::shutdown(flight->fd, SHUT_RDWR);
+            flight->cancelled = true;
+        }
+    }
+    bool cancelled = false;   // the wait of the call on the lane was cancelled
+    std::thread::id owner;    // the thread that opened the connection
 
     [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
     void requireOpen() const {
@@ -484,16 +867,25 @@ struct Connection::Impl {
                     Stats& stats);
 };
 
-Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {}
+Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {
+    age_.start();
+    d->clock.start();
+    d->owner = std::this_thread::get_id();
+    d->watch->add(d->flight);
+}
 
 Connection::~Connection() {
     if (d->probe.valid())
         if (MYSQL* my = d->probe.get().my) mysql_close(my);
     close();
+    d->watch->remove(d->flight.get());
 }
 
 void Connection::close() {
     if (!d->my) return;
+    // The watch lets go of the socket before it is closed (its number may be
+    // another's next).
+    d->flying(false);
     d->dropCache();
     mysql_close(d->my);
     d->my = nullptr;
@@ -506,67 +898,167 @@ std::unique_ptr<Connection> Connection::open(const Settings& s, Waiting* waiting
     return c;
 }
 
-namespace {
+bool Connection::onWindow() const { return waiting && std::this_thread::get_id() == d->owner; }
 
-struct Raise {
-    bool& flag;
-    bool was;
-    explicit Raise(bool& f) : flag(f), was(f) { flag = true; }
-    ~Raise() { flag = was; }
-};
-
-// Ends the window's side of a wait, however the wait ends.
-struct Over {
-    Waiting* w;
-    ~Over() {
-        if (w) w->over();
-    }
-};
-
-// A new session with one server. It touches nothing but what it makes, so
-// it may run on another thread while the window goes on. With `ready`, it
-// also asks whether the server takes work (a cluster node that is cut off
-// from the others does not): false then, the session made all the same.
-MYSQL* dial(const Settings& s, const QString& host, unsigned port, std::optional<Error>& failed, bool* ready) {
-    MYSQL* my = mysql_init(nullptr);
-    if (!my) {
-        failed = Error(CR_OUT_OF_MEMORY, QStringLiteral("Out of memory"));
-        return nullptr;
-    }
-    unsigned long packet = 200ul * 1024 * 1024;
-    mysql_optionsv(my, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
-    unsigned timeout = s.connectTimeoutSeconds;
-    mysql_optionsv(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    if (s.compress) mysql_optionsv(my, MYSQL_OPT_COMPRESS, nullptr);
-    mysql_optionsv(my, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned proto = MYSQL_PROTOCOL_TCP;
-    mysql_optionsv(my, MYSQL_OPT_PROTOCOL, &proto);
-    const QByteArray h = host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8(), dbname = s.database.toUtf8();
-    if (!mysql_real_connect(my, h.constData(), user.constData(), pw.constData(), dbname.isEmpty() ? nullptr : dbname.constData(),
-                            port, nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
-        failed = Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
-        mysql_close(my);
-        return nullptr;
-    }
-    if (ready) {
-        *ready = true;
-        static const char ask[] = "show status like 'wsrep_ready'";
-        if (mysql_real_query(my, ask, sizeof ask - 1) == 0) {
-            if (MYSQL_RES* res = mysql_store_result(my)) {
-                if (MYSQL_ROW row = mysql_fetch_row(res))
-                    *ready = row[1] && QByteArray(row[1]).compare("ON", Qt::CaseInsensitive) == 0;
-                mysql_free_result(res);
+// A call of the window's that waits for the network runs on the
+// connection's thread; the window waits for it as awaitLane says.
+template <class F>
+auto Connection::onLane(const QString& what, F&& run) -> decltype(run()) {
+    using R = decltype(run());
+    if (!onWindow()) return run();
+    if (laneBusy_)
+        throw Error(0, QStringLiteral("The workstation is still waiting for the database to answer the action before: "
+                                      "try again once it has."));
+    Raise busy(laneBusy_);
+    d->cancelled = false;
+    std::exception_ptr failed;
+    if constexpr (std::is_void_v<R>) {
+        d->lane.post([&] {
+            try {
+                run();
+            } catch (...) {
+                failed = std::current_exception();
             }
-        } else {
-            failed = Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
-            mysql_close(my);
-            return nullptr;
-        }
+        });
+        awaitLane(what);
+        if (failed) std::rethrow_exception(failed);
+    } else {
+        std::optional<R> out;
+        d->lane.post([&] {
+            try {
+                out.emplace(run());
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+        awaitLane(what);
+        if (failed) std::rethrow_exception(failed);
+        return std::move(*out);
     }
-    return my;
 }
 
+// A quick answer is waited for as before (a few dozen milliseconds; none
+// when the window has gone without its events for a while, call after
+// call); a slow one with the window going on behind the waiting panel.
+void Connection::awaitLane(const QString& what) {
+    Impl& i = *d;
+    const qint64 start = i.clock.elapsed();
+    if (start - i.lastEnd > 50) i.burstFrom = start;
+    const int quick = start - i.burstFrom > 300 ? 0 : 50;
+    if (i.lane.wait(quick)) {
+        i.lastEnd = i.clock.elapsed();
+        return;
+    }
+    Waiting::Work w;
+    w.what = what.isEmpty() ? QStringLiteral("The database server at %1 has not answered yet").arg(on_.host) : what;
+    w.quiet = quiet_ > 0;
+    w.finished = [&i](int ms) { return i.lane.wait(ms); };
+    w.cancel = [&i] { i.cancel(); };
+    waiting->during(w);
+    if (!waiting_) waiting->over();
+    i.lastEnd = i.burstFrom = i.clock.elapsed();
+}
+
+// A statement waiting for its answer, in the watch's sight. Shut by the
+// watch (its server silent for the set time) it fails as given up, and its
+// node is left for the next of the list for a while; shut for the
+// operator's Cancel, as cancelled. Either way the session is gone.
+template <class F>
+auto Connection::watched(F&& run) -> decltype(run()) {
+    d->flying(true);
+    struct Land {
+        Impl& i;
+        ~Land() { i.flying(false); }
+    } land{*d};
+    try {
+        return run();
+    } catch (const Error& e) {
+        const Error::Why why = d->shut();
+        if (why == Error::Why::Server) throw;
+        Error out(CR_SERVER_LOST, why == Error::Why::Cancelled
+                                      ? QStringLiteral("Waiting for the database was cancelled.")
+                                      : QStringLiteral("The database server at %1 gave no sign of life for %2 seconds.")
+                                            .arg(node())
+                                            .arg(settings_.timeoutSeconds));
+        out.because(why);
+        if (why == Error::Why::GivenUp) {
+            hung_.erase(std::remove_if(hung_.begin(), hung_.end(), [&](const auto& h) { return h.first == on_; }), hung_.end());
+            hung_.push_back({on_, age_.elapsed()});
+        }
+        close();
+        throw out;
+    }
+}
+
+namespace {
+bool allReads(const QStringList& sql) {
+    return std::all_of(sql.begin(), sql.end(), [](const QString& q) {
+        const QString t = q.trimmed();
+        return t.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("show"), Qt::CaseInsensitive);
+    });
+}
 }  // namespace
+
+// A read outside a transaction whose node was given up as silent runs once
+// more on the next node of the branch's list that takes work.
+template <class F>
+auto Connection::reading(const QStringList& sql, F&& run) -> decltype(run()) {
+    try {
+        return run();
+    } catch (const Error& e) {
+        const QString silent = node();
+        if (!movedOn(e, sql)) throw;
+        auto out = run();
+        tell(silent);
+        return out;
+    }
+}
+
+bool Connection::movedOn(const Error& e, const QStringList& sql) {
+    if (!e.givenUp() || txDepth_ > 0 || nodes().size() < 2 || !allReads(sql)) return false;
+    try {
+        connectNow();
+    } catch (const Error&) {
+        return false;
+    }
+    return !cutOff_ && !hung(on_);
+}
+
+// The work went on through another node of the list: said once.
+void Connection::tell(const QString& silent) {
+    if (!onWindow()) return;
+    waiting->tell(QStringLiteral("The database node %1 gave no sign of life for %2 seconds: this workstation goes on "
+                                 "through %3.")
+                      .arg(silent)
+                      .arg(settings_.timeoutSeconds)
+                      .arg(node()));
+}
+
+// Given up lately (within the last minute): tried after the others.
+bool Connection::hung(const Node& n) const {
+    const qint64 now = age_.elapsed();
+    return std::any_of(hung_.begin(), hung_.end(), [&](const auto& h) { return h.first == n && now - h.second < 60000; });
+}
+
+void Connection::pause(int ms) {
+    if (!onWindow() || laneBusy_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    // The window goes on; a call that reaches the connection meanwhile is refused.
+    Raise busy(laneBusy_);
+    QElapsedTimer t;
+    t.start();
+    Waiting::Work w;
+    w.quiet = true;
+    w.finished = [&](int step) {
+        const qint64 left = ms - t.elapsed();
+        if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(step, left)));
+        return t.elapsed() >= ms;
+    };
+    w.cancel = [] {};
+    waiting->during(w);
+}
 
 std::vector<Connection::Node> Connection::nodes() const {
     std::vector<Node> out;
@@ -588,17 +1080,15 @@ QString Connection::node() const { return on_.host + QLatin1Char(':') + QString:
 MYSQL* Connection::dialNode(const Node& n, std::optional<Error>& failed, bool* ready) {
     const Settings s = settings_;
     MYSQL* my = nullptr;
-    auto attempt = [&] { my = dial(s, n.host, n.port, failed, ready); };
-    if (!waiting) {
-        attempt();
-        return my;
+    // On the window's thread the window goes on meanwhile (a tick or click
+    // that reaches this connection in between is refused); a dial cannot be
+    // cut short, but it ends within the connect timeout.
+    onLane(QStringLiteral("Connecting to the database at %1").arg(n.host), [&] { my = dial(s, n.host, n.port, failed, ready); });
+    if (d->cancelled && onWindow()) {
+        if (my) mysql_close(my);
+        my = nullptr;
+        failed = Error(CR_SERVER_LOST, QStringLiteral("Waiting for the database was cancelled.")).because(Error::Why::Cancelled);
     }
-    // The window goes on meanwhile; a tick or click that reaches this
-    // connection in between is refused (ensureConnected).
-    const bool alone = !waiting_;
-    Raise busy(waiting_);
-    waiting->during(QStringLiteral("Connecting to the database at %1").arg(n.host), attempt);
-    if (alone) waiting->over();
     return my;
 }
 
@@ -606,7 +1096,9 @@ MYSQL* Connection::dialNode(const Node& n, std::optional<Error>& failed, bool* r
 // answered (cutOff_ then set); when none answered, the first node's error.
 void Connection::connectNow() {
     close();
-    const std::vector<Node> list = nodes();
+    std::vector<Node> list = nodes();
+    // A node given up as silent lately is tried after the others.
+    std::stable_partition(list.begin(), list.end(), [this](const Node& n) { return !hung(n); });
     if (list.size() == 1) {
         std::optional<Error> failed;
         MYSQL* my = dialNode(list.front(), failed, nullptr);
@@ -642,6 +1134,15 @@ void Connection::adopt(MYSQL* my, const Node& n) {
     d->my = my;
     on_ = n;
     cutOff_ = false;
+    // It answered: no longer avoided.
+    hung_.erase(std::remove_if(hung_.begin(), hung_.end(), [&](const auto& h) { return h.first == n; }), hung_.end());
+    {
+        std::lock_guard<std::mutex> hold(d->flight->m);
+        d->flight->node = settings_;
+        d->flight->node.host = n.host;
+        d->flight->node.port = n.port;
+        d->flight->node.nodes.clear();
+    }
     try {
         setUp();
     } catch (...) {
@@ -692,10 +1193,12 @@ void Connection::setUp() {
 
 // A node cut off from the others answers 1047 to most statements; the
 // outage is noted, so that the next ensureConnected waits for its end.
+// Every call that waits for the network goes through here: on the window's
+// thread it runs on the connection's, and the watch sees it waiting.
 template <class F>
 auto Connection::noting(F&& run) -> decltype(run()) {
     try {
-        return run();
+        return onLane(QString(), [&] { return watched(run); });
     } catch (const Error& e) {
         if (e.isNodeCutOff()) cutOff_ = true;
         // It reaches the operator: the outage has been told.
@@ -740,8 +1243,17 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
         bool alive = idleMs > 0 && d->used.isValid() && d->used.elapsed() < idleMs;
         if (!alive) {
             ++stats_.roundTrips;
-            alive = mysql_ping(d->my) == 0;
-            if (alive) d->used.start();
+            try {
+                onLane(QString(), [&] {
+                    watched([&] {
+                        if (mysql_ping(d->my)) d->fail();
+                    });
+                });
+                alive = true;
+                d->used.start();
+            } catch (const Error& e) {
+                if (!e.isConnectionLost()) throw;
+            }
         }
         if (alive) {
             homeward();
@@ -763,7 +1275,7 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
     }
     if (!outage) outage = Error(1047, QStringLiteral("The database node is cut off from the other database nodes"));
     told_ = toldBefore;
-    if (!waiting) {
+    if (!onWindow()) {
         // Back on a node that is still joining the others: the outage began
         // with the lost connection, already reported; wait for its end
         // without a word. A server that cannot be reached is said each time.
@@ -782,7 +1294,7 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
 
 void Connection::waitForNode() {
     Raise busy(waiting_);
-    const Over over{waiting};
+    const Over over{onWindow() ? waiting : nullptr};
     QElapsedTimer waited;
     waited.start();
     int pause = 100;
@@ -799,10 +1311,11 @@ void Connection::waitForNode() {
             if (!e.isConnectionLost() && !e.isNodeCutOff()) throw;
             if (e.isNodeCutOff()) cutOff_ = true;
         }
-        if (waiting) {
+        if (onWindow()) {
             // The operator sees the wait and ends it when he will.
             const QString what = cutOff_ ? QStringLiteral("This workstation's database node is cut off from the other database nodes.")
                                          : QStringLiteral("The database server cannot be reached.");
+            Raise paused(laneBusy_);   // a call the pause lets in is refused
             if (!waiting->pause(what, waited.elapsed(), pause))
                 throw Error(0, QStringLiteral("Waiting for the database was cancelled: nothing was done."));
         } else {
@@ -1320,11 +1833,28 @@ auto Connection::prepared(const QString& sql, const Params& params, F&& read) {
 Result Connection::query(const QString& sql, const Params& params) {
     // Without values the plain protocol takes one round trip, prepared or not.
     if (params.isEmpty()) return std::move(queryBatch({sql}).front());
-    return prepared(sql, params, [&](MYSQL_STMT* s) { return fetchAll(s, d->my); });
+    return reading({sql}, [&] { return prepared(sql, params, [&](MYSQL_STMT* s) { return fetchAll(s, d->my); }); });
 }
 
 quint64 Connection::stream(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
                            const RowSink& sink) {
+    bool handed = false;   // a row reached the sink: the read cannot run again
+    try {
+        return streamOnce(sql, params, columns, [&](const Row& r) {
+            handed = true;
+            sink(r);
+        });
+    } catch (const Error& e) {
+        const QString silent = node();
+        if (handed || !movedOn(e, {sql})) throw;
+        const quint64 n = streamOnce(sql, params, columns, sink);
+        tell(silent);
+        return n;
+    }
+}
+
+quint64 Connection::streamOnce(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
+                               const RowSink& sink) {
     return prepared(sql, params, [&](MYSQL_STMT* s) {
         quint64 n = 0;
         BinaryReader reader(s, d->my);
@@ -1553,7 +2083,7 @@ quint64 Connection::execRows(const QString& sql, const Rows& rows) {
 }
 
 std::vector<Result> Connection::queryBatch(const QStringList& statements) {
-    return batch(statements, cluster_ && txDepth_ > 0 ? 0 : std::numeric_limits<int>::max());
+    return reading(statements, [&] { return batch(statements, cluster_ && txDepth_ > 0 ? 0 : std::numeric_limits<int>::max()); });
 }
 
 // The statements from `guardFrom` on run inside a transaction the guard
@@ -1599,18 +2129,20 @@ std::vector<Result> Connection::batch(const QStringList& statements, int guardFr
 }
 
 void Connection::execScript(const QString& sql) {
-    d->requireOpen();
-    QByteArray text = sql.toUtf8();
-    ++stats_.statements;
-    ++stats_.roundTrips;
-    if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
-    for (;;) {
-        if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
-        int rc = mysql_next_result(d->my);
-        if (rc == -1) break;
-        if (rc > 0) d->fail();
-    }
-    d->used.start();
+    noting([&] {
+        d->requireOpen();
+        QByteArray text = sql.toUtf8();
+        ++stats_.statements;
+        ++stats_.roundTrips;
+        if (mysql_real_query(d->my, text.constData(), text.size())) d->fail();
+        for (;;) {
+            if (MYSQL_RES* res = mysql_store_result(d->my)) mysql_free_result(res);
+            int rc = mysql_next_result(d->my);
+            if (rc == -1) break;
+            if (rc > 0) d->fail();
+        }
+        d->used.start();
+    });
 }
 
 Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_(c.txDepth_ == 0) {
@@ -1700,10 +2232,12 @@ void Transaction::commit() {
                 // The COMMIT itself refused by a node cut off from the others
                 // (1047): its write set never reached them, nothing was
                 // written, and that is said at once.
+                // Found not on file, it is told as the cut-off it was.
                 if (c_.d->answered < 2 || e.isRetryable()) throw;
                 c_.close();
                 throw Error(CR_SERVER_LOST, QStringLiteral("this workstation's database node is cut off from the other "
-                                                           "database nodes since it confirmed the save"));
+                                                           "database nodes since it confirmed the save"))
+                    .because(e.isNodeCutOff() ? Error::Why::CutOff : Error::Why::Server);
             }
         }
     }
@@ -1726,7 +2260,7 @@ bool retryAfter(Connection& c, const Error& e, int attempt) {
     // growing, so that a busy row gets room.
     const int ceiling = std::clamp(10 << std::min(attempt, 6), 10, std::max(10, c.settings().retryPauseMaxMs));
     const int pause = ceiling / 4 + int(QRandomGenerator::global()->bounded(ceiling - ceiling / 4 + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    c.pause(pause);
     // A session the failed run's rollback gave up is opened again.
     if (!c.isOpen()) c.ensureConnected();
     return true;
@@ -1740,17 +2274,30 @@ SaveKey::SaveKey(Connection& c) : c_(c) {
 }
 
 void Connection::sweepKeys() {
-    // Keys are needed only for the minutes after their save: swept once a
-    // connection, on their own and outside any save. The sweep's range locks
-    // meet other workstations' keys (on a cluster node, another node's save
-    // aborts it): a sweep that fails is left for the next connection and
-    // never fails the save it comes before.
-    if (keysSwept_ || txDepth_ > 0) return;
+    // Old keys go apart from any save, on a session of their own (Sweeper).
+    if (keysSwept_ || !d->my) return;
     keysSwept_ = true;
-    try {
-        exec(QStringLiteral("delete from savekeys where saved < current_timestamp - interval 7 day"));
-    } catch (const Error&) {
-    }
+    Settings s = settings_;
+    s.host = on_.host;
+    s.port = on_.port;
+    s.nodes.clear();
+    Sweeper::request(s);
+}
+
+bool SaveKey::moveOn(const Error& e, int attempt, const QString& silent) {
+    // Once, and only from a node given up as silent to another node of the
+    // list that takes work: the key, the same for every attempt, keeps the
+    // two from both standing should the silent node's attempt still commit.
+    if (!e.givenUp() || attempt > 1 || c_.nodes().size() < 2 || !c_.isOpen() || c_.cutOff_ || c_.hung(c_.on_) ||
+        c_.node() == silent)
+        return false;
+    moved_ = silent;
+    return true;
+}
+
+void SaveKey::settled() {
+    if (!moved_.isEmpty()) c_.tell(moved_);
+    moved_.clear();
 }
 
 QStringList SaveKey::opening() {
@@ -1784,6 +2331,25 @@ QString SaveKey::made() {
 }
 
 SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
+    if (e.givenUp() && !sent) {
+        // The attempt went with its silent node before its COMMIT was sent:
+        // nothing of it stands.
+        const QString silent = c_.node();
+        try {
+            if (c_.nodes().size() > 1) c_.connectNow();
+        } catch (const Error&) {
+            return Fails;
+        }
+        return moveOn(e, attempt, silent) ? Again : Fails;
+    }
+    // The key is on file already: an earlier attempt whose answer went with
+    // its node stands.
+    if (e.code() == 1062 && !key_.isEmpty() && c_.transactionDepth() == 0) {
+        try {
+            if (onFile()) return Stands;
+        } catch (const Error&) {
+        }
+    }
     const bool unsure = sent && c_.onCluster() && e.isRetryable() && !key_.isEmpty();
     // Lock-wait timeouts are limited by how many the save met, not by its
     // runs: a save that met conflicts first still waits out one stalled row.
@@ -1800,18 +2366,33 @@ SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
     return again ? Again : Fails;
 }
 
-bool SaveKey::onFile() {
+bool SaveKey::onFile(bool fence) {
     // On a cluster this node first applies what the others committed; a
     // plain-text read waits for that, a prepared one not.
     if (c_.onCluster())
         c_.batch({QStringLiteral("SET SESSION wsrep_sync_wait = 1"), QStringLiteral("select 1 from savekeys limit 0"),
                   QStringLiteral("SET SESSION wsrep_sync_wait = 0")},
                  std::numeric_limits<int>::max());
-    // A locking read waits for the old session's COMMIT if the server is
-    // still finishing it.
-    const bool found = !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+    // A locking read, and the fence's insert, wait for the old session's
+    // COMMIT if the server is still finishing it.
+    bool found = false;
+    if (!fence) {
+        found = !c_.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key_}).empty();
+    } else {
+        try {
+            c_.exec(QStringLiteral("insert into savekeys (savekey, saved, made) values (?, current_timestamp, null)"), {key_});
+        } catch (const Error& e) {
+            if (e.code() != 1062) throw;
+            found = true;
+        }
+    }
     c_.savedAfterLoss_ = found;
     return found;
+}
+
+QString SaveKey::renew() {
+    key_ = QUuid::createUuid().toString(QUuid::Id128);
+    return key_;
 }
 
 bool SaveKey::standing() {
@@ -1825,9 +2406,9 @@ bool SaveKey::standing() {
     }
 }
 
-bool SaveKey::committed(const Error& lost) {
+bool SaveKey::committed(const Error& lost, bool fence) {
     Raise busy(c_.waiting_);
-    const Over over{c_.waiting};
+    const Over over{c_.onWindow() ? c_.waiting : nullptr};
     QElapsedTimer waited;
     waited.start();
     int pause = 100;
@@ -1836,12 +2417,13 @@ bool SaveKey::committed(const Error& lost) {
             // Any node of the list that takes work can say: a node cut off
             // from the others cannot.
             c_.connectNow();
-            if (!c_.cutOff_) return onFile();
+            if (!c_.cutOff_) return onFile(fence);
         } catch (const Error& e) {
             if (!e.isConnectionLost() && !e.isRetryable() && !e.isNodeCutOff()) break;
         }
         if (waited.elapsed() + pause > c_.settings().outcomeWaitMs) break;
-        if (c_.waiting) {
+        if (c_.onWindow()) {
+            Raise paused(c_.laneBusy_);
             if (!c_.waiting->pause(QStringLiteral("The save was sent and its answer lost: looking whether it was written."),
                                    waited.elapsed(), pause))
                 break;

@@ -32,15 +32,25 @@ public:
     // arrives as a deadlock, or is found by the transaction guard; a deadlock
     // met while taking an auto-increment value, as INSERT ... SELECT does
     // under load, arrives as 1467); on a cluster node also a transaction the
-    // cluster could not replicate (1180) or a session whose prepared
+    // cluster could not replicate (1180, the node cut off aside) or a session whose prepared
     // statements the node dropped with it (1243): nothing of the attempt
     // stands, and it may be run again from its start.
-    bool isRetryable() const { return code_ == 1213 || code_ == 1205 || code_ == 1467 || code_ == 1180 || code_ == 1243; }
-    // The connection is gone (server restarted or down, network lost, killed).
+    bool isRetryable() const {
+        return code_ == 1213 || code_ == 1205 || code_ == 1467 || (code_ == 1180 && !isNodeCutOff()) || code_ == 1243;
+    }
+    // The connection is gone (server restarted or down, network lost, killed,
+    // given up as silent, or its wait cancelled).
     bool isConnectionLost() const;
     // The workstation's cluster node is joining, leaving or cut off from the
-    // other nodes ("not ready"): the connection stands, the node takes no work.
-    bool isNodeCutOff() const { return code_ == 1047; }
+    // other nodes: "not ready" (1047), or a write the node could not send to
+    // them, "Not connected to Primary Component" (1180 and kin). The
+    // connection stands, the node takes no work.
+    bool isNodeCutOff() const;
+    // The server or node gave no sign of life for Settings::timeoutSeconds
+    // and the statement was given up (a connection lost).
+    bool givenUp() const { return why_ == Why::GivenUp; }
+    // The operator cancelled the wait for the statement's answer (a connection lost).
+    bool cancelled() const { return why_ == Why::Cancelled; }
     // A save whose COMMIT got no answer, and whose key could not be looked up:
     // it may or may not have been written.
     bool outcomeUnknown() const { return unknown_; }
@@ -51,10 +61,19 @@ public:
     }
     // The key of that save, to be looked up later (SaveKey::lookUp).
     const QString& saveKey() const { return saveKey_; }
+    // Why a connection was lost, where the program knows better than the
+    // client library: given up, cancelled, or its node cut off from the
+    // others (then also isNodeCutOff()).
+    enum class Why : quint8 { Server, GivenUp, Cancelled, CutOff };
+    Error& because(Why why) {
+        why_ = why;
+        return *this;
+    }
 private:
     unsigned code_;
     QString message_;
     bool unknown_ = false;
+    Why why_ = Why::Server;
     QString saveKey_;
 };
 
@@ -151,7 +170,14 @@ struct Settings {
     QString password;
     unsigned port = 84;
     bool compress = false;   // as the program connects unless hvx.conf says DbCompress=Y
-    unsigned connectTimeoutSeconds = 10;
+    // How long a server or node, or the line to it, may stay silent before
+    // it is given up (seconds): the connect and write timeouts, and the
+    // watch over every statement waiting for its answer (a server that still
+    // answers a second session meanwhile is slow, not gone, and is waited for).
+    unsigned timeoutSeconds = 5;
+    // The longest one statement may wait for its answer from a server that
+    // answers otherwise (seconds): the read timeout.
+    unsigned readTimeoutSeconds = 600;
     // Runs of a transaction that meets deadlocks or lock-wait timeouts, and the
     // longest random pause before the next run.
     int retryAttempts = 100;
@@ -178,19 +204,31 @@ struct Settings {
 };
 
 // The window's side of a wait for the database: the wait goes on while the
-// window paints, shows what it waits for and how long, and can be
-// cancelled. A connection without one sleeps.
+// window paints and its timers fire, shows what it waits for and how long,
+// and can be cancelled. A connection without one sleeps.
 class Waiting {
 public:
     virtual ~Waiting() = default;
-    // Runs `attempt` (it touches nothing but what it makes) to its end on
-    // another thread while the window goes on.
-    virtual void during(const QString& what, const std::function<void()>& attempt) = 0;
+    // Work running on the connection's own thread: `finished(ms)` waits up
+    // to ms for its end and says whether it has ended. The window goes on
+    // until then; after a moment it shows `what` with the time waited and
+    // Cancel (not when `quiet`), and Cancel calls `cancel` once (the work
+    // then ends soon, and the wait with it).
+    struct Work {
+        QString what;
+        std::function<bool(int ms)> finished;
+        std::function<void()> cancel;
+        bool quiet = false;
+    };
+    virtual void during(const Work& work) = 0;
     // Waits `ms` with `what` and the time waited so far shown; false once
     // the operator has cancelled.
     virtual bool pause(const QString& what, qint64 waitedMs, int ms) = 0;
     // The wait is over.
     virtual void over() = 0;
+    // Something the operator hears once, after the action in hand (the work
+    // went on through another node).
+    virtual void tell(const QString& text) = 0;
 };
 
 // The values of a statement that runs once per row, every row sent in one
@@ -265,8 +303,31 @@ public:
     // cancels. Without `mayWait` (the timer's tick) it never waits: the
     // outage is thrown.
     void ensureConnected(int idleMs = 0, bool mayWait = true);
-    // The window's side of waits; nullptr: they sleep.
+    // The window's side of waits; nullptr: they sleep. With it, every call
+    // that waits for the network, made on the thread that opened the
+    // connection (the window's), runs on the connection's own thread while
+    // the window goes on; a call made there meanwhile (a timer, a handler the
+    // wait let in) is refused at once. A row sink of stream() then runs on
+    // that thread too: it touches no widget.
     Waiting* waiting = nullptr;
+    // A call of the window's waits for the database: its statement runs on
+    // the connection's thread, or the window waits out a pause.
+    bool busy() const { return laneBusy_; }
+    // The window waits behind the waiting panel for the server or node to
+    // answer again (a check meanwhile throws the outage).
+    bool waitingForServer() const { return waiting_; }
+    // While one lives, waits show no panel (the timer's tick opens no box).
+    class Quiet {
+    public:
+        explicit Quiet(Connection& c) : c_(c) { ++c_.quiet_; }
+        ~Quiet() { --c_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+    private:
+        Connection& c_;
+    };
+    // Waits ms; on the window's thread the window goes on meanwhile.
+    void pause(int ms);
     // The node the session is on ("host:port").
     QString node() const;
     // The branch's node list (Settings::nodes): the session moves to the
@@ -317,6 +378,16 @@ private:
         bool operator==(const Node& o) const { return port == o.port && host.compare(o.host, Qt::CaseInsensitive) == 0; }
     };
     explicit Connection(const Settings& s);
+    bool onWindow() const;
+    template <class F> auto onLane(const QString& what, F&& run) -> decltype(run());
+    void awaitLane(const QString& what);
+    template <class F> auto watched(F&& run) -> decltype(run());
+    template <class F> auto reading(const QStringList& sql, F&& run) -> decltype(run());
+    bool movedOn(const Error& e, const QStringList& sql);
+    quint64 streamOnce(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
+                       const RowSink& sink);
+    void tell(const QString& silent);
+    bool hung(const Node& n) const;
     std::vector<Node> nodes() const;
     st_mysql* dialNode(const Node& n, std::optional<Error>& failed, bool* ready);
     void adopt(st_mysql* my, const Node& n);
@@ -348,6 +419,10 @@ private:
     Node on_;
     QElapsedTimer probed_;   // since the last look for an earlier node of the list
     bool savedAfterLoss_ = false;
+    bool laneBusy_ = false;   // a call of the window's runs on the connection's thread
+    int quiet_ = 0;
+    std::vector<std::pair<Node, qint64>> hung_;   // nodes given up as silent, and when (ms since the connection was made)
+    QElapsedTimer age_;
     Stats stats_;
     friend class Transaction;
     friend class SaveKey;
@@ -421,7 +496,13 @@ public:
     QString made();
     // After COMMIT failed with a lost connection: true when the save committed,
     // false when it did not; throws `lost` marked unknown when it cannot tell.
-    bool committed(const Error& lost);
+    // With `fence`, a key not found is written in the save's stead: the
+    // save, should it still reach the server (a line that held it, a node
+    // that hung), fails on it, so "not saved" stays true; the save then
+    // needs a new key (renew()).
+    bool committed(const Error& lost, bool fence = false);
+    // A fresh key for the next attempt of a save whose key was fenced.
+    QString renew();
     // Looks a key up once, later (the key of an error whose outcome was
     // unknown): whether that save stands; nothing while the server cannot be
     // asked.
@@ -437,12 +518,19 @@ public:
     enum Next { Again, Stands, Fails };
     Next after(const Error& e, int attempt, bool sent);
     bool committing = false;
+    // After an attempt given up with its silent node (`silent`, where it
+    // was) and found not on file: whether it runs again, now that the
+    // connection is on another node of the list.
+    bool moveOn(const Error& e, int attempt, const QString& silent);
+    // The save stands: a move to another node on its way is told.
+    void settled();
 private:
-    bool onFile();     // the key looked up on this connection's node
+    bool onFile(bool fence = false);   // the key looked up on this connection's node
     bool standing();
     Connection& c_;
     QString key_;
     int lockWaits_ = 0;
+    QString moved_;   // the silent node the save left
 };
 
 template <class F>
@@ -466,10 +554,13 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                 key.closing();
                 key.committing = true;
                 tx.commit();
+                key.settled();
                 return std::move(*r);
             } catch (const Error& e) {
                 if (key.committing && e.isConnectionLost()) {
+                    const QString silent = c.node();
                     if (key.committed(e)) return std::move(*r);
+                    if (key.moveOn(e, attempt, silent)) continue;
                     throw;
                 }
                 const SaveKey::Next next = key.after(e, attempt, key.committing);

@@ -236,9 +236,9 @@ namespace {
 int pumping = 0;
 }
 
-void pump() {
+void pump(QEventLoop::ProcessEventsFlags flags) {
     ++pumping;
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(flags);
     --pumping;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Controls as the system describes them, mapped once onto Qt widgets.
 #include <QtCore/QDate>
+#include <QtCore/QEventLoop>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -120,8 +121,8 @@ void onClick(QPushButton* b, std::function<void()> fn);
 // A check box's click handler runs when code ticks it too.
 void onClick(QCheckBox* c, std::function<void()> fn);
 
-// Lets the message loop run once.
-void pump();
+// Lets the message loop run once (without clicks and keys: they wait).
+void pump(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 // How many pump() calls are running: a handler entered at a deeper level than
 // an earlier run of itself was started by the user while that run waits.
 int pumpDepth();
