@@ -145,7 +145,7 @@ void seedDemoTasks(db::Connection& c) {
     quote.finish();
     const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("hvx-demo-roadworthy-quote.pdf"));
     if (quote.save(file)) {
-        attachFile(c, s, licences.first().str(u"tranid"), QStringLiteral("Roadworthy quote"), file);
+        attachFile(c, s, licences.first().str(u"tranid"), QStringLiteral("Roadworthy quote"), file, false);
         QFile::remove(file);
     }
 }

@@ -20,6 +20,8 @@
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
+#include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusParts.h"
 
 namespace tasks {
@@ -85,15 +87,18 @@ QString attachmentRefusal(const QString& path, const Session& s) {
     return {};
 }
 
-Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path) {
+Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path,
+                    bool asParty) {
     const QByteArray bytes = readAttachment(path);
     Attached out;
     db::SaveKey key(c);
     const QString made = key.made();
     for (int attempt = 1;; ++attempt) {
         try {
-            const db::Result r = c.query(QStringLiteral("call task_attach(?, ?, ?, ?, ?, ?)"),
-                                         {made, task, description, s.UserName, QStringLiteral(".pdf"), bytes});
+            const auto role = [](const QString& r) { return isTaskRole(r) ? QVariant(r) : QVariant(); };
+            const QVariant super = asParty ? QVariant(isSupervisor(s.config, s.UserName) ? 1 : 0) : QVariant();
+            const db::Result r = c.query(QStringLiteral("call task_attach(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         {made, task, description, s.UserName, QStringLiteral(".pdf"), bytes, super, role(s.role1), role(s.role2)});
             if (!r.empty()) out.tranid = r.first().toInt(u"tranid");
             break;
         } catch (const db::Error& e) {
@@ -257,6 +262,12 @@ void TaskAttachmentsPanel::Button614Click() {
             ui::tell(Panel180Status, e.message, false);
             return;
         } catch (const db::Error& e) {
+            if (e.code() == 1644 && e.message() == QLatin1String("hvx task no part")) {
+                // The part is asked again of the row as it stands now.
+                const QString lost = tasks::partyLost(w.db(), task, w.session, QStringLiteral("attach a file to this task"));
+                ui::tell(Panel180Status, lost.isEmpty() ? QStringLiteral("The task no longer exists; nothing was stored.") : lost, false);
+                return;
+            }
             const QString why = db::explainSave(e, QStringLiteral("The attachment"));
             if (e.outcomeUnknown()) {
                 // Whether it stands is not known: the form is not offered again

@@ -44,7 +44,9 @@ struct Attached {
 // Stores the file: one round trip that commits the row with its file by its
 // own key; then its share copy (never replacing a file). Throws
 // files::FileError for the file, db::Error for the database.
-Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path);
+// `asParty`: stored only while the operator has a part in the task as its row stands.
+Attached attachFile(db::Connection& c, const Session& s, const QString& task, const QString& description, const QString& path,
+                    bool asParty = true);
 
 // The attachment list's statement: no file contents.
 QString attachmentListQuery();

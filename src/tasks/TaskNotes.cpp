@@ -10,6 +10,8 @@
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
+#include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusParts.h"
 
 namespace tasks {
@@ -20,7 +22,7 @@ QString noteText(const QStringList& lines, const QString& author, const QDateTim
     return out + author + QLatin1Char(' ') + ui::shortDate(at.date()) + QLatin1Char(' ') + ui::longTime(at.time()) + QLatin1Char('~');
 }
 
-bool appendNote(db::Connection& c, const QString& tranid, const QString& author, const QString& text) {
+bool appendNote(db::Connection& c, const QString& tranid, const QString& author, const QString& text, const Session* asParty) {
     // The author compared exactly, capitals and blanks included.
     const QString is = QStringLiteral("cast(%1 as binary) = cast(? as binary)");
     QStringList sets;
@@ -40,7 +42,9 @@ bool appendNote(db::Connection& c, const QString& tranid, const QString& author,
     for (int i = 0; i < 16; ++i) p << author;
     sets << QStringLiteral("tasknote = concat(coalesce(tasknote, ''), ?)") << QStringLiteral("emailcomm = '1'");
     p << text << tranid;
-    return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), p) > 0;
+    QString where = QStringLiteral(" where tranid = ?");
+    if (asParty) where += QStringLiteral(" and ") + partyCondition(*asParty, p);
+    return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0;
 }
 
 }  // namespace tasks
@@ -114,14 +118,16 @@ void TaskNotesPanel::Button171Click() {
         const QString user = w.session.UserName;
         bool found = false;
         try {
-            found = tasks::appendNote(w.db(), parts.Label1524->text(), user, tasks::noteText(lines, user, at));
+            found = tasks::appendNote(w.db(), parts.Label1524->text(), user, tasks::noteText(lines, user, at), &w.session);
         } catch (const db::Error& e) {
             // The entry keeps the text; whether it stands is said.
             ui::tell(Label80Why, db::explainSave(e, QStringLiteral("The note")), false);
             return;
         }
         if (!found) {
-            ui::tell(Label80Why, QStringLiteral("The task no longer exists; the note was not saved."), false);
+            // The part is asked again of the row as it stands now.
+            const QString why = tasks::partyLost(w.db(), parts.Label1524->text(), w.session, QStringLiteral("add a note to this task"));
+            ui::tell(Label80Why, why.isEmpty() ? QStringLiteral("The task no longer exists; the note was not saved.") : why, false);
             return;
         }
         for (const QString& l : lines) RichEdit19->appendPlainText(l);

@@ -15,6 +15,8 @@ class QPlainTextEdit;
 class QPushButton;
 namespace db { class Connection; }
 
+struct Session;
+
 namespace tasks {
 
 // The stored text of a note: each line followed by "~", then the signature
@@ -24,8 +26,9 @@ QString noteText(const QStringList& lines, const QString& author, const QDateTim
 // Appends a note in one statement: the stored notes are extended where they
 // stand (a note saved meanwhile elsewhere stays), "emailcomm" set, every
 // other party's seen flag cleared and the author's own note time stamped.
-// False when the task has no row.
-bool appendNote(db::Connection& c, const QString& tranid, const QString& author, const QString& text);
+// False when the task has no row (or, with `asParty`, none that operator has a part in).
+// `asParty`: the note is added only while that operator has a part in the task.
+bool appendNote(db::Connection& c, const QString& tranid, const QString& author, const QString& text, const Session* asParty = nullptr);
 
 }  // namespace tasks
 

@@ -5,8 +5,9 @@
 
 #include "shell/Allow.h"
 
+#include "platform/db/Db.h"
+
 struct Session;
-namespace db { class Row; }
 
 namespace tasks {
 
@@ -22,6 +23,13 @@ inline const QString kChangeTask = QStringLiteral("change this task");
 // whose first slot is one of the operator's roles, done at the operator's
 // branch), or a task supervisor (TaskSupervisors).
 QString taskParty(const db::Row& task, const Session& s);
+// The same part as a condition on the task row's current columns, its values
+// added to `p`: a write that tests it acts only while the part still holds.
+QString partyCondition(const Session& s, db::Params& p);
+// Why a write conditioned on the part found no row, read anew: the refusal of
+// `what` when the operator no longer has a part in the task; empty when the
+// task is gone.
+QString partyLost(db::Connection& c, const QString& tranid, const Session& s, const QString& what);
 // Its people are changed by its creator or a task supervisor only.
 QString peopleParty(const QString& taskfrom, const Session& s);
 

@@ -588,8 +588,12 @@ END;
 -- An attachment in one round trip, a save of its own: the row with its file,
 -- the key with the new tranid, COMMIT. The answer: the tranid and whether it
 -- is the task's first attachment of that description (whose copy the share keeps).
+-- Unless p_super is NULL, only while p_user has a part in the task as its row
+-- stands: its creator, an assignee, the holder of its role (p_role1, p_role2:
+-- the user's task roles) or a supervisor (p_super 1).
 CREATE PROCEDURE task_attach(IN p_key CHAR(32), IN p_task VARCHAR(20), IN p_desc TEXT CHARACTER SET utf8mb4,
-                             IN p_user VARCHAR(100) CHARACTER SET utf8mb4, IN p_type VARCHAR(10), IN p_file LONGBLOB)
+                             IN p_user VARCHAR(100) CHARACTER SET utf8mb4, IN p_type VARCHAR(10), IN p_file LONGBLOB,
+                             IN p_super TINYINT, IN p_role1 VARCHAR(100) CHARACTER SET utf8mb4, IN p_role2 VARCHAR(100) CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_id BIGINT;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION
@@ -598,6 +602,14 @@ BEGIN
     RESIGNAL;
   END;
   START TRANSACTION;
+  IF p_super IS NOT NULL AND NOT EXISTS (
+      SELECT 1 FROM tasks WHERE tranid = p_task AND (p_super = 1 OR CAST(p_user AS BINARY) IN (CAST(taskfrom AS BINARY),
+        CAST(taskto1 AS BINARY), CAST(taskto2 AS BINARY), CAST(taskto3 AS BINARY), CAST(taskto4 AS BINARY), CAST(taskto5 AS BINARY),
+        CAST(taskto6 AS BINARY), CAST(taskto7 AS BINARY), CAST(taskto8 AS BINARY), CAST(taskto9 AS BINARY), CAST(taskto10 AS BINARY),
+        CAST(taskto11 AS BINARY), CAST(taskto12 AS BINARY), CAST(taskto13 AS BINARY), CAST(taskto14 AS BINARY), CAST(taskto15 AS BINARY))
+        OR CAST(taskto1 AS BINARY) IN (CAST(p_role1 AS BINARY), CAST(p_role2 AS BINARY)))) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx task no part';
+  END IF;
   INSERT INTO taskimag (imagedesc, taskid, `user`, dateup, imagetype, imag1) VALUES (p_desc, p_task, p_user, current_timestamp, p_type, p_file);
   SET v_id = LAST_INSERT_ID();
   INSERT INTO savekeys (savekey, saved, made) VALUES (p_key, current_timestamp, v_id);

@@ -229,4 +229,59 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
     else qputenv("HVX_REPORTS", oldReports);
 }
 
+// A part the operator held when the task opened but lost before the press:
+// the write asks the row as it stands, and nothing is written.
+TEST_F(RightsTest, APartLostSinceTheTaskOpenedRefusesTheWrite) {
+    logIn();
+    panel().Open1Click();
+    const QString pdfPath = QDir(tmp.path()).filePath(QStringLiteral("minutes.pdf"));
+    {
+        pdf::Document d(QStringLiteral("minutes"));
+        d.text(100, 100, QStringLiteral("minutes"));
+        d.finish();
+        d.save(pdfPath);
+    }
+    struct Case {
+        const char* button;
+        QString refusal;
+        std::function<void()> prepare;
+        std::function<void()> press;
+        std::function<QString()> said;
+        const char* written;   // read back by the task's id
+    };
+    const Case cases[] = {
+        {"Notes: Save", QStringLiteral("You may not add a note to this task: ") + kNoPart + QLatin1Char('.'),
+         [&] {
+             TaskNotesPanel& n = get<TaskNotesPanel>();
+             n.Button169->click();
+             n.Button585->click();
+             n.RichEdit24->setPlainText(QStringLiteral("Called them back"));
+         },
+         [&] { get<TaskNotesPanel>().Button171->click(); }, [&] { return get<TaskNotesPanel>().Label80Why->text(); },
+         "select coalesce(tasknote, '') from tasks where tranid = ?"},
+        {"Images: Upload", QStringLiteral("You may not attach a file to this task: ") + kNoPart + QLatin1Char('.'),
+         [&] {
+             TaskAttachmentsPanel& a = get<TaskAttachmentsPanel>();
+             a.Button610->click();
+             a.Button612->click();
+             a.Edit635->setText(pdfPath);
+             a.Edit765->setText(QStringLiteral("Minutes"));
+         },
+         [&] { get<TaskAttachmentsPanel>().Button614->click(); }, [&] { return get<TaskAttachmentsPanel>().Panel180Status->text(); },
+         "select count(*) from taskimag where taskid = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int id = given(true);
+        openTask(id);
+        c.prepare();
+        // Another workstation hands the task to somebody else meanwhile.
+        db().exec(QStringLiteral("update tasks set taskto1 = 'Anna Brown' where tranid = ?"), {id});
+        const QString before = one(QLatin1String(c.written), {id});
+        c.press();
+        EXPECT_EQ(one(QLatin1String(c.written), {id}), before);
+        EXPECT_EQ(c.said(), c.refusal);
+    }
+}
+
 }  // namespace
