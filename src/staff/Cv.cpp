@@ -1,5 +1,6 @@
 #include "staff/Cv.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui/Ui.h"
@@ -82,6 +83,10 @@ QString message(Outcome o) {
     case Outcome::ShortName: return QStringLiteral("The name needs %1 characters or more: nothing was stored.").arg(kShortestName);
     case Outcome::Registered: return kRegistered;
     case Outcome::Gone: return QStringLiteral("This CV is no longer on file: nothing was stored.");
+    case Outcome::Unchanged: return QStringLiteral("Nothing was changed: the CV is as it was.");
+    case Outcome::Changed:
+        return QStringLiteral("Not saved: this CV was changed by someone else meanwhile. Your entries are kept; press Save again to save them "
+                              "over it.");
     }
     return {};
 }
@@ -205,23 +210,93 @@ bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st
     return recorded;
 }
 
-Outcome saveDetails(db::Connection& c, qlonglong tranid, const Edit& e) {
-    if (const Outcome o = refusal(e.id, e.name, e.position); o != Outcome::Stored) return o;
-    db::Params p{e.name, e.id, e.position, e.note};
-    QStringList results;
-    for (Stage st : kStages) {
-        // A stage done keeps the result it was recorded with.
-        const Columns& k = columnsOf(st);
-        results << QStringLiteral("%1 = if(%2, %1, ?)").arg(QLatin1String(k.result), done(k.user));
-        p << e.results[size_t(st)];
+namespace {
+const char* const kResults[] = {"telintres", "drivres", "intres"};
+
+edits::Values valuesOf(const QString& name, const QString& id, const QString& position, const QString& note, const std::array<QString, 3>& results) {
+    edits::Values v = {{QStringLiteral("cvname"), name}, {QStringLiteral("cvid"), id}, {QStringLiteral("cvcat"), position}, {QStringLiteral("cvnote"), note}};
+    for (size_t i = 0; i < results.size(); ++i) v.insert(QString::fromLatin1(kResults[i]), results[i]);
+    return v;
+}
+}  // namespace
+
+edits::Values values(const Edit& e) { return valuesOf(e.name, e.id, e.position, e.note, e.results); }
+
+edits::Values values(const Details& d) {
+    std::array<QString, 3> results;
+    for (size_t i = 0; i < results.size(); ++i) results[i] = d.stages[i].result;
+    return valuesOf(d.name, d.id, d.position, d.note, results);
+}
+
+DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e) {
+    static const std::vector<edits::Field> fields = {
+        {QStringLiteral("cvname"), QStringLiteral("Name")},
+        {QStringLiteral("cvid"), QStringLiteral("ID Nr")},
+        {QStringLiteral("cvcat"), QStringLiteral("Position")},
+        {QStringLiteral("cvnote"), QStringLiteral("Notes")},
+        {QStringLiteral("telintres"), QStringLiteral("the telephonic interview's result")},
+        {QStringLiteral("drivres"), QStringLiteral("the driving test's result")},
+        {QStringLiteral("intres"), QStringLiteral("the final interview's result")},
+    };
+    DetailsSaved out;
+    if (const Outcome o = refusal(e.entered.id, e.entered.name, e.entered.position); o != Outcome::Stored) {
+        out.outcome = o;
+        return out;
     }
-    p << tranid;
-    const Outcome o = storing([&] {
-        return c.exec(QStringLiteral("update cvreg set cvname = ?, cvid = ?, cvcat = ?, cvnote = ?, %1 where tranid = ?").arg(results.join(QStringLiteral(", "))),
-                      p);
-    });
-    if (o == Outcome::Gone && !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty()) return Outcome::Stored;
-    return o;
+    const edits::Values loaded = values(e.loaded), entered = values(e.entered);
+    try {
+        db::inSave(c, [&] {
+            out = {};
+            const db::Result r = c.query(QStringLiteral("select cvname, cvid, cvcat, cvnote, telintuser, telintres, drivuser, drivres, intuser, "
+                                                        "intres from cvreg where tranid = ? for update"),
+                                         {tranid});
+            if (r.empty()) {
+                out.outcome = Outcome::Gone;
+                return;
+            }
+            const db::Row& row = r.first();
+            Details now;
+            now.name = row.str(u"cvname");
+            now.id = row.str(u"cvid");
+            now.position = row.str(u"cvcat");
+            now.note = row.str(u"cvnote");
+            for (Stage st : kStages) {
+                const Columns& k = columnsOf(st);
+                now.stages[size_t(st)] = {row.str(QString::fromLatin1(k.user)), row.str(QString::fromLatin1(k.result)), {}};
+            }
+            const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
+            if (p.conflict.any()) {
+                out.outcome = Outcome::Changed;
+                out.conflict = p.conflict;
+                return;
+            }
+            if (!p.changed) {
+                out.outcome = Outcome::Unchanged;
+                return;
+            }
+            QStringList sets;
+            db::Params v;
+            for (const QString& key : p.writes) {
+                const int stage = int(std::find_if(std::begin(kResults), std::end(kResults), [&](const char* r) { return key == QLatin1String(r); }) -
+                                      std::begin(kResults));
+                // A stage done keeps the result it was recorded with.
+                if (stage < 3 && now.stages[size_t(stage)].done()) continue;
+                sets << key + QStringLiteral(" = ?");
+                v << entered.value(key);
+            }
+            if (sets.isEmpty()) return;
+            // A stage's result never given is stored empty.
+            for (const char* res : kResults)
+                if (!p.writes.contains(QLatin1String(res))) sets << QStringLiteral("%1 = coalesce(%1, '')").arg(QLatin1String(res));
+            v << tranid;
+            c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
+        });
+    } catch (const db::Error& err) {
+        // A number another CV holds already is refused by the unique key.
+        if (err.code() != kDuplicate) throw;
+        out = {Outcome::Registered, {}};
+    }
+    return out;
 }
 
 ListQuery branchList(const QString& branch) {

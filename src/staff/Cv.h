@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/db/Db.h"
+#include "staff/Edits.h"
 
 struct Session;
 
@@ -45,7 +46,9 @@ struct Capture {
     QString result;         // the branch result (an opened CV)
 };
 
-enum class Outcome { Stored, WrongId, ShortName, NoPosition, Registered, Gone };
+// Unchanged: the operator changed nothing; Changed: somebody else changed
+// what the operator changed since the form was filled.
+enum class Outcome { Stored, WrongId, ShortName, NoPosition, Registered, Gone, Unchanged, Changed };
 // What the operator reads for an outcome other than Stored.
 QString message(Outcome o);
 
@@ -90,8 +93,23 @@ struct Edit {
     QString name, id, position, note;
     std::array<QString, 3> results;
 };
-// Stores the edited details; a stage already done keeps its result.
-Outcome saveDetails(db::Connection& c, qlonglong tranid, const Edit& e);
+// The details by field key: as the details panel holds them, or as stored.
+// A stage not done shows no result, and counts with the result stored.
+edits::Values values(const Edit& e);
+edits::Values values(const Details& d);
+// An opened CV as the details panel filled it and as the operator leaves it.
+struct DetailsEdit {
+    Edit loaded, entered;
+    edits::Values opened;   // the CV's values the panel was filled from
+};
+struct DetailsSaved {
+    Outcome outcome = Outcome::Stored;
+    edits::Conflict conflict;   // Changed
+};
+// Stores the fields the operator changed, in one save on the row read under
+// a lock, each only while nobody else changed it meanwhile; a stage done
+// keeps its result.
+DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e);
 
 // The statements of the lists, with their values.
 struct ListQuery {

@@ -241,13 +241,15 @@ TEST_F(CvTest, SavingDetailsKeepsTheIdentityNumberUnique) {
     givenCv({"First applicant", "8001015800085", "Borelo", "Driver", "Recommend", "Branch Man"});
     const qlonglong second = givenCv({"Second applicant", "8101015800083", "Borelo", "Driver", "Recommend", "Branch Man"});
     logIn();
+    const std::optional<C::Details> d = C::load(db(), second);
+    const C::Edit was{d->name, d->id, d->position, d->note, {}};
     C::Edit e{QStringLiteral("Second applicant"), QStringLiteral("8001015800085"), QStringLiteral("Driver"), QString(), {}};
-    EXPECT_EQ(C::saveDetails(db(), second, e), C::Outcome::Registered);
+    EXPECT_EQ(C::saveDetails(db(), second, {was, e, C::values(*d)}).outcome, C::Outcome::Registered);
     e.id = QStringLiteral("81010158");
-    EXPECT_EQ(C::saveDetails(db(), second, e), C::Outcome::WrongId);
+    EXPECT_EQ(C::saveDetails(db(), second, {was, e, C::values(*d)}).outcome, C::Outcome::WrongId);
     EXPECT_EQ(one(QStringLiteral("select cvid from cvreg where tranid = ?"), {second}), QStringLiteral("8101015800083"));
     const C::Edit nobody{QStringLiteral("Nobody at all"), QStringLiteral("8201015800081"), QStringLiteral("Driver"), QString(), {}};
-    EXPECT_EQ(C::saveDetails(db(), 999999, nobody), C::Outcome::Gone);
+    EXPECT_EQ(C::saveDetails(db(), 999999, {was, nobody, C::values(*d)}).outcome, C::Outcome::Gone);
 }
 
 TEST_F(CvTest, TheFiltersListByPositionAndStatus) {
