@@ -211,11 +211,9 @@ bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st
 }
 
 namespace {
-const char* const kResults[] = {"telintres", "drivres", "intres"};
-
 edits::Values valuesOf(const QString& name, const QString& id, const QString& position, const QString& note, const std::array<QString, 3>& results) {
     edits::Values v = {{QStringLiteral("cvname"), name}, {QStringLiteral("cvid"), id}, {QStringLiteral("cvcat"), position}, {QStringLiteral("cvnote"), note}};
-    for (size_t i = 0; i < results.size(); ++i) v.insert(QString::fromLatin1(kResults[i]), results[i]);
+    for (Stage st : kStages) v.insert(QString::fromLatin1(columnsOf(st).result), results[size_t(st)]);
     return v;
 }
 }  // namespace
@@ -277,17 +275,18 @@ DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit&
             QStringList sets;
             db::Params v;
             for (const QString& key : p.writes) {
-                const int stage = int(std::find_if(std::begin(kResults), std::end(kResults), [&](const char* r) { return key == QLatin1String(r); }) -
-                                      std::begin(kResults));
                 // A stage done keeps the result it was recorded with.
-                if (stage < 3 && now.stages[size_t(stage)].done()) continue;
+                const auto st = std::find_if(kStages.begin(), kStages.end(), [&](Stage x) { return key == QLatin1String(columnsOf(x).result); });
+                if (st != kStages.end() && now.stages[size_t(*st)].done()) continue;
                 sets << key + QStringLiteral(" = ?");
                 v << entered.value(key);
             }
             if (sets.isEmpty()) return;
             // A stage's result never given is stored empty.
-            for (const char* res : kResults)
-                if (!p.writes.contains(QLatin1String(res))) sets << QStringLiteral("%1 = coalesce(%1, '')").arg(QLatin1String(res));
+            for (Stage st : kStages) {
+                const QString res = QString::fromLatin1(columnsOf(st).result);
+                if (!p.writes.contains(res)) sets << QStringLiteral("%1 = coalesce(%1, '')").arg(res);
+            }
             v << tranid;
             c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         });
