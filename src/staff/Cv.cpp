@@ -124,29 +124,6 @@ Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateT
     });
 }
 
-Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv) {
-    if (const Outcome o = refusal(cv); o != Outcome::Stored) return o;
-    const Outcome o = storing([&] {
-        return db::inSave(c, [&]() -> quint64 {
-            const db::Result was =
-                c.query(QStringLiteral("select coalesce(brintres, '') as res from cvreg where tranid = ? for update"), {cv.tranid});
-            if (was.empty()) return 0;
-            // The operator is stamped when the result differs from the one
-            // stored, also when another workstation changed it meanwhile. The
-            // day received keeps its time unless the day itself changes.
-            const bool changed = was.first().str(u"res") != cv.result;
-            c.exec(QStringLiteral("update cvreg set brintuser = if(?, ?, brintuser), brintusdate = if(?, current_timestamp, brintusdate), "
-                                  "cvname = ?, cvdate = if(date(cvdate) <=> ?, cvdate, ?), brintday = ?, brintres = ?, cvid = ?, cvcat = ? "
-                                  "where tranid = ?"),
-                   {changed, s.UserName, changed, cv.name, cv.received, QDateTime(cv.received, QTime(0, 0)), QDateTime(cv.interview, QTime(0, 0)),
-                    cv.result, cv.id, cv.position, cv.tranid});
-            if (changed) audit::write(c, s, stageText(QStringLiteral("Branch interview"), cv.tranid, cv.name, cv.result));
-            return 1;
-        });
-    });
-    return o;
-}
-
 QString stageText(const QString& stage, qlonglong tranid, const QString& name, const QString& result) {
     return QStringLiteral("CV %1 : %2 %3 %4").arg(stage).arg(tranid).arg(name, result);
 }
@@ -226,7 +203,7 @@ edits::Values values(const Details& d) {
     return valuesOf(d.name, d.id, d.position, d.note, results);
 }
 
-DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e) {
+EditSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e) {
     static const std::vector<edits::Field> fields = {
         {QStringLiteral("cvname"), QStringLiteral("Name")},
         {QStringLiteral("cvid"), QStringLiteral("ID Nr")},
@@ -236,7 +213,7 @@ DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit&
         {QStringLiteral("drivres"), QStringLiteral("the driving test's result")},
         {QStringLiteral("intres"), QStringLiteral("the final interview's result")},
     };
-    DetailsSaved out;
+    EditSaved out;
     if (const Outcome o = refusal(e.entered.id, e.entered.name, e.entered.position); o != Outcome::Stored) {
         out.outcome = o;
         return out;
@@ -292,6 +269,80 @@ DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit&
         });
     } catch (const db::Error& err) {
         // A number another CV holds already is refused by the unique key.
+        if (err.code() != kDuplicate) throw;
+        out = {Outcome::Registered, {}};
+    }
+    return out;
+}
+
+edits::Values values(const Capture& cv) {
+    const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
+    return {{QStringLiteral("cvname"), cv.name},  {QStringLiteral("cvid"), cv.id},
+            {QStringLiteral("cvcat"), cv.position}, {QStringLiteral("cvdate"), day(cv.received)},
+            {QStringLiteral("brintday"), day(cv.interview)}, {QStringLiteral("brintres"), cv.result}};
+}
+
+Capture captureOf(const Details& d) {
+    return {d.tranid, d.name, d.id, d.position, d.received.date(), d.interview.date(), d.brintres};
+}
+
+EditSaved branchResult(db::Connection& c, const Session& s, const ResultEdit& e) {
+    static const std::vector<edits::Field> fields = {
+        {QStringLiteral("cvname"), QStringLiteral("Name")},      {QStringLiteral("cvid"), QStringLiteral("ID No")},
+        {QStringLiteral("cvcat"), QStringLiteral("Position")},   {QStringLiteral("cvdate"), QStringLiteral("Date")},
+        {QStringLiteral("brintday"), QStringLiteral("Branch Interview")}, {QStringLiteral("brintres"), QStringLiteral("Result")},
+    };
+    const Capture& cv = e.entered;
+    EditSaved out;
+    if (const Outcome o = refusal(cv); o != Outcome::Stored) {
+        out.outcome = o;
+        return out;
+    }
+    const edits::Values loaded = values(e.loaded), entered = values(cv);
+    try {
+        db::inSave(c, [&] {
+            out = {};
+            const db::Result r = c.query(QStringLiteral("select tranid, cvname, cvid, cvcat, cvdate, brintday, brintres from cvreg where tranid = ? "
+                                                        "for update"),
+                                         {cv.tranid});
+            if (r.empty()) {
+                out.outcome = Outcome::Gone;
+                return;
+            }
+            const db::Row& row = r.first();
+            const Capture now{cv.tranid, row.str(u"cvname"), row.str(u"cvid"), row.str(u"cvcat"), row.dateTime(u"cvdate").date(),
+                              row.dateTime(u"brintday").date(), row.str(u"brintres")};
+            const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
+            if (p.conflict.any()) {
+                out.outcome = Outcome::Changed;
+                out.conflict = p.conflict;
+                return;
+            }
+            if (!p.changed) {
+                out.outcome = Outcome::Unchanged;
+                return;
+            }
+            if (p.writes.isEmpty()) return;
+            QStringList sets;
+            db::Params v;
+            for (const QString& key : p.writes) {
+                sets << key + QStringLiteral(" = ?");
+                // A day changed is stored without a time.
+                if (key == QLatin1String("cvdate")) v << QDateTime(cv.received, QTime(0, 0));
+                else if (key == QLatin1String("brintday")) v << QDateTime(cv.interview, QTime(0, 0));
+                else v << entered.value(key);
+            }
+            // The result given now: its operator is stamped.
+            const bool result = p.writes.contains(QStringLiteral("brintres"));
+            if (result) {
+                sets << QStringLiteral("brintuser = ?, brintusdate = current_timestamp");
+                v << s.UserName;
+            }
+            v << cv.tranid;
+            c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
+            if (result) audit::write(c, s, stageText(QStringLiteral("Branch interview"), cv.tranid, cv.name, cv.result));
+        });
+    } catch (const db::Error& err) {
         if (err.code() != kDuplicate) throw;
         out = {Outcome::Registered, {}};
     }

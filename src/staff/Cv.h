@@ -56,9 +56,6 @@ QString message(Outcome o);
 // picked with the time of capture. Nothing is stored for a wrong identity
 // number, a short name or a number already registered.
 Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateTime& now);
-// Stores the branch result of an opened CV; the operator is stamped, with an
-// audit row, when the result differs from the one stored.
-Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv);
 
 struct StageRow {
     QString user, result;
@@ -102,14 +99,29 @@ struct DetailsEdit {
     Edit loaded, entered;
     edits::Values opened;   // the CV's values the panel was filled from
 };
-struct DetailsSaved {
+struct EditSaved {
     Outcome outcome = Outcome::Stored;
     edits::Conflict conflict;   // Changed
 };
 // Stores the fields the operator changed, in one save on the row read under
 // a lock, each only while nobody else changed it meanwhile; a stage done
 // keeps its result.
-DetailsSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e);
+EditSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e);
+
+// The capture panel's fields by key, the two dates as days.
+edits::Values values(const Capture& cv);
+// A stored CV as the capture panel shows it.
+Capture captureOf(const Details& d);
+// An opened CV as the capture panel filled it and as the operator leaves it.
+struct ResultEdit {
+    Capture loaded, entered;
+    edits::Values opened;   // the CV's values the panel was filled from
+};
+// Stores what the operator changed of an opened CV and its branch result,
+// in one save on the row read under a lock, each field only while nobody
+// else changed it meanwhile. A result stored stamps the operator, with an
+// audit row; a day received that changes loses its time.
+EditSaved branchResult(db::Connection& c, const Session& s, const ResultEdit& e);
 
 // The statements of the lists, with their values.
 struct ListQuery {

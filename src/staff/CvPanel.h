@@ -100,11 +100,15 @@ private:
     void showStage(int stage, const QString& user, const QString& result, const QDate& day);
     // The details as the panel holds them.
     cv::Edit entered() const;
+    // The capture panel's CV as it holds it.
+    cv::Capture captured() const;
     Shell& w;
     bool headOffice_ = false;
     qlonglong details_ = 0;   // the CV on the details panel
     cv::Edit loaded_;         // as the details panel was filled
     edits::Values opened_;    // the CV's values it was filled from
+    cv::Capture captureLoaded_;      // the capture panel as it was filled with an opened CV
+    edits::Values captureOpened_;    // the CV's values it was filled from
 };
 
 }  // namespace staff

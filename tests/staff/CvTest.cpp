@@ -152,12 +152,13 @@ TEST_F(CvTest, ABranchResultWithAWrongIdWritesNothing) {
 TEST_F(CvTest, TheOperatorIsStampedOnlyWhenTheResultChanges) {
     const qlonglong id = givenCv({"Same result", "8501015800086", "Borelo", "Driver", "Recommend"});
     logIn(QStringLiteral("Borelo"));
+    const C::Capture stored = C::captureOf(*C::load(db(), id));
     C::Capture c{id, QStringLiteral("Same result"), QStringLiteral("8501015800086"), QStringLiteral("Driver"), sysinfo::today(), sysinfo::today(),
                  QStringLiteral("Recommend")};
-    EXPECT_EQ(C::branchResult(db(), win->session, c), C::Outcome::Stored);
+    EXPECT_EQ(C::branchResult(db(), win->session, {stored, c, C::values(stored)}).outcome, C::Outcome::Unchanged);
     EXPECT_EQ(one(QStringLiteral("select coalesce(brintuser, '-') from cvreg where tranid = ?"), {id}), QStringLiteral("-"));
     c.result = QStringLiteral("Not Recommend");
-    EXPECT_EQ(C::branchResult(db(), win->session, c), C::Outcome::Stored);
+    EXPECT_EQ(C::branchResult(db(), win->session, {stored, c, C::values(stored)}).outcome, C::Outcome::Stored);
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', brintres, brintuser) from cvreg where tranid = ?"), {id}), QStringLiteral("Not Recommend|John Smith"));
     // The day received keeps its time while the day stays.
     EXPECT_EQ(count(QStringLiteral("select count(*) from cvreg where tranid = ? and time(cvdate) = time(datedone)"), {id}), 1);

@@ -1,4 +1,5 @@
-// The edit forms of the complaint, the CV and the contact against another
+// The edit forms of the complaint, the CV (its details and its branch
+// result) and the contact against another
 // workstation: a Save writes only what the operator changed, and a field
 // changed by both is told, not overwritten, until the operator saves again.
 #include <QtWidgets/QPlainTextEdit>
@@ -97,7 +98,8 @@ protected:
                       {QStringLiteral("Thandi Mokoena %1").arg(n), QStringLiteral("80010158%1").arg(n, 5, 10, QLatin1Char('0'))});
             return qlonglong(db().lastInsertId());
         };
-        cv.open = [c](qlonglong id) {
+        cv.open = [this, c](qlonglong id) {
+            win->session.UserBranch = QStringLiteral("Head Office");
             c->CVRegister1Click();
             for (int r = 1; r < c->sg72->rowCount(); ++r)
                 if (c->sg72->cell(0, r) == QString::number(id)) c->sg72SelectCell(0, r);
@@ -116,6 +118,24 @@ protected:
         cv.listStatus = c->Status;
         cv.panel = c->CvDetails;
         out.push_back(cv);
+
+        // The branch's result on the capture panel, from the branch's list.
+        Form result = cv;
+        result.name = "CV's branch result";
+        result.open = [this, c](qlonglong id) {
+            win->session.UserBranch = QStringLiteral("Borelo");
+            c->CVRegister1Click();
+            for (int r = 1; r < c->sg71->rowCount(); ++r)
+                if (c->sg71->cell(0, r) == QString::number(id)) c->sg71SelectCell(1, r);
+        };
+        result.x = c->Edit295;
+        result.y = c->CvIdNo;
+        result.mineY = QStringLiteral("9201015800080");
+        result.theirsY = QStringLiteral("9301015800080");
+        result.save = c->Button299;
+        result.status = c->CvMessage;
+        result.panel = c->CvCapture;
+        out.push_back(result);
 
         auto* t = win->get<staff::ContactPanel>();
         Form contact;
