@@ -143,7 +143,7 @@ void ContactPanel::Button424Click() {
                 return;
             }
             if (r.kind == edits::Saved::Changed) {
-                // The entries stay; what the other save left is what a second Save writes over.
+                // The entries stay; what the other save left is what a second Add writes over.
                 for (auto it = r.conflict.now.begin(); it != r.conflict.now.end(); ++it) opened_.insert(it.key(), it.value());
                 dialogs::message(r.conflict.text(QStringLiteral("This contact"), QStringLiteral("Add")));
                 say(EditStatus,
