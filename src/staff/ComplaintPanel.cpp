@@ -270,6 +270,8 @@ void ComplaintPanel::sg28SelectCell(int, int row) {
         CompResolved->setChecked(k->resolved);
         RichEdit11->setPlainText(k->details.join(QLatin1Char('\n')));
         RichEdit12->setPlainText(k->notes.join(QLatin1Char('\n')));
+        loaded_ = entered();
+        opened_ = CM::values(*k);
         CompDetailStatus->clear();
         Panel55->show();
         Panel55->raise();
@@ -277,25 +279,46 @@ void ComplaintPanel::sg28SelectCell(int, int row) {
     });
 }
 
+CM::Details ComplaintPanel::entered() const {
+    CM::Details d;
+    d.member = Edit284->text();
+    d.m = party(member);
+    d.c = party(complainant);
+    d.relation = Edit283->text();
+    d.bodyNr = Edit347->text();
+    d.category = ComboBox169->currentText();
+    d.sent1 = CompLetter1->isChecked();
+    d.sent2 = CompLetter2->isChecked();
+    d.resolved = CompResolved->isChecked();
+    d.details = CM::memoLines(RichEdit11->toPlainText());
+    return d;
+}
+
 void ComplaintPanel::Button89Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
         if (!allow::may(QStringLiteral("save the complaint"), {allow::right(w.session, rights::EditComplaint)}, CompDetailStatus)) return;
-        CM::Details d;
-        d.member = Edit284->text();
-        d.m = party(member);
-        d.c = party(complainant);
-        d.relation = Edit283->text();
-        d.bodyNr = Edit347->text();
-        d.category = ComboBox169->currentText();
-        d.sent1 = CompLetter1->isChecked();
-        d.sent2 = CompLetter2->isChecked();
-        d.resolved = CompResolved->isChecked();
-        d.details = CM::memoLines(RichEdit11->toPlainText());
         const qlonglong id = openId_;
-        if (!CM::saveDetails(w.db(), w.session, id, d)) {
+        const edits::Saved r = CM::saveDetails(w.db(), w.session, id, {loaded_, entered(), opened_});
+        switch (r.kind) {
+        case edits::Saved::Gone:
             say(CompDetailStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(id), false);
             return;
+        case edits::Saved::Changed:
+            // The entries stay; what the other save left is what a second Save writes over.
+            for (auto it = r.conflict.now.begin(); it != r.conflict.now.end(); ++it) opened_.insert(it.key(), it.value());
+            dialogs::message(r.conflict.text(QStringLiteral("Complaint %1").arg(id)));
+            say(CompDetailStatus,
+                QStringLiteral("Not saved: complaint %1 was changed by someone else meanwhile. Your entries are kept; press Save again to save "
+                               "them over it.")
+                    .arg(id),
+                false);
+            return;
+        case edits::Saved::Unchanged:
+            Panel55->hide();
+            say(Status, QStringLiteral("Nothing was changed: complaint %1 is as it was.").arg(id), true);
+            return;
+        case edits::Saved::Written: break;
         }
         Panel55->hide();
         w.afterSave(QStringLiteral("Complaint %1 is saved, but the list was not read again").arg(id), [&] {

@@ -145,8 +145,12 @@ private:
     void fillList(bool resolved);
     void fillDocuments();
     complaints::Shown shown() const;
+    // The details as the panel holds them.
+    complaints::Details entered() const;
     Shell& w;
     qlonglong openId_ = 0;
+    complaints::Details loaded_;   // as the panel was filled
+    edits::Values opened_;         // the complaint's values it was filled from
     bool showsResolved_ = false;
 };
 

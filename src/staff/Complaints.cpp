@@ -123,10 +123,8 @@ QString listSql() {
     return QStringLiteral("select tranid, subdate, branch, cname, member from complain where resolved = ? order by tranid");
 }
 
-std::optional<Complaint> load(db::Connection& c, qlonglong tranid) {
-    const db::Result r = c.query(QStringLiteral("select %1 from complain where tranid = ?").arg(kColumns), {tranid});
-    if (r.empty()) return std::nullopt;
-    const db::Row& x = r.first();
+namespace {
+Complaint fromRow(const db::Row& x) {
     Complaint k;
     k.tranid = x.toInt(u"tranid");
     k.user = x.str(u"user");
@@ -153,6 +151,13 @@ std::optional<Complaint> load(db::Connection& c, qlonglong tranid) {
     k.resolved = x.str(u"resolved") == QLatin1String("Y");
     return k;
 }
+}  // namespace
+
+std::optional<Complaint> load(db::Connection& c, qlonglong tranid) {
+    const db::Result r = c.query(QStringLiteral("select %1 from complain where tranid = ?").arg(kColumns), {tranid});
+    if (r.empty()) return std::nullopt;
+    return fromRow(r.first());
+}
 
 std::optional<Earlier> earlier(db::Connection& c, const Complaint& k) {
     // Empty numbers name nobody: they would pair every two complaints without one.
@@ -177,44 +182,147 @@ QString earlierNote(const Earlier& e) {
     return QStringLiteral("See complaint Ref : %1 Date : %2").arg(e.tranid).arg(ui::shortDate(e.subdate.date()));
 }
 
-QStringList changeTexts(qlonglong tranid, const QString& storedFlags, bool storedResolved, const Details& d) {
-    QStringList out;
-    const bool was[] = {storedFlags.mid(0, 1) == QLatin1String("1"), storedFlags.mid(1, 1) == QLatin1String("1")};
-    const bool now[] = {d.sent1, d.sent2};
-    for (int i = 0; i < 2; ++i)
-        if (was[i] != now[i])
-            out << QStringLiteral("Complaint letter %1 marked %2 : %3")
-                       .arg(i + 1)
-                       .arg(now[i] ? QStringLiteral("sent") : QStringLiteral("not sent"))
-                       .arg(tranid);
-    if (storedResolved != d.resolved)
-        out << QStringLiteral("Complaint marked %1 : %2").arg(d.resolved ? QStringLiteral("resolved") : QStringLiteral("not resolved")).arg(tranid);
-    return out;
+namespace {
+
+// The details' fields: the text ones are keyed by their column.
+const std::vector<edits::Field>& detailFields() {
+    static const std::vector<edits::Field> f = {
+        {QStringLiteral("member"), QStringLiteral("Member Nr")},
+        {QStringLiteral("mname"), QStringLiteral("Client Name")},
+        {QStringLiteral("mid"), QStringLiteral("Client ID Nr")},
+        {QStringLiteral("maddress"), QStringLiteral("the member's Postal Address")},
+        {QStringLiteral("mtelhome"), QStringLiteral("the member's Tel Nr Home")},
+        {QStringLiteral("mtelwork"), QStringLiteral("the member's Tel Nr Work")},
+        {QStringLiteral("mtelcell"), QStringLiteral("the member's Cell Nr")},
+        {QStringLiteral("cname"), QStringLiteral("the complainant's Name")},
+        {QStringLiteral("cid"), QStringLiteral("the complainant's ID Nr")},
+        {QStringLiteral("caddress"), QStringLiteral("the complainant's Postal Address")},
+        {QStringLiteral("ctellhome"), QStringLiteral("the complainant's Tel Nr Home")},
+        {QStringLiteral("ctellwork"), QStringLiteral("the complainant's Tel Nr Work")},
+        {QStringLiteral("ctellcell"), QStringLiteral("the complainant's Cell Nr")},
+        {QStringLiteral("relate"), QStringLiteral("Relation")},
+        {QStringLiteral("bodynr"), QStringLiteral("Body Nr")},
+        {QStringLiteral("comcat"), QStringLiteral("Complaint Category")},
+        {QStringLiteral("comdet"), QStringLiteral("Complaint Details")},
+        {QStringLiteral("letter1"), QStringLiteral("Letter 1")},
+        {QStringLiteral("letter2"), QStringLiteral("Letter 2")},
+        {QStringLiteral("resolved"), QStringLiteral("Resolved")},
+    };
+    return f;
 }
 
-bool saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Details& d) {
-    const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
-    const QString f1 = d.sent1 ? one : zero, f2 = d.sent2 ? one : zero;
+edits::Values valuesOf(const QString& member, const Party& m, const Party& c, const QString& relation, const QString& bodyNr,
+                       const QString& category, const QStringList& details, bool sent1, bool sent2, bool resolved) {
+    const auto sent = [](bool b) { return b ? QStringLiteral("sent") : QStringLiteral("not sent"); };
+    return {
+        {QStringLiteral("member"), member},
+        {QStringLiteral("mname"), m.name},
+        {QStringLiteral("mid"), m.id},
+        {QStringLiteral("maddress"), m.address},
+        {QStringLiteral("mtelhome"), m.home},
+        {QStringLiteral("mtelwork"), m.work},
+        {QStringLiteral("mtelcell"), m.cell},
+        {QStringLiteral("cname"), c.name},
+        {QStringLiteral("cid"), c.id},
+        {QStringLiteral("caddress"), c.address},
+        {QStringLiteral("ctellhome"), c.home},
+        {QStringLiteral("ctellwork"), c.work},
+        {QStringLiteral("ctellcell"), c.cell},
+        {QStringLiteral("relate"), relation},
+        {QStringLiteral("bodynr"), bodyNr},
+        {QStringLiteral("comcat"), category},
+        {QStringLiteral("comdet"), details.join(QLatin1Char('\n'))},
+        {QStringLiteral("letter1"), sent(sent1)},
+        {QStringLiteral("letter2"), sent(sent2)},
+        {QStringLiteral("resolved"), resolved ? QStringLiteral("resolved") : QStringLiteral("not resolved")},
+    };
+}
+
+}  // namespace
+
+edits::Values values(const Details& d) {
+    return valuesOf(d.member, d.m, d.c, d.relation, d.bodyNr, d.category, d.details, d.sent1, d.sent2, d.resolved);
+}
+
+edits::Values values(const Complaint& k) {
+    return valuesOf(k.member, k.m, k.c, k.relation, k.bodyNr, k.category, k.details, k.sent1, k.sent2, k.resolved);
+}
+
+Details detailsOf(const Complaint& k) {
+    Details d;
+    d.member = k.member;
+    d.m = k.m;
+    d.c = k.c;
+    d.relation = k.relation;
+    d.bodyNr = k.bodyNr;
+    d.category = k.category;
+    d.sent1 = k.sent1;
+    d.sent2 = k.sent2;
+    d.resolved = k.resolved;
+    d.details = k.details;
+    return d;
+}
+
+edits::Saved saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Edit& e) {
+    const Details& d = e.entered;
+    const edits::Values loaded = values(e.loaded), entered = values(d);
     return db::inSave(c, [&] {
-        const db::Result was =
-            c.query(QStringLiteral("select coalesce(postsend, '') as flags, resolved from complain where tranid = ? for update"), {tranid});
-        if (was.empty()) return false;
-        // The stamps read the flags as stored, before this statement sets them.
-        c.exec(QStringLiteral("update complain set member = ?, mid = ?, mname = ?, maddress = ?, mtelhome = ?, mtelwork = ?, mtelcell = ?, "
-                              "cname = ?, cid = ?, caddress = ?, ctellhome = ?, ctellwork = ?, ctellcell = ?, relate = ?, bodynr = ?, comcat = ?, "
-                              "letter1by = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', ?, letter1by), "
-                              "letter1send = if(? = '1' and substr(coalesce(postsend, ''), 1, 1) <> '1', current_timestamp, letter1send), "
-                              "letter2by = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', ?, letter2by), "
-                              "letter2send = if(? = '1' and substr(coalesce(postsend, ''), 2, 1) <> '1', current_timestamp, letter2send), "
-                              "postsend = ?, resolved = ?, comdet = ? where tranid = ?"),
-               {d.member, d.m.id, d.m.name, d.m.address, d.m.home, d.m.work, d.m.cell, d.c.name, d.c.id, d.c.address, d.c.home, d.c.work,
-                d.c.cell, d.relation, d.bodyNr, d.category, f1, s.UserName, f1, f2, s.UserName, f2, f1 + f2, resolvedFlag(d.resolved),
-                joinLines(d.details), tranid});
+        edits::Saved out;
+        const db::Result was = c.query(QStringLiteral("select %1 from complain where tranid = ? for update").arg(kColumns), {tranid});
+        if (was.empty()) {
+            out.kind = edits::Saved::Gone;
+            return out;
+        }
+        const edits::Plan p = edits::plan(detailFields(), loaded, entered, e.opened, values(fromRow(was.first())));
+        if (p.conflict.any()) {
+            out.kind = edits::Saved::Changed;
+            out.conflict = p.conflict;
+            return out;
+        }
+        if (!p.changed) {
+            out.kind = edits::Saved::Unchanged;
+            return out;
+        }
+        if (p.writes.isEmpty()) return out;
+        QStringList sets, audits;
+        db::Params v;
+        const auto set = [&](const QString& col, const db::Value& value) {
+            sets << col + QStringLiteral(" = ?");
+            v.push_back(value);
+        };
+        // The flags as stored, two characters, with the letters this save marks.
+        QString flags = was.first().str(u"postsend").left(2).leftJustified(2, QLatin1Char('0'));
+        bool letters = false;
+        const bool sent[] = {d.sent1, d.sent2};
+        for (const QString& key : p.writes) {
+            if (key == QLatin1String("comdet")) {
+                set(key, joinLines(d.details));
+            } else if (key == QLatin1String("resolved")) {
+                set(key, resolvedFlag(d.resolved));
+                audits << QStringLiteral("Complaint marked %1 : %2").arg(d.resolved ? QStringLiteral("resolved") : QStringLiteral("not resolved")).arg(tranid);
+            } else if (key == QLatin1String("letter1") || key == QLatin1String("letter2")) {
+                const int i = key == QLatin1String("letter1") ? 0 : 1;
+                letters = true;
+                flags[i] = sent[i] ? QLatin1Char('1') : QLatin1Char('0');
+                // Marked sent now: the stored flag was not, so the name and time are this save's.
+                if (sent[i]) {
+                    set(QStringLiteral("letter%1by").arg(i + 1), s.UserName);
+                    sets << QStringLiteral("letter%1send = current_timestamp").arg(i + 1);
+                }
+                audits << QStringLiteral("Complaint letter %1 marked %2 : %3")
+                              .arg(i + 1)
+                              .arg(sent[i] ? QStringLiteral("sent") : QStringLiteral("not sent"))
+                              .arg(tranid);
+            } else {
+                set(key, entered.value(key));
+            }
+        }
+        if (letters) set(QStringLiteral("postsend"), flags);
+        v.push_back(tranid);
+        c.exec(QStringLiteral("update complain set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         // Letters and the resolution are the complaint's record: each change has its row.
-        const QStringList changed =
-            changeTexts(tranid, was.first().str(u"flags"), was.first().str(u"resolved") == QLatin1String("Y"), d);
-        if (!changed.isEmpty()) audit::write(c, s, d.member, changed);
-        return true;
+        if (!audits.isEmpty()) audit::write(c, s, d.member, audits);
+        return out;
     });
 }
 

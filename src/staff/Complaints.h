@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "staff/Common.h"
+#include "staff/Edits.h"
 
 struct Session;
 namespace db { class Connection; }
@@ -91,14 +92,25 @@ struct Details {
     bool sent1 = false, sent2 = false, resolved = false;
     QStringList details;
 };
-// One save: the fields, the flags, the resolution and the details, with an
-// audit row (about the complaint's member) for each letter marked or unmarked
-// and for a change of the resolution; a letter's name and time are stamped
-// only while its stored flag is not yet "1", so two workstations saving at
-// once stamp it once. False when the complaint is not on file.
-bool saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Details& d);
-// Those audit rows, against the flags and resolution as stored.
-QStringList changeTexts(qlonglong tranid, const QString& storedFlags, bool storedResolved, const Details& d);
+// The details by field key, as the details panel shows them: the panel's
+// fields, or the complaint as stored.
+edits::Values values(const Details& d);
+edits::Values values(const Complaint& k);
+// The details of a stored complaint, as the panel fills them.
+Details detailsOf(const Complaint& k);
+// An opened complaint as the panel filled it and as the operator leaves it.
+struct Edit {
+    Details loaded, entered;
+    edits::Values opened;   // the complaint's values the panel was filled from
+};
+// One save on the row read under a lock: the fields the operator changed,
+// each only while nobody else changed it meanwhile (Changed, nothing
+// written, when somebody did), with an audit row (about the complaint's
+// member) for each letter marked or unmarked and for a change of the
+// resolution. A letter marked sent stamps its name and time; the flags are
+// stored as two characters whenever a letter is written. Gone when the
+// complaint is not on file.
+edits::Saved saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Edit& e);
 bool saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines);
 
 // The printout of the complaint as the details panel shows it.

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 #include "staff/Common.h"
@@ -108,6 +109,8 @@ void ContactPanel::sg99SelectCell(int, int row) {
         editing_ = id;
         owner_ = k->owner;
         for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText(k->fields[i]);
+        for (size_t i = 0; i < fields.size(); ++i) loaded_[i] = fields[i]->text();
+        opened_ = C::values(k->fields);
         // Sharing is set when a contact is added and kept after.
         Shared->setEnabled(false);
         // A colleague's shared contact is for reading.
@@ -133,9 +136,27 @@ void ContactPanel::Button424Click() {
         }
         if (editing_ == 0) {
             C::add(w.db(), w.session, f, Shared->isChecked());
-        } else if (!C::update(w.db(), w.session, editing_, f)) {
-            say(EditStatus, QStringLiteral("This contact is no longer on file, or no longer yours to change: nothing was stored."), false);
-            return;
+        } else {
+            const edits::Saved r = C::update(w.db(), w.session, editing_, {loaded_, f, opened_});
+            if (r.kind == edits::Saved::Gone) {
+                say(EditStatus, QStringLiteral("This contact is no longer on file, or no longer yours to change: nothing was stored."), false);
+                return;
+            }
+            if (r.kind == edits::Saved::Changed) {
+                // The entries stay; what the other save left is what a second Add writes over.
+                for (auto it = r.conflict.now.begin(); it != r.conflict.now.end(); ++it) opened_.insert(it.key(), it.value());
+                dialogs::message(r.conflict.text(QStringLiteral("This contact"), QStringLiteral("Add")));
+                say(EditStatus,
+                    QStringLiteral("Not stored: this contact was changed by someone else meanwhile. Your entries are kept; press Add again to "
+                                   "store them over it."),
+                    false);
+                return;
+            }
+            if (r.kind == edits::Saved::Unchanged) {
+                ContactEdit->hide();
+                say(Status, QStringLiteral("Nothing was changed: the contact is stored as it was."), true);
+                return;
+            }
         }
         ContactEdit->hide();
         w.afterSave(QStringLiteral("The contact is stored, but the list was not read again"), [&] { listContacts(); });

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "staff/Contacts.h"
+
 class Shell;
 class QCheckBox;
 class QLabel;
@@ -43,6 +45,8 @@ private:
     Shell& w;
     qlonglong editing_ = 0;   // 0: a new contact
     QString owner_;           // the open contact's owner
+    contacts::Fields loaded_;  // the fields as the panel was filled
+    edits::Values opened_;     // the row's values it was filled from
 };
 
 }  // namespace staff

@@ -82,23 +82,51 @@ void add(db::Connection& c, const Session& s, const Fields& f, bool shared) {
     c.exec(QStringLiteral("insert into contacts (%1, username, branch, canview) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumns), p);
 }
 
-bool update(db::Connection& c, const Session& s, qlonglong tranid, const Fields& f) {
-    db::Params p;
-    for (const QString& v : f) p << v;
-    p << tranid;
-    // Only the owner, or an operator named for all contacts, changes one.
-    QString where = QStringLiteral("1 = 1");
-    if (!showsAll(s)) {
-        where = QStringLiteral("username = ?");
-        p << s.UserName;
-    }
-    const QString sql = QStringLiteral("update contacts set comp = ?, pers = ?, telland = ?, telcell = ?, add1 = ?, add2 = ?, add3 = ? "
-                                       "where tranid = ? and %1")
-                            .arg(where);
-    if (c.exec(sql, p) > 0) return true;
-    // Unchanged values report no row: look whether it is there and still the operator's to change.
-    const db::Result r = c.query(QStringLiteral("select username from contacts where tranid = ?"), {tranid});
-    return !r.empty() && mayChange(s, r.first().str(u"username"));
+edits::Values values(const Fields& f) {
+    edits::Values v;
+    for (size_t i = 0; i < f.size(); ++i) v.insert(QString::fromLatin1(kNames[i]), f[i]);
+    return v;
+}
+
+edits::Saved update(db::Connection& c, const Session& s, qlonglong tranid, const Edit& e) {
+    static const std::vector<edits::Field> fields = [] {
+        const char* captions[] = {"Company", "Person", "Telephone 1", "Telephone 2", "Address 1", "Address 2", "Address 3"};
+        std::vector<edits::Field> out;
+        for (size_t i = 0; i < std::size(kNames); ++i) out.push_back({QString::fromLatin1(kNames[i]), QString::fromLatin1(captions[i])});
+        return out;
+    }();
+    const edits::Values loaded = values(e.loaded), entered = values(e.entered);
+    return db::inSave(c, [&] {
+        edits::Saved out;
+        const db::Result r = c.query(QStringLiteral("select %1, username from contacts where tranid = ? for update").arg(kColumns), {tranid});
+        // Only the owner, or an operator named for all contacts, changes one.
+        if (r.empty() || !mayChange(s, r.first().str(u"username"))) {
+            out.kind = edits::Saved::Gone;
+            return out;
+        }
+        Fields now;
+        for (size_t i = 0; i < now.size(); ++i) now[i] = r.first().str(QString::fromLatin1(kNames[i]));
+        const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
+        if (p.conflict.any()) {
+            out.kind = edits::Saved::Changed;
+            out.conflict = p.conflict;
+            return out;
+        }
+        if (!p.changed) {
+            out.kind = edits::Saved::Unchanged;
+            return out;
+        }
+        if (p.writes.isEmpty()) return out;
+        QStringList sets;
+        db::Params v;
+        for (const QString& key : p.writes) {
+            sets << key + QStringLiteral(" = ?");
+            v << entered.value(key);
+        }
+        v << tranid;
+        c.exec(QStringLiteral("update contacts set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
+        return out;
+    });
 }
 
 }  // namespace staff::contacts

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "staff/Edits.h"
+
 struct Session;
 namespace db { class Connection; }
 namespace ui { class StringGrid; }
@@ -41,8 +43,17 @@ bool isTelephone(const QString& typed);
 // the two telephones are numbers); empty when they may be stored.
 QString refusal(const Fields& f, bool adding);
 void add(db::Connection& c, const Session& s, const Fields& f, bool shared);
-// Stores the fields of a contact the operator may change; false when there
-// is none (gone, or no longer the operator's to change).
-bool update(db::Connection& c, const Session& s, qlonglong tranid, const Fields& f);
+// The fields by column, as the contact panel shows them.
+edits::Values values(const Fields& f);
+// An opened contact as the panel filled it and as the operator leaves it.
+struct Edit {
+    Fields loaded, entered;
+    edits::Values opened;   // the row's values the panel was filled from
+};
+// Stores the fields the operator changed of a contact they may change, in
+// one save on the row read under a lock: Gone when there is none (gone, or
+// no longer the operator's to change), Changed when someone else changed one
+// of those fields meanwhile (nothing is written then).
+edits::Saved update(db::Connection& c, const Session& s, qlonglong tranid, const Edit& e);
 
 }  // namespace staff::contacts

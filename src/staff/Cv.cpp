@@ -1,5 +1,6 @@
 #include "staff/Cv.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui/Ui.h"
@@ -82,6 +83,10 @@ QString message(Outcome o) {
     case Outcome::ShortName: return QStringLiteral("The name needs %1 characters or more: nothing was stored.").arg(kShortestName);
     case Outcome::Registered: return kRegistered;
     case Outcome::Gone: return QStringLiteral("This CV is no longer on file: nothing was stored.");
+    case Outcome::Unchanged: return QStringLiteral("Nothing was changed: the CV is as it was.");
+    case Outcome::Changed:
+        return QStringLiteral("Not saved: this CV was changed by someone else meanwhile. Your entries are kept; press Save again to save them "
+                              "over it.");
     }
     return {};
 }
@@ -117,29 +122,6 @@ Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateT
                                      "values (?, coalesce(?, current_timestamp), ?, ?, current_timestamp, ?, ?, ?)"),
                       {cv.name, received, s.UserName, s.UserBranch, cv.id, cv.position, QDateTime(cv.interview, QTime(0, 0))});
     });
-}
-
-Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv) {
-    if (const Outcome o = refusal(cv); o != Outcome::Stored) return o;
-    const Outcome o = storing([&] {
-        return db::inSave(c, [&]() -> quint64 {
-            const db::Result was =
-                c.query(QStringLiteral("select coalesce(brintres, '') as res from cvreg where tranid = ? for update"), {cv.tranid});
-            if (was.empty()) return 0;
-            // The operator is stamped when the result differs from the one
-            // stored, also when another workstation changed it meanwhile. The
-            // day received keeps its time unless the day itself changes.
-            const bool changed = was.first().str(u"res") != cv.result;
-            c.exec(QStringLiteral("update cvreg set brintuser = if(?, ?, brintuser), brintusdate = if(?, current_timestamp, brintusdate), "
-                                  "cvname = ?, cvdate = if(date(cvdate) <=> ?, cvdate, ?), brintday = ?, brintres = ?, cvid = ?, cvcat = ? "
-                                  "where tranid = ?"),
-                   {changed, s.UserName, changed, cv.name, cv.received, QDateTime(cv.received, QTime(0, 0)), QDateTime(cv.interview, QTime(0, 0)),
-                    cv.result, cv.id, cv.position, cv.tranid});
-            if (changed) audit::write(c, s, stageText(QStringLiteral("Branch interview"), cv.tranid, cv.name, cv.result));
-            return 1;
-        });
-    });
-    return o;
 }
 
 QString stageText(const QString& stage, qlonglong tranid, const QString& name, const QString& result) {
@@ -205,23 +187,166 @@ bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st
     return recorded;
 }
 
-Outcome saveDetails(db::Connection& c, qlonglong tranid, const Edit& e) {
-    if (const Outcome o = refusal(e.id, e.name, e.position); o != Outcome::Stored) return o;
-    db::Params p{e.name, e.id, e.position, e.note};
-    QStringList results;
-    for (Stage st : kStages) {
-        // A stage done keeps the result it was recorded with.
-        const Columns& k = columnsOf(st);
-        results << QStringLiteral("%1 = if(%2, %1, ?)").arg(QLatin1String(k.result), done(k.user));
-        p << e.results[size_t(st)];
+namespace {
+edits::Values valuesOf(const QString& name, const QString& id, const QString& position, const QString& note, const std::array<QString, 3>& results) {
+    edits::Values v = {{QStringLiteral("cvname"), name}, {QStringLiteral("cvid"), id}, {QStringLiteral("cvcat"), position}, {QStringLiteral("cvnote"), note}};
+    for (Stage st : kStages) v.insert(QString::fromLatin1(columnsOf(st).result), results[size_t(st)]);
+    return v;
+}
+}  // namespace
+
+edits::Values values(const Edit& e) { return valuesOf(e.name, e.id, e.position, e.note, e.results); }
+
+edits::Values values(const Details& d) {
+    std::array<QString, 3> results;
+    for (size_t i = 0; i < results.size(); ++i) results[i] = d.stages[i].result;
+    return valuesOf(d.name, d.id, d.position, d.note, results);
+}
+
+EditSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e) {
+    static const std::vector<edits::Field> fields = {
+        {QStringLiteral("cvname"), QStringLiteral("Name")},
+        {QStringLiteral("cvid"), QStringLiteral("ID Nr")},
+        {QStringLiteral("cvcat"), QStringLiteral("Position")},
+        {QStringLiteral("cvnote"), QStringLiteral("Notes")},
+        {QStringLiteral("telintres"), QStringLiteral("the telephonic interview's result")},
+        {QStringLiteral("drivres"), QStringLiteral("the driving test's result")},
+        {QStringLiteral("intres"), QStringLiteral("the final interview's result")},
+    };
+    EditSaved out;
+    if (const Outcome o = refusal(e.entered.id, e.entered.name, e.entered.position); o != Outcome::Stored) {
+        out.outcome = o;
+        return out;
     }
-    p << tranid;
-    const Outcome o = storing([&] {
-        return c.exec(QStringLiteral("update cvreg set cvname = ?, cvid = ?, cvcat = ?, cvnote = ?, %1 where tranid = ?").arg(results.join(QStringLiteral(", "))),
-                      p);
-    });
-    if (o == Outcome::Gone && !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty()) return Outcome::Stored;
-    return o;
+    const edits::Values loaded = values(e.loaded), entered = values(e.entered);
+    try {
+        db::inSave(c, [&] {
+            out = {};
+            const db::Result r = c.query(QStringLiteral("select cvname, cvid, cvcat, cvnote, telintuser, telintres, drivuser, drivres, intuser, "
+                                                        "intres from cvreg where tranid = ? for update"),
+                                         {tranid});
+            if (r.empty()) {
+                out.outcome = Outcome::Gone;
+                return;
+            }
+            const db::Row& row = r.first();
+            Details now;
+            now.name = row.str(u"cvname");
+            now.id = row.str(u"cvid");
+            now.position = row.str(u"cvcat");
+            now.note = row.str(u"cvnote");
+            for (Stage st : kStages) {
+                const Columns& k = columnsOf(st);
+                now.stages[size_t(st)] = {row.str(QString::fromLatin1(k.user)), row.str(QString::fromLatin1(k.result)), {}};
+            }
+            const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
+            if (p.conflict.any()) {
+                out.outcome = Outcome::Changed;
+                out.conflict = p.conflict;
+                return;
+            }
+            if (!p.changed) {
+                out.outcome = Outcome::Unchanged;
+                return;
+            }
+            QStringList sets;
+            db::Params v;
+            for (const QString& key : p.writes) {
+                // A stage done keeps the result it was recorded with.
+                const auto st = std::find_if(kStages.begin(), kStages.end(), [&](Stage x) { return key == QLatin1String(columnsOf(x).result); });
+                if (st != kStages.end() && now.stages[size_t(*st)].done()) continue;
+                sets << key + QStringLiteral(" = ?");
+                v << entered.value(key);
+            }
+            if (sets.isEmpty()) return;
+            // A stage's result never given is stored empty.
+            for (Stage st : kStages) {
+                const QString res = QString::fromLatin1(columnsOf(st).result);
+                if (!p.writes.contains(res)) sets << QStringLiteral("%1 = coalesce(%1, '')").arg(res);
+            }
+            v << tranid;
+            c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
+        });
+    } catch (const db::Error& err) {
+        // A number another CV holds already is refused by the unique key.
+        if (err.code() != kDuplicate) throw;
+        out = {Outcome::Registered, {}};
+    }
+    return out;
+}
+
+edits::Values values(const Capture& cv) {
+    const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
+    return {{QStringLiteral("cvname"), cv.name},  {QStringLiteral("cvid"), cv.id},
+            {QStringLiteral("cvcat"), cv.position}, {QStringLiteral("cvdate"), day(cv.received)},
+            {QStringLiteral("brintday"), day(cv.interview)}, {QStringLiteral("brintres"), cv.result}};
+}
+
+Capture captureOf(const Details& d) {
+    return {d.tranid, d.name, d.id, d.position, d.received.date(), d.interview.date(), d.brintres};
+}
+
+EditSaved branchResult(db::Connection& c, const Session& s, const ResultEdit& e) {
+    static const std::vector<edits::Field> fields = {
+        {QStringLiteral("cvname"), QStringLiteral("Name")},      {QStringLiteral("cvid"), QStringLiteral("ID No")},
+        {QStringLiteral("cvcat"), QStringLiteral("Position")},   {QStringLiteral("cvdate"), QStringLiteral("Date")},
+        {QStringLiteral("brintday"), QStringLiteral("Branch Interview")}, {QStringLiteral("brintres"), QStringLiteral("Result")},
+    };
+    const Capture& cv = e.entered;
+    EditSaved out;
+    if (const Outcome o = refusal(cv); o != Outcome::Stored) {
+        out.outcome = o;
+        return out;
+    }
+    const edits::Values loaded = values(e.loaded), entered = values(cv);
+    try {
+        db::inSave(c, [&] {
+            out = {};
+            const db::Result r = c.query(QStringLiteral("select tranid, cvname, cvid, cvcat, cvdate, brintday, brintres from cvreg where tranid = ? "
+                                                        "for update"),
+                                         {cv.tranid});
+            if (r.empty()) {
+                out.outcome = Outcome::Gone;
+                return;
+            }
+            const db::Row& row = r.first();
+            const Capture now{cv.tranid, row.str(u"cvname"), row.str(u"cvid"), row.str(u"cvcat"), row.dateTime(u"cvdate").date(),
+                              row.dateTime(u"brintday").date(), row.str(u"brintres")};
+            const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
+            if (p.conflict.any()) {
+                out.outcome = Outcome::Changed;
+                out.conflict = p.conflict;
+                return;
+            }
+            if (!p.changed) {
+                out.outcome = Outcome::Unchanged;
+                return;
+            }
+            if (p.writes.isEmpty()) return;
+            QStringList sets;
+            db::Params v;
+            for (const QString& key : p.writes) {
+                sets << key + QStringLiteral(" = ?");
+                // A day changed is stored without a time.
+                if (key == QLatin1String("cvdate")) v << QDateTime(cv.received, QTime(0, 0));
+                else if (key == QLatin1String("brintday")) v << QDateTime(cv.interview, QTime(0, 0));
+                else v << entered.value(key);
+            }
+            // The result given now: its operator is stamped.
+            const bool result = p.writes.contains(QStringLiteral("brintres"));
+            if (result) {
+                sets << QStringLiteral("brintuser = ?, brintusdate = current_timestamp");
+                v << s.UserName;
+            }
+            v << cv.tranid;
+            c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
+            if (result) audit::write(c, s, stageText(QStringLiteral("Branch interview"), cv.tranid, cv.name, cv.result));
+        });
+    } catch (const db::Error& err) {
+        if (err.code() != kDuplicate) throw;
+        out = {Outcome::Registered, {}};
+    }
+    return out;
 }
 
 ListQuery branchList(const QString& branch) {

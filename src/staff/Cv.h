@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/db/Db.h"
+#include "staff/Edits.h"
 
 struct Session;
 
@@ -45,7 +46,9 @@ struct Capture {
     QString result;         // the branch result (an opened CV)
 };
 
-enum class Outcome { Stored, WrongId, ShortName, NoPosition, Registered, Gone };
+// Unchanged: the operator changed nothing; Changed: somebody else changed
+// what the operator changed since the form was filled.
+enum class Outcome { Stored, WrongId, ShortName, NoPosition, Registered, Gone, Unchanged, Changed };
 // What the operator reads for an outcome other than Stored.
 QString message(Outcome o);
 
@@ -53,9 +56,6 @@ QString message(Outcome o);
 // picked with the time of capture. Nothing is stored for a wrong identity
 // number, a short name or a number already registered.
 Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateTime& now);
-// Stores the branch result of an opened CV; the operator is stamped, with an
-// audit row, when the result differs from the one stored.
-Outcome branchResult(db::Connection& c, const Session& s, const Capture& cv);
 
 struct StageRow {
     QString user, result;
@@ -90,8 +90,38 @@ struct Edit {
     QString name, id, position, note;
     std::array<QString, 3> results;
 };
-// Stores the edited details; a stage already done keeps its result.
-Outcome saveDetails(db::Connection& c, qlonglong tranid, const Edit& e);
+// The details by field key: as the details panel holds them, or as stored.
+// A stage not done shows no result, and counts with the result stored.
+edits::Values values(const Edit& e);
+edits::Values values(const Details& d);
+// An opened CV as the details panel filled it and as the operator leaves it.
+struct DetailsEdit {
+    Edit loaded, entered;
+    edits::Values opened;   // the CV's values the panel was filled from
+};
+struct EditSaved {
+    Outcome outcome = Outcome::Stored;
+    edits::Conflict conflict;   // Changed
+};
+// Stores the fields the operator changed, in one save on the row read under
+// a lock, each only while nobody else changed it meanwhile; a stage done
+// keeps its result.
+EditSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e);
+
+// The capture panel's fields by key, the two dates as days.
+edits::Values values(const Capture& cv);
+// A stored CV as the capture panel shows it.
+Capture captureOf(const Details& d);
+// An opened CV as the capture panel filled it and as the operator leaves it.
+struct ResultEdit {
+    Capture loaded, entered;
+    edits::Values opened;   // the CV's values the panel was filled from
+};
+// Stores what the operator changed of an opened CV and its branch result,
+// in one save on the row read under a lock, each field only while nobody
+// else changed it meanwhile. A result stored stamps the operator, with an
+// audit row; a day received that changes loses its time.
+EditSaved branchResult(db::Connection& c, const Session& s, const ResultEdit& e);
 
 // The statements of the lists, with their values.
 struct ListQuery {

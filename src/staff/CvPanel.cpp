@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
@@ -226,6 +227,8 @@ void CvPanel::sg71SelectCell(int, int row) {
         CvInterview->setDate(d->interview.date());
         ui::choose(CvPosition, d->position);
         ui::choose(CvResult, d->brintres);
+        captureLoaded_ = captured();
+        captureOpened_ = cv::values(cv::captureOf(*d));
         CvResult->show();
         CvResultCaption->show();
         CvCapture->show();
@@ -233,20 +236,46 @@ void CvPanel::sg71SelectCell(int, int row) {
     });
 }
 
+cv::Capture CvPanel::captured() const {
+    cv::Capture c;
+    c.tranid = CvNumber->text().toLongLong();
+    c.name = Edit295->text();
+    c.id = CvIdNo->text();
+    c.position = CvPosition->currentText();
+    c.received = CvDate->date();
+    c.interview = CvInterview->date();
+    c.result = CvResult->currentText();
+    return c;
+}
+
 void CvPanel::Button299Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         CvMessage->clear();
         const QString what = CvNumber->text().isEmpty() ? QStringLiteral("register a CV") : QStringLiteral("store the branch result");
         if (!allow::may(what, {allow::right(w.session, rights::RegisterCv)})) return;
-        cv::Capture c;
-        c.tranid = CvNumber->text().toLongLong();
-        c.name = Edit295->text();
-        c.id = CvIdNo->text();
-        c.position = CvPosition->currentText();
-        c.received = CvDate->date();
-        c.interview = CvInterview->date();
-        c.result = CvResult->currentText();
-        const cv::Outcome o = c.tranid > 0 ? cv::branchResult(w.db(), w.session, c) : cv::add(w.db(), w.session, c, sysinfo::now());
+        const cv::Capture c = captured();
+        cv::Outcome o = cv::Outcome::Stored;
+        if (c.tranid > 0) {
+            const cv::EditSaved r = cv::branchResult(w.db(), w.session, {captureLoaded_, c, captureOpened_});
+            o = r.outcome;
+            if (o == cv::Outcome::Changed) {
+                // The entries stay; what the other save left is what a second OK writes over.
+                for (auto it = r.conflict.now.begin(); it != r.conflict.now.end(); ++it) captureOpened_.insert(it.key(), it.value());
+                dialogs::message(r.conflict.text(QStringLiteral("CV %1").arg(c.tranid), QStringLiteral("OK")));
+                say(CvMessage,
+                    QStringLiteral("Not stored: this CV was changed by someone else meanwhile. Your entries are kept; press OK again to store them "
+                                   "over it."),
+                    false);
+                return;
+            }
+            if (o == cv::Outcome::Unchanged) {
+                CvCapture->hide();
+                say(Status, cv::message(o), true);
+                return;
+            }
+        } else {
+            o = cv::add(w.db(), w.session, c, sysinfo::now());
+        }
         if (o != cv::Outcome::Stored) {
             say(CvMessage, cv::message(o), false);
             return;
@@ -300,6 +329,11 @@ void CvPanel::sg72SelectCell(int, int row) {
             const cv::StageRow& s = d->stages[size_t(i)];
             showStage(i, s.user, s.result, s.date);
         }
+        loaded_ = entered();
+        // A stage not done shows no result: a Save stores the list's text over the one stored.
+        for (size_t i = 0; i < 3; ++i)
+            if (!d->stages[i].done()) loaded_.results[i] = d->stages[i].result;
+        opened_ = cv::values(*d);
         DetStatus->clear();
         CvUpload->hide();
         CvDetails->show();
@@ -326,19 +360,36 @@ void CvPanel::stageClick(int i) {
     });
 }
 
+cv::Edit CvPanel::entered() const {
+    cv::Edit e;
+    e.name = DetName->text();
+    e.id = DetId->text();
+    e.position = DetPosition->currentText();
+    e.note = DetNotes->toPlainText();
+    for (int i = 0; i < 3; ++i) e.results[size_t(i)] = stages[size_t(i)].result->currentText();
+    return e;
+}
+
 void CvPanel::Button311Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (details_ <= 0) return;
         if (!allow::may(QStringLiteral("store the CV's details"), {allow::right(w.session, rights::RegisterCv)})) return;
-        cv::Edit e;
-        e.name = DetName->text();
-        e.id = DetId->text();
-        e.position = DetPosition->currentText();
-        e.note = DetNotes->toPlainText();
-        for (int i = 0; i < 3; ++i) e.results[size_t(i)] = stages[size_t(i)].result->currentText();
-        const cv::Outcome o = cv::saveDetails(w.db(), details_, e);
-        if (o != cv::Outcome::Stored) {
-            say(DetStatus, cv::message(o), false);
+        const cv::Edit e = entered();
+        const cv::EditSaved r = cv::saveDetails(w.db(), details_, {loaded_, e, opened_});
+        if (r.outcome == cv::Outcome::Changed) {
+            // The entries stay; what the other save left is what a second Save writes over.
+            for (auto it = r.conflict.now.begin(); it != r.conflict.now.end(); ++it) opened_.insert(it.key(), it.value());
+            dialogs::message(r.conflict.text(QStringLiteral("CV %1").arg(details_)));
+            say(DetStatus, cv::message(r.outcome), false);
+            return;
+        }
+        if (r.outcome == cv::Outcome::Unchanged) {
+            CvDetails->hide();
+            say(Status, cv::message(r.outcome), true);
+            return;
+        }
+        if (r.outcome != cv::Outcome::Stored) {
+            say(DetStatus, cv::message(r.outcome), false);
             return;
         }
         CvDetails->hide();

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "staff/Cv.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -96,9 +98,17 @@ private:
     void listOffice();
     void stageClick(int stage);
     void showStage(int stage, const QString& user, const QString& result, const QDate& day);
+    // The details as the panel holds them.
+    cv::Edit entered() const;
+    // The capture panel's CV as it holds it.
+    cv::Capture captured() const;
     Shell& w;
     bool headOffice_ = false;
     qlonglong details_ = 0;   // the CV on the details panel
+    cv::Edit loaded_;         // as the details panel was filled
+    edits::Values opened_;    // the CV's values it was filled from
+    cv::Capture captureLoaded_;      // the capture panel as it was filled with an opened CV
+    edits::Values captureOpened_;    // the CV's values it was filled from
 };
 
 }  // namespace staff

@@ -62,7 +62,8 @@ void seedDemoComplaints(db::Connection& c) {
     claim.relation = QStringLiteral("Daughter");
     claim.category = QStringLiteral("Insurance");
     const CM::Registered r = CM::registerComplaint(c, borelo, claim);
-    CM::Details d;
+    const std::optional<CM::Complaint> stored = CM::load(c, r.tranid);
+    CM::Details d = CM::detailsOf(*stored);
     d.member = claim.member;
     d.m = claim.m;
     d.c = claim.c;
@@ -71,7 +72,7 @@ void seedDemoComplaints(db::Connection& c) {
     d.sent1 = true;
     d.resolved = true;
     d.details = {QStringLiteral("The claim was paid two weeks late."), QStringLiteral("The family asks for the interest on the late payment.")};
-    CM::saveDetails(c, admin, r.tranid, d);
+    CM::saveDetails(c, admin, r.tranid, {CM::detailsOf(*stored), d, CM::values(*stored)});
     CM::saveNotes(c, r.tranid, {QStringLiteral("Phoned Ms Mokoena: interest of R120 paid with an apology."), QStringLiteral("She accepts.")});
     CM::upload(c, r.tranid, letterPdf(QStringLiteral("Letter to Ms Mokoena")), QStringLiteral("Letter of apology"));
 

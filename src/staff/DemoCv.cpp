@@ -53,8 +53,9 @@ void seedCvs(db::Connection& c) {
         if (cv::add(c, a.by, cap, now) != cv::Outcome::Stored) continue;
         cap.tranid = qlonglong(c.lastInsertId());
         if (!a.branchResult) continue;
+        const cv::Capture stored = cv::captureOf(*cv::load(c, cap.tranid));
         cap.result = QString::fromLatin1(a.branchResult);
-        cv::branchResult(c, a.by, cap);
+        cv::branchResult(c, a.by, {stored, cap, cv::values(stored)});
         for (int i = 0; i < a.stagesDone; ++i) cv::recordStage(c, office, cap.tranid, cv::kStages[size_t(i)], results[i], today.addDays(i - 3), nullptr);
         if (a.stagesDone == 2) cv::storeScan(c, cap.tranid, demoPdf(QStringLiteral("Curriculum vitae of ") + cap.name));
     }

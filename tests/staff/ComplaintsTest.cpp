@@ -247,6 +247,7 @@ TEST_F(ComplaintsTest, AComplaintWithoutItsComplainantIsNotRegisteredAndTheStatu
     enter();
     print::Recorder rec;
     ComplaintPanel& r = open(earlier);
+    r.Edit347->setText(QStringLiteral("BO-0041"));
     r.Button89->click();
     ASSERT_EQ(r.Status->text(), QStringLiteral("Complaint %1 is saved.").arg(earlier));
     r.Button86->click();
@@ -662,15 +663,25 @@ TEST_F(ComplaintsTest, TwoWorkstationsStampALetterOnceAndUntickingKeepsTheStamp)
     } drop;
     auto ws = workstations(2);
     const QString who[] = {QStringLiteral("Ann Supervisor"), QStringLiteral("Ben Supervisor")};
-    CM::Details d;
-    d.c.name = QStringLiteral("Mary Dlamini");
-    d.sent1 = true;
+    // Each save from a panel filled with the complaint as stored, "Letter 1" set to `sent`.
+    const auto save = [&](db::Connection& c, const QString& user, bool sent, qlonglong on) {
+        Session s;
+        s.UserName = user;
+        const std::optional<CM::Complaint> k = CM::load(db(), id);
+        CM::Edit e{CM::detailsOf(*k), CM::detailsOf(*k), CM::values(*k)};
+        e.entered.sent1 = sent;
+        return CM::saveDetails(c, s, on, e).kind;
+    };
+    // Both panels opened before either saved.
+    const std::optional<CM::Complaint> opened = CM::load(db(), id);
+    CM::Edit both{CM::detailsOf(*opened), CM::detailsOf(*opened), CM::values(*opened)};
+    both.entered.sent1 = true;
     raceRounds(
         2, 12,
         [&](int t, int) {
             Session s;
             s.UserName = who[t];
-            ASSERT_TRUE(CM::saveDetails(*ws[size_t(t)], s, id, d));
+            ASSERT_EQ(CM::saveDetails(*ws[size_t(t)], s, id, both).kind, staff::edits::Saved::Written);
         },
         [&](int) {
             EXPECT_EQ(count(QStringLiteral("select count(*) from stamps")), 1);
@@ -681,24 +692,19 @@ TEST_F(ComplaintsTest, TwoWorkstationsStampALetterOnceAndUntickingKeepsTheStamp)
             db().exec(QStringLiteral("delete from stamps"));
         });
 
-    Session s;
-    s.UserName = QStringLiteral("Ann Supervisor");
-    ASSERT_TRUE(CM::saveDetails(db(), s, id, d));
+    ASSERT_EQ(save(db(), QStringLiteral("Ann Supervisor"), true, id), staff::edits::Saved::Written);
     db().exec(QStringLiteral("update complain set letter1send = '2024-03-09 10:00' where tranid = ?"), {id});
     // Unticked: the flag goes, the stamp stays.
-    d.sent1 = false;
-    s.UserName = QStringLiteral("Ben Supervisor");
-    ASSERT_TRUE(CM::saveDetails(db(), s, id, d));
+    ASSERT_EQ(save(db(), QStringLiteral("Ben Supervisor"), false, id), staff::edits::Saved::Written);
     EXPECT_EQ(column(id, "postsend"), QStringLiteral("00"));
     EXPECT_EQ(column(id, "letter1by"), QStringLiteral("Ann Supervisor"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain where tranid = ? and letter1send = '2024-03-09 10:00'"), {id}), 1);
     // Ticked again: stamped anew.
-    d.sent1 = true;
-    ASSERT_TRUE(CM::saveDetails(db(), s, id, d));
+    ASSERT_EQ(save(db(), QStringLiteral("Ben Supervisor"), true, id), staff::edits::Saved::Written);
     EXPECT_EQ(column(id, "letter1by"), QStringLiteral("Ben Supervisor"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain where tranid = ? and letter1send > now() - interval 1 minute"), {id}), 1);
     EXPECT_EQ(column(id, "letter2by"), QStringLiteral("nobody"));
-    EXPECT_FALSE(CM::saveDetails(db(), s, id + 100, d));
+    EXPECT_EQ(save(db(), QStringLiteral("Ben Supervisor"), false, id + 100), staff::edits::Saved::Gone);
 }
 
 // --- the printout --------------------------------------------------------------------

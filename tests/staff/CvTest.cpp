@@ -152,12 +152,13 @@ TEST_F(CvTest, ABranchResultWithAWrongIdWritesNothing) {
 TEST_F(CvTest, TheOperatorIsStampedOnlyWhenTheResultChanges) {
     const qlonglong id = givenCv({"Same result", "8501015800086", "Borelo", "Driver", "Recommend"});
     logIn(QStringLiteral("Borelo"));
+    const C::Capture stored = C::captureOf(*C::load(db(), id));
     C::Capture c{id, QStringLiteral("Same result"), QStringLiteral("8501015800086"), QStringLiteral("Driver"), sysinfo::today(), sysinfo::today(),
                  QStringLiteral("Recommend")};
-    EXPECT_EQ(C::branchResult(db(), win->session, c), C::Outcome::Stored);
+    EXPECT_EQ(C::branchResult(db(), win->session, {stored, c, C::values(stored)}).outcome, C::Outcome::Unchanged);
     EXPECT_EQ(one(QStringLiteral("select coalesce(brintuser, '-') from cvreg where tranid = ?"), {id}), QStringLiteral("-"));
     c.result = QStringLiteral("Not Recommend");
-    EXPECT_EQ(C::branchResult(db(), win->session, c), C::Outcome::Stored);
+    EXPECT_EQ(C::branchResult(db(), win->session, {stored, c, C::values(stored)}).outcome, C::Outcome::Stored);
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', brintres, brintuser) from cvreg where tranid = ?"), {id}), QStringLiteral("Not Recommend|John Smith"));
     // The day received keeps its time while the day stays.
     EXPECT_EQ(count(QStringLiteral("select count(*) from cvreg where tranid = ? and time(cvdate) = time(datedone)"), {id}), 1);
@@ -241,13 +242,15 @@ TEST_F(CvTest, SavingDetailsKeepsTheIdentityNumberUnique) {
     givenCv({"First applicant", "8001015800085", "Borelo", "Driver", "Recommend", "Branch Man"});
     const qlonglong second = givenCv({"Second applicant", "8101015800083", "Borelo", "Driver", "Recommend", "Branch Man"});
     logIn();
+    const std::optional<C::Details> d = C::load(db(), second);
+    const C::Edit was{d->name, d->id, d->position, d->note, {}};
     C::Edit e{QStringLiteral("Second applicant"), QStringLiteral("8001015800085"), QStringLiteral("Driver"), QString(), {}};
-    EXPECT_EQ(C::saveDetails(db(), second, e), C::Outcome::Registered);
+    EXPECT_EQ(C::saveDetails(db(), second, {was, e, C::values(*d)}).outcome, C::Outcome::Registered);
     e.id = QStringLiteral("81010158");
-    EXPECT_EQ(C::saveDetails(db(), second, e), C::Outcome::WrongId);
+    EXPECT_EQ(C::saveDetails(db(), second, {was, e, C::values(*d)}).outcome, C::Outcome::WrongId);
     EXPECT_EQ(one(QStringLiteral("select cvid from cvreg where tranid = ?"), {second}), QStringLiteral("8101015800083"));
     const C::Edit nobody{QStringLiteral("Nobody at all"), QStringLiteral("8201015800081"), QStringLiteral("Driver"), QString(), {}};
-    EXPECT_EQ(C::saveDetails(db(), 999999, nobody), C::Outcome::Gone);
+    EXPECT_EQ(C::saveDetails(db(), 999999, {was, nobody, C::values(*d)}).outcome, C::Outcome::Gone);
 }
 
 TEST_F(CvTest, TheFiltersListByPositionAndStatus) {
