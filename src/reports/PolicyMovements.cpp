@@ -31,6 +31,12 @@ QString asAtTable(const char* kind) {
         .arg(k);
 }
 
+QString asAtJoin(const char* kind, const QString& alias, const QString& member) {
+    return QStringLiteral("left join lidbeweeg %1 on %1.tranid = (select x.tranid from lidbeweeg x where x.Lidno = %2 and x.LidBeweegKode = '%3' "
+                          "and x.BeweegDatum > ? order by x.BeweegDatum, x.tranid limit 1)")
+        .arg(alias, member, QString::fromLatin1(kind));
+}
+
 QString ageText(const QDate& birth, const QDate& today, bool oldForm) {
     const QDate b = birth.isValid() ? birth : ui::kFirstDate;
     const qint64 days = std::abs(b.daysTo(today));
@@ -118,15 +124,15 @@ void activePolicies(Context& c) {
     // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
-    const QString planCode = QStringLiteral("(case when p.Lidno is null then m.lidtipe else p.Prev end)");
+    const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
-                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.Lidno late, s.Prev statusPrev, "
+                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, "
                        "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
-                       "from lededata m left join %5 p on p.Lidno = m.lidno left join %6 s on s.Lidno = m.lidno "
+                       "from lededata m %5 %6 "
                        "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
             .arg(text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")), planCode, text(33, planCode),
-                 asAtTable("2"), asAtTable("3"));
+                 asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
     each(c, sql, {from, after, after, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
         const QString now = r.str(u"status");
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
