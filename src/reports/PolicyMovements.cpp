@@ -165,8 +165,8 @@ void activeAddresses(Context& c) {
     QString sql = QStringLiteral(
         "select m.lidno, m.bettot, m.ini, m.sur, m.shortname, m.pobox, m.street, m.city, m.zip, m.idno, m.branch, m.cardsprinted, "
         "m.initialpayment, %1 orgtipe, %2 liddtipe, m.opmaak, %3 betmeth, d.EmpName1, d.EmpName2, d.SalNr, d.Kere "
-        "from lededata m left join (select lidno, EmpName1, EmpName2, SalNr, Kere, row_number() over (partition by lidno order by tranid) rn "
-        "from tbldebitorder) d on d.lidno = m.lidno and d.rn = 1 where m.status in (3, 8, 9)")
+        "from lededata m left join tbldebitorder d on d.tranid = (select min(x.tranid) from tbldebitorder x where x.lidno = m.lidno) "
+        "where m.status in (3, 8, 9)")
                       .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), text(3, QStringLiteral("m.betmet")));
     db::Params p;
     if (branchLocked(c.session)) {
