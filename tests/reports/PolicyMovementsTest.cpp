@@ -330,6 +330,8 @@ TEST_F(PolicyMovementsTest, StatusChangeFilesAndCounts) {
     move("2002", "3", to, "6", "8", "2");
     move("2002", "2", {2024, 6, 9}, "2", "3");
     move("2002", "2", {2024, 6, 5}, "1", "2");
+    move("2002", "2", {2024, 6, 5}, "3", "1");                       // the same day, a later key
+    move("2002", "2", to, "2", "3");                                 // on To itself: not after it
     member({"2003", 9, 1, {2019, 1, 1}});
     move("2003", "3", {2024, 5, 15}, "3", "9");
     member({"2004", 7, 1, {2019, 1, 1}});
