@@ -467,13 +467,12 @@ void ageList(Context& c, AgeList which) {
         QStringLiteral("select m.lidno, m.ini, m.sur, a.ini DEPIN, a.sur DEPSUR, a.gebdat DEPGEBDAT, a.status, m.branch, %1 liddtipe, %2 orgtipe, "
                        "m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, k.KWITNO, k.Operator, k.DATUM "
                        "from afhank a join lededata m on m.lidno = a.lidno "
-                       "left join (select LIDNO, KWITNO, Operator, DATUM, row_number() over (partition by LIDNO order by DATUM desc, tranid desc) rk "
-                       "from lidkwit where LIDNO in (select a2.lidno from afhank a2 where %4)) k on k.LIDNO = m.lidno and k.rk = 1 "
-                       "where %5 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%6 order by m.lidno, m.tranid, a.tranid");
-    db::Params p = ap + ap;
+                       "left join lidkwit k on k.tranid = (select y.tranid from lidkwit y where y.LIDNO = m.lidno order by y.DATUM desc, y.tranid desc limit 1) "
+                       "where %4 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%5 order by m.lidno, m.tranid, a.tranid");
+    db::Params p = ap;
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("m.branch"), p);
     const db::Result rows = c.db.query(sql.arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
-                                               cond.arg(QStringLiteral("a2")), cond.arg(QStringLiteral("a")), locked),
+                                               cond.arg(QStringLiteral("a")), locked),
                                        p);
     static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
     ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);

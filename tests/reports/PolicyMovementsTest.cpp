@@ -434,7 +434,8 @@ TEST_F(PolicyMovementsTest, AgeListsGroupUpToFiveDependants) {
     for (int d : {7603, 7604, 7666, 7667}) dependant("3004", "ACTIVE", {2000, 1, 1}, {2000, 1, 1}, 2, kListDay.addDays(-d), "Y");
     dependant("3004", "ACTIVE", {2000, 1, 1}, {2000, 1, 1}, 6, kListDay.addDays(-8000), "U");
     db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, Operator) values ('3001', '100', '2024-01-05 10:00', 'Ann'), "
-                             "('3001', '101', '2024-05-05 10:00', 'Ben'), ('3001', '99', '2023-05-05 10:00', 'Cat')"));
+                             "('3001', '101', '2024-05-05 10:00', 'Ben'), ('3001', '99', '2023-05-05 10:00', 'Cat'), "
+                             "('3004', '300', '2024-02-02 08:00', 'Dee'), ('3004', '301', '2024-02-02 08:00', 'Eve')"));   // one time: the later key
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
     auto entry = [](const char* ini, int days) { return QString::fromLatin1(ini) + QStringLiteral(" Dlamini , ") + ui::shortDate(kListDay.addDays(-days)); };
@@ -451,6 +452,7 @@ TEST_F(PolicyMovementsTest, AgeListsGroupUpToFiveDependants) {
     EXPECT_TRUE(lines[2].contains(entry("F", 8005) + QStringLiteral(" ,  ,  ,  ,  , 101 , Ben")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3002 , S , Dlamini , B , ")));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("3004 , S , Dlamini , Y , ")));   // 7666 and 7667 days
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" , 301 , Eve , ") + dt(2024, 2, 2))) << lines[4].toStdString();
     EXPECT_TRUE(lines[3].contains(entry("B", 7666) + QStringLiteral(" , ") + entry("C", 7700) + QStringLiteral(" ,  ,  ,  ,  ,  , ") +
                                   ui::shortDate(ui::kFirstDate)));
 
