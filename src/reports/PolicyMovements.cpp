@@ -124,7 +124,9 @@ void activePolicies(Context& c) {
     // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
-    const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
+    // Tested on the movement's kind, not its key: the server then caches the
+    // plan's text by the few values it reads instead of looking it up per member.
+    const QString planCode = QStringLiteral("(case when p.LidBeweegKode is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
                        "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, "
@@ -311,7 +313,7 @@ void statusChanges(Context& c) {
         files.back()->line(heads[i]);
     }
     const QString recorded = QStringLiteral("(case when b.`Blank` + 0 > 0 then b.`Blank` else m.lidtipe end)");
-    const QString onT = QStringLiteral("(case when t.tranid is null then m.lidtipe else t.Prev end)");
+    const QString onT = QStringLiteral("(case when t.LidBeweegKode is null then m.lidtipe else t.Prev end)");
     QString sql =
         QStringLiteral("select b.Lidno, b.CurrPrem, b.CurrDep, m.ini, m.sur, m.idno, m.pobox, m.city, m.street, m.zip, m.joindat, m.gebdat, "
                        "%1 ThisNow, m.branch, %2 ThisPrev, b.BeweegDatum, m.initialpayment, m.opmaak, %3 orgtipe, %4 BETMETH, %5 recorded, %6 planOnT "
