@@ -313,15 +313,14 @@ void statusChanges(Context& c) {
         files.back()->line(heads[i]);
     }
     const QString recorded = QStringLiteral("(case when b.`Blank` + 0 > 0 then b.`Blank` else m.lidtipe end)");
-    const QString onT = QStringLiteral("(case when t.LidBeweegKode is null then m.lidtipe else t.Prev end)");
+    const QString onT = QStringLiteral("(case when t.Lidno is null then m.lidtipe else t.Prev end)");
     QString sql =
         QStringLiteral("select b.Lidno, b.CurrPrem, b.CurrDep, m.ini, m.sur, m.idno, m.pobox, m.city, m.street, m.zip, m.joindat, m.gebdat, "
                        "%1 ThisNow, m.branch, %2 ThisPrev, b.BeweegDatum, m.initialpayment, m.opmaak, %3 orgtipe, %4 BETMETH, %5 recorded, %6 planOnT "
-                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno %7 "
+                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %7 t on t.Lidno = b.Lidno "
                        "where b.LidBeweegKode = '3' and b.BeweegDatum >= ? and b.BeweegDatum < ?")
             .arg(text(10, QStringLiteral("b.`Now`")), text(10, QStringLiteral("b.Prev")), text(32, QStringLiteral("m.orgid")),
-                 text(3, QStringLiteral("m.betmet")), text(33, recorded), text(33, onT),
-                 asAtJoin("2", QStringLiteral("t"), QStringLiteral("b.Lidno")));
+                 text(3, QStringLiteral("m.betmet")), text(33, recorded), text(33, onT), asAtTable("2"));
     db::Params p{to, from, to.addDays(1)};
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
