@@ -30,8 +30,7 @@ QString asAtTable(const char* kind);
 // lidbeweeg as `alias` to that oldest movement of the member number
 // `member`, found by one key read per member (Lidno, LidBeweegKode,
 // BeweegDatum, then tranid). `alias`.tranid and `alias`.LidBeweegKode are
-// null where there is none.
-// Takes the one bound value where it stands.
+// null where there is none. Takes the one bound value where it stands.
 QString asAtJoin(const char* kind, const QString& alias, const QString& member);
 
 // Age written in report lines: days between today and the birth date over
