@@ -45,9 +45,7 @@ void insurerActivePolicies(Context& ctx) {
     ctx.audit(QStringLiteral("Report, Financial : All active members, insurance contribution."));
     ReportFile out(insContFile("InsContAllActive_"));
     out.line(QStringLiteral("Member Nr , Policy Tipe, Status , Initials , Surname , Insurer Contribution"));
-    // Tested on the movement's kind, not its key, so that the server caches the
-    // plan's lookups by the few values they read.
-    const QString plan = QStringLiteral("(case when p.LidBeweegKode is null then cast(m.lidtipe as char) else p.Prev end)");
+    const QString plan = QStringLiteral("(case when p.tranid is null then cast(m.lidtipe as char) else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.tranid is null then cast(m.status as char) else s.Prev end) winStatus, "
                        "(select g.GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = %1 limit 1) planName, "

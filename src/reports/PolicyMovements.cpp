@@ -124,9 +124,7 @@ void activePolicies(Context& c) {
     // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
-    // Tested on the movement's kind, not its key: the server then caches the
-    // plan's text by the few values it reads instead of looking it up per member.
-    const QString planCode = QStringLiteral("(case when p.LidBeweegKode is null then m.lidtipe else p.Prev end)");
+    const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
                        "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, "

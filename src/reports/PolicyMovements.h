@@ -29,8 +29,8 @@ QString asAtTable(const char* kind);
 // The same read by index, for lists over every member: a left join of
 // lidbeweeg as `alias` to that oldest movement of the member number
 // `member`, found by one key read per member (Lidno, LidBeweegKode,
-// BeweegDatum, then tranid). `alias`.tranid and `alias`.LidBeweegKode are
-// null where there is none. Takes the one bound value where it stands.
+// BeweegDatum, then tranid). `alias`.tranid is null where there is none.
+// Takes the one bound value where it stands.
 QString asAtJoin(const char* kind, const QString& alias, const QString& member);
 
 // Age written in report lines: days between today and the birth date over
