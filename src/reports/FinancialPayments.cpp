@@ -121,9 +121,10 @@ QStringList upgradeLines(db::Connection& c, const QDate& today, const Lock& lock
     db::Params p{QDateTime(since, QTime(0, 0))};
     const QString locked = lock.onMember(QStringLiteral("f.LidNo"), p);
     const db::Result r = c.query(
-        QStringLiteral("select * from (select f.tranid, f.LidNo as member, f.DateRec as recorded, f.Coffin as coffin, f.cofupname as upgrade, "
-                       "(select l.lidtipe from lededata l where l.lidno = f.LidNo order by l.tranid limit 1) as plan "
-                       "from funeral f where f.DateRec > ?%1) x where plan is not null order by recorded, tranid")
+        // The member's first policy row by its key: one read of the member number's index per funeral of the year.
+        QStringLiteral("select f.tranid, f.LidNo as member, f.DateRec as recorded, f.Coffin as coffin, f.cofupname as upgrade, l.lidtipe as plan "
+                       "from funeral f join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.lidno = f.LidNo) "
+                       "where f.DateRec > ?%1 and l.lidtipe is not null order by f.DateRec, f.tranid")
             .arg(locked),
         p);
     QStringList lines;

@@ -45,16 +45,19 @@ void insurerActivePolicies(Context& ctx) {
     ctx.audit(QStringLiteral("Report, Financial : All active members, insurance contribution."));
     ReportFile out(insContFile("InsContAllActive_"));
     out.line(QStringLiteral("Member Nr , Policy Tipe, Status , Initials , Surname , Insurer Contribution"));
-    const QString plan = QStringLiteral("(case when p.Lidno is null then cast(m.lidtipe as char) else p.Prev end)");
+    const QString plan = QStringLiteral("(case when p.tranid is null then cast(m.lidtipe as char) else p.Prev end)");
     const QString sql =
-        QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.Lidno is null then cast(m.status as char) else s.Prev end) winStatus, "
+        QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.tranid is null then cast(m.status as char) else s.Prev end) winStatus, "
                        "(select g.GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = %1 limit 1) planName, "
                        "(select t.InsurerContr from tblpremium t where t.GroupID = %1 and t.MemberTypeID = 0 order by t.tranid limit 1) contr "
-                       "from lededata m left join %2 p on p.Lidno = m.lidno left join %3 s on s.Lidno = m.lidno "
-                       "where m.joindat < ?%4 order by m.lidno");
+                       "from lededata m %2 %3 "
+                       "where m.joindat < ?%4 order by m.lidno, m.tranid");
     db::Params p{from, from, to};
     const QString locked = lockOf(ctx.session).onBranch(QStringLiteral("m.branch"), p);
-    const db::Result rows = ctx.db.query(sql.arg(plan, asAtTable("2"), asAtTable("3"), locked), p);
+    const db::Result rows = ctx.db.query(
+        sql.arg(plan, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")),
+                locked),
+        p);
     for (const db::Row& r : rows) {
         ctx.check();
         const QString status = r.str(u"winStatus").trimmed();

@@ -31,6 +31,12 @@ QString asAtTable(const char* kind) {
         .arg(k);
 }
 
+QString asAtJoin(const char* kind, const QString& alias, const QString& member) {
+    return QStringLiteral("left join lidbeweeg %1 on %1.tranid = (select x.tranid from lidbeweeg x where x.Lidno = %2 and x.LidBeweegKode = '%3' "
+                          "and x.BeweegDatum > ? order by x.BeweegDatum, x.tranid limit 1)")
+        .arg(alias, member, QString::fromLatin1(kind));
+}
+
 QString ageText(const QDate& birth, const QDate& today, bool oldForm) {
     const QDate b = birth.isValid() ? birth : ui::kFirstDate;
     const qint64 days = std::abs(b.daysTo(today));
@@ -118,15 +124,15 @@ void activePolicies(Context& c) {
     // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
-    const QString planCode = QStringLiteral("(case when p.Lidno is null then m.lidtipe else p.Prev end)");
+    const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
-                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.Lidno late, s.Prev statusPrev, "
+                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, "
                        "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
-                       "from lededata m left join %5 p on p.Lidno = m.lidno left join %6 s on s.Lidno = m.lidno "
+                       "from lededata m %5 %6 "
                        "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
             .arg(text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")), planCode, text(33, planCode),
-                 asAtTable("2"), asAtTable("3"));
+                 asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
     each(c, sql, {from, after, after, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
         const QString now = r.str(u"status");
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
@@ -159,8 +165,8 @@ void activeAddresses(Context& c) {
     QString sql = QStringLiteral(
         "select m.lidno, m.bettot, m.ini, m.sur, m.shortname, m.pobox, m.street, m.city, m.zip, m.idno, m.branch, m.cardsprinted, "
         "m.initialpayment, %1 orgtipe, %2 liddtipe, m.opmaak, %3 betmeth, d.EmpName1, d.EmpName2, d.SalNr, d.Kere "
-        "from lededata m left join (select lidno, EmpName1, EmpName2, SalNr, Kere, row_number() over (partition by lidno order by tranid) rn "
-        "from tbldebitorder) d on d.lidno = m.lidno and d.rn = 1 where m.status in (3, 8, 9)")
+        "from lededata m left join tbldebitorder d on d.tranid = (select min(x.tranid) from tbldebitorder x where x.lidno = m.lidno) "
+        "where m.status in (3, 8, 9)")
                       .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), text(3, QStringLiteral("m.betmet")));
     db::Params p;
     if (branchLocked(c.session)) {
@@ -460,13 +466,12 @@ void ageList(Context& c, AgeList which) {
         QStringLiteral("select m.lidno, m.ini, m.sur, a.ini DEPIN, a.sur DEPSUR, a.gebdat DEPGEBDAT, a.status, m.branch, %1 liddtipe, %2 orgtipe, "
                        "m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, k.KWITNO, k.Operator, k.DATUM "
                        "from afhank a join lededata m on m.lidno = a.lidno "
-                       "left join (select LIDNO, KWITNO, Operator, DATUM, row_number() over (partition by LIDNO order by DATUM desc, tranid desc) rk "
-                       "from lidkwit where LIDNO in (select a2.lidno from afhank a2 where %4)) k on k.LIDNO = m.lidno and k.rk = 1 "
-                       "where %5 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%6 order by m.lidno, m.tranid, a.tranid");
-    db::Params p = ap + ap;
+                       "left join lidkwit k on k.tranid = (select y.tranid from lidkwit y where y.LIDNO = m.lidno order by y.DATUM desc, y.tranid desc limit 1) "
+                       "where %4 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%5 order by m.lidno, m.tranid, a.tranid");
+    db::Params p = ap;
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("m.branch"), p);
     const db::Result rows = c.db.query(sql.arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
-                                               cond.arg(QStringLiteral("a2")), cond.arg(QStringLiteral("a")), locked),
+                                               cond.arg(QStringLiteral("a")), locked),
                                        p);
     static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
     ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);

@@ -26,6 +26,13 @@ QString asAt(const QString& current, std::vector<Movement> moves, const QDate& a
 // the one bound value. Joined on Lidno; no row means the current value.
 QString asAtTable(const char* kind);
 
+// The same read by index, for lists over every member: a left join of
+// lidbeweeg as `alias` to that oldest movement of the member number
+// `member`, found by one key read per member (Lidno, LidBeweegKode,
+// BeweegDatum, then tranid). `alias`.tranid is null where there is none.
+// Takes the one bound value where it stands.
+QString asAtJoin(const char* kind, const QString& alias, const QString& member);
+
 // Age written in report lines: days between today and the birth date over
 // 365.25, a leading blank, whole years and two decimals cut (one decimal for
 // a birth year before 1908 when `oldForm`); a birth after today gives the

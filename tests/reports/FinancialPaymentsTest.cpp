@@ -118,11 +118,12 @@ TEST_F(FinancialPaymentsTest, CommissionMonths) {
 }
 
 TEST_F(FinancialPaymentsTest, UpgradesOfTheLastYearWithTheMembersPlan) {
-    db().exec(QStringLiteral("insert into lededata (lidno, lidtipe) values ('U1', 7), ('U1', 9)"));
+    db().exec(QStringLiteral("insert into lededata (lidno, lidtipe) values ('U1', 7), ('U1', 9), ('U3', null), ('U3', 4)"));
     const char* sql = "insert into funeral (LidNo, DateRec, Coffin, cofupname) values (?, ?, 'Pine', 'Oak')";
     db().exec(QString::fromLatin1(sql), {QStringLiteral("U1"), payAt(kPayDay.addYears(-1), 0, 0)});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("U1"), payAt(kPayDay.addYears(-1), 0, 1)});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("U2"), payAt(kPayDay, 9, 0)});   // no policy row
+    db().exec(QString::fromLatin1(sql), {QStringLiteral("U3"), payAt(kPayDay, 9, 5)});   // its first policy row has no plan
     EXPECT_EQ(fp::upgradeLines(db(), kPayDay), QStringList{"U1 , 14/May/2023,7 , Pine,Oak"});
     // A year after the 29th of February counts from the 28th.
     EXPECT_EQ(fp::upgradeLines(db(), QDate(2024, 2, 29)).size(), 2);

@@ -97,6 +97,17 @@ TEST_F(InsurerContributionTest, PoliciesInForceWithTheirPlanAsAtFrom) {
             db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, Prev, BeweegDatum) values (?, ?, ?, ?)"),
                       {x.move, x.lidno, x.prev, x.movedOn});
     }
+    // One day's movements count in key order, one on From itself not at all;
+    // each policy row of a member is listed.
+    struct Move { const char* lidno; const char* kind; QDate on; const char* prev; };
+    const Move moves[] = {{"2009", "3", {2024, 5, 1}, "6"}, {"2009", "3", {2024, 5, 20}, "9"}, {"2009", "3", {2024, 5, 20}, "3"},
+                          {"2009", "2", {2024, 5, 1}, "1"}, {"2009", "2", {2024, 5, 20}, "2"}, {"2009", "2", {2024, 5, 20}, "1"}};
+    for (const char* ini : {"A", "B"})
+        db().exec(QStringLiteral("insert into lededata (lidno, ini, sur, status, lidtipe, joindat) values ('2009', ?, 'Dube', 6, 1, '2020-01-01')"),
+                  {ini});
+    for (const Move& m : moves)
+        db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, Prev, BeweegDatum) values (?, ?, ?, ?)"),
+                  {m.kind, m.lidno, m.prev, m.on});
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
     run(p, "MonthIns", "MonthInsFrom", "MonthInsTo", QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -106,7 +117,9 @@ TEST_F(InsurerContributionTest, PoliciesInForceWithTheirPlanAsAtFrom) {
                                QStringLiteral("2003 , Family , ACTIVE , S , Dube , 4.75"),
                                QStringLiteral("2005 , Basic , ACTIVE , S , Dube , 12.50"),
                                QStringLiteral("2007 ,  , SUSPENDED , S , Dube , "),
-                               QStringLiteral("2008 , Basic , ACTIVE , S , Dube , 12.50")};
+                               QStringLiteral("2008 , Basic , ACTIVE , S , Dube , 12.50"),
+                               QStringLiteral("2009 , Family , SUSPENDED , A , Dube , 4.75"),
+                               QStringLiteral("2009 , Family , SUSPENDED , B , Dube , 4.75")};
     EXPECT_EQ(file(QStringLiteral("InsContAllActive_6_12.csv")), expected);
 }
 

@@ -1,5 +1,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
@@ -181,6 +182,14 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
     member({"1008", 3, 1, to});
     member({"1009", 4, 1, {2020, 1, 1}});
     member({"1010", 7, 1, {2020, 1, 1}, {2024, 6, 2}});            // deceased without a movement
+    for (int row = 0; row < 2; ++row) member({"1011", 3, 3, {2020, 1, 1}});   // two policy rows, one line each
+    move("1011", "2", {2024, 6, 3}, "2", "1");                      // one day: the earlier key decides
+    move("1011", "2", {2024, 6, 3}, "1", "3");
+    move("1011", "2", to, "3", "2");                                // on To itself: not after it
+    member({"1012", 6, 1, {2020, 1, 1}, {2024, 6, 3}});
+    move("1012", "3", to, "3", "9");
+    move("1012", "3", {2024, 6, 3}, "9", "3");
+    move("1012", "3", {2024, 6, 3}, "3", "6");
 
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
@@ -202,6 +211,8 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
         {"1008", nullptr, nullptr, nullptr, false},
         {"1009", "Basic", "FULLY PAID UP", "0", true},
         {"1010", nullptr, nullptr, nullptr, false},
+        {"1011", "Family", "ACTIVE", "0", true},
+        {"1012", "Basic", "SUSPENDED", "0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lidno);
@@ -219,6 +230,7 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
         EXPECT_EQ(l.split(QLatin1Char(',')).last().isEmpty(), !c.paidUntil);
         EXPECT_EQ(f[13], QStringLiteral("Cash"));
     }
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^1011 "))).size(), 2);
     EXPECT_EQ(lineOf(lines, QStringLiteral("1004")).section(QStringLiteral(" , "), 14),
               dt(2024, 6, 2) + QLatin1Char(',') + dt(2024, 7, 31));
     EXPECT_EQ(audits().back().description, QStringLiteral("Report, Policies : All Active Members."));
@@ -231,7 +243,8 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
     sysinfo::setScreenSize({});
 }
 
-// The window over movements gives what the C++ form gives, history by history.
+// The window over movements and the indexed read give what the C++ form
+// gives, history by history, on each policy row of a member.
 TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
     using reports::Movement;
     const QDate at(2024, 5, 31);
@@ -241,10 +254,13 @@ TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
         {{QDate(2024, 6, 1), "8", 0}},
         {{QDate(2024, 6, 2), "4", 0}, {QDate(2024, 7, 1), "6", 0}, {QDate(2024, 2, 1), "1", 0}},
         {{QDate(2024, 6, 2), "8", 0}, {QDate(2024, 6, 2), "9", 0}},
+        {{QDate(2024, 6, 2), "9", 0}, {QDate(2024, 6, 2), "8", 0}, {QDate(2024, 5, 31), "4", 0}},
+        {{QDate(2024, 7, 1), "6", 0}, {QDate(2024, 6, 1), "9", 0}, {QDate(2024, 6, 1), "4", 0}},
     };
     for (size_t i = 0; i < histories.size(); ++i) {
         const QString lidno = QStringLiteral("77%1").arg(i);
         member({"", 3, 1, {2020, 1, 1}});
+        if (i % 2) member({"", 3, 1, {2021, 1, 1}});   // a second policy row of the same member
         db().exec(QStringLiteral("update lededata set lidno = ? where lidno = ''"), {lidno});
         std::vector<Movement> keyed;
         for (const Movement& m : histories[i]) {
@@ -255,12 +271,22 @@ TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
         // A plan movement of the same member is not a status movement.
         db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Now`, Prev, BeweegDatum) values ('2', ?, '1', '2', '2024-12-01')"),
                   {lidno});
-        const auto r = db().query(QStringLiteral("select case when s.Lidno is null then m.status else s.Prev end st from lededata m "
-                                                 "left join %1 s on s.Lidno = m.lidno where m.lidno = ?")
-                                      .arg(reports::asAtTable("3")),
-                                  {at, lidno});
-        ASSERT_EQ(r.size(), 1u);
-        EXPECT_EQ(r.first().str(u"st"), reports::asAt(QStringLiteral("3"), keyed, at)) << i;
+        const QString expected = reports::asAt(QStringLiteral("3"), keyed, at);
+        const auto window = db().query(QStringLiteral("select case when s.Lidno is null then m.status else s.Prev end st from lededata m "
+                                                      "left join %1 s on s.Lidno = m.lidno where m.lidno = ?")
+                                           .arg(reports::asAtTable("3")),
+                                       {at, lidno});
+        const auto indexed = db().query(QStringLiteral("select case when s.tranid is null then m.status else s.Prev end st from lededata m "
+                                                       "%1 where m.lidno = ? order by m.tranid")
+                                            .arg(reports::asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno"))),
+                                        {at, lidno});
+        const size_t rows = i % 2 ? 2 : 1;
+        ASSERT_EQ(window.size(), rows);
+        ASSERT_EQ(indexed.size(), rows);
+        for (size_t k = 0; k < rows; ++k) {
+            EXPECT_EQ(window[k].str(u"st"), expected) << i;
+            EXPECT_EQ(indexed[k].str(u"st"), expected) << i;
+        }
     }
 }
 
@@ -304,6 +330,8 @@ TEST_F(PolicyMovementsTest, StatusChangeFilesAndCounts) {
     move("2002", "3", to, "6", "8", "2");
     move("2002", "2", {2024, 6, 9}, "2", "3");
     move("2002", "2", {2024, 6, 5}, "1", "2");
+    move("2002", "2", {2024, 6, 5}, "3", "1");                       // the same day, a later key
+    move("2002", "2", to, "2", "3");                                 // on To itself: not after it
     member({"2003", 9, 1, {2019, 1, 1}});
     move("2003", "3", {2024, 5, 15}, "3", "9");
     member({"2004", 7, 1, {2019, 1, 1}});
@@ -406,7 +434,8 @@ TEST_F(PolicyMovementsTest, AgeListsGroupUpToFiveDependants) {
     for (int d : {7603, 7604, 7666, 7667}) dependant("3004", "ACTIVE", {2000, 1, 1}, {2000, 1, 1}, 2, kListDay.addDays(-d), "Y");
     dependant("3004", "ACTIVE", {2000, 1, 1}, {2000, 1, 1}, 6, kListDay.addDays(-8000), "U");
     db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, Operator) values ('3001', '100', '2024-01-05 10:00', 'Ann'), "
-                             "('3001', '101', '2024-05-05 10:00', 'Ben'), ('3001', '99', '2023-05-05 10:00', 'Cat')"));
+                             "('3001', '101', '2024-05-05 10:00', 'Ben'), ('3001', '99', '2023-05-05 10:00', 'Cat'), "
+                             "('3004', '300', '2024-02-02 08:00', 'Dee'), ('3004', '301', '2024-02-02 08:00', 'Eve')"));   // one time: the later key
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
     auto entry = [](const char* ini, int days) { return QString::fromLatin1(ini) + QStringLiteral(" Dlamini , ") + ui::shortDate(kListDay.addDays(-days)); };
@@ -423,6 +452,7 @@ TEST_F(PolicyMovementsTest, AgeListsGroupUpToFiveDependants) {
     EXPECT_TRUE(lines[2].contains(entry("F", 8005) + QStringLiteral(" ,  ,  ,  ,  , 101 , Ben")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("3002 , S , Dlamini , B , ")));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("3004 , S , Dlamini , Y , ")));   // 7666 and 7667 days
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" , 301 , Eve , ") + dt(2024, 2, 2))) << lines[4].toStdString();
     EXPECT_TRUE(lines[3].contains(entry("B", 7666) + QStringLiteral(" , ") + entry("C", 7700) + QStringLiteral(" ,  ,  ,  ,  ,  , ") +
                                   ui::shortDate(ui::kFirstDate)));
 
