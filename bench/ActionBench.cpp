@@ -8,7 +8,10 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <utility>
 #include <deque>
 #include <map>
 #include <memory>
@@ -27,6 +30,9 @@
 namespace bench {
 
 namespace {
+
+// Samples a side at every delay, whatever an action asks for.
+constexpr int kMinSamples = 10;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -58,7 +64,7 @@ struct Values {
 
 // The statements one program run sent, each round trip as it went.
 struct Trip {
-    enum Kind { Query, Ping, Array } kind = Query;
+    enum Kind { Query, Ping, Array, Connect } kind = Query;   // Connect: a session the run opened
     QByteArray text;
     std::shared_ptr<Values> values = {};   // Array: the rows
 };
@@ -207,17 +213,40 @@ std::optional<Values> decode(const std::string& command, int params, std::vector
 // since the log was emptied, in the order the server took it.
 Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const std::string& action) {
     std::set<qlonglong> program;
+    QStringList marks;
+    db::Params ids;
     for (std::uint32_t id : proxy.connectionIds())
-        if (id != bare) program.insert(id);
+        if (id != bare) {
+            program.insert(id);
+            marks << QStringLiteral("?");
+            ids << qlonglong(id);
+        }
+    if (ids.isEmpty()) return {};
     // The array executes by connection, in the order sent; their statements'
     // types by connection and statement.
     std::map<qlonglong, std::deque<std::string>> arrays;
     for (DelayProxy::Bulk& b : proxy.takeBulk()) arrays[b.connection].push_back(std::move(b.command));
+    // The commands by connection, as the proxy saw them go: the pings the
+    // log leaves out fall between the commands it holds.
+    std::map<qlonglong, std::deque<unsigned char>> commands;
+    for (const DelayProxy::Command& c : proxy.takeCommands()) commands[c.connection].push_back(c.code);
     static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
     Sent out;
-    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log"))) {
+    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log where thread_id in (%1)")
+                                            .arg(marks.join(QLatin1Char(','))),
+                                        ids)) {
         if (!program.count(r.toInt(u"thread_id"))) continue;
         const QString type = r.str(u"command_type");
+        std::deque<unsigned char>& went = commands[r.toInt(u"thread_id")];
+        while (!went.empty() && went.front() == 0x0E && type != QLatin1String("Ping")) {
+            went.pop_front();
+            out.trips.push_back({Trip::Ping, {}});
+        }
+        static const QHash<QString, unsigned char> codes{{QStringLiteral("Query"), 0x03},      {QStringLiteral("Prepare"), 0x16},
+                                                        {QStringLiteral("Close stmt"), 0x19}, {QStringLiteral("Reset stmt"), 0x1A},
+                                                        {QStringLiteral("Quit"), 0x01},       {QStringLiteral("Ping"), 0x0E}};
+        if (!went.empty() && (went.front() == codes.value(type, 0) || (type == QLatin1String("Execute") && (went.front() == 0x17 || went.front() == 0xFA))))
+            went.pop_front();
         const QByteArray text = r.bytes(u"argument");
         if (type == QLatin1String("Query")) {
             const QList<QByteArray> statements = statementsOf(text);
@@ -260,11 +289,17 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             ++out.prepares;
         } else if (type == QLatin1String("Ping")) {
             out.trips.push_back({Trip::Ping, {}});
-        } else if (type != QLatin1String("Connect") && type != QLatin1String("Quit") && type != QLatin1String("Close stmt") &&
+        } else if (type == QLatin1String("Connect")) {
+            out.trips.push_back({Trip::Connect, {}});
+        } else if (type != QLatin1String("Quit") && type != QLatin1String("Close stmt") &&
                    type != QLatin1String("Reset stmt")) {
             stop(action, QStringLiteral("the program sent a command the bare side does not send: ") + type);
         }
     }
+    for (const auto& [thread, went] : commands)
+        if (program.count(thread))
+            for (unsigned char code : went)
+                if (code == 0x0E) out.trips.push_back({Trip::Ping, {}});
     return out;
 }
 
@@ -313,6 +348,7 @@ public:
             for (const db::Row& r : admin_.query(QStringLiteral("select lower(table_name) as t, auto_increment as n from information_schema.tables "
                                                                 "where table_schema = database() and auto_increment is not null")))
                 from_.insert(r.str(u"t"), r.toInt(u"n"));
+            next_ = from_;
             return;
         }
         QStringList parts;
@@ -324,6 +360,24 @@ public:
             }
         if (parts.isEmpty()) return;
         for (const db::Row& r : admin_.query(parts.join(QStringLiteral(" union all ")), names)) from_.insert(r.str(u"t"), r.toInt(u"n"));
+        // The running numbers, past rows taken back already.
+        next_.clear();
+        QStringList marks(names.size(), QStringLiteral("?"));
+        for (const db::Row& r : admin_.query(QStringLiteral("select lower(table_name) as t, auto_increment as n from information_schema.tables "
+                                                            "where table_schema = database() and lower(table_name) in (%1)")
+                                                 .arg(marks.join(QLatin1Char(','))),
+                                             names))
+            next_.insert(r.str(u"t"), r.toInt(u"n"));
+    }
+    // The tables' running numbers put back where they stood before the run,
+    // once its rows are gone: a replay of its inserts gets the numbers the
+    // run got, and the statements after them that name those numbers find
+    // their rows. A table's number never goes below its rows (the server's
+    // own rule).
+    void rewind(const QSet<QString>& written) {
+        for (const QString& t : written)
+            if (column_.contains(t) && next_.contains(t))
+                admin_.exec(QStringLiteral("alter table %1 auto_increment = %2").arg(quoted(t)).arg(next_[t]));
     }
     void takeBack(const QSet<QString>& written) {
         for (const QString& t : written)
@@ -340,7 +394,7 @@ private:
     db::Connection& admin_;
     QHash<QString, QString> column_;
     QHash<QString, Procedure> procedures_;
-    QHash<QString, qlonglong> from_;
+    QHash<QString, qlonglong> from_, next_;
     db::Value since_;
 };
 
@@ -357,7 +411,7 @@ public:
     // `connects`: the connection is made in the time too, as the program's
     // login makes one. `committing`: procedures that commit on their own; a
     // call of one ends the transaction, and a new one is begun untimed.
-    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}) {
+    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr) {
         committing_ = committing;
         committed_ = false;
         QElapsedTimer t;
@@ -374,11 +428,22 @@ public:
         }
         send("START TRANSACTION");
         proxy_.resetRoundTrips();
+        proxy_.resetRowsReturned();
         t.start();
-        long counted = handshake;
+        long counted = handshake, got = 0;
+        bool made = connects;   // the first session the run opened is this one
         for (const Trip& trip : s.trips) {
             if (trip.kind == Trip::Ping) {
                 if (mysql_ping(m_) != 0) fail("(ping)");
+                continue;
+            }
+            if (trip.kind == Trip::Connect) {
+                // Another session of the program's (one that reads ahead): it
+                // is opened as the program opens it, and its statements go on
+                // this one, inside the transaction.
+                if (std::exchange(made, false)) continue;
+                MYSQL* other = open(server());
+                mysql_close(other);
                 continue;
             }
             if (trip.kind == Trip::Array) array(trip);
@@ -386,14 +451,17 @@ public:
             if (reopen_) {
                 ms += t.nsecsElapsed() / 1e6;
                 counted += proxy_.roundTrips();
+                got += proxy_.rowsReturned();
                 if (mysql_real_query(m_, "START TRANSACTION", 17) != 0) fail("START TRANSACTION");
                 reopen_ = false;
                 proxy_.resetRoundTrips();
+                proxy_.resetRowsReturned();
                 t.start();
             }
         }
         ms += t.nsecsElapsed() / 1e6;
         *trips += counted + proxy_.roundTrips();
+        if (rows) *rows += got + proxy_.rowsReturned();
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
         return ms;
     }
@@ -485,19 +553,20 @@ public:
     }
 
 private:
-    void connect() {
-        const db::Settings s = server();
-        m_ = mysql_init(nullptr);
+    void connect() { m_ = open(server()); }
+    MYSQL* open(const db::Settings& s) {
+        MYSQL* m = mysql_init(nullptr);
         unsigned long packet = 200ul * 1024 * 1024;
-        mysql_optionsv(m_, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+        mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
         unsigned timeout = 10;
-        mysql_optionsv(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        mysql_optionsv(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         unsigned proto = MYSQL_PROTOCOL_TCP;
-        mysql_optionsv(m_, MYSQL_OPT_PROTOCOL, &proto);
-        if (!mysql_real_connect(m_, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database_.constData(),
+        mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &proto);
+        if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database_.constData(),
                                 proxy_.port(), nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
-            stop(action_, QStringLiteral("the bare side cannot connect: ") + QString::fromUtf8(mysql_error(m_)));
+            stop(action_, QStringLiteral("the bare side cannot connect: ") + QString::fromUtf8(mysql_error(m)));
+        return m;
     }
     // Untimed: the program's session mode, and the transaction's state told with every answer that changes it.
     void mode() {
@@ -551,23 +620,46 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     TakeBack back(admin);
     Bare bare(proxy, database, a.name);
     bare.open();
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
     proxy.keepArrays(true);
     proxy.setRoundTrip(rtt);
-    const int samples = std::max(1, rtt >= 20 ? std::max(3, a.samples / 5) : a.samples);
+    const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 5 : a.samples);
     std::vector<double> program, bareMs;
     qlonglong statements = 0, prepares = 0, rows = 0;
-    long trips = 0, bareTrips = 0;
+    long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0;
+    long runTrips = 0, runReturned = 0;   // the last program run's
     QSet<QString> known;
     QStringList committing;
     Sent last;
     bool printed = rtt != 0 || qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS");
     // program, bare, bare, program, program, bare, bare, program ...: each
     // bare sample sends what the program run before it sent.
-    for (int i = 0; i < 2 * samples; ++i) {
-        const bool own = (i % 4 == 0) || (i % 4 == 3);
+    // A first program run is not measured: what the program does once a
+    // session on a thread of its own (the save-key sweep) must not fall into
+    // a sample, nor be replayed as if the action sent it.
+    for (int i = -1; i < 2 * samples; ++i) {
+        const bool warm = i < 0, own = warm || (i % 4 == 0) || (i % 4 == 3);
         if (!own) {
-            bareMs.push_back(bare.run(last, a.connects, &bareTrips, committing));
+            // The rows it inserts get the numbers the program's got.
+            back.rewind(back.written(last));
+            long sampleTrips = 0, sampleRows = 0;
+            const double ms = bare.run(last, a.connects, &sampleTrips, committing, &sampleRows);
+            // Figures of different work are no comparison.
+            if (sampleTrips != runTrips || sampleRows != runReturned || (ms <= 0 && runTrips > 0)) {
+                std::fprintf(stderr, "the bare side sent the program run's %zu round trips as captured:\n", last.trips.size());
+                for (const Trip& trip : last.trips)
+                    std::fprintf(stderr, "    %s\n", trip.kind == Trip::Ping ? "(ping)" : trip.kind == Trip::Connect ? "(connect)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
+                stop(a.name, QStringLiteral("at %1 ms the bare side did other work than the program: round trips %2 (program %3), rows "
+                                            "returned %4 (program %5), %6 ms")
+                                 .arg(rtt)
+                                 .arg(sampleTrips)
+                                 .arg(runTrips)
+                                 .arg(sampleRows)
+                                 .arg(runReturned)
+                                 .arg(ms, 0, 'f', 2));
+            }
+            bareMs.push_back(ms);
+            bareTrips += sampleTrips;
+            bareReturned += sampleRows;
             // What a procedure committed is put back as after the program's run.
             if (bare.committed()) {
                 back.takeBack(back.written(last));
@@ -579,13 +671,31 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         back.mark(known);
         admin.exec(QStringLiteral("truncate table mysql.general_log"));
         proxy.takeBulk();   // the setup's own
+        proxy.takeCommands();
         const qlonglong before = scanned(admin);
         proxy.resetRoundTrips();
+        proxy.resetRowsReturned();
         QElapsedTimer t;
         t.start();
         a.run();
-        program.push_back(t.nsecsElapsed() / 1e6);
-        trips += proxy.roundTrips();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (warm) {
+            last = sent(admin, proxy, bare.id(), a.name);
+            const QSet<QString> written = back.written(last);
+            known.unite(written);
+            back.takeBack(written);
+            if (a.undo) a.undo();
+            for (long seen = -1, k = 0; k < 50 && proxy.roundTrips() != seen; ++k) {
+                seen = proxy.roundTrips();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            continue;
+        }
+        program.push_back(ms);
+        runTrips = proxy.roundTrips();
+        runReturned = proxy.rowsReturned();
+        trips += runTrips;
+        returned += runReturned;
         rows += scanned(admin) - before;
         last = sent(admin, proxy, bare.id(), a.name);
         statements += last.statements;
@@ -603,19 +713,20 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             printed = true;
             std::printf("--- %s: %d statements in %zu round trips\n", a.name.c_str(), last.statements, last.trips.size());
             for (const Trip& trip : last.trips)
-                std::printf("    %s\n", trip.kind == Trip::Ping ? "(ping)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
+                std::printf("    %s\n", trip.kind == Trip::Ping ? "(ping)" : trip.kind == Trip::Connect ? "(connect)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
         }
     }
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
     proxy.keepArrays(false);
     proxy.takeBulk();
+    proxy.takeCommands();
     proxy.setRoundTrip(0);
     const double n = double(program.size()) * a.per;
     const double p = median(program) / a.per, b = median(bareMs) / a.per;
     std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
-                "(bare %5.1f)  rows scanned %.0f\n",
+                "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
                 nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, statements / n, prepares / n, trips / n,
-                bareTrips / double(std::max<size_t>(1, bareMs.size())) / a.per, rows / n);
+                bareTrips / double(std::max<size_t>(1, bareMs.size())) / a.per, returned / n,
+                bareReturned / double(std::max<size_t>(1, bareMs.size())) / a.per, rows / n, program.size(), bareMs.size());
     std::fflush(stdout);
 }
 
@@ -665,16 +776,29 @@ void ActionBench::selfCheck(DelayProxy& proxy, db::Connection& admin) const {
     admin.exec(QStringLiteral("drop table bench_selfcheck"));
 }
 
-Stage::Stage() = default;
-Stage::Stage(Stage&&) noexcept = default;
-Stage::~Stage() {
-    // The server's log as it was before the bench, when the bench set it.
-    if (!admin) return;
+namespace {
+// The stage whose server log is to be put back, also when a bench stops (exits).
+Stage* logged = nullptr;
+void restoreLog() {
+    if (!logged || !logged->admin || logged->logWas.isEmpty()) return;
+    Stage* s = std::exchange(logged, nullptr);
     try {
-        admin->exec(QStringLiteral("set global general_log = 0"));
-        admin->exec(QStringLiteral("set global log_output = 'FILE'"));
+        s->admin->exec(QStringLiteral("set global general_log = ?"), {s->logWas.toInt()});
+        s->admin->exec(QStringLiteral("set global log_output = ?"), {s->outputWas});
     } catch (const db::Error&) {
     }
+}
+}  // namespace
+
+Stage::Stage() = default;
+Stage::Stage(Stage&& o) noexcept
+    : admin(std::move(o.admin)), proxy(std::move(o.proxy)), database(std::move(o.database)), folder(std::move(o.folder)),
+      window(std::move(o.window)), logWas(std::move(o.logWas)), outputWas(std::move(o.outputWas)) {
+    if (logged == &o) logged = this;
+}
+Stage::~Stage() {
+    // The server's log as it was before the bench.
+    if (logged == this) restoreLog();
 }
 
 db::Settings Stage::viaProxy() const {
@@ -691,8 +815,17 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
     s.database = database;
     s.admin = bench::database(database, false);
     generate(*s.admin);
-    s.admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    // On for the whole bench: a capture reads its connections' rows of it,
+    // and nothing switches it while another client may be reading it.
+    const db::Row was = s.admin->query(QStringLiteral("select @@global.general_log as g, @@global.log_output as o")).first();
+    s.logWas = QString::number(was.toInt(u"g"));
+    s.outputWas = was.str(u"o");
+    logged = &s;
+    static const bool once = std::atexit(restoreLog) == 0;
+    (void)once;
+    s.admin->exec(QStringLiteral("set global log_output = 'TABLE'"));
     s.admin->exec(QStringLiteral("set global general_log = 1"));
+    s.admin->exec(QStringLiteral("truncate table mysql.general_log"));
     const db::Settings at = server();
     s.proxy = std::make_unique<DelayProxy>(at.host.toStdString(), std::uint16_t(at.port));
     s.folder = folder(database, s.proxy->port());

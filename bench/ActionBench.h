@@ -32,13 +32,14 @@ struct Action {
 };
 
 // What an action bench stands on: its database generated, the server's
-// general log on (log_output NONE), a delay proxy, and the demo administrator
+// general log on into its table for the whole bench, a delay proxy, and the demo administrator
 // logged in through the proxy on a workstation of a fixed adapter address.
 struct Stage {
     std::unique_ptr<db::Connection> admin;
     std::unique_ptr<DelayProxy> proxy;
     QString database, folder;
     std::unique_ptr<MainWindow> window;   // nullptr when the login failed
+    QString logWas, outputWas;            // the server's general log before the bench
     // A connection as the program makes it, through the proxy.
     db::Settings viaProxy() const;
     Stage();
@@ -50,10 +51,12 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
             const std::function<void(const QString& folder)>& beforeLogin = {});
 
 // The bare side sends the statements one program run sent, as the general log
-// holds them (values filled in), in that run's round trips, on a plain
+// holds them for the run's connections (values filled in), in that run's
+// round trips, on a plain
 // connection through the same proxy, inside one transaction rolled back after
 // the timing. A statement that fails, or that ends the transaction, stops the
-// bench with the statement named.
+// bench with the statement named; so does a bare run whose round trips or
+// result rows (counted by the proxy) differ from the program run's.
 struct ActionBench {
     QString database;   // the bare connection's database
     int nameWidth = 30;
