@@ -21,6 +21,7 @@
 #include <set>
 #include <vector>
 
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "platform/db/Db.h"
@@ -64,7 +65,9 @@ struct Values {
 
 // The statements one program run sent, each round trip as it went.
 struct Trip {
-    enum Kind { Query, Ping, Array, Connect } kind = Query;   // Connect: a session the run opened
+    // Execute: a statement the program executed prepared, without values
+    // of its own (the log fills them in); Connect: a session the run opened.
+    enum Kind { Query, Ping, Array, Connect, Execute } kind = Query;
     QByteArray text;
     std::shared_ptr<Values> values = {};   // Array: the rows
 };
@@ -211,7 +214,10 @@ std::optional<Values> decode(const std::string& command, int params, std::vector
 
 // What the connections through the proxy (the program's; not `bare`) sent
 // since the log was emptied, in the order the server took it.
-Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const std::string& action) {
+// The server's clock, to the microsecond, as its log stamps the rows.
+QString serverNow(db::Connection& admin) { return admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t"); }
+
+Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const std::string& action, const QString& from, const QString& to) {
     std::set<qlonglong> program;
     QStringList marks;
     db::Params ids;
@@ -232,7 +238,11 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
     for (const DelayProxy::Command& c : proxy.takeCommands()) commands[c.connection].push_back(c.code);
     static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
     Sent out;
-    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log where thread_id in (%1)")
+    // The log is shared with every other client of the server: it is never
+    // emptied here, and only these connections' rows of the run are read.
+    ids << from << to;
+    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log where thread_id in (%1) "
+                                                       "and event_time >= ? and event_time <= ?")
                                             .arg(marks.join(QLatin1Char(','))),
                                         ids)) {
         if (!program.count(r.toInt(u"thread_id"))) continue;
@@ -284,7 +294,10 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             if (!t.isEmpty()) out.inserted.insert(t);
             const QString p = calledProcedure(text);
             if (!p.isEmpty()) out.called.insert(p);
-            out.trips.push_back({Trip::Query, harmless(text)});
+            // Transaction control and calls go as text: the one is rewritten,
+            // the other's commit is watched statement by statement.
+            const QByteArray sent = harmless(text);
+            out.trips.push_back({sent == text && p.isEmpty() ? Trip::Execute : Trip::Query, sent});
         } else if (type == QLatin1String("Prepare")) {
             ++out.prepares;
         } else if (type == QLatin1String("Ping")) {
@@ -426,6 +439,17 @@ public:
             handshake = proxy_.roundTrips();
             mode();
         }
+        // The program keeps its statements prepared: these are prepared before the timing.
+        QHash<QByteArray, MYSQL_STMT*> prepared;
+        for (const Trip& trip : s.trips)
+            if (trip.kind == Trip::Execute && !prepared.contains(trip.text)) {
+                MYSQL_STMT* st = mysql_stmt_init(m_);
+                if (mysql_stmt_prepare(st, trip.text.constData(), trip.text.size()) != 0) {
+                    mysql_stmt_close(st);
+                    st = nullptr;   // sent as text
+                }
+                prepared.insert(trip.text, st);
+            }
         send("START TRANSACTION");
         proxy_.resetRoundTrips();
         proxy_.resetRowsReturned();
@@ -447,6 +471,7 @@ public:
                 continue;
             }
             if (trip.kind == Trip::Array) array(trip);
+            else if (MYSQL_STMT* st = trip.kind == Trip::Execute ? prepared.value(trip.text) : nullptr) execute(st, trip.text);
             else send(trip.text);
             if (reopen_) {
                 ms += t.nsecsElapsed() / 1e6;
@@ -463,7 +488,14 @@ public:
         *trips += counted + proxy_.roundTrips();
         if (rows) *rows += got + proxy_.rowsReturned();
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
+        for (MYSQL_STMT* st : std::as_const(prepared))
+            if (st) mysql_stmt_close(st);
         return ms;
+    }
+    // A prepared statement executed and its rows read as the program reads them.
+    void execute(MYSQL_STMT* st, const QByteArray& text) {
+        if (mysql_stmt_execute(st) != 0 || fetchPrepared(st) < 0) failStatement(st, text);
+        if (ended()) stop(action_, QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") + statementOf(text, 0));
     }
 
     // Sends one round trip and reads every answer; a failing statement, or one
@@ -669,7 +701,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         }
         a.setup();
         back.mark(known);
-        admin.exec(QStringLiteral("truncate table mysql.general_log"));
+        const QString from = serverNow(admin);
         proxy.takeBulk();   // the setup's own
         proxy.takeCommands();
         const qlonglong before = scanned(admin);
@@ -679,8 +711,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         t.start();
         a.run();
         const double ms = t.nsecsElapsed() / 1e6;
+        const QString to = serverNow(admin);
         if (warm) {
-            last = sent(admin, proxy, bare.id(), a.name);
+            last = sent(admin, proxy, bare.id(), a.name, from, to);
             const QSet<QString> written = back.written(last);
             known.unite(written);
             back.takeBack(written);
@@ -697,7 +730,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         trips += runTrips;
         returned += runReturned;
         rows += scanned(admin) - before;
-        last = sent(admin, proxy, bare.id(), a.name);
+        last = sent(admin, proxy, bare.id(), a.name, from, to);
         statements += last.statements;
         prepares += last.prepares;
         const QSet<QString> written = back.written(last);
@@ -825,7 +858,6 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
     (void)once;
     s.admin->exec(QStringLiteral("set global log_output = 'TABLE'"));
     s.admin->exec(QStringLiteral("set global general_log = 1"));
-    s.admin->exec(QStringLiteral("truncate table mysql.general_log"));
     const db::Settings at = server();
     s.proxy = std::make_unique<DelayProxy>(at.host.toStdString(), std::uint16_t(at.port));
     s.folder = folder(database, s.proxy->port());

@@ -177,7 +177,15 @@ struct DelayProxy::Link {
     // execute (0xFA) is kept whole when asked.
     void packets(const char* p, ssize_t n) {
         upPackets.feed(
-            p, n, [&](unsigned seq, size_t length, unsigned char first) { return command(seq, length, first); },
+            p, n,
+            [&](unsigned seq, size_t length, unsigned char first) {
+                // A round trip: a packet that waits for an answer, sent after
+                // the server last spoke. Quit, long data and closing a
+                // statement wait for none.
+                const bool waits = !(seq == 0 && length > 0 && (first == 0x01 || first == 0x18 || first == 0x19));
+                if (waits && serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
+                return command(seq, length, first);
+            },
             [&](unsigned seq, size_t, const unsigned char* head, size_t has, std::string& kept) {
                 if (seq == 1 && has >= 32 && !clientCaps) {
                     std::uint64_t caps = le32(head);
@@ -310,13 +318,7 @@ struct DelayProxy::Link {
             if (first && !d.fromClient) greeting(buf, n);
             if (d.fromClient) packets(buf, n);
             else serverPackets(buf, n);
-            // A client's goodbye (COM_QUIT) waits for no answer: no round trip.
-            const bool quit = n == 5 && std::memcmp(buf, "\x01\x00\x00\x00\x01", 5) == 0;
-            if (d.fromClient && !quit) {
-                if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
-            } else if (!d.fromClient) {
-                serverSpokeLast = true;
-            }
+            if (!d.fromClient) serverSpokeLast = true;
             auto sent = Clock::now();
             if (const long perByte = proxy.nanosPerByte_.load()) {
                 sent = std::max(sent, d.lineFree) + std::chrono::nanoseconds(perByte * n);

@@ -3,8 +3,8 @@
 // in each direction, standing in for a branch's link to the central database;
 // with a bandwidth set, each direction also sends one chunk after another at
 // that rate, as a slow line does.
-// It also counts round trips: each time a client speaks after the server has
-// answered; the result rows the server sends, following each command's answer
+// It also counts round trips: each time a client sends a packet that waits
+// for an answer after the server has answered; the result rows the server sends, following each command's answer
 // through the protocol; and notes the server's id of every connection made through it
 // (from the server's greeting), so that the statements sent through it can be
 // told from others in the server's log.

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "platform/db/Db.h"
@@ -50,7 +51,6 @@ struct Sent {
 std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& proxy, const Action& a) {
     a.setup();
     const qlonglong program = w.db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
-    admin.exec(QStringLiteral("truncate table mysql.general_log"));
     const QString from = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
     proxy.keepArrays(true);
     proxy.takeCommands();
@@ -128,97 +128,16 @@ public:
 
 private:
     long query(const QByteArray& sql) {
-        long rows = 0;
         if (mysql_real_query(m_, sql.constData(), sql.size())) fail(sql);
-        for (;;) {
-            if (MYSQL_RES* res = mysql_use_result(m_)) {
-                while (mysql_fetch_row(res)) ++rows;
-                if (mysql_errno(m_)) fail(sql);
-                mysql_free_result(res);
-            } else if (mysql_field_count(m_)) {
-                fail(sql);
-            }
-            const int rc = mysql_next_result(m_);
-            if (rc < 0) break;
-            if (rc > 0) fail(sql);
-        }
+        const long rows = fetchText(m_);
+        if (rows < 0) fail(sql);
         return rows;
     }
     long execute(const QByteArray& sql) {
         MYSQL_STMT* st = prepared_.value(sql);
         if (mysql_stmt_execute(st)) failStmt(st, sql);
-        long rows = 0;
-        for (;;) {
-            rows += fetch(st, sql);
-            const int rc = mysql_stmt_next_result(st);
-            if (rc < 0) break;
-            if (rc > 0) failStmt(st, sql);
-        }
-        mysql_stmt_free_result(st);
-        return rows;
-    }
-    // Each column in a buffer of its kind, as the program binds them: whole
-    // numbers as 64 bits, dates and times as times, the rest as text of a
-    // first 256 bytes, a longer value fetched whole on its own.
-    long fetch(MYSQL_STMT* st, const QByteArray& sql) {
-        MYSQL_RES* meta = mysql_stmt_result_metadata(st);
-        if (!meta) return 0;
-        const unsigned n = mysql_num_fields(meta);
-        const MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-        struct Column {
-            long long i = 0;
-            MYSQL_TIME t{};
-            std::vector<char> text = std::vector<char>(256);
-            unsigned long length = 0;
-            my_bool null = 0, error = 0;
-        };
-        std::vector<Column> cols(n);
-        std::vector<MYSQL_BIND> binds(n, MYSQL_BIND{});
-        for (unsigned k = 0; k < n; ++k) {
-            MYSQL_BIND& b = binds[k];
-            Column& c = cols[k];
-            b.is_null = &c.null;
-            b.error = &c.error;
-            b.length = &c.length;
-            switch (fields[k].type) {
-            case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24: case MYSQL_TYPE_LONGLONG:
-            case MYSQL_TYPE_YEAR:
-                b.buffer_type = MYSQL_TYPE_LONGLONG;
-                b.buffer = &c.i;
-                b.is_unsigned = (fields[k].flags & UNSIGNED_FLAG) != 0;
-                break;
-            case MYSQL_TYPE_DATE: case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: case MYSQL_TYPE_TIME: case MYSQL_TYPE_NEWDATE:
-                b.buffer_type = fields[k].type == MYSQL_TYPE_TIME ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
-                b.buffer = &c.t;
-                b.buffer_length = sizeof c.t;
-                break;
-            default:
-                b.buffer_type = MYSQL_TYPE_STRING;
-                b.buffer = c.text.data();
-                b.buffer_length = c.text.size();
-            }
-        }
-        mysql_free_result(meta);
-        if (mysql_stmt_bind_result(st, binds.data())) failStmt(st, sql);
-        long rows = 0;
-        std::vector<char> whole;
-        for (;;) {
-            const int rc = mysql_stmt_fetch(st);
-            if (rc == MYSQL_NO_DATA) break;
-            if (rc == 1) failStmt(st, sql);
-            for (unsigned k = 0; k < n; ++k)
-                if (!cols[k].null && binds[k].buffer_type == MYSQL_TYPE_STRING && cols[k].length > cols[k].text.size()) {
-                    whole.resize(cols[k].length);
-                    MYSQL_BIND one{};
-                    unsigned long got = 0;
-                    one.buffer_type = MYSQL_TYPE_STRING;
-                    one.buffer = whole.data();
-                    one.buffer_length = whole.size();
-                    one.length = &got;
-                    if (mysql_stmt_fetch_column(st, &one, k, 0)) failStmt(st, sql);
-                }
-            ++rows;
-        }
+        const long rows = fetchPrepared(st);
+        if (rows < 0) failStmt(st, sql);
         return rows;
     }
     [[noreturn]] void fail(const QByteArray& sql) {
