@@ -175,7 +175,15 @@ struct DelayProxy::Link {
 
     // The client's packets: a command starts a sequence (number 0); an array
     // execute (0xFA) is kept whole when asked.
+    // A compressed session (after its login) is not followed packet by
+    // packet: each chunk the client sends after the server spoke is a round
+    // trip, and its rows are not counted.
+    std::atomic<bool> compressed{false};
     void packets(const char* p, ssize_t n) {
+        if (compressed) {
+            if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
+            return;
+        }
         upPackets.feed(
             p, n,
             [&](unsigned seq, size_t length, unsigned char first) {
@@ -191,6 +199,7 @@ struct DelayProxy::Link {
                     std::uint64_t caps = le32(head);
                     if (!(caps & 1)) caps |= std::uint64_t(le32(head + 28)) << 32;
                     clientCaps = caps;
+                    if (caps & serverCaps.load() & 32) compressed = true;   // CLIENT_COMPRESS, from the next packet on
                 }
                 if (seq == 0 && has > 0 && head[0] == 0xFA && !kept.empty()) {
                     std::lock_guard<std::mutex> l(proxy.idsMutex_);
@@ -305,6 +314,7 @@ struct DelayProxy::Link {
         }
     }
     void serverPackets(const char* p, ssize_t n) {
+        if (compressed) return;
         downPackets.feed(
             p, n, [](unsigned, size_t, unsigned char) { return false; },
             [&](unsigned, size_t length, const unsigned char* head, size_t has, std::string&) { answer(length, head, has); });

@@ -33,7 +33,8 @@ public:
     long roundTrips() const { return roundTrips_.load(); }
     void resetRoundTrips() { roundTrips_ = 0; }
     // Rows of result sets sent to clients since the last reset, whatever the
-    // protocol (text or binary) and however many results a command has.
+    // protocol (text or binary) and however many results a command has; a
+    // compressed session's are not counted.
     long rowsReturned() const { return rows_.load(); }
     void resetRowsReturned() { rows_ = 0; }
     std::vector<std::uint32_t> connectionIds() const;
