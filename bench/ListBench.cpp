@@ -46,8 +46,8 @@ struct Sent {
 }
 
 // What the program's connection sent during one run: its own rows of the
-// server's log, which stays on for the whole bench.
-// The pings, which the log leaves out, from the commands the proxy saw go.
+// server's log, which stays on for the whole bench, and the pings the log
+// leaves out, from the commands the proxy saw go.
 std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& proxy, const Action& a) {
     a.setup();
     const qlonglong program = w.db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
