@@ -235,6 +235,7 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
     // The commands by connection, as the proxy saw them go: the pings the
     // log leaves out fall between the commands it holds.
     std::map<qlonglong, std::deque<unsigned char>> commands;
+    std::map<qlonglong, int> arrayRows;   // log rows of a connection's last array execute still to come
     for (const DelayProxy::Command& c : proxy.takeCommands()) commands[c.connection].push_back(c.code);
     static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
     Sent out;
@@ -247,6 +248,12 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
                                         ids)) {
         if (!program.count(r.toInt(u"thread_id"))) continue;
         const QString type = r.str(u"command_type");
+        // The server logs an array execute once for each of its rows.
+        int& rowsLeft = arrayRows[r.toInt(u"thread_id")];
+        if (rowsLeft > 0 && type == QLatin1String("Execute")) {
+            --rowsLeft;
+            continue;
+        }
         std::deque<unsigned char>& went = commands[r.toInt(u"thread_id")];
         while (!went.empty() && went.front() == 0x0E && type != QLatin1String("Ping")) {
             went.pop_front();
@@ -287,6 +294,7 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             if (!values) stop(action, QStringLiteral("the values of an array execute could not be read: ") + QString::fromUtf8(text.left(300)));
             const QString t = insertedTable(text);
             if (!t.isEmpty()) out.inserted.insert(t);
+            rowsLeft = int(values->rows) - 1;
             out.trips.push_back({Trip::Array, text, std::make_shared<Values>(std::move(*values))});
         } else if (type == QLatin1String("Execute")) {
             ++out.statements;
@@ -442,7 +450,11 @@ public:
         // The program keeps its statements prepared: these are prepared before the timing.
         QHash<QByteArray, MYSQL_STMT*> prepared;
         for (const Trip& trip : s.trips)
-            if (trip.kind == Trip::Execute && !prepared.contains(trip.text)) {
+            if (trip.kind == Trip::Array && !prepared_.value(trip.text)) {
+                MYSQL_STMT*& st = prepared_[trip.text];
+                st = mysql_stmt_init(m_);
+                if (mysql_stmt_prepare(st, trip.text.constData(), trip.text.size()) != 0) failStatement(st, trip.text);
+            } else if (trip.kind == Trip::Execute && !prepared.contains(trip.text)) {
                 MYSQL_STMT* st = mysql_stmt_init(m_);
                 if (mysql_stmt_prepare(st, trip.text.constData(), trip.text.size()) != 0) {
                     mysql_stmt_close(st);
@@ -533,7 +545,7 @@ public:
         return why;
     }
     // An array execute as the program's: the statement prepared once on the
-    // connection, then all its rows in one round trip.
+    // connection (before the timing), then all its rows in one round trip.
     void array(const Trip& trip) {
         MYSQL_STMT*& st = prepared_[trip.text];
         if (!st) {
