@@ -8,7 +8,10 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <utility>
 #include <deque>
 #include <map>
 #include <memory>
@@ -18,6 +21,7 @@
 #include <set>
 #include <vector>
 
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "platform/db/Db.h"
@@ -27,6 +31,9 @@
 namespace bench {
 
 namespace {
+
+// Samples a side at every delay, whatever an action asks for.
+constexpr int kMinSamples = 10;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -58,7 +65,9 @@ struct Values {
 
 // The statements one program run sent, each round trip as it went.
 struct Trip {
-    enum Kind { Query, Ping, Array } kind = Query;
+    // Execute: a statement the program executed prepared, without values
+    // of its own (the log fills them in); Connect: a session the run opened.
+    enum Kind { Query, Ping, Array, Connect, Execute } kind = Query;
     QByteArray text;
     std::shared_ptr<Values> values = {};   // Array: the rows
 };
@@ -205,19 +214,56 @@ std::optional<Values> decode(const std::string& command, int params, std::vector
 
 // What the connections through the proxy (the program's; not `bare`) sent
 // since the log was emptied, in the order the server took it.
-Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const std::string& action) {
+// The server's clock, to the microsecond, as its log stamps the rows.
+QString serverNow(db::Connection& admin) { return admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t"); }
+
+Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const std::string& action, const QString& from, const QString& to) {
     std::set<qlonglong> program;
+    QStringList marks;
+    db::Params ids;
     for (std::uint32_t id : proxy.connectionIds())
-        if (id != bare) program.insert(id);
+        if (id != bare) {
+            program.insert(id);
+            marks << QStringLiteral("?");
+            ids << qlonglong(id);
+        }
+    if (ids.isEmpty()) return {};
     // The array executes by connection, in the order sent; their statements'
     // types by connection and statement.
     std::map<qlonglong, std::deque<std::string>> arrays;
     for (DelayProxy::Bulk& b : proxy.takeBulk()) arrays[b.connection].push_back(std::move(b.command));
+    // The commands by connection, as the proxy saw them go: the pings the
+    // log leaves out fall between the commands it holds.
+    std::map<qlonglong, std::deque<unsigned char>> commands;
+    std::map<qlonglong, int> arrayRows;   // log rows of a connection's last array execute still to come
+    for (const DelayProxy::Command& c : proxy.takeCommands()) commands[c.connection].push_back(c.code);
     static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
     Sent out;
-    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log"))) {
+    // The log is shared with every other client of the server: it is never
+    // emptied here, and only these connections' rows of the run are read.
+    ids << from << to;
+    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log where thread_id in (%1) "
+                                                       "and event_time >= ? and event_time <= ?")
+                                            .arg(marks.join(QLatin1Char(','))),
+                                        ids)) {
         if (!program.count(r.toInt(u"thread_id"))) continue;
         const QString type = r.str(u"command_type");
+        // The server logs an array execute once for each of its rows.
+        int& rowsLeft = arrayRows[r.toInt(u"thread_id")];
+        if (rowsLeft > 0 && type == QLatin1String("Execute")) {
+            --rowsLeft;
+            continue;
+        }
+        std::deque<unsigned char>& went = commands[r.toInt(u"thread_id")];
+        while (!went.empty() && went.front() == 0x0E && type != QLatin1String("Ping")) {
+            went.pop_front();
+            out.trips.push_back({Trip::Ping, {}});
+        }
+        static const QHash<QString, unsigned char> codes{{QStringLiteral("Query"), 0x03},      {QStringLiteral("Prepare"), 0x16},
+                                                        {QStringLiteral("Close stmt"), 0x19}, {QStringLiteral("Reset stmt"), 0x1A},
+                                                        {QStringLiteral("Quit"), 0x01},       {QStringLiteral("Ping"), 0x0E}};
+        if (!went.empty() && (went.front() == codes.value(type, 0) || (type == QLatin1String("Execute") && (went.front() == 0x17 || went.front() == 0xFA))))
+            went.pop_front();
         const QByteArray text = r.bytes(u"argument");
         if (type == QLatin1String("Query")) {
             const QList<QByteArray> statements = statementsOf(text);
@@ -248,6 +294,7 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             if (!values) stop(action, QStringLiteral("the values of an array execute could not be read: ") + QString::fromUtf8(text.left(300)));
             const QString t = insertedTable(text);
             if (!t.isEmpty()) out.inserted.insert(t);
+            rowsLeft = int(values->rows) - 1;
             out.trips.push_back({Trip::Array, text, std::make_shared<Values>(std::move(*values))});
         } else if (type == QLatin1String("Execute")) {
             ++out.statements;
@@ -255,16 +302,25 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             if (!t.isEmpty()) out.inserted.insert(t);
             const QString p = calledProcedure(text);
             if (!p.isEmpty()) out.called.insert(p);
-            out.trips.push_back({Trip::Query, harmless(text)});
+            // Transaction control and calls go as text: the one is rewritten,
+            // the other's commit is watched statement by statement.
+            const QByteArray sent = harmless(text);
+            out.trips.push_back({sent == text && p.isEmpty() ? Trip::Execute : Trip::Query, sent});
         } else if (type == QLatin1String("Prepare")) {
             ++out.prepares;
         } else if (type == QLatin1String("Ping")) {
             out.trips.push_back({Trip::Ping, {}});
-        } else if (type != QLatin1String("Connect") && type != QLatin1String("Quit") && type != QLatin1String("Close stmt") &&
+        } else if (type == QLatin1String("Connect")) {
+            out.trips.push_back({Trip::Connect, {}});
+        } else if (type != QLatin1String("Quit") && type != QLatin1String("Close stmt") &&
                    type != QLatin1String("Reset stmt")) {
             stop(action, QStringLiteral("the program sent a command the bare side does not send: ") + type);
         }
     }
+    for (const auto& [thread, went] : commands)
+        if (program.count(thread))
+            for (unsigned char code : went)
+                if (code == 0x0E) out.trips.push_back({Trip::Ping, {}});
     return out;
 }
 
@@ -313,6 +369,7 @@ public:
             for (const db::Row& r : admin_.query(QStringLiteral("select lower(table_name) as t, auto_increment as n from information_schema.tables "
                                                                 "where table_schema = database() and auto_increment is not null")))
                 from_.insert(r.str(u"t"), r.toInt(u"n"));
+            next_ = from_;
             return;
         }
         QStringList parts;
@@ -324,6 +381,24 @@ public:
             }
         if (parts.isEmpty()) return;
         for (const db::Row& r : admin_.query(parts.join(QStringLiteral(" union all ")), names)) from_.insert(r.str(u"t"), r.toInt(u"n"));
+        // The running numbers, past rows taken back already.
+        next_.clear();
+        QStringList marks(names.size(), QStringLiteral("?"));
+        for (const db::Row& r : admin_.query(QStringLiteral("select lower(table_name) as t, auto_increment as n from information_schema.tables "
+                                                            "where table_schema = database() and lower(table_name) in (%1)")
+                                                 .arg(marks.join(QLatin1Char(','))),
+                                             names))
+            next_.insert(r.str(u"t"), r.toInt(u"n"));
+    }
+    // The tables' running numbers put back where they stood before the run,
+    // once its rows are gone: a replay of its inserts gets the numbers the
+    // run got, and the statements after them that name those numbers find
+    // their rows. A table's number never goes below its rows (the server's
+    // own rule).
+    void rewind(const QSet<QString>& written) {
+        for (const QString& t : written)
+            if (column_.contains(t) && next_.contains(t))
+                admin_.exec(QStringLiteral("alter table %1 auto_increment = %2").arg(quoted(t)).arg(next_[t]));
     }
     void takeBack(const QSet<QString>& written) {
         for (const QString& t : written)
@@ -340,7 +415,7 @@ private:
     db::Connection& admin_;
     QHash<QString, QString> column_;
     QHash<QString, Procedure> procedures_;
-    QHash<QString, qlonglong> from_;
+    QHash<QString, qlonglong> from_, next_;
     db::Value since_;
 };
 
@@ -357,7 +432,7 @@ public:
     // `connects`: the connection is made in the time too, as the program's
     // login makes one. `committing`: procedures that commit on their own; a
     // call of one ends the transaction, and a new one is begun untimed.
-    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}) {
+    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr) {
         committing_ = committing;
         committed_ = false;
         QElapsedTimer t;
@@ -372,30 +447,67 @@ public:
             handshake = proxy_.roundTrips();
             mode();
         }
+        // The program keeps its statements prepared: these are prepared before the timing.
+        QHash<QByteArray, MYSQL_STMT*> prepared;
+        for (const Trip& trip : s.trips)
+            if (trip.kind == Trip::Array && !prepared_.value(trip.text)) {
+                MYSQL_STMT*& st = prepared_[trip.text];
+                st = mysql_stmt_init(m_);
+                if (mysql_stmt_prepare(st, trip.text.constData(), trip.text.size()) != 0) failStatement(st, trip.text);
+            } else if (trip.kind == Trip::Execute && !prepared.contains(trip.text)) {
+                MYSQL_STMT* st = mysql_stmt_init(m_);
+                if (mysql_stmt_prepare(st, trip.text.constData(), trip.text.size()) != 0) {
+                    mysql_stmt_close(st);
+                    st = nullptr;   // sent as text
+                }
+                prepared.insert(trip.text, st);
+            }
         send("START TRANSACTION");
         proxy_.resetRoundTrips();
+        proxy_.resetRowsReturned();
         t.start();
-        long counted = handshake;
+        long counted = handshake, got = 0;
+        bool made = connects;   // the first session the run opened is this one
         for (const Trip& trip : s.trips) {
             if (trip.kind == Trip::Ping) {
                 if (mysql_ping(m_) != 0) fail("(ping)");
                 continue;
             }
+            if (trip.kind == Trip::Connect) {
+                // Another session of the program's (one that reads ahead): it
+                // is opened as the program opens it, and its statements go on
+                // this one, inside the transaction.
+                if (std::exchange(made, false)) continue;
+                MYSQL* other = open(server());
+                mysql_close(other);
+                continue;
+            }
             if (trip.kind == Trip::Array) array(trip);
+            else if (MYSQL_STMT* st = trip.kind == Trip::Execute ? prepared.value(trip.text) : nullptr) execute(st, trip.text);
             else send(trip.text);
             if (reopen_) {
                 ms += t.nsecsElapsed() / 1e6;
                 counted += proxy_.roundTrips();
+                got += proxy_.rowsReturned();
                 if (mysql_real_query(m_, "START TRANSACTION", 17) != 0) fail("START TRANSACTION");
                 reopen_ = false;
                 proxy_.resetRoundTrips();
+                proxy_.resetRowsReturned();
                 t.start();
             }
         }
         ms += t.nsecsElapsed() / 1e6;
         *trips += counted + proxy_.roundTrips();
+        if (rows) *rows += got + proxy_.rowsReturned();
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
+        for (MYSQL_STMT* st : std::as_const(prepared))
+            if (st) mysql_stmt_close(st);
         return ms;
+    }
+    // A prepared statement executed and its rows read as the program reads them.
+    void execute(MYSQL_STMT* st, const QByteArray& text) {
+        if (mysql_stmt_execute(st) != 0 || fetchPrepared(st) < 0) failStatement(st, text);
+        if (ended()) stop(action_, QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") + statementOf(text, 0));
     }
 
     // Sends one round trip and reads every answer; a failing statement, or one
@@ -433,7 +545,7 @@ public:
         return why;
     }
     // An array execute as the program's: the statement prepared once on the
-    // connection, then all its rows in one round trip.
+    // connection (before the timing), then all its rows in one round trip.
     void array(const Trip& trip) {
         MYSQL_STMT*& st = prepared_[trip.text];
         if (!st) {
@@ -485,19 +597,20 @@ public:
     }
 
 private:
-    void connect() {
-        const db::Settings s = server();
-        m_ = mysql_init(nullptr);
+    void connect() { m_ = open(server()); }
+    MYSQL* open(const db::Settings& s) {
+        MYSQL* m = mysql_init(nullptr);
         unsigned long packet = 200ul * 1024 * 1024;
-        mysql_optionsv(m_, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+        mysql_optionsv(m, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
         unsigned timeout = 10;
-        mysql_optionsv(m_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        mysql_optionsv(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         unsigned proto = MYSQL_PROTOCOL_TCP;
-        mysql_optionsv(m_, MYSQL_OPT_PROTOCOL, &proto);
-        if (!mysql_real_connect(m_, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database_.constData(),
+        mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &proto);
+        if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database_.constData(),
                                 proxy_.port(), nullptr, CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
-            stop(action_, QStringLiteral("the bare side cannot connect: ") + QString::fromUtf8(mysql_error(m_)));
+            stop(action_, QStringLiteral("the bare side cannot connect: ") + QString::fromUtf8(mysql_error(m)));
+        return m;
     }
     // Untimed: the program's session mode, and the transaction's state told with every answer that changes it.
     void mode() {
@@ -551,23 +664,46 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     TakeBack back(admin);
     Bare bare(proxy, database, a.name);
     bare.open();
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
     proxy.keepArrays(true);
     proxy.setRoundTrip(rtt);
-    const int samples = std::max(1, rtt >= 20 ? std::max(3, a.samples / 5) : a.samples);
+    const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 5 : a.samples);
     std::vector<double> program, bareMs;
     qlonglong statements = 0, prepares = 0, rows = 0;
-    long trips = 0, bareTrips = 0;
+    long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0;
+    long runTrips = 0, runReturned = 0;   // the last program run's
     QSet<QString> known;
     QStringList committing;
     Sent last;
     bool printed = rtt != 0 || qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS");
     // program, bare, bare, program, program, bare, bare, program ...: each
     // bare sample sends what the program run before it sent.
-    for (int i = 0; i < 2 * samples; ++i) {
-        const bool own = (i % 4 == 0) || (i % 4 == 3);
+    // A first program run is not measured: what the program does once a
+    // session on a thread of its own (the save-key sweep) must not fall into
+    // a sample, nor be replayed as if the action sent it.
+    for (int i = -1; i < 2 * samples; ++i) {
+        const bool warm = i < 0, own = warm || (i % 4 == 0) || (i % 4 == 3);
         if (!own) {
-            bareMs.push_back(bare.run(last, a.connects, &bareTrips, committing));
+            // The rows it inserts get the numbers the program's got.
+            back.rewind(back.written(last));
+            long sampleTrips = 0, sampleRows = 0;
+            const double ms = bare.run(last, a.connects, &sampleTrips, committing, &sampleRows);
+            // Figures of different work are no comparison.
+            if (sampleTrips != runTrips || sampleRows != runReturned || (ms <= 0 && runTrips > 0)) {
+                std::fprintf(stderr, "the bare side sent the program run's %zu round trips as captured:\n", last.trips.size());
+                for (const Trip& trip : last.trips)
+                    std::fprintf(stderr, "    %s\n", trip.kind == Trip::Ping ? "(ping)" : trip.kind == Trip::Connect ? "(connect)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
+                stop(a.name, QStringLiteral("at %1 ms the bare side did other work than the program: round trips %2 (program %3), rows "
+                                            "returned %4 (program %5), %6 ms")
+                                 .arg(rtt)
+                                 .arg(sampleTrips)
+                                 .arg(runTrips)
+                                 .arg(sampleRows)
+                                 .arg(runReturned)
+                                 .arg(ms, 0, 'f', 2));
+            }
+            bareMs.push_back(ms);
+            bareTrips += sampleTrips;
+            bareReturned += sampleRows;
             // What a procedure committed is put back as after the program's run.
             if (bare.committed()) {
                 back.takeBack(back.written(last));
@@ -577,17 +713,36 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         }
         a.setup();
         back.mark(known);
-        admin.exec(QStringLiteral("truncate table mysql.general_log"));
+        const QString from = serverNow(admin);
         proxy.takeBulk();   // the setup's own
+        proxy.takeCommands();
         const qlonglong before = scanned(admin);
         proxy.resetRoundTrips();
+        proxy.resetRowsReturned();
         QElapsedTimer t;
         t.start();
         a.run();
-        program.push_back(t.nsecsElapsed() / 1e6);
-        trips += proxy.roundTrips();
+        const double ms = t.nsecsElapsed() / 1e6;
+        const QString to = serverNow(admin);
+        if (warm) {
+            last = sent(admin, proxy, bare.id(), a.name, from, to);
+            const QSet<QString> written = back.written(last);
+            known.unite(written);
+            back.takeBack(written);
+            if (a.undo) a.undo();
+            for (long seen = -1, k = 0; k < 50 && proxy.roundTrips() != seen; ++k) {
+                seen = proxy.roundTrips();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            continue;
+        }
+        program.push_back(ms);
+        runTrips = proxy.roundTrips();
+        runReturned = proxy.rowsReturned();
+        trips += runTrips;
+        returned += runReturned;
         rows += scanned(admin) - before;
-        last = sent(admin, proxy, bare.id(), a.name);
+        last = sent(admin, proxy, bare.id(), a.name, from, to);
         statements += last.statements;
         prepares += last.prepares;
         const QSet<QString> written = back.written(last);
@@ -603,19 +758,20 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             printed = true;
             std::printf("--- %s: %d statements in %zu round trips\n", a.name.c_str(), last.statements, last.trips.size());
             for (const Trip& trip : last.trips)
-                std::printf("    %s\n", trip.kind == Trip::Ping ? "(ping)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
+                std::printf("    %s\n", trip.kind == Trip::Ping ? "(ping)" : trip.kind == Trip::Connect ? "(connect)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
         }
     }
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
     proxy.keepArrays(false);
     proxy.takeBulk();
+    proxy.takeCommands();
     proxy.setRoundTrip(0);
     const double n = double(program.size()) * a.per;
     const double p = median(program) / a.per, b = median(bareMs) / a.per;
     std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
-                "(bare %5.1f)  rows scanned %.0f\n",
+                "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
                 nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, statements / n, prepares / n, trips / n,
-                bareTrips / double(std::max<size_t>(1, bareMs.size())) / a.per, rows / n);
+                bareTrips / double(std::max<size_t>(1, bareMs.size())) / a.per, returned / n,
+                bareReturned / double(std::max<size_t>(1, bareMs.size())) / a.per, rows / n, program.size(), bareMs.size());
     std::fflush(stdout);
 }
 
@@ -665,16 +821,29 @@ void ActionBench::selfCheck(DelayProxy& proxy, db::Connection& admin) const {
     admin.exec(QStringLiteral("drop table bench_selfcheck"));
 }
 
-Stage::Stage() = default;
-Stage::Stage(Stage&&) noexcept = default;
-Stage::~Stage() {
-    // The server's log as it was before the bench, when the bench set it.
-    if (!admin) return;
+namespace {
+// The stage whose server log is to be put back, also when a bench stops (exits).
+Stage* logged = nullptr;
+void restoreLog() {
+    if (!logged || !logged->admin || logged->logWas.isEmpty()) return;
+    Stage* s = std::exchange(logged, nullptr);
     try {
-        admin->exec(QStringLiteral("set global general_log = 0"));
-        admin->exec(QStringLiteral("set global log_output = 'FILE'"));
+        s->admin->exec(QStringLiteral("set global general_log = ?"), {s->logWas.toInt()});
+        s->admin->exec(QStringLiteral("set global log_output = ?"), {s->outputWas});
     } catch (const db::Error&) {
     }
+}
+}  // namespace
+
+Stage::Stage() = default;
+Stage::Stage(Stage&& o) noexcept
+    : admin(std::move(o.admin)), proxy(std::move(o.proxy)), database(std::move(o.database)), folder(std::move(o.folder)),
+      window(std::move(o.window)), logWas(std::move(o.logWas)), outputWas(std::move(o.outputWas)) {
+    if (logged == &o) logged = this;
+}
+Stage::~Stage() {
+    // The server's log as it was before the bench.
+    if (logged == this) restoreLog();
 }
 
 db::Settings Stage::viaProxy() const {
@@ -691,7 +860,15 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
     s.database = database;
     s.admin = bench::database(database, false);
     generate(*s.admin);
-    s.admin->exec(QStringLiteral("set global log_output = 'NONE'"));
+    // On for the whole bench: a capture reads its connections' rows of it,
+    // and nothing switches it while another client may be reading it.
+    const db::Row was = s.admin->query(QStringLiteral("select @@global.general_log as g, @@global.log_output as o")).first();
+    s.logWas = QString::number(was.toInt(u"g"));
+    s.outputWas = was.str(u"o");
+    logged = &s;
+    static const bool once = std::atexit(restoreLog) == 0;
+    (void)once;
+    s.admin->exec(QStringLiteral("set global log_output = 'TABLE'"));
     s.admin->exec(QStringLiteral("set global general_log = 1"));
     const db::Settings at = server();
     s.proxy = std::make_unique<DelayProxy>(at.host.toStdString(), std::uint16_t(at.port));

@@ -32,13 +32,16 @@ struct Action {
 };
 
 // What an action bench stands on: its database generated, the server's
-// general log on (log_output NONE), a delay proxy, and the demo administrator
-// logged in through the proxy on a workstation of a fixed adapter address.
+// general log on into its table for the whole bench (put back as it was at
+// the end, also when the bench stops), a delay proxy, and the demo
+// administrator logged in through the proxy on a workstation of a fixed
+// adapter address.
 struct Stage {
     std::unique_ptr<db::Connection> admin;
     std::unique_ptr<DelayProxy> proxy;
     QString database, folder;
     std::unique_ptr<MainWindow> window;   // nullptr when the login failed
+    QString logWas, outputWas;            // the server's general log before the bench
     // A connection as the program makes it, through the proxy.
     db::Settings viaProxy() const;
     Stage();
@@ -50,17 +53,24 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
             const std::function<void(const QString& folder)>& beforeLogin = {});
 
 // The bare side sends the statements one program run sent, as the general log
-// holds them (values filled in), in that run's round trips, on a plain
+// holds them for the run's connections (values filled in; the pings it leaves
+// out as the proxy saw them), in that run's round trips, on a plain
 // connection through the same proxy, inside one transaction rolled back after
-// the timing. A statement that fails, or that ends the transaction, stops the
-// bench with the statement named.
+// the timing: what the program executed prepared is executed prepared
+// (prepared before the timing, as the program keeps its statements), and
+// every result is read as the program reads it. A statement that fails, or
+// that ends the transaction, stops the bench with the statement named; so
+// does a bare run whose round trips or result rows (counted by the proxy)
+// differ from the program run's.
 struct ActionBench {
     QString database;   // the bare connection's database
     int nameWidth = 30;
 
-    // Program and bare samples interleaved (program, bare, bare, program ...);
+    // Program and bare samples interleaved (program, bare, bare, program ...),
+    // at least ten a side, after a first program run that is not measured;
     // every program run is captured, and the bare samples after it send what
-    // it sent, once the rows it inserted are taken back.
+    // it sent, once the rows it inserted are taken back and their tables'
+    // running numbers put back.
     void measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const;
     // Each action at 0, then 1, then 20 ms of round trip (HVX_BENCH_RTT,
     // "0,1", chooses others); HVX_BENCH_ONLY (a part of the names) narrows

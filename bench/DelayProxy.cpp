@@ -93,7 +93,8 @@ struct DelayProxy::Link {
     }
 
     // The server's greeting: protocol 10, its version ended by a zero byte,
-    // then the connection's id in four bytes, lowest first.
+    // then the connection's id in four bytes, lowest first; further on its
+    // capabilities, MariaDB's own in the last four bytes of the filler.
     void greeting(const char* p, ssize_t n) {
         if (n < 10 || p[4] != 10) return;
         const char* end = static_cast<const char*>(memchr(p + 5, 0, size_t(n - 5)));
@@ -101,43 +102,222 @@ struct DelayProxy::Link {
         const auto* b = reinterpret_cast<const unsigned char*>(end + 1);
         const std::uint32_t id = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
         this->id = id;
+        if (end + 1 + 31 <= p + n) {
+            std::uint64_t caps = std::uint64_t(b[13]) | std::uint64_t(b[14]) << 8 | std::uint64_t(b[18]) << 16 | std::uint64_t(b[19]) << 24;
+            if (!(caps & 1)) caps |= std::uint64_t(le32(b + 27)) << 32;
+            serverCaps = caps;
+        }
         std::lock_guard<std::mutex> l(proxy.idsMutex_);
         proxy.ids_.push_back(id);
     }
+    static std::uint32_t le32(const unsigned char* b) {
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    }
 
-    // The client's packets, followed through every chunk: a command starts a
-    // sequence (number 0); an array execute (0xFA) is kept whole when asked.
-    unsigned char header[4];
-    int headerHas = 0;
-    size_t remaining = 0;
-    bool payloadStarts = false, keeping = false;
-    std::string kept;
-    void packets(const char* p, ssize_t n) {
-        for (ssize_t i = 0; i < n;) {
-            if (remaining == 0) {
-                header[headerHas++] = static_cast<unsigned char>(p[i++]);
-                if (headerHas < 4) continue;
-                headerHas = 0;
-                remaining = size_t(header[0]) | size_t(header[1]) << 8 | size_t(header[2]) << 16;
-                payloadStarts = true;
-                continue;
-            }
-            if (payloadStarts) {
-                payloadStarts = false;
-                keeping = proxy.keepArrays_ && header[3] == 0 && static_cast<unsigned char>(p[i]) == 0xFA && remaining < 0xFFFFFF;
-                kept.clear();
-            }
-            const size_t take = std::min(remaining, size_t(n - i));
-            if (keeping) kept.append(p + i, take);
-            remaining -= take;
-            i += ssize_t(take);
-            if (remaining == 0 && keeping) {
-                keeping = false;
-                std::lock_guard<std::mutex> l(proxy.idsMutex_);
-                proxy.bulk_.push_back({id.load(), std::move(kept)});
-                kept = std::string();
+    // One direction's bytes cut into packets, whatever the chunks: each
+    // packet's sequence number, length and first bytes at its end; a payload
+    // asked for at its start is kept whole.
+    struct Packets {
+        static constexpr size_t kHead = 40;
+        unsigned char header[4];
+        int headerHas = 0;
+        size_t remaining = 0, length = 0;
+        bool inPayload = false, keeping = false;
+        unsigned char head[kHead];
+        size_t headHas = 0;
+        std::string kept;
+        bool starting = false;
+        // `start(seq, length, first byte)` once the payload's first byte is
+        // there: whether to keep it whole; `end(seq, length, head, head's size, kept)`.
+        template <class Start, class End>
+        void feed(const char* p, ssize_t n, Start start, End end) {
+            for (ssize_t i = 0; i < n || (inPayload && remaining == 0);) {
+                if (!inPayload) {
+                    header[headerHas++] = static_cast<unsigned char>(p[i++]);
+                    if (headerHas < 4) continue;
+                    headerHas = 0;
+                    remaining = length = size_t(header[0]) | size_t(header[1]) << 8 | size_t(header[2]) << 16;
+                    inPayload = true;
+                    headHas = 0;
+                    kept.clear();
+                    keeping = false;
+                    starting = length > 0;
+                    if (!starting) start(header[3], 0, 0);
+                } else if (remaining > 0) {
+                    if (starting) {
+                        starting = false;
+                        keeping = start(header[3], length, static_cast<unsigned char>(p[i]));
+                    }
+                    const size_t take = std::min(remaining, size_t(n - i));
+                    const size_t toHead = std::min(take, kHead - headHas);
+                    std::memcpy(head + headHas, p + i, toHead);
+                    headHas += toHead;
+                    if (keeping) kept.append(p + i, take);
+                    remaining -= take;
+                    i += ssize_t(take);
+                }
+                if (inPayload && remaining == 0) {
+                    inPayload = false;
+                    end(header[3], length, head, headHas, kept);
+                }
             }
         }
+    };
+    Packets upPackets, downPackets;
+
+    // What the server answers to each command, in the order the commands
+    // went: the client may send several before it reads (a prepare and its
+    // execution together).
+    enum class Answer { Result, Prepare, Rows, One };
+    std::mutex answersMutex;
+    std::deque<Answer> answers;
+    std::atomic<std::uint64_t> serverCaps{0}, clientCaps{0};
+
+    // The client's packets: a command starts a sequence (number 0); an array
+    // execute (0xFA) is kept whole when asked.
+    // A compressed session (after its login) is not followed packet by
+    // packet: each chunk the client sends after the server spoke is a round
+    // trip, and its rows are not counted.
+    std::atomic<bool> compressed{false};
+    void packets(const char* p, ssize_t n) {
+        if (compressed) {
+            if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
+            return;
+        }
+        upPackets.feed(
+            p, n,
+            [&](unsigned seq, size_t length, unsigned char first) {
+                // A round trip: a packet that waits for an answer, sent after
+                // the server last spoke. Quit, long data and closing a
+                // statement wait for none.
+                const bool waits = !(seq == 0 && length > 0 && (first == 0x01 || first == 0x18 || first == 0x19));
+                if (waits && serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
+                return command(seq, length, first);
+            },
+            [&](unsigned seq, size_t, const unsigned char* head, size_t has, std::string& kept) {
+                if (seq == 1 && has >= 32 && !clientCaps) {
+                    std::uint64_t caps = le32(head);
+                    if (!(caps & 1)) caps |= std::uint64_t(le32(head + 28)) << 32;
+                    clientCaps = caps;
+                    if (caps & serverCaps.load() & 32) compressed = true;   // CLIENT_COMPRESS, from the next packet on
+                }
+                if (seq == 0 && has > 0 && head[0] == 0xFA && !kept.empty()) {
+                    std::lock_guard<std::mutex> l(proxy.idsMutex_);
+                    proxy.bulk_.push_back({id.load(), std::move(kept)});
+                    kept = std::string();
+                }
+            });
+    }
+    // A command seen: the answer it waits for; whether to keep it whole.
+    bool command(unsigned seq, size_t length, unsigned char first) {
+        if (seq != 0 || length == 0) return false;
+        noted(first);
+        Answer a = Answer::One;
+        switch (first) {
+        case 0x01: case 0x18: case 0x19: return false;   // quit, long data, close: no answer
+        case 0x03: case 0x17: case 0xFA: a = Answer::Result; break;
+        case 0x16: a = Answer::Prepare; break;
+        case 0x1C: a = Answer::Rows; break;
+        default: break;
+        }
+        {
+            std::lock_guard<std::mutex> l(answersMutex);
+            answers.push_back(a);
+        }
+        return first == 0xFA && proxy.keepArrays_ && length < 0xFFFFFF;
+    }
+    void noted(unsigned char first) {
+        if (!proxy.keepArrays_) return;
+        std::lock_guard<std::mutex> l(proxy.idsMutex_);
+        proxy.commands_.push_back({id.load(), first});
+    }
+
+    // The server's answers followed packet by packet, counting result rows.
+    enum class State { Idle, First, Columns, ColumnsEof, Rows, Skip } state = State::Idle;
+    std::uint64_t left = 0;
+    bool continued = false;
+    bool both(std::uint64_t flag) const { return (serverCaps.load() & clientCaps.load() & flag) != 0; }
+    static bool lenenc(const unsigned char* h, size_t has, size_t& at, std::uint64_t& v) {
+        if (at >= has) return false;
+        const unsigned char b = h[at++];
+        const int bytes = b < 0xFB ? 0 : b == 0xFC ? 2 : b == 0xFD ? 3 : b == 0xFE ? 8 : -1;
+        if (bytes < 0 || at + size_t(bytes) > has) return false;
+        v = bytes ? 0 : b;
+        for (int k = 0; k < bytes; ++k) v |= std::uint64_t(h[at++]) << (8 * k);
+        return true;
+    }
+    // The status of an OK or EOF packet says whether another result follows.
+    static bool moreResults(const unsigned char* h, size_t has, size_t length, bool deprecateEof) {
+        std::uint64_t v = 0;
+        size_t at = 1;
+        if (h[0] == 0xFE && (!deprecateEof || length < 7)) return has >= 5 && (h[3] & 8);
+        if (!lenenc(h, has, at, v) || !lenenc(h, has, at, v) || at + 2 > has) return false;
+        return h[at] & 8;
+    }
+    void answer(size_t length, const unsigned char* h, size_t has) {
+        const bool wasContinued = continued;
+        continued = length == 0xFFFFFF;
+        if (wasContinued) return;   // the rest of a long packet
+        const std::uint64_t deprecateEof = 1ull << 24, cacheMetadata = 1ull << 36;
+        if (state == State::Idle) {
+            Answer a;
+            {
+                std::lock_guard<std::mutex> l(answersMutex);
+                if (answers.empty()) return;   // the greeting and the login's exchange
+                a = answers.front();
+                answers.pop_front();
+            }
+            if (a == Answer::One) return;
+            state = a == Answer::Result ? State::First : a == Answer::Rows ? State::Rows : State::Skip;
+            if (a == Answer::Prepare) {
+                // OK, statement id, columns, parameters: their definitions follow, each list ended by an EOF.
+                if (has < 9 || h[0] != 0x00) {
+                    state = State::Idle;
+                    return;
+                }
+                const std::uint64_t columns = h[5] | unsigned(h[6]) << 8, params = h[7] | unsigned(h[8]) << 8;
+                const std::uint64_t eof = both(deprecateEof) ? 0 : 1;
+                left = params + (params ? eof : 0) + columns + (columns ? eof : 0);
+                if (!left) state = State::Idle;
+                return;
+            }
+        }
+        if (has == 0) return;
+        switch (state) {
+        case State::Idle: break;
+        case State::First:
+            if (h[0] == 0x00 || (h[0] == 0xFE && length < 9)) {
+                if (!moreResults(h, has, length, both(deprecateEof))) state = State::Idle;
+            } else if (h[0] == 0xFF) {
+                state = State::Idle;
+            } else if (h[0] != 0xFB) {   // 0xFB: a local file asked for; the answer comes after it
+                size_t at = 0;
+                std::uint64_t columns = 0;
+                lenenc(h, has, at, columns);
+                const bool metadata = !both(cacheMetadata) || (at < has && h[at] == 1);
+                left = metadata ? columns : 0;
+                state = left ? State::Columns : both(deprecateEof) ? State::Rows : State::ColumnsEof;
+            }
+            break;
+        case State::Columns:
+            if (--left == 0) state = both(deprecateEof) ? State::Rows : State::ColumnsEof;
+            break;
+        case State::ColumnsEof: state = State::Rows; break;
+        case State::Rows:
+            if (h[0] == 0xFE && length < 0xFFFFFF) state = moreResults(h, has, length, both(deprecateEof)) ? State::First : State::Idle;
+            else if (h[0] == 0xFF) state = State::Idle;
+            else ++proxy.rows_;
+            break;
+        case State::Skip:
+            if (--left == 0) state = State::Idle;
+            break;
+        }
+    }
+    void serverPackets(const char* p, ssize_t n) {
+        if (compressed) return;
+        downPackets.feed(
+            p, n, [](unsigned, size_t, unsigned char) { return false; },
+            [&](unsigned, size_t length, const unsigned char* head, size_t has, std::string&) { answer(length, head, has); });
     }
 
     void read(Direction& d) {
@@ -147,13 +327,8 @@ struct DelayProxy::Link {
             if (n <= 0) break;
             if (first && !d.fromClient) greeting(buf, n);
             if (d.fromClient) packets(buf, n);
-            // A client's goodbye (COM_QUIT) waits for no answer: no round trip.
-            const bool quit = n == 5 && std::memcmp(buf, "\x01\x00\x00\x00\x01", 5) == 0;
-            if (d.fromClient && !quit) {
-                if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
-            } else if (!d.fromClient) {
-                serverSpokeLast = true;
-            }
+            else serverPackets(buf, n);
+            if (!d.fromClient) serverSpokeLast = true;
             auto sent = Clock::now();
             if (const long perByte = proxy.nanosPerByte_.load()) {
                 sent = std::max(sent, d.lineFree) + std::chrono::nanoseconds(perByte * n);
@@ -232,6 +407,13 @@ std::vector<DelayProxy::Bulk> DelayProxy::takeBulk() {
     std::lock_guard<std::mutex> l(idsMutex_);
     std::vector<Bulk> out;
     out.swap(bulk_);
+    return out;
+}
+
+std::vector<DelayProxy::Command> DelayProxy::takeCommands() {
+    std::lock_guard<std::mutex> l(idsMutex_);
+    std::vector<Command> out;
+    out.swap(commands_);
     return out;
 }
 

@@ -3,12 +3,15 @@
 #include <mysql.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 
+#include "BareRead.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "platform/db/Db.h"
@@ -30,104 +33,205 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The statements the program's connection sent during one run, values filled in.
-QStringList capture(db::Connection& admin, MainWindow& w, const Action& a) {
-    a.setup();
-    const qlonglong program = w.db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
-    admin.exec(QStringLiteral("set global log_output = 'TABLE'"));
-    // Another client of the server may have had the log on before: only what
-    // the program sent during the run counts.
-    const QString from = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
-    a.run();
-    const QString to = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
-    admin.exec(QStringLiteral("set global log_output = 'NONE'"));
-    QStringList out;
-    for (const db::Row& r : admin.query(QStringLiteral("select command_type, convert(argument using utf8mb4) as argument "
-                                                       "from mysql.general_log where thread_id = ? and event_time >= ? and event_time <= ? "
-                                                       "order by event_time"),
-                                        {program, from, to})) {
-        const QString type = r.str(u"command_type");
-        if (type == QLatin1String("Query") || type == QLatin1String("Execute")) out << r.str(u"argument");
-    }
-    admin.exec(QStringLiteral("truncate table mysql.general_log"));
-    return out;
-}
+// One round trip of the program's connection as the server's log holds it (values filled in).
+struct Sent {
+    enum Kind { Query, Execute, Ping } kind;
+    QByteArray text;
+};
 
-[[noreturn]] void failed(MYSQL* m, const QString& sql) {
-    std::fprintf(stderr, "bare statement failed (%u %s): %s\n", mysql_errno(m), mysql_error(m), qPrintable(sql.left(300)));
+[[noreturn]] void stopped(const std::string& action, const QString& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "bench stopped at \"%s\": %s\n", action.c_str(), qPrintable(why));
     std::exit(2);
 }
 
-// One bare run inside a transaction rolled back after the timing.
-double bareRun(MYSQL* m, const QStringList& statements, DelayProxy& proxy, long* trips, std::vector<double>& cpu) {
-    if (mysql_real_query(m, "start transaction", 17)) failed(m, QStringLiteral("start transaction"));
-    proxy.resetRoundTrips();
-    QElapsedTimer t;
-    t.start();
-    const double c0 = cpuMs();
-    for (const QString& sql : statements) {
-        const QByteArray q = sql.toUtf8();
-        if (mysql_real_query(m, q.constData(), q.size())) failed(m, sql);
-        for (;;) {
-            if (MYSQL_RES* res = mysql_store_result(m)) mysql_free_result(res);
-            else if (mysql_field_count(m)) failed(m, sql);
-            const int rc = mysql_next_result(m);
-            if (rc < 0) break;
-            if (rc > 0) failed(m, sql);
+// What the program's connection sent during one run: its own rows of the
+// server's log, which stays on for the whole bench, and the pings the log
+// leaves out, from the commands the proxy saw go.
+std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& proxy, const Action& a) {
+    a.setup();
+    const qlonglong program = w.db().query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    const QString from = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
+    proxy.keepArrays(true);
+    proxy.takeCommands();
+    a.run();
+    proxy.keepArrays(false);
+    proxy.takeBulk();
+    std::deque<unsigned char> went;
+    for (const DelayProxy::Command& c : proxy.takeCommands())
+        if (c.connection == program) went.push_back(c.code);
+    const QString to = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
+    std::vector<Sent> out;
+    auto pings = [&] {
+        while (!went.empty() && went.front() == 0x0E) {
+            went.pop_front();
+            out.push_back({Sent::Ping, {}});
+        }
+    };
+    for (const db::Row& r : admin.query(QStringLiteral("select command_type, argument from mysql.general_log "
+                                                       "where thread_id = ? and event_time >= ? and event_time <= ?"),
+                                        {program, from, to})) {
+        const QString type = r.str(u"command_type");
+        pings();
+        if (!went.empty()) went.pop_front();
+        if (type == QLatin1String("Query")) out.push_back({Sent::Query, r.bytes(u"argument")});
+        else if (type == QLatin1String("Execute")) out.push_back({Sent::Execute, r.bytes(u"argument")});
+    }
+    pings();
+    return out;
+}
+
+// A plain connection through the proxy that sends the captured round trips
+// and reads their results as the program reads: a statement the program
+// executed prepared is executed prepared (prepared once, untimed, as the
+// program's are kept prepared) and its rows fetched one at a time in the
+// binary protocol into buffers of the columns' types; a text statement's rows
+// are streamed too. Every row fetched is counted.
+class Bare {
+public:
+    Bare(DelayProxy& proxy, const QString& database, std::string action) : action_(std::move(action)) {
+        const db::Settings s = server();
+        m_ = mysql_init(nullptr);
+        unsigned proto = MYSQL_PROTOCOL_TCP;
+        mysql_optionsv(m_, MYSQL_OPT_PROTOCOL, &proto);
+        mysql_optionsv(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(m_, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database.toUtf8().constData(),
+                                proxy.port(), nullptr, CLIENT_MULTI_STATEMENTS))
+            fail(QByteArray("(connect)"));
+    }
+    ~Bare() {
+        for (MYSQL_STMT* st : std::as_const(prepared_)) mysql_stmt_close(st);
+        mysql_close(m_);
+    }
+    void prepare(const std::vector<Sent>& trips) {
+        for (const Sent& t : trips) {
+            if (t.kind != Sent::Execute || prepared_.contains(t.text)) continue;
+            MYSQL_STMT* st = mysql_stmt_init(m_);
+            if (mysql_stmt_prepare(st, t.text.constData(), t.text.size())) failStmt(st, t.text);
+            prepared_.insert(t.text, st);
         }
     }
-    const double ms = t.nsecsElapsed() / 1e6;
-    cpu.push_back(cpuMs() - c0);
-    *trips += proxy.roundTrips();
-    if (mysql_real_query(m, "rollback", 8)) failed(m, QStringLiteral("rollback"));
-    return ms;
-}
+    void exec(const char* sql) {
+        if (mysql_real_query(m_, sql, qstrlen(sql))) fail(sql);
+    }
+    // The rows it got.
+    long send(const Sent& t) {
+        switch (t.kind) {
+        case Sent::Ping:
+            if (mysql_ping(m_)) fail("(ping)");
+            return 0;
+        case Sent::Query: return query(t.text);
+        case Sent::Execute: return execute(t.text);
+        }
+        return 0;
+    }
+
+private:
+    long query(const QByteArray& sql) {
+        if (mysql_real_query(m_, sql.constData(), sql.size())) fail(sql);
+        const long rows = fetchText(m_);
+        if (rows < 0) fail(sql);
+        return rows;
+    }
+    long execute(const QByteArray& sql) {
+        MYSQL_STMT* st = prepared_.value(sql);
+        if (mysql_stmt_execute(st)) failStmt(st, sql);
+        const long rows = fetchPrepared(st);
+        if (rows < 0) failStmt(st, sql);
+        return rows;
+    }
+    [[noreturn]] void fail(const QByteArray& sql) {
+        stopped(action_, QStringLiteral("the bare side's statement failed (%1 %2): %3")
+                             .arg(mysql_errno(m_))
+                             .arg(QString::fromUtf8(mysql_error(m_)), QString::fromUtf8(sql.left(300))));
+    }
+    [[noreturn]] void failStmt(MYSQL_STMT* st, const QByteArray& sql) {
+        stopped(action_, QStringLiteral("the bare side's statement failed (%1 %2): %3")
+                             .arg(mysql_stmt_errno(st))
+                             .arg(QString::fromUtf8(mysql_stmt_error(st)), QString::fromUtf8(sql.left(300))));
+    }
+
+    std::string action_;
+    MYSQL* m_ = nullptr;
+    QHash<QByteArray, MYSQL_STMT*> prepared_;
+};
+
+// Samples a side at every delay, whatever a list asks for.
+constexpr int kMinSamples = 10;
 
 void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database, double rtt) {
     proxy.setRoundTrip(0);
-    // The server's log setting is global: another client of the server may
-    // switch it off during a capture, so an empty one is taken again.
-    QStringList statements;
-    for (int attempt = 0; attempt < 3 && statements.isEmpty(); ++attempt) statements = capture(admin, w, a);
-    if (statements.isEmpty()) {
-        std::fprintf(stderr, "%s: no statements captured\n", a.name.c_str());
-        std::exit(2);
-    }
+    const std::vector<Sent> trips = capture(admin, w, proxy, a);
+    Bare bare(proxy, database, a.name);
+    bare.prepare(trips);
     proxy.setRoundTrip(rtt);
-    const db::Settings s = server();
-    MYSQL* m = mysql_init(nullptr);
-    if (!mysql_real_connect(m, "127.0.0.1", s.user.toUtf8().constData(), s.password.toUtf8().constData(), database.toUtf8().constData(),
-                            proxy.port(), nullptr, CLIENT_MULTI_STATEMENTS))
-        failed(m, QStringLiteral("connect"));
-    mysql_set_character_set(m, "utf8mb4");
-    const int samples = rtt >= 20 ? std::max(3, a.samples / 2) : a.samples;
-    std::vector<double> program, bare, programCpu, bareCpu;
-    long trips = 0, bareTrips = 0;
+    const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 2 : a.samples);
+    std::vector<double> program, bareMs, programCpu, bareCpu;
+    long programTrips = 0, bareTrips = 0, programRows = 0, bareRows = 0, expectRows = -1;
     quint64 statementsSent = 0;
-    // program, bare, bare, program ...
+    // program, bare, bare, program ...: each run's round trips and rows
+    // compared with the program's, so that a faster bare side is never one
+    // that did less.
     for (int i = 0; i < 2 * samples; ++i) {
+        long runTrips = 0, runRows = 0, proxyRows = 0;
+        double ms = 0, cpu = 0;
         if (i % 4 == 1 || i % 4 == 2) {
-            bare.push_back(bareRun(m, statements, proxy, &bareTrips, bareCpu));
-            continue;
+            bare.exec("start transaction");
+            proxy.resetRoundTrips();
+            proxy.resetRowsReturned();
+            QElapsedTimer t;
+            t.start();
+            const double c0 = cpuMs();
+            for (const Sent& s : trips) runRows += bare.send(s);
+            ms = t.nsecsElapsed() / 1e6;
+            cpu = cpuMs() - c0;
+            runTrips = proxy.roundTrips();
+            proxyRows = proxy.rowsReturned();
+            bare.exec("rollback");
+            bareMs.push_back(ms);
+            bareCpu.push_back(cpu);
+            bareTrips += runTrips;
+            bareRows += runRows;
+        } else {
+            a.setup();
+            const quint64 before = w.db().stats().statements;
+            proxy.resetRoundTrips();
+            proxy.resetRowsReturned();
+            QElapsedTimer t;
+            t.start();
+            const double c0 = cpuMs();
+            a.run();
+            ms = t.nsecsElapsed() / 1e6;
+            cpu = cpuMs() - c0;
+            runTrips = proxy.roundTrips();
+            runRows = proxyRows = proxy.rowsReturned();
+            statementsSent += w.db().stats().statements - before;
+            program.push_back(ms);
+            programCpu.push_back(cpu);
+            programTrips += runTrips;
+            programRows += runRows;
         }
-        a.setup();
-        const quint64 before = w.db().stats().statements;
-        proxy.resetRoundTrips();
-        QElapsedTimer t;
-        t.start();
-        const double c0 = cpuMs();
-        a.run();
-        program.push_back(t.nsecsElapsed() / 1e6);
-        programCpu.push_back(cpuMs() - c0);
-        trips += proxy.roundTrips();
-        statementsSent += w.db().stats().statements - before;
+        // Every run against the captured round trips and the rows of the
+        // first run, and the rows the client read against those the proxy saw.
+        if (expectRows < 0) expectRows = runRows;
+        if (runTrips != long(trips.size()) || proxyRows != runRows || runRows != expectRows || (ms <= 0 && !trips.empty()))
+            stopped(a.name, QStringLiteral("at %1 ms the %2 side did other work than the program: round trips %3 (the program's "
+                                           "captured %4), rows %5 (the proxy saw %6; the program's first run %7), %8 ms")
+                                .arg(rtt)
+                                .arg(i % 4 == 1 || i % 4 == 2 ? QStringLiteral("bare") : QStringLiteral("program"))
+                                .arg(runTrips)
+                                .arg(trips.size())
+                                .arg(runRows)
+                                .arg(proxyRows)
+                                .arg(expectRows)
+                                .arg(ms, 0, 'f', 2));
     }
-    mysql_close(m);
-    const double p = median(program), b = median(bare), n = double(program.size());
+    const double p = median(program), b = median(bareMs), n = double(program.size());
     std::printf("%-40s %3.0f ms rtt  program %8.2f ms  bare %8.2f ms  %5.2fx (+%6.2f ms)  client cpu %7.2f / %6.2f ms  "
-                "statements %4.1f  round trips %4.1f (bare %4.1f)\n",
-                a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, p - b, median(programCpu), median(bareCpu), statementsSent / n, trips / n,
-                bareTrips / double(bare.size()));
+                "statements %4.1f  round trips %4.1f (bare %4.1f)  rows %.0f (bare %.0f)  samples %zu+%zu\n",
+                a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, p - b, median(programCpu), median(bareCpu), statementsSent / n,
+                programTrips / n, bareTrips / double(bareMs.size()), programRows / n, bareRows / double(bareMs.size()), program.size(),
+                bareMs.size());
     std::fflush(stdout);
 }
 
@@ -135,7 +239,7 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
 
 void measureLists(const std::vector<Action>& lists, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database) {
     const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
-    for (double rtt : {0.0, 1.0, 20.0})
+    for (double rtt : roundTrips())
         for (const Action& a : lists)
             if (only.empty() || a.name.find(only) != std::string::npos) measure(a, w, proxy, admin, database, rtt);
 }

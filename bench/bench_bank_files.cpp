@@ -3,14 +3,17 @@
 // debit orders of their own: the debit-order export (as a Policies run, the
 // run frame's own round trips included), Export Pensioners with its batched
 // start dates, and the agency tools on files of a thousand lines. Each
-// through a proxy adding 0, 1 and 20 ms of round trip.
+// beside the statements its run sent sent bare, through a proxy adding 0, 1
+// and 20 ms of round trip.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -52,21 +55,19 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kDatabase, false);
-    bench::Scale scale;
-    scale.members = 1000000;
-    scale.dependants = 1000000;
-    scale.receipts = 3000000;
-    std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
-    std::fflush(stdout);
-    bench::generateMembers(*admin, scale);
-    bench::seeded(*admin);
-    seedBankRows(*admin);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    auto w = bench::loggedIn(bench::folder(kDatabase, proxy.port()), kDatabase);
-    if (!w) return 1;
-    ReportPanel& p = *w->get<ReportPanel>();
+    bench::Stage stage = bench::stage(kDatabase, [](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = 1000000;
+        scale.dependants = 1000000;
+        scale.receipts = 3000000;
+        std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
+        std::fflush(stdout);
+        bench::generateMembers(admin, scale);
+        bench::seeded(admin);
+        seedBankRows(admin);
+    });
+    if (!stage.window) return 1;
+    ReportPanel& p = *stage.window->get<ReportPanel>();
     p.Reports1Click();
     Config cfg;
     cfg.set(QStringLiteral("ExchangeFolder"), out.path());
@@ -82,52 +83,33 @@ int main(int argc, char** argv) {
     p.box("CheckBox545")->setChecked(true);
     p.date("dt259")->setDate(QDate(2024, 7, 9));
     p.RunRepClick();   // the worker's connection is made here, once
-    db::Connection& c = w->db();
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        long trips = 0;
-        auto f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
-            p.RunRepClick();
-            trips = proxy.roundTrips();
-            if (p.lastRun().failed) std::abort();
-        });
-        std::printf("   debit-order export (run frame and audit row included): %ld round trips\n", trips);
-        bench::print("   debit-order export", f);
-        f = bench::measure(5, [&] {
-            c.exec(QStringLiteral("update lededata set firstdate = '2005-01-01' where lidno like '069%' and mod(cast(lidno as unsigned), 2) = 1"));
-            proxy.resetRoundTrips();
-        }, [&] {
-            bankfiles::pensionerExport(c, cfg, sysinfo::today());
-            trips = proxy.roundTrips();
-        });
-        std::printf("   Export Pensioners with 500 start dates: %ld round trips\n", trips);
-        bench::print("   Export Pensioners", f);
-        f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
-            bankfiles::getTipe(c, cfg);
-            trips = proxy.roundTrips();
-        });
-        std::printf("   GetTipe, 1 000 lines: %ld round trips\n", trips);
-        bench::print("   GetTipe", f);
-        f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
-            bankfiles::sendGre(c, cfg, QStringLiteral("dd/MMM/yyyy"), sysinfo::today());
-            trips = proxy.roundTrips();
-        });
-        std::printf("   SendGre, 1 000 lines: %ld round trips\n", trips);
-        bench::print("   SendGre", f);
-        // Every line is recorded by the first run, a save each; later runs only look them up.
-        if (ms == 0.0) {
-            proxy.resetRoundTrips();
-            const auto o = bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today());
-            std::printf("   Fail_Cps first run, %d receipts: %ld round trips\n", o.done, proxy.roundTrips());
-        }
-        f = bench::measure(3, [&] { proxy.resetRoundTrips(); }, [&] {
-            bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today());
-            trips = proxy.roundTrips();
-        });
-        std::printf("   Fail_Cps, 1 000 lines already recorded: %ld round trips\n", trips);
-        bench::print("   Fail_Cps", f);
+    db::Connection& c = stage.window->db();
+    // Every line is recorded by the first run, a save each; the samples only look them up.
+    {
+        bench::DelayProxy& proxy = *stage.proxy;
+        proxy.resetRoundTrips();
+        const auto o = bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today());
+        std::printf("Fail_Cps first run, %d receipts: %ld round trips\n", o.done, proxy.roundTrips());
     }
+    // The start dates Export Pensioners writes, put back before each run and
+    // before the bare side sends that run's statements.
+    db::Connection& admin = *stage.admin;
+    auto startDates = [&admin] {
+        admin.exec(QStringLiteral("update lededata set firstdate = '2005-01-01' where lidno like '069%' and mod(cast(lidno as unsigned), 2) = 1"));
+    };
+    // Each beside the statements its run sent sent bare.
+    const std::vector<bench::Action> actions{
+        {"debit-order export", 10, [] {},
+         [&p] {
+             p.RunRepClick();
+             if (p.lastRun().failed) std::abort();
+         }},
+        {"Export Pensioners", 10, startDates, [&] { bankfiles::pensionerExport(c, cfg, sysinfo::today()); }, startDates},
+        {"GetTipe, 1 000 lines", 10, [] {}, [&] { bankfiles::getTipe(c, cfg); }},
+        {"SendGre, 1 000 lines", 10, [] {}, [&] { bankfiles::sendGre(c, cfg, QStringLiteral("dd/MMM/yyyy"), sysinfo::today()); }},
+        {"Fail_Cps, 1 000 lines recorded", 10, [] {}, [&] { bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today()); }},
+    };
+    bench::ActionBench{kDatabase, 32}.measureAll(actions, stage);
     c.exec(QStringLiteral("delete from lidkwit where KWITNO = '000000' and Operator = 'Bench'"));
     return 0;
 }

@@ -1,20 +1,19 @@
 // The insurer bordereaux and a premium increase run over a branch's link, on
 // 1 000 000 members, 2 000 000 dependants, 3 000 000 movements, 300 000
-// additional-policy rows and 100 000 claims: each run beside the same
-// statements sent bare (samples interleaved: program, bare, bare, program),
-// with round trips, at 0, 1 and 20 ms.
+// additional-policy rows and 100 000 claims: each run beside the statements
+// it sent sent bare (samples interleaved: program, bare, bare, program), with
+// round trips and rows returned, at 0, 1 and 20 ms.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
 #include "admin/Bordereaux.h"
 #include "admin/PremiumIncrease.h"
-#include "members/Api.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
 
@@ -59,27 +58,6 @@ void bordExtras(db::Connection& c, int members, int extras, int claims) {
     c.exec(QStringLiteral("analyze table extrapol, claims"));
 }
 
-struct BordSide {
-    long trips = 0;
-    double ms = 0;
-};
-
-template <class F>
-BordSide bordTimed(bench::DelayProxy& proxy, F&& f) {
-    proxy.resetRoundTrips();
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    BordSide s;
-    s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    s.trips = proxy.roundTrips();
-    return s;
-}
-
-double bordMedian(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,76 +66,34 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kDatabase, false);
     const int members = qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : 1000000;
-    const int samples = qEnvironmentVariableIsSet("HVX_BENCH_SAMPLES") ? qEnvironmentVariableIntValue("HVX_BENCH_SAMPLES") : 3;
-    bench::Scale scale;
-    scale.members = members;
-    scale.dependants = 2 * members;
-    scale.receipts = members / 10;
-    std::printf("Generating %d members and twice as many dependants where missing ...\n", members);
-    std::fflush(stdout);
-    bench::generateMembers(*admin, scale);
-    bench::seeded(*admin);
-    bordMovements(*admin, members);
-    bordExtras(*admin, members, members * 3 / 10, members / 10);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    db::Settings via = bench::server();
-    via.database = kDatabase;
-    via.port = proxy.port();
-    auto c = db::Connection::open(via);
+    bench::Stage stage = bench::stage(kDatabase, [members](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = members;
+        scale.dependants = 2 * members;
+        scale.receipts = members / 10;
+        std::printf("Generating %d members and twice as many dependants where missing ...\n", members);
+        std::fflush(stdout);
+        bench::generateMembers(admin, scale);
+        bench::seeded(admin);
+        bordMovements(admin, members);
+        bordExtras(admin, members, members * 3 / 10, members / 10);
+    });
+    if (!stage.window) return 1;
+    auto c = db::Connection::open(stage.viaProxy());
     const auto s = admin::bordereaux::Settings::from(Config());
     const QDate reference(2015, 10, 20);
-    auto [first, left] = admin::bordereaux::inForceStatements(s, reference);
-    for (auto* st : {&first, &left}) st->sql.prepend(QLatin1String(admin::bordereaux::kWholeDerivedTables));
-    const auto claims = admin::bordereaux::claimsStatement(s);
-    // The premium run over the plans the generated members hold (1 to 4) at the Velto run's amounts.
+    // The premium run over the plans the generated members hold (1 to 4) at
+    // the Velto run's amounts: the same amounts every run, so a run finds
+    // what the one before it left.
     admin::premiums::Run run = admin::premiums::veltoRun(Config());
     run.plans = {{1, 30, {}}, {2, 30, {}}, {3, 45, {}}, {4, 50, 40}};
-
-    auto discard = [](const db::Row&) {};
-    struct Case {
-        const char* name;
-        std::function<void()> program, bare;
+    // Each beside the statements its run sent sent bare.
+    const std::vector<bench::Action> actions{
+        {"Export HVX", 10, [] {}, [&] { admin::bordereaux::writeInForce(*c, s, reference, {}); }},
+        {"Export Claims", 10, [] {}, [&] { admin::bordereaux::writeClaims(*c, s, {}); }},
+        {"Prem Inc (4 plans)", 10, [] {}, [&] { admin::premiums::apply(*c, run, {[](int, const QString&) {}, {}}); }},
     };
-    const std::vector<Case> cases = {
-        {"Export HVX", [&] { admin::bordereaux::writeInForce(*c, s, reference, {}); },
-         [&] {
-             c->query(QString::fromLatin1(admin::bordereaux::kCodesQuery));
-             c->stream(first.sql, first.params, {}, discard);
-             c->stream(left.sql, left.params, {}, discard);
-         }},
-        {"Export Claims", [&] { admin::bordereaux::writeClaims(*c, s, {}); }, [&] { c->stream(claims.sql, claims.params, {}, discard); }},
-        {"Prem Inc (4 plans)", [&] { admin::premiums::apply(*c, run, {[](int, const QString&) {}, {}}); },
-         [&] {
-             db::Transaction tx(*c);
-             for (const members::PlanPremium& p : run.plans) members::applyPlanPremium(*c, p, run.excluded);
-             // rolled back as it leaves
-         }},
-    };
-    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        for (const Case& k : cases) {
-            if (!only.isEmpty() && !QString::fromLatin1(k.name).contains(only)) continue;
-            std::vector<double> prog, bare;
-            long progTrips = 0, bareTrips = 0;
-            for (int i = 0; i < samples; ++i) {
-                // program, bare, bare, program ...
-                const bool programFirst = i % 2 == 0;
-                for (int side = 0; side < 2; ++side) {
-                    const bool isProgram = (side == 0) == programFirst;
-                    const BordSide r = bordTimed(proxy, isProgram ? k.program : k.bare);
-                    (isProgram ? prog : bare).push_back(r.ms);
-                    (isProgram ? progTrips : bareTrips) = r.trips;
-                }
-            }
-            std::printf("   %-20s program %5ld round trips, median %9.1f ms | bare %5ld round trips, median %9.1f ms | ratio %.2f\n", k.name,
-                        progTrips, bordMedian(prog), bareTrips, bordMedian(bare), bordMedian(bare) > 0 ? bordMedian(prog) / bordMedian(bare) : 0.0);
-            std::fflush(stdout);
-        }
-    }
+    bench::ActionBench{kDatabase, 20}.measureAll(actions, stage);
     return 0;
 }

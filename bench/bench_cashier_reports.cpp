@@ -3,8 +3,8 @@
 // card receipts and policy changes: cashier funds (both variants), Cashier
 // Times (branch and cashier), Cashiers For (all and one branch), the two
 // insurer contribution reports and the two cancelled-receipt lists. Each
-// once per delay with its round trips, at 0, 1 and 20 ms; then the plans of
-// their main statements, to show the indexes serve.
+// beside the statements its run sent sent bare, at 0, 1 and 20 ms; then the
+// plans of their main statements, to show the indexes serve.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -12,7 +12,9 @@
 #include <QtWidgets/QDateEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -78,23 +80,21 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kCashierBenchDb, false);
-    bench::Scale scale;
-    scale.members = 1000000;
-    scale.dependants = 200000;
-    scale.receipts = 3000000;
-    std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
-    std::fflush(stdout);
-    bench::generateMembers(*admin, scale);
-    bench::receiptBranches(*admin);
-    bench::seeded(*admin);
-    fillCashierSources(*admin);
-    admin->exec(QStringLiteral("analyze table lidkwit, branchmember, cardreceipt, branchchanges"));
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    auto w = bench::loggedIn(bench::folder(kCashierBenchDb, proxy.port()), kCashierBenchDb);
-    if (!w) return 1;
-    ReportPanel& p = *w->get<ReportPanel>();
+    bench::Stage stage = bench::stage(kCashierBenchDb, [](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = 1000000;
+        scale.dependants = 200000;
+        scale.receipts = 3000000;
+        std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
+        std::fflush(stdout);
+        bench::generateMembers(admin, scale);
+        bench::receiptBranches(admin);
+        bench::seeded(admin);
+        fillCashierSources(admin);
+        admin.exec(QStringLiteral("analyze table lidkwit, branchmember, cardreceipt, branchchanges"));
+    });
+    if (!stage.window) return 1;
+    ReportPanel& p = *stage.window->get<ReportPanel>();
     p.Reports1Click();
     // Two weeks of takings: about 30 000 receipts, 2 000 of each other source.
     const QDate from(2024, 6, 1), to(2024, 6, 14);
@@ -125,29 +125,24 @@ int main(int argc, char** argv) {
     };
     p.box("CheckBox40")->setChecked(true);
     p.Button156Click();   // the worker's connection is made in the first run
-    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        for (const Run& r : runs) {
-            if (!only.isEmpty() && !QString::fromLatin1(r.name).contains(only)) continue;
-            for (const reports::Box& x : reports::catalogue())
-                if (p.box(x.name)) p.box(x.name)->setChecked(false);
-            p.box(r.box)->setChecked(true);
-            if (r.combo) p.combo(r.combo)->setCurrentText(QString::fromLatin1(r.text));
-            long trips = 0;
-            auto f = bench::measure(1, [&] { proxy.resetRoundTrips(); }, [&] {
-                (p.*r.click)();
-                trips = proxy.roundTrips();
-                if (p.lastRun().failed || p.lastRun().files.isEmpty()) {
-                    std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
-                    std::abort();
-                }
-            });
-            std::printf("   %s: %ld round trips (the run's audit and frame included)\n", r.name, trips);
-            bench::print(r.name, f);
-        }
-    }
-    plans(*admin);
+    // Each run beside the statements it sent (the worker's included) sent bare.
+    std::vector<bench::Action> actions;
+    for (const Run& r : runs)
+        actions.push_back({r.name, 10,
+                           [&p, r] {
+                               for (const reports::Box& x : reports::catalogue())
+                                   if (p.box(x.name)) p.box(x.name)->setChecked(false);
+                               p.box(r.box)->setChecked(true);
+                               if (r.combo) p.combo(r.combo)->setCurrentText(QString::fromLatin1(r.text));
+                           },
+                           [&p, r] {
+                               (p.*r.click)();
+                               if (p.lastRun().failed || p.lastRun().files.isEmpty()) {
+                                   std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
+                                   std::abort();
+                               }
+                           }});
+    bench::ActionBench{kCashierBenchDb, 34}.measureAll(actions, stage);
+    plans(*stage.admin);
     return 0;
 }

@@ -3,7 +3,7 @@
 // each, stock moves, other receipts and a fifth as many bodies (1 000 000
 // funerals by default; HVX_BENCH_FUNERALS scales it), and 3 000 000 premium
 // receipts numbered by branch for the member discount and card-use lists.
-// Each report once per delay, with its round trips, at 0, 1 and 20 ms.
+// Each report beside the statements its run sent sent bare, at 0, 1 and 20 ms.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -11,7 +11,9 @@
 #include <QtWidgets/QPushButton>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -66,24 +68,23 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kOtherBenchDb, false);
     const int n = qEnvironmentVariableIsSet("HVX_BENCH_FUNERALS") ? qEnvironmentVariableIntValue("HVX_BENCH_FUNERALS") : 1000000;
-    // The premium receipts first: their generation starts the database afresh.
-    bench::Scale receipts;
-    receipts.members = 200000;
-    receipts.dependants = 0;
-    receipts.receipts = 3000000;
-    bench::generateMembers(*admin, receipts);
-    bench::receiptBranches(*admin);
-    bench::seeded(*admin);
-    fill(*admin, n);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    const QString folder = bench::folder(kOtherBenchDb, proxy.port());
-    Config::write(folder, {{QStringLiteral("PensionerFileUsers"), QStringLiteral("Administrator")}});
-    auto w = bench::loggedIn(folder, kOtherBenchDb);
-    if (!w) return 1;
-    ReportPanel& p = *w->get<ReportPanel>();
+    bench::Stage stage = bench::stage(
+        kOtherBenchDb,
+        [n](db::Connection& admin) {
+            // The premium receipts first: their generation starts the database afresh.
+            bench::Scale receipts;
+            receipts.members = 200000;
+            receipts.dependants = 0;
+            receipts.receipts = 3000000;
+            bench::generateMembers(admin, receipts);
+            bench::receiptBranches(admin);
+            bench::seeded(admin);
+            fill(admin, n);
+        },
+        [](const QString& folder) { Config::write(folder, {{QStringLiteral("PensionerFileUsers"), QStringLiteral("Administrator")}}); });
+    if (!stage.window) return 1;
+    ReportPanel& p = *stage.window->get<ReportPanel>();
     p.Reports1Click();
     const QDate today = sysinfo::today();
     for (const reports::Box& x : reports::catalogue())
@@ -110,34 +111,23 @@ int main(int argc, char** argv) {
                         {"CheckBox35", &ReportPanel::Button156Click},  {"CheckBox63", &ReportPanel::Button156Click}};
     p.box("AllVeh")->setChecked(true);
     p.Button197Click();   // the worker's connection is made in the first run
-    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        for (const Run& r : runs) {
-            if (!only.isEmpty() && !QString::fromLatin1(r.box).contains(only)) continue;
-            for (const reports::Box& x : reports::catalogue())
-                if (p.box(x.name)) p.box(x.name)->setChecked(false);
-            p.box(r.box)->setChecked(true);
-            long trips = 0;
-            auto f = bench::measure(1, [&] { proxy.resetRoundTrips(); }, [&] {
-                (p.*r.click)();
-                trips = proxy.roundTrips();
-                if (p.lastRun().failed) {
-                    std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
-                    std::abort();
-                }
-            });
-            std::printf("   %s: %ld round trips (the run's audit and frame included)\n", r.box, trips);
-            bench::print(r.box, f);
-        }
-        long trips = 0;
-        auto f = bench::measure(1, [&] { proxy.resetRoundTrips(); }, [&] {
-            p.TabSheet6->findChild<QPushButton*>(QStringLiteral("Button137"))->click();
-            trips = proxy.roundTrips();
-        });
-        std::printf("   Button137: %ld round trips\n", trips);
-        bench::print("Button137", f);
-    }
+    // Each run beside the statements it sent (the worker's included) sent bare.
+    std::vector<bench::Action> actions;
+    for (const Run& r : runs)
+        actions.push_back({r.box, 10,
+                           [&p, r] {
+                               for (const reports::Box& x : reports::catalogue())
+                                   if (p.box(x.name)) p.box(x.name)->setChecked(false);
+                               p.box(r.box)->setChecked(true);
+                           },
+                           [&p, r] {
+                               (p.*r.click)();
+                               if (p.lastRun().failed) {
+                                   std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
+                                   std::abort();
+                               }
+                           }});
+    actions.push_back({"Button137", 10, [] {}, [&p] { p.TabSheet6->findChild<QPushButton*>(QStringLiteral("Button137"))->click(); }});
+    bench::ActionBench{kOtherBenchDb, 14}.measureAll(actions, stage);
     return 0;
 }

@@ -1,7 +1,7 @@
 // What the Policies tab's lists cost over a branch's link, on 1 000 000
 // members, 3 000 000 receipts, 1 000 000 notes and 2 000 000 documents over
-// the hundred image tables: one run of each list, its round trips and its
-// time, through a proxy that adds 0, 1 and 20 ms of round trip.
+// the hundred image tables: each list beside the statements its run sent
+// sent bare, through a proxy that adds 0, 1 and 20 ms of round trip.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -10,7 +10,9 @@
 #include <QtWidgets/QLineEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -24,9 +26,13 @@ const QString kDatabase = QStringLiteral("hvxbench_lists");
 
 // Notes, post, bank fees, cancellations, recruiters and documents made by
 // the server from the generated members, once.
-void extraRows(db::Connection& c) {
-    if (bench::holds(c, {{"tblcomments", 1000000}, {"postsend", 200000}, {"imagelibrary07", 20000}, {"bankfees", 100000}},
-                     QStringLiteral("1 000 000 notes, 200 000 post items, 2 000 000 documents and 100 000 bank fees")))
+void extraRows(db::Connection& c, int members) {
+    if (bench::holds(c, {{"tblcomments", members}, {"postsend", members / 5}, {"imagelibrary07", members / 50}, {"bankfees", members / 10}},
+                     QStringLiteral("%1 notes, %2 post items, %3 documents and %4 bank fees")
+                         .arg(members)
+                         .arg(members / 5)
+                         .arg(2 * members)
+                         .arg(members / 10)))
         return;
     c.exec(QStringLiteral("delete from generics where GenGroupID = 35"));
     for (int i = 1; i <= 30; ++i)
@@ -46,9 +52,10 @@ void extraRows(db::Connection& c) {
     for (int t = 0; t < 100; ++t)
         c.exec(QStringLiteral("insert into imagelibrary%1 (LidNo, Description, `user`, Datemod) select lidno, 'ID copy', "
                               "elt(1 + tranid % 3, 'Sue Scan', 'Bob Scan', 'Ann Admin'), date_sub(now(), interval tranid % 400 day) "
-                              "from lededata where tranid % 50 = %2 limit 20000")
+                              "from lededata where tranid % 50 = %2 limit %3")
                    .arg(t, 2, 10, QLatin1Char('0'))
-                   .arg(t % 50));
+                   .arg(t % 50)
+                   .arg(members / 50));
 }
 
 }  // namespace
@@ -59,21 +66,21 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kDatabase, false);
-    bench::Scale scale;
-    scale.members = 1000000;
-    scale.dependants = 1000000;
-    scale.receipts = 3000000;
-    std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
-    std::fflush(stdout);
-    bench::generateMembers(*admin, scale);
-    bench::seeded(*admin);
-    extraRows(*admin);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    auto w = bench::loggedIn(bench::folder(kDatabase, proxy.port()), kDatabase);
-    if (!w) return 1;
-    ReportPanel& p = *w->get<ReportPanel>();
+    // HVX_BENCH_MEMBERS scales the data down for a quick look at the round trips.
+    const int members = qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : 1000000;
+    bench::Stage stage = bench::stage(kDatabase, [members](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = members;
+        scale.dependants = members;
+        scale.receipts = 3 * members;
+        std::printf("Generating %d members and three times as many receipts where missing ...\n", members);
+        std::fflush(stdout);
+        bench::generateMembers(admin, scale);
+        bench::seeded(admin);
+        extraRows(admin, members);
+    });
+    if (!stage.window) return 1;
+    ReportPanel& p = *stage.window->get<ReportPanel>();
     p.Reports1Click();
     const QDate today = QDate::currentDate();
     p.textEdit("Edit235")->setText(QStringLiteral("2"));
@@ -93,24 +100,21 @@ int main(int argc, char** argv) {
     for (QCheckBox* b : p.boxes) b->setChecked(false);
     p.box("CheckBox58")->setChecked(true);
     p.RunRepClick();   // the worker's connection is made here, once
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        for (const char* name : boxes) {
-            for (QCheckBox* b : p.boxes) b->setChecked(false);
-            p.box(name)->setChecked(true);
-            long trips = 0;
-            auto f = bench::measure(3, [&] { proxy.resetRoundTrips(); }, [&] {
-                p.RunRepClick();
-                trips = proxy.roundTrips();
-                if (p.lastRun().failed) {
-                    std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
-                    std::abort();
-                }
-            });
-            std::printf("   %s: %ld round trips (its audit row and queries; a long stream may count more)\n", name, trips);
-            bench::print(QStringLiteral("   %1").arg(QString::fromLatin1(name)).toStdString().c_str(), f, "ms");
-        }
-    }
+    // Each list beside the statements its run sent (the worker's included) sent bare.
+    std::vector<bench::Action> actions;
+    for (const char* name : boxes)
+        actions.push_back({name, 10,
+                           [&p, name] {
+                               for (QCheckBox* b : p.boxes) b->setChecked(false);
+                               p.box(name)->setChecked(true);
+                           },
+                           [&p] {
+                               p.RunRepClick();
+                               if (p.lastRun().failed) {
+                                   std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
+                                   std::abort();
+                               }
+                           }});
+    bench::ActionBench{kDatabase, 14}.measureAll(actions, stage);
     return 0;
 }

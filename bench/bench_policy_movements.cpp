@@ -1,14 +1,16 @@
 // What the Policies tab's lists at a date cost over a branch's link, on
 // 1 000 000 members, 2 000 000 dependants and 3 000 000 movements: each
-// report run once per delay, with its round trips (the run's worker
-// connects through the proxy too) and its time, at 0, 1 and 20 ms.
+// report beside the statements its run sent (the run's worker connects
+// through the proxy too) sent bare, at 0, 1 and 20 ms.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -44,68 +46,51 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kDatabase, false);
     // HVX_BENCH_MEMBERS scales the data down for a quick look at the round trips.
     const int members = qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : 1000000;
-    bench::Scale scale;
-    scale.members = members;
-    scale.dependants = 2 * members;
-    scale.receipts = 3 * members;
-    std::printf("Generating %d members, twice as many dependants and three times as many receipts and movements where missing ...\n",
-                members);
-    std::fflush(stdout);
-    bench::generateMembers(*admin, scale);
-    bench::seeded(*admin);
-    movements(*admin, members);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    auto w = bench::loggedIn(bench::folder(kDatabase, proxy.port()), kDatabase);
-    if (!w) return 1;
-    ReportPanel& p = *w->get<ReportPanel>();
+    bench::Stage stage = bench::stage(kDatabase, [&](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = members;
+        scale.dependants = 2 * members;
+        scale.receipts = 3 * members;
+        std::printf("Generating %d members, twice as many dependants and three times as many receipts and movements where missing ...\n",
+                    members);
+        std::fflush(stdout);
+        bench::generateMembers(admin, scale);
+        bench::seeded(admin);
+        movements(admin, members);
+    });
+    if (!stage.window) return 1;
+    ReportPanel& p = *stage.window->get<ReportPanel>();
     p.Reports1Click();
     const QDate today = sysinfo::today();
     for (const char* d : {"ActiveFrom", "NewMemFrom", "PolChangeFrom", "StatDateFrom", "dt241", "dt115"}) p.date(d)->setDate(today.addMonths(-1));
     p.date("ActiveFrom")->setDate(today.addYears(-1));
     p.date("ActiveTo")->setDate(today.addMonths(-6));
 
-    const char* boxes[] = {"ActivePol", "AllAdds", "NewMem", "PolChange", "StatChange", "CheckBox543", "CheckBox464", "CheckBox64"};
-    const char* buttons[] = {"Button83", "Button76", "Button84"};
-    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
     p.box("CheckBox464")->setChecked(true);
     p.RunRepClick();   // the worker's connection is made in the first run
     p.box("CheckBox464")->setChecked(false);
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        for (const char* b : boxes) {
-            if (!only.isEmpty() && !QString::fromLatin1(b).contains(only)) continue;
-            for (const reports::Box& x : reports::catalogue())
-                if (p.box(x.name)) p.box(x.name)->setChecked(false);
-            p.box(b)->setChecked(true);
-            long trips = 0;
-            auto f = bench::measure(1, [&] { proxy.resetRoundTrips(); }, [&] {
-                p.RunRepClick();
-                trips = proxy.roundTrips();
-                if (p.lastRun().failed) {
-                    std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
-                    std::abort();
-                }
-            });
-            std::printf("   %s: %ld round trips\n", b, trips);
-            bench::print(b, f);
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (!only.isEmpty() && !QString::fromLatin1(buttons[i]).contains(only)) continue;
-            long trips = 0;
-            auto f = bench::measure(1, [&] { proxy.resetRoundTrips(); }, [&] {
-                if (i == 0) p.Button83Click();
-                else if (i == 1) p.Button76Click();
-                else p.Button84Click();
-                trips = proxy.roundTrips();
-            });
-            std::printf("   %s: %ld round trips\n", buttons[i], trips);
-            bench::print(buttons[i], f);
-        }
-    }
+    // Each report alone, beside the statements its run sent (the worker's
+    // included) sent bare.
+    std::vector<bench::Action> actions;
+    for (const char* b : {"ActivePol", "AllAdds", "NewMem", "PolChange", "StatChange", "CheckBox543", "CheckBox464", "CheckBox64"})
+        actions.push_back({b, 10,
+                           [&p, b] {
+                               for (const reports::Box& x : reports::catalogue())
+                                   if (p.box(x.name)) p.box(x.name)->setChecked(false);
+                               p.box(b)->setChecked(true);
+                           },
+                           [&p] {
+                               p.RunRepClick();
+                               if (p.lastRun().failed) {
+                                   std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
+                                   std::abort();
+                               }
+                           }});
+    actions.push_back({"Button83", 10, [] {}, [&p] { p.Button83Click(); }});
+    actions.push_back({"Button76", 10, [] {}, [&p] { p.Button76Click(); }});
+    actions.push_back({"Button84", 10, [] {}, [&p] { p.Button84Click(); }});
+    bench::ActionBench{kDatabase, 14}.measureAll(actions, stage);
     return 0;
 }

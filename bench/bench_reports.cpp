@@ -3,15 +3,18 @@
 // lists, and again), a run of one report that writes its audit row and a
 // small file, and a report that streams every member into its file, with
 // the process's peak memory before and after. Each through a proxy that
-// adds 0, 1 and 20 ms of round trip; the run's worker connects through the
-// same proxy, so its round trips are counted too.
+// adds 0, 1 and 20 ms of round trip, beside the statements its run sent
+// sent bare; the run's worker connects through the same proxy, so its round
+// trips are counted too.
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -41,20 +44,21 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kDatabase, false);
-    bench::Scale scale;
-    scale.members = 1000000;
-    scale.dependants = 1000000;
-    scale.receipts = 3000000;
-    std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
-    std::fflush(stdout);
-    bench::generateMembers(*admin, scale);
-    bench::seeded(*admin);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    auto w = bench::loggedIn(bench::folder(kDatabase, proxy.port()), kDatabase);
-    if (!w) return 1;
-    ReportPanel& p = *w->get<ReportPanel>();
+    // HVX_BENCH_MEMBERS scales the data down for a quick look at the round trips.
+    const int members = qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : 1000000;
+    bench::Stage stage = bench::stage(kDatabase, [members](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = members;
+        scale.dependants = members;
+        scale.receipts = 3 * members;
+        std::printf("Generating %d members and three times as many receipts where missing ...\n", members);
+        std::fflush(stdout);
+        bench::generateMembers(admin, scale);
+        bench::seeded(admin);
+    });
+    if (!stage.window) return 1;
+    bench::DelayProxy& proxy = *stage.proxy;
+    ReportPanel& p = *stage.window->get<ReportPanel>();
 
     reports::registerReports({
         {"CheckBox464", [](reports::Context& c) {
@@ -78,28 +82,7 @@ int main(int argc, char** argv) {
     proxy.resetRoundTrips();
     p.Reports1Click();
     std::printf("first opening: %ld round trips\n", proxy.roundTrips());
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        long trips = 0;
-        auto f = bench::measure(15, [&] { proxy.resetRoundTrips(); }, [&] {
-            p.Reports1Click();
-            trips = proxy.roundTrips();
-        });
-        std::printf("   opening again: %ld round trips\n", trips);
-        bench::print("   open the Report panel", f);
-        p.box("CheckBox464")->setChecked(true);
-        p.Reports1Click();
-        p.RunRepClick();   // the worker's connection is made here, once
-        f = bench::measure(15, [&] { proxy.resetRoundTrips(); }, [&] {
-            p.RunRepClick();
-            trips = proxy.roundTrips();
-            if (p.lastRun().failed) std::abort();
-        });
-        std::printf("   run of one report: %ld round trips\n", trips);
-        bench::print("   run one report (audit row and file)", f);
-        p.box("CheckBox464")->setChecked(false);
-    }
+    // The streamed report's memory first, before the samples below run it.
     proxy.setRoundTrip(1);
     p.box("AllAdds")->setChecked(true);
     const long before = peakKb();
@@ -113,5 +96,27 @@ int main(int argc, char** argv) {
     std::printf("streamed report at 1 ms: %lld bytes, %ld round trips; peak memory %ld kB before, %ld kB after\n",
                 static_cast<long long>(QFile(out.filePath(QStringLiteral("bench_all.csv"))).size()), proxy.roundTrips(), before, peakKb());
     bench::print("   all members streamed to a file", f, "ms");
+    proxy.setRoundTrip(0);
+    p.box("AllAdds")->setChecked(false);
+
+    // Each beside the statements its run sent (the worker's included) sent bare.
+    auto only = [&p](const char* box) {
+        for (const reports::Box& x : reports::catalogue())
+            if (p.box(x.name)) p.box(x.name)->setChecked(false);
+        p.box(box)->setChecked(true);
+    };
+    auto run = [&p] {
+        p.RunRepClick();
+        if (p.lastRun().failed) {
+            std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
+            std::abort();
+        }
+    };
+    const std::vector<bench::Action> actions{
+        {"open the Report panel", 15, [] {}, [&p] { p.Reports1Click(); }},
+        {"run one report (audit row and file)", 15, [&] { only("CheckBox464"); }, run},
+        {"all members streamed to a file", 10, [&] { only("AllAdds"); }, run},
+    };
+    bench::ActionBench{kDatabase, 36}.measureAll(actions, stage);
     return 0;
 }

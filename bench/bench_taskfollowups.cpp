@@ -95,8 +95,10 @@ int main(int argc, char** argv) {
     tasks::loadAssignees(w, taskman);
     const QString series =
         admin.query(QStringLiteral("select tranid from tasks where description = 'Bench series' order by tranid limit 1")).first().str(u"tranid");
+    db::Value seriesStart;   // the series' next date as the last opening set it
     const auto opened = [&] {
         admin.exec(QStringLiteral("update tasks set recurdate1 = now(), taskstat = 'In Progress' where tranid = ?"), {series});
+        seriesStart = admin.query(QStringLiteral("select recurdate1 from tasks where tranid = ?"), {series}).first().value(u"recurdate1");
         st.open(series, QStringLiteral("From"));
         if (taskman.Panel79->isHidden() || st.openId != series) fail("the series did not open");
     };
@@ -109,9 +111,15 @@ int main(int argc, char** argv) {
         d.save(file);
     }
 
-    bench::Action next{"start next recurrence", 20, opened, [&] {
+    bench::Action next{"start next recurrence", 20, opened,
+                       [&] {
                            st.Button609->click();
                            if (!st.Button609->isHidden() || !st.Label2999->text().startsWith(QLatin1String("Task "))) fail("no occurrence was started");
+                       },
+                       // The run moved the series on: the bare side starts from where the run started.
+                       [&] {
+                           admin.exec(QStringLiteral("update tasks set recurdate1 = ?, taskstat = 'In Progress' where tranid = ?"),
+                                      {seriesStart, series});
                        }};
     bench::Action list{"attachment list", 20, opened, [&] {
                            att.Button610Click();
