@@ -119,11 +119,17 @@ void CoreTimer::tick() {
             }
             try {
                 db::Connection& c = w.db();
-                if (c.busy()) throw db::Error(0, QStringLiteral("The database is busy with the action in hand"));
-                const db::Connection::Quiet quiet(c);
-                c.ensureConnected(kIdleMs, false);
-                c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
-                audit::write(c, s, description);
+                if (c.busy()) {
+                    // Not the server's answer: the connection is still held by the action in hand.
+                    pendingTickError =
+                        QStringLiteral("The log-off was not recorded: the database connection was still busy with the action in hand.");
+                    qWarning("%s: the connection was busy", qPrintable(description));
+                } else {
+                    const db::Connection::Quiet quiet(c);
+                    c.ensureConnected(kIdleMs, false);
+                    c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
+                    audit::write(c, s, description);
+                }
             } catch (const db::Error& e) {
                 pendingTickError = db::explain(e);
                 qWarning("%s: %s", qPrintable(description), qPrintable(e.message()));
