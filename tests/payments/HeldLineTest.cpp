@@ -6,6 +6,7 @@
 
 #include "PaymentsFixture.h"
 #include "support/HoldProxy.h"
+#include "support/Race.h"
 #include "support/Ticks.h"
 
 using namespace testing_hvx;
@@ -17,7 +18,7 @@ protected:
     // The window's connection goes through the line from here on.
     void throughLine() {
         const db::Settings server = serverSettings();
-        line = std::make_unique<HoldProxy>(server.host.toStdString(), std::uint16_t(server.port));
+        line = std::make_unique<HoldProxy>(server.host.toStdString(), std::uint16_t(server.port), failTest);
         db::Connection& c = win->db();
         c.settings().host = QStringLiteral("127.0.0.1");
         c.settings().port = line->port();

@@ -593,7 +593,7 @@ TEST_F(DbTest, ManyRowsOfAStatementForOneRowGoInOneRoundTripEveryValueBound) {
 // otherwise is waited for; either way the connection goes on after it.
 TEST_F(DbTest, AStatementWaitsOutASlowServerAndGivesUpASilentOne) {
     const db::Settings server = serverSettings();
-    HoldProxy line(server.host.toStdString(), std::uint16_t(server.port));
+    HoldProxy line(server.host.toStdString(), std::uint16_t(server.port), failTest);
     db::Settings s = server;
     s.database = databaseName();
     s.host = QStringLiteral("127.0.0.1");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 namespace testing_hvx {
@@ -33,22 +34,30 @@ int connectTo(const std::string& host, std::uint16_t port) {
 // arrives on while the direction is not held.
 struct HoldProxy::Link {
     int client, server;
+    std::atomic<bool> done{false};
     std::thread up, down;
     Link(HoldProxy& p, int c, int s) : client(c), server(s) {
-        up = std::thread([this, &p] { pass(p, client, server, p.toServer_); });
-        down = std::thread([this, &p] { pass(p, server, client, p.toClient_); });
+        up = std::thread([this, &p] { p.guarded("the line towards the server", [&] { pass(p, client, server, p.toServer_, done); }); });
+        try {
+            down = std::thread([this, &p] { p.guarded("the line towards the client", [&] { pass(p, server, client, p.toClient_, done); }); });
+        } catch (...) {
+            close();
+            throw;
+        }
     }
-    ~Link() {
+    ~Link() { close(); }
+    void close() {
+        done = true;
         ::shutdown(client, SHUT_RDWR);
         ::shutdown(server, SHUT_RDWR);
-        up.join();
-        down.join();
+        if (up.joinable()) up.join();
+        if (down.joinable()) down.join();
         ::close(client);
         ::close(server);
     }
-    static void pass(HoldProxy& p, int from, int to, const std::atomic<bool>& held) {
+    static void pass(HoldProxy& p, int from, int to, const std::atomic<bool>& held, const std::atomic<bool>& done) {
         char buf[16384];
-        while (!p.stop_) {
+        while (!p.stop_ && !done) {
             if (held) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
@@ -70,7 +79,8 @@ struct HoldProxy::Link {
     }
 };
 
-HoldProxy::HoldProxy(const std::string& host, std::uint16_t port) : host_(host), target_(port) {
+HoldProxy::HoldProxy(const std::string& host, std::uint16_t port, std::function<void(const std::string&)> onThrown)
+    : host_(host), target_(port), onThrown_(std::move(onThrown)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -82,15 +92,48 @@ HoldProxy::HoldProxy(const std::string& host, std::uint16_t port) : host_(host),
     socklen_t len = sizeof a;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
-    acceptor_ = std::thread([this] { accept(); });
+    acceptor_ = std::thread([this] { guarded("the acceptor", [this] { accept(); }); });
+}
+
+void HoldProxy::guarded(const char* thread, const std::function<void()>& work) noexcept {
+    std::string what;
+    try {
+        work();
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception that is no std::exception";
+    }
+    try {
+        const std::lock_guard<std::mutex> l(m_);
+        thrown_.push_back(std::string("the held line's proxy: ") + thread + " threw " + what);
+    } catch (...) {
+    }
 }
 
 HoldProxy::~HoldProxy() {
     stop_ = true;
     acceptor_.join();
     ::close(listener_);
+    // Joined outside the lock: a link's thread that throws takes it to record that.
+    std::vector<std::unique_ptr<Link>> links;
+    {
+        std::lock_guard<std::mutex> hold(m_);
+        links.swap(links_);
+    }
+    links.clear();
+    for (const std::string& t : takeThrown()) {
+        if (onThrown_) onThrown_(t);
+        else std::fprintf(stderr, "%s\n", t.c_str());
+    }
+}
+
+std::vector<std::string> HoldProxy::takeThrown() {
+    std::vector<std::string> out;
     std::lock_guard<std::mutex> hold(m_);
-    links_.clear();
+    out.swap(thrown_);
+    return out;
 }
 
 void HoldProxy::accept() {
@@ -104,8 +147,9 @@ void HoldProxy::accept() {
             ::close(c);
             continue;
         }
+        auto link = std::make_unique<Link>(*this, c, s);
         std::lock_guard<std::mutex> hold(m_);
-        links_.push_back(std::make_unique<Link>(*this, c, s));
+        links_.push_back(std::move(link));
     }
 }
 

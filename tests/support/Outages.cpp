@@ -283,6 +283,11 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     win.reset();
     check->exec(QStringLiteral("select count(*) from lidkwit"));   // caught up with every node
     for (const db::Row& r : check->query(QStringLiteral("select KWITNO from lidkwit order by KWITNO + 0"))) seen.onFile << r.str(u"KWITNO");
+    // What the line's own threads threw spoils the run like any other fault of it.
+    if (line) {
+        for (const std::string& t : line->takeThrown())
+            seen.problem += (seen.problem.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromStdString(t);
+    }
     return seen;
 }
 

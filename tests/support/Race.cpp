@@ -12,6 +12,8 @@
 
 namespace testing_hvx {
 
+void failTest(const std::string& what) { ADD_FAILURE() << what; }
+
 int race(int threads, const std::function<void(int thread)>& fn) {
     std::mutex mu;
     std::vector<std::string> thrown;
@@ -36,7 +38,7 @@ int race(int threads, const std::function<void(int thread)>& fn) {
             thrown.push_back("thread " + std::to_string(t) + " threw " + what);
         });
     for (std::thread& th : running) th.join();
-    for (const std::string& s : thrown) ADD_FAILURE() << s;
+    for (const std::string& s : thrown) failTest(s);
     return int(thrown.size());
 }
 

@@ -5,11 +5,15 @@
 // several rounds, so that one that goes wrong one time in three shows.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace db { class Connection; }
 
 namespace testing_hvx {
+
+// Fails the running test with `what` (for what a helper's thread threw).
+void failTest(const std::string& what);
 
 // Runs fn(thread) on `threads` threads released together, and joins them
 // all. What a thread throws fails the test, naming the thread and the error;
