@@ -274,15 +274,7 @@ edits::Saved saveDetails(db::Connection& c, const Session& s, qlonglong tranid, 
             return out;
         }
         const edits::Plan p = edits::plan(detailFields(), loaded, entered, e.opened, values(fromRow(was.first())));
-        if (p.conflict.any()) {
-            out.kind = edits::Saved::Changed;
-            out.conflict = p.conflict;
-            return out;
-        }
-        if (!p.changed) {
-            out.kind = edits::Saved::Unchanged;
-            return out;
-        }
+        if (const auto settled = p.settled()) return *settled;
         if (p.writes.isEmpty()) return out;
         QStringList sets, audits;
         db::Params v;

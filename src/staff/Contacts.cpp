@@ -107,15 +107,7 @@ edits::Saved update(db::Connection& c, const Session& s, qlonglong tranid, const
         Fields now;
         for (size_t i = 0; i < now.size(); ++i) now[i] = r.first().str(QString::fromLatin1(kNames[i]));
         const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
-        if (p.conflict.any()) {
-            out.kind = edits::Saved::Changed;
-            out.conflict = p.conflict;
-            return out;
-        }
-        if (!p.changed) {
-            out.kind = edits::Saved::Unchanged;
-            return out;
-        }
+        if (const auto settled = p.settled()) return *settled;
         if (p.writes.isEmpty()) return out;
         QStringList sets;
         db::Params v;

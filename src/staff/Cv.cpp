@@ -193,6 +193,10 @@ edits::Values valuesOf(const QString& name, const QString& id, const QString& po
     for (Stage st : kStages) v.insert(QString::fromLatin1(columnsOf(st).result), results[size_t(st)]);
     return v;
 }
+
+EditSaved settledAs(const edits::Saved& s) {
+    return {s.kind == edits::Saved::Changed ? Outcome::Changed : Outcome::Unchanged, s.conflict};
+}
 }  // namespace
 
 edits::Values values(const Edit& e) { return valuesOf(e.name, e.id, e.position, e.note, e.results); }
@@ -240,13 +244,8 @@ EditSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e)
                 now.stages[size_t(st)] = {row.str(QString::fromLatin1(k.user)), row.str(QString::fromLatin1(k.result)), {}};
             }
             const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
-            if (p.conflict.any()) {
-                out.outcome = Outcome::Changed;
-                out.conflict = p.conflict;
-                return;
-            }
-            if (!p.changed) {
-                out.outcome = Outcome::Unchanged;
+            if (const auto settled = p.settled()) {
+                out = settledAs(*settled);
                 return;
             }
             QStringList sets;
@@ -313,13 +312,8 @@ EditSaved branchResult(db::Connection& c, const Session& s, const ResultEdit& e)
             const Capture now{cv.tranid, row.str(u"cvname"), row.str(u"cvid"), row.str(u"cvcat"), row.dateTime(u"cvdate").date(),
                               row.dateTime(u"brintday").date(), row.str(u"brintres")};
             const edits::Plan p = edits::plan(fields, loaded, entered, e.opened, values(now));
-            if (p.conflict.any()) {
-                out.outcome = Outcome::Changed;
-                out.conflict = p.conflict;
-                return;
-            }
-            if (!p.changed) {
-                out.outcome = Outcome::Unchanged;
+            if (const auto settled = p.settled()) {
+                out = settledAs(*settled);
                 return;
             }
             if (p.writes.isEmpty()) return;

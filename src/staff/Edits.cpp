@@ -12,6 +12,12 @@ QString Conflict::text(const QString& what, const QString& button) const {
         .arg(what, said.join(QStringLiteral("; ")), button);
 }
 
+std::optional<Saved> Plan::settled() const {
+    if (conflict.any()) return Saved{Saved::Changed, conflict};
+    if (!changed) return Saved{Saved::Unchanged, {}};
+    return std::nullopt;
+}
+
 Plan plan(const std::vector<Field>& fields, const Values& loaded, const Values& entered, const Values& opened, const Values& current) {
     Plan p;
     for (const Field& f : fields) {

@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <optional>
 #include <vector>
 
 namespace staff::edits {
@@ -27,10 +28,20 @@ struct Conflict {
     QString text(const QString& what, const QString& button = QStringLiteral("Save")) const;
 };
 
+
+// The result of an edit form's Save.
+struct Saved {
+    enum Kind { Written, Unchanged, Gone, Changed } kind = Written;
+    Conflict conflict;    // Changed
+};
+
 struct Plan {
     QStringList writes;   // keys the save writes: changed by the operator, not yet so in the row
     bool changed = false; // the operator changed any field
     Conflict conflict;    // when any: nothing may be written
+    // What the save comes to without writing (a conflict, or nothing
+    // changed); none when it goes on to write.
+    std::optional<Saved> settled() const;
 };
 
 // `loaded` and `entered`: the form as it was filled and as the operator
@@ -39,11 +50,5 @@ struct Plan {
 // is not written; one the row holds another value of than `opened` (and
 // not the operator's) is a conflict.
 Plan plan(const std::vector<Field>& fields, const Values& loaded, const Values& entered, const Values& opened, const Values& current);
-
-// The result of an edit form's Save.
-struct Saved {
-    enum Kind { Written, Unchanged, Gone, Changed } kind = Written;
-    Conflict conflict;    // Changed
-};
 
 }  // namespace staff::edits
