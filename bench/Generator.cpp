@@ -49,12 +49,18 @@ QString surnameOf(db::Connection& c, int n) {
         .str(u"s");
 }
 
+int scaledMembers(int otherwise) {
+    return qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : otherwise;
+}
+
 bool generateMembers(db::Connection& c, const Scale& s) {
     c.exec(QStringLiteral("create table if not exists bench_generated_v2 (members int, dependants int, receipts int, branches int)"));
     if (!c.query(QStringLiteral("select members from bench_generated_v2 where members = ? and dependants = ? and receipts = ? and branches = ?"),
                  {s.members, s.dependants, s.receipts, s.branches})
              .empty())
         return false;
+    std::printf("Generating %d members, %d dependants and %d receipts ...\n", s.members, s.dependants, s.receipts);
+    std::fflush(stdout);
     for (const char* t : {"lededata", "afhank", "lidkwit", "extrapol", "postsend", "tbldebitorder", "tblpremium", "bench_generated_v2"})
         c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
     demo::seedDemo(c);

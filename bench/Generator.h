@@ -20,8 +20,12 @@ struct Scale {
     int branches = 20;
 };
 
-// Fills the database (schema applied, demo seed present); returns false when
-// it already held this scale and nothing was written.
+// The members a bench at full scale generates: HVX_BENCH_MEMBERS, to scale
+// the data down for a quick look at the round trips, else `otherwise`.
+int scaledMembers(int otherwise = 1000000);
+
+// Fills the database (schema applied, demo seed present), saying so; returns
+// false when it already held this scale and nothing was written.
 bool generateMembers(db::Connection& c, const Scale& s = {});
 
 // Gives the generated premium receipts the first digit of the five

@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
         scale.members = 1000000;
         scale.dependants = 1000000;
         scale.receipts = 3000000;
-        std::printf("Generating 1 000 000 members and 3 000 000 receipts where missing ...\n");
-        std::fflush(stdout);
         bench::generateMembers(admin, scale);
         bench::seeded(admin);
         seedBankRows(admin);

@@ -66,14 +66,12 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    const int members = qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : 1000000;
+    const int members = bench::scaledMembers();
     bench::Stage stage = bench::stage(kDatabase, [members](db::Connection& admin) {
         bench::Scale scale;
         scale.members = members;
         scale.dependants = 2 * members;
         scale.receipts = members / 10;
-        std::printf("Generating %d members and twice as many dependants where missing ...\n", members);
-        std::fflush(stdout);
         bench::generateMembers(admin, scale);
         bench::seeded(admin);
         bordMovements(admin, members);

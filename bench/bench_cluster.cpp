@@ -169,19 +169,24 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// A database of the bench's own on the cluster, made afresh with every table;
+// the settings that reach it.
+db::Settings freshDatabase(const testing_hvx::Cluster& cluster, const db::Settings& one, const QString& name) {
+    db::Settings at = one;
+    at.database = name;
+    auto server = cluster.open(0, one);
+    server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
+    schema::createDatabase(*server, name);
+    app::initDatabase(*cluster.open(0, at));
+    return at;
+}
+
 // Runs of four workstations on three nodes saving new members of one branch,
 // each from a fresh start (the tables emptied, the branch and its former
 // members written on node 1), the two settings interleaved.
 int stalls(const testing_hvx::Cluster& cluster, const db::Settings& one, int runs) {
     const QString name = QStringLiteral("hvxbench_stalls");
-    db::Settings at = one;
-    at.database = name;
-    {
-        auto server = cluster.open(0, one);
-        server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
-        schema::createDatabase(*server, name);
-        app::initDatabase(*cluster.open(0, at));
-    }
+    const db::Settings at = freshDatabase(cluster, one, name);
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     struct Mode {
         const char* name;
@@ -237,14 +242,7 @@ int stalls(const testing_hvx::Cluster& cluster, const db::Settings& one, int run
 // with its first save, while old save keys wait to be swept.
 int sweeps(const testing_hvx::Cluster& cluster, const db::Settings& one, int runs) {
     const QString name = QStringLiteral("hvxbench_sweeps");
-    db::Settings at = one;
-    at.database = name;
-    {
-        auto server = cluster.open(0, one);
-        server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
-        schema::createDatabase(*server, name);
-        app::initDatabase(*cluster.open(0, at));
-    }
+    const db::Settings at = freshDatabase(cluster, one, name);
     std::vector<double> seconds;
     int errors = 0;
     QString told;
@@ -292,14 +290,7 @@ int sweeps(const testing_hvx::Cluster& cluster, const db::Settings& one, int run
 // A window through each outage; the figures of each.
 int faults(const testing_hvx::Cluster& cluster, const db::Settings& one, int seconds) {
     const QString name = QStringLiteral("hvxbench_faults");
-    db::Settings at = one;
-    at.database = name;
-    {
-        auto server = cluster.open(0, one);
-        server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
-        schema::createDatabase(*server, name);
-        app::initDatabase(*cluster.open(0, at));
-    }
+    const db::Settings at = freshDatabase(cluster, one, name);
     using testing_hvx::Outage;
     const Outage outages[] = {{Outage::Stop, true, seconds, 5}, {Outage::CutOff, false, seconds, 5},
                               {Outage::Kill, true, seconds, 5}, {Outage::HeldLine, false, seconds, 5}};

@@ -44,8 +44,6 @@ int main(int argc, char** argv) {
     scale.members = 1000000;
     scale.dependants = 100000;
     scale.receipts = 100000;
-    std::printf("Generating 1 000 000 members where missing ...\n");
-    std::fflush(stdout);
     bench::generateMembers(*admin, scale);
     bench::seeded(*admin);
 

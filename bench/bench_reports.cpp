@@ -44,15 +44,12 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    // HVX_BENCH_MEMBERS scales the data down for a quick look at the round trips.
-    const int members = qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : 1000000;
+    const int members = bench::scaledMembers();
     bench::Stage stage = bench::stage(kDatabase, [members](db::Connection& admin) {
         bench::Scale scale;
         scale.members = members;
         scale.dependants = members;
         scale.receipts = 3 * members;
-        std::printf("Generating %d members and three times as many receipts where missing ...\n", members);
-        std::fflush(stdout);
         bench::generateMembers(admin, scale);
         bench::seeded(admin);
     });
