@@ -57,6 +57,15 @@ protected:
     }
     // Opened as the IR list opens a task: in the assignee's view.
     void openTask(int id) { status().open(QString::number(id), QStringLiteral("IR Nr")); }
+    // A PDF to upload.
+    QString minutesPdf() {
+        const QString path = QDir(tmp.path()).filePath(QStringLiteral("minutes.pdf"));
+        pdf::Document d(QStringLiteral("minutes"));
+        d.text(100, 100, QStringLiteral("minutes"));
+        d.finish();
+        d.save(path);
+        return path;
+    }
     QTemporaryDir tmp;
 };
 
@@ -71,13 +80,7 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
     setRight(82, false);   // not held to reports on the operator's own name
     const int userId = win->session.userId;
     panel().Open1Click();
-    const QString pdfPath = QDir(tmp.path()).filePath(QStringLiteral("minutes.pdf"));
-    {
-        pdf::Document d(QStringLiteral("minutes"));
-        d.text(100, 100, QStringLiteral("minutes"));
-        d.finish();
-        d.save(pdfPath);
-    }
+    const QString pdfPath = minutesPdf();
     const auto reportFiles = [&] { return QString::number(QDir(files::reportsFolder()).entryList(QDir::Files).size()); };
     int id = 0;   // the task of the case in hand
 
@@ -234,13 +237,7 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
 TEST_F(RightsTest, APartLostSinceTheTaskOpenedRefusesTheWrite) {
     logIn();
     panel().Open1Click();
-    const QString pdfPath = QDir(tmp.path()).filePath(QStringLiteral("minutes.pdf"));
-    {
-        pdf::Document d(QStringLiteral("minutes"));
-        d.text(100, 100, QStringLiteral("minutes"));
-        d.finish();
-        d.save(pdfPath);
-    }
+    const QString pdfPath = minutesPdf();
     struct Case {
         const char* button;
         QString refusal;
