@@ -543,6 +543,7 @@ TEST_F(ClusterWindowTest, ACutOffThatRefusesTheReceiptsCommitIsToldAtOnceAsNotSa
     // at its key, the step before its COMMIT; the node is cut off meanwhile,
     // then the session lets go.
     std::atomic<bool> holding{false}, cut{false};
+    std::string thrown;   // read once the thread has joined
     std::thread other([&] {
         try {
             auto holder = node(1);
@@ -552,7 +553,14 @@ TEST_F(ClusterWindowTest, ACutOffThatRefusesTheReceiptsCommitIsToldAtOnceAsNotSa
             std::this_thread::sleep_for(1s);
             cut = isolate(*cluster, 1);
             holder->close();
+        } catch (const db::Error& e) {
+            thrown = e.message().toStdString();
+            holding = true;
+        } catch (const std::exception& e) {
+            thrown = e.what();
+            holding = true;
         } catch (...) {
+            thrown = "an exception that is no std::exception";
             holding = true;
         }
     });
@@ -561,6 +569,7 @@ TEST_F(ClusterWindowTest, ACutOffThatRefusesTheReceiptsCommitIsToldAtOnceAsNotSa
     took.start();
     EXPECT_EQ(receipt(1), QString());
     other.join();
+    EXPECT_EQ(thrown, std::string());
     ASSERT_TRUE(cut);
     EXPECT_LT(took.elapsed(), 30000);
     ASSERT_EQ(dialogs.errors.size(), 1);

@@ -226,6 +226,7 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     // The outage begins and ends on a thread of its own: the window's thread
     // is the cashier's.
     std::atomic<bool> begun{false}, ended{false}, ok{true};
+    std::string thrown;   // read once the thread has joined
     QElapsedTimer clock;
     std::thread outage([&] {
         try {
@@ -252,7 +253,12 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
             case Outage::HeldLine: line->hold(false); break;
             }
             if (!back) ok = false;
+        } catch (const std::exception& e) {
+            thrown = e.what();
+            ok = false;
+            begun = true;
         } catch (...) {
+            thrown = "an exception that is no std::exception";
             ok = false;
             begun = true;
         }
@@ -270,6 +276,7 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     pumpUntil(ended);
     outage.join();
     if (!ok) seen.problem = QStringLiteral("the outage could not be made or ended");
+    if (!thrown.empty()) seen.problem += QStringLiteral(": ") + QString::fromStdString(thrown);
     // The receipt after the outage.
     const qsizetype before = seen.saidSaved.size();
     save();
