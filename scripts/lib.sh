@@ -77,9 +77,13 @@ hvx_db_start() {
 }
 
 # hvx_db_options DATADIR PORT: the server options every local server shares.
+# Each server has its own temporary folder: a server deletes every #sql file in
+# its temporary folder when it starts, so servers sharing /tmp would wipe each
+# other's temporary tables in the middle of a query.
 hvx_db_options() {
   local data=$1 port=$2
-  echo --no-defaults --datadir="$data/db" --user="$(id -un)" --port="$port" \
+  mkdir -p "$data/tmp"
+  echo --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" --user="$(id -un)" --port="$port" \
     --bind-address=127.0.0.1 --socket="$data/mysqld.sock" --pid-file="$data/mysqld.pid" \
     --lower-case-table-names=1 --skip-name-resolve --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci --max-allowed-packet=256M \
@@ -106,13 +110,32 @@ GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
 SQL
 }
 
+# hvx_db_pid DATADIR: the pid of the server running on DATADIR, or nothing.
+# A server killed with -9 leaves its pid file and pids wrap: the number is
+# taken only while that process's command line still names this data folder.
+# A stale pid file is removed.
+hvx_db_pid() {
+  local data=$1 pid
+  pid=$(cat "$data/mysqld.pid" 2>/dev/null) || return 1
+  if [[ $pid =~ ^[0-9]+$ ]] && hvx_is_server "$pid" "$data"; then echo "$pid"; return 0; fi
+  rm -f "$data/mysqld.pid"
+  return 1
+}
+
+# hvx_is_server PID DATADIR: PID is a mariadbd whose data folder is DATADIR/db.
+hvx_is_server() {
+  local args
+  args=$(tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline") || return 1
+  printf '%s\n' "$args" | grep -qxF -- "--datadir=$2/db"
+}
+
 hvx_db_stop() {
-  local data=$1
-  [ -f "$data/mysqld.pid" ] || return 0
-  local pid; pid=$(cat "$data/mysqld.pid" 2>/dev/null)
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.25; done
-  kill -9 "$pid" 2>/dev/null
+  local data=$1 pid
+  pid=$(hvx_db_pid "$data") || return 0
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 1 120); do hvx_is_server "$pid" "$data" || return 0; sleep 0.25; done
+  hvx_is_server "$pid" "$data" && kill -9 "$pid" 2>/dev/null
+  return 0
 }
 
 # --- printing for the demo ---------------------------------------------------------
@@ -292,7 +315,7 @@ hvx_cluster_node_launch() {
   done <"$dir/ports"
   read -r port group sst ist < <(sed -n "${n}p" "$dir/ports")
   user=$(hvx_cluster_user)
-  mkdir -p "$node/db"
+  mkdir -p "$node/db" "$node/tmp"
   # Every folder of the node, and those a state transfer makes, belong to the
   # account the node (and so rsync) runs as.
   chown -R "$user:" "$node"
@@ -340,11 +363,11 @@ hvx_cluster_status() {
 # or its server gone, and it did not join.
 hvx_cluster_node_synced() {
   local dir=$1 n=$2 node=$1/node$2 state seqno seen="" still=0 pid
-  pid=$(cat "$node/mysqld.pid" 2>/dev/null || true)
+  pid=$(hvx_db_pid "$node" || true)
   while :; do
     state=$(hvx_cluster_status "$dir" "$n" wsrep_local_state_comment)
     [ "$state" = Synced ] && return 0
-    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+    if [ -n "$pid" ] && ! hvx_is_server "$pid" "$node"; then
       echo "node $n stopped before it joined the cluster:"; tail -20 "$node/error.log"; return 1
     fi
     seqno=$(hvx_cluster_status "$dir" "$n" wsrep_last_committed)
@@ -370,10 +393,10 @@ hvx_cluster_node_stop() { hvx_db_stop "$1/node$2"; }
 
 # hvx_cluster_node_kill DIR N: ends node N at once, as a crash would.
 hvx_cluster_node_kill() {
-  local pid
-  pid=$(cat "$1/node$2/mysqld.pid" 2>/dev/null) || return 0
+  local pid node=$1/node$2
+  pid=$(hvx_db_pid "$node") || return 0
   kill -9 "$pid" 2>/dev/null || true
-  for _ in $(seq 1 80); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.25; done
+  for _ in $(seq 1 80); do hvx_is_server "$pid" "$node" || return 0; sleep 0.25; done
   return 1
 }
 

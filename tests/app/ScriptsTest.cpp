@@ -10,13 +10,13 @@
 namespace {
 
 // Runs a bash script with scripts/lib.sh sourced; its standard output.
-QString bash(const QString& script, const QStringList& args) {
+QString bash(const QString& script, const QStringList& args, int ms = 60000) {
     QProcess p;
     p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
                                                 QStringLiteral("source \"%1/scripts/lib.sh\"; ").arg(QStringLiteral(HVX_SOURCE_DIR)) + script,
                                                 QStringLiteral("script")} +
                                         args);
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(ms)) {
         p.kill();
         p.waitForFinished();
         return QStringLiteral("TIMEOUT");
@@ -74,6 +74,50 @@ true
     EXPECT_EQ(said.trimmed(), QStringLiteral("a ran cupsd\na settings in its own folder\nsystem default destination: Receipt\n"
                                              "b ran cupsd\nb settings in its own folder\nsystem default destination: Receipt\n"
                                              "a printed 1, b printed 1\na stopped\nb stopped"));
+}
+
+// A server killed with -9 leaves its pid file, and the number may belong to
+// another process by the time the next stop reads it: that process is left
+// alone and the stale file goes.
+TEST(ScriptsTest, AStalePidFileNamingAnotherProcessStopsNothing) {
+    QTemporaryDir dir;
+    const QString said = bash(QStringLiteral(R"sh(
+sleep 60 & other=$!
+mkdir -p "$1/db" "$1/node1"
+echo "$other" >"$1/mysqld.pid"
+echo "$other" >"$1/node1/mysqld.pid"
+hvx_db_stop "$1"
+hvx_cluster_node_kill "$1" 1
+kill -0 "$other" 2>/dev/null && echo "other still running"
+[ -e "$1/mysqld.pid" ] || echo "stale file removed"
+[ -e "$1/node1/mysqld.pid" ] || echo "stale node file removed"
+kill "$other"
+)sh"),
+                              {dir.path()});
+    EXPECT_EQ(said.trimmed(), QStringLiteral("other still running\nstale file removed\nstale node file removed"));
+}
+
+// A server deletes the #sql files in its temporary folder when it starts:
+// one started while another holds a temporary table must not take it away.
+TEST(ScriptsTest, AServerStartedBesideAnotherLeavesItsTemporaryTablesAlone) {
+    QTemporaryDir dir;
+    const QString said = bash(QStringLiteral(R"sh(
+port_a=$(hvx_free_port); hvx_db_start "$1/a" "$port_a" >/dev/null || { echo "a did not start"; exit 0; }
+{ echo "create temporary table t (a int) engine=Aria; insert into t values (1), (2);"
+  sleep 1
+  while [ ! -e "$1/b-started" ]; do sleep 0.2; done
+  echo "select count(*) from t;"; } |
+  mariadb --no-defaults -S "$1/a/mysqld.sock" -uroot -N -D mysql >"$1/a-said" 2>&1 & client=$!
+sleep 0.5
+port_b=$(hvx_free_port); hvx_db_start "$1/b" "$port_b" >/dev/null && touch "$1/b-started"
+[ -e "$1/b-started" ] || { echo "b did not start"; touch "$1/b-started"; }
+wait "$client"
+echo "a counted $(cat "$1/a-said")"
+mariadb --no-defaults -S "$1/a/mysqld.sock" -uroot -N -e 'select 1' >/dev/null 2>&1 && echo "a still answers"
+hvx_db_stop "$1/a"; hvx_db_stop "$1/b"
+)sh"),
+                              {dir.path()}, 300000);
+    EXPECT_EQ(said.trimmed(), QStringLiteral("a counted 2\na still answers"));
 }
 
 }  // namespace

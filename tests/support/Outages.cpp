@@ -109,11 +109,19 @@ bool isolate(const Cluster& c, const db::Settings& account, int i, bool on) {
     return false;
 }
 
+// A killed node leaves its pid file and pids wrap: the number is signalled
+// only while its command line still names that node's data folder.
 bool signal(const Cluster& c, int i, int sig) {
-    QFile f(QDir(c.dir).filePath(QStringLiteral("node%1/mysqld.pid").arg(i + 1)));
+    const QString node = QDir(c.dir).filePath(QStringLiteral("node%1").arg(i + 1));
+    QFile f(node + QStringLiteral("/mysqld.pid"));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
-    return pid > 0 && ::kill(pid, sig) == 0;
+    if (pid <= 0) return false;
+    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmd.open(QIODevice::ReadOnly)) return false;
+    const QByteArray want = "--datadir=" + QDir::cleanPath(node).toLocal8Bit() + "/db";
+    if (!cmd.readAll().split('\0').contains(want)) return false;
+    return ::kill(pid, sig) == 0;
 }
 
 // Lets the window run while `done` is not yet so.
