@@ -45,6 +45,12 @@ HVX_BENCH_PACKAGES=(xvfb libxcb-damage0-dev)
 hvx_build() {
   local dir=$1; shift
   local jobs; jobs=$(nproc 2>/dev/null || echo 2)
+  # ccache: paths taken relative to the checkout, so that another clone on this
+  # machine (CI's) finds what this one compiled; and the objects that use the
+  # precompiled header cached too (without these, three compiles in four are
+  # not cached at all).
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$HVX_ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
   cmake -S "$HVX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
