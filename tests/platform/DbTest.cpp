@@ -635,6 +635,24 @@ TEST_F(DbTest, AStatementWaitsOutASlowServerAndGivesUpASilentOne) {
     }
 }
 
+// The watch asks a node whether it answers on one session of its own, kept
+// while statements wait there: a long statement, or several one after the
+// other, do not open a new session a second (a storm of connections on a
+// busy server at month end).
+TEST_F(DbTest, TheWatchAsksOnOneSessionItKeeps) {
+    const db::Settings server = serverSettings();
+    HoldProxy line(server.host.toStdString(), std::uint16_t(server.port), failTest);
+    db::Settings s = server;
+    s.database = databaseName();
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = line.port();
+    s.timeoutSeconds = 1;   // the node asked every quarter second
+    auto c = db::Connection::open(s);
+    const int own = line.accepted();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(c->query(QStringLiteral("select sleep(1.5) as z")).first().toInt(u"z"), 0);
+    EXPECT_EQ(line.accepted() - own, 1);
+}
+
 // Save keys older than a week go apart from any save: the save's session
 // sends no delete, and the old keys go, each by its own key, while the
 // week's keys stay.

@@ -142,6 +142,7 @@ void HoldProxy::accept() {
         if (::poll(&f, 1, 50) <= 0) continue;
         const int c = ::accept(listener_, nullptr, nullptr);
         if (c < 0) continue;
+        ++accepted_;
         const int s = connectTo(host_, target_);
         if (s < 0) {
             ::close(c);

@@ -31,6 +31,8 @@ public:
         toServer_ = on && !answersOnly;
         toClient_ = on;
     }
+    // How many connections it has taken so far.
+    int accepted() const { return accepted_; }
     // What its threads threw so far, each once.
     std::vector<std::string> takeThrown();
 
@@ -46,6 +48,7 @@ private:
     std::uint16_t port_ = 0;
     std::function<void(const std::string&)> onThrown_;
     std::atomic<bool> toServer_{false}, toClient_{false}, stop_{false};
+    std::atomic<int> accepted_{0};
     std::mutex m_;
     std::vector<std::unique_ptr<Link>> links_;
     std::vector<std::string> thrown_;   // under m_

@@ -529,6 +529,9 @@ struct Flight {
 // nor the watch for Settings::timeoutSeconds is given up: the statement's
 // socket is shut, and the statement fails at once as a lost connection. A
 // slow statement (a lock wait, a large list) on a node that answers waits on.
+// The watch's session with a node is kept and pinged while statements wait
+// there (a new session each second would be a storm of connections on a busy
+// server), and closed once nothing has waited there for a while.
 class Watch {
 public:
     static std::shared_ptr<Watch> get() {
@@ -554,10 +557,21 @@ public:
     }
 
 private:
+    // The watch's own session with a node; used by one look at a time.
+    struct Line {
+        MYSQL* my = nullptr;
+        void close() {
+            if (my) mysql_close(my);
+            my = nullptr;
+        }
+        ~Line() { close(); }
+    };
     struct Probe {
         Clock::time_point started, answered;
         std::future<Clock::time_point> running;
+        std::shared_ptr<Line> line = std::make_shared<Line>();
     };
+    static constexpr std::chrono::seconds kLineIdle{30};
 
     void loop() {
         std::unique_lock<std::mutex> hold(m_);
@@ -567,7 +581,28 @@ private:
             const std::vector<std::shared_ptr<Flight>> now = flights_;
             hold.unlock();
             for (const auto& f : now) look(*f);
+            closeIdle();
             hold.lock();
+        }
+    }
+
+    // Takes in a look that has ended.
+    static void harvest(Probe& p) {
+        if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            p.answered = std::max(p.answered, p.running.get());
+    }
+
+    // A session nothing has waited on for a while is closed, off the watch's
+    // thread (closing says goodbye to a server that may not answer).
+    void closeIdle() {
+        const auto now = Clock::now();
+        for (auto& [where, p] : probes_) {
+            harvest(p);
+            if (!p.running.valid() && p.line->my && now - p.started >= kLineIdle)
+                p.running = std::async(std::launch::async, [line = p.line] {
+                    line->close();
+                    return Clock::time_point{};
+                });
         }
     }
 
@@ -584,14 +619,13 @@ private:
         const auto now = Clock::now();
         if (now - sent < std::min<Clock::duration>(std::chrono::seconds(1), hang / 2)) return;
         Probe& p = probes_[node.host.toStdString() + ':' + std::to_string(node.port)];
-        if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            p.answered = std::max(p.answered, p.running.get());
+        harvest(p);
         // Asked several times within the set time, so that a node that
         // answers is never taken for one that does not.
         const Clock::duration every = std::clamp<Clock::duration>(hang / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
         if (!p.running.valid() && now - p.started >= every) {
             p.started = now;
-            p.running = std::async(std::launch::async, [node] { return answers(node); });
+            p.running = std::async(std::launch::async, [node, line = p.line] { return answers(node, *line); });
         }
         if (now - std::max(sent, p.answered) < hang) return;
         std::lock_guard<std::mutex> hold(f.m);
@@ -601,14 +635,22 @@ private:
         }
     }
 
-    // When the node answered a session of its own; never: the epoch. A
+    // When the node answered the watch's session; never: the epoch. A
     // server that answers with a refusal of its own answers all the same.
-    static Clock::time_point answers(Settings s) {
+    // The session kept from an earlier look is pinged; one that is gone
+    // (the node restarted, the session timed out) is made again.
+    static Clock::time_point answers(Settings s, Line& line) {
+        if (line.my) {
+            if (mysql_ping(line.my) == 0) return Clock::now();
+            const unsigned code = mysql_errno(line.my);
+            if (code != 0 && code < 2000) return Clock::now();
+            line.close();
+        }
         s.database.clear();
         s.readTimeoutSeconds = s.timeoutSeconds;
         std::optional<Error> failed;
         if (MYSQL* my = dial(s, s.host, s.port, failed, nullptr)) {
-            mysql_close(my);
+            line.my = my;
             return Clock::now();
         }
         return failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{};
