@@ -70,15 +70,17 @@ void seedDemoMembers(db::Connection& c, bool pelcora) {
             const int method = n == 4 || n == 7 ? 3 : n == 10 ? 6 : 1;
             c.exec(QStringLiteral("insert into lededata (lidno, sur, ini, shortname, idno, sex, gebdat, orgid, lidtipe, aanstdat, taal, "
                                   "status, datadr, premie, initialpayment, insurercontr, coveramount, aantafh, betmet, bettot, krediet, "
-                                  "joindat, branch, pobox, city, zip, telh, opmaak, datemod) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, 3, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp)"),
+                                  "joindat, branch, pobox, city, zip, telh, opmaak, datemod, recruitdate) "
+                                  "values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 1, 3, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
                    {lidno, QString::fromLatin1(p.sur), QString::fromLatin1(p.ini), QString::fromLatin1(p.title),
                     identityNumber(born, 5000 + n), p.title[1] == 'r' && p.title[2] == '\0' ? QStringLiteral("1") : QStringLiteral("2"),
                     born, p.plan, QDate(2019, 1 + n % 12, 1), QDate(2019, 1 + n % 12, 1), premium + dependants * (10 + 5 * p.plan),
                     premium + dependants * (10 + 5 * p.plan), premium * 2 / 5, QString::number(cover[p.plan - 1]), dependants,
                     method, paidUntil, QDate(2019, 1 + n % 12, 1), QString::fromLatin1(p.branch), QStringLiteral("PO Box %1").arg(100 + n),
                     QString::fromLatin1(p.branch), QStringLiteral("%1").arg(2000 + n), QStringLiteral("012 555 1%1").arg(n, 3, 10, QLatin1Char('0')),
-                    QStringLiteral("082 555 1%1").arg(n, 3, 10, QLatin1Char('0'))});
+                    QStringLiteral("082 555 1%1").arg(n, 3, 10, QLatin1Char('0')),
+                    // A sign-up stamps its recruit date when it is saved.
+                    QDateTime(QDate(2019, 1 + n % 12, 1), QTime(9, 0))});
             const char* names[] = {"Thabo", "Lerato", "Sipho"};
             for (int d = 0; d < dependants; ++d) {
                 const QDate dborn(2001 + n % 10 + d, 1 + d, 10 + d);

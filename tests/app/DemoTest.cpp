@@ -173,6 +173,12 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
         {"members receipted in the ordinary way",
          count(QStringLiteral("select count(*) from lededata where bettot < ? and bettot >= ?"), {today, today.addMonths(-1).addDays(-1)}) >= 1},
         {"members with dependants", count(QStringLiteral("select count(distinct lidno) from afhank")) >= 1},
+        {"every member's recruit date stamped, as a sign-up's save stamps it",
+         count(QStringLiteral("select count(*) from lededata where lidno between '00100001' and '00100012' and recruitdate is null")) == 0},
+        {"a member's latest premium receipt paid to where its policy stands",
+         count(QStringLiteral("select count(*) from lidkwit k join lededata l on l.lidno = k.LIDNO where k.DESCR = 'Premium' and k.Bettot <> "
+                              "l.bettot and k.LIDNO between '00100001' and '00100012' and not exists (select 1 from lidkwit n where n.LIDNO = k.LIDNO "
+                              "and n.DATUM > k.DATUM)")) == 0},
         {"a premium for every plan and relationship", count(QStringLiteral("select count(*) from tblpremium")) >= 4 * 9},
         {"plans with their branch prices (sign-ups)",
          count(QStringLiteral("select count(*) from generics where GenGroupID = 33 and GenericDescriptionAFR regexp '^[0-9]+$'")) >= 1},
