@@ -78,6 +78,7 @@ void ChangePassPanel::ChangePassNowClick() {
         }
     }
     running_ = true;
+    const quint64 mark = w.savesStood();
     try {
         db::Connection& c = w.db();
         const int id = w.get<LoginPanel>()->userId;
@@ -134,9 +135,9 @@ void ChangePassPanel::ChangePassNowClick() {
         Edit757->clear();
         w.get<LoginPanel>()->completeLogin(true);
     } catch (const db::Error& e) {
-        w.reportError(e);
+        w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
     } catch (const files::FileError& e) {
-        w.report(e.message);
+        w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
     }
     running_ = false;
 }

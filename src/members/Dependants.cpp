@@ -205,6 +205,7 @@ void MembersPanel::SaveDepenClick() {
     const int plan = codelists::codeOf(PolType);
     const int relationship = NewDRel->currentIndex();
     const QString edited = NewDe ? QString() : Depen->cell(9, DRow);
+    const quint64 mark = w.savesStood();
     try {
         std::optional<ui::BusyCursor> busy;
         // 3. Is the identity number in force elsewhere?
@@ -255,15 +256,17 @@ void MembersPanel::SaveDepenClick() {
                                {newTotal, newInsurer, cmemb});
                     }
                 });
-                CDepen = false;
-                loadDependantRows();
-                CDepen = true;
+                // Saved: the form closes before the list is read again, so
+                // that a failed read leaves nothing to save a second time.
                 NewDepen->hide();
                 if (p.premium > 0) {
                     CurrMemInsCont = newInsurer;
                     TotPrem->setText(QString::number(newTotal));
                     AllPremie->setText(QString::number(AllPremie->text().toInt() + p.premium));
                 }
+                CDepen = false;
+                loadDependantRows();
+                CDepen = true;
             }
         } else {
             // 5. Edit: a dependant coming back into force may not take a number in force elsewhere.
@@ -296,10 +299,10 @@ void MembersPanel::SaveDepenClick() {
                 // The page's figures move by the change in every case.
                 TotPrem->setText(QString::number(TotPrem->text().toInt() + change));
                 AllPremie->setText(QString::number(AllPremie->text().toInt() + change));
+                NewDepen->hide();
                 CDepen = false;
                 loadDependantRows();
                 CDepen = true;
-                NewDepen->hide();
             }
         }
         // 6, 7.
@@ -316,7 +319,7 @@ void MembersPanel::SaveDepenClick() {
         c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
         SaveDepen->setEnabled(true);
     } catch (const db::Error& e) {
-        w.reportError(e);
+        w.reportSince(e, mark, QStringLiteral("The dependant is saved, but the list was not read again"));
     }
     saving_ = false;
 }

@@ -556,6 +556,7 @@ void MembersPanel::SaveMemClick() {
     s.touch();
     if (saving_) return;
     saving_ = true;
+    const quint64 mark = w.savesStood();
     try {
         if (!accountloaded) AccountClick();
         pleaseWait(true);
@@ -635,6 +636,15 @@ void MembersPanel::SaveMemClick() {
             }
             audit::write(c, s, member, QStringLiteral("Member details updated."));
         });
+        // What was written is what the next Save compares with, also when
+        // reading the member again fails: a second press adds no movement.
+        CurrMemTipe = plan;
+        CurrMemOrg = company;
+        CurrStatus = status;
+        CurrStatusDate = shortDate(StatusDay->date());
+        CurrPolDate = shortDate(TypeDate->date());
+        Label1546->setText(ComboBox76->currentText());
+        changesaved = true;
         auto back = c.query(QStringLiteral("select lidtipe, aanstdat from lededata where tranid = ?"), {cmemb});
         if (!back.empty()) {
             CurrMemTipe = int(back.first().toInt(u"lidtipe"));
@@ -647,7 +657,7 @@ void MembersPanel::SaveMemClick() {
         changesaved = true;
         MemPrint->setEnabled(true);
     } catch (const db::Error& e) {
-        w.reportError(e);
+        w.reportSince(e, mark, QStringLiteral("The member's details are saved, but the member was not read again"));
     }
     pleaseWait(false);
     saving_ = false;

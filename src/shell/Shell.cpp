@@ -38,8 +38,15 @@ void Shell::useBranchNodes() {
 }
 
 void Shell::reportError(const std::exception& e) {
-    const QString saved = afterSave_.isEmpty() ? QString() : afterSave_.back();
-    if (auto* d = dynamic_cast<const db::Error*>(&e)) return report(db::explain(*d, saved));
+    // A save of the handler stood and none began since: the error came from
+    // the work after it (a list read again, a slip, an audit row), and the
+    // operator is told it is saved, so that it is not entered again.
+    const auto* d = dynamic_cast<const db::Error*>(&e);
+    const QString saved = !afterSave_.isEmpty() ? afterSave_.back()
+                          : !savedInHandler()   ? QString()
+                          : d                   ? QStringLiteral("It is saved, but the screen was not read again")
+                                                : QStringLiteral("It is saved, but what follows the save did not complete");
+    if (d) return report(db::explain(*d, saved));
     const QString why = dynamic_cast<const files::FileError*>(&e) ? static_cast<const files::FileError&>(e).message
                                                                      : QString::fromLocal8Bit(e.what());
     report(saved.isEmpty() ? why : saved + QStringLiteral(": ") + why);
@@ -93,6 +100,7 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     if (std::any_of(busy_.begin(), busy_.end(), waiting)) return false;
     // Only the outermost handler: an inner one may run inside a transaction.
     if (busy_.empty() && !connectionReady()) return false;
+    if (busy_.empty()) stoodMark_ = savesStood();
     busy_.push_back({name, depth});
     struct Release {
         std::vector<Busy>& busy;
@@ -107,6 +115,26 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
         reportError(e);
     }
     return false;
+}
+
+bool Shell::savedSince(quint64 mark) {
+    return hasConnection() && db().savesStood() != mark && !db().saveUnderWay();
+}
+
+bool Shell::savedInHandler() { return !busy_.empty() && savedSince(stoodMark_); }
+
+void Shell::reportSince(const std::exception& e, quint64 mark, const QString& savedBut) {
+    if (!savedSince(mark)) return reportError(e);
+    afterSave_ << savedBut;
+    reportError(e);
+    afterSave_.removeLast();
+}
+
+quint64 Shell::savesStood() { return hasConnection() ? db().savesStood() : 0; }
+
+QString Shell::explainSave(const db::Error& e, const QString& what, quint64 since) {
+    if (savedSince(since)) return db::explain(e, what + QStringLiteral(" is saved, but the screen was not read again"));
+    return db::explainSave(e, what);
 }
 
 void Shell::Timer1Timer() {

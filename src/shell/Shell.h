@@ -21,7 +21,7 @@
 class QAction;
 class QComboBox;
 class QWidget;
-namespace db { class Connection; class Result; class Row; struct Settings; }
+namespace db { class Connection; class Error; class Result; class Row; struct Settings; }
 
 // What the login fills in the panels of every subsystem; each subsystem adds
 // its rows from its install.
@@ -157,6 +157,21 @@ public:
     // in a handler it calls, is reported as that sentence and the reason,
     // never as if nothing was saved. False when the work did not complete.
     bool afterSave(const QString& savedBut, const std::function<void()>& work);
+    // Saves that stood on the connection so far: a mark for savedSince.
+    quint64 savesStood();
+    // A save stood since `mark`, and no other began after it: an error now
+    // comes from the work that follows the save, never "not saved".
+    bool savedSince(quint64 mark);
+    // The same since the outermost handler began (the guard's mark).
+    bool savedInHandler();
+    // Reports an error the way the guard does, for a handler that runs
+    // outside it: as `savedBut` ("The dependant is saved, but the list was
+    // not read again") when a save stood since `mark` and the error came after.
+    void reportSince(const std::exception& e, quint64 mark, const QString& savedBut);
+    // A save's error as the operator reads it (`what`: "The sale"; `since`:
+    // savesStood() as the save began): not saved, or saved when it stood and
+    // the error came from what followed it.
+    QString explainSave(const db::Error& e, const QString& what, quint64 since);
 
     template <class T> void provide(T* p) { registry_[std::type_index(typeid(T))] = p; }
     // nullptr until the subsystem that provides it is installed. A panel
@@ -211,5 +226,6 @@ private:
     struct Busy { const char* name; int depth; };
     std::vector<Busy> busy_;
     QStringList afterSave_;
+    quint64 stoodMark_ = 0;
     bool ticking_ = false;
 };

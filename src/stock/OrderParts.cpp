@@ -52,11 +52,12 @@ QString invoiceText(const QString& who, const QDateTime& when) {
 }
 
 bool saving(Shell& w, const QString& what, const std::function<void()>& fn, QWidget* panel) {
+    const quint64 mark = w.savesStood();
     try {
         fn();
         return true;
     } catch (const db::Error& e) {
-        w.report(db::explainSave(e, what));
+        w.report(w.explainSave(e, what, mark));
         if (panel && e.outcomeUnknown()) panel->hide();
         return false;
     }

@@ -232,10 +232,11 @@ void StockMain::Button7Click() {
 }
 
 void StockMain::saving(const QString& what, QWidget* panel, const std::function<void()>& fn) {
+    const quint64 mark = w.savesStood();
     try {
         fn();
     } catch (const db::Error& e) {
-        w.report(db::explainSave(e, what));
+        w.report(w.explainSave(e, what, mark));
         if (e.outcomeUnknown()) panel->hide();
     }
 }

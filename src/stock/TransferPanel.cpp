@@ -292,6 +292,7 @@ void StockTransPanel::ComboBox250Change() {
 void StockTransPanel::Button560Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         DetailMsg->hide();
+        const quint64 mark = w.savesStood();
         try {
             if (ref_ == 0) {
                 tr::NewRequest n;
@@ -330,7 +331,7 @@ void StockTransPanel::Button560Click() {
             TransDetail->hide();
             ComboBox248Change();
         } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The transfer request")));
+            w.report(w.explainSave(e, QStringLiteral("The transfer request"), mark));
             if (e.outcomeUnknown()) TransDetail->hide();
         }
     });

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "MembersFixture.h"
 
 using namespace testing_hvx;
@@ -148,6 +150,58 @@ TEST_F(MemberSaveTest, PensionerPlanAndGroceryMoney) {
     EXPECT_EQ(mv[0].str(u"Now"), QStringLiteral("20"));
     EXPECT_EQ(mv[0].str(u"Prev"), QStringLiteral("5"));
     EXPECT_EQ(mv[0].date(u"BeweegDatum"), QDate(2025, 1, 1));
+}
+
+// The connection goes as the first statement after the save is sent: the
+// save stood and the operator is told so; a second press writes no second
+// row (a movement, a dependant).
+TEST_F(MemberSaveTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        QPushButton* MembersPanel::*button;
+        const char* rows;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"member",
+         [&] {
+             m->PolType->setCurrentIndex(1);
+             m->PolTypeChange();
+         },
+         &MembersPanel::SaveMem, "select count(*) from lidbeweeg", "The member's details are saved, but the member was not read again"},
+        {"dependant",
+         [&] {
+             m->AddDepenClick();
+             m->NewDIni->setText(QStringLiteral("Thabo"));
+             m->NewDSur->setText(QStringLiteral("Mokoena"));
+             m->NewDRel->setCurrentIndex(2);
+             m->NewDGend->setCurrentIndex(0);
+             m->NewDStatus->setCurrentIndex(2);
+         },
+         &MembersPanel::SaveDepen, "select count(*) from afhank", "The dependant is saved, but the list was not read again"},
+    };
+    loginAs();
+    givenPremium(1, 1, 0, 80, 8);
+    givenPremium(1, 2, 0, 120, 12);
+    givenPremium(1, 1, 2, 30, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"lededata", "afhank", "lidbeweeg"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        givenMember({});
+        open(QStringLiteral("00001234"));
+        c.enter();
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        dropAfterSave(win->db());
+        (m->*c.button)->click();
+        EXPECT_EQ(db().query(QString::fromLatin1(c.rows)).first().value(0).toLongLong(), 1);
+        ASSERT_EQ(dialogs.errors.size() + dialogs.messages.size(), 1) << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
+        const QString told = (dialogs.errors + dialogs.messages).first();
+        EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.told))) << told.toStdString();
+        (m->*c.button)->click();
+        EXPECT_EQ(db().query(QString::fromLatin1(c.rows)).first().value(0).toLongLong(), 1) << "saved twice";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <functional>
 #include <QtWidgets/QTabBar>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/LoginPanel.h"
+#include "shared/Audit.h"
 #include "shell/SharedPanels.h"
 #include "shell/WelcomePanel.h"
 #include "platform/db/Db.h"
@@ -386,6 +388,51 @@ TEST_F(GuardTest, ReportsErrorsAndRefusesOnlyARunStartedWhileOneWaits) {
     // Once it has ended the handler runs again.
     EXPECT_TRUE(w->guard("Save", [&] { ++runs; }));
     EXPECT_EQ(runs, 3);
+}
+
+// The connection goes just before the read that follows the handler's
+// writes: after a save that stood it is told as saved; after no save, or
+// inside a save that had begun, it is not.
+TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
+    givenOperator({});
+    auto w = makeWindow();
+    login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(w->session.loggedIn);
+    db::Connection& c = w->db();
+    auto write = [&] { c.exec(QStringLiteral("update users set Logout = 10")); };
+    auto read = [&] { c.query(QStringLiteral("select 1 as after_the_save")); };
+    struct Case {
+        const char* name;
+        std::function<void()> handler;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a transaction that wrote", [&] { db::inSave(c, write); read(); }, true},
+        {"one write outside a transaction", [&] { write(); read(); }, true},
+        {"an audit row only", [&] { audit::write(c, w->session, QStringLiteral("Looked")); read(); }, false},
+        {"a transaction that only read", [&] { db::inTransaction(c, [&] { c.query(QStringLiteral("select 1")); }); read(); }, false},
+        {"a second save begun after the first stood",
+         [&] {
+             db::inSave(c, write);
+             db::inSave(c, [&] {
+                 write();
+                 read();
+             });
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        dialogs.errors.clear();
+        c.faults = [](bool after, const QString& sql) { return !after && sql.startsWith(QLatin1String("select 1 as after_the_save")); };
+        EXPECT_FALSE(w->guard("Save", k.handler));
+        c.faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        const QString told = dialogs.errors[0];
+        EXPECT_EQ(told.startsWith(QLatin1String("It is saved, but the screen was not read again: the connection to the database was lost.")),
+                  k.saved)
+            << told.toStdString();
+    }
 }
 
 // After a server restart (here: the server ends the session) the next

@@ -37,6 +37,7 @@ struct Press {
     const char* refused;                            // the refusal names this
     std::function<QString(RightsTest&)> said;       // where the refusal shows (none: a message box)
     QStringList audits;                             // the audit rows of the write, where they are asked
+    bool repeats = false;                           // a second press does it again (takes it back, prints again)
 };
 
 class RightsTest : public StaffTest, public ::testing::WithParamInterface<size_t> {
@@ -181,7 +182,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<KeysPanel>().Button518->click(); },
      [](RightsTest& t) { return t.one(QStringLiteral("select count(*) from accesslog where Description = 'Key rec printed.'")); },
-     "You may not print the key acknowledgements", {}, {QStringLiteral("Key rec printed.")}},
+     "You may not print the key acknowledgements", {}, {QStringLiteral("Key rec printed.")}, true},
     {"KeyInventory", {114}, {},
      [](RightsTest& t) {
          t.givenUser(kAnn, QStringLiteral("Borelo"));
@@ -205,7 +206,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<KeysPanel>().Button526->click(); },
      [](RightsTest& t) { return t.files(); },
-     "You may not write the key reports", {}, {}},
+     "You may not write the key reports", {}, {}, true},
 
     // --- procedures, instructions and manuals: "Edit OP" (59) ---------------------
     {"ProcedureCreate", {59}, {},
@@ -293,7 +294,7 @@ const Press kPresses[] = {
      [](RightsTest& t) { t.panel<staff::OpPanel>().log->reads->click(3, 1); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(hsign, signdate) from opsread")); },
      "You may not sign this entry as read: the right \"Edit OP\" is not granted.", {},
-     {QStringLiteral("Read and sign : Ann Dube signed 6.1 Dials")}},
+     {QStringLiteral("Read and sign : Ann Dube signed 6.1 Dials")}, true},
     {"ProcedureLogFile", {59}, {},
      [](RightsTest& t) {
          auto& op = t.panel<staff::OpPanel>();
@@ -303,7 +304,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::OpPanel>().log->view->click(); },
      [](RightsTest& t) { return t.files(); },
-     "You may not view the log", {}, {}},
+     "You may not view the log", {}, {}, true},
     {"InstructionUnsign", {59}, {},
      [](RightsTest& t) {
          t.givenUser(kAnn, QStringLiteral("Borelo"));
@@ -317,7 +318,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::InstructPanel>().log->reads->click(3, 1); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(hsign, signdate) from insread")); },
-     "You may not take this entry's signature back", {}, {QStringLiteral("Read and sign : Ann Dube unsigned 9.2 Banking")}},
+     "You may not take this entry's signature back", {}, {QStringLiteral("Read and sign : Ann Dube unsigned 9.2 Banking")}, true},
     {"ManualCreate", {59}, {},
      [](RightsTest& t) {
          auto& m = t.manuals();
@@ -375,7 +376,7 @@ const Press kPresses[] = {
      },
      [](RightsTest& t) { t.panel<staff::TrainPanel>().log->reads->click(3, 1); },
      [](RightsTest& t) { return t.one(QStringLiteral("select concat(hsign, signdate) from trainread")); },
-     "You may not sign this entry as read", {}, {QStringLiteral("Read and sign : Ann Dube signed Greeting the families")}},
+     "You may not sign this entry as read", {}, {QStringLiteral("Read and sign : Ann Dube signed Greeting the families")}, true},
 
     // --- staff training: "Train Users" (111) -----------------------------------------------
     {"TrainingFlags", {111}, {},
@@ -548,6 +549,42 @@ TEST_P(RightsTest, TheButtonAsksAtTheClickAndWritesOnlyWhenAllowed) {
     for (const QString& audit : p.audits)
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& a) { return a.startsWith(audit); }))
             << audit.toStdString() << " not in " << texts.join(QLatin1Char('|')).toStdString();
+}
+
+// The connection goes as the first statement after the press's save is sent:
+// the save stood, and the operator is told so; a second press writes
+// nothing more.
+TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
+    const Press& p = kPresses[GetParam()];
+    logIn();
+    p.setUp(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    grant(*this, p, true);
+    const QString before = p.state(*this);
+    dialogs.messages.clear();
+    dialogs.errors.clear();
+    // The last button the press clicked: a second press only where the panel still offers it.
+    QObject scope;
+    QAbstractButton* pressed = nullptr;
+    for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+        QObject::connect(b, &QAbstractButton::clicked, &scope, [&pressed, b] { pressed = b; });
+    dropAfterSave(win->db());
+    p.press(*this);
+    const QString saved = p.state(*this);
+    EXPECT_NE(saved, before) << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    QStringList told = dialogs.errors + dialogs.messages;
+    if (p.said) told << p.said(*this);
+    for (const QString& t : told) {
+        EXPECT_FALSE(t.contains(QLatin1String(" not saved")) || t.contains(QLatin1String(" not stored")) ||
+                     t.contains(QLatin1String("Nothing was")))
+            << t.toStdString();
+        if (t.contains(QLatin1String("connection to the database was lost"))) {
+            EXPECT_TRUE(t.contains(QLatin1String(", but "))) << t.toStdString();
+        }
+    }
+    if (p.repeats || (pressed && (!pressed->isVisibleTo(win.get()) || !pressed->isEnabled()))) return;
+    p.press(*this);
+    EXPECT_EQ(p.state(*this), saved) << "written twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Staff, RightsTest, ::testing::Range<size_t>(0, std::size(kPresses)),

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -116,6 +117,24 @@ void dropAfterCommit(db::Connection& c) {
             *state = Dropped;
             return true;
         }
+        return false;
+    };
+}
+
+void dropAfterSave(db::Connection& c) {
+    enum { Before, Stood, Dropped };
+    auto state = std::make_shared<int>(Before);
+    c.faults = [state, &c](bool after, const QString& sql) {
+        if (*state == Stood && !after) {
+            *state = Dropped;
+            return true;
+        }
+        if (*state != Before || !after) return false;
+        static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|replace)\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const bool alone = c.transactionDepth() == 0 && write.match(sql).hasMatch() &&
+                           !sql.contains(QLatin1String("into accesslog"), Qt::CaseInsensitive);
+        if (sql == QLatin1String("COMMIT") || alone) *state = Stood;
         return false;
     };
 }

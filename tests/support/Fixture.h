@@ -51,6 +51,9 @@ void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& call
 // Drops the connection once, as the first statement after the next COMMIT
 // is sent: the save stands and what follows it meets a lost connection.
 void dropAfterCommit(db::Connection& c);
+// As dropAfterCommit, where a save may also be one write outside any
+// transaction: the first statement after either is the one that meets it.
+void dropAfterSave(db::Connection& c);
 
 class ScriptedDialogs : public dialogs::Dialogs {
 public:

@@ -1873,6 +1873,14 @@ auto Connection::prepared(const QString& sql, const Params& params, F&& read) {
 }
 
 Result Connection::query(const QString& sql, const Params& params) {
+    // A procedure that writes (and commits) is called as a query.
+    writing(sql, false);
+    Result r = queryOnce(sql, params);
+    writing(sql, true);
+    return r;
+}
+
+Result Connection::queryOnce(const QString& sql, const Params& params) {
     // Without values the plain protocol takes one round trip, prepared or not.
     if (params.isEmpty()) return std::move(queryBatch({sql}).front());
     return reading({sql}, [&] { return prepared(sql, params, [&](MYSQL_STMT* s) { return fetchAll(s, d->my); }); });
@@ -1925,7 +1933,33 @@ quint64 Connection::streamOnce(const QString& sql, const Params& params, const s
     });
 }
 
+// A write outside any transaction is a save of its own; an audit row is not.
+void Connection::writing(const QString& sql, bool answered) {
+    const QStringView s = QStringView(sql).trimmed();
+    static const char* const verbs[] = {"insert", "update", "delete", "replace", "call"};
+    const bool writes = std::any_of(std::begin(verbs), std::end(verbs), [&](const char* v) {
+        const QLatin1String verb(v);
+        return s.size() > verb.size() && s.startsWith(verb, Qt::CaseInsensitive) && s[verb.size()].isSpace();
+    });
+    if (!writes) return;
+    // A transaction that wrote is a save at its COMMIT; one that only read is none.
+    if (txDepth_ > 0) {
+        txWrote_ = true;
+        return;
+    }
+    if (s.startsWith(QLatin1String("insert into accesslog"), Qt::CaseInsensitive)) return;
+    if (answered) saveStood();
+    else saving_ = true;
+}
+
 quint64 Connection::exec(const QString& sql, const Params& params) {
+    writing(sql, false);
+    const quint64 n = execOnce(sql, params);
+    writing(sql, true);
+    return n;
+}
+
+quint64 Connection::execOnce(const QString& sql, const Params& params) {
     return noting([&]() -> quint64 {
         if (params.isEmpty()) {
             d->requireOpen();
@@ -2020,6 +2054,13 @@ Rows& Rows::operator<<(const Value& v) {
 
 quint64 Connection::execRows(const QString& sql, const Rows& rows) {
     if (rows.empty()) return 0;
+    writing(sql, false);
+    const quint64 n = execRowsOnce(sql, rows);
+    writing(sql, true);
+    return n;
+}
+
+quint64 Connection::execRowsOnce(const QString& sql, const Rows& rows) {
     const int cols = rows.columns();
     if (rows.cells_ % cols) throw Error(0, QStringLiteral("The rows end part-way through a row"));
     const unsigned n = unsigned(rows.count());
@@ -2187,7 +2228,11 @@ void Connection::execScript(const QString& sql) {
     });
 }
 
-Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_(c.txDepth_ == 0) {
+Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_(c.txDepth_ == 0), wasSaving_(c.saving_) {
+    if (outer_) {
+        c_.saving_ = true;
+        c_.txWrote_ = false;
+    }
     if (!outer_) {
         if (!with.isEmpty()) opened_ = c_.queryBatch(with);
         ++c_.txDepth_;
@@ -2282,6 +2327,8 @@ void Transaction::commit() {
                     .because(e.isNodeCutOff() ? Error::Why::CutOff : Error::Why::Server);
             }
         }
+        if (c_.txWrote_) c_.saveStood();
+        else c_.saving_ = wasSaving_;
     }
     done_ = true;
 }
@@ -2429,6 +2476,7 @@ bool SaveKey::onFile(bool fence) {
         }
     }
     c_.savedAfterLoss_ = found;
+    if (found) c_.saveStood();
     return found;
 }
 

@@ -342,6 +342,17 @@ public:
     QString serverInfo() const;
 
     int transactionDepth() const { return txDepth_; }
+    // Saves that stood on this connection (a transaction's COMMIT, found
+    // after a lost answer, or a write outside any transaction; audit rows
+    // are not saves), and whether one has begun since the last stood: an
+    // error after a save stood and before the next began comes from the
+    // work that follows the save, which never makes it "not saved".
+    quint64 savesStood() const { return saves_; }
+    bool saveUnderWay() const { return saving_; }
+    void saveStood() {
+        ++saves_;
+        saving_ = false;
+    }
     // The last save lost the answer to its COMMIT and found its key: it
     // stands, and the operator is told so.
     bool savedAfterLostAnswer() const { return savedAfterLoss_; }
@@ -419,6 +430,13 @@ private:
     Node on_;
     QElapsedTimer probed_;   // since the last look for an earlier node of the list
     bool savedAfterLoss_ = false;
+    quint64 saves_ = 0;
+    bool saving_ = false;
+    void writing(const QString& sql, bool answered);
+    quint64 execOnce(const QString& sql, const Params& params);
+    Result queryOnce(const QString& sql, const Params& params);
+    bool txWrote_ = false;
+    quint64 execRowsOnce(const QString& sql, const Rows& rows);
     bool laneBusy_ = false;   // a call of the window's runs on the connection's thread
     int quiet_ = 0;
     std::vector<std::pair<Node, qint64>> hung_;   // nodes given up as silent, and when (ms since the connection was made)
@@ -443,6 +461,7 @@ private:
     void rollback();
     Connection& c_;
     bool outer_;
+    bool wasSaving_;
     bool done_ = false;
     std::vector<Result> opened_;
 };
@@ -559,12 +578,18 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
             } catch (const Error& e) {
                 if (key.committing && e.isConnectionLost()) {
                     const QString silent = c.node();
-                    if (key.committed(e)) return std::move(*r);
+                    if (key.committed(e)) {
+                        c.saveStood();
+                        return std::move(*r);
+                    }
                     if (key.moveOn(e, attempt, silent)) continue;
                     throw;
                 }
                 const SaveKey::Next next = key.after(e, attempt, key.committing);
-                if (next == SaveKey::Stands) return std::move(*r);
+                if (next == SaveKey::Stands) {
+                    c.saveStood();
+                    return std::move(*r);
+                }
                 if (next == SaveKey::Fails) throw;
             }
         }
