@@ -93,11 +93,15 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     if (std::any_of(busy_.begin(), busy_.end(), waiting)) return false;
     // Only the outermost handler: an inner one may run inside a transaction.
     if (busy_.empty() && !connectionReady()) return false;
+    if (busy_.empty()) pressRights_.reset();
     busy_.push_back({name, depth});
     struct Release {
-        std::vector<Busy>& busy;
-        ~Release() { busy.pop_back(); }
-    } release{busy_};
+        Shell& shell;
+        ~Release() {
+            shell.busy_.pop_back();
+            if (shell.busy_.empty()) shell.pressRights_.reset();
+        }
+    } release{*this};
     try {
         handler();
         return true;
@@ -107,6 +111,15 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
         reportError(e);
     }
     return false;
+}
+
+QString Shell::rightsAsStored() {
+    const bool pressing = !busy_.empty();
+    if (pressing && pressRights_) return *pressRights_;
+    const db::Result r = db().query(QStringLiteral("select LidNo from users where tranid = ?"), {session.userId});
+    QString rights = r.empty() ? QString() : r.first().str(u"LidNo");
+    if (pressing) pressRights_ = rights;
+    return rights;
 }
 
 void Shell::Timer1Timer() {
@@ -119,7 +132,9 @@ void Shell::Timer1Timer() {
 
 // Panels built when first needed.
 
-Shell::Shell() = default;
+Shell::Shell() {
+    session.storedRights = [this] { return rightsAsStored(); };
+}
 
 struct Shell::Later {
     std::vector<std::type_index> types;
