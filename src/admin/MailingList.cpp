@@ -148,9 +148,8 @@ void MailingListPanel::GetFileNameClick() {
 }
 
 void MailingListPanel::beginimportClick() {
-    w.session.touch();
-    if (!allow::may(QStringLiteral("import into the mailing list"), {allow::right(w.session, {72, "Mailing List"})}, MailSaid)) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("import into the mailing list"), {allow::right(w.session, {72, "Mailing List"})}, MailSaid)) return;
         if (Edit192->text().isEmpty()) {
             MailSaid->setText(QStringLiteral("Nothing imported: choose the list first (\"Import List\" is empty)."));
             return;

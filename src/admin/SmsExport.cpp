@@ -173,12 +173,11 @@ void SmsExportPanel::CloseSMSClick() {
 }
 
 void SmsExportPanel::RunSmsClick() {
-    w.session.touch();
-    // Head office informs the members: not for an operator held to a branch.
-    if (!allow::may(QStringLiteral("make text-message lists"),
-                    {allow::right(w.session, {73, "Export SMS"}), allow::notLocked(w.session)}, SmsSaid))
-        return;
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // Head office informs the members: not for an operator held to a branch.
+        if (!allow::may(QStringLiteral("make text-message lists"),
+                        {allow::right(w.session, {73, "Export SMS"}), allow::notLocked(w.session)}, SmsSaid))
+            return;
         if (Edit172->text().isEmpty()) {
             SmsSaid->setText(QStringLiteral("Nothing run: choose the cell list first (\"File To Export\" is empty)."));
             return;

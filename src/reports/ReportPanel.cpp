@@ -210,7 +210,10 @@ void ReportPanel::PageControl1Change() {
 void ReportPanel::AddGridClick() {
     Session& s = w.session;
     s.touch();
-    if (!allow::may(QStringLiteral("watch a cashier"), {allow::right(s, reports::rights::Monitor)})) return;
+    // The right is read as it stands: behind the guard, which reports a failed read.
+    bool may = false;
+    w.guard(__PRETTY_FUNCTION__, [&] { may = allow::may(QStringLiteral("watch a cashier"), {allow::right(s, reports::rights::Monitor)}); });
+    if (!may) return;
     AddGrid->setEnabled(false);
     ui::pump();
     Mongrid->setHeadings({QStringLiteral("Cashier"), QStringLiteral("Branch"), QStringLiteral("Cash"), QStringLiteral("Logged On")});
@@ -285,7 +288,9 @@ const QString kRemoval = QStringLiteral("record money taken out of a register");
 }  // namespace
 
 bool ReportPanel::mayRecord(const QString& what) {
-    if (!allow::may(what, {allow::right(w.session, reports::rights::Monitor)})) return false;
+    bool may = false;
+    w.guard(__PRETTY_FUNCTION__, [&] { may = allow::may(what, {allow::right(w.session, reports::rights::Monitor)}); });
+    if (!may) return false;
     if (cashierChosen()) return true;
     dialogs::message(QStringLiteral("Choose the cashier from the list first: nothing was recorded."));
     return false;
@@ -531,7 +536,8 @@ QString boxRight(const Session& s, int position) {
     if (position == 0) return {};
     for (const allow::Right& r : {reports::rights::Policies, reports::rights::Financial, reports::rights::Other, reports::rights::Branch})
         if (r.index == position - 1) return allow::right(s, r);
-    return s.granted(position - 1) ? QString() : QStringLiteral("right %1 is not granted").arg(position);
+    const QByteArray caption = "right " + QByteArray::number(position);
+    return allow::right(s, {position - 1, caption.constData()});
 }
 }  // namespace
 
@@ -543,30 +549,37 @@ void ReportPanel::runTab(reports::Tab tab) {
         return;
     }
     const TabRun run = tabRun(tab);
-    if (!allow::may(QString::fromLatin1(run.what), {allow::right(s, run.right)}, Label364)) return;
     std::vector<Job> jobs;
     QStringList skipped;
-    for (const reports::Box& b : reports::catalogue()) {
-        if (b.run != tab || !box(b.name)->isChecked()) continue;
-        const QString caption = QString::fromLatin1(b.caption).trimmed();
-        if (const QString why = boxRight(s, b.right); !why.isEmpty()) {
-            skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
-            continue;
-        }
-        if (const QString why = b.headOffice ? allow::notLocked(s) : QString(); !why.isEmpty()) {
-            skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
-            continue;
-        }
-        if (b.needsFirstInput && !b.inputs.empty()) {
-            const QString first = QString::fromLatin1(b.inputs.front().name);
-            const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
-            if (value.isEmpty()) {
-                skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
+    // The rights are read as they stand, once for the run, behind the guard
+    // that reports a failed read.
+    bool go = false;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QString::fromLatin1(run.what), {allow::right(s, run.right)}, Label364)) return;
+        for (const reports::Box& b : reports::catalogue()) {
+            if (b.run != tab || !box(b.name)->isChecked()) continue;
+            const QString caption = QString::fromLatin1(b.caption).trimmed();
+            if (const QString why = boxRight(s, b.right); !why.isEmpty()) {
+                skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
                 continue;
             }
+            if (const QString why = b.headOffice ? allow::notLocked(s) : QString(); !why.isEmpty()) {
+                skipped << QStringLiteral("%1: not run, %2.").arg(caption, why);
+                continue;
+            }
+            if (b.needsFirstInput && !b.inputs.empty()) {
+                const QString first = QString::fromLatin1(b.inputs.front().name);
+                const QString value = edits.contains(first) ? edits.value(first)->text() : combos.value(first)->currentText();
+                if (value.isEmpty()) {
+                    skipped << QStringLiteral("%1: not run, %2 is empty.").arg(caption, first);
+                    continue;
+                }
+            }
+            jobs.push_back({QString::fromLatin1(b.name), caption, reports::reportFor(QString::fromLatin1(b.name))});
         }
-        jobs.push_back({QString::fromLatin1(b.name), caption, reports::reportFor(QString::fromLatin1(b.name))});
-    }
+        go = true;
+    });
+    if (!go) return;
     const QString finished = tab == reports::Tab::Policies ? QStringLiteral("Finished reports, select another report to run ?")
                                                            : QStringLiteral("Done ...");
     runJobs(std::move(jobs), std::move(skipped), finished);
@@ -581,7 +594,10 @@ void ReportPanel::runSingle(int index) {
     }
     const reports::Single& one = reports::singles()[size_t(index)];
     const QString caption = QString::fromLatin1(one.caption);
-    if (!allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364)) return;
+    bool may = false;
+    w.guard(__PRETTY_FUNCTION__,
+            [&] { may = allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364); });
+    if (!may) return;
     std::vector<Job> jobs;
     jobs.push_back({QString::fromLatin1(one.name), caption, reports::reportFor(QString::fromLatin1(one.name))});
     runJobs(std::move(jobs), {}, QStringLiteral("Finished reports, select another report to run ?"));

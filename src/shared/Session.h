@@ -2,6 +2,7 @@
 // The login state every subsystem reads: who is logged on, where, with which
 // rights, on which workstation.
 #include <QtCore/QString>
+#include <functional>
 
 #include "shared/Config.h"
 
@@ -22,7 +23,10 @@ struct Session {
     QString UserCode;        // the login code as typed at the successful login
     QString UserBranch;
     QString UserLock;
-    QString SecureString;    // rights, padded to at least 145 characters
+    QString SecureString;    // rights as read at login, padded to at least 145 characters: what the menu shows
+    // The rights as they stand in the operator's users row now, for the
+    // checks a press makes (shell/Allow.h); the window sets it.
+    std::function<QString()> storedRights;
     int LoginDay = 0;        // idle limit
     QString mymac;           // workstation identifier
     QString BrTel;

@@ -18,7 +18,9 @@ struct Right {
 };
 
 // "the right "Keys" is not granted" (named by its caption in the rights
-// editor, which shows no numbers), or empty.
+// editor, which shows no numbers), or empty. Asked of the rights as stored
+// (Session::storedRights: one read of the users row per press, a database
+// error thrown as such), never of the login's copy.
 QString right(const Session& s, const Right& r);
 // Any one of the rights will do.
 QString anyRight(const Session& s, std::initializer_list<Right> rights);

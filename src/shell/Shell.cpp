@@ -100,12 +100,18 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     if (std::any_of(busy_.begin(), busy_.end(), waiting)) return false;
     // Only the outermost handler: an inner one may run inside a transaction.
     if (busy_.empty() && !connectionReady()) return false;
-    if (busy_.empty()) stoodMark_ = savesStood();
+    if (busy_.empty()) {
+        stoodMark_ = savesStood();
+        pressRights_.reset();
+    }
     busy_.push_back({name, depth});
     struct Release {
-        std::vector<Busy>& busy;
-        ~Release() { busy.pop_back(); }
-    } release{busy_};
+        Shell& shell;
+        ~Release() {
+            shell.busy_.pop_back();
+            if (shell.busy_.empty()) shell.pressRights_.reset();
+        }
+    } release{*this};
     try {
         handler();
         return true;
@@ -137,6 +143,15 @@ QString Shell::explainSave(const db::Error& e, const QString& what, quint64 sinc
     return db::explainSave(e, what);
 }
 
+QString Shell::rightsAsStored() {
+    const bool pressing = !busy_.empty();
+    if (pressing && pressRights_) return *pressRights_;
+    const db::Result r = db().query(QStringLiteral("select LidNo from users where tranid = ?"), {session.userId});
+    QString rights = r.empty() ? QString() : r.first().str(u"LidNo");
+    if (pressing) pressRights_ = rights;
+    return rights;
+}
+
 void Shell::Timer1Timer() {
     // A tick that lets the message loop run must not let the next one in.
     if (ticking_) return;
@@ -147,7 +162,9 @@ void Shell::Timer1Timer() {
 
 // Panels built when first needed.
 
-Shell::Shell() = default;
+Shell::Shell() {
+    session.storedRights = [this] { return rightsAsStored(); };
+}
 
 struct Shell::Later {
     std::vector<std::type_index> types;

@@ -146,6 +146,10 @@ public:
     // Before the outermost handler runs it makes sure the connection is alive,
     // reconnecting after a server restart or a lost connection.
     bool guard(const char* name, const std::function<void()>& handler);
+    // The operator's rights as they stand in the users row (by its key): one
+    // read per press, shared by every check of the outermost handler's run;
+    // outside a handler, a read of its own. Session::storedRights calls it.
+    QString rightsAsStored();
     // The connection check of the guard, for the few handlers that run
     // outside it: false (and reported) when the server cannot be reached.
     bool connectionReady();
@@ -228,4 +232,5 @@ private:
     QStringList afterSave_;
     quint64 stoodMark_ = 0;
     bool ticking_ = false;
+    std::optional<QString> pressRights_;   // the stored rights as this press read them
 };

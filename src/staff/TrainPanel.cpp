@@ -168,11 +168,12 @@ void TrainPanel::Button458Click() {
 }
 
 void TrainPanel::Button445Click() {
-    w.session.touch();
-    if (!allow::may(QStringLiteral("create a training manual"), {allow::right(w.session, rights::Administers)})) return;
-    resetCreate(create);
-    create.panel->show();
-    create.panel->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("create a training manual"), {allow::right(w.session, rights::Administers)})) return;
+        resetCreate(create);
+        create.panel->show();
+        create.panel->raise();
+    });
 }
 
 void TrainPanel::Button439Click() {
@@ -275,12 +276,13 @@ void TrainPanel::Button441Click() {
 }
 
 void TrainPanel::Button461Click() {
-    w.session.touch();
-    if (!allow::may(QStringLiteral("add an index entry"), {allow::right(w.session, rights::Administers)})) return;
-    IndexText->clear();
-    IndexStatus->clear();
-    IndexPanel->show();
-    IndexPanel->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("add an index entry"), {allow::right(w.session, rights::Administers)})) return;
+        IndexText->clear();
+        IndexStatus->clear();
+        IndexPanel->show();
+        IndexPanel->raise();
+    });
 }
 
 void TrainPanel::Button460Click() {

@@ -294,30 +294,41 @@ TEST_F(SmsMailTest, TheRunAndTheImportAskWhoMayAtTheClick) {
         for (const QString& f : QDir(reportsDir.path()).entryList(QDir::Files)) QFile::remove(QDir(reportsDir.path()).filePath(f));
         db().exec(QStringLiteral("delete from maillist"));
         auto w = loggedIn();
-        if (c.right >= 0) w->session.SecureString[c.right] = QLatin1Char('0');
+        // Withdrawn in the users row while the operator stays logged in.
+        if (c.right >= 0) storeRights(w->session.userId, {c.right}, false);
         w->session.UserLock = QString::fromLatin1(c.lock);
-        QLabel* said = nullptr;
-        if (c.sms) {
-            w->action(QStringLiteral("SMS1"))->trigger();
-            auto& p = *w->get<SmsExportPanel>();
-            p.Edit172->setText(givenFile(QStringLiteral("cells%1.csv").arg(++file), {"1234,082 123 4567"}));
-            p.CheckBox42->setChecked(true);
-            p.RunSms->click();
-            said = p.SmsSaid;
-            EXPECT_EQ(QDir(reportsDir.path()).entryList(QDir::Files).isEmpty(), c.refusal != nullptr);
-        } else {
-            w->action(QStringLiteral("MailingList1"))->trigger();
-            auto& p = *w->get<MailingListPanel>();
-            p.ImporClick();
-            p.Edit192->setText(givenFile(QStringLiteral("people%1.csv").arg(++file), {"Ann,Smith,011,012,0822,2 Road,Box 3,Gorvik,0400,a@x.co,7001015009087"}));
-            p.beginimport->click();
-            said = p.MailSaid;
-            EXPECT_EQ(db().query(QStringLiteral("select count(*) n from maillist")).first().toInt(u"n"), c.refusal ? 0 : 1);
-        }
-        if (c.refusal) {
-            EXPECT_EQ(said->text(), QString::fromLatin1(c.refusal));
-        } else {
-            EXPECT_FALSE(said->text().startsWith(QStringLiteral("You may not"))) << said->text().toStdString();
+        const auto press = [&](const char* refusal) {
+            QLabel* said = nullptr;
+            if (c.sms) {
+                w->action(QStringLiteral("SMS1"))->trigger();
+                auto& p = *w->get<SmsExportPanel>();
+                p.Edit172->setText(givenFile(QStringLiteral("cells%1.csv").arg(++file), {"1234,082 123 4567"}));
+                p.CheckBox42->setChecked(true);
+                p.RunSms->click();
+                said = p.SmsSaid;
+                EXPECT_EQ(QDir(reportsDir.path()).entryList(QDir::Files).isEmpty(), refusal != nullptr);
+            } else {
+                w->action(QStringLiteral("MailingList1"))->trigger();
+                auto& p = *w->get<MailingListPanel>();
+                p.ImporClick();
+                p.Edit192->setText(
+                    givenFile(QStringLiteral("people%1.csv").arg(++file), {"Ann,Smith,011,012,0822,2 Road,Box 3,Gorvik,0400,a@x.co,7001015009087"}));
+                p.beginimport->click();
+                said = p.MailSaid;
+                EXPECT_EQ(db().query(QStringLiteral("select count(*) n from maillist")).first().toInt(u"n"), refusal ? 0 : 1);
+            }
+            if (refusal) {
+                EXPECT_EQ(said->text(), QString::fromLatin1(refusal));
+            } else {
+                EXPECT_FALSE(said->text().startsWith(QStringLiteral("You may not"))) << said->text().toStdString();
+            }
+        };
+        press(c.refusal);
+        // Granted back there, still without a new login: the next press writes.
+        if (c.right >= 0) {
+            SCOPED_TRACE("granted back");
+            storeRights(w->session.userId, {c.right}, true);
+            press(nullptr);
         }
     }
 }

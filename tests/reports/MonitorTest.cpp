@@ -217,7 +217,8 @@ TEST_F(MonitorTest, TheOkButtonsAskTheRightAndTheBranch) {
         db().exec(QStringLiteral("update users set cashup = null, regremove = null, regremdate = null"));
         db().exec(QStringLiteral("delete from users where Code = 'BOSS01'"));
         auto w = openMonitor(QString::fromLatin1(c.lock));
-        if (!c.monitorRight) w->session.SecureString[46] = QLatin1Char('0');
+        // Withdrawn in the users row while the supervisor stays logged in.
+        if (!c.monitorRight) storeRights(w->session.userId, {46}, false);
         ReportPanel& r = *w->get<ReportPanel>();
         const QString name = QString::fromLatin1(c.cashier);
         struct Press { QPushButton* ok; QLineEdit* field; const char* typed; const char* column; const char* stored; };
@@ -237,6 +238,16 @@ TEST_F(MonitorTest, TheOkButtonsAskTheRightAndTheBranch) {
                 EXPECT_EQ(stored, QString::fromLatin1(p.stored));
                 EXPECT_EQ(dialogs.messages, QStringList());
             }
+        }
+        // Granted back in the users row, still without a new login: the next press writes.
+        if (!c.monitorRight) {
+            storeRights(w->session.userId, {46}, true);
+            dialogs.messages.clear();
+            r.combobox17->setCurrentIndex(r.combobox17->findText(name));
+            r.Edit69->setText(QStringLiteral("55"));
+            r.Button27->click();
+            EXPECT_EQ(db().query(QStringLiteral("select cashup from users where name = ?"), {name}).first().str(0), QStringLiteral("55"))
+                << dialogs.messages.join(QLatin1Char('|')).toStdString();
         }
     }
 }

@@ -303,7 +303,8 @@ TEST_F(ReportRunTest, TheRunButtonsAskTheirRightAtTheClick) {
         for (const QString& f : reportFiles()) QFile::remove(QDir(reportsDir->path()).filePath(f));
         auto w = open(rights({9, 39, 40, 41}), QStringLiteral("Head Office"), QStringLiteral("Rita Report"), {}, QString::fromLatin1(c.lock));
         for (const char* b : stood) reports::registerReports({{b, lines("Box_", {"a row"}, "Report : stand-in")}});
-        if (c.right) w->session.SecureString[c.right - 1] = QLatin1Char('0');
+        // Withdrawn in the users row while the operator stays logged in.
+        if (c.right) storeRights(w->session.userId, {c.right - 1}, false);
         ReportPanel& p = *w->get<ReportPanel>();
         for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
         if (c.box) p.box(c.box)->setChecked(true);
@@ -317,6 +318,12 @@ TEST_F(ReportRunTest, TheRunButtonsAskTheirRightAtTheClick) {
         } else {
             EXPECT_EQ(reportFiles(), QStringList{"Box_4_7.csv"});
             EXPECT_EQ(audits().size(), before + 1);
+        }
+        // Granted back there, still without a new login: the next press writes.
+        if (c.right) {
+            storeRights(w->session.userId, {c.right - 1}, true);
+            p.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+            EXPECT_EQ(reportFiles(), QStringList{"Box_4_7.csv"}) << "granted back";
         }
     }
     for (const char* b : stood) reports::registerReports({{b, {}}});

@@ -230,7 +230,7 @@ TEST_F(ComplaintsTest, WithoutTheEditRightTheMenuGivesTheNewComplaintAndOkOrCanc
     EXPECT_EQ(count(QStringLiteral("select count(*) from complain")), 1);
 
     // Neither right: nothing is registered, and the operator is told why.
-    win->session.SecureString[60] = QLatin1Char('0');
+    storeRights(win->session.userId, {60}, false);
     r->Complaints1Click();
     auto* n = win->get<ComplaintNewPanel>();
     n->complainant[0]->setText(QStringLiteral("Mary Dlamini"));
@@ -568,7 +568,7 @@ TEST_F(ComplaintsTest, TheEditRightIsAskedAgainAtEverySave) {
     const qlonglong id = given(QStringLiteral("Mary Dlamini"));
     enter();
     ComplaintPanel& r = open(id);
-    win->session.SecureString[61] = QLatin1Char('0');
+    storeRights(win->session.userId, {61}, false);
     r.CompResolved->setChecked(true);
     r.RichEdit11->setPlainText(QStringLiteral("changed"));
     r.Button89Click();

@@ -321,7 +321,7 @@ TEST_F(ContractsTest, EveryUserReadsTheOwnContract) {
 TEST_F(ContractsTest, TheRightIsAskedAgainAtTheClick) {
     auto* p = admin();
     p->ReadMyContract1Click();
-    win->session.SecureString[104] = QLatin1Char('0');
+    storeRights(win->session.userId, {104}, false);
     upload(p, QStringLiteral("Ann Dube"), pdfFile(QStringLiteral("ann.pdf"), "ann"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from contracts")), 0);
     ASSERT_FALSE(dialogs.messages.isEmpty());

@@ -228,7 +228,7 @@ TEST_F(DocsTest, CreatingSaysWhatIsMissingAndWritesItsAuditRows) {
     ins->StringGrid8SelectCell(0, 2);
     EXPECT_EQ(ins->StringGrid8->cell(1, 1), QStringLiteral("7.1 Corrections"));
     // Without right 59 New refuses at the click.
-    win->session.SecureString[59] = QLatin1Char('0');
+    storeRights(win->session.userId, {59}, false);
     dialogs.messages.clear();
     ins->Button413Click();
     EXPECT_EQ(dialogs.messages.size(), 1);
@@ -340,7 +340,7 @@ TEST_F(DocsTest, SigningTogglesARowAndAnEmptyRowStaysAlone) {
     op->sg18SelectCell(0, ann);
     EXPECT_EQ(op->log->reads->cell(3, 1), QString());
     // Signing asks for right 59 at the click.
-    win->session.SecureString[59] = QLatin1Char('0');
+    storeRights(win->session.userId, {59}, false);
     dialogs.messages.clear();
     op->sg50SelectCell(3, 1);
     EXPECT_EQ(dialogs.messages.size(), 1);

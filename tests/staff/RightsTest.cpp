@@ -44,6 +44,7 @@ class RightsTest : public StaffTest, public ::testing::WithParamInterface<size_t
 public:
     // The table's steps reach the fixture's helpers.
     using AppTest::db;
+    using AppTest::storeRights;
     using StaffTest::givenUser;
     using StaffTest::one;
     using StaffTest::pdfFile;
@@ -520,8 +521,10 @@ const Press kPresses[] = {
      [](RightsTest& t) { return t.panel<staff::ComplaintPanel>().CompUploadStatus->text(); }, {}},
 };
 
+// The rights are withdrawn and granted back in the users row while the
+// operator stays logged in: the press asks the row, not the login's copy.
 void grant(RightsTest& t, const Press& p, bool on) {
-    for (int r : p.rights) t.win->session.SecureString[r] = on ? QLatin1Char('1') : QLatin1Char('0');
+    if (!p.rights.empty()) t.storeRights(t.win->session.userId, p.rights, on);
     if (p.part) p.part(t, on);
 }
 
@@ -588,6 +591,43 @@ TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Staff, RightsTest, ::testing::Range<size_t>(0, std::size(kPresses)),
+                         [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kPresses[i.param].name); });
+
+// The rights are read at the press: when that read fails, the press is told a
+// database error (not a missing right) and writes nothing.
+class RightsReadTest : public RightsTest {};
+
+TEST_P(RightsReadTest, AFailedReadOfTheRightsIsToldAsADatabaseErrorAndWritesNothing) {
+    const Press& p = kPresses[GetParam()];
+    logIn();
+    p.setUp(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString before = p.state(*this);
+    const qsizetype audited = audits().size();
+    win->db().faults = [](bool after, const QString& sql) -> bool {
+        if (!after && sql.startsWith(QLatin1String("select LidNo from users")))
+            throw db::Error(1142, QStringLiteral("SELECT command denied to user 'hvx' for table 'users'"));
+        return false;
+    };
+    dialogs.messages.clear();
+    dialogs.errors.clear();
+    p.press(*this);
+    win->db().faults = nullptr;
+    EXPECT_EQ(p.state(*this), before);
+    EXPECT_EQ(audits().size(), audited);
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("SELECT command denied"))) << dialogs.errors[0].toStdString();
+    const QString said = p.said ? p.said(*this) : dialogs.messages.join(QLatin1Char('|'));
+    EXPECT_FALSE(said.contains(QLatin1String("You may not"))) << said.toStdString();
+}
+
+size_t pressNamed(const char* name) {
+    for (size_t i = 0; i < std::size(kPresses); ++i)
+        if (std::string(kPresses[i].name) == name) return i;
+    return 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Staff, RightsReadTest, ::testing::Values(pressNamed("KeyGive"), pressNamed("ComplaintSave"), pressNamed("ManualCreate")),
                          [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kPresses[i.param].name); });
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(TrainingTest, AnUpdateStoresTheChosenAccountAloneAndRefusesWithAReason) {
 
     // Without right 111 the update is refused at the click.
     p->sg103SelectCell(0, r);
-    win->session.SecureString[111] = QLatin1Char('0');
+    storeRights(win->session.userId, {111}, false);
     dialogs.messages.clear();
     p->flags[6]->setChecked(true);
     p->Button337Click();

@@ -187,6 +187,17 @@ int AppTest::givenOperator(const Operator& o) {
     return int(db().lastInsertId());
 }
 
+void AppTest::storeRights(int userId, const std::vector<int>& indexes, bool granted) {
+    const db::Result r = db().query(QStringLiteral("select LidNo from users where tranid = ?"), {userId});
+    ASSERT_FALSE(r.empty()) << "no users row " << userId;
+    QString rights = r.first().str(u"LidNo");
+    for (int i : indexes) {
+        if (rights.size() <= i) rights += QString(i + 1 - rights.size(), QLatin1Char('0'));
+        rights[i] = granted ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    db().exec(QStringLiteral("update users set LidNo = ? where tranid = ?"), {rights, userId});
+}
+
 void AppTest::givenBranches(const QStringList& names) {
     for (const QString& n : names)
         db().exec(QStringLiteral("insert into branch (branchname, BranchTel) values (?, ?)"), {n, QStringLiteral("tel ") + n});

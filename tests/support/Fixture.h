@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "core/LoginPanel.h"
 #include "shell/MainWindow.h"
@@ -119,6 +120,10 @@ protected:
     QString makeFolder(const QString& name);
     std::unique_ptr<MainWindow> makeWindow(const QString& folder = {});
     int givenOperator(const Operator& o);
+    // Withdraws (or grants) rights in the operator's users row, as the rights
+    // editor stores them, while the operator stays logged in: the login's copy
+    // keeps what it read.
+    void storeRights(int userId, const std::vector<int>& indexes, bool granted);
     void givenBranches(const QStringList& names);
     void givenCodes(int group, const QStringList& descriptions);
     AuditRow lastAudit();

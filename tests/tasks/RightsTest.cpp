@@ -1,7 +1,8 @@
 // Who may act in the task manager, asked when each writing button is
 // pressed: an operator without the right, without a part in the task or
 // held to another branch presses the real button, nothing is written and the
-// message says why; with it, the write happens.
+// message says why; with it, the write happens. A right is withdrawn, and
+// granted back, in the users row while the operator stays logged in.
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
@@ -48,6 +49,9 @@ protected:
     }
     QString taskCol(int id, const char* col) { return one(QStringLiteral("select %1 from tasks where tranid = ?").arg(QLatin1String(col)), {id}); }
     void setRight(int index, bool granted) { win->session.SecureString[index] = granted ? QLatin1Char('1') : QLatin1Char('0'); }
+    // A right withdrawn or granted in the users row while the operator stays
+    // logged in: the press asks the row, not the login's copy.
+    void storeRight(int index, bool granted) { storeRights(win->session.userId, {index}, granted); }
     // A task the operator has a part in (an assignee, or its creator), or none.
     int given(bool part, bool creator = false, Cols extra = {}) {
         Cols c = {{"taskfrom", creator && part ? kUser : QStringLiteral("Mary Jones")},
@@ -98,7 +102,7 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
     const Case cases[] = {
         {"New Task: Save", QStringLiteral("You may not save a new task: ") + right("Assign Tasks", 68) + QLatin1Char('.'),
          [&](bool allowed) {
-             setRight(68, allowed);
+             storeRight(68, allowed);
              get<NewTaskPanel>().Button162->click();
              ui::choose(get<NewTaskPanel>().ComboBox65, QStringLiteral("Mary Jones"));
              get<NewTaskPanel>().Edit339->setText(QStringLiteral("Order the wreaths"));
@@ -174,7 +178,7 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
          [&] { parts().Panel126->Close->click(); }, [&] { return parts().Panel126->refusal->text(); }, [&] { return taskCol(id, "taskto3"); }},
         {"Print", QStringLiteral("You may not print this task: ") + right("Print Tasks", 127) + QLatin1Char('.'),
          [&](bool allowed) {
-             setRight(127, allowed);
+             storeRight(127, allowed);
              id = given(true);
              openTask(id);
              dialogs.messages.clear();
@@ -183,9 +187,8 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
          [&] { return one(QStringLiteral("select count(*) from accesslog where Description = ?"), {QStringLiteral("Task Printed : %1").arg(id)}); }},
         {"Task Reports: Run", QStringLiteral("You may not write task reports: ") + right("Task Reports", 75) + QLatin1Char('.'),
          [&](bool allowed) {
-             setRight(75, true);
              get<TaskReportsPanel>().Button147Click();
-             setRight(75, allowed);
+             storeRight(75, allowed);
              ui::choose(get<TaskReportsPanel>().ComboBox77, kUser);
          },
          [&] { get<TaskReportsPanel>().Button179->click(); }, [&] { return get<TaskReportsPanel>().Label1551->text(); }, reportFiles},

@@ -2,8 +2,10 @@
 // tombstone panel, pressed through its widget by an operator who lacks its
 // right (or is not of the party that may, or is held to another branch),
 // writes nothing and says why; with it, the write happens. The right is
-// taken away after the order is opened, so a button left enabled is met
-// by the check itself. The audit rows name the order's member, never the
+// taken away in the users row after the order is opened, while the operator
+// stays logged in, so a button left enabled is met by the check itself and
+// the login's copy does not count; granted back there, the press writes
+// although the login's copy now lacks it. The audit rows name the order's member, never the
 // member panel's.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QPlainTextEdit>
@@ -195,15 +197,18 @@ TEST_F(RightsTest, EveryWritingButtonAsksAtTheClick) {
             c.ready(t, id);
             Session& s = win->session;
             const QString rights = s.SecureString, name = s.UserName;
-            if (!may) {
-                if (c.right < 0) s.UserName = QStringLiteral("Tomb Clerk");
-                else
-                    for (int r : QList<int>{c.right} + alsoTaken.value(c.right)) s.SecureString[r] = QLatin1Char('0');
-            }
+            std::vector<int> taken;
+            if (c.right >= 0) taken.push_back(c.right);
+            for (int r : alsoTaken.value(c.right)) taken.push_back(r);
+            if (!may && c.right < 0) s.UserName = QStringLiteral("Tomb Clerk");
+            if (!may) storeRights(s.userId, taken, false);
+            else
+                for (int r : taken) s.SecureString[r] = QLatin1Char('0');
             QString sql = c.state;
             sql.replace(QStringLiteral(":id"), QString::number(id));
             const QString before = one(sql);
             c.press(t);
+            if (!may) storeRights(s.userId, taken, true);
             s.SecureString = rights;
             s.UserName = name;
             if (may) {
