@@ -27,7 +27,8 @@ QString readIdeas(db::Connection& c, int userId) {
 }
 
 bool saveIdeas(db::Connection& c, int userId, const QString& text) {
-    return c.exec(QStringLiteral("update users set myidea = ? where tranid = ?"), {text, userId}) > 0;
+    // With a key of its own: a lost answer is looked up before it is called unsaved.
+    return db::inSave(c, [&] { return c.exec(QStringLiteral("update users set myidea = ? where tranid = ?"), {text, userId}) > 0; });
 }
 
 }  // namespace tasks

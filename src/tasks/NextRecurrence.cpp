@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskRights.h"
+#include "tasks/TaskSchema.h"
 #include "tasks/TaskStatus.h"
 #include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
@@ -70,18 +71,31 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
         const db::Result r = c.query(QStringLiteral("call task_recurrence_spawn(?, ?, ?, ?, ?)"),
                                      {key, id, s.UserName, out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), out.closed ? 1 : 0});
         if (!r.empty()) out.spawned = r.first().toInt(u"spawned");
-        // A role task's branches move on with the series, each its own column.
+        // A role task's branches each move on from their own occurrence by
+        // the series' rule, and each finds the new task open in its list. A
+        // branch without an occurrence takes no part in the series.
         if (isTaskRole(series.str(u"taskto1"))) {
-            QStringList sets;
-            db::Params p;
-            for (const QString& col : in.columns)
-                if (col.endsWith(QLatin1String("recur"), Qt::CaseInsensitive) && col.compare(QLatin1String("recur"), Qt::CaseInsensitive) != 0) {
-                    sets << db::quoteIdent(col, in.columns) + QStringLiteral(" = ?");
-                    p << out.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                }
-            if (!sets.isEmpty()) {
-                p << id;
-                c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
+            QStringList moves, opens;
+            db::Params mv, op;
+            for (const QString& col : in.columns) {
+                if (!col.endsWith(QLatin1String("recur"), Qt::CaseInsensitive) || col.compare(QLatin1String("recur"), Qt::CaseInsensitive) == 0) continue;
+                const QDateTime at = series.dateTime(col);
+                if (!at.isValid()) continue;
+                const QDate moved = in.option ? nextOccurrence(at.date(), *in.option, true, day, months, weekday) : at.date();
+                const QDateTime next(moved, start.isValid() ? start.time() : at.time());
+                moves << db::quoteIdent(col, in.columns) + QStringLiteral(" = ?");
+                mv << next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                out.moved.insert(col.toLower(), next);
+                const QString stat = col.left(col.size() - 5) + QStringLiteral("stat");
+                if (in.columns.contains(stat, Qt::CaseInsensitive)) opens << db::quoteIdent(stat, in.columns) + QStringLiteral(" = ''");
+            }
+            if (!moves.isEmpty()) {
+                mv << id;
+                c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(moves.join(QStringLiteral(", "))), mv);
+            }
+            if (!opens.isEmpty() && out.spawned) {
+                op << out.spawned;
+                c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(opens.join(QStringLiteral(", "))), op);
             }
         }
         return out;
@@ -164,24 +178,31 @@ void NextRecurrenceButton::Button609Click() {
         in.months = parts.Edit418->text();
         in.endDate = status.dt103->date();
         if (auto* tm = w.get<TaskManPanel>()) in.columns = tm->taskColumns;
+        tasks::Spawned s;
         try {
-            const tasks::Spawned s = tasks::startNextRecurrence(w.db(), w.session, in);
-            // The occurrence worked on is now the next one, as a Save after this expects.
-            status.dt106->setDate(s.next.date());
-            status.dt107->setTime(s.next.time());
-            QString done = s.spawned ? QStringLiteral("Task %1 was started for this occurrence").arg(s.spawned)
-                                     : QStringLiteral("The occurrence was started as a task of its own");
-            done += s.closed ? QStringLiteral("; the series has ended.") : QStringLiteral("; the next occurrence is %1.").arg(ui::shortDate(s.next.date()));
-            if (s.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the save stands. ") + done;
-            ui::tell(status.Label2999, done, true);
-            afterSave(in);
+            s = tasks::startNextRecurrence(w.db(), w.session, in);
         } catch (const tasks::StatusRefused& e) {
             status.Button609->show();
             ui::tell(status.Label2999, e.text(), false);
+            return;
         } catch (const db::Error& e) {
             // Offered again only when nothing was saved.
             status.Button609->setVisible(!e.outcomeUnknown());
             ui::tell(status.Label2999, db::explainSave(e, QStringLiteral("The next occurrence")), false);
+            return;
         }
+        // The occurrence worked on is now the next one, as a Save after this
+        // expects: a role task's at the operator's branch.
+        const QDateTime next = s.moved.value((tasks::branchStem(w.session.UserBranch) + QStringLiteral("recur")).toLower(), s.next);
+        status.dt106->setDate(next.date());
+        status.dt107->setTime(next.time());
+        QString done = s.spawned ? QStringLiteral("Task %1 was started for this occurrence").arg(s.spawned)
+                                 : QStringLiteral("The occurrence was started as a task of its own");
+        const QString saved = done;
+        done += s.closed ? QStringLiteral("; the series has ended.") : QStringLiteral("; the next occurrence is %1.").arg(ui::shortDate(s.next.date()));
+        if (s.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the save stands. ") + done;
+        ui::tell(status.Label2999, done, true);
+        // The save stands whatever the reading after it meets; the button stays hidden.
+        w.afterSave(saved + QStringLiteral(", but the list was not read again"), [&] { afterSave(in); });
     });
 }

@@ -3,6 +3,7 @@
 // task of its own and the series moves on by the advance rules of the status
 // save, or ends when the next occurrence lies past its end date.
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -32,6 +33,7 @@ struct Spawned {
     qlonglong spawned = 0;          // the new task, 0 when a lost answer hid it
     QDateTime next;                 // the series' next occurrence
     bool closed = false;            // the series ended
+    QHash<QString, QDateTime> moved;   // a role task's branch columns (lower case) as moved
     bool afterLostAnswer = false;
 };
 

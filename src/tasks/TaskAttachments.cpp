@@ -283,8 +283,8 @@ void TaskAttachmentsPanel::Button614Click() {
         QString done = QStringLiteral("%1 is stored with the task.").arg(Edit765->text());
         if (a.afterLostAnswer) done = QStringLiteral("The answer of the server was lost, but the attachment was stored. ") + done;
         if (!a.shareProblem.isEmpty()) done += QStringLiteral(" The share copy was not made: ") + a.shareProblem;
-        list();
         ui::tell(taskimagStatus, done, a.shareProblem.isEmpty());
+        w.afterSave(QStringLiteral("%1 is stored with the task, but the list was not read again").arg(Edit765->text()), [&] { list(); });
     });
 }
 

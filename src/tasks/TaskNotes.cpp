@@ -44,7 +44,8 @@ bool appendNote(db::Connection& c, const QString& tranid, const QString& author,
     p << text << tranid;
     QString where = QStringLiteral(" where tranid = ?");
     if (asParty) where += QStringLiteral(" and ") + partyCondition(*asParty, p);
-    return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0;
+    // With a key of its own: a lost answer is looked up, never appended twice.
+    return db::inSave(c, [&] { return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0; });
 }
 
 }  // namespace tasks
@@ -114,13 +115,32 @@ void TaskNotesPanel::Button171Click() {
             return;
         }
         const QStringList lines = typed.split(QLatin1Char('\n'));
-        const QDateTime at = sysinfo::now();
         const QString user = w.session.UserName;
+        // The note shown under the history as saved, the entry emptied.
+        const auto saved = [&](const QDateTime& at) {
+            for (const QString& l : lines) RichEdit19->appendPlainText(l);
+            RichEdit19->appendPlainText(user + QLatin1Char(' ') + ui::shortDate(at.date()) + QLatin1Char(' ') + ui::longTime(at.time()));
+            RichEdit24->clear();
+            Label80Why->clear();
+            Panel80->hide();
+            ui::pump();
+        };
+        // A note whose save stayed unknown is looked up before it is added again.
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::WasSaved: saved(heldAt_); return;
+        case SaveHold::Next::StillUnknown: return;
+        }
+        const QDateTime at = sysinfo::now();
         bool found = false;
         try {
             found = tasks::appendNote(w.db(), parts.Label1524->text(), user, tasks::noteText(lines, user, at), &w.session);
         } catch (const db::Error& e) {
             // The entry keeps the text; whether it stands is said.
+            if (e.outcomeUnknown()) {
+                heldAt_ = at;
+                hold_.failed(e, QStringLiteral("The note"));
+            }
             ui::tell(Label80Why, db::explainSave(e, QStringLiteral("The note")), false);
             return;
         }
@@ -130,12 +150,7 @@ void TaskNotesPanel::Button171Click() {
             ui::tell(Label80Why, why.isEmpty() ? QStringLiteral("The task no longer exists; the note was not saved.") : why, false);
             return;
         }
-        for (const QString& l : lines) RichEdit19->appendPlainText(l);
-        RichEdit19->appendPlainText(user + QLatin1Char(' ') + ui::shortDate(at.date()) + QLatin1Char(' ') + ui::longTime(at.time()));
-        RichEdit24->clear();
-        Label80Why->clear();
-        Panel80->hide();
-        ui::pump();
+        saved(at);
     });
 }
 

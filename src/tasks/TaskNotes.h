@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class TaskManPanel;
 class TaskStatusParts;
@@ -55,6 +57,8 @@ public:
     void Button170Click();
 
 private:
+    SaveHold hold_;
+    QDateTime heldAt_;   // the signature time of the note held
     Shell& w;
     TaskManPanel& taskman;
     TaskStatusParts& parts;

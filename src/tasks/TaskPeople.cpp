@@ -1,11 +1,14 @@
 #include "tasks/TaskPeople.h"
 
+#include <algorithm>
+
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
@@ -46,24 +49,72 @@ QString refusalText(const std::vector<int>& slots) {
         .arg(names.join(QStringLiteral(", ")));
 }
 
-PeopleSaved savePeople(db::Connection& c, const QString& tranid, const QString& user, bool supervisor, const std::array<QString, 15>& to) {
-    QStringList sets;
-    db::Params p;
-    for (int n = 1; n <= 15; ++n) {
-        // The status and date are set before the assignee: the server assigns in order.
-        const QString same = QStringLiteral("cast(coalesce(taskto%1, '') as binary) = cast(? as binary)").arg(n);
-        sets << QStringLiteral("taskstat%1 = if(%2, taskstat%1, if(? = '', null, 'Not Started'))").arg(n).arg(same);
-        sets << QStringLiteral("task%1date = if(%2, task%1date, if(? = '', null, current_timestamp))").arg(n).arg(same);
-        sets << QStringLiteral("taskto%1 = if(%2, taskto%1, nullif(?, ''))").arg(n).arg(same);
-        for (int i = 0; i < 6; ++i) p << to[n - 1];
-    }
-    p << tranid << (supervisor ? 1 : 0) << user;
-    const quint64 found = c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" where tranid = ? and (? = 1 or cast(taskfrom as binary) = cast(? as binary))"),
-                                 p);
-    if (found > 0) return PeopleSaved::Saved;
-    return c.query(QStringLiteral("select tranid from tasks where tranid = ?"), {tranid}).empty() ? PeopleSaved::Gone
-                                                                                                  : PeopleSaved::NotAllowed;
+namespace {
+const std::vector<edits::Field>& slotFields() {
+    static const std::vector<edits::Field> fields = [] {
+        std::vector<edits::Field> f;
+        for (int n = 1; n <= 15; ++n) f.push_back({QStringLiteral("taskto%1").arg(n), QStringLiteral("Slot %1").arg(n)});
+        return f;
+    }();
+    return fields;
+}
+
+edits::Values slotValues(const std::array<QString, 15>& slots) {
+    edits::Values v;
+    for (int n = 0; n < 15; ++n) v.insert(QStringLiteral("taskto%1").arg(n + 1), slots[n]);
+    return v;
+}
+}  // namespace
+
+SlotsSaved saveSlots(db::Connection& c, const QString& tranid, const QString& user, bool supervisor, const SlotEdit& e, bool restart) {
+    const edits::Values loaded = slotValues(e.loaded), entered = slotValues(e.entered), opened = slotValues(e.opened);
+    return db::inSave(c, [&] {
+        SlotsSaved out;
+        QStringList cols{QStringLiteral("taskfrom")};
+        for (const edits::Field& f : slotFields()) cols << f.key;
+        const db::Result r = c.query(QStringLiteral("select %1 from tasks where tranid = ? for update").arg(cols.join(QStringLiteral(", "))), {tranid});
+        if (r.empty()) {
+            out.kind = SlotsSaved::Gone;
+            return out;
+        }
+        const db::Row& row = r.first();
+        if (!supervisor && row.str(u"taskfrom") != user) {
+            out.kind = SlotsSaved::NotAllowed;
+            return out;
+        }
+        edits::Values now;
+        for (const edits::Field& f : slotFields()) now.insert(f.key, row.str(f.key));
+        const edits::Plan p = edits::plan(slotFields(), loaded, entered, opened, now);
+        if (const auto settled = p.settled()) {
+            out.kind = settled->kind == edits::Saved::Changed ? SlotsSaved::Changed : SlotsSaved::Unchanged;
+            out.conflict = settled->conflict;
+            return out;
+        }
+        if (p.writes.isEmpty()) return out;   // someone else made the same change
+        QStringList sets;
+        db::Params v;
+        for (const QString& key : p.writes) {
+            const int n = key.mid(6).toInt();
+            const QString who = entered.value(key);
+            if (restart) {
+                // The status and date are set before the assignee: the server assigns in order.
+                sets << QStringLiteral("taskstat%1 = ?, task%1date = %2, taskto%1 = ?").arg(n).arg(who.isEmpty() ? QStringLiteral("null")
+                                                                                                               : QStringLiteral("current_timestamp"));
+                v << (who.isEmpty() ? QVariant() : QVariant(QStringLiteral("Not Started"))) << (who.isEmpty() ? QVariant() : QVariant(who));
+            } else {
+                sets << key + QStringLiteral(" = ?");
+                v << who;
+            }
+            out.written.push_back(n - 1);
+        }
+        v << tranid;
+        c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
+        return out;
+    });
+}
+
+QString slotConflictText(const QString& tranid, const edits::Conflict& conflict, const QString& button) {
+    return conflict.text(QStringLiteral("Task %1").arg(tranid), button);
 }
 
 }  // namespace tasks
@@ -88,9 +139,10 @@ TaskPeoplePanel::TaskPeoplePanel(Shell& mw, TaskManPanel& tm, TaskStatusPanel& s
     ui::onClick(Button589, [this] { Button589Click(); });
     ui::onClick(Button588, [this] { Button588Click(); });
     status.filled.push_back([this](const db::Row& r) {
-        for (int n = 0; n < 15; ++n) stored[n] = r.str(QStringLiteral("taskto%1").arg(n + 1));
+        for (int n = 0; n < 15; ++n) stored[n] = opened[n] = r.str(QStringLiteral("taskto%1").arg(n + 1));
         Label173Why->clear();
     });
+    parts.slotsWritten.push_back([this](int n, const QString& who) { slotWritten(n, who); });
 }
 
 void TaskPeoplePanel::slotChange(int n) { parts.Panel126->slot[n]->setCurrentText(status.people[n]->currentText()); }
@@ -139,31 +191,63 @@ void TaskPeoplePanel::Button589Click() {
             return;
         }
         const bool supervisor = tasks::isSupervisor(w.session.config, w.session.UserName);
-        tasks::PeopleSaved s;
+        const QString id = parts.Label1524->text();
+        tasks::SlotsSaved s;
         try {
-            s = tasks::savePeople(w.db(), parts.Label1524->text(), w.session.UserName, supervisor, to);
+            s = tasks::saveSlots(w.db(), id, w.session.UserName, supervisor, {stored, to, opened}, true);
         } catch (const db::Error& e) {
             ui::tell(Label173Why, db::explainSave(e, QStringLiteral("The people of the task")), false);
             return;
         }
-        switch (s) {
-        case tasks::PeopleSaved::Gone: ui::tell(Label173Why, tasks::kTaskNotFound + QStringLiteral(": nothing was saved."), false); return;
-        case tasks::PeopleSaved::NotAllowed:
+        switch (s.kind) {
+        case tasks::SlotsSaved::Gone: ui::tell(Label173Why, tasks::kTaskNotFound + QStringLiteral(": nothing was saved."), false); return;
+        case tasks::SlotsSaved::NotAllowed:
             Button589->setEnabled(false);
             ui::tell(Label173Why, allow::refusal(kChangePeople, {tasks::peopleParty(QString(), w.session)}), false);
             return;
-        case tasks::PeopleSaved::Saved: break;
-        }
-        for (int n = 0; n < 15; ++n)
-            if (to[n] != stored[n]) {
-                status.slotStatus[n]->setText(to[n].isEmpty() ? QString() : QStringLiteral("Not Started"));
-                status.slotDate[n]->setText(to[n].isEmpty() ? QString() : ui::shortDate(sysinfo::now().date()) + QLatin1Char(' ') + ui::longTime(sysinfo::now().time()));
-                stored[n] = to[n];
+        case tasks::SlotsSaved::Changed:
+            // The entries stay; what the other save left is what a second Update writes over.
+            for (int n = 0; n < 15; ++n) {
+                const QString key = QStringLiteral("taskto%1").arg(n + 1);
+                if (s.conflict.now.contains(key)) opened[n] = s.conflict.now.value(key);
             }
-        ui::tell(Label173Why, QStringLiteral("Saved."), true);
+            dialogs::message(tasks::slotConflictText(id, s.conflict, QStringLiteral("Update")));
+            ui::tell(Label173Why,
+                     QStringLiteral("Not saved: task %1 was changed by someone else meanwhile. Your entries are kept; press Update again to save "
+                                    "them over it.")
+                         .arg(id),
+                     false);
+            return;
+        case tasks::SlotsSaved::Unchanged: ui::tell(Label173Why, QStringLiteral("Nothing was changed: nothing was saved."), true); return;
+        case tasks::SlotsSaved::Written: break;
+        }
+        const QString stamp = ui::shortDate(sysinfo::now().date()) + QLatin1Char(' ') + ui::longTime(sysinfo::now().time());
+        // Every slot the operator changed holds their entry now: written here,
+        // or made the same by someone else meanwhile.
+        for (int n = 0; n < 15; ++n) {
+            if (to[n] == stored[n]) continue;
+            const bool written = std::find(s.written.begin(), s.written.end(), n) != s.written.end();
+            if (written) {
+                status.slotStatus[n]->setText(to[n].isEmpty() ? QString() : QStringLiteral("Not Started"));
+                status.slotDate[n]->setText(to[n].isEmpty() ? QString() : stamp);
+            }
+            parts.slotWritten(n, to[n], written);
+        }
+        ui::tell(Label173Why, w.db().savedAfterLostAnswer() ? db::savedAfterLostAnswer(QStringLiteral("The people of task ") + id) : QStringLiteral("Saved."),
+                 true);
         // The list behind shows the task's people as they now are.
-        status.refill();
+        w.afterSave(QStringLiteral("The people of task %1 are saved, but the list was not read again").arg(id), [&] { status.refill(); });
     });
+}
+
+void TaskPeoplePanel::slotWritten(int n, const QString& who) {
+    opened[n] = who;
+    QComboBox* b = status.people[n];
+    if (b->currentText() == stored[n] || b->currentText() == who) {
+        const QSignalBlocker quiet(b);
+        b->setCurrentText(who);
+        stored[n] = who;
+    }
 }
 
 void TaskPeoplePanel::Button588Click() { status.Panel173->hide(); }

@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "shared/Edits.h"
+
 class Shell;
 class TaskManPanel;
 class TaskStatusPanel;
@@ -25,13 +27,29 @@ std::vector<int> refusedSlots(const std::array<QString, 15>& shown, const std::a
                               const QStringList& people, const QStringList& roles);
 QString refusalText(const std::vector<int>& slots);
 
-enum class PeopleSaved { Saved, Gone, NotAllowed };
-// Writes every slot whose stored assignee differs from `to` in one statement:
-// the new assignee starts "Not Started" on today's date, an emptied slot is
-// freed. The creator (compared exactly) or a supervisor only, checked in the
-// statement itself.
-PeopleSaved savePeople(db::Connection& c, const QString& tranid, const QString& user, bool supervisor,
-                       const std::array<QString, 15>& to);
+// The fifteen slots of the open task in one of its forms: as the form was
+// filled, as the operator leaves it, and as the row held them when the form
+// was filled (after a conflict: as the other save left them).
+struct SlotEdit {
+    std::array<QString, 15> loaded, entered, opened;
+};
+
+struct SlotsSaved {
+    enum Kind { Written, Unchanged, Gone, NotAllowed, Changed } kind = Written;
+    edits::Conflict conflict;   // Changed
+    std::vector<int> written;   // the slots written, 0-based
+};
+
+// One save on the row read under its lock: only the slots the operator
+// changed, each only while the row still holds what the form was filled
+// from; a slot someone else changed meanwhile is a conflict and nothing is
+// written. `restart`: a slot given a person starts again "Not Started" on
+// today's date, an emptied one is freed (the People panel); else only the
+// assignee is written (the extra assignees). The creator (compared exactly)
+// or a supervisor only, as the row holds it.
+SlotsSaved saveSlots(db::Connection& c, const QString& tranid, const QString& user, bool supervisor, const SlotEdit& e, bool restart);
+// What the operator reads of a conflict; `button` the one that saves.
+QString slotConflictText(const QString& tranid, const edits::Conflict& conflict, const QString& button);
 
 }  // namespace tasks
 
@@ -65,7 +83,11 @@ public:
     void ComboBox296Change() { slotChange(13); }
     void ComboBox297Change() { slotChange(14); }
 
-    std::array<QString, 15> stored;   // the slots as the task opened
+    std::array<QString, 15> stored;   // the slots as the form shows them unchanged
+    std::array<QString, 15> opened;   // the row's slots the form was filled from
+    // Slot `n` (0-based) now holds `who`, written by this operator here or on
+    // the extra assignees: the form takes it where its box was left alone.
+    void slotWritten(int n, const QString& who);
 
 private:
     Shell& w;

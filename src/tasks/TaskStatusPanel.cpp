@@ -34,6 +34,7 @@ QString tildeLines(const QString& text) {
 
 TaskStatusPanel::TaskStatusPanel(Shell& mw, TaskManPanel& tm, TaskStatusParts& ps) : QObject(&tm), w(mw), taskman(tm), parts(ps) {
     setObjectName(QStringLiteral("TaskStatusPanel"));
+    parts.status = this;
     QFrame* p = taskman.Panel79;
     if (auto* old = p->findChild<QLabel*>(QStringLiteral("Label1510"))) old->hide();
     Label1514 = ui::label(p, "Label1514", QStringLiteral("Task Status"), 8, 10);
@@ -313,7 +314,7 @@ void TaskStatusPanel::Button167Click() {
         taskman.Panel79->hide();
         if (auto* notes = taskman.findChild<QWidget*>(QStringLiteral("Panel80"))) notes->hide();
         taskman.Panel78->show();
-        refill();
+        w.afterSave(QStringLiteral("Task %1 is saved, but the list was not read again").arg(in.tranid), [&] { refill(); });
     });
 }
 

@@ -7,13 +7,16 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskPeople.h"
 #include "tasks/TaskRights.h"
 #include "tasks/TaskStatus.h"
+#include "tasks/TaskStatusPanel.h"
 
 TaskStatusParts::TaskStatusParts(Shell& mw, TaskManPanel& taskman) : QObject(&taskman), w(mw) {
     setObjectName(QStringLiteral("TaskStatusParts"));
@@ -122,30 +125,70 @@ void TaskStatusParts::Button309Click() {
             Panel126->refusal->show();
             return;
         }
-        // Every slot in one statement by the task's key.
-        QStringList sets;
-        db::Params values;
-        if (tasks::chosen(ComboBox96)) {
-            sets << QStringLiteral("taskto1 = ?");
-            values << role;
+        TaskStatusPanel& st = *status;
+        // The role box stands for slot 1; left empty, slot 1 is not this panel's to write.
+        tasks::SlotEdit e;
+        const QString id = QString::number(tranid);
+        for (int n = 0; n < 15; ++n) {
+            e.loaded[n] = st.loaded.to[n];
+            e.entered[n] = n == 0 ? (tasks::chosen(ComboBox96) ? role : st.loaded.to[0]) : Panel126->slot[n]->currentText();
+            e.opened[n] = st.stored.value(QStringLiteral("taskto%1").arg(n + 1));
         }
-        for (int n = 2; n <= 15; ++n) {
-            sets << QStringLiteral("taskto%1 = ?").arg(n);
-            values << Panel126->slot[n - 1]->currentText();
-        }
-        // Its creator or a supervisor, as the row holds it when written.
-        values << tranid << (tasks::isSupervisor(w.session.config, w.session.UserName) ? 1 : 0) << w.session.UserName;
-        if (w.db().exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) +
-                            QStringLiteral(" where tranid = ? and (? = 1 or cast(taskfrom as binary) = cast(? as binary))"),
-                        values) == 0) {
-            const bool gone = w.db().query(QStringLiteral("select tranid from tasks where tranid = ?"), {tranid}).empty();
-            Panel126->refusal->setText(gone ? QStringLiteral("Task %1 is no longer on file: nothing was written.").arg(tranid)
-                                            : allow::refusal(QStringLiteral("change the assignees of this task"),
-                                                             {tasks::peopleParty(QString(), w.session)}));
+        tasks::SlotsSaved s;
+        try {
+            s = tasks::saveSlots(w.db(), id, w.session.UserName, tasks::isSupervisor(w.session.config, w.session.UserName), e, false);
+        } catch (const db::Error& err) {
+            Panel126->refusal->setText(db::explainSave(err, QStringLiteral("The assignees of the task")));
             Panel126->refusal->show();
             return;
         }
+        switch (s.kind) {
+        case tasks::SlotsSaved::Gone:
+        case tasks::SlotsSaved::NotAllowed:
+            Panel126->refusal->setText(s.kind == tasks::SlotsSaved::Gone
+                                           ? QStringLiteral("Task %1 is no longer on file: nothing was written.").arg(tranid)
+                                           : allow::refusal(QStringLiteral("change the assignees of this task"),
+                                                            {tasks::peopleParty(QString(), w.session)}));
+            Panel126->refusal->show();
+            return;
+        case tasks::SlotsSaved::Changed:
+            // The entries stay; what the other save left is what a second Close writes over.
+            for (auto it = s.conflict.now.begin(); it != s.conflict.now.end(); ++it) st.stored.insert(it.key(), it.value());
+            dialogs::message(tasks::slotConflictText(id, s.conflict, QStringLiteral("Close")));
+            Panel126->refusal->setText(QStringLiteral("Not saved: task %1 was changed by someone else meanwhile. Your entries are kept; "
+                                                      "press Close again to save them over it.")
+                                           .arg(id));
+            Panel126->refusal->show();
+            return;
+        case tasks::SlotsSaved::Unchanged:
+        case tasks::SlotsSaved::Written: break;
+        }
+        for (int n = 0; n < 15; ++n)
+            if (e.entered[n] != e.loaded[n]) slotWritten(n, e.entered[n], false);
+        if (w.db().savedAfterLostAnswer())
+            ui::tell(st.Label2999, db::savedAfterLostAnswer(QStringLiteral("The assignees of task ") + id), true);
         Panel126->refusal->clear();
         Panel126->hide();
     });
+}
+
+void TaskStatusParts::slotWritten(int n, const QString& who, bool restarted) {
+    TaskStatusPanel& st = *status;
+    st.stored.insert(QStringLiteral("taskto%1").arg(n + 1), who);
+    if (restarted) st.stored.insert(QStringLiteral("taskstat%1").arg(n + 1), who.isEmpty() ? QString() : QStringLiteral("Not Started"));
+    // A box the operator left alone shows the slot as it now is; the Save
+    // compares with that.
+    const QString shown = st.fields().to[n];
+    if (shown == st.loaded.to[n] || shown == who) {
+        if (n == 0 && st.creatorView) {
+            ComboBox68->setCurrentIndex(-1);
+            ComboBox96->setCurrentIndex(-1);
+            ComboBox68->setCurrentText(QString());
+            ComboBox96->setCurrentText(QString());
+            (tasks::isTaskRole(who) ? ComboBox96 : ComboBox68)->setCurrentText(who);
+        }
+        Panel126->slot[n]->setCurrentText(who);
+        st.loaded.to[n] = who;
+    }
+    for (const auto& f : slotsWritten) f(n, who);
 }

@@ -5,11 +5,14 @@
 // slots.
 #include <QtCore/QObject>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "tasks/NewTaskRules.h"
 
 class Shell;
 class TaskManPanel;
+class TaskStatusPanel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -45,6 +48,16 @@ public:
     // may not change it (empty when they may).
     QString taskfrom;
     QString partyRefusal;
+
+    // The Task Status panel these parts belong to: its Save shares the
+    // extra-assignee boxes and what they were filled from.
+    TaskStatusPanel* status = nullptr;
+    // Slot `n` (0-based) of the open task now holds `who`, written by this
+    // operator (`restarted`: with its status "Not Started"): the forms that
+    // show the slot take it where their box was left alone, and compare with
+    // it from now on.
+    void slotWritten(int n, const QString& who, bool restarted);
+    std::vector<std::function<void(int n, const QString& who)>> slotsWritten;
 
     std::array<QCheckBox*, tasks::kOptions> options() const;
 

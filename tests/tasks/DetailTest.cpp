@@ -242,15 +242,16 @@ TEST_F(DetailTest, PeopleUpdateWritesChangedSlotsOnlyAndNamesRefusedOnes) {
 
 TEST_F(DetailTest, OnlyTheCreatorOrASupervisorChangesPeople) {
     const int id = ownOnce({{"taskfrom", kDetailMary}});
-    std::array<QString, 15> to;
-    to[0] = kUser;
-    to[1] = kDetailPeter;
-    EXPECT_EQ(tasks::savePeople(db(), QString::number(id), kUser, false, to), tasks::PeopleSaved::NotAllowed);
-    EXPECT_EQ(tasks::savePeople(db(), QString::number(id), QStringLiteral("mary jones"), false, to), tasks::PeopleSaved::NotAllowed);
+    tasks::SlotEdit e;
+    e.loaded[0] = e.opened[0] = e.entered[0] = kUser;
+    e.entered[1] = kDetailPeter;
+    const QString task = QString::number(id);
+    EXPECT_EQ(tasks::saveSlots(db(), task, kUser, false, e, true).kind, tasks::SlotsSaved::NotAllowed);
+    EXPECT_EQ(tasks::saveSlots(db(), task, QStringLiteral("mary jones"), false, e, true).kind, tasks::SlotsSaved::NotAllowed);
     EXPECT_TRUE(row(id).str(u"taskto2").isEmpty());
-    EXPECT_EQ(tasks::savePeople(db(), QString::number(id), kUser, true, to), tasks::PeopleSaved::Saved);
+    EXPECT_EQ(tasks::saveSlots(db(), task, kUser, true, e, true).kind, tasks::SlotsSaved::Written);
     EXPECT_EQ(row(id).str(u"taskto2"), kDetailPeter);
-    EXPECT_EQ(tasks::savePeople(db(), QStringLiteral("999999"), kDetailMary, false, to), tasks::PeopleSaved::Gone);
+    EXPECT_EQ(tasks::saveSlots(db(), QStringLiteral("999999"), kDetailMary, false, e, true).kind, tasks::SlotsSaved::Gone);
     logIn();
     openTask(id);
     get<TaskPeoplePanel>().Button587Click();

@@ -1,6 +1,8 @@
 // The follow-ups of an open task: Start Next Recurrence, the link button and
 // labels with their back-link, PDF attachments with the share copy and the
 // viewer, and the IR-number list with its views, colours and opener.
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -127,22 +129,45 @@ TEST_F(FollowUpTest, StartNextRecurrenceSpawnsTheOccurrenceAndMovesTheSeries) {
     }
 }
 
-// A role task's series is kept per branch: the press moves every branch's
-// next occurrence with the slots, from the button on the panel.
-TEST_F(FollowUpTest, StartNextRecurrenceMovesARoleTasksEveryBranch) {
+// A role task's series is kept per branch: the press moves each branch on
+// from its own occurrence by the series' rule, ahead or behind the series,
+// leaves a branch without one out, and the new task is open in the role list
+// of every branch that takes part.
+TEST_F(FollowUpTest, StartNextRecurrenceMovesEachBranchFromItsOwnDateAndTheNewTaskReachesTheRoleLists) {
     logIn(QStringLiteral("HOD"));
-    const QDateTime at(QDate(2016, 3, 7), QTime(9, 30));
-    const int id = series(at, {{"recura", QStringLiteral("1")}, {"borelorecur", at.addDays(-2)}, {"castryrecur", at.addDays(3)},
-                               {"HeadOfficerecur", QVariant()}});
-    db().exec(QStringLiteral("update tasks set taskto1 = 'HOD' where tranid = ?"), {id});
+    const QDateTime at = kNow.addDays(-1);
+    const int id = series(at, {{"recura", QStringLiteral("1")}, {"borelorecur", at.addDays(2)},
+                               {"HeadOfficerecur", at.addDays(-1)}, {"castryrecur", at}, {"gorvikrecur", QVariant()},
+                               {"borelostat", QString()}, {"HeadOfficestat", QString()}, {"castrystat", QString()}});
+    db().exec(QStringLiteral("update tasks set taskto1 = 'HOD', enddate = ? where tranid = ?"), {kNow.addDays(100), id});
     panel().Open1Click();
     status().open(QString::number(id), QStringLiteral("From"));
     status().Button609->click();
     EXPECT_TRUE(status().Label2999->text().contains(QStringLiteral("was started for this occurrence"))) << status().Label2999->text().toStdString();
-    const QDateTime next(QDate(2016, 3, 8), QTime(8, 0));
+    const QTime startTime(8, 0);   // the series' start time
     const db::Row se = row(id);
-    for (const char* col : {"recurdate1", "recurdate15", "borelorecur", "castryrecur", "HeadOfficerecur", "workshoprecur", "gorvikrecur"})
-        EXPECT_EQ(se.dateTime(QString::fromLatin1(col)), next) << col;
+    EXPECT_EQ(se.dateTime(u"recurdate1"), QDateTime(at.date().addDays(1), startTime));
+    EXPECT_EQ(se.dateTime(u"borelorecur"), QDateTime(at.date().addDays(3), startTime));
+    EXPECT_EQ(se.dateTime(u"HeadOfficerecur"), QDateTime(at.date(), startTime));
+    EXPECT_EQ(se.dateTime(u"castryrecur"), QDateTime(at.date().addDays(1), startTime));
+    EXPECT_TRUE(se.isNull(u"gorvikrecur"));
+    // The operator works on the occurrence now due at their own branch.
+    EXPECT_EQ(status().dt106->date(), at.date().addDays(3));
+
+    const int spawned = int(number(QStringLiteral("select max(tranid) from tasks")));
+    ASSERT_GT(spawned, id);
+    const db::Row sp = row(spawned);
+    for (const char* open : {"borelostat", "HeadOfficestat", "castrystat"}) {
+        EXPECT_FALSE(sp.isNull(QString::fromLatin1(open))) << open;
+        EXPECT_NE(sp.str(QString::fromLatin1(open)), kFollowDone) << open;
+    }
+    EXPECT_TRUE(sp.isNull(u"gorvikstat"));
+    for (const char* branch : {"Borelo", "Head Office", "Castry"}) {
+        const std::vector<int> shown = listed(query(tasks::Builder::Opening, QStringLiteral("HOD"), {}, QLatin1String(branch)));
+        EXPECT_NE(std::find(shown.begin(), shown.end(), spawned), shown.end()) << branch;
+    }
+    const std::vector<int> gorvik = listed(query(tasks::Builder::Opening, QStringLiteral("HOD"), {}, QStringLiteral("Gorvik")));
+    EXPECT_EQ(std::find(gorvik.begin(), gorvik.end(), spawned), gorvik.end());
 }
 
 TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {

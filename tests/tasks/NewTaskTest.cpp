@@ -22,6 +22,7 @@
 #include "tasks/NewTaskRules.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
 
 using namespace testing_hvx;
@@ -660,18 +661,14 @@ TEST_F(NewTaskTest, TheNewTaskExtraAssigneesCloseOnlyWhenAccepted) {
     EXPECT_EQ(r.str(u"taskto3"), QString());
 }
 
-TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteTheOpenTaskInOneStatement) {
+TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteWhatTheOperatorChanged) {
     logIn();
     panel().Open1Click();
-    panel().Panel79->show();
     TaskStatusParts& s = status();
     const int id = task({{"taskfrom", kUser}, {"taskto1", QStringLiteral("Cashier")}, {"taskto5", QStringLiteral("Anna Botha")},
                          {"taskto6", QStringLiteral("Zola Khumalo")}, {"taskstat5", QStringLiteral("In Progress")}});
-    tasks::loadAssignees(*win, panel());
-    s.Label1524->setText(QString::number(id));
-    s.taskfrom = kUser;   // as the opener leaves it
-    for (int n = 2; n <= 15; ++n) s.Panel126->slot[n - 1]->setCurrentIndex(-1);
-    pick(s.Panel126->slot[5], QStringLiteral("Zola Khumalo"));
+    win->get<TaskStatusPanel>()->open(QString::number(id), QStringLiteral("To"));
+    ASSERT_EQ(s.Panel126->slot[5]->currentText(), QStringLiteral("Zola Khumalo"));
     s.Button310->click();
     // "hod" typed: refused, focused, nothing written.
     type(s.Panel126->slot[2], QStringLiteral("hod"));
@@ -681,10 +678,9 @@ TEST_F(NewTaskTest, TheStatusExtraAssigneesWriteTheOpenTaskInOneStatement) {
     EXPECT_EQ(db().query(QStringLiteral("select taskto5 from tasks where tranid = ?"), {id}).first().str(u"taskto5"), QStringLiteral("Anna Botha"));
     // "HOD" typed is matched; box 5 emptied frees the slot; the empty role box leaves slot 1.
     type(s.Panel126->slot[2], QStringLiteral("HOD"));
-    const quint64 before = win->db().stats().roundTrips;
+    type(s.Panel126->slot[4], QString());
     s.Panel126->Close->click();
-    EXPECT_EQ(win->db().stats().roundTrips - before, 1u);
-    EXPECT_TRUE(s.Panel126->isHidden());
+    EXPECT_TRUE(s.Panel126->isHidden()) << s.Panel126->refusal->text().toStdString();
     const db::Row r = db().query(QStringLiteral("select * from tasks where tranid = ?"), {id}).first();
     EXPECT_EQ(r.str(u"taskto1"), QStringLiteral("Cashier"));
     EXPECT_EQ(r.str(u"taskto3"), QStringLiteral("HOD"));

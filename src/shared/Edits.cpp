@@ -1,6 +1,6 @@
-#include "staff/Edits.h"
+#include "shared/Edits.h"
 
-namespace staff::edits {
+namespace edits {
 
 namespace {
 QString shown(const QString& v) { return v.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + v + QLatin1Char('"'); }
@@ -37,4 +37,4 @@ Plan plan(const std::vector<Field>& fields, const Values& loaded, const Values& 
     return p;
 }
 
-}  // namespace staff::edits
+}  // namespace edits
