@@ -130,7 +130,7 @@ void TombPan::Button293Click() {
             return;
         }
         Panel121->hide();
-        fillMarketing(false);
+        w.afterSave(QStringLiteral("The note is stored, but the call list was not read again"), [&] { fillMarketing(false); });
     });
 }
 

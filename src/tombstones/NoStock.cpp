@@ -45,7 +45,8 @@ ListQuery returnedQuery(db::Connection& c, const Session& s) {
     return {QStringLiteral("call tombstone_returned(?)"), {audit::row(c, s, QString(), QStringLiteral("Tombstone stock return open."))}};
 }
 
-Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlonglong tranid, bool toStock, const QDate& today) {
+Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlonglong tranid, bool toStock, const QDate& today,
+                     const QString& member, const QString& deceased) {
     try {
         return db::inSave(c, [&] {
             Decided d;
@@ -55,6 +56,10 @@ Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlong
             if (r.empty()) throw ReturnRefused{Decided::AlreadyDecided};
             c.exec(QStringLiteral("update tombstone set wherestto = ?, wheresttouser = ?, wheresttodate = current_timestamp where tranid = ?"),
                    {toStock ? QStringLiteral("Stock") : QStringLiteral("Dump"), s.UserName, tranid});
+            // A dumped stone's row says its way back to stock is cancelled.
+            audit::write(c, s, member,
+                         (toStock ? QStringLiteral("Tombstone back to stock update : ") : QStringLiteral("Tombstone back to stock cancel : ")) +
+                             deceased);
             if (!toStock) return d;
             const QString nr = r.first().str(u"StoneNr").trimmed();
             const QString code = cutStoneCode(nr);
@@ -82,6 +87,13 @@ Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlong
     } catch (const ReturnRefused& r) {
         Decided d;
         d.outcome = r.why;
+        if (r.why == Decided::AlreadyDecided) {
+            const db::Result now = c.query(QStringLiteral("select wherestto, wheresttouser from tombstone where tranid = ?"), {tranid});
+            if (!now.empty()) {
+                d.where = now.first().str(u"wherestto");
+                d.by = now.first().str(u"wheresttouser");
+            }
+        }
         return d;
     }
 }

@@ -38,11 +38,15 @@ ListQuery returnedQuery(db::Connection& c, const Session& s);
 struct Decided {
     enum Outcome { Done, AlreadyDecided, NoStockRow } outcome = Done;
     QStringList notes;    // a base without a stock row
+    QString where, by;    // AlreadyDecided: "Stock" or "Dump", and who decided it
 };
-// One transaction: the order stamped "Stock" or "Dump" while undecided; a
-// stone back to stock is posted as the cut took it out ("ST" code and, for
+// One save with its key: the order stamped "Stock" or "Dump" while undecided;
+// a stone back to stock is posted as the cut took it out ("ST" code and, for
 // the two models that have one, the base) at the user's branch. A stone
-// without a stock row there is refused, and nothing is stamped.
-Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlonglong tranid, bool toStock, const QDate& today);
+// without a stock row there is refused, and nothing is stamped. Its audit
+// row (`member`, `deceased`: the order open on the pages) is written with it,
+// so that a decision that did not stand leaves none.
+Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlonglong tranid, bool toStock, const QDate& today,
+                     const QString& member = QString(), const QString& deceased = QString());
 
 }  // namespace tombstones

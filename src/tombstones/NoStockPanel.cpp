@@ -180,33 +180,61 @@ void TombPan::Button318Click() {
         Session& s = w.session;
         s.touch();
         const QString deceased = Deceased->text();
-        if (CheckBox442->isChecked() || CheckBox443->isChecked()) {
-            if (!allow::may(QStringLiteral("decide a returned stone"),
-                            {allow::right(s, R::BackToStock), allow::branch(s, returnedBranch_)}, Label1935))
-                return;
-            const bool toStock = CheckBox442->isChecked();
-            const T::Decided d = T::decideReturn(w.db(), s, w.get<StockApi>(), Label1933->text().toLongLong(), toStock, sysinfo::today());
-            switch (d.outcome) {
-            case T::Decided::Done:
-                Panel129->hide();
-                fillReturned();
-                if (toStock) audit::write(w.db(), s, member(), QStringLiteral("Tombstone back to stock update : ") + deceased);
-                if (!d.notes.isEmpty()) dialogs::message(d.notes.join(QLatin1Char(' ')));
-                break;
-            case T::Decided::AlreadyDecided:
-                Panel129->hide();
-                fillReturned();
-                dialogs::message(QStringLiteral("This stone was decided at another workstation; nothing was changed."));
-                break;
-            case T::Decided::NoStockRow:
-                Label1935->setText(QStringLiteral("Stone %1 has no stock row at %2, so it cannot go back to stock; nothing was changed.")
-                                       .arg(Label1934->text(), s.UserBranch));
-                break;
-            }
-        } else {
+        if (!CheckBox442->isChecked() && !CheckBox443->isChecked()) {
+            // Nothing decided: the press is recorded as cancelled, and the box stays.
             Label1935->setText(QStringLiteral("Tick whether the stone can go back to stock."));
+            audit::write(w.db(), s, member(), QStringLiteral("Tombstone back to stock cancel : ") + deceased);
+            return;
         }
-        audit::write(w.db(), s, member(), QStringLiteral("Tombstone back to stock cancel : ") + deceased);
+        if (!allow::may(QStringLiteral("decide a returned stone"), {allow::right(s, R::BackToStock), allow::branch(s, returnedBranch_)},
+                        Label1935))
+            return;
+        const QString stone = Label1934->text();
+        const QString what = QStringLiteral("The decision on returned stone %1").arg(stone);
+        // A decision whose outcome stayed unknown is looked up first: when it
+        // stands it is this operator's own, told as saved, and not decided again.
+        const QString held = returnHold_.what();
+        switch (returnHold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            Panel129->hide();
+            w.afterSave(held + QStringLiteral(" is saved, but the list was not read again"), [&] { fillReturned(); });
+            return;
+        }
+        const bool toStock = CheckBox442->isChecked();
+        T::Decided d;
+        try {
+            d = T::decideReturn(w.db(), s, w.get<StockApi>(), Label1933->text().toLongLong(), toStock, sysinfo::today(), member(), deceased);
+        } catch (const db::Error& e) {
+            returnHold_.failed(e, what);
+            return;
+        }
+        switch (d.outcome) {
+        case T::Decided::Done: {
+            if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
+            Panel129->hide();
+            if (!d.notes.isEmpty()) dialogs::message(d.notes.join(QLatin1Char(' ')));
+            const QString saved = toStock ? QStringLiteral("Stone %1 is back in stock").arg(stone) : QStringLiteral("Stone %1 is dumped").arg(stone);
+            w.afterSave(saved + QStringLiteral(", but the list was not read again"), [&] { fillReturned(); });
+            break;
+        }
+        case T::Decided::AlreadyDecided: {
+            Panel129->hide();
+            QString why;
+            if (d.where.isEmpty()) why = QStringLiteral("This stone is no longer waiting for a decision; nothing was changed.");
+            else if (d.by == s.UserName)
+                why = QStringLiteral("This stone was decided already under your name (%1); nothing was changed.").arg(d.where);
+            else why = QStringLiteral("This stone was decided already by %1 (%2); nothing was changed.").arg(d.by, d.where);
+            dialogs::message(why);
+            fillReturned();
+            break;
+        }
+        case T::Decided::NoStockRow:
+            Label1935->setText(QStringLiteral("Stone %1 has no stock row at %2, so it cannot go back to stock; nothing was changed.")
+                                   .arg(stone, s.UserBranch));
+            break;
+        }
     });
 }
 

@@ -149,9 +149,16 @@ void TombPan::Button366Click() {
             auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
             return;
         }
-        if (w.db().exec(QStringLiteral("update tombstone set pastordwho = ?, pastordwhen = current_timestamp, pastord = ?, ordpay = ? "
-                                       "where tranid = ?"),
-                        {s.UserName, Edit708->text(), ComboBox238->currentText(), StoneRow}) == 0) {
+        // The number and the press's audit row in one save; the printing follows it.
+        const bool stored = db::inSave(w.db(), [&] {
+            if (w.db().exec(QStringLiteral("update tombstone set pastordwho = ?, pastordwhen = current_timestamp, pastord = ?, ordpay = ? "
+                                           "where tranid = ?"),
+                            {s.UserName, Edit708->text(), ComboBox238->currentText(), StoneRow}) == 0)
+                return false;
+            auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
+            return true;
+        });
+        if (!stored) {
             Label24Said->setText(QStringLiteral("Order %1 is no longer on file; the purchase order was not printed.").arg(StoneRow));
             auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
             return;
@@ -177,7 +184,6 @@ void TombPan::Button366Click() {
             Label24Said->clear();
             Panel24->hide();
         }
-        auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
     });
 }
 

@@ -129,8 +129,8 @@ void TombPan::TombRecSaveClick() {
         }
         recKey_.clear();
         const QString amount = tombamount->text();
-        if (!T::validAmount(amount)) {
-            Label144->setText(QStringLiteral("You must enter a valid amount"));
+        if (const QString refused = T::amountRefusal(amount, StoneBal->text()); !refused.isEmpty()) {
+            Label144->setText(refused);
             Label144->show();
             return;
         }
@@ -163,6 +163,12 @@ void TombPan::TombRecSaveClick() {
         case T::ReceiptOut::NoCounter:
             refusal = QStringLiteral("The branch %1 has no receipt counter; no receipt was issued.").arg(s.UserBranch);
             break;
+        case T::ReceiptOut::Zero: refusal = T::amountRefusal(QStringLiteral("0"), QString()); break;
+        case T::ReceiptOut::AboveBalance:
+            // Paid meanwhile at another workstation: the page shows the balance on file.
+            refusal = T::aboveBalance(QString::number(amount.toLongLong()), r.balance);
+            StoneBal->setText(QString::number(r.balance));
+            break;
         }
         if (!refusal.isEmpty()) {
             Label144->setText(refusal);
@@ -179,8 +185,10 @@ void TombPan::receiptSaved(const T::ReceiptOut& r, const QString& amount) {
     TombReceipt->hide();
     StoneBal->setText(QString::number(r.balance));
     s.BrTel = r.tel;
-    // The receipts list, when it is shown, holds the new one too.
-    if (!StoneRecGrid->isHidden()) fillReceipts();
+    // The receipts list, when it is shown, holds the new one too; the receipt
+    // stands whatever its reading meets.
+    if (!StoneRecGrid->isHidden())
+        w.afterSave(QStringLiteral("Receipt %1 is saved, but the receipts list was not read again").arg(r.number), [&] { fillReceipts(); });
     // Printing follows the commit: a slip that fails never unsaves the receipt.
     if (s.PrinterOn != QLatin1String("Y")) return;
     const QStringList lines = T::receiptSlip(s, r, amount, sysinfo::today(), sysinfo::now().time());

@@ -27,6 +27,21 @@ bool validAmount(const QString& typed) {
     return digits.match(typed).hasMatch();
 }
 
+QString aboveBalance(const QString& amount, qint64 balance) {
+    return QStringLiteral("R%1 is more than the order's balance of R%2; no receipt was issued.").arg(amount).arg(balance);
+}
+
+QString amountRefusal(const QString& typed, const QString& balance) {
+    if (!validAmount(typed)) return QStringLiteral("You must enter a valid amount");
+    const qint64 amount = typed.toLongLong();
+    if (amount < 1) return QStringLiteral("A receipt is for one rand or more; no receipt was issued.");
+    // A balance that is no whole number is the save's refusal, said with its reason.
+    bool whole = false;
+    const qint64 owed = balance.trimmed().isEmpty() ? 0 : balance.trimmed().toLongLong(&whole);
+    if ((whole || balance.trimmed().isEmpty()) && amount > owed) return aboveBalance(QString::number(amount), owed);
+    return {};
+}
+
 ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const ReceiptIn& in, const QDate& today) {
     // One round trip: the procedure locks the order, refuses before a number
     // is taken, then takes the number on the funeral receipt series, fills
@@ -49,7 +64,12 @@ ReceiptOut issueReceipt(db::Connection& c, const Session& s, FuneralsApi&, const
     else if (outcome == QLatin1String("full")) o.outcome = ReceiptOut::SlotsFull;
     else if (outcome == QLatin1String("balance")) o.outcome = ReceiptOut::BadBalance;
     else if (outcome == QLatin1String("nocounter")) o.outcome = ReceiptOut::NoCounter;
-    if (o.outcome != ReceiptOut::Issued) return o;
+    else if (outcome == QLatin1String("zero")) o.outcome = ReceiptOut::Zero;
+    else if (outcome == QLatin1String("above")) o.outcome = ReceiptOut::AboveBalance;
+    if (o.outcome != ReceiptOut::Issued) {
+        o.balance = a.toInt(u"balance");
+        return o;
+    }
     o.number = a.str(u"number");
     o.slot = int(a.toInt(u"slot"));
     o.balance = a.toInt(u"balance");

@@ -17,6 +17,12 @@ namespace tombstones {
 
 // An amount as typed: one or more digits and nothing else.
 bool validAmount(const QString& typed);
+// Why a receipt of `typed` cannot be taken against `balance` (the order's
+// balance as the page shows it), or nothing: whole rands, at least one, and
+// not above the balance. Said before a number is taken.
+QString amountRefusal(const QString& typed, const QString& balance);
+// The refusal of an amount above the balance on file.
+QString aboveBalance(const QString& amount, qint64 balance);
 
 struct ReceiptIn {
     qlonglong tranid = 0;
@@ -25,9 +31,9 @@ struct ReceiptIn {
     QString member;        // the order's member, for the audit rows
 };
 struct ReceiptOut {
-    enum Outcome { Issued, Gone, SlotsFull, BadBalance, NoCounter } outcome = Issued;
+    enum Outcome { Issued, Gone, SlotsFull, BadBalance, NoCounter, Zero, AboveBalance } outcome = Issued;
     QString number;
-    qint64 balance = 0;    // the order's balance after the receipt
+    qint64 balance = 0;    // the order's balance after the receipt (AboveBalance: as it is on file)
     int slot = 0;          // 1 to 6
     QString tel;           // the branch's telephone, for the slip
     QString payer, stoneNr;

@@ -65,6 +65,12 @@ void TombPan::Button224Click() {
         }
         SearchNotFound->hide();
         if (r.lost) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Tombstone order %1").arg(r.tranid)));
-        showOrder(*r.order, true);
+        // An order made from the claim stands whatever its opening meets; a
+        // second search finds it instead of making another.
+        if (r.outcome == T::Searched::Made)
+            w.afterSave(QStringLiteral("Tombstone order %1 is made from the claim, but it was not opened").arg(r.tranid),
+                        [&] { showOrder(*r.order, true); });
+        else
+            showOrder(*r.order, true);
     });
 }

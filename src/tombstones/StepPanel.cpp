@@ -188,19 +188,13 @@ void StepStrip::StoneNextClick() {
             return;
         }
         const QString what = QStringLiteral("The step on tombstone order %1").arg(t.StoneRow);
+        const QString held = hold_.what();
         switch (hold_.before(w.db())) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
-        case SaveHold::Next::WasSaved: {
-            ActNow->hide();
-            const db::Result r = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
-            if (!r.empty()) {
-                load(r.first());
-                t.stepFields(r.first());
-            }
-            t.refillList();
+        case SaveHold::Next::WasSaved:
+            reloadSaved(held);
             return;
-        }
         }
         T::StepOrder o;
         o.tranid = t.StoneRow;
@@ -227,16 +221,39 @@ void StepStrip::Button280Click() {
                         StepSaid))
             return;
         if (t.StoneRow <= 0) return;
+        const QString what = QStringLiteral("The documents received on tombstone order %1").arg(t.StoneRow);
+        const QString held = hold_.what();
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            reloadSaved(held);
+            return;
+        }
         T::StepOrder o;
         o.tranid = t.StoneRow;
         T::Taken r;
         try {
             r = T::take(w.db(), w.session, nullptr, T::Step::Received, o, sysinfo::today());
         } catch (const db::Error& e) {
-            hold_.failed(e, QStringLiteral("The documents received on tombstone order %1").arg(t.StoneRow));
+            hold_.failed(e, what);
             return;
         }
+        if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
         stamped(T::Step::Received, r);
+    });
+}
+
+void StepStrip::reloadSaved(const QString& what) {
+    // The held save stands (the operator was told): the order as it is now.
+    ActNow->hide();
+    w.afterSave(what + QStringLiteral(" is saved, but the order was not read again"), [&] {
+        const db::Result r = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
+        if (!r.empty()) {
+            load(r.first());
+            t.stepFields(r.first());
+        }
+        t.refillList();
     });
 }
 
@@ -253,14 +270,20 @@ void StepStrip::stamped(T::Step step, const T::Taken& r) {
             StepSaid->setText(QStringLiteral("Order %1 is no longer on file; nothing was stored.").arg(t.StoneRow));
             return;
         }
-        // Taken at another workstation: show the order as it now stands.
+        // Taken already: said first, then the order as it now stands.
+        // Not "another workstation" when it was this operator's own (a save
+        // whose answer went missing).
+        const QString told = r.by == s.UserName
+                                 ? QStringLiteral("This step was already recorded under your name; nothing was changed.")
+                                 : QStringLiteral("This step was already recorded by %1 at another workstation; nothing was changed.").arg(r.by);
+        StepSaid->setText(told);
         const db::Result now = w.db().query(QStringLiteral("select * from tombstone where tranid = ?"), {t.StoneRow});
         if (!now.empty()) {
             load(now.first());
             t.stepFields(now.first());
         }
+        StepSaid->setText(told);
         t.refillList();
-        StepSaid->setText(QStringLiteral("This step was already recorded by %1 at another workstation; nothing was changed.").arg(r.by));
         return;
     }
     ActNow->hide();
@@ -384,7 +407,7 @@ void TombPan::Button617Click() {
         }
         Button617->hide();
         StClaimed->setText(QStringLiteral("None"));
-        refillList();
+        refillAfter(QStringLiteral("The claim of order %1 is reset").arg(StoneRow));
     });
 }
 
@@ -404,6 +427,8 @@ void TombPan::Button580Click() {
         const std::optional<QString> was = db::inSave(w.db(), [&]() -> std::optional<QString> {
             const db::Result r = w.db().query(QStringLiteral("select InvAmount, balance from tombstone where tranid = ? for update"), {StoneRow});
             if (r.empty()) return std::nullopt;
+            // Cleared already (a second press, or another workstation): nothing to write.
+            if (r.first().str(u"InvAmount") == QLatin1String("0") && r.first().str(u"balance") == QLatin1String("0")) return QString();
             w.db().exec(QStringLiteral("update tombstone set InvAmount = '0', balance = '0' where tranid = ?"), {StoneRow});
             const QString amounts = QStringLiteral("amount %1, balance %2").arg(r.first().str(u"InvAmount"), r.first().str(u"balance"));
             audit::write(w.db(), s, member(), QStringLiteral("Tombstone amounts cleared : %1 (%2)").arg(deceased, amounts));
@@ -413,6 +438,7 @@ void TombPan::Button580Click() {
             say(QStringLiteral("Order %1 is no longer on file; nothing was cleared.").arg(StoneRow));
             return;
         }
+        if (was->isEmpty()) say(QStringLiteral("The amounts of order %1 are cleared already; nothing was written.").arg(StoneRow));
         Edit494->clear();
         StoneAmount->clear();
         StoneBal->clear();

@@ -50,6 +50,7 @@ public:
 private:
     void ask(tombstones::Step s);
     void stamped(tombstones::Step s, const tombstones::Taken& t);
+    void reloadSaved(const QString& what);
     void printSlips(bool erection);
 
     Shell& w;

@@ -430,6 +430,10 @@ void TombPan::refillList() {
     ShowStoneGrid(T::queueQuery(q, ComboBox147->currentText(), sysinfo::today()));
 }
 
+void TombPan::refillAfter(const QString& saved) {
+    w.afterSave(saved + QStringLiteral(", but the list was not read again"), [&] { refillList(); });
+}
+
 void TombPan::WaitAuthClick() { runQueue(T::Queue::WaitAuth, WaitAuth); }
 void TombPan::WaitCutClick() { runQueue(T::Queue::WaitCut, WaitCut); }
 void TombPan::WaitClaimClick() { runQueue(T::Queue::WaitClaim, WaitClaim); }
@@ -718,7 +722,7 @@ void TombPan::stepTaken(T::Step step, const QString& invNr) {
     case T::Step::Erect: StErect->setText(name); break;
     default: break;
     }
-    refillList();
+    refillAfter(QStringLiteral("The step on tombstone order %1 is stored").arg(StoneRow));
 }
 
 T::Values TombPan::values() const {
@@ -999,6 +1003,7 @@ void TombPan::Button8Click() {
 void TombPan::saveNew() {
     Session& s = w.session;
     const QString what = QStringLiteral("The tombstone order for ") + Deceased->text();
+    const QString held = hold_.what();
     switch (hold_.before(w.db())) {
     case SaveHold::Next::Save: break;
     case SaveHold::Next::StillUnknown: return;
@@ -1006,7 +1011,7 @@ void TombPan::saveNew() {
         StoneNew = false;
         StonePages->hide();
         hideSteps();
-        refillList();
+        refillAfter(held + QStringLiteral(" is saved"));
         return;
     }
     T::NewOrder o;
@@ -1052,10 +1057,12 @@ void TombPan::saveNew() {
     }
     if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(QStringLiteral("Tombstone order %1").arg(r.tranid)));
     if (o.noStock) authWrong_ = 0;
+    // It stands: whatever follows, the pages are done with it and a second
+    // press makes no second order.
     StoneNew = false;
     StonePages->hide();
     hideSteps();
-    refillList();
+    refillAfter(QStringLiteral("Tombstone order %1 is saved").arg(r.tranid));
 }
 
 void TombPan::saveStored() {
@@ -1067,7 +1074,7 @@ void TombPan::saveStored() {
     case SaveHold::Next::WasSaved:
         StonePages->hide();
         hideSteps();
-        refillList();
+        refillAfter(what + QStringLiteral(" is saved"));
         return;
     }
     T::StoredOrder o;
@@ -1095,7 +1102,7 @@ void TombPan::saveStored() {
     StoneInv->setText(r.invNr);
     StonePages->hide();
     hideSteps();
-    refillList();
+    refillAfter(what + QStringLiteral(" is saved"));
 }
 
 void TombPan::Button6Click() {

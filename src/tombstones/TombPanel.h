@@ -239,6 +239,9 @@ public:
     void stepFields(const db::Row& r);
     // The list the operator chose, read again (the opening list when none is).
     void refillList();
+    // The same after a save that stood (`saved`: "Tombstone order 12 is
+    // saved"): a failure is told as that save and the list not read again.
+    void refillAfter(const QString& saved);
     // The branch the open order belongs to: as stored, or the page's while
     // it has none (an order made from a claim).
     QString orderBranch() const;
@@ -305,5 +308,6 @@ private:
     QString ismemb_ = QStringLiteral("N"), membstone_, branch_;
     QString returnedBranch_;   // the branch of the returned stone chosen
     QString authKey_;          // the save key of a no-stock number whose outcome is unknown
+    SaveHold returnHold_;      // a returned stone's decision whose outcome is unknown
     QString recKey_, recAmount_;   // the same of a receipt, and its amount
 };

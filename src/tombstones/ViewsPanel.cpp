@@ -178,13 +178,20 @@ void TombPan::Button430Click() {
                         MgmtSaid))
             return;
         if (StoneRow <= 0) return;
-        if (w.db().exec(QStringLiteral("update tombstone set mancomm = ? where tranid = ?"), {MgmtMemo->toPlainText(), StoneRow}) == 0 &&
-            w.db().query(QStringLiteral("select 1 from tombstone where tranid = ?"), {StoneRow}).empty()) {
+        // The comments and their audit row stand or fall together.
+        const QString deceased = Deceased->text();
+        const bool saved = db::inSave(w.db(), [&] {
+            if (w.db().exec(QStringLiteral("update tombstone set mancomm = ? where tranid = ?"), {MgmtMemo->toPlainText(), StoneRow}) == 0 &&
+                w.db().query(QStringLiteral("select 1 from tombstone where tranid = ?"), {StoneRow}).empty())
+                return false;
+            auditOrder(QStringLiteral("Tombstone management saved : ") + deceased);
+            return true;
+        });
+        if (!saved) {
             MgmtSaid->setText(QStringLiteral("Order %1 is no longer on file; the comments were not saved.").arg(StoneRow));
             return;
         }
         Panel131->hide();
-        auditOrder(QStringLiteral("Tombstone management saved : ") + Deceased->text());
     });
 }
 

@@ -447,8 +447,9 @@ BEGIN
 END;
 
 -- A receipt on an order, one save: the order locked and its slots read; a
--- seventh receipt, a balance that is not whole rands, or an order gone, is
--- refused before a number is taken. Then the number, last, as
+-- seventh receipt, a balance that is not whole rands, an order gone, an
+-- amount below one rand ('zero') or above the balance on file ('above', with
+-- that balance), is refused before a number is taken. Then the number, last, as
 -- funrec_tombstone takes it for p_branch (its funrec row with the balance
 -- after the receipt), the slot, the balance and the audit rows (p_audit a
 -- JSON array of audit::row() objects). The answer is one row: outcome
@@ -493,6 +494,10 @@ BEGIN
     SET v_outcome = 'full';
   ELSEIF v_bal <> '' AND v_bal NOT REGEXP '^-?[0-9]{1,15}$' THEN
     SET v_outcome = 'balance';
+  ELSEIF p_amount IS NULL OR p_amount < 1 THEN
+    SET v_outcome = 'zero';
+  ELSEIF p_amount > IF(v_bal = '', 0, CAST(v_bal AS SIGNED)) THEN
+    SET v_outcome = 'above';
   END IF;
   IF v_outcome = 'saved' THEN
     SET v_new = IF(v_bal = '', 0, CAST(v_bal AS SIGNED)) - p_amount;
@@ -507,7 +512,8 @@ BEGIN
     IF p_key IS NOT NULL THEN
       ROLLBACK;
     END IF;
-    SELECT v_outcome AS outcome, '' AS number, 0 AS slot, 0 AS balance, '' AS tel, '' AS payer, '' AS stonenr;
+    SELECT v_outcome AS outcome, '' AS number, 0 AS slot, IF(v_outcome = 'above', CAST(IF(v_bal = '', '0', v_bal) AS SIGNED), 0) AS balance,
+      '' AS tel, '' AS payer, '' AS stonenr;
   ELSE
     UPDATE tombstone SET
       Rec1Nr = IF(v_slot = 1, v_nr, Rec1Nr), Rec1Am = IF(v_slot = 1, p_typed, Rec1Am), Rec1Date = IF(v_slot = 1, p_date, Rec1Date),

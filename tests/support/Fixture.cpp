@@ -108,11 +108,13 @@ void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& call
     };
 }
 
-void dropAfterCommit(db::Connection& c) {
+void dropAfterCommit(db::Connection& c, const QStringList& commits) {
     enum { Before, Committed, Dropped };
     auto state = std::make_shared<int>(Before);
-    c.faults = [state](bool after, const QString& sql) {
-        if (*state == Before && after && sql == QLatin1String("COMMIT")) *state = Committed;
+    c.faults = [state, commits](bool after, const QString& sql) {
+        const bool commit = sql == QLatin1String("COMMIT") ||
+                            std::any_of(commits.begin(), commits.end(), [&](const QString& p) { return sql.startsWith(p); });
+        if (*state == Before && after && commit) *state = Committed;
         else if (*state == Committed && !after) {
             *state = Dropped;
             return true;

@@ -51,7 +51,10 @@ enum class CommitFault { Lost, NotSent, Unknown, UnknownNotSent };
 void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls = {});
 // Drops the connection once, as the first statement after the next COMMIT
 // is sent: the save stands and what follows it meets a lost connection.
-void dropAfterCommit(db::Connection& c);
+// `commits`: how statements that commit by themselves begin (the call of a
+// procedure that commits inside, a write outside a transaction): the answer
+// to one is a COMMIT's too.
+void dropAfterCommit(db::Connection& c, const QStringList& commits = {});
 // As dropAfterCommit, where a save may also be one write outside any
 // transaction: the first statement after either is the one that meets it.
 void dropAfterSave(db::Connection& c);

@@ -79,18 +79,68 @@ TEST_F(ReceiptTest, ReceiptsGoIntoTheSlotsAndLowerTheBalance) {
                   {id}),
               QStringLiteral("4711|300|2026-03-31|4712|200|2026-03-31|500"));
     EXPECT_EQ(one(QStringLiteral("select comments from funrec where recnr = '4712'")), QStringLiteral("None"));
-    // More than the balance is taken: the balance goes below nought.
-    pay(t, QStringLiteral("1500"));
-    EXPECT_EQ(t.StoneBal->text(), QStringLiteral("-1000"));
     // Two slips a receipt, each its own document on the receipt printer.
-    ASSERT_EQ(rec.jobs.size(), 6u);
+    ASSERT_EQ(rec.jobs.size(), 4u);
     EXPECT_EQ(rec.jobs[0]->printer, QStringLiteral("Receipt"));
     EXPECT_EQ(rec.jobs[0]->texts(), rec.jobs[1]->texts());
     EXPECT_TRUE(rec.jobs[0]->texts().contains(QStringLiteral("  Payment Received : R300")));
     int completed = 0;
     for (const AuditRow& a : audits()) completed += a.description == QLatin1String("Receipt Print Completed.");
-    EXPECT_EQ(completed, 6);
+    EXPECT_EQ(completed, 4);
     EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt Print Completed."));
+}
+
+// A receipt is whole rands, at least one, and not above the balance: any
+// other amount is refused with its reason before a number is taken, at the
+// page and again by the save against the balance on file.
+TEST_F(ReceiptTest, AReceiptAmountIsWholeRandsNotAboveTheBalance) {
+    db().exec(QStringLiteral("update branch set funrec = 900 where branchname = 'Borelo'"));
+    const qlonglong id = paidOrder(QStringLiteral("5000"));
+    TombPan& t = open(QStringLiteral("Borelo"));
+    win->session.PrinterOn = QStringLiteral("N");
+    openOrder(t, id);
+    const QString above = QStringLiteral(" is more than the order's balance of R5000; no receipt was issued.");
+    const struct {
+        const char* typed;
+        QString said;   // empty: issued
+    } cases[] = {
+        {"0", QStringLiteral("A receipt is for one rand or more; no receipt was issued.")},
+        {"000", QStringLiteral("A receipt is for one rand or more; no receipt was issued.")},
+        {"-100", QStringLiteral("You must enter a valid amount")},
+        {"99.50", QStringLiteral("You must enter a valid amount")},
+        {"5001", QStringLiteral("R5001") + above},
+        {"999999999999999", QStringLiteral("R999999999999999") + above},
+        {"99999999999999999999", QStringLiteral("You must enter a valid amount")},
+        {"5000", QString()},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        t.NewTombRec->click();
+        t.tombamount->setText(QString::fromLatin1(k.typed));
+        t.TombRecSave->click();
+        if (k.said.isEmpty()) {
+            EXPECT_TRUE(t.TombReceipt->isHidden());
+            EXPECT_EQ(one(QStringLiteral("select concat_ws('|', recnr, amount, balance) from funrec")), QStringLiteral("900|5000|0"));
+            EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("901"));
+            continue;
+        }
+        EXPECT_FALSE(t.TombReceipt->isHidden());
+        EXPECT_EQ(t.Label144->text(), k.said);
+        EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("900"));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from funrec")), QStringLiteral("0"));
+        EXPECT_EQ(one(QStringLiteral("select balance from tombstone where tranid = ?"), {id}), QStringLiteral("5000"));
+    }
+    // Paid meanwhile at another workstation: the save checks the balance on
+    // file, refuses, and the page shows it.
+    const qlonglong other = paidOrder(QStringLiteral("800"));
+    openOrder(t, other);
+    db().exec(QStringLiteral("update tombstone set balance = '300' where tranid = ?"), {other});
+    t.NewTombRec->click();
+    t.tombamount->setText(QStringLiteral("500"));
+    t.TombRecSave->click();
+    EXPECT_EQ(t.Label144->text(), QStringLiteral("R500 is more than the order's balance of R300; no receipt was issued."));
+    EXPECT_EQ(t.StoneBal->text(), QStringLiteral("300"));
+    EXPECT_EQ(counter(QStringLiteral("Borelo")), QStringLiteral("901"));
 }
 
 TEST_F(ReceiptTest, AnAmountThatIsNotWholeRandsIsRefused) {
