@@ -557,13 +557,32 @@ void ClaimDet::ClaimSaveClick() {
         return;
     }
     if (openTranid == 0) return;
-    if (!claims::update(w.db(), openTranid, k)) {
-        dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
-        audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
-        mm.forgetDependants();
-        if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+    const QString saved = QStringLiteral("Claim %1 is saved").arg(cclaimnr);
+    switch (hold_.before(w.db())) {
+    case SaveHold::Next::Save: break;
+    case SaveHold::Next::StillUnknown: return;
+    case SaveHold::Next::WasSaved:
+        w.closePanel(this);
+        reopen(saved);
         return;
     }
+    bool onFile = false;
+    try {
+        onFile = claims::update(w.db(), w.session, openTranid, k);
+    } catch (const db::Error& e) {
+        hold_.failed(e, QStringLiteral("Claim %1").arg(cclaimnr));
+        return;
+    }
+    if (!onFile) {
+        dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
+        w.afterSave(QString(), [&] {
+            audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
+            mm.forgetDependants();
+            if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
+        });
+        return;
+    }
+    if (w.db().savedAfterLostAnswer()) dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Claim ") + cclaimnr));
     if (ClaimFrom == QLatin1String("M")) {
         ui::StringGrid* g = mm.claimGrid();
         if (ClaimR > 0 && ClaimR < g->rowCount() && g->cell(6, ClaimR) == QString::number(openTranid)) {
@@ -572,12 +591,6 @@ void ClaimDet::ClaimSaveClick() {
         }
     }
     w.closePanel(this);
-    const QString saved = QStringLiteral("Claim %1 is saved").arg(cclaimnr);
-    if (!w.afterSave(saved + QStringLiteral(", but its audit entries were not written"), [&] {
-            audit::write(w.db(), w.session, p.lidno,
-                         QStringList{QStringLiteral("Claim add / update complete 1."), QStringLiteral("Claim add / update complete.")});
-        }))
-        return;
     reopen(saved);
 }
 

@@ -87,15 +87,21 @@ Added add(db::Connection& c, const Session& s, const Claim& k, const Deceased& d
     });
 }
 
-bool update(db::Connection& c, qlonglong tranid, const Claim& k) {
+bool update(db::Connection& c, const Session& s, qlonglong tranid, const Claim& k) {
     QString set = QString::fromLatin1(kColumns);
     set.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
     set += QStringLiteral(" = ?");
     db::Params p = values(k);
     p << tranid;
-    if (c.exec(QStringLiteral("update claims set ") + set + QStringLiteral(" where tranid = ?"), p) > 0) return true;
-    // Nothing changed, or no such claim.
-    return !c.query(QStringLiteral("select tranid from claims where tranid = ?"), {tranid}).empty();
+    return db::inSave(c, [&] {
+        // Nothing changed, or no such claim.
+        if (c.exec(QStringLiteral("update claims set ") + set + QStringLiteral(" where tranid = ?"), p) == 0 &&
+            c.query(QStringLiteral("select tranid from claims where tranid = ?"), {tranid}).empty())
+            return false;
+        // With the save, so that nothing after its COMMIT can fail.
+        audit::write(c, s, k.lidno, QStringList{QStringLiteral("Claim add / update complete 1."), QStringLiteral("Claim add / update complete.")});
+        return true;
+    });
 }
 
 bool markPaid(db::Connection& c, qlonglong tranid, Mark m, const QString& user, QString* who, QDateTime* when) {

@@ -57,9 +57,9 @@ struct Added {
 // audit row of the completed save.
 Added add(db::Connection& c, const Session& s, const Claim& claim, const Deceased& d);
 
-// Sets the columns a saved claim's update changes, on the claim `tranid`;
-// false when there is no such claim.
-bool update(db::Connection& c, qlonglong tranid, const Claim& claim);
+// Sets the columns a saved claim's update changes, on the claim `tranid`,
+// with its audit rows in the same save; false when there is no such claim.
+bool update(db::Connection& c, const Session& s, qlonglong tranid, const Claim& claim);
 
 // One-way payment marks on the claim `tranid`; false when it was marked
 // already (or is not there). The mark's stamp is read back into who/when.

@@ -273,17 +273,16 @@ void RecFune::PrintFunRecClick() {
         struct Flush {
             RecFune* d;
             ~Flush() {
-                if (!d->tailSaved) d->pending << QStringLiteral("Funeral Receipt Done.");
+                // "Done" goes only with a receipt that stood.
+                if (!d->tailSaved && !d->saved_.isEmpty()) d->pending << QStringLiteral("Funeral Receipt Done.");
                 const QStringList rows = std::exchange(d->pending, {});
-                if (d->saved_.isEmpty() && d->hold_.held()) {
-                    // The operator was just told the database cannot be
-                    // reached: the rows wait for the next click.
-                    try {
-                        audit::write(d->w.db(), d->w.session, fr::currentMember(d->w), rows);
-                    } catch (const db::Error& e) {
-                        if (!e.isConnectionLost()) d->w.reportError(e);
-                        else d->unwritten_ = rows;
-                    }
+                const Failed failed = std::exchange(d->failed_, Failed::No);
+                if (rows.isEmpty()) return;
+                if (d->saved_.isEmpty() && failed != Failed::No) {
+                    // The save failed and the operator was told: no second box.
+                    // Its rows went with it if it stood after all (an unknown
+                    // outcome); else they wait for the next click's save.
+                    if (failed == Failed::NotSaved) d->unwritten_ = rows;
                     return;
                 }
                 // After a save that stood this says so: it is never "not saved".
@@ -326,6 +325,7 @@ RecFune::~RecFune() = default;
 
 void RecFune::failed(const db::Error& e, const QString& what, const fr::DeskReceipt& d, const funerals::credit::DeskOutcome& attempted) {
     hold_.failed(e, what);
+    failed_ = hold_.held() ? Failed::Unknown : Failed::NotSaved;
     if (hold_.held()) held_ = std::make_unique<Held>(Held{d, attempted});
 }
 
@@ -342,7 +342,7 @@ bool RecFune::heldSaveLookedUp() {
         hide();
         return false;
     }
-    case SaveHold::Next::StillUnknown: return false;
+    case SaveHold::Next::StillUnknown: failed_ = Failed::NotSaved; return false;
     }
     return false;
 }

@@ -93,6 +93,10 @@ private:
     struct Held;
     std::unique_ptr<Held> held_;
     QString saved_;   // "Funeral receipt 120 is saved", once this click's save stands
+    // This click's save failed on the database (told already): not saved, or
+    // its outcome unknown (its rows then went with it, if it stood).
+    enum class Failed { No, NotSaved, Unknown };
+    Failed failed_ = Failed::No;
     QStringList unwritten_;   // rows of a click whose database could not be reached
 
     Shell& w;

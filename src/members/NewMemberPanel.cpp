@@ -542,10 +542,24 @@ void NewMemberPanel::AddMemClick() {
             saving_ = false;
             return;
         }
-        out = newmember::save(w.db(), in, ctx);
+        // A save whose outcome stayed unknown is looked up first: found, it
+        // is not saved again; not found, the copies it left are removed.
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: saving_ = false; return;
+        case SaveHold::Next::WasSaved: saving_ = false; hide(); return;
+        }
+        QStringList left;
+        try {
+            out = newmember::save(w.db(), in, ctx, &left);
+        } catch (const db::Error& e) {
+            saving_ = false;
+            hold_.failed(e, QStringLiteral("The new member"), left);
+            return;
+        }
     } catch (const db::Error& e) {
         saving_ = false;
-        dialogs::error(db::explainSave(e, QStringLiteral("The new member")));
+        w.reportError(e);
         return;
     } catch (const files::FileError& e) {
         saving_ = false;

@@ -4,6 +4,8 @@
 #include <QtWidgets/QFrame>
 #include <vector>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QComboBox;
 class QDateEdit;
@@ -67,6 +69,7 @@ public:
 private:
     Shell& w;
     bool saving_ = false;
+    SaveHold hold_;   // a save whose outcome stayed unknown
     void fitLengths();   // each edit takes what its column holds
     std::vector<QLineEdit*> edits_;    // emptied by MemAddClick
     std::vector<QComboBox*> lists_;

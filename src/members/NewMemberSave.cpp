@@ -405,7 +405,7 @@ QString refusalText(Refusal r, const QString& branch) {
     }
 }
 
-Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
+Outcome save(db::Connection& c, const Capture& in, const Context& ctx, QStringList* left) {
     Outcome out;
     const std::pair<bool, const char*> required[] = {{blank(in.initials), "Initials"}, {blank(in.surname), "Surname"},
                                                      {in.company <= 0, "Company Name"}, {in.plan <= 0, "Policy Type"},
@@ -433,6 +433,9 @@ Outcome save(db::Connection& c, const Capture& in, const Context& ctx) {
     } catch (const Refused& r) {
         out = Outcome{};
         out.refusal = r.why;
+    } catch (const db::Error& e) {
+        if (left && e.outcomeUnknown()) *left = copies.left();
+        throw;
     }
     return out;
 }

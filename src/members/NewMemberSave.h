@@ -89,7 +89,9 @@ struct Outcome {
 // left behind, unless the error says the outcome is unknown (the share copies
 // then stay). A lost answer to COMMIT is looked up: a save that stands returns
 // as saved (Connection::savedAfterLostAnswer tells it).
-Outcome save(db::Connection& c, const Capture& in, const Context& ctx);
+// `left`: when its outcome is unknown (the error thrown says so), the share
+// copies it wrote, left in place until the save is found on file or not.
+Outcome save(db::Connection& c, const Capture& in, const Context& ctx, QStringList* left = nullptr);
 
 // The image library table of a member number, checked against the tables that exist.
 QString imageTable(db::Connection& c, const QString& number);

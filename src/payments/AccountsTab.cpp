@@ -236,13 +236,16 @@ void AccountsTab::AccSaveClick() {
         ch.debit = debit();
         ch.stop = stop();
         accounts::Saved out;
+        SaveHold::Ran ran = SaveHold::Ran::NotSaved;
         try {
-            out = accounts::save(w.db(), w.session, ch);
+            ran = hold_.run(w.db(), QStringLiteral("The account details of member %1").arg(pol.lidno),
+                            [&] { out = accounts::save(w.db(), w.session, ch); });
         } catch (...) {
             if (wait) wait->stop();
             throw;
         }
         if (wait) wait->stop();
+        if (ran != SaveHold::Ran::Saved) return;
         if (!out.allowed) {
             dialogs::message(accounts::notAllowedText());
             return;

@@ -6,6 +6,7 @@
 
 #include "members/Api.h"
 #include "payments/PaymentMethod.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class MembersApi;
@@ -49,6 +50,7 @@ public:
 private:
     Shell& w;
     MembersApi& m;
+    SaveHold hold_;   // a save whose outcome stayed unknown
     void showDisplay(const accounts::Display& d);
     void showDebit(const accounts::Details& d);
     void showStop(const accounts::Details& d);

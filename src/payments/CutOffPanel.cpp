@@ -66,11 +66,15 @@ void CutOffPanel::Stopdebitorderdates1Click() {
 
 // The rows written are those the panel shows, even past midnight at a month's end.
 void CutOffPanel::Button652Click() {
-    payments::quietGuard(w, __PRETTY_FUNCTION__, [&] { cutoff::saveDebit(w.db(), w.session, opened_, datesOf(debitDates)); });
+    payments::quietGuard(w, __PRETTY_FUNCTION__, [&] {
+        debitHold_.run(w.db(), QStringLiteral("The debit order cut-off dates"), [&] { cutoff::saveDebit(w.db(), w.session, opened_, datesOf(debitDates)); });
+    });
 }
 
 void CutOffPanel::Button653Click() {
-    payments::quietGuard(w, __PRETTY_FUNCTION__, [&] { cutoff::saveStop(w.db(), w.session, opened_, datesOf(stopDates)); });
+    payments::quietGuard(w, __PRETTY_FUNCTION__, [&] {
+        stopHold_.run(w.db(), QStringLiteral("The stop order cut-off dates"), [&] { cutoff::saveStop(w.db(), w.session, opened_, datesOf(stopDates)); });
+    });
 }
 
 void CutOffPanel::Button654Click() {

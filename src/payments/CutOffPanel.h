@@ -6,6 +6,8 @@
 #include <QtWidgets/QFrame>
 #include <array>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QDateEdit;
 class QLabel;
@@ -31,4 +33,5 @@ public:
 private:
     Shell& w;
     QDate opened_;   // the day the rows shown belong to
+    SaveHold debitHold_, stopHold_;   // a save whose outcome stayed unknown
 };

@@ -290,8 +290,19 @@ void DepositPanel::Button628Click() {
             Label2728->setText(deposits::refusalText(deposits::Refusal::Incomplete));
             return;
         }
-        const deposits::Saved saved =
-            deposits::save(w.db(), s, {Edit778->text(), ComboBox311->currentText(), seen_}, sysinfo::now());
+        // A deposit whose outcome stayed unknown is looked up first.
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: Panel181->hide(); return;
+        }
+        deposits::Saved saved;
+        try {
+            saved = deposits::save(w.db(), s, {Edit778->text(), ComboBox311->currentText(), seen_}, sysinfo::now());
+        } catch (const db::Error& e) {
+            hold_.failed(e, QStringLiteral("The deposit"));
+            return;
+        }
         if (saved.refused == deposits::Refusal::Receipt) {
             Label2728->setText(deposits::checkText(saved.check));
             Button628->setEnabled(false);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "payments/Deposit.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class QComboBox;
@@ -84,6 +85,7 @@ protected:
 private:
     Shell& w;
     deposits::Gathered seen_;   // what the new deposit shows
+    SaveHold hold_;             // a deposit whose outcome stayed unknown
 
     void buildList();
     void buildDeposit();

@@ -190,15 +190,30 @@ void ReceiptsPanel::OkCanClick() {
         m.showTotalPremium(premium);
     }
     k.premium = premium;
+    bool stood = false;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const receipts::Cancelled c = receipts::cancel(w.db(), s, k);
+        // A cancellation whose outcome stayed unknown is looked up first.
+        switch (cancelHold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: CanRect->hide(); stood = true; return;
+        }
+        receipts::Cancelled c;
+        try {
+            c = receipts::cancel(w.db(), s, k);
+        } catch (const db::Error& e) {
+            cancelHold_.failed(e, QStringLiteral("The cancellation of receipt %1").arg(number));
+            return;
+        }
         if (c.refused != receipts::Refusal::None) {
             dialogs::message(receipts::refusalText(c.refused));
             return;
         }
         CanRect->hide();
-        m.reopen();
+        stood = true;
     });
+    // It stands: the member read again is no part of it.
+    if (stood) w.afterSave(QStringLiteral("Receipt %1 is cancelled, but the member was not read again").arg(number), [&] { m.reopen(); });
 }
 
 void ReceiptsPanel::Button1Click() {

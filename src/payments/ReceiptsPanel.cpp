@@ -427,6 +427,31 @@ void ReceiptsPanel::auditSaved(const QString& number, const QString& member, con
     }
 }
 
+// A receipt whose outcome stayed unknown is looked up first, by its key: found,
+// it is named and nothing is saved again. False when this press saves nothing.
+bool ReceiptsPanel::heldReceiptLookedUp() {
+    const auto number = [this](const QString& key) -> QString {
+        const auto k = w.db().query(QStringLiteral("select made from savekeys where savekey = ? and made is not null"), {key});
+        return k.empty() ? QString() : QStringLiteral("Receipt ") + k.first().str(u"made");
+    };
+    try {
+        switch (hold_.before(w.db(), number)) {
+        case SaveHold::Next::Save: return true;
+        case SaveHold::Next::StillUnknown: return false;
+        case SaveHold::Next::WasSaved: break;
+        }
+    } catch (const db::Error& e) {
+        w.reportError(e);
+        return false;
+    }
+    // On file: the panel closes and the member is read again, to show it.
+    AuthRec->hide();
+    freezeAmount(false);
+    hide();
+    w.afterSave(QStringLiteral("The receipt is saved, but the member was not read again"), [&] { m.reopen(); });
+    return false;
+}
+
 void ReceiptsPanel::SaveRecClick() {
     const QString amount = Payment->text();
     if (saving_) return;
@@ -444,70 +469,82 @@ void ReceiptsPanel::SaveRecClick() {
     Session& s = w.session;
     s.touch();
     if (!w.connectionReady()) return;
+    if (!heldReceiptLookedUp()) return;
     saving_ = true;
     m.enableSearch(false);
     SaveRec->setEnabled(false);
     CancelRec->setEnabled(false);
     const OpenPolicy pol = m.openPolicy();
     const QString member = pol.lidno;
-    bool rowAdded = false;
+    const int premium = pol.allPremium;
+    if (premium <= 0) {
+        dialogs::message(receipts::refusalText(receipts::Refusal::NoPremium));
+        finishSave();
+        return;
+    }
+    if (amount.toLongLong() % premium != 0) {
+        authAmount_ = amount.toInt();
+        freezeAmount(true);
+        AuthRec->show();
+        AuthRec->raise();
+        Label527->hide();
+        RecAuthCode->clear();
+        RecAuthCode->setFocus();
+        m.enableSearch(true);
+        saving_ = false;
+        return;
+    }
+    addGridRow(QStringLiteral("Not Completed"), amount, QString());
+    ui::pump();
+    receipts::NewReceipt r;
+    r.member = member;
+    r.tranid = pol.tranid;
+    r.amount = amount.toInt();
+    r.description = RecDesc->text();
+    r.method = codelists::codeOf(RecMeth);
+    r.premium = premium;
+    r.company = pol.companyCode;
+    r.plan = pol.planCode;
+    r.insurerPerMonth = pol.insurerPerMonth;
+    r.payerName = Edit145->text();
+    r.payerRel = ComboBox20->currentText();
+    r.cardcount = s.cardcount;
+    printing::useReceiptPrinter(s);
+    r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter()};
+    r.known = pol.paidToKnown;
+    r.knownPaidUntil = pol.paidToOnFile;
+    receipts::Issued is;
     try {
-        db::Connection& c = w.db();
-        const int premium = pol.allPremium;
-        if (premium <= 0) {
-            dialogs::message(receipts::refusalText(receipts::Refusal::NoPremium));
-            finishSave();
-            return;
-        }
-        if (amount.toLongLong() % premium != 0) {
-            authAmount_ = amount.toInt();
-            freezeAmount(true);
-            AuthRec->show();
-            AuthRec->raise();
-            Label527->hide();
-            RecAuthCode->clear();
-            RecAuthCode->setFocus();
-            m.enableSearch(true);
-            saving_ = false;
-            return;
-        }
-        addGridRow(QStringLiteral("Not Completed"), amount, QString());
-        rowAdded = true;
-        ui::pump();
-        receipts::NewReceipt r;
-        r.member = member;
-        r.tranid = pol.tranid;
-        r.amount = amount.toInt();
-        r.description = RecDesc->text();
-        r.method = codelists::codeOf(RecMeth);
-        r.premium = RecPrem->text().toInt();
-        if (r.premium != premium) r.premium = premium;
-        r.company = pol.companyCode;
-        r.plan = pol.planCode;
-        r.insurerPerMonth = pol.insurerPerMonth;
-        r.payerName = Edit145->text();
-        r.payerRel = ComboBox20->currentText();
-        r.cardcount = s.cardcount;
-        printing::useReceiptPrinter(s);
-        r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter()};
-        r.known = pol.paidToKnown;
-        r.knownPaidUntil = pol.paidToOnFile;
-        const receipts::Issued is = receipts::issue(c, s, r);
-        if (is.refused != receipts::Refusal::None) {
-            Recs->setCell(0, 1, QString());
-            dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
-            finishSave();
-            return;
-        }
+        is = receipts::issue(w.db(), s, r);
+    } catch (const db::Error& e) {
+        if (Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
+        // An unknown outcome holds the panel: the next Save looks it up first.
+        hold_.failed(e, QStringLiteral("The receipt"));
+        finishSave();
+        return;
+    }
+    if (is.refused != receipts::Refusal::None) {
+        Recs->setCell(0, 1, QString());
+        dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
+        finishSave();
+        return;
+    }
+    // The receipt stands: nothing below is told as "not saved", and the panel
+    // closes however it ends, so that Save cannot take a second number.
+    RecNr->setText(is.number);
+    Recs->setCell(0, 1, is.number);
+    Recs->setCell(6, 1, ui::shortDate(is.paidUntil));   // as the rows read from the table show it
+    setPaidTo(is.paidUntil);
+    QStringList trail;
+    w.afterSave(QStringLiteral("Receipt %1 is saved, but its slip was not printed").arg(is.number), [&] {
+        struct Close {
+            ReceiptsPanel* p;
+            ~Close() { p->hide(); }
+        } close{this};
         const QString until = db::sqlDate(is.paidUntil);
-        RecNr->setText(is.number);
-        Recs->setCell(0, 1, is.number);
-        Recs->setCell(6, 1, ui::shortDate(is.paidUntil));   // as the rows read from the table show it
-        setPaidTo(is.paidUntil);
         receipts::SlipInfo info = slipInfo(is.number, amount, until);
         if (s.UserBranch != QLatin1String("Hanlow")) info.over21 = over21();
         RichEdit1 = receipts::standardSlip(info);
-        QStringList trail;
         if (s.PrinterOn == QLatin1String("Y")) {
             const bool printed = printSlip(RichEdit1, receipts::Layout::Standard, is.number);
             if (printed && receipts::upgradeNoticeDue(s.UserBranch, sysinfo::today())) {
@@ -518,15 +555,9 @@ void ReceiptsPanel::SaveRecClick() {
             }
             if (printed) trail << QStringLiteral("Receipt Print Completed.");
         }
-        hide();
-        trail << QStringLiteral("Receipt issued done.");
-        auditSaved(is.number, member, trail);
-    } catch (const db::Error& e) {
-        if (rowAdded && Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
-        w.report(db::explainSave(e, QStringLiteral("The receipt")));
-        // A receipt that may stand is not offered for saving again.
-        if (e.outcomeUnknown()) hide();
-    }
+    });
+    trail << QStringLiteral("Receipt issued done.");
+    auditSaved(is.number, member, trail);
     finishSave();
 }
 
@@ -544,6 +575,7 @@ void ReceiptsPanel::OkAuthClick() {
     const OpenPolicy pol = m.openPolicy();
     const QString member = pol.lidno;
     const bool headOffice = s.UserBranch == QLatin1String("Head Office");
+    std::optional<receipts::Issued> stood;
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
         using authnumbers::Kind;
@@ -571,7 +603,6 @@ void ReceiptsPanel::OkAuthClick() {
             Label495->show();
             return;
         }
-        const QString amount = QString::number(authAmount_);
         receipts::NewReceipt r;
         r.member = member;
         r.tranid = pol.tranid;
@@ -581,7 +612,18 @@ void ReceiptsPanel::OkAuthClick() {
         r.premium = pol.allPremium;
         r.company = pol.companyCode;
         r.plan = pol.planCode;
-        const receipts::Issued is = receipts::issueAuthorised(c, s, r, headOffice ? QString() : code);
+        receipts::Issued is;
+        try {
+            is = receipts::issueAuthorised(c, s, r, headOffice ? QString() : code);
+        } catch (const db::Error& e) {
+            // An unknown outcome holds the panel: the next Save looks it up first.
+            AuthRec->hide();
+            freezeAmount(false);
+            SaveRec->setEnabled(true);
+            CancelRec->setEnabled(true);
+            hold_.failed(e, QStringLiteral("The receipt"));
+            return;
+        }
         if (is.refused == receipts::Refusal::NoReceipt) {
             // Used at another desk meanwhile, or refused since by wrong codes typed elsewhere.
             const authnumbers::Tries now = authnumbers::tries(c, s);
@@ -589,25 +631,28 @@ void ReceiptsPanel::OkAuthClick() {
             Label527->show();
             return;
         }
-        if (is.refused != receipts::Refusal::None) {
-            dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
-        } else {
-            const QString until = db::sqlDate(is.paidUntil);
-            RecNr->setText(is.number);
-            setPaidTo(is.paidUntil);
-            receipts::SlipInfo info = slipInfo(is.number, amount, until);
-            if (s.UserBranch != QLatin1String("Hanlow") && info.checkDependants) info.over21 = over21();
-            RichEdit1 = receipts::authorisedSlip(info);
-            if (s.PrinterOn == QLatin1String("Y") && printSlip(RichEdit1, receipts::Layout::Authorised, is.number))
-                auditSaved(is.number, member, {QStringLiteral("Receipt Print Completed.")});
-        }
+        if (is.refused != receipts::Refusal::None) dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
+        else stood = is;
         AuthRec->hide();
         freezeAmount(false);
         hide();
         SaveRec->setEnabled(true);
         CancelRec->setEnabled(true);
-        m.reopen();
+        if (!stood) m.reopen();
     });
+    if (!stood) return;
+    // The receipt stands: what follows is never told as "not saved".
+    const receipts::Issued& is = *stood;
+    RecNr->setText(is.number);
+    setPaidTo(is.paidUntil);
+    w.afterSave(QStringLiteral("Receipt %1 is saved, but its slip was not printed").arg(is.number), [&] {
+        receipts::SlipInfo info = slipInfo(is.number, QString::number(authAmount_), db::sqlDate(is.paidUntil));
+        if (s.UserBranch != QLatin1String("Hanlow") && info.checkDependants) info.over21 = over21();
+        RichEdit1 = receipts::authorisedSlip(info);
+        if (s.PrinterOn == QLatin1String("Y") && printSlip(RichEdit1, receipts::Layout::Authorised, is.number))
+            auditSaved(is.number, member, {QStringLiteral("Receipt Print Completed.")});
+    });
+    w.afterSave(QStringLiteral("Receipt %1 is saved, but the member was not read again").arg(is.number), [&] { m.reopen(); });
 }
 
 void ReceiptsPanel::CanAuthClick() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "payments/Slip.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class MembersApi;
@@ -114,6 +115,9 @@ private:
     Shell& w;
     MembersApi& m;
     bool saving_ = false;
+    SaveHold hold_;         // a receipt whose outcome stayed unknown
+    SaveHold cancelHold_;   // ... a receipt's cancellation
+    bool heldReceiptLookedUp();
     // The amount the authorisation panel was opened for: the field is frozen
     // behind it, and OK issues this amount.
     int authAmount_ = 0;

@@ -36,8 +36,11 @@ void Journal::undo() {
 }
 
 void Journal::keepBoth() {
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+    left_.clear();
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
         if (!it->from.isEmpty() && !QFileInfo::exists(it->from)) QFile::copy(it->to, it->from);
+        left_ << it->to;
+    }
     steps_.clear();
 }
 

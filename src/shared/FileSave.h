@@ -6,6 +6,7 @@
 // lost either way: new files stay, and moved files are copied back to where
 // they were as well.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <type_traits>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     void undo();
     // The save may have committed: the moved files are in both places.
     void keepBoth();
+    // What keepBoth left where the save put it (files written, moved files'
+    // new places): to be removed if the save proves not on file.
+    const QStringList& left() const { return left_; }
     // The save committed.
     void clear() { steps_.clear(); }
 private:
@@ -31,6 +35,7 @@ private:
         QString from, to;   // from empty: a file written
     };
     std::vector<Step> steps_;
+    QStringList left_;
 };
 
 // db::inSave with the files of the journal following its outcome; each

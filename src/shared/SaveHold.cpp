@@ -1,18 +1,35 @@
 #include "shared/SaveHold.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <utility>
+
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 
-void SaveHold::failed(const db::Error& e, const QString& what) {
+namespace {
+QString named(const QStringList& files) {
+    QStringList n;
+    for (const QString& f : files) n << QDir::toNativeSeparators(f);
+    return n.join(QStringLiteral(", "));
+}
+}  // namespace
+
+void SaveHold::failed(const db::Error& e, const QString& what, const QStringList& files) {
     if (!e.outcomeUnknown() || e.saveKey().isEmpty()) {
         dialogs::error(db::explainSave(e, what));
         return;
     }
     key_ = e.saveKey();
     what_ = what;
+    files_ = files;
+    const QString kept = files.isEmpty() ? QString()
+                                         : QStringLiteral(" The files written for it stay until then and are removed if it is not: ") +
+                                               named(files) + QLatin1Char('.');
     dialogs::error(what + QStringLiteral(" may have been saved: the database did not confirm it and cannot be asked yet. "
-                                         "The next press looks it up first and saves it only if it is not on file.\nDetails: ") +
-                   e.message());
+                                         "The next press looks it up first and saves it only if it is not on file.") +
+                   kept + QStringLiteral("\nDetails: ") + e.message());
 }
 
 SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(const QString& key)>& found) {
@@ -25,11 +42,36 @@ SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(c
     }
     const QString key = key_;
     QString what = what_;
+    const QStringList files = std::exchange(files_, {});
     key_.clear();
     what_.clear();
-    if (!*saved) return Next::Save;
+    if (!*saved) {
+        // Not on file: what it wrote beside the database goes too.
+        QStringList left;
+        for (const QString& f : files)
+            if (!QFile::remove(f) && QFileInfo::exists(f)) left << f;
+        if (!left.isEmpty())
+            dialogs::error(what + QStringLiteral(" was not saved, and these files written for it could not be removed: ") + named(left) +
+                           QStringLiteral(". It is saved again now."));
+        return Next::Save;
+    }
     if (found)
         if (const QString named = found(key); !named.isEmpty()) what = named;
     dialogs::message(what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
     return Next::WasSaved;
+}
+
+SaveHold::Ran SaveHold::run(db::Connection& c, const QString& what, const std::function<void()>& save) {
+    switch (before(c)) {
+    case Next::Save: break;
+    case Next::WasSaved: return Ran::WasSaved;
+    case Next::StillUnknown: return Ran::NotSaved;
+    }
+    try {
+        save();
+    } catch (const db::Error& e) {
+        failed(e, what);
+        return Ran::NotSaved;
+    }
+    return Ran::Saved;
 }

@@ -24,9 +24,11 @@
 #include "payments/ReceiptSave.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Config.h"
+#include "shared/SaveHold.h"
 #include "shared/Schema.h"
 #include "support/Cashiers.h"
 #include "support/Fixture.h"
+#include "support/HoldProxy.h"
 #include "support/Outages.h"
 #include "support/Race.h"
 #include "tombstones/SaveCall.h"
@@ -399,11 +401,11 @@ protected:
         sysinfo::setScreenSize({});
         ClusterTest::TearDown();
     }
-    // Logged in on node `at`.
-    MainWindow& loggedIn(int at, const QHash<QString, QString>& conf = {}) {
+    // Logged in on node `at` (through the line on `through` when given).
+    MainWindow& loggedIn(int at, const QHash<QString, QString>& conf = {}, unsigned through = 0) {
         const QString folder = QDir(tmp.path()).filePath(QStringLiteral("KORVEL6"));
         demo::FolderSettings f;
-        f.port = cluster->ports[size_t(at)];
+        f.port = through ? through : cluster->ports[size_t(at)];
         f.database = clusterDatabase();
         f.password = serverSettings().password;
         demo::prepareFolder(folder, f);
@@ -439,6 +441,27 @@ protected:
         }
         return {};
     }
+    // Save as the Receipts panel does it when a save may be held: the held
+    // receipt looked up first (nothing saved when it is found or cannot be
+    // told), a failure told and held when its outcome is unknown.
+    QString heldReceipt(int member) {
+        if (!win->connectionReady()) return {};
+        const auto number = [&](const QString& key) -> QString {
+            const auto k = win->db().query(QStringLiteral("select made from savekeys where savekey = ? and made is not null"), {key});
+            return k.empty() ? QString() : QStringLiteral("Receipt ") + k.first().str(u"made");
+        };
+        if (hold.before(win->db(), number) != SaveHold::Next::Save) return {};
+        receipts::NewReceipt r;
+        r.member = QStringLiteral("%1").arg(member + 1, 8, 10, QLatin1Char('0'));
+        r.amount = r.premium = k.premium;
+        try {
+            return receipts::issue(win->db(), win->session, r).number;
+        } catch (const db::Error& e) {
+            hold.failed(e, QStringLiteral("The receipt"));
+        }
+        return {};
+    }
+    SaveHold hold;
     QStringList onFile() {
         caughtUp();
         QStringList out;
@@ -581,6 +604,60 @@ TEST_F(ClusterWindowTest, ACutOffThatRefusesTheReceiptsCommitIsToldAtOnceAsNotSa
     EXPECT_EQ(receipt(1), QStringLiteral("2"));
     EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
     (void)w;
+}
+
+// A branch without a node list: a receipt's answer held by a hung line
+// while its node is cut off from the others. The save cannot ask whether it
+// was written and says it may have been saved; the next Save, once the node
+// is back, looks its key up, finds it on file and saves nothing again.
+TEST_F(ClusterWindowTest, AReceiptCaughtByACutOffNodeIsFoundOnFileAtTheNextSave) {
+    std::string lineThrew;
+    HoldProxy line("127.0.0.1", std::uint16_t(cluster->ports[1]), [&](const std::string& e) { lineThrew += e; });
+    MainWindow& w = loggedIn(1, {{QStringLiteral("DbTimeoutSeconds"), QStringLiteral("2")}}, line.port());
+    ASSERT_EQ(heldReceipt(0), QStringLiteral("1"));
+    w.db().settings().outcomeWaitMs = 8000;
+    std::atomic<bool> cut{false}, held{false};
+    std::string thrown;   // read once the thread has joined
+    // The call reaches the node and commits; its answer waits on the line.
+    w.db().faults = [&](bool after, const QString& sql) {
+        if (!after && !held && sql.startsWith(QLatin1String("call receipt_issue"))) {
+            line.hold(true, true);
+            held = true;
+        }
+        return false;
+    };
+    std::thread other([&] {
+        try {
+            while (!held) std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(500ms);
+            cut = isolate(*cluster, 1);
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        } catch (...) {
+            thrown = "an exception that is no std::exception";
+        }
+        line.hold(false);
+    });
+    EXPECT_EQ(heldReceipt(1), QString());
+    held = true;   // the thread ends even if the call was never sent
+    other.join();
+    w.db().faults = nullptr;
+    EXPECT_EQ(thrown, std::string());
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The receipt may have been saved: "))) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(hold.held());
+
+    ASSERT_TRUE(isolate(*cluster, 0));
+    EXPECT_EQ(heldReceipt(1), QString());
+    EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Receipt 2 was saved: it was looked up and found on file. Nothing was saved again."));
+    EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    // Settled: the next Save is a receipt of its own.
+    EXPECT_EQ(heldReceipt(2), QStringLiteral("3"));
+    EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(lineThrew, std::string());
 }
 
 // A cashier's window on node 2 through each outage of the node or of its

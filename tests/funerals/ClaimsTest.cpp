@@ -200,6 +200,27 @@ TEST_F(ClaimsTest, WorkAfterTheCommitThatFailsSaysTheClaimIsSaved) {
     for (const QString& e : dialogs.errors) EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
     EXPECT_TRUE(descriptions(before).contains(QStringLiteral("Claim add / update complete.")));
     EXPECT_EQ(m->claimGrid()->cell(0, 1), QStringLiteral("41"));
+
+    // Its update: the audit rows go with it, and the clerk reads plainly
+    // that it is saved and what was not done.
+    ASSERT_TRUE(win->connectionReady());
+    m->Pages->setCurrentWidget(m->Claims);
+    m->setClaimsLoaded(false);
+    det->ClaimsEnter();
+    det->ClaimGridSelectCell(0, 1);
+    ASSERT_EQ(det->cclaimnr, QStringLiteral("41"));
+    det->CauseDeath->setText(QStringLiteral("Natural causes"));
+    dialogs.errors.clear();
+    const size_t updating = audits().size();
+    dropAfterCommit(win->db());
+    det->ClaimSave->click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(one(QStringLiteral("select CauseDeath from claims")), QStringLiteral("Natural causes"));
+    ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Claim 41 is saved, but the member was not read again: "
+                                                            "the connection to the database was lost.\n")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_EQ(descriptions(updating).filter(QStringLiteral("Claim add / update complete")).size(), 2);
 }
 
 // The claim rights are asked when a handler runs, not only by the buttons

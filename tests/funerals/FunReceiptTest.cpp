@@ -398,6 +398,38 @@ TEST_F(FunReceiptTest, WorkAfterTheCommitThatFailsSaysTheReceiptIsSaved) {
     EXPECT_TRUE(r->FunReceipt->isHidden());
 }
 
+// The desk's save cut just before its COMMIT (the connection gone, or the
+// server out of reach as well): one box, and no audit row of the click on
+// file, least of all one saying it was done. The next click saves the
+// receipt with the rows of both clicks; the rows of a save whose outcome
+// stayed unknown went with it, if it stood, and are not written again.
+TEST_F(FunReceiptTest, ADeskReceiptCutBeforeItsCommitLeavesNoRowSayingItWasDone) {
+    for (const CommitFault fault : {CommitFault::NotSent, CommitFault::UnknownNotSent}) {
+        SCOPED_TRACE(fault == CommitFault::NotSent ? "not sent" : "not sent, unknown");
+        db().exec(QStringLiteral("delete from funrec"));
+        db().exec(QStringLiteral("delete from accesslog"));
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        RecFune* d = tombstoneAtTheDesk();
+        const int rows = row(QStringLiteral("select count(*) as n from accesslog")).toInt(u"n");
+        injectCommitFault(win->db(), fault);
+        d->PrintFunRec->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The tombstone receipt of R300 from Stone Payer for stone ST-9 ")))
+            << dialogs.errors[0].toStdString();
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from accesslog")).toInt(u"n"), rows);
+
+        d->PrintFunRec->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 1);
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from accesslog where Description = 'Funeral Receipt Done.'")).toInt(u"n"), 1);
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from accesslog where Description = 'Funeral Receipt click save.'")).toInt(u"n"),
+                  fault == CommitFault::NotSent ? 2 : 1);
+    }
+}
+
 // The right to issue a funeral receipt is asked at the click, whatever the
 // buttons showed when the right was there.
 TEST_F(FunReceiptTest, AReceiptOnAnArrangementAsksForItsRightAtTheClick) {
@@ -698,11 +730,12 @@ TEST_F(FunReceiptTest, ACardRefusedAsTheSaleSavesTakesNoNumber) {
         EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
         EXPECT_EQ(counter(QStringLiteral("funrec")), before);
         EXPECT_EQ(row(QStringLiteral("select OnHand from stock where StockCode = 'PR001'")).toInt(u"OnHand"), 5);
-        const auto audit = db().query(QStringLiteral("select Description from accesslog order by tranid desc limit 3"));
-        ASSERT_EQ(audit.size(), 3u);
-        EXPECT_EQ(audit[0].str(u"Description"), QStringLiteral("Funeral Receipt Done."));
-        EXPECT_EQ(audit[1].str(u"Description"), QStringLiteral("Funeral Receipt data ok, get rec."));
-        EXPECT_EQ(audit[2].str(u"Description"), QStringLiteral("Funeral Receipt click save."));
+        // No receipt stood: no row says it was done.
+        const auto audit = db().query(QStringLiteral("select Description from accesslog order by tranid desc limit 2"));
+        ASSERT_EQ(audit.size(), 2u);
+        EXPECT_EQ(audit[0].str(u"Description"), QStringLiteral("Funeral Receipt data ok, get rec."));
+        EXPECT_EQ(audit[1].str(u"Description"), QStringLiteral("Funeral Receipt click save."));
+        EXPECT_EQ(row(QStringLiteral("select count(*) as n from accesslog where Description = 'Funeral Receipt Done.'")).toInt(u"n"), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtGui/QValidator>
@@ -841,6 +842,48 @@ TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOu
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary87")), 2);
     EXPECT_EQ(files("87"), 2);
+    // The copies are named, and stay: the next Save finds the member on file.
+    const QDir folder87(share + QLatin1Char('/') + databaseName() + QStringLiteral("/87"));
+    for (const QString& f : folder87.entryList(QDir::Files))
+        EXPECT_TRUE(dialogs.errors[1].contains(QDir::toNativeSeparators(folder87.filePath(f)))) << f.toStdString();
+    form()->AddMem->click();
+    EXPECT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("The new member was saved: it was looked up and found on file. Nothing was saved again."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
+    EXPECT_EQ(files("87"), 2);
+    EXPECT_TRUE(form()->isHidden());
+
+    // Not committed, and not known: the copies are named, and the next Save,
+    // finding nothing on file, removes them and saves once, its own copies
+    // beside its library rows.
+    const auto shareFiles = [&] {
+        QStringList out;
+        QDirIterator it(share, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+        return out;
+    };
+    const QStringList before = shareFiles();
+    s.idno = idNr(QStringLiteral("920202500908"));
+    ASSERT_TRUE(form()->loadSignup(givenSignup(s)));
+    dropCommit(false, true);
+    form()->AddMem->click();
+    c.faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 3);
+    EXPECT_TRUE(dialogs.errors[2].startsWith(QStringLiteral("The new member may have been saved: "))) << dialogs.errors[2].toStdString();
+    QStringList left = shareFiles();
+    for (const QString& f : before) left.removeOne(f);
+    ASSERT_EQ(left.size(), 2);
+    for (const QString& f : left)
+        EXPECT_TRUE(dialogs.errors[2].contains(QStringLiteral("The files written for it stay until then and are removed if it is not: ")) &&
+                    dialogs.errors[2].contains(QDir::toNativeSeparators(f)))
+            << dialogs.errors[2].toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
+    form()->AddMem->click();
+    EXPECT_EQ(dialogs.errors.size(), 3) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 3);
+    const QString number = db().query(QStringLiteral("select lidno from lededata order by tranid desc limit 1")).first().str(u"lidno");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary") + number.right(2)), 2);
+    EXPECT_EQ(shareFiles().size(), before.size() + 2);
 }
 
 }  // namespace

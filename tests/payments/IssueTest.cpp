@@ -559,8 +559,8 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     EXPECT_EQ(receiptRows().size(), 2u);
     EXPECT_EQ(nextRec(), 3);
 
-    // The server cannot be asked: the cashier is told to look first, and the
-    // panel closes so that Save cannot write it a second time.
+    // The server cannot be asked: the cashier is told so, and the panel
+    // stays; its next Save looks the receipt up and writes no second one.
     c.settings().outcomeWaitMs = 200;
     c.faults = [](bool after, const QString& sql) {
         return (after && commits(sql)) || (!after && sql.contains(QLatin1String("savekeys")));
@@ -569,8 +569,14 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     c.faults = nullptr;
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The receipt may have been saved: "))) << dialogs.errors[1].toStdString();
+    EXPECT_FALSE(r->isHidden());
+    EXPECT_EQ(receiptRows().size(), 3u);
+    r->SaveRec->click();
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Receipt 3 was saved: it was looked up and found on file. Nothing was saved again."));
     EXPECT_TRUE(r->isHidden());
     EXPECT_EQ(receiptRows().size(), 3u);
+    EXPECT_EQ(nextRec(), 4);
 }
 
 // A node cut off from the others refuses a statement of the receipt's call

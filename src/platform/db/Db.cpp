@@ -2527,13 +2527,33 @@ bool SaveKey::committed(const Error& lost, bool fence) {
 }
 
 std::optional<bool> SaveKey::lookUp(Connection& c, const QString& key) {
+    // A key not found is written in the save's stead (as committed() does
+    // with its fence): a save a line or node still holds cannot commit after
+    // it was called not saved.
+    SaveKey k(c);
+    k.key_ = key;
+    const auto cannotSay = [](const Error& e) { return e.isConnectionLost() || e.isRetryable() || e.isNodeCutOff(); };
     try {
-        c.ensureConnected();
-        return !c.query(QStringLiteral("select savekey from savekeys where savekey = ? lock in share mode"), {key}).empty();
+        // A wait the operator ends leaves it unknown too.
+        try {
+            c.ensureConnected();
+        } catch (const Error& e) {
+            if (!cannotSay(e) && e.code() != 0) throw;
+            if (c.nodes().size() < 2) return std::nullopt;
+        }
+        if (c.isOpen() && !c.cutOff_) return k.onFile(true);
     } catch (const Error& e) {
-        if (e.isConnectionLost() || e.isRetryable() || e.isNodeCutOff()) return std::nullopt;
-        throw;
+        if (!cannotSay(e)) throw;
     }
+    // This node cannot say: any node of the list that takes work can.
+    if (c.nodes().size() < 2) return std::nullopt;
+    try {
+        c.connectNow();
+        if (!c.cutOff_) return k.onFile(true);
+    } catch (const Error& e) {
+        if (!cannotSay(e)) throw;
+    }
+    return std::nullopt;
 }
 
 QString quoteIdent(const QString& name, const QStringList& allowed) {
