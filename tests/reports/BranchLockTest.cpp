@@ -184,6 +184,8 @@ TEST_F(BranchLockTest, EveryReportKeepsToTheBranch) {
     // holding nothing of Borelo, but with no own row to show either.
     const QStringList empty{"CheckBox545", "CheckBox350", "CheckBox30", "PolNotPaid", "Debit30", "NewMem", "PolChange",
                             "StatChange", "RepBankFees", "FunLastWeek", "Button76", "Button84"};
+    // Reports whose inputs name Castry's cashier, member or branch: Borelo's rows are not asked for.
+    const QStringList ownOnly{"CashierFunds", "CheckBox21", "CheckBox559", "CheckBox31", "CheckBox469", "CheckBox35"};
     auto refusalOf = [&](const QString& box) -> QString {
         for (const Refused& r : refused)
             if (box == QLatin1String(r.box)) return QString::fromLatin1(r.why);
@@ -223,6 +225,7 @@ TEST_F(BranchLockTest, EveryReportKeepsToTheBranch) {
                 EXPECT_TRUE(text.contains(QString::fromLatin1(kOwn)) || text.contains(QStringLiteral("Castry"))) << text.toStdString();
             const bool other = text.contains(QString::fromLatin1(kOther)) || text.contains(QStringLiteral("Borelo"));
             if (locked) EXPECT_FALSE(other) << text.toStdString();
+            else if (!empty.contains(name) && !ownOnly.contains(name)) EXPECT_TRUE(other) << text.toStdString();   // the fixture reaches it
         }
     }
 }
