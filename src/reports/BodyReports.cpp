@@ -40,26 +40,33 @@ void writeBodyFile(Context& ctx, const QString& prefix, const QStringList& lines
 
 }  // namespace
 
-QStringList inMortuaryLines(db::Connection& c) {
+QStringList inMortuaryLines(db::Connection& c, const Lock& lock) {
     QStringList lines{QStringLiteral("Name , Idno , Tag , Scan1 , Scan2 , Scan3 , Scan4 , Scan5 , Scan6 , Branch ,  Receipt Nr")};
-    const db::Result r = c.query(QStringLiteral("select %1 from body where inmort = ? order by tranid").arg(kBodyCols), {QStringLiteral("Y")});
+    db::Params p{QStringLiteral("Y")};
+    const QString own = lock.onBranch(QStringLiteral("branch"), p);
+    const db::Result r = c.query(QStringLiteral("select %1 from body where inmort = ?%2 order by tranid").arg(kBodyCols, own), p);
     for (const db::Row& row : r) lines << bodyFields(row).join(kBodySep);
     return lines;
 }
 
-QStringList allBodyLines(db::Connection& c) {
+QStringList allBodyLines(db::Connection& c, const Lock& lock) {
     QStringList lines{
         QStringLiteral("Name , Idno , Tag , Scan1 , Scan2 , Scan3 , Scan4 , Scan5 , Scan6 , Branch ,  Receipt Nr, In Mortuary")};
-    const db::Result r = c.query(QStringLiteral("select %1 from body order by tranid").arg(kBodyCols), {});
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("branch"), p);
+    const db::Result r = c.query(QStringLiteral("select %1 from body where 1 = 1%2 order by tranid").arg(kBodyCols, own), p);
     for (const db::Row& row : r) lines << (bodyFields(row) << row.str(u"inmort")).join(kBodySep);
     return lines;
 }
 
-QStringList inventoryLines(db::Connection& c) {
+QStringList inventoryLines(db::Connection& c, const Lock& lock) {
     QStringList lines{QStringLiteral("Branch , User , Date , Body1 , Body2 , Body3 , Body4 , Body5 , Body6 , Body7 , Body8")};
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("Branch"), p);
     const db::Result r = c.query(QStringLiteral("select Branch, `User`, `Date`, Bod1, Bod2, Bod3, Bod4, Bod5, Bod6, Bod7, Bod8 "
-                                                "from bodyinv order by tranid"),
-                                 {});
+                                                "from bodyinv where 1 = 1%1 order by tranid")
+                                     .arg(own),
+                                 p);
     for (const db::Row& row : r) {
         QStringList f;
         for (int i = 0; i < 11; ++i) f << row.str(i);
@@ -70,9 +77,9 @@ QStringList inventoryLines(db::Connection& c) {
 
 void install() {
     registerReports({
-        {"CheckBox15", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("InMort_"), inMortuaryLines(ctx.db)); }},
-        {"CheckBox16", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("Body_Inv_"), inventoryLines(ctx.db)); }},
-        {"CheckBox17", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("All_Body_"), allBodyLines(ctx.db)); }},
+        {"CheckBox15", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("InMort_"), inMortuaryLines(ctx.db, lockOf(ctx.session))); }},
+        {"CheckBox16", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("Body_Inv_"), inventoryLines(ctx.db, lockOf(ctx.session))); }},
+        {"CheckBox17", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("All_Body_"), allBodyLines(ctx.db, lockOf(ctx.session))); }},
     });
 }
 

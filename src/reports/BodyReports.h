@@ -5,14 +5,15 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-namespace db { class Connection; }
+#include "reports/Catalogue.h"
 
 namespace reports::bodies {
 
-// The lines of each file, header first: one query each.
-QStringList inMortuaryLines(db::Connection& c);
-QStringList allBodyLines(db::Connection& c);
-QStringList inventoryLines(db::Connection& c);
+// The lines of each file, header first: one query each. A lock keeps the
+// rows of its branch (the body's branch, the inventory's branch).
+QStringList inMortuaryLines(db::Connection& c, const Lock& lock = {});
+QStringList allBodyLines(db::Connection& c, const Lock& lock = {});
+QStringList inventoryLines(db::Connection& c, const Lock& lock = {});
 
 void install();
 // Demo rows: two branch inventories of the demo's bodies (seeded once).

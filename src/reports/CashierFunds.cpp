@@ -4,7 +4,9 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/CancelledReceipts.h"
+#include "reports/CashierTimes.h"
 #include "reports/Catalogue.h"
+#include "shared/CashRegister.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
 
@@ -24,12 +26,12 @@ QString cashFileName(const QString& cashier) {
 
 // A locked operator runs the report only for a cashier of the lock's own
 // branch; "All" is refused. Returns the reason, empty when allowed.
-QString cashLockRefusal(Context& ctx, const QString& cashier) {
+QString cashLockRefusal(Context& ctx, const QString& cashier, const std::optional<Cashier>& found, const QString& notFound) {
     if (!branchLocked(ctx.session)) return {};
+    if (cashier.isEmpty()) return QStringLiteral("no cashier given");
     if (cashier == u"All") return QStringLiteral("a branch-locked user cannot report on all cashiers");
-    const db::Result r = ctx.db.query(QStringLiteral("select branch from users where name = ? limit 1"), {cashier});
-    if (r.empty()) return QStringLiteral("no user is named \"%1\"").arg(cashier);
-    if (r.first().str(u"branch") != ctx.session.UserLock)
+    if (!found) return notFound;
+    if (found->branch != ctx.session.UserLock)
         return QStringLiteral("\"%1\" is not a cashier of %2").arg(cashier, ctx.session.UserLock);
     return {};
 }
@@ -63,33 +65,29 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     const QString cashier = ctx.in.text("CashierName").trimmed();
     const QDate from = ctx.in.date("CashDateFrom"), to = ctx.in.date("CashDateTo");
     if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
-    if (!memberBranch) {
-        if (branchLocked(ctx.session)) {
-            const QString why = cashier.isEmpty() ? QStringLiteral("no cashier given") : cashLockRefusal(ctx, cashier);
-            if (!why.isEmpty()) {
-                cashRefusalFile(ctx, cashier, false, why);
-                return;
-            }
-        }
-        ctx.audit(QStringLiteral("Report, Branch : Cashier funds received."));
-        if (cashier.isEmpty()) throw Skip(QStringLiteral("no cashier given"));
-    } else {
-        ctx.audit(QStringLiteral("Report, Branch : Cashier funds received."));
-        if (cashier.isEmpty()) throw Skip(QStringLiteral("no cashier given"));
-        if (const QString why = cashLockRefusal(ctx, cashier); !why.isEmpty()) {
-            cashRefusalFile(ctx, cashier, true, why);
-            return;
-        }
-    }
-
-    // "All" is every operator in all four sources.
+    // The cashier is one users row (name and branch); the checks come first, the audit row after them.
     const bool all = cashier == u"All";
-    auto byOperator = [&](const char* col) { return all ? QStringLiteral("1 = 1") : QString::fromLatin1(col) + QStringLiteral(" = ?"); };
-    auto opParams = [&](const db::Params& p) {
-        db::Params out;
-        if (!all) out.push_back(cashier);
-        out << p;
-        return out;
+    QString notFound;
+    bool shared = false;
+    const std::optional<Cashier> found = cashier.isEmpty() || all ? std::nullopt : findCashier(ctx.db, cashier, &notFound, &shared);
+    if (const QString why = cashLockRefusal(ctx, cashier, found, notFound); !why.isEmpty()) {
+        cashRefusalFile(ctx, cashier, memberBranch, why);
+        return;
+    }
+    // Two branches' cashiers of one name: their receipts are not added together.
+    if (shared) throw Skip(notFound + QLatin1Char('.'));
+    ctx.audit(QStringLiteral("Report, Branch : Cashier funds received."));
+    if (cashier.isEmpty()) throw Skip(QStringLiteral("no cashier given"));
+
+    // "All" is every operator in all four sources; a cashier's rows are its own (by name, and by branch
+    // while another branch has a user of that name); a name no user has, by the name.
+    auto byOperator = [&](const char* col, const QString& branchOf, db::Params& p) {
+        if (all) return QStringLiteral("1 = 1");
+        if (!found) {
+            p << cashier;
+            return QString::fromLatin1(col) + QStringLiteral(" = ?");
+        }
+        return QStringLiteral("1 = 1") + cashregister::ownRows(found->name, found->branch, QString::fromLatin1(col), branchOf, p);
     };
     const QDateTime lastMinute(to, QTime(23, 59));
     const DayWindow whole = days(from, to);
@@ -103,12 +101,14 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     qint64 total = 0, discounts = 0;
     const QString sep = QStringLiteral(" , ");
 
+    db::Params rp;
+    const QString receiptsOf = byOperator("k.Operator", cashregister::memberBranchOf(QStringLiteral("k.LIDNO")), rp);
     const db::Result receipts = ctx.db.query(
         QStringLiteral("select k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.Payer_Name, k.Payer_Rel, k.DESCR, "
                        "(select m.branch from lededata m where m.lidno = k.LIDNO order by m.tranid limit 1) memberBranch "
                        "from lidkwit k where %1 and k.datemod >= ? and k.datemod <= ? order by k.datemod, k.tranid")
-            .arg(byOperator("k.Operator")),
-        opParams({QDateTime(from, QTime(0, 0)), lastMinute}));
+            .arg(receiptsOf),
+        rp << QDateTime(from, QTime(0, 0)) << lastMinute);
     for (const db::Row& r : receipts) {
         ctx.check();
         const QString what = QStringLiteral("Receipt %1").arg(r.str(u"KWITNO"));
@@ -122,9 +122,11 @@ void cashierFunds(Context& ctx, bool memberBranch) {
         out.line(f.join(sep));
     }
 
-    auto other = [&](const QString& sql, const db::Params& window, const char* amountCol, const char* memberCol, const char* numberCol,
-                     const char* timeCol, const char* kind) {
-        for (const db::Row& r : ctx.db.query(sql.arg(byOperator("operator")), opParams(window))) {
+    auto other = [&](const QString& sql, const QString& branchOf, const db::Params& window, const char* amountCol, const char* memberCol,
+                     const char* numberCol, const char* timeCol, const char* kind) {
+        db::Params p;
+        const QString whose = byOperator("operator", branchOf, p);
+        for (const db::Row& r : ctx.db.query(sql.arg(whose), p << window)) {
             ctx.check();
             const QString amount = r.str(QString::fromLatin1(amountCol));
             cashWhole(ctx, amount, QStringLiteral("%1 %2").arg(QString::fromLatin1(kind), r.str(QString::fromLatin1(numberCol))), total);
@@ -136,16 +138,16 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     // Applications and card receipts of the last day count whatever their time.
     other(QStringLiteral("select Operator operator, AmountPaid, IdNo, RecNr, datemod from branchmember where %1 and datemod >= ? and datemod < ? "
                          "order by datemod, tranid"),
-          {memberBranch ? QDateTime(from, QTime(0, 0)) : QDateTime(from, QTime(1, 0)), whole.until}, "AmountPaid", "IdNo", "RecNr", "datemod",
+          QStringLiteral("branch"), {memberBranch ? QDateTime(from, QTime(0, 0)) : QDateTime(from, QTime(1, 0)), whole.until}, "AmountPaid", "IdNo", "RecNr", "datemod",
           "Application");
     other(QStringLiteral("select operator, Amount, Lidno, receiptnr, `Date` from cardreceipt where %1 and `Date` >= ? and `Date` < ? "
                          "order by `Date`, tranid"),
-          {whole.from, whole.until}, "Amount", "Lidno", "receiptnr", "Date", "Card receipt");
+          QStringLiteral("branch"), {whole.from, whole.until}, "Amount", "Lidno", "receiptnr", "Date", "Card receipt");
     // Express-plan fees at what was paid, in both variants.
     other(QStringLiteral("select operator, amountpaid, %2 member, cv1, datemod from branchchanges where changetype = '23' and "
                          "coalesce(status, '') <> 'Accepted' and %1 and datemod >= ? and datemod <= ? order by datemod, tranid")
               .arg(QStringLiteral("%1"), memberBranch ? QStringLiteral("lidno") : QStringLiteral("cv1")),
-          {QDateTime(from, memberBranch ? QTime(3, 0) : QTime(1, 0)), lastMinute}, "amountpaid", "member", "cv1", "datemod",
+          cashregister::memberBranchOf(QStringLiteral("branchchanges.lidno")), {QDateTime(from, memberBranch ? QTime(3, 0) : QTime(1, 0)), lastMinute}, "amountpaid", "member", "cv1", "datemod",
           "Express-plan fee");
 
     if (memberBranch)

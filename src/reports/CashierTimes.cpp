@@ -6,6 +6,7 @@
 #include "reports/Catalogue.h"
 #include "shared/ReportFile.h"
 #include "reports/ReportPanel.h"
+#include "shared/CashRegister.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
@@ -23,6 +24,39 @@ QString cashierCents(qint64 cents) {
     const qint64 a = cents < 0 ? -cents : cents;
     return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
            QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Cashier> findCashier(db::Connection& c, const QString& text, QString* why, bool* shared) {
+    if (shared) *shared = false;
+    auto none = [why](const QString& reason) -> std::optional<Cashier> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    const db::Result named = c.query(
+        QStringLiteral("select tranid, name, coalesce(branch, '') branch from users where name = ? and binary name = ? order by tranid"), {text, text});
+    QStringList branches;
+    for (const db::Row& r : named)
+        if (!branches.contains(r.str(u"branch"), Qt::CaseInsensitive)) branches << r.str(u"branch");
+    if (branches.size() > 1 && shared) *shared = true;
+    if (branches.size() > 1)
+        return none(QStringLiteral("\"%1\" is the name of cashiers at %2: choose the one you mean from the list")
+                        .arg(text, branches.join(QStringLiteral(" and "))));
+    if (!named.empty()) return Cashier{named.first().str(u"name"), named.first().str(u"branch"), named.first().toInt(u"tranid")};
+    const db::Result keyed = c.query(QStringLiteral("select tranid, name, coalesce(branch, '') branch from users "
+                                                    "where binary concat(name, '-', coalesce(branch, '')) = ? order by tranid limit 1"),
+                                     {text});
+    if (!keyed.empty()) return Cashier{keyed.first().str(u"name"), keyed.first().str(u"branch"), keyed.first().toInt(u"tranid")};
+    return none(QStringLiteral("no user is named \"%1\"").arg(text));
+}
+
+void addCashierEntries(QComboBox* list, db::Connection& c) {
+    const db::Result rows = c.query(QStringLiteral(
+        "select u.name, coalesce(u.branch, '') branch, exists (select 1 from users o where o.name = u.name and binary o.name = u.name "
+        "and coalesce(o.branch, '') <> coalesce(u.branch, '')) shared from users u where u.lidno like '1%' order by u.tranid"));
+    for (const db::Row& r : rows) {
+        const QString entry = r.toInt(u"shared") ? r.str(u"name") + QLatin1Char('-') + r.str(u"branch") : r.str(u"name");
+        if (list->findText(entry, Qt::MatchExactly) < 0) list->addItem(entry);
+    }
 }
 
 namespace {
@@ -77,7 +111,9 @@ void cashierTimes(Context& ctx) {
     if (branchLocked(ctx.session)) {
         QString belongs = text;
         if (!branchForm) {
-            const db::Result u = ctx.db.query(QStringLiteral("select branch from users where name = ? order by tranid limit 1"), {cashier});
+            const db::Result u = ctx.db.query(
+                QStringLiteral("select branch from users where name = ? and coalesce(branch, '') = ? order by tranid limit 1"),
+                {cashier, cashierBranch});
             belongs = u.empty() ? QString() : u.first().str(u"branch");
         }
         if (const QString why = allow::branch(ctx.session, belongs); !why.isEmpty())
@@ -89,9 +125,12 @@ void cashierTimes(Context& ctx) {
         "when time(DATUM) < '19:00:00' then 11 else 0 end band, count(*) n from lidkwit "
         "where %1 and DATUM >= ? and DATUM < ? and time(DATUM) > '07:00:00' and time(DATUM) < '20:00:00' group by d, band");
     const db::Params window{QDateTime(first, QTime(0, 0)), QDateTime(first.addMonths(1), QTime(0, 0))};
+    db::Params own;
+    const QString whose =
+        branchForm ? QString() : cashregister::ownRows(cashier, cashierBranch, QStringLiteral("Operator"), cashregister::memberBranchOf(QStringLiteral("lidkwit.LIDNO")), own);
     const db::Result rows =
         branchForm ? ctx.db.query(sql.arg(QStringLiteral("KWITNO like ?")), db::Params{prefix + QLatin1Char('%')} << window)
-                   : ctx.db.query(sql.arg(QStringLiteral("Operator = ?")), db::Params{cashier} << window);
+                   : ctx.db.query(sql.arg(QStringLiteral("1 = 1") + whose), own << window);
     std::vector<std::array<qint64, 12>> counts(size_t(lastDay) + 1, std::array<qint64, 12>{});
     for (const db::Row& r : rows) {
         const int d = int(r.toInt(u"d")), band = int(r.toInt(u"band"));
@@ -141,14 +180,6 @@ void cashiersFor(Context& ctx) {
     ctx.audit(QStringLiteral("Report, Financial : Cashier Branch."));
     const QString typed = ctx.in.text("WhatBranch");
     const QDateTime now = sysinfo::now();
-    // Applications are listed by the applicant's ID number: only the owner reads the file.
-    ReportFile out(fileName(QStringLiteral("Cashier_") + safePart(typed) + QLatin1Char('_'), {now.date().month(), now.date().day()},
-                            QStringLiteral("_"), QString()) +
-                       fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
-                                QStringLiteral(".csv")),
-                   {}, true);
-    out.line(QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
-                            "Insurer Contribution, Payer, Payer Relation, Description "));
 
     // Text that is not an entry of the list is taken as "All"; an operator
     // held to a branch gets that branch's cashiers whatever was chosen.
@@ -165,6 +196,15 @@ void cashiersFor(Context& ctx) {
     if (locked && typed != branch)
         ctx.notes << QStringLiteral("made for %1, the branch you are held to, not \"%2\".").arg(branch, typed);
     const bool all = branch == u"All";
+
+    // Named after the branch it holds. Applications are listed by the applicant's ID number: only the owner reads the file.
+    ReportFile out(fileName(QStringLiteral("Cashier_") + safePart(branch) + QLatin1Char('_'), {now.date().month(), now.date().day()},
+                            QStringLiteral("_"), QString()) +
+                       fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
+                                QStringLiteral(".csv")),
+                   {}, true);
+    out.line(QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
+                            "Insurer Contribution, Payer, Payer Relation, Description "));
 
     CashForTotals t;
     const QString sep = QStringLiteral(" , ");
@@ -186,14 +226,20 @@ void cashiersFor(Context& ctx) {
 
     // Whole days: a receipt or fee taken in the first or last minutes of the period is counted.
     const DayWindow w = days(from, to);
-    // Users of the branch by name, each once, in the order the users list holds them.
-    const QString users = QStringLiteral(
-        "join (select name, min(tranid) uorder from users where lidno like '1%' and branch = ? group by name) u on u.name = ");
+    // Users of the branch by name, each once, in the order the users list holds them. Rows carry the
+    // name alone: while another branch has a user of that name, a row is this branch's by `branchOf`.
+    auto users = [&](const QString& operatorColumn, const QString& branchOf) {
+        if (all) return QString();
+        return QStringLiteral("join (select name, min(tranid) uorder from users where lidno like '1%' and branch = ? group by name) u on u.name = ") +
+               operatorColumn +
+               QStringLiteral(" and (not exists (select 1 from users cu where cu.name = u.name and coalesce(cu.branch, '') <> ?) or %1 = ?)")
+                   .arg(branchOf);
+    };
     const QString ord = all ? QString() : QStringLiteral("u.uorder, ");
     const QString uCol = all ? QStringLiteral("0") : QStringLiteral("u.uorder");
     auto params = [&]() {
         db::Params p;
-        if (!all) p << branch;
+        if (!all) p << branch << branch << branch;
         p << w.from << w.until;
         return p;
     };
@@ -211,7 +257,7 @@ void cashiersFor(Context& ctx) {
                        "left join (select GroupID, InsurerContr, row_number() over (partition by GroupID order by tranid) cashRn "
                        "from tblpremium where MemberTypeID = 0) bm on bm.GroupID = k.GroupID and bm.cashRn = 1 "
                        "%2 where k.datemod >= ? and k.datemod < ? order by %3k.datemod, k.tranid")
-            .arg(uCol, all ? QString() : users + QStringLiteral("k.Operator"), ord),
+            .arg(uCol, users(QStringLiteral("k.Operator"), cashregister::memberBranchOf(QStringLiteral("k.LIDNO"))), ord),
         params());
     for (const db::Row& r : receipts) {
         ctx.check();
@@ -243,7 +289,7 @@ void cashiersFor(Context& ctx) {
     for (const db::Row& r : ctx.db.query(
              QStringLiteral("select %1 uo, b.Operator, b.AmountPaid, b.IdNo, b.RecNr, b.datemod, b.insurercontr from branchmember b %2 "
                             "where b.datemod >= ? and b.datemod < ? order by %3b.datemod, b.tranid")
-                 .arg(uCol, all ? QString() : users + QStringLiteral("b.Operator"), ord),
+                 .arg(uCol, users(QStringLiteral("b.Operator"), QStringLiteral("b.branch")), ord),
              params())) {
         ctx.check();
         const QString what = QStringLiteral("Application %1").arg(r.str(u"RecNr"));
@@ -258,7 +304,7 @@ void cashiersFor(Context& ctx) {
     for (const db::Row& r : ctx.db.query(
              QStringLiteral("select %1 uo, c.operator, c.Amount, c.receiptnr, c.`Date` from cardreceipt c %2 "
                             "where c.`Date` >= ? and c.`Date` < ? order by %3c.`Date`, c.tranid")
-                 .arg(uCol, all ? QString() : users + QStringLiteral("c.operator"), ord),
+                 .arg(uCol, users(QStringLiteral("c.operator"), QStringLiteral("c.branch")), ord),
              params())) {
         ctx.check();
         amount(r.str(u"Amount"), QStringLiteral("Card receipt %1").arg(r.str(u"receiptnr")), t.received);
@@ -272,7 +318,7 @@ void cashiersFor(Context& ctx) {
              QStringLiteral("select %1 uo, f.operator, f.amountpaid, f.cv1, f.datemod from branchchanges f %2 "
                             "where f.changetype = '23' and coalesce(f.status, '') <> 'Accepted' and f.datemod >= ? and f.datemod < ? "
                             "order by %3f.datemod, f.tranid")
-                 .arg(uCol, all ? QString() : users + QStringLiteral("f.operator"), ord),
+                 .arg(uCol, users(QStringLiteral("f.operator"), cashregister::memberBranchOf(QStringLiteral("f.lidno"))), ord),
              params())) {
         ctx.check();
         amount(r.str(u"amountpaid"), QStringLiteral("Express-plan fee of %1").arg(r.str(u"cv1")), t.received);

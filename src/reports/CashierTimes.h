@@ -4,12 +4,29 @@
 // the cashiers of a branch (or all cashiers) received in a period, with the
 // discounts, the insurer contributions and the amount to bank.
 #include <QtCore/QString>
+#include <optional>
 
 class ReportPanel;
 class Shell;
+class QComboBox;
 namespace db { class Connection; }
 
 namespace reports {
+
+// A cashier is one users row, known by display name and branch: two
+// branches may each have a cashier of the same name.
+struct Cashier {
+    QString name, branch;
+    qint64 tranid = 0;   // the first users row of the two
+};
+// The cashier a list entry names: a name only one branch's users have, or
+// "<name>-<branch>". None, and why in `why`, for a name two branches share
+// or one no user has.
+// `shared` tells the first case from the second.
+std::optional<Cashier> findCashier(db::Connection& c, const QString& text, QString* why, bool* shared = nullptr);
+// The login-enabled users as list entries, each cashier once: the name, or
+// "<name>-<branch>" where another branch has a user of that name.
+void addCashierEntries(QComboBox* list, db::Connection& c);
 
 // Cents as rands: "." and two digits, the sign in front (1205 "12.05", 0 "0.00", -50 "-0.50").
 QString cashierCents(qint64 cents);

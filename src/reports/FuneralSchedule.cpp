@@ -17,6 +17,7 @@
 #include "reports/Catalogue.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 
 namespace reports::funsched {
 namespace {
@@ -361,6 +362,7 @@ void arrangements(Context& ctx) {
     if (!picked.isValid()) throw Skip(QStringLiteral("no date given"));
     const QString typed = ctx.in.text("ComboBox158");
     const QString branch = reportedBranch(typed);
+    if (const QString why = allow::branch(ctx.session, branch); !why.isEmpty()) throw Skip(QStringLiteral("%1: %2.").arg(branch, why));
     if (branch != typed)
         setControl<QComboBox>(ctx, "ComboBox158", [branch](QComboBox* c) { c->setEditText(branch); });
 
@@ -422,7 +424,9 @@ void lastWeek(Context& ctx) {
     const Session& s = ctx.session;
     const QString repatriation =
         s.config.contains(QStringLiteral("Repatriation")) ? s.config.value(QStringLiteral("Repatriation")) : QStringLiteral("4385.97");
-    const Returns r = weeklyReturns(ctx.db, s.UserBranch, s.installName + QStringLiteral(" Policy"), repatriation, last);
+    // A locked operator's returns are its branch's, wherever it works.
+    const QString reported = branchLocked(s) ? s.UserLock : s.UserBranch;
+    const Returns r = weeklyReturns(ctx.db, reported, s.installName + QStringLiteral(" Policy"), repatriation, last);
     ctx.check();
     const QDate today = sysinfo::today();
     const QString workbook = QDir(folderFor()).filePath(

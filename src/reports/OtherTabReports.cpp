@@ -51,11 +51,14 @@ std::optional<qint64> wholeReading(const QString& text) {
     return v;
 }
 
-QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to) {
+QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
     QStringList lines{QStringLiteral("Deceased , Stone Nr , Claimed by , Branch")};
+    db::Params p{from, to};
+    const QString own = lock.onBranch(QStringLiteral("Branch"), p);
     const db::Result r = c.query(QStringLiteral("select Deceased, StoneNr, Claimed, Branch from tombstone "
-                                                "where DateDeath > ? and DateDeath < ? order by DateDeath, tranid"),
-                                 {from, to});
+                                                "where DateDeath > ? and DateDeath < ?%1 order by DateDeath, tranid")
+                                     .arg(own),
+                                 p);
     int claimed003 = 0, claimed046 = 0, open003 = 0, open046 = 0;
     for (const db::Row& row : r) {
         const QString nr = row.str(u"StoneNr"), by = row.str(u"Claimed");
@@ -71,12 +74,18 @@ QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to
     return lines;
 }
 
-QStringList washLines(db::Connection& c, const QDate& from, const QDate& to) {
-    // Washes joined to their vehicles: one round trip.
+QStringList washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
+    // Washes joined to their vehicles: one round trip. A locked operator's
+    // vehicles are its branch's, and their washes those done there (a wash
+    // elsewhere names another branch's staff).
+    db::Params p{QDateTime(from, QTime(1, 0)), QDateTime(to, QTime(23, 59))};
+    const QString washHere = lock.onBranch(QStringLiteral("w.branch"), p);
+    const QString vehicleHere = lock.onBranch(QStringLiteral("v.branch"), p);
     const db::Result r = c.query(QStringLiteral("select v.tranid, v.regnr, v.description, w.washdate, w.`user` as who, w.branch as place "
-                                                "from vehicle v left join vehwash w on w.vehreg = v.regnr and w.washdate > ? and w.washdate < ? "
-                                                "order by v.tranid, w.washdate, w.tranid"),
-                                 {QDateTime(from, QTime(1, 0)), QDateTime(to, QTime(23, 59))});
+                                                "from vehicle v left join vehwash w on w.vehreg = v.regnr and w.washdate > ? and w.washdate < ?%1 "
+                                                "where 1 = 1%2 order by v.tranid, w.washdate, w.tranid")
+                                     .arg(washHere, vehicleHere),
+                                 p);
     QStringList lines;
     qint64 last = -1;
     for (const db::Row& row : r) {
@@ -95,7 +104,7 @@ QStringList washLines(db::Connection& c, const QDate& from, const QDate& to) {
     return lines;
 }
 
-QStringList funeralLines(db::Connection& c, FunList which) {
+QStringList funeralLines(db::Connection& c, FunList which, const Lock& lock) {
     QString where;
     switch (which) {
     case FunList::Past: where = QStringLiteral("lowerdate < curdate()"); break;
@@ -103,8 +112,11 @@ QStringList funeralLines(db::Connection& c, FunList which) {
     case FunList::NextWeek: where = QStringLiteral("lowerdate >= curdate() + interval 1 day and lowerdate < curdate() + interval 7 day"); break;
     case FunList::NotAuthorised: where = QStringLiteral("authno = ''"); break;
     }
+    db::Params p;
+    where += lock.onBranch(QStringLiteral("branch"), p);
     const db::Result r = c.query(QStringLiteral("select lidno, branch, decname, lowerdate, authno from funeral where %1 order by lowerdate, tranid")
-                                     .arg(where));
+                                     .arg(where),
+                                 p);
     QStringList lines;
     for (const db::Row& row : r) {
         QStringList f{row.str(u"lidno"), row.str(u"branch"), row.str(u"decname"), otherDate(row, u"lowerdate")};
@@ -114,7 +126,7 @@ QStringList funeralLines(db::Connection& c, FunList which) {
     return lines;
 }
 
-QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to) {
+QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
     static const char* const branches[] = {"Borelo", "Gorvik", "Castry", "Davelo", "Fenmar"};
     // Grouped by the receipt number's first digit: one round trip.
     const db::Result r = c.query(QStringLiteral("select left(KWITNO, 1) as digit, sum(cardused = 'Y') as used, sum(cardused = 'N') as unused "
@@ -137,6 +149,8 @@ QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to) 
     QStringList lines{QStringLiteral("Branch, Total, Card Used , Card Not Used, Usage %")};
     qint64 su = 0, sn = 0;
     for (int i = 0; i < 5; ++i) {
+        // A locked operator sees its own branch's line only; the total is that line's.
+        if (lock.on() && lock.branch != QLatin1String(branches[i])) continue;
         lines << line(QString::fromLatin1(branches[i]), used[i], unused[i]);
         su += used[i];
         sn += unused[i];
@@ -145,18 +159,25 @@ QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to) 
     return lines;
 }
 
-QStringList vehicleScheduleLines(db::Connection& c) {
+QStringList vehicleScheduleLines(db::Connection& c, const Lock& lock) {
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("Branch"), p);
     const db::Result r = c.query(QStringLiteral("select VehReg, LowerDate, LowerPlace, DecName from funeral "
-                                                "where LowerDate >= curdate() + interval 1 day and LowerDate < curdate() + interval 7 day "
-                                                "order by LowerDate, tranid"));
+                                                "where LowerDate >= curdate() + interval 1 day and LowerDate < curdate() + interval 7 day%1 "
+                                                "order by LowerDate, tranid")
+                                     .arg(own),
+                                 p);
     QStringList lines;
     for (const db::Row& row : r)
         lines << QStringList{row.str(u"VehReg"), otherDate(row, u"LowerDate"), row.str(u"LowerPlace"), row.str(u"DecName")}.join(kOtherSep);
     return lines;
 }
 
-QStringList allVehicleLines(db::Connection& c) {
-    const db::Result r = c.query(QStringLiteral("select regnr, branch, available, funeral, description, type from vehicle order by tranid"));
+QStringList allVehicleLines(db::Connection& c, const Lock& lock) {
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("branch"), p);
+    const db::Result r = c.query(
+        QStringLiteral("select regnr, branch, available, funeral, description, type from vehicle where 1 = 1%1 order by tranid").arg(own), p);
     QStringList lines;
     for (const db::Row& row : r) {
         QStringList f;
@@ -166,16 +187,18 @@ QStringList allVehicleLines(db::Connection& c) {
     return lines;
 }
 
-QStringList estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults) {
+QStringList estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock) {
+    db::Params p{QDateTime(from, QTime(0, 1)), QDateTime(to, QTime(23, 59))};
     static const char* const legs[4][4] = {{"tomortodo1", "tomortodo2", "tomortest", "to the mortuary"},
                                            {"tohomeodo1", "tohomeodo2", "tohomeest", "to the home"},
                                            {"tochuodo1", "tochuodo2", "toshuest", "to the church"},
                                            {"tograodo1", "tograodo2", "tograest", "to the grave"}};
     const db::Result r = c.query(QStringLiteral("select tranid, lidno, branch, daterec, decname, tomortodo1, tomortodo2, tomortest, "
                                                 "tohomeodo1, tohomeodo2, tohomeest, tochuodo1, tochuodo2, toshuest, "
-                                                "tograodo1, tograodo2, tograest from funeral where daterec > ? and daterec < ? "
-                                                "order by daterec, tranid"),
-                                 {QDateTime(from, QTime(0, 1)), QDateTime(to, QTime(23, 59))});
+                                                "tograodo1, tograodo2, tograest from funeral where daterec > ? and daterec < ?%1 "
+                                                "order by daterec, tranid")
+                                     .arg(lock.onBranch(QStringLiteral("branch"), p)),
+                                 p);
     QStringList lines{QStringLiteral("Member , Branch, Date Received , Deceased, Estimate , Odo 1, Odo 2")};
     for (const db::Row& row : r) {
         for (const auto& leg : legs) {
@@ -202,7 +225,7 @@ namespace {
 
 void funeralList(Context& ctx, FunList which, const QString& prefix, const QString& audit) {
     const QDate today = serverToday(ctx.db);
-    writeOtherFile(ctx, dayName(prefix, today), funeralLines(ctx.db, which), audit);
+    writeOtherFile(ctx, dayName(prefix, today), funeralLines(ctx.db, which, lockOf(ctx.session)), audit);
 }
 
 }  // namespace
@@ -212,12 +235,12 @@ void install() {
         {"CheckBox550",
          [](Context& ctx) {
              const QDate from = otherInput(ctx, "dt240"), to = otherInput(ctx, "dt243");
-             writeOtherFile(ctx, clockName(QStringLiteral("tomstone-"), QStringLiteral("-")), tombstoneLines(ctx.db, from, to));
+             writeOtherFile(ctx, clockName(QStringLiteral("tomstone-"), QStringLiteral("-")), tombstoneLines(ctx.db, from, to, lockOf(ctx.session)));
          }},
         {"CheckBox466",
          [](Context& ctx) {
              const QDate from = otherInput(ctx, "dt140"), to = otherInput(ctx, "dt141");
-             writeOtherFile(ctx, clockName(QStringLiteral("Veh_wash_"), QStringLiteral("_")), washLines(ctx.db, from, to),
+             writeOtherFile(ctx, clockName(QStringLiteral("Veh_wash_"), QStringLiteral("_")), washLines(ctx.db, from, to, lockOf(ctx.session)),
                             QStringLiteral("Report vehicle washes"));
          }},
         {"FunPast", [](Context& ctx) { funeralList(ctx, FunList::Past, QStringLiteral("FuneralPast_"), QStringLiteral("Funeral past")); }},
@@ -232,24 +255,24 @@ void install() {
         {"CheckBox351",
          [](Context& ctx) {
              const QDate from = otherInput(ctx, "dt63"), to = otherInput(ctx, "dt62");
-             writeOtherFile(ctx, clockName(QStringLiteral("card_used_"), QStringLiteral("_")), cardUseLines(ctx.db, from, to),
+             writeOtherFile(ctx, clockName(QStringLiteral("card_used_"), QStringLiteral("_")), cardUseLines(ctx.db, from, to, lockOf(ctx.session)),
                             QStringLiteral("Report other : Card used"));
          }},
         {"VehSche",
          [](Context& ctx) {
-             writeOtherFile(ctx, dayName(QStringLiteral("VehSchedule_"), sysinfo::today()), vehicleScheduleLines(ctx.db),
+             writeOtherFile(ctx, dayName(QStringLiteral("VehSchedule_"), sysinfo::today()), vehicleScheduleLines(ctx.db, lockOf(ctx.session)),
                             QStringLiteral("Report other : Veh schedule"));
          }},
         {"AllVeh",
          [](Context& ctx) {
-             writeOtherFile(ctx, dayName(QStringLiteral("AllVehicle_"), sysinfo::today()), allVehicleLines(ctx.db),
+             writeOtherFile(ctx, dayName(QStringLiteral("AllVehicle_"), sysinfo::today()), allVehicleLines(ctx.db, lockOf(ctx.session)),
                             QStringLiteral("Report other : All veh"));
          }},
         {"CheckBox291",
          [](Context& ctx) {
              const QDate from = otherInput(ctx, "dt45"), to = otherInput(ctx, "dt44");
              QStringList faults;
-             const QStringList lines = estimateWrongLines(ctx.db, from, to, &faults);
+             const QStringList lines = estimateWrongLines(ctx.db, from, to, &faults, lockOf(ctx.session));
              writeOtherFile(ctx, clockName(QStringLiteral("Est_Wrong_"), QStringLiteral("_")), lines,
                             QStringLiteral("Report other : Estimate wrong"));
              ctx.notes << faults;

@@ -6,19 +6,22 @@
 #include <QtCore/QStringList>
 #include <optional>
 
-namespace db { class Connection; }
+#include "reports/Catalogue.h"
 
 namespace reports::othertab {
 
 // Each list's lines; `faults` gathers rows left out (and why) for the summary.
-QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to);
-QStringList washLines(db::Connection& c, const QDate& from, const QDate& to);
+// A lock keeps its branch's rows: the tombstone's, the funeral's, the
+// vehicle's (and, for washes, the wash's own), and for card use the branch's
+// own line.
+QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
+QStringList washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
 enum class FunList { Past, Future, NextWeek, NotAuthorised };
-QStringList funeralLines(db::Connection& c, FunList which);
-QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to);
-QStringList vehicleScheduleLines(db::Connection& c);
-QStringList allVehicleLines(db::Connection& c);
-QStringList estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults);
+QStringList funeralLines(db::Connection& c, FunList which, const Lock& lock = {});
+QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
+QStringList vehicleScheduleLines(db::Connection& c, const Lock& lock = {});
+QStringList allVehicleLines(db::Connection& c, const Lock& lock = {});
+QStringList estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock = {});
 
 // A reading or estimate as the check reads it: a whole number, blanks around
 // it allowed; anything else has none.

@@ -170,10 +170,8 @@ void ReportPanel::Reports1Click() {
             combobox17->clear();
             CashierName->clear();
             CashierName->addItem(QStringLiteral("All"));
-            for (const db::Row& r : w.db().query(QStringLiteral("select name from users where lidno like '1%' order by tranid"))) {
-                combobox17->addItem(r.str(u"name"));
-                CashierName->addItem(r.str(u"name"));
-            }
+            reports::addCashierEntries(combobox17, w.db());
+            reports::addCashierEntries(CashierName, w.db());
             CashierName->setEditText(QString());
             reports::fillCashiersForBranches(*this, w.db());
             PageControl1->setCurrentWidget(s.UserBranch == QLatin1String("Head Office") ? TabPol : TabBranch);
@@ -219,9 +217,11 @@ void ReportPanel::AddGridClick() {
     Mongrid->setHeadings({QStringLiteral("Cashier"), QStringLiteral("Branch"), QStringLiteral("Cash"), QStringLiteral("Logged On")});
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString cashier = combobox17->currentText();
-        auto found = cashierChosen()
-                         ? w.db().query(QStringLiteral("select branch, LoggedOn from users where name = ? order by tranid limit 1"), {cashier})
-                         : db::Result{};
+        QString why;
+        bool shared = false;
+        const std::optional<reports::Cashier> chosen = cashierChosen() ? reports::findCashier(w.db(), cashier, &why, &shared) : std::nullopt;
+        if (shared) dialogs::message(why + QStringLiteral(": nothing was added."));
+        auto found = chosen ? w.db().query(QStringLiteral("select branch, LoggedOn from users where tranid = ?"), {chosen->tranid}) : db::Result{};
         if (!found.empty()) {
             const QString branch = found.first().str(u"branch");
             if (s.UserLock.size() >= 3 && branch != s.UserLock) {
@@ -240,7 +240,7 @@ void ReportPanel::AddGridClick() {
                     Mongrid->setRowCount(last + 2);
                     target = last + 1;
                 }
-                Mongrid->setCell(0, target, cashier);
+                Mongrid->setCell(0, target, chosen->name);
                 Mongrid->setCell(1, target, branch);
                 Mongrid->setCell(3, target, found.first().str(u"LoggedOn"));
             }
@@ -272,7 +272,10 @@ void ReportPanel::Button47Click() {
                     list << Mongrid->cell(c, r);
                     continue;
                 }
-                auto u = w.db().query(QStringLiteral("select loggedon from users where name = ? order by tranid limit 1"), {cashier});
+                // The row's cashier is its name at its branch.
+                auto u = w.db().query(
+                    QStringLiteral("select loggedon from users where name = ? and coalesce(branch, '') = ? order by tranid limit 1"),
+                    {cashier, Mongrid->cell(1, r)});
                 list << (u.empty() ? QString() : u.first().str(u"loggedon"));
             }
         }
@@ -315,13 +318,15 @@ void ReportPanel::Button27Click() {
     ui::pump();
     bool saved = false;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        auto u = w.db().query(QStringLiteral("select branch from users where name = ? order by tranid limit 1"), {cashier});
-        if (u.empty()) {
-            dialogs::message(QStringLiteral("No user is named \"%1\": nothing was recorded.").arg(cashier));
+        QString why;
+        const std::optional<reports::Cashier> chosen = reports::findCashier(w.db(), cashier, &why);
+        if (!chosen) {
+            dialogs::message(why.left(1).toUpper() + why.mid(1) + QStringLiteral(": nothing was recorded."));
             return;
         }
-        if (!allow::may(kCashUp, {allow::branch(s, u.first().str(u"branch"))})) return;
-        w.db().exec(QStringLiteral("update users set cashup = ? where name = ?"), {typed, cashier});
+        if (!allow::may(kCashUp, {allow::branch(s, chosen->branch)})) return;
+        // That cashier's row alone, not every row of the name.
+        w.db().exec(QStringLiteral("update users set cashup = ? where tranid = ?"), {typed, chosen->tranid});
         saved = true;
     });
     Button27->setEnabled(true);
@@ -342,16 +347,21 @@ void ReportPanel::Button198Click() {
         dialogs::message(why);
         return;
     }
-    const QString cashier = combobox17->currentText();
     const QDateTime midnight(sysinfo::today(), QTime(0, 0));
     QString refused;
     try {
+        QString why;
+        const std::optional<reports::Cashier> chosen = reports::findCashier(w.db(), combobox17->currentText(), &why);
+        const QString cashier = chosen ? chosen->name : combobox17->currentText();
         db::inSave(w.db(), [&] {
             refused.clear();
-            auto u = w.db().query(QStringLiteral("select branch, regremove, regremdate from users where name = ? order by tranid limit 1 for update"),
-                                  {cashier});
+            // That cashier's row alone, not every row of the name.
+            auto u = chosen ? w.db().query(QStringLiteral("select branch, regremove, regremdate from users where tranid = ? for update"),
+                                           {chosen->tranid})
+                            : db::Result{};
             if (u.empty()) {
-                refused = QStringLiteral("No user is named \"%1\": nothing was recorded.").arg(cashier);
+                refused = (why.isEmpty() ? QStringLiteral("no user is named \"%1\"").arg(cashier) : why);
+                refused = refused.left(1).toUpper() + refused.mid(1) + QStringLiteral(": nothing was recorded.");
                 return;
             }
             refused = allow::refusal(kRemoval, {allow::branch(s, u.first().str(u"branch"))});
@@ -360,10 +370,12 @@ void ReportPanel::Button198Click() {
             const QDateTime last = u.first().dateTime(u"regremdate");
             const qlonglong before = last.isValid() && last > midnight ? u.first().toInt(u"regremove") : 0;
             // Checked against the day's takings inside the save, so that two supervisors cannot pass it together.
+            db::Params tp{midnight};
+            const QString own = cashregister::ownRows(chosen->name, chosen->branch, QStringLiteral("operator"),
+                                                      cashregister::memberBranchOf(QStringLiteral("lidkwit.lidno")), tp);
             const qlonglong takings =
                 w.db()
-                    .query(QStringLiteral("select coalesce(sum(cast(bedrag as signed)), 0) as cash from lidkwit where operator = ? and datemod > ?"),
-                           {cashier, midnight})
+                    .query(QStringLiteral("select coalesce(sum(cast(bedrag as signed)), 0) as cash from lidkwit where datemod > ?") + own, tp)
                     .first()
                     .toInt(u"cash");
             if (before + *amount > takings) {
@@ -374,7 +386,8 @@ void ReportPanel::Button198Click() {
                                             .arg(*amount).arg(before).arg(cashier).arg(takings);
                 return;
             }
-            w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where name = ?"), {before + *amount, sysinfo::now(), cashier});
+            w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where tranid = ?"),
+                        {before + *amount, sysinfo::now(), chosen->tranid});
         });
     } catch (const db::Error& e) {
         w.reportError(e);
@@ -409,9 +422,11 @@ void ReportPanel::refreshMonitor() {
         ui::pump();   // an ADD or a removal may run here; the row is read afterwards
         const QString cashier = Mongrid->cell(0, r);
         if (cashier.isEmpty()) continue;
-        auto u = c.query(QStringLiteral("select cashup from users where name = ? order by tranid limit 1"), {cashier});
+        const QString branch = Mongrid->cell(1, r);
+        auto u = c.query(QStringLiteral("select cashup from users where name = ? and coalesce(branch, '') = ? order by tranid limit 1"),
+                         {cashier, branch});
         if (u.empty()) continue;
-        const qlonglong cash = cashregister::registerCash(c, cashier, u.first().str(u"cashup"), today);
+        const qlonglong cash = cashregister::registerCash(c, cashier, u.first().str(u"cashup"), today, branch);
         Mongrid->setCell(2, r, QStringLiteral("R %1").arg(cash));
         Label722->setText(clockText());
         ui::setGreen(Label722);

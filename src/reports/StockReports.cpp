@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
 #include "shared/ReportFile.h"
+#include "shell/Allow.h"
 
 namespace reports::stocklists {
 namespace {
@@ -121,20 +122,25 @@ QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, 
     return lines;
 }
 
-QStringList stockOnHandLines(db::Connection& c) {
+QStringList stockOnHandLines(db::Connection& c, const Lock& lock) {
     QStringList lines;
-    for (const db::Row& r : c.query(QStringLiteral("select StockCode, Description, OnHand, Branch from stock order by Branch, tranid")))
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("Branch"), p);
+    for (const db::Row& r :
+         c.query(QStringLiteral("select StockCode, Description, OnHand, Branch from stock where 1 = 1%1 order by Branch, tranid").arg(own), p))
         lines << QStringList{r.str(0), r.str(1), r.str(2), r.str(3)}.join(QStringLiteral(" , "));
     return lines;
 }
 
-QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults) {
+QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock) {
     QStringList lines{QStringLiteral(
         "Stock Code , Movement Amount , Comments , Date , Branch , Stock On Hand , Operator, CT Nr, Order, Pastel")};
+    db::Params p{QDateTime(to, QTime(23, 59)), QDateTime(from, QTime(0, 0))};
     const db::Result r = c.query(QStringLiteral("select tranid, StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, "
-                                                "ctnr, purord, pastnr from stockmove where MoveDate <= ? and MoveDate >= ? "
-                                                "order by MoveDate, tranid"),
-                                 {QDateTime(to, QTime(23, 59)), QDateTime(from, QTime(0, 0))});
+                                                "ctnr, purord, pastnr from stockmove where MoveDate <= ? and MoveDate >= ?%1 "
+                                                "order by MoveDate, tranid")
+                                     .arg(lock.onBranch(QStringLiteral("Branch"), p)),
+                                 p);
     for (const db::Row& m : r) {
         const QString amount = m.str(u"MoveAmount");
         const auto n = stockWhole(amount);
@@ -154,8 +160,14 @@ namespace {
 
 void stocktakeReport(Context& ctx, bool demo, const char* combo, const char* picker) {
     const QDate day = stockInput(ctx, picker);
+    // A locked operator counts its own branch: every branch (no branch typed) is its branch, another is refused.
+    QString branch = ctx.in.text(combo);
+    if (const Lock lock = lockOf(ctx.session); lock.on()) {
+        if (branch.size() < 3) branch = lock.branch;
+        if (const QString why = allow::branch(ctx.session, branch); !why.isEmpty()) throw Skip(QStringLiteral("%1: %2.").arg(branch, why));
+    }
     QStringList faults;
-    const QStringList lines = stocktakeLines(ctx.db, demo, ctx.in.text(combo), day, &faults);
+    const QStringList lines = stocktakeLines(ctx.db, demo, branch, day, &faults);
     const QTime t = sysinfo::now().time();
     // Both stocktakes in one second: the run keeps the earlier file under _2.
     writeStockFile(ctx, fileName(QStringLiteral("stocktake_"), {t.hour(), t.minute(), t.second()}, QStringLiteral("_"), QStringLiteral(".csv")),
@@ -173,7 +185,7 @@ void install() {
          [](Context& ctx) {
              const QDate d = sysinfo::today();
              writeStockFile(ctx, fileName(QStringLiteral("StockOnHand_"), {d.month(), d.day()}, QStringLiteral("_"), QStringLiteral(".csv")),
-                            stockOnHandLines(ctx.db), QStringLiteral("Report other : stock on hand"));
+                            stockOnHandLines(ctx.db, lockOf(ctx.session)), QStringLiteral("Report other : stock on hand"));
          }},
         {"StockMovement",
          [](Context& ctx) {
@@ -181,7 +193,7 @@ void install() {
              QStringList faults;
              const QDate d = sysinfo::today();
              writeStockFile(ctx, fileName(QStringLiteral("StockMove_"), {d.month(), d.day()}, QStringLiteral("_"), QStringLiteral(".csv")),
-                            stockMoveLines(ctx.db, from, to, &faults), QStringLiteral("Report other : stock movement"));
+                            stockMoveLines(ctx.db, from, to, &faults, lockOf(ctx.session)), QStringLiteral("Report other : stock movement"));
              ctx.notes << faults;
          }},
     });

@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-namespace db { class Connection; }
+#include "reports/Catalogue.h"
 
 namespace reports::stocklists {
 
@@ -14,8 +14,9 @@ namespace reports::stocklists {
 // A branch text under three characters means every branch. Two round trips.
 // Counts that are not whole numbers are left out of the totals and named in `faults`.
 QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, const QDate& day, QStringList* faults);
-QStringList stockOnHandLines(db::Connection& c);
-QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults);
+// A lock keeps the stock rows and movements of its branch.
+QStringList stockOnHandLines(db::Connection& c, const Lock& lock = {});
+QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock = {});
 
 void install();
 

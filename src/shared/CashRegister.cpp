@@ -6,7 +6,18 @@
 
 namespace cashregister {
 
-qlonglong registerCash(db::Connection& c, const QString& cashier, const QString& cashup, const QDate& today) {
+QString ownRows(const QString& name, const QString& branch, const QString& operatorColumn, const QString& branchOf,
+                QVector<QVariant>& params) {
+    params << name << name << branch << branch;
+    return QStringLiteral(" and %1 = ? and (not exists (select 1 from users cu where cu.name = ? and coalesce(cu.branch, '') <> ?) or %2 = ?)")
+        .arg(operatorColumn, branchOf);
+}
+
+QString memberBranchOf(const QString& lidnoColumn) {
+    return QStringLiteral("(select cm.branch from lededata cm where cm.lidno = %1 order by cm.tranid limit 1)").arg(lidnoColumn);
+}
+
+qlonglong registerCash(db::Connection& c, const QString& cashier, const QString& cashup, const QDate& today, const std::optional<QString>& branch) {
     // Receipt numbers are digits: "999" lies below "1000".
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const bool numeric = digits.match(cashup).hasMatch();
@@ -15,9 +26,16 @@ qlonglong registerCash(db::Connection& c, const QString& cashier, const QString&
                                   : QStringLiteral("kwitno > ?");
     db::Params p{cashup};
     if (numeric) p << cashup;
-    p << QDateTime(today, QTime(0, 0)) << cashier;
+    p << QDateTime(today, QTime(0, 0));
+    QString whose;
+    if (!branch) {
+        whose = QStringLiteral(" and operator = ?");
+        p << cashier;
+    } else {
+        whose = ownRows(cashier, *branch, QStringLiteral("operator"), memberBranchOf(QStringLiteral("lidkwit.lidno")), p);
+    }
     auto r = c.query(QStringLiteral("select coalesce(sum(cast(bedrag as signed)), 0) as cash from lidkwit where ") + after +
-                         QStringLiteral(" and datemod > ? and operator = ?"),
+                         QStringLiteral(" and datemod > ?") + whose,
                      p);
     return r.empty() ? 0 : r.first().toInt(u"cash");
 }

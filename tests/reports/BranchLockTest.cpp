@@ -1,13 +1,18 @@
 // An operator held to a branch gets its own branch's rows in every report
-// that lists members, cashiers, receipts or takings.
+// that lists members, deceased, bodies, staff, cashiers, receipts, stock or
+// vehicles; a report it may not have says why.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <functional>
 
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
@@ -20,7 +25,9 @@ using namespace testing_hvx;
 namespace {
 
 const QDate kLockDay(2024, 6, 12);
-// Member 50000001 and its rows are Castry's, 50000002 and its rows Borelo's.
+// Member 50000001 and its rows are Castry's, 50000002 and its rows Borelo's;
+// every other row of a branch names it (its deceased, vehicles, stock, its
+// cashier "Cas Castry" or "Bor Borelo").
 const char* const kOwn = "50000001";
 const char* const kOther = "50000002";
 
@@ -69,9 +76,38 @@ protected:
             db().exec(QStringLiteral("insert into funrec (recnr, amount, `user`, comments, datemod, branch, deceased) values "
                                      "(?, '800', 'Ann', 'fun', ?, ?, 'Zulu')"),
                       {QStringLiteral("F") + lidno, at, branch});
-            db().exec(QStringLiteral("insert into funeral (LidNo, DateRec, Coffin, cofupname, Branch) values (?, ?, 'Pine', 'Oak', ?)"),
-                      {lidno, at, branch});
+            // A funeral of the day, not authorised, whose trip to the mortuary ran over its estimate; and one the day after tomorrow.
+            db().exec(QStringLiteral("insert into funeral (LidNo, DateRec, Coffin, cofupname, Branch, DecName, LowerDate, VehReg, LowerPlace, "
+                                     "authno, tomortodo1, tomortodo2, tomortest) values (?, ?, 'Pine', 'Oak', ?, ?, ?, ?, ?, '', '100', '200', '10')"),
+                      {lidno, at, branch, QStringLiteral("Dec ") + branch, at, QStringLiteral("Veh ") + branch, QStringLiteral("Place ") + branch});
+            db().exec(QStringLiteral("insert into funeral (LidNo, DateRec, Branch, DecName, LowerDate, VehReg, LowerPlace, authno) "
+                                     "values (?, ?, ?, ?, curdate() + interval 2 day, ?, ?, 'A1')"),
+                      {lidno, at, branch, QStringLiteral("Later ") + branch, QStringLiteral("Veh ") + branch, QStringLiteral("Place ") + branch});
+            db().exec(QStringLiteral("insert into body (name, idno, bodytag, branch, inmort) values (?, '6001015009087', ?, ?, 'Y')"),
+                      {QStringLiteral("Body ") + branch, QStringLiteral("Tag ") + branch, branch});
+            db().exec(QStringLiteral("insert into bodyinv (Branch, `User`, `Date`, Bod1) values (?, ?, '2024/06/12', ?)"),
+                      {branch, cashier, QStringLiteral("Tag ") + branch});
+            db().exec(QStringLiteral("insert into vehicle (regnr, branch, description) values (?, ?, 'Hearse')"), {QStringLiteral("Veh ") + branch, branch});
+            db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch) values (?, ?, ?, ?)"),
+                      {QStringLiteral("Veh ") + branch, at, cashier, branch});
+            db().exec(QStringLiteral("insert into tombstone (Deceased, StoneNr, Claimed, Branch, DateDeath) values (?, 'ST003', '', ?, ?)"),
+                      {QStringLiteral("Dec ") + branch, branch, kLockDay});
+            db().exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Branch) values (?, 'Coffin', 3, ?)"),
+                      {QStringLiteral("C ") + branch, branch});
+            db().exec(QStringLiteral("insert into stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`) "
+                                     "values (?, '1', 'sold', ?, ?, 2, ?)"),
+                      {QStringLiteral("C ") + branch, at, branch, cashier});
+            for (const char* table : {"stocktake", "stocktakedemo"})
+                db().exec(QStringLiteral("insert into %1 (datedone, branch, `user`, code1, desc1, tot1, actonhand) values (?, ?, ?, ?, 'Coffin', 1, 1)")
+                              .arg(QLatin1String(table)),
+                          {at, branch, cashier, QStringLiteral("C ") + branch});
+            db().exec(QStringLiteral("insert into cardreceipt (Lidno, receiptnr, Amount, `Date`, operator, branch) values (?, ?, '10', ?, ?, ?)"),
+                      {lidno, QStringLiteral("C") + lidno, at, cashier, branch});
+            db().exec(QStringLiteral("insert into branchmember (IdNo, RecNr, AmountPaid, datemod, Operator, branch) values ('6001015009087', ?, '50', ?, ?, ?)"),
+                      {QStringLiteral("B") + lidno, at, cashier, branch});
         }
+        // Castry's vehicle washed at Borelo by Borelo's cashier: Borelo's wash.
+        db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch) values ('Veh Castry', ?, 'Bor Borelo', 'Borelo')"), {at});
     }
     void TearDown() override {
         qunsetenv("HVX_REPORTS");
@@ -112,6 +148,14 @@ struct Report {
 // Every date input the reports read is the day of the rows; the typed inputs name them.
 void fillInputs(ReportPanel& p) {
     for (auto it = p.dates.begin(); it != p.dates.end(); ++it) it.value()->setDate(kLockDay);
+    p.date("dt240")->setDate(kLockDay.addDays(-1));   // deaths after the first day and before the last
+    p.date("dt243")->setDate(kLockDay.addDays(1));
+    p.textEdit("Edit166")->setText(QString::fromLatin1(kOwn));
+    p.combo("CashierName")->setEditText(QStringLiteral("Cas Castry"));
+    p.combo("ComboBox158")->setEditText(QStringLiteral("Castry"));
+    p.combo("ComboBox312")->setCurrentIndex(p.combo("ComboBox312")->findText(QStringLiteral("Castry")));
+    p.combo("ComboBox190")->setEditText(QString());
+    p.combo("ComboBox192")->setEditText(QString());
     p.textEdit("Edit326")->setText(QStringLiteral("Scan"));
     p.textEdit("Edit235")->setText(QStringLiteral("2"));
     p.textEdit("Edit236")->setText(QStringLiteral("2024"));
@@ -122,35 +166,66 @@ void fillInputs(ReportPanel& p) {
     p.combo("WhatBranch")->setEditText(QString());
 }
 
-TEST_F(BranchLockTest, EveryListOfMembersReceiptsOrTakingsKeepsToTheBranch) {
-    const Report reports[] = {
-        {"CheckBox543", "RunRep"}, {"CheckBox464", "RunRep"}, {"CheckBox446", "RunRep"}, {"CheckBox438", "RunRep"},
-        {"CheckBox349", "RunRep"}, {"CheckBox343", "RunRep"}, {"CheckBox337", "RunRep"}, {"CheckBox211", "RunRep"},
-        {"CheckBox67", "RunRep"},  {"CheckBox64", "RunRep"},  {"CheckBox58", "RunRep"},  {"CheckBox48", "RunRep"},
-        {"CheckBox41", "RunRep"},  {"Button83", nullptr},     {"CheckBox540", "Button138"}, {"OtherPaym", "Button138"},
-        {"CheckBox279", "Button138"}, {"TombPay", "Button138"}, {"MonthIns", "Button138"}, {"InsContru", "Button138"},
-        {"AccessLog", "Button138"}, {"CashBranch", "Button138"}, {"CheckBox32", "Button138"}, {"CheckBox494", "Button138"},
-        {"CheckBox33", "Button156"}, {"CheckBox40", "Button156"}, {"CheckBox35", "Button156"}, {"CheckBox63", "Button156"},
+// Every report box on its own and every single-report button, run by an
+// operator without a lock and by one held to Castry: the locked one's files
+// hold nothing of Borelo (no member, row, deceased, vehicle, stock or user of
+// it), and the reports it may not have name why.
+TEST_F(BranchLockTest, EveryReportKeepsToTheBranch) {
+    const char* const headOffice = "it is a head-office file and you are held to branch Castry";
+    struct Refused {
+        const char* box;
+        const char* why;
     };
+    const Refused refused[] = {
+        {"CheckBox545", headOffice},
+        {"ActivePol", headOffice},
+    };
+    // Reports this fixture gives no row of either branch: run, and held to
+    // holding nothing of Borelo, but with no own row to show either.
+    const QStringList empty{"CheckBox545", "CheckBox350", "CheckBox30", "PolNotPaid", "Debit30", "NewMem", "PolChange",
+                            "StatChange", "RepBankFees", "FunLastWeek", "Button76", "Button84"};
+    // Reports whose inputs name Castry's cashier, member or branch: Borelo's rows are not asked for.
+    const QStringList ownOnly{"CashierFunds", "CheckBox21", "CheckBox559", "CheckBox31", "CheckBox469", "CheckBox35"};
+    auto refusalOf = [&](const QString& box) -> QString {
+        for (const Refused& r : refused)
+            if (box == QLatin1String(r.box)) return QString::fromLatin1(r.why);
+        return {};
+    };
+    const QStringList runButtons{"RunRep", "Button138", "Button197", "Button156"};
     for (const char* lock : {"", "Castry"}) {
         SCOPED_TRACE(lock);
         const bool locked = *lock;
         auto w = open(QString::fromLatin1(lock));
         ReportPanel& p = *w->get<ReportPanel>();
-        for (const Report& r : reports) {
-            SCOPED_TRACE(r.box);
+        p.box("CheckBox559")->click();   // lists the cashiers
+        QStringList names;
+        for (const reports::Box& b : reports::catalogue()) names << QString::fromLatin1(b.name);
+        for (const reports::Single& one : reports::singles()) names << QString::fromLatin1(one.name);
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
             for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
             fillInputs(p);
-            if (r.run) {
-                p.box(r.box)->setChecked(true);
-                p.findChild<QPushButton*>(QString::fromLatin1(r.run))->click();
+            if (const reports::Box* b = reports::findBox(name)) {
+                p.box(b->name)->setChecked(true);
+                p.findChild<QPushButton*>(runButtons.at(int(b->run)))->click();
             } else {
-                p.findChild<QPushButton*>(QString::fromLatin1(r.box))->click();
+                p.findChild<QPushButton*>(name)->click();
             }
-            ASSERT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
+            const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
+            ASSERT_FALSE(p.lastRun().failed) << summary.toStdString();
             const QString text = written(p);
-            EXPECT_TRUE(text.contains(QString::fromLatin1(kOwn))) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(text.contains(QString::fromLatin1(kOther)), !locked) << text.toStdString();
+            const QString why = locked ? refusalOf(name) : QString();
+            if (!why.isEmpty()) {
+                EXPECT_TRUE(summary.contains(QStringLiteral("not run, ") + why)) << summary.toStdString();
+                EXPECT_EQ(p.lastRun().files, QStringList());
+                continue;
+            }
+            EXPECT_FALSE(p.lastRun().files.isEmpty()) << summary.toStdString();
+            if (!empty.contains(name))
+                EXPECT_TRUE(text.contains(QString::fromLatin1(kOwn)) || text.contains(QStringLiteral("Castry"))) << text.toStdString();
+            const bool other = text.contains(QString::fromLatin1(kOther)) || text.contains(QStringLiteral("Borelo"));
+            if (locked) EXPECT_FALSE(other) << text.toStdString();
+            else if (!empty.contains(name) && !ownOnly.contains(name)) EXPECT_TRUE(other) << text.toStdString();   // the fixture reaches it
         }
     }
 }
@@ -192,6 +267,133 @@ TEST_F(BranchLockTest, ANamedMemberOrCashierOfAnotherBranchIsRefused) {
             EXPECT_EQ(p.lastRun().files.size(), 1) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two cashiers named "Sam Dube", one at Castry and one at Borelo, each with
+// a premium receipt for a member of its own branch, a card receipt and an
+// application of the day. An operator held to Castry acts on Castry's Sam
+// alone: the Monitor tab's buttons, Cashier Funds (both variants), Cashier
+// Times and Cashiers For touch and name only that row and its takings.
+TEST_F(BranchLockTest, TwoCashiersOfOneNameAreTwoCashiers) {
+    const QDateTime at(kLockDay, QTime(10, 30));
+    struct Sam { const char* code; const char* branch; const char* lidno; const char* receipt; const char* amount; };
+    for (const Sam& c : {Sam{"SAMC01", "Castry", kOwn, "CSAM1", "100"}, Sam{"SAMB01", "Borelo", kOther, "BSAM1", "700"}}) {
+        Operator o;
+        o.code = QString::fromLatin1(c.code);
+        o.name = QStringLiteral("Sam Dube");
+        o.branch = QString::fromLatin1(c.branch);
+        givenOperator(o);
+        db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, BEDRAG, DESCR, DATUM, datemod, Operator) values (?, ?, ?, 'Premium', ?, ?, 'Sam Dube')"),
+                  {QString::fromLatin1(c.lidno), QString::fromLatin1(c.receipt), QString::fromLatin1(c.amount), at, at});
+        db().exec(QStringLiteral("insert into cardreceipt (Lidno, receiptnr, Amount, `Date`, operator, branch) values (?, ?, '10', ?, 'Sam Dube', ?)"),
+                  {QString::fromLatin1(c.lidno), QStringLiteral("CARD") + QString::fromLatin1(c.receipt), at, QString::fromLatin1(c.branch)});
+        db().exec(QStringLiteral("insert into branchmember (IdNo, RecNr, AmountPaid, datemod, Operator, branch) values ('6001015009087', ?, '50', ?, 'Sam Dube', ?)"),
+                  {QStringLiteral("APP") + QString::fromLatin1(c.receipt), at, QString::fromLatin1(c.branch)});
+    }
+    auto rowOf = [&](const char* branch) {
+        return db().query(QStringLiteral("select cashup, regremove from users where name = 'Sam Dube' and branch = ?"), {QString::fromLatin1(branch)}).first();
+    };
+    auto w = open(QStringLiteral("Castry"));
+    ReportPanel& p = *w->get<ReportPanel>();
+
+    // The Monitor tab: the list tells the two apart; Borelo's is refused, Castry's row alone changes.
+    p.PageControl1->setCurrentWidget(p.TabMon);
+    EXPECT_EQ(p.combobox17->findText(QStringLiteral("Sam Dube")), -1);
+    auto choose = [&](const char* entry) {
+        const int i = p.combobox17->findText(QString::fromLatin1(entry));
+        ASSERT_GE(i, 0) << entry;
+        p.combobox17->setCurrentIndex(i);
+    };
+    choose("Sam Dube-Borelo");
+    p.AddGrid->click();
+    EXPECT_FALSE(p.Panel11->isHidden());
+    p.CashDen->click();
+    EXPECT_EQ(p.Mongrid->cell(0, 1), QString());
+    choose("Sam Dube-Castry");
+    p.AddGrid->click();
+    EXPECT_EQ(p.Mongrid->cell(0, 1), QStringLiteral("Sam Dube"));
+    EXPECT_EQ(p.Mongrid->cell(1, 1), QStringLiteral("Castry"));
+    p.CashMon->setChecked(true);
+    p.refreshMonitor();
+    EXPECT_EQ(p.Mongrid->cell(2, 1), QStringLiteral("R 100"));   // Castry's receipt, not Borelo's 700
+
+    dialogs.messages.clear();
+    for (const char* entry : {"Sam Dube-Borelo", "Sam Dube-Castry"}) {
+        choose(entry);
+        p.Edit69->setText(QStringLiteral("5"));
+        p.Button27->click();
+    }
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("You may not record a cash-up: you are held to branch Castry and this belongs to Borelo.")});
+    EXPECT_EQ(rowOf("Castry").str(u"cashup"), QStringLiteral("5"));
+    EXPECT_EQ(rowOf("Borelo").str(u"cashup"), QString());
+
+    // Castry's Sam took in 100: 100 may come out, one rand more may not (Borelo's 700 is not Castry's).
+    dialogs.messages.clear();
+    for (const char* amount : {"100", "1"}) {
+        choose("Sam Dube-Castry");
+        p.Edit401->setText(QString::fromLatin1(amount));
+        p.Button198->click();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("(R 100)"))) << dialogs.messages[0].toStdString();
+    EXPECT_EQ(rowOf("Castry").str(u"regremove"), QStringLiteral("100"));
+    EXPECT_EQ(rowOf("Borelo").str(u"regremove"), QString());
+
+    // The cashier reports.
+    auto run = [&](const char* box, const std::function<void()>& inputs) {
+        for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
+        fillInputs(p);
+        inputs();
+        p.box(box)->setChecked(true);
+        const reports::Box* b = reports::findBox(QString::fromLatin1(box));
+        const QStringList runs{"RunRep", "Button138", "Button197", "Button156"};
+        p.findChild<QPushButton*>(runs.at(int(b->run)))->click();
+        EXPECT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
+        return written(p);
+    };
+    auto fundsAuditRows = [&] {
+        return db().query(QStringLiteral("select count(*) n from accesslog where Description = 'Report, Branch : Cashier funds received.'"))
+            .first()
+            .toInt(u"n");
+    };
+    for (const char* box : {"CashierFunds", "CheckBox21"}) {
+        SCOPED_TRACE(box);
+        const QString text = run(box, [&] { p.CashierName->setCurrentIndex(p.CashierName->findText(QStringLiteral("Sam Dube-Castry"))); });
+        EXPECT_TRUE(text.contains(QStringLiteral("CSAM1")) && text.contains(QStringLiteral("CARDCSAM1")) && text.contains(QStringLiteral("APPCSAM1")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("BSAM1"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Total : 160"))) << text.toStdString();
+        // The name alone is two cashiers: refused, and no audit row before the refusal.
+        const qint64 audits = fundsAuditRows();
+        run(box, [&] { p.CashierName->setEditText(QStringLiteral("Sam Dube")); });
+        EXPECT_TRUE(p.lastRun().lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"Sam Dube\" is the name of cashiers at Castry and Borelo")))
+            << p.lastRun().lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(written(p).contains(QStringLiteral("SAM1")));
+        EXPECT_EQ(fundsAuditRows(), audits);
+        // Borelo's Sam: refused, no audit row.
+        run(box, [&] { p.CashierName->setCurrentIndex(p.CashierName->findText(QStringLiteral("Sam Dube-Borelo"))); });
+        EXPECT_TRUE(p.lastRun().lines.join(QLatin1Char('\n')).contains(QStringLiteral("is not a cashier of Castry")));
+        EXPECT_EQ(fundsAuditRows(), audits);
+    }
+
+    // Cashier Times counts Castry's Sam's one receipt of the 10:00 band.
+    p.box("CheckBox559")->click();
+    const QString times = run("CheckBox559", [&] {
+        p.combo("ComboBox312")->setCurrentIndex(p.combo("ComboBox312")->findText(QStringLiteral("Sam Dube-Castry")));
+    });
+    EXPECT_TRUE(times.contains(QStringLiteral("Sam Dube Castry"))) << times.toStdString();
+    EXPECT_TRUE(times.contains(QStringLiteral("\n12,0,0,0,1,0,0,0,0,0,0,0"))) << times.toStdString();
+
+    // Cashiers For, Borelo typed: made for Castry, named after it, Castry's Sam's takings alone.
+    const QString forBranch = run("CashBranch", [&] { p.combo("WhatBranch")->setEditText(QStringLiteral("Borelo")); });
+    ASSERT_EQ(p.lastRun().files.size(), 1);
+    EXPECT_TRUE(QFileInfo(p.lastRun().files[0]).fileName().startsWith(QStringLiteral("Cashier_Castry_"))) << p.lastRun().files[0].toStdString();
+    EXPECT_TRUE(forBranch.contains(QStringLiteral("CSAM1"))) << forBranch.toStdString();
+    EXPECT_FALSE(forBranch.contains(QStringLiteral("BSAM1"))) << forBranch.toStdString();
 }
 
 }  // namespace

@@ -198,9 +198,9 @@ TEST_F(CashiersForTest, AllCashiersAndOneBranchWithTheirTotals) {
         QStringList lines;
     };
     const Case cases[] = {
-        // Untouched: the file carries the empty text, every cashier is listed; a receipt without a
+        // Untouched: every cashier is listed, and the file is named for all of them; a receipt without a
         // contribution takes its plan's, a cancellation its own.
-        {"", "",
+        {"", "All",
          {header, "Anne-Marie Dube , 100,10 , 4001 , 01/May/2024 , 01/May/2024 , 00:00:00 , 30001 , 12.50,Mary,Wife,Premium",
           "Anne-Marie Dube , -100, , 4001 , 02/May/2024 , 02/May/2024 , 09:00:00 , 30001 , 0.00,Mary,Wife,Premium",
           "Bo Zulu , 60,x , 4001 , 03/May/2024 , 03/May/2024 , 09:00:00 , 20001 , 1234.56,Mary,Wife,Premium",
@@ -233,8 +233,8 @@ TEST_F(CashiersForTest, AllCashiersAndOneBranchWithTheirTotals) {
         ASSERT_FALSE(p.lastRun().files.isEmpty());
         EXPECT_EQ(QFile::permissions(p.lastRun().files.last()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     }
-    // A typed branch that is no entry reports all cashiers; it reaches the file name made safe.
-    EXPECT_EQ(runFor(p, QStringLiteral("a/../b"), QStringLiteral("a___b")), cases[0].lines);
+    // A typed branch that is no entry reports all cashiers, and the file is named for what it holds.
+    EXPECT_EQ(runFor(p, QStringLiteral("a/../b"), QStringLiteral("All")), cases[0].lines);
     EXPECT_EQ(p.combo("WhatBranch")->currentText(), QStringLiteral("All"));
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from accesslog where description = 'Report, Financial : Cashier Branch.'"))
                   .rows.at(0).str(0), QStringLiteral("4"));
