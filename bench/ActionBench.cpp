@@ -235,24 +235,53 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
     // The commands by connection, as the proxy saw them go: the pings the
     // log leaves out fall between the commands it holds.
     std::map<qlonglong, std::deque<unsigned char>> commands;
-    std::map<qlonglong, int> arrayRows;   // log rows of a connection's last array execute still to come
     for (const DelayProxy::Command& c : proxy.takeCommands()) commands[c.connection].push_back(c.code);
     static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
     Sent out;
     // The log is shared with every other client of the server: it is never
     // emptied here, and only these connections' rows of the run are read.
     ids << from << to;
-    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument from mysql.general_log where thread_id in (%1) "
-                                                       "and event_time >= ? and event_time <= ?")
+    // A prepared statement whose table changed since it was prepared (the
+    // running numbers put back between samples alter the table) is prepared
+    // again by the server, which then logs its execute twice, the prepare
+    // between: the second of two like executes of a connection, a moment
+    // apart (a little longer with that prepare between), is the same execute.
+    struct Last {
+        QByteArray text;
+        double at = -1;
+        bool prepared = false;
+    };
+    std::map<qlonglong, Last> lastExecute;
+    for (const db::Row& r : admin.query(QStringLiteral("select thread_id, command_type, argument, unix_timestamp(event_time) as at "
+                                                       "from mysql.general_log where thread_id in (%1) and event_time >= ? and event_time <= ?")
                                             .arg(marks.join(QLatin1Char(','))),
                                         ids)) {
         if (!program.count(r.toInt(u"thread_id"))) continue;
         const QString type = r.str(u"command_type");
-        // The server logs an array execute once for each of its rows.
-        int& rowsLeft = arrayRows[r.toInt(u"thread_id")];
-        if (rowsLeft > 0 && type == QLatin1String("Execute")) {
-            --rowsLeft;
-            continue;
+        // An array execute is logged with its placeholders, by some servers
+        // once for each of its rows: a row the proxy saw no execute go for
+        // belongs to the array before it.
+        if (type == QLatin1String("Execute") && placeholders(r.bytes(u"argument")) > 0) {
+            const std::deque<unsigned char>& went = commands[r.toInt(u"thread_id")];
+            const auto next = std::find_if(went.begin(), went.end(), [](unsigned char code) { return code != 0x0E; });
+            if (next == went.end() || (*next != 0xFA && *next != 0x17)) continue;
+        }
+        if (type == QLatin1String("Execute") && placeholders(r.bytes(u"argument")) == 0) {
+            Last& l = lastExecute[r.toInt(u"thread_id")];
+            const QByteArray text = r.bytes(u"argument");
+            const double at = r.str(u"at").toDouble();
+            const bool again = l.at >= 0 && text == l.text && at - l.at < (l.prepared ? 0.05 : 0.002);
+            if (again) {
+                // The server's own prepare between the two is no prepare of the program's.
+                if (l.prepared) --out.prepares;
+                l = Last{};
+                continue;
+            }
+            l = Last{text, at};
+        } else if (type == QLatin1String("Prepare")) {
+            lastExecute[r.toInt(u"thread_id")].prepared = true;
+        } else {
+            lastExecute.erase(r.toInt(u"thread_id"));
         }
         std::deque<unsigned char>& went = commands[r.toInt(u"thread_id")];
         while (!went.empty() && went.front() == 0x0E && type != QLatin1String("Ping")) {
@@ -294,7 +323,6 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             if (!values) stop(action, QStringLiteral("the values of an array execute could not be read: ") + QString::fromUtf8(text.left(300)));
             const QString t = insertedTable(text);
             if (!t.isEmpty()) out.inserted.insert(t);
-            rowsLeft = int(values->rows) - 1;
             out.trips.push_back({Trip::Array, text, std::make_shared<Values>(std::move(*values))});
         } else if (type == QLatin1String("Execute")) {
             ++out.statements;
@@ -432,7 +460,7 @@ public:
     // `connects`: the connection is made in the time too, as the program's
     // login makes one. `committing`: procedures that commit on their own; a
     // call of one ends the transaction, and a new one is begun untimed.
-    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr) {
+    double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr, long* affected = nullptr) {
         committing_ = committing;
         committed_ = false;
         QElapsedTimer t;
@@ -465,8 +493,9 @@ public:
         send("START TRANSACTION");
         proxy_.resetRoundTrips();
         proxy_.resetRowsReturned();
+        proxy_.resetRowsAffected();
         t.start();
-        long counted = handshake, got = 0;
+        long counted = handshake, got = 0, changed = 0;
         bool made = connects;   // the first session the run opened is this one
         for (const Trip& trip : s.trips) {
             if (trip.kind == Trip::Ping) {
@@ -489,16 +518,19 @@ public:
                 ms += t.nsecsElapsed() / 1e6;
                 counted += proxy_.roundTrips();
                 got += proxy_.rowsReturned();
+                changed += proxy_.rowsAffected();
                 if (mysql_real_query(m_, "START TRANSACTION", 17) != 0) fail("START TRANSACTION");
                 reopen_ = false;
                 proxy_.resetRoundTrips();
                 proxy_.resetRowsReturned();
+                proxy_.resetRowsAffected();
                 t.start();
             }
         }
         ms += t.nsecsElapsed() / 1e6;
         *trips += counted + proxy_.roundTrips();
         if (rows) *rows += got + proxy_.rowsReturned();
+        if (affected) *affected += changed + proxy_.rowsAffected();
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
         for (MYSQL_STMT* st : std::as_const(prepared))
             if (st) mysql_stmt_close(st);
@@ -657,6 +689,15 @@ private:
     QHash<QByteArray, MYSQL_STMT*> prepared_;
 };
 
+// A program run that sent no statement where the action must send one (it
+// was refused, or answered from what the window held) would be timed
+// against a bare side that sends nothing either.
+void quiet(const Action& a, const Sent& s) {
+    if (s.statements == 0 && !a.sendsNothing)
+        stop(a.name, QStringLiteral("the program's run sent no statement, so there is nothing to compare it with (refused before the "
+                                    "database, or the capture missed its connection)"));
+}
+
 }  // namespace
 
 void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const {
@@ -669,41 +710,46 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 5 : a.samples);
     std::vector<double> program, bareMs;
     qlonglong statements = 0, prepares = 0, rows = 0;
-    long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0;
-    long runTrips = 0, runReturned = 0;   // the last program run's
+    long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0, changed = 0, bareChanged = 0;
+    long runTrips = 0, runReturned = 0, runChanged = 0;   // the last program run's
     QSet<QString> known;
     QStringList committing;
     Sent last;
     bool printed = rtt != 0 || qEnvironmentVariableIsEmpty("HVX_BENCH_STATEMENTS");
-    // program, bare, bare, program, program, bare, bare, program ...: each
-    // bare sample sends what the program run before it sent.
+    // program, bare, program, bare ...: every program sample is followed by
+    // its bare replay, which sends what that run sent, so that both sides'
+    // figures cover the same work.
     // A first program run is not measured: what the program does once a
     // session on a thread of its own (the save-key sweep) must not fall into
     // a sample, nor be replayed as if the action sent it.
     for (int i = -1; i < 2 * samples; ++i) {
-        const bool warm = i < 0, own = warm || (i % 4 == 0) || (i % 4 == 3);
+        const bool warm = i < 0, own = warm || i % 2 == 0;
         if (!own) {
             // The rows it inserts get the numbers the program's got.
             back.rewind(back.written(last));
-            long sampleTrips = 0, sampleRows = 0;
-            const double ms = bare.run(last, a.connects, &sampleTrips, committing, &sampleRows);
-            // Figures of different work are no comparison.
-            if (sampleTrips != runTrips || sampleRows != runReturned || (ms <= 0 && runTrips > 0)) {
+            long sampleTrips = 0, sampleRows = 0, sampleChanged = 0;
+            const double ms = bare.run(last, a.connects, &sampleTrips, committing, &sampleRows, &sampleChanged);
+            // Figures of different work are no comparison: a write that finds
+            // nothing to change bare is as different as a missing round trip.
+            if (sampleTrips != runTrips || sampleRows != runReturned || sampleChanged != runChanged || (ms <= 0 && runTrips > 0)) {
                 std::fprintf(stderr, "the bare side sent the program run's %zu round trips as captured:\n", last.trips.size());
                 for (const Trip& trip : last.trips)
                     std::fprintf(stderr, "    %s\n", trip.kind == Trip::Ping ? "(ping)" : trip.kind == Trip::Connect ? "(connect)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
                 stop(a.name, QStringLiteral("at %1 ms the bare side did other work than the program: round trips %2 (program %3), rows "
-                                            "returned %4 (program %5), %6 ms")
+                                            "returned %4 (program %5), rows changed %6 (program %7), %8 ms")
                                  .arg(rtt)
                                  .arg(sampleTrips)
                                  .arg(runTrips)
                                  .arg(sampleRows)
                                  .arg(runReturned)
+                                 .arg(sampleChanged)
+                                 .arg(runChanged)
                                  .arg(ms, 0, 'f', 2));
             }
             bareMs.push_back(ms);
             bareTrips += sampleTrips;
             bareReturned += sampleRows;
+            bareChanged += sampleChanged;
             // What a procedure committed is put back as after the program's run.
             if (bare.committed()) {
                 back.takeBack(back.written(last));
@@ -719,6 +765,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         const qlonglong before = scanned(admin);
         proxy.resetRoundTrips();
         proxy.resetRowsReturned();
+        proxy.resetRowsAffected();
         QElapsedTimer t;
         t.start();
         a.run();
@@ -726,6 +773,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         const QString to = serverNow(admin);
         if (warm) {
             last = sent(admin, proxy, bare.id(), a.name, from, to);
+            quiet(a, last);
             const QSet<QString> written = back.written(last);
             known.unite(written);
             back.takeBack(written);
@@ -739,10 +787,13 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         program.push_back(ms);
         runTrips = proxy.roundTrips();
         runReturned = proxy.rowsReturned();
+        runChanged = proxy.rowsAffected();
         trips += runTrips;
         returned += runReturned;
+        changed += runChanged;
         rows += scanned(admin) - before;
         last = sent(admin, proxy, bare.id(), a.name, from, to);
+        quiet(a, last);
         statements += last.statements;
         prepares += last.prepares;
         const QSet<QString> written = back.written(last);
@@ -765,13 +816,15 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     proxy.takeBulk();
     proxy.takeCommands();
     proxy.setRoundTrip(0);
+    // Every program sample has its replay: the two sides' figures cover the same runs.
+    if (program.size() != bareMs.size())
+        stop(a.name, QStringLiteral("%1 program samples against %2 bare ones").arg(program.size()).arg(bareMs.size()));
     const double n = double(program.size()) * a.per;
     const double p = median(program) / a.per, b = median(bareMs) / a.per;
     std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
-                "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
-                nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, statements / n, prepares / n, trips / n,
-                bareTrips / double(std::max<size_t>(1, bareMs.size())) / a.per, returned / n,
-                bareReturned / double(std::max<size_t>(1, bareMs.size())) / a.per, rows / n, program.size(), bareMs.size());
+                "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows changed %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
+                nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, statements / n, prepares / n, trips / n, bareTrips / n,
+                returned / n, bareReturned / n, changed / n, bareChanged / n, rows / n, program.size(), bareMs.size());
     std::fflush(stdout);
 }
 

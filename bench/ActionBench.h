@@ -29,6 +29,10 @@ struct Action {
     std::function<void()> undo = {};
     bool connects = false;   // the run opens its own connection (the login): the bare side connects in its time too
     int per = 1;             // a run does this many of the action (import lines): figures are per one
+    bool sendsNothing = false;   // a run rightly sends no statement; otherwise such a run stops the bench
+    // A list's rows as the window shows them after a run: the list bench
+    // checks them against the rows the proxy saw the program read.
+    std::function<long()> shown = {};
 };
 
 // What an action bench stands on: its database generated, the server's
@@ -60,15 +64,16 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
 // (prepared before the timing, as the program keeps its statements), and
 // every result is read as the program reads it. A statement that fails, or
 // that ends the transaction, stops the bench with the statement named; so
-// does a bare run whose round trips or result rows (counted by the proxy)
-// differ from the program run's.
+// does a bare run whose round trips, result rows or rows changed (counted by
+// the proxy) differ from the program run's, and a program run that sent no
+// statement at all.
 struct ActionBench {
     QString database;   // the bare connection's database
     int nameWidth = 30;
 
-    // Program and bare samples interleaved (program, bare, bare, program ...),
+    // Program and bare samples interleaved (program, bare, program, bare ...),
     // at least ten a side, after a first program run that is not measured;
-    // every program run is captured, and the bare samples after it send what
+    // every program run is captured, and the bare sample after it sends what
     // it sent, once the rows it inserted are taken back and their tables'
     // running numbers put back.
     void measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const;

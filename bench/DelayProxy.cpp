@@ -287,6 +287,9 @@ struct DelayProxy::Link {
         case State::Idle: break;
         case State::First:
             if (h[0] == 0x00 || (h[0] == 0xFE && length < 9)) {
+                size_t at = 1;
+                std::uint64_t changed = 0;
+                if (h[0] == 0x00 && lenenc(h, has, at, changed)) proxy.affected_ += long(changed);
                 if (!moreResults(h, has, length, both(deprecateEof))) state = State::Idle;
             } else if (h[0] == 0xFF) {
                 state = State::Idle;

@@ -37,6 +37,10 @@ public:
     // compressed session's are not counted.
     long rowsReturned() const { return rows_.load(); }
     void resetRowsReturned() { rows_ = 0; }
+    // Rows the clients' statements changed (or found, for a client that asks
+    // for found rows), as the server's OK answers tell them; reset with the rows.
+    long rowsAffected() const { return affected_.load(); }
+    void resetRowsAffected() { affected_ = 0; }
     std::vector<std::uint32_t> connectionIds() const;
     // The array executes clients sent since the last call, once asked to
     // keep them (the server's log holds their statements without values):
@@ -67,6 +71,7 @@ private:
     std::atomic<long> nanosPerByte_{0};
     std::atomic<long> roundTrips_{0};
     std::atomic<long> rows_{0};
+    std::atomic<long> affected_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> keepArrays_{false};
     std::thread acceptor_;

@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
 
 namespace bench {
@@ -162,6 +163,10 @@ constexpr int kMinSamples = 10;
 void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database, double rtt) {
     proxy.setRoundTrip(0);
     const std::vector<Sent> trips = capture(admin, w, proxy, a);
+    // A list refused before the database, or a capture that missed the
+    // program's connection, would be timed against nothing.
+    if (!a.sendsNothing && std::none_of(trips.begin(), trips.end(), [](const Sent& t) { return t.kind != Sent::Ping; }))
+        stopped(a.name, QStringLiteral("the program's run sent no statement, so there is nothing to compare it with"));
     Bare bare(proxy, database, a.name);
     bare.prepare(trips);
     proxy.setRoundTrip(rtt);
@@ -204,7 +209,9 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
             ms = t.nsecsElapsed() / 1e6;
             cpu = cpuMs() - c0;
             runTrips = proxy.roundTrips();
-            runRows = proxyRows = proxy.rowsReturned();
+            proxyRows = proxy.rowsReturned();
+            // The program's rows are those it shows, checked against those the proxy saw it read.
+            runRows = a.shown ? a.shown() : proxyRows;
             statementsSent += w.db().stats().statements - before;
             program.push_back(ms);
             programCpu.push_back(cpu);
@@ -215,8 +222,8 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
         // first run, and the rows the client read against those the proxy saw.
         if (expectRows < 0) expectRows = runRows;
         if (runTrips != long(trips.size()) || proxyRows != runRows || runRows != expectRows || (ms <= 0 && !trips.empty()))
-            stopped(a.name, QStringLiteral("at %1 ms the %2 side did other work than the program: round trips %3 (the program's "
-                                           "captured %4), rows %5 (the proxy saw %6; the program's first run %7), %8 ms")
+            stopped(a.name, QStringLiteral("at %1 ms the %2 side did other work than the program's captured run: round trips %3 (captured "
+                                           "%4), rows %5 (the proxy saw %6; the program's first run %7), %8 ms")
                                 .arg(rtt)
                                 .arg(i % 4 == 1 || i % 4 == 2 ? QStringLiteral("bare") : QStringLiteral("program"))
                                 .arg(runTrips)
@@ -236,6 +243,19 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
 }
 
 }  // namespace
+
+std::function<long()> gridRows(const ui::StringGrid& grid) {
+    return [&grid] {
+        long n = 0;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            for (int col = 0; col < grid.colCount(); ++col)
+                if (!grid.cell(col, r).isEmpty()) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+}
 
 void measureLists(const std::vector<Action>& lists, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database) {
     const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();

@@ -8,14 +8,21 @@
 // the client's own CPU time is printed beside the wall time, since on a busy
 // machine the server's share varies from run to run. A bare statement that
 // fails stops the bench, naming it; so does a run, either side's, whose
-// round trips or rows differ from the captured run's.
+// round trips or rows differ from the captured run's, or whose program run
+// shows other rows (Action::shown) than it read.
 #include <vector>
 
 #include <QtCore/QString>
 
 #include "ActionBench.h"
 
+namespace ui { class StringGrid; }
+
 namespace bench {
+
+// The rows a grid shows below its heading, blank filler rows left out: for
+// a list's Action::shown.
+std::function<long()> gridRows(const ui::StringGrid& grid);
 
 // Each list at 0, 1 and 20 ms of round trip (HVX_BENCH_RTT chooses others);
 // HVX_BENCH_ONLY (a part of the names) narrows the run. The general log must

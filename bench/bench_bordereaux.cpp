@@ -1,7 +1,7 @@
 // The insurer bordereaux and a premium increase run over a branch's link, on
 // 1 000 000 members, 2 000 000 dependants, 3 000 000 movements, 300 000
 // additional-policy rows and 100 000 claims: each run beside the statements
-// it sent sent bare (samples interleaved: program, bare, bare, program), with
+// it sent sent bare (samples interleaved: program, bare, program, bare ...), with
 // round trips and rows returned, at 0, 1 and 20 ms.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>

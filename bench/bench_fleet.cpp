@@ -4,7 +4,7 @@
 // that adds 0, 1 and 20 ms of round trip and prints its median, statements
 // and round trips beside the same statements sent bare over a plain
 // connection through the proxy, the samples of both interleaved (program,
-// bare, bare, program ...), and the rows the server read by scanning whole
+// bare, program, bare ...), and the rows the server read by scanning whole
 // tables. With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>

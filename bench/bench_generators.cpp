@@ -3,7 +3,7 @@
 // exchange requests). Each action runs through a proxy that adds 0, 1 and
 // 20 ms of round trip and prints its median, statements and round trips
 // beside the same statements sent bare over a plain connection through the
-// proxy, the samples of both interleaved (program, bare, bare, program ...).
+// proxy, the samples of both interleaved (program, bare, program, bare ...).
 // With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>

@@ -12,7 +12,7 @@
 // by the proxy, on every connection the import opens) and the ratio of the
 // medians to the bulk path with and without the line-key rows.
 //
-// Arguments: samples per figure (default 5, at least 5 for the small file),
+// Arguments: samples per figure (default and at least 10),
 // then the lines per transaction (default 0: the program's own choice).
 // HVX_BENCH_RTT ("0,20") chooses the round trips.
 #include <QtCore/QCoreApplication>
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     bench::generateMembers(*c, bench::Scale{});
     if (c->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
         c->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
-    const int samples = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 5;
+    const int samples = argc > 1 ? std::max(10, QString::fromLatin1(argv[1]).toInt()) : 10;
 
     QTemporaryDir tmp;
     Bench b{*c, {}, tmp.path(), QDir(tmp.path()).filePath(QStringLiteral("reports")), {}, 0, 0, 0, 0, {}, {}};
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
     for (double ms : rtts) {
         const QByteArray at = " lines, " + QByteArray::number(ms) + " ms";
         interleaved(("50,000" + at).constData(), kLines, samples, ms);
-        interleaved(("150" + at).constData(), kSmall, std::max(5, samples), ms);
+        interleaved(("150" + at).constData(), kSmall, samples, ms);
     }
     remote.reset();
 

@@ -37,7 +37,7 @@ struct Action {
 
 void measure(const Action& a, bench::DelayProxy& proxy, double rtt) {
     proxy.setRoundTrip(rtt);
-    const int samples = rtt >= 20 ? std::max(5, a.samples / 6) : a.samples;
+    const int samples = rtt >= 20 ? std::max(10, a.samples / 6) : std::max(10, a.samples);
     std::vector<double> ms;
     long fewest = -1, most = 0, total = 0;
     for (int i = 0; i < samples; ++i) {

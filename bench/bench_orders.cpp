@@ -3,7 +3,7 @@
 // a proxy that adds 0, 1 and 20 ms of round trip and prints its median,
 // statements and round trips beside the same statements sent bare over a
 // plain connection through the proxy, the samples of both interleaved
-// (program, bare, bare, program ...), and the rows the server read by
+// (program, bare, program, bare ...), and the rows the server read by
 // scanning whole tables (a list that scanned the orders would show 200,000).
 // With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <mysql.h>

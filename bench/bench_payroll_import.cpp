@@ -1,14 +1,16 @@
 // What the payroll-group import, the text-message lists and the mailing list
-// cost over a branch's link on 1 000 000 members: the member import of
-// 10 000 lines (1 000 at 20 ms) with a save a line, the dependant import,
-// an SMS pass over 100 000 lines, a 100 000-line mailing import and the
-// mailing list's preview. Each through a proxy adding 0, 1 and 20 ms of
-// round trip; round trips are exact, times are medians.
+// cost over a branch's link on 1 000 000 members (HVX_BENCH_MEMBERS scales
+// them down), each run beside the statements it sent, sent bare in the same
+// round trips (ActionBench): the member import of 1 000 lines (100 at 20 ms)
+// with a save a line, the dependant import, an SMS pass over 100 000 lines,
+// a 10 000-line mailing import and the mailing list's preview, at 0, 1 and
+// 20 ms of round trip. Figures of the imports are per line.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <cstdio>
 #include <cstdlib>
 
+#include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
 #include "Generator.h"
@@ -31,103 +33,119 @@ QStringList memberList(int lines) {
     return l;
 }
 
+QStringList dependantList(int lines) {
+    QStringList l;
+    for (int i = 0; i < lines; ++i) l << QStringLiteral("7%1,Sur,x,8001015009087,Borelo,Child%1 Sur SON,24").arg(i, 5, 10, QLatin1Char('0'));
+    return l;
+}
+
+[[noreturn]] void stop(const char* action, const QString& why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "bench stopped at \"%s\": %s\n", action, qPrintable(why));
+    std::exit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    auto admin = bench::database(kPayrollBenchDb, false);
-    bench::Scale scale;
-    scale.members = 1000000;
-    scale.dependants = 100000;
-    scale.receipts = 100000;
-    bench::generateMembers(*admin, scale);
-    bench::seeded(*admin);
-
-    bench::DelayProxy proxy(bench::server().host.toStdString(), static_cast<std::uint16_t>(bench::server().port));
-    auto w = bench::loggedIn(bench::folder(kPayrollBenchDb, proxy.port()), kPayrollBenchDb);
-    if (!w) return 1;
-    db::Connection& c = w->db();
-    const Session& s = w->session;
+    const int members = bench::scaledMembers();
+    bench::Stage stage = bench::stage(kPayrollBenchDb, [members](db::Connection& admin) {
+        bench::Scale scale;
+        scale.members = members;
+        scale.dependants = members / 10;
+        scale.receipts = members / 10;
+        bench::generateMembers(admin, scale);
+        bench::seeded(admin);
+    });
+    if (!stage.window) return 1;
+    db::Connection& admin = *stage.admin;
+    db::Connection& c = stage.window->db();
+    const Session& s = stage.window->session;
 
     // The cell list: generated members and numbers, one in ten unusable.
     QStringList cells;
     for (int i = 1; i <= 100000; ++i)
-        cells << bench::memberNumber(1 + (i * 7919) % 1000000) + (i % 10 ? QStringLiteral(",082 555 %1").arg(i % 10000, 4, 10, QLatin1Char('0')) : QStringLiteral(",12345"));
+        cells << bench::memberNumber(1 + (i * 7919) % members) + (i % 10 ? QStringLiteral(",082 555 %1").arg(i % 10000, 4, 10, QLatin1Char('0')) : QStringLiteral(",12345"));
     QStringList people;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 10000; ++i)
         people << QStringLiteral("First%1,Last%1,011,012,082,1 Road,Box,Town%2,0300,p%1@x.co,8001015009087").arg(i).arg(i % 50);
     files::writeLines(out.path(), QStringLiteral("people.csv"), people);
     const sms::Phone tel = sms::phoneForms(QStringLiteral("0145550100"));
     const sms::Dates dates{sysinfo::today(), sysinfo::today(), sysinfo::today(), sysinfo::today(),
                            sysinfo::today(), sysinfo::today(), sysinfo::today(), sysinfo::today()};
 
+    payroll::RunOptions o;
+    o.month = sysinfo::today();
+    o.scheme = QStringLiteral("Pension");
+    o.folder = out.path();
+    // What a run leaves that a later one would find: the imported policies and
+    // receipts, the lists' runs and their posted lines (which have no running
+    // number to be taken back by).
     auto clearImports = [&] {
-        admin->exec(QStringLiteral("delete from lidkwit where DESCR = 'Imported Payment'"));
-        admin->exec(QStringLiteral("delete from lededata where lidno like '0%' and char_length(lidno) = 12"));
+        admin.exec(QStringLiteral("delete from lidkwit where DESCR = 'Imported Payment'"));
+        admin.exec(QStringLiteral("delete from lededata where lidno like '0%' and char_length(lidno) = 12"));
+        admin.exec(QStringLiteral("delete from payrollline"));
+        admin.exec(QStringLiteral("delete from payrollimport"));
     };
-    clearImports();
-    for (double ms : {0.0, 1.0, 20.0}) {
-        proxy.setRoundTrip(ms);
-        std::printf("-- %.0f ms round trip\n", ms);
-        const int lines = ms >= 20 ? 1000 : 10000;
-        files::writeLines(out.path(), QStringLiteral("pel_Imp.csv"), memberList(lines));
-        payroll::RunOptions o;
-        o.month = sysinfo::today();
-        o.scheme = QStringLiteral("Pension");
-        o.folder = out.path();
-        long trips = 0;
+    const auto postedLines = [&] { admin.exec(QStringLiteral("delete from payrollline")); };
+    auto write = [&](const QStringList& lines) { files::writeLines(out.path(), QStringLiteral("pel_Imp.csv"), lines); };
+
+    bench::ActionBench ab{kPayrollBenchDb, 34};
+    ab.selfCheck(*stage.proxy, admin);
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
+    for (double rtt : bench::roundTrips()) {
+        const int lines = rtt >= 20 ? 100 : 1000;
         payroll::Outcome made;
-        auto f = bench::measure(1, [&] { clearImports(); proxy.resetRoundTrips(); }, [&] {
-            made = payroll::importMembers(c, s, o);
-            trips = proxy.roundTrips();
-        });
-        std::printf("   member import, %d new policies: %ld round trips, %.2f a line\n", made.created, trips, double(trips) / lines);
-        bench::print("   member import", f);
-        std::printf("   member import: %.2f ms a line\n", f.median / lines);
-
-        QStringList deps;
-        for (int i = 0; i < lines / 10; ++i)
-            deps << QStringLiteral("7%1,Sur,x,8001015009087,Borelo,Child%1 Sur SON,24").arg(i, 5, 10, QLatin1Char('0'));
-        files::writeLines(out.path(), QStringLiteral("pel_Imp.csv"), deps);
-        f = bench::measure(1, [&] { proxy.resetRoundTrips(); }, [&] {
-            made = payroll::importDependants(c, s, o);
-            trips = proxy.roundTrips();
-        });
-        std::printf("   dependant import, %d lines: %ld round trips, %.2f a line\n", int(deps.size()), trips, double(trips) / deps.size());
-        bench::print("   dependant import", f);
-
-        sms::PassOutcome passed;
-        f = bench::measure(3, [&] { proxy.resetRoundTrips(); }, [&] {
-            passed = sms::pass(c, s, 9, cells, dates, tel, sysinfo::now());
-            trips = proxy.roundTrips();
-        });
-        std::printf("   SMS pass of 100 000 lines (%d messages): %ld round trips\n", passed.written, trips);
-        bench::print("   SMS pass", f);
-
-        f = bench::measure(1, [&] {
-            admin->exec(QStringLiteral("delete from maillist"));
-            proxy.resetRoundTrips();
-        }, [&] {
-            maillist::importFile(c, out.filePath(QStringLiteral("people.csv")));
-            trips = proxy.roundTrips();
-        });
-        std::printf("   mailing import of 100 000 lines: %ld round trips\n", trips);
-        bench::print("   mailing import", f);
-
+        const bench::Action memberImport{
+            "member import (a line)", 10,
+            [&] {
+                clearImports();
+                write(memberList(lines));
+            },
+            [&] {
+                made = payroll::importMembers(c, s, o);
+                if (made.created != lines)
+                    stop("member import", QStringLiteral("%1 of %2 lines made a policy: %3").arg(made.created).arg(lines).arg(made.refusal));
+            },
+            postedLines, false, lines};
+        // The members the dependants join are imported first, untimed and off the link.
+        const bench::Action dependantImport{
+            "dependant import (a line)", 10,
+            [&] {
+                clearImports();
+                write(memberList(lines));
+                payroll::importMembers(admin, s, o);
+                admin.exec(QStringLiteral("delete from payrollline"));
+                write(dependantList(lines / 10));
+            },
+            [&] {
+                made = payroll::importDependants(c, s, o);
+                if (made.lines != lines / 10 || made.refused + made.missing > 0)
+                    stop("dependant import", QStringLiteral("%1 lines read, %2 refused, %3 missing: %4")
+                                                 .arg(made.lines).arg(made.refused).arg(made.missing).arg(made.refusal));
+            },
+            postedLines, false, lines / 10};
+        const bench::Action smsPass{"SMS pass of 100 000 lines", 3, [] {}, [&] {
+                                        if (sms::pass(c, s, 9, cells, dates, tel, sysinfo::now()).written == 0)
+                                            stop("SMS pass", QStringLiteral("no message was written"));
+                                    }};
+        const bench::Action mailingImport{"mailing import (a line)", 3, [&] { admin.exec(QStringLiteral("delete from maillist")); },
+                                          [&] {
+                                              if (maillist::importFile(c, out.filePath(QStringLiteral("people.csv"))) != int(people.size()))
+                                                  stop("mailing import", QStringLiteral("not every line was stored"));
+                                          },
+                                          {}, false, int(people.size())};
         QString why;
         const auto cond = maillist::parseCondition(QStringLiteral("City = 'Town7' and LastName like 'Last9%'"), &why);
-        f = bench::measure(5, [&] { proxy.resetRoundTrips(); }, [&] {
-            c.query(maillist::previewSql(*cond), cond->values);
-            trips = proxy.roundTrips();
-        });
-        std::printf("   mailing preview: %ld round trips\n", trips);
-        bench::print("   mailing preview", f);
+        const bench::Action preview{"mailing preview", 10, [] {}, [&] { c.query(maillist::previewSql(*cond), cond->values); }};
+        for (const bench::Action* a : {&memberImport, &dependantImport, &smsPass, &mailingImport, &preview})
+            if (only.empty() || a->name.find(only) != std::string::npos) ab.measure(*a, *stage.proxy, admin, rtt);
     }
     clearImports();
-    admin->exec(QStringLiteral("delete from maillist"));
+    admin.exec(QStringLiteral("delete from maillist"));
     return 0;
 }

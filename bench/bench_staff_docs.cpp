@@ -15,6 +15,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -224,7 +225,14 @@ int main(int argc, char** argv) {
                            if (cvs.stages[2].user->text().isEmpty()) fail("the stage was not recorded");
                        },
                        reopen});
-    actions.push_back({"cv: save the details", 15, openCv, [&] {
+    // Each sample changes the notes: a save of what was loaded is rightly told that nothing changed.
+    int saves = 0;
+    actions.push_back({"cv: save the details", 15,
+                       [&] {
+                           openCv();
+                           cvs.DetNotes->setPlainText(QStringLiteral("Bench note %1").arg(++saves));
+                       },
+                       [&] {
                            cvs.Button311Click();
                            if (!cvs.Status->text().contains(QLatin1String("is stored"))) fail("the details were not stored");
                        }});

@@ -143,8 +143,9 @@ int main(int argc, char** argv) {
                    }};
     t.ripAuth1Click();
     bench::ActionBench{kDatabase, 26}.measureAll({&open, &vigil, &recent, &passengers, &km, &capture, &close, &correct}, stage);
-    bench::measureLists({{"list: recent trips", 9, [&] { t.sg34->setVisible(true); }, [&] { t.Button182Click(); }},
-                         {"list: driver km", 10, [] {}, [&] { t.Button596Click(); }}},
+    bench::measureLists({{.name = "list: recent trips", .samples = 9, .setup = [&] { t.sg34->setVisible(true); }, .run = [&] { t.Button182Click(); },
+                          .shown = bench::gridRows(*t.sg35)},
+                         {.name = "list: driver km", .samples = 10, .setup = [] {}, .run = [&] { t.Button596Click(); }, .shown = bench::gridRows(*t.sg118)}},
                         w, *stage.proxy, *stage.admin, kDatabase);
     return 0;
 }

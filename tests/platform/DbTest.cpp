@@ -669,6 +669,8 @@ TEST_F(DbTest, OldSaveKeysGoApartFromTheSave) {
     };
     db::inSave(*c, [&] { c->exec(QStringLiteral("insert into probe (Num) values (1)")); });
     c->faults = nullptr;
+    // The capture holds the save itself, so the check below has its statements to look at.
+    ASSERT_FALSE(sent.filter(QStringLiteral("insert into probe")).isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
     for (const QString& q : sent) EXPECT_FALSE(q.contains(QLatin1String("delete"), Qt::CaseInsensitive)) << q.toStdString();
     auto left = [&](const char* where) {
         return db().query(QStringLiteral("select count(*) as n from savekeys where ") + QLatin1String(where)).first().toInt(u"n");
