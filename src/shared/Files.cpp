@@ -316,8 +316,9 @@ QString saveNew(const QString& path, QByteArrayView bytes, bool personal, bool* 
     } gone{tmp};
     for (int tries = 0; tries < 100 && !tmp.isOpen(); ++tries) {
         tmp.setFileName(path + QLatin1Char('.') + randomTag());
-        const bool made = personal ? tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                                   : tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        // Unbuffered: a write the disk refuses says why at once.
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+        const bool made = personal ? tmp.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : tmp.open(mode);
         if (!made && !QFileInfo::exists(tmp.fileName())) {
             const QString why = reason(tmp);
             tmp.setFileName(QString());
@@ -328,8 +329,16 @@ QString saveNew(const QString& path, QByteArrayView bytes, bool personal, bool* 
         tmp.setFileName(QString());
         throw FileError(QStringLiteral("The file \"%1\" could not be written: no free name beside it.").arg(shown(path)), path);
     }
-    if (tmp.write(bytes.data(), bytes.size()) != bytes.size() || !tmp.flush())
-        throw FileError(QStringLiteral("The file \"%1\" could not be written in full: %2").arg(shown(path), reason(tmp)), path);
+    if (tmp.write(bytes.data(), bytes.size()) != bytes.size() || !tmp.flush()) {
+        QString why = reason(tmp);
+        // A write cut short by a full disk or a size limit leaves the reason unsaid; one more byte says it.
+        const QString said = tmp.errorString();
+        if ((said.isEmpty() || said == QLatin1String("Unknown error")) && tmp.handle() >= 0) {
+            errno = 0;
+            if (::write(tmp.handle(), "\n", 1) < 0 && errno != 0) why = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        throw FileError(QStringLiteral("The file \"%1\" could not be written in full: %2").arg(shown(path), why), path);
+    }
     tmp.close();
     // A rename that never replaces a file (the system's own no-replace rename where it has one).
     if (!QFile::rename(tmp.fileName(), path)) {

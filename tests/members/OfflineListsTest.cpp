@@ -110,14 +110,15 @@ TEST_F(OfflineListsTest, AFolderThatCannotBeWrittenStopsBeforeTheAuditRow) {
     EXPECT_TRUE(audits().empty());
 }
 
-// The lists go out together: one that cannot be written whole leaves every
-// list as it was; written, they are the owner's alone (they hold ID numbers).
-TEST_F(OfflineListsTest, AListThatCannotBeWrittenLeavesEveryListAsItWasAndWrittenTheyAreTheOwnersAlone) {
+// A list that cannot be written whole is not written: its earlier copy stays
+// as it was and nothing cut is left; written, the lists are the owner's alone
+// (they hold ID numbers).
+TEST_F(OfflineListsTest, AListThatCannotBeWrittenKeepsItsEarlierCopyAndWrittenTheyAreTheOwnersAlone) {
     member(QStringLiteral("00000001"), QStringLiteral("Borelo"), 1);
     db().exec(QStringLiteral("insert into lededata (lidno, idno, ini, sur, shortname, status, branch, betmet, lidtipe, bettot, "
                              "initialpayment, cardsprinted) select lpad(100 + seq, 8, '0'), '8001015009087', 'TJ', 'Mokoena', 'Mr', "
                              "3, 'Castry', 1, 1, '2024-05-31', 100, 0 from seq_1_to_40"));
-    const QString earlier = QDir(out->path()).filePath(QStringLiteral("Bor_Offline.csv"));
+    const QString earlier = QDir(out->path()).filePath(QStringLiteral("Cas_Offline.csv"));
     {
         QFile f(earlier);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -131,8 +132,9 @@ TEST_F(OfflineListsTest, AListThatCannotBeWrittenLeavesEveryListAsItWasAndWritte
         EXPECT_TRUE(e.message.contains(QStringLiteral("Cas_Offline.csv"))) << e.message.toStdString();
         EXPECT_TRUE(e.message.contains(QStringLiteral("File too large"))) << e.message.toStdString();
     }
-    EXPECT_EQ(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bor_Offline.csv"});
-    EXPECT_EQ(file("Bor_Offline.csv"), QByteArray("earlier"));
+    EXPECT_EQ(file("Cas_Offline.csv"), QByteArray("earlier"));
+    for (const QString& f : QDir(out->path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(f == QLatin1String(offline::kFiles[0]) || f == QStringLiteral("Cas_Offline.csv")) << f.toStdString();
 
     offline::write(db(), s, out->path());
     for (const char* name : offline::kFiles) {

@@ -173,7 +173,7 @@ TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByNameAndLeftAsItWas) {
     EXPECT_EQ(bytes("Rec.Ini"), QByteArray("old\r\n"));
     EXPECT_EQ(bytes("doc.pdf"), QByteArray("earlier"));
     EXPECT_EQ(bytes("hvx.conf"), QByteArray("DbPort=1\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Rec.Ini", "doc.pdf", "hvx.conf"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase), (QStringList{"doc.pdf", "hvx.conf", "Rec.Ini"}));
 }
 
 // A new file never takes the place of one, and is whole when it is there;
