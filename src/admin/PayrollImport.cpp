@@ -217,6 +217,15 @@ struct PayrollRun {
     int& reached;
     db::Connection& c;
     QElapsedTimer sinceBeat;
+    // The log keeps the first thousand refused lines and counts the rest.
+    files::Faults refusals{};
+    void refused(const QString& text) {
+        if (refusals.add(text)) log.line(text);
+    }
+    // The count of the refused lines not listed, when there are any; before the log is put in place.
+    void closeLog() {
+        if (const QString more = refusals.more(); !more.isEmpty()) log.line(more);
+    }
     // The next run of lines; empty after the last.
     PayrollLines next() {
         PayrollLines l;
@@ -238,7 +247,7 @@ struct PayrollRun {
     bool postedAlready(int line, const QString& key, const QHash<QString, PayrollPostedLine>& posted) {
         const auto it = posted.constFind(key);
         if (it == posted.cend()) return false;
-        log.line(postedText(line, *it));
+        refused(postedText(line, *it));
         ++out.repeated;
         return true;
     }
@@ -246,7 +255,7 @@ struct PayrollRun {
     void postedMeanwhile(int line, const QString& key) {
         const auto found = postedLines(c, {key});
         if (found.isEmpty()) throw db::Error(0, QStringLiteral("Line %1 of the list was refused as posted already, but its key is not on file.").arg(line));
-        log.line(postedText(line, *found.cbegin()));
+        refused(postedText(line, *found.cbegin()));
         ++out.repeated;
     }
 };
@@ -273,12 +282,14 @@ Outcome payrollRun(db::Connection& c, const Session& s, const RunOptions& o, con
         } catch (...) {
             const QString why = payrollStopReason(std::current_exception());
             try {
+                run.closeLog();
                 log.line(QStringLiteral("Stopped at line %1 : %2").arg(reached).arg(why));
                 out.log = log.commit();
             } catch (...) {
             }
             throw;
         }
+        run.closeLog();
         out.log = log.commit();
     } catch (...) {
         releaseList(c, *hold, false, out.log);
@@ -332,7 +343,7 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                 const MemberLine& m = parsed[size_t(j)];
                 if (m.kind == MemberLine::Skip) continue;
                 if (m.kind == MemberLine::Refused) {
-                    run.log.line(QStringLiteral("Line %1 refused : %2").arg(reached).arg(m.why));
+                    run.refused(QStringLiteral("Line %1 refused : %2").arg(reached).arg(m.why));
                     ++out.refused;
                     continue;
                 }
@@ -429,7 +440,7 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 const DependantLine& d = parsed[size_t(j)];
                 if (d.kind == DependantLine::Skip) continue;
                 if (d.kind == DependantLine::Refused) {
-                    run.log.line(QStringLiteral("Line %1 refused : %2").arg(reached).arg(d.why));
+                    run.refused(QStringLiteral("Line %1 refused : %2").arg(reached).arg(d.why));
                     ++out.refused;
                     continue;
                 }
@@ -438,7 +449,7 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 const QString pad = paddedEmployee(d.employee);
                 Family& family = families[pad];
                 if (!family.contains(1)) {
-                    run.log.line(QStringLiteral("Oops ! Main member not found... ") + pad);
+                    run.refused(QStringLiteral("Oops ! Main member not found... ") + pad);
                     ++out.missing;
                     continue;
                 }
@@ -464,7 +475,7 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                     seq = 2;
                     while (seq <= kPayrollLastSeq && family.contains(seq)) ++seq;
                     if (seq > kPayrollLastSeq) {
-                        run.log.line(QStringLiteral("Line %1 refused : the member %2 has every dependant number up to %3 taken")
+                        run.refused(QStringLiteral("Line %1 refused : the member %2 has every dependant number up to %3 taken")
                                          .arg(reached).arg(memberNumber(1, d.employee)).arg(kPayrollLastSeq));
                         ++out.refused;
                         continue;

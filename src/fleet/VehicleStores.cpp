@@ -525,16 +525,14 @@ void VehiclePan::sg39SelectCell(int, int row) {
             auto* wait = w.get<PleaseWaitPanel>();
             if (wait) wait->start();
             // A file of its own each time, in the reports folder, with a known extension only.
-            QTemporaryFile tmp(QDir(files::reportsFolder()).filePath(QStringLiteral("tempFileXXXXXX.") + as.extension));
-            tmp.setAutoRemove(false);
-            const bool ok = tmp.open() && tmp.write(bytes) == bytes.size();
-            const QString path = tmp.fileName();
-            tmp.close();
-            if (wait) wait->stop();
-            if (!ok) {
-                QFile::remove(path);
-                throw files::FileError(QStringLiteral("The document could not be written to %1.").arg(path), path);
+            QString path;
+            try {
+                path = files::saveCopy(files::reportsFolder(), QStringLiteral("tempFile"), QLatin1Char('.') + as.extension, bytes);
+            } catch (...) {
+                if (wait) wait->stop();
+                throw;
             }
+            if (wait) wait->stop();
             tempFiles_ << path;
             if (as.how == frules::Opening::Pdf) {
                 if (auto* pdf = w.get<PdfPanel>()) pdf->showFile(path);

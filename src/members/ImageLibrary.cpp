@@ -123,17 +123,12 @@ QString sharePath(const Share& share, const QString& member, const QString& desc
 QString writeNew(const QString& path, const QByteArray& bytes) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) return QStringLiteral("The scans share folder %1 cannot be reached.").arg(folder);
-    QFile f(path);
-    if (f.exists()) return QStringLiteral("A file named %1 is already on the scans share.").arg(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QStringLiteral("%1 cannot be written on the scans share: %2").arg(path, f.errorString());
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString err = f.errorString();
-        f.close();
-        f.remove();
-        return QStringLiteral("%1 could not be written completely: %2").arg(path, err);
+    bool taken = false;
+    try {
+        files::saveNew(path, bytes, false, &taken);
+    } catch (const files::FileError& e) {
+        return taken ? QStringLiteral("A file named %1 is already on the scans share.").arg(path) : e.message;
     }
-    f.close();
     return {};
 }
 
@@ -269,7 +264,8 @@ Fetched fetch(db::Connection& c, const Session& s, const QString& reportsFolder,
         const QString path = QDir(reportsFolder).filePath(tempFileName(k, sysinfo::now(), out.type));
         const QByteArray bytes = blob.empty() ? QByteArray() : blob.first().bytes(u"ImageBlob");
         try {
-            files::saveWhole(path, bytes);
+            // A member's scans (ID copies, signed forms): the owner reads the copy alone.
+            files::saveWhole(path, bytes, true);
         } catch (const files::FileError& e) {
             out.error = e.message;
             return out;

@@ -1,7 +1,6 @@
 #include "members/OfflineLists.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QSaveFile>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -35,12 +34,13 @@ struct Line {
 std::array<int, kFileCount> write(db::Connection& c, const Session& s, const QString& folder,
                                   const std::function<void()>& progress) {
     const QDir dir(folder);
-    std::array<std::unique_ptr<QSaveFile>, kFileCount> out;
+    // The lists hold ID numbers: only the owner may read them.
+    std::array<std::unique_ptr<files::SaveFile>, kFileCount> out;
     for (int i = 0; i < kFileCount; ++i) {
         const QString path = dir.filePath(QString::fromLatin1(kFiles[i]));
-        out[i] = std::make_unique<QSaveFile>(path);
-        if (!dir.exists() || !out[i]->open(QIODevice::WriteOnly))
-            throw files::FileError(QStringLiteral("Cannot write %1 : %2").arg(QDir::toNativeSeparators(path), out[i]->errorString()));
+        if (!dir.exists())
+            throw files::FileError(QStringLiteral("Cannot write %1 : the folder %2 is missing.").arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)), path);
+        out[i] = std::make_unique<files::SaveFile>(path, true);
     }
     audit::write(c, s, QStringLiteral("Report, Policies : All active policies addresses."));
 
@@ -95,7 +95,7 @@ std::array<int, kFileCount> write(db::Connection& c, const Session& s, const QSt
     std::array<int, kFileCount> counts{};
     const QByteArray crlf("\r\n");
     for (int i = 0; i < kFileCount; ++i) {
-        QSaveFile& f = *out[i];
+        files::SaveFile& f = *out[i];
         if (i < kFileCount - 1) {
             std::stable_sort(lines[i].begin(), lines[i].end(), [](const Line& a, const Line& b) {
                 return a.lidno != b.lidno ? a.lidno < b.lidno : a.tranid < b.tranid;
@@ -108,10 +108,9 @@ std::array<int, kFileCount> write(db::Connection& c, const Session& s, const QSt
             }
             counts[i] = static_cast<int>(lines[i].size());
         }
-        // Flushed before the commit, which would put a file cut by a failed last flush in place.
-        if (!f.flush() || !f.commit())
-            throw files::FileError(QStringLiteral("Cannot write %1 : %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()));
     }
+    // Every list is whole before the first is put in place.
+    for (auto& f : out) f->commit();
     return counts;
 }
 

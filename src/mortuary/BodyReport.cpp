@@ -71,7 +71,8 @@ QString writeReport(db::Connection& c, const Session& s, bool inMortuary, const 
     for (int n = 1; n < 1000; ++n) {
         const QString path = dir.filePath(reportName(now, n));
         if (QFileInfo::exists(path)) continue;
-        files::SaveFile f(path);
+        // The bodies' names and ID numbers: the owner reads it alone.
+        files::SaveFile f(path, true);
         for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
         return f.commit();
     }

@@ -108,7 +108,8 @@ void funeralPayments(Context& ctx) {
                          + fileName(QString(), {now.date().month(), now.date().day()}, QStringLiteral("_"), QString()) + QLatin1Char('-')
                          + fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("_"),
                                     QStringLiteral(".csv"));
-    ReportFile f(name, funeralPaymentFolder(s.UserBranch));
+    // The deceased and their ID numbers: the owner reads it alone.
+    ReportFile f(name, funeralPaymentFolder(s.UserBranch), true);
     for (const QString& l : lines) f.line(l);
     ctx.commit(f);
     ctx.audit(QStringLiteral("Report, Funeral payments."));

@@ -127,7 +127,14 @@ const std::vector<Single>& singles() {
 
 DayWindow days(const QDate& from, const QDate& to) { return {QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))}; }
 
-void Context::audit(const QString& description) { audit::write(db, session, description); }
+void Context::audit(const QString& description) {
+    try {
+        audit::write(db, session, description);
+    } catch (...) {
+        auditFailed = description;
+        throw;
+    }
+}
 
 void registerReports(std::initializer_list<std::pair<const char*, ReportFn>> rows) {
     std::lock_guard lock(registryLock);

@@ -118,6 +118,8 @@ public:
     virtual void shown(const QString& path) = 0;
     // Lines the summary adds after the report's files (rows it left out, and why).
     QStringList notes;
+    // The audit row that could not be written, when that is what stopped the report.
+    QString auditFailed;
 
 protected:
     Context(db::Connection& c, const Session& s, const Inputs& i, const std::atomic<bool>& cancel)

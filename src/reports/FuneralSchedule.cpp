@@ -355,7 +355,12 @@ void setControl(Context& ctx, const char* name, const std::function<void(T*)>& f
     });
 }
 
-QString nativePath(const QString& p) { return QDir::toNativeSeparators(p); }
+// A workbook put in place is opened for the operator; the summary names it
+// among the run's files either way.
+void showWorkbook(Context& ctx, const QString& path) {
+    if (!office::open(path))
+        ctx.notes << QStringLiteral("workbook %1: written; no spreadsheet program opened it").arg(QDir::toNativeSeparators(path));
+}
 
 void arrangements(Context& ctx) {
     const QDate picked = ctx.in.date("dt77");
@@ -396,24 +401,24 @@ void arrangements(Context& ctx) {
                 files[i].name = files[i].name.chopped(4) + QStringLiteral("_%1-%2-%3.csv").arg(d.year()).arg(d.month()).arg(d.day());
                 break;
             }
-    const QString workbook = QDir(folderFor()).filePath(
-        fileName(QStringLiteral("Funeral_arrang_"), {picked.year(), picked.month(), picked.day()}, QStringLiteral("-"),
-                 QStringLiteral(".xlsx")));
-    office::write(book, workbook);
+    const QString workbookName = fileName(QStringLiteral("Funeral_arrang_"), {picked.year(), picked.month(), picked.day()},
+                                          QStringLiteral("-"), QStringLiteral(".xlsx"));
 
-    // Every day file is filled before the first is put in place: a line the
-    // code page refuses leaves none of them.
+    // Every file is filled before the first is put in place: a workbook that
+    // cannot be made or a line the code page refuses leaves none of them.
+    // The deceased of the week: the owner reads these alone.
+    ReportFile workbook(workbookName, {}, true);
+    workbook.write(office::bytes(book, workbook.path()));
     std::vector<std::unique_ptr<ReportFile>> outs;
     for (const DayOut& f : files) {
         ctx.check();
-        outs.push_back(std::make_unique<ReportFile>(f.name));
+        outs.push_back(std::make_unique<ReportFile>(f.name, QString(), true));
         for (const QString& l : f.lines) outs.back()->line(l);
     }
     for (auto& out : outs) ctx.commit(*out);
+    showWorkbook(ctx, ctx.commit(workbook));
     ctx.audit(QStringLiteral("Report, Branch : Funeral arrangements."));
     setControl<QDateEdit>(ctx, "dt77", [picked](QDateEdit* e) { e->setDate(picked.addDays(-7)); });
-    if (office::open(workbook)) ctx.shown(nativePath(workbook));
-    else ctx.shown(QStringLiteral("workbook %1 (written; no spreadsheet program opened it)").arg(nativePath(workbook)));
     for (const QString& f : faults) ctx.shown(f);
 }
 
@@ -429,18 +434,20 @@ void lastWeek(Context& ctx) {
     const Returns r = weeklyReturns(ctx.db, reported, s.installName + QStringLiteral(" Policy"), repatriation, last);
     ctx.check();
     const QDate today = sysinfo::today();
-    const QString workbook = QDir(folderFor()).filePath(
-        fileName(QStringLiteral("FuneralLastWeek_"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".xlsx")));
-    office::write(r.book, workbook);
-    ReportFile policy(fileName(QStringLiteral("FuneralLastWeek_cash"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")));
+    // The deceased, their deaths and policies: the owner reads these alone.
+    ReportFile workbook(fileName(QStringLiteral("FuneralLastWeek_"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".xlsx")), {},
+                        true);
+    workbook.write(office::bytes(r.book, workbook.path()));
+    ReportFile policy(fileName(QStringLiteral("FuneralLastWeek_cash"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")), {},
+                      true);
     for (const QString& l : r.policyLines) policy.line(l);
-    ReportFile member(fileName(QStringLiteral("FuneralLastWeek_Pol"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")));
+    ReportFile member(fileName(QStringLiteral("FuneralLastWeek_Pol"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")), {},
+                      true);
     for (const QString& l : r.memberLines) member.line(l);
     ctx.commit(policy);
     ctx.commit(member);
+    showWorkbook(ctx, ctx.commit(workbook));
     ctx.audit(QStringLiteral("Report, Branch : Funeral last week."));
-    if (office::open(workbook)) ctx.shown(nativePath(workbook));
-    else ctx.shown(QStringLiteral("workbook %1 (written; no spreadsheet program opened it)").arg(nativePath(workbook)));
 }
 
 }  // namespace

@@ -33,10 +33,11 @@ QString dayName(const QString& prefix, const QDate& d) {
 
 QDate serverToday(db::Connection& c) { return c.query(QStringLiteral("select curdate() as d")).rows.at(0).date(u"d"); }
 
-// The file is put in place first; the audit row follows it.
-void writeOtherFile(Context& ctx, const QString& name, const QStringList& lines, const QString& audit = {}) {
+// The file is put in place first; the audit row follows it. `personal`: it
+// names the deceased; the owner reads it alone.
+void writeOtherFile(Context& ctx, const QString& name, const QStringList& lines, const QString& audit = {}, bool personal = false) {
     ctx.check();
-    ReportFile f(name);
+    ReportFile f(name, {}, personal);
     for (const QString& l : lines) f.line(l);
     ctx.commit(f);
     if (!audit.isEmpty()) ctx.audit(audit);
@@ -225,7 +226,7 @@ namespace {
 
 void funeralList(Context& ctx, FunList which, const QString& prefix, const QString& audit) {
     const QDate today = serverToday(ctx.db);
-    writeOtherFile(ctx, dayName(prefix, today), funeralLines(ctx.db, which, lockOf(ctx.session)), audit);
+    writeOtherFile(ctx, dayName(prefix, today), funeralLines(ctx.db, which, lockOf(ctx.session)), audit, true);
 }
 
 }  // namespace
@@ -235,7 +236,8 @@ void install() {
         {"CheckBox550",
          [](Context& ctx) {
              const QDate from = otherInput(ctx, "dt240"), to = otherInput(ctx, "dt243");
-             writeOtherFile(ctx, clockName(QStringLiteral("tomstone-"), QStringLiteral("-")), tombstoneLines(ctx.db, from, to, lockOf(ctx.session)));
+             writeOtherFile(ctx, clockName(QStringLiteral("tomstone-"), QStringLiteral("-")), tombstoneLines(ctx.db, from, to, lockOf(ctx.session)), {},
+                            true);
          }},
         {"CheckBox466",
          [](Context& ctx) {

@@ -707,6 +707,18 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                 RunContext ctx(*runDb_, session, inputs, cancel_, this, show);
                 ctx.written = written;
                 ctx.progress(QStringLiteral("%1: running ...").arg(job.caption));
+                // The files put in place stand whatever stops the report after them: the summary names them.
+                const auto stopped = [&](bool cancelledNow, const QString& why) {
+                    const QStringList made = ctx.written.mid(written.size());
+                    written = ctx.written;
+                    const QString what = cancelledNow ? QStringLiteral("cancelled;") : QStringLiteral("failed,");
+                    QString reason = why;
+                    if (!ctx.auditFailed.isEmpty())
+                        reason = QStringLiteral("its audit row \"%1\" could not be written: %2").arg(ctx.auditFailed, why);
+                    const QString tail = reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason;
+                    if (made.isEmpty()) return QStringLiteral("%1: %2 its file is not written%3").arg(job.caption, what, tail);
+                    return QStringLiteral("%1: %2 after writing %3%4").arg(job.caption, what.chopped(1), made.join(QStringLiteral(", ")), tail);
+                };
                 try {
                     ctx.check();
                     job.fn(ctx);
@@ -719,13 +731,13 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     outcome << QStringLiteral("%1: not run, %2").arg(job.caption, e.reason);
                 } catch (const reports::Cancelled&) {
                     cancelled = true;
-                    outcome << QStringLiteral("%1: cancelled; its file is not written.").arg(job.caption);
+                    outcome << stopped(true, {});
                 } catch (const std::exception& e) {
                     failed = true;
-                    outcome << QStringLiteral("%1: failed, its file is not written: %2").arg(job.caption, faultText(e));
+                    outcome << stopped(false, faultText(e));
                 } catch (...) {
                     failed = true;
-                    outcome << QStringLiteral("%1: failed, its file is not written.").arg(job.caption);
+                    outcome << stopped(false, {});
                 }
                 if (failed || cancelled) {
                     QStringList rest;

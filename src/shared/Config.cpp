@@ -2,12 +2,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QStringDecoder>
 #include <optional>
 #include <vector>
 
+#include "shared/Files.h"
 #include "shared/Windows1252.h"
 
 namespace {
@@ -210,10 +210,11 @@ QString Config::write(const QString& folder, const QHash<QString, QString>& valu
     }
     QByteArray written;
     if (const QString why = rewrite(bytes, values, &written); !why.isEmpty()) return why;
-    QSaveFile save(path);
-    // Flushed before the commit, which would put a file cut by a failed last flush in place.
-    if (!save.open(QIODevice::WriteOnly) || save.write(written) != written.size() || !save.flush() || !save.commit())
-        return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), save.errorString());
+    try {
+        files::saveWhole(path, written);
+    } catch (const files::FileError& e) {
+        return QStringLiteral("hvx.conf in %1 cannot be written: %2").arg(QDir::toNativeSeparators(folder), e.message);
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 #include <cerrno>
@@ -208,13 +209,19 @@ bool LineReader::next(QString& line) {
     return true;
 }
 
-void Faults::add(const QString& fault) {
-    if (count_++ < cap_) kept_ << fault;
+bool Faults::add(const QString& fault) {
+    if (count_++ >= cap_) return false;
+    kept_ << fault;
+    return true;
+}
+
+QString Faults::more() const {
+    return count_ > kept_.size() ? QStringLiteral("... and %1 more faults, not listed.").arg(count_ - kept_.size()) : QString();
 }
 
 QStringList Faults::lines() const {
     QStringList out = kept_;
-    if (count_ > kept_.size()) out << QStringLiteral("... and %1 more faults, not listed.").arg(count_ - kept_.size());
+    if (const QString m = more(); !m.isEmpty()) out << m;
     return out;
 }
 
@@ -280,6 +287,75 @@ QString saveWhole(const QString& path, QByteArrayView bytes, bool personal) {
     SaveFile f(path, personal);
     f.write(bytes);
     return f.commit();
+}
+
+namespace {
+QString randomTag() {
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QString tag;
+    for (int i = 0; i < 6; ++i) tag += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
+    return tag;
+}
+}  // namespace
+
+QString saveNew(const QString& path, QByteArrayView bytes, bool personal, bool* taken) {
+    if (taken) *taken = false;
+    const auto refuse = [&] {
+        if (taken) *taken = true;
+        return FileError(QStringLiteral("The file \"%1\" is not written: a file of that name is already there.").arg(shown(path)), path);
+    };
+    if (QFileInfo::exists(path)) throw refuse();
+    // Beside its place, so that the last step is a rename; gone whatever happens before it.
+    QFile tmp;
+    struct Gone {
+        QFile& f;
+        bool keep = false;
+        ~Gone() {
+            if (!keep && !f.fileName().isEmpty()) f.remove();
+        }
+    } gone{tmp};
+    for (int tries = 0; tries < 100 && !tmp.isOpen(); ++tries) {
+        tmp.setFileName(path + QLatin1Char('.') + randomTag());
+        // Unbuffered: a write the disk refuses says why at once.
+        const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+        const bool made = personal ? tmp.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : tmp.open(mode);
+        if (!made && !QFileInfo::exists(tmp.fileName())) {
+            const QString why = reason(tmp);
+            tmp.setFileName(QString());
+            throw FileError(QStringLiteral("The file \"%1\" could not be written: %2").arg(shown(path), why), path);
+        }
+    }
+    if (!tmp.isOpen()) {
+        tmp.setFileName(QString());
+        throw FileError(QStringLiteral("The file \"%1\" could not be written: no free name beside it.").arg(shown(path)), path);
+    }
+    if (tmp.write(bytes.data(), bytes.size()) != bytes.size() || !tmp.flush()) {
+        QString why = reason(tmp);
+        // A write cut short by a full disk or a size limit leaves the reason unsaid; one more byte says it.
+        const QString said = tmp.errorString();
+        if ((said.isEmpty() || said == QLatin1String("Unknown error")) && tmp.handle() >= 0) {
+            errno = 0;
+            if (::write(tmp.handle(), "\n", 1) < 0 && errno != 0) why = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        throw FileError(QStringLiteral("The file \"%1\" could not be written in full: %2").arg(shown(path), why), path);
+    }
+    tmp.close();
+    // A rename that never replaces a file (the system's own no-replace rename where it has one).
+    if (!QFile::rename(tmp.fileName(), path)) {
+        if (QFileInfo::exists(path)) throw refuse();
+        throw FileError(QStringLiteral("The file \"%1\" could not be put in its place (is the folder read-only?).").arg(shown(path)), path);
+    }
+    gone.keep = true;
+    return path;
+}
+
+QString saveCopy(const QString& folder, const QString& base, const QString& ext, QByteArrayView bytes, bool personal) {
+    const QDir dir(folder);
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString path = dir.filePath(base + QLatin1Char('-') + randomTag() + ext);
+        if (!QFileInfo::exists(path)) return saveWhole(path, bytes, personal);
+    }
+    throw FileError(QStringLiteral("No free name for %1 is left in the folder \"%2\".").arg(base + ext, shown(folder)), folder);
 }
 
 QString blobRefusal(const QString& path, const Session& s) {

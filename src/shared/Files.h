@@ -85,10 +85,13 @@ private:
 class Faults {
 public:
     explicit Faults(int cap = 1000) : cap_(cap) {}
-    void add(const QString& fault);
+    // True when the fault is kept (one of the first `cap`), false when only counted.
+    bool add(const QString& fault);
     int count() const { return count_; }
-    // The faults kept, then "... and N more faults, not listed." when some were only counted.
+    // The faults kept, then more() when some were only counted.
     QStringList lines() const;
+    // "... and N more faults, not listed." when some were only counted, else empty.
+    QString more() const;
 
 private:
     int cap_;
@@ -128,6 +131,14 @@ private:
 };
 // A whole file at once, through SaveFile; returns its path.
 QString saveWhole(const QString& path, QByteArrayView bytes, bool personal = false);
+// A new file that never takes the place of one: written whole beside its
+// place, then put there only while no file has that name. Throws FileError
+// naming the file (`taken` set when a file of that name was there).
+QString saveNew(const QString& path, QByteArrayView bytes, bool personal = false, bool* taken = nullptr);
+// A file of its own for a viewer: base + "-" + six random letters + ext in
+// the folder (a name no file has), written whole through SaveFile; returns
+// its path.
+QString saveCopy(const QString& folder, const QString& base, const QString& ext, QByteArrayView bytes, bool personal = false);
 
 // Uploads are read whole: a file larger than maxMB megabytes (MaxUploadMB in
 // hvx.conf; 50 when not a positive number) is refused before it is read. The

@@ -109,6 +109,11 @@ void ReportFile::line(const QString& text) {
     file_->line(text);
 }
 
+void ReportFile::write(QByteArrayView bytes) {
+    if (!file_) throw files::FileError(QStringLiteral("The report \"%1\" is written already.").arg(QDir::toNativeSeparators(path_)), path_);
+    file_->write(bytes);
+}
+
 void ReportFile::fields(const QStringList& values, const QString& sep) { line(values.join(sep)); }
 
 QString ReportFile::commit(QStringList* earlier) {

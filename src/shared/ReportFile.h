@@ -65,6 +65,8 @@ public:
     // Throws files::FileError naming the file (and a character it refuses).
     void line(const QString& text);
     void fields(const QStringList& values, const QString& sep = QStringLiteral(","));
+    // Bytes as they are (a workbook); throws files::FileError naming the file.
+    void write(QByteArrayView bytes);
     // Puts the file in its place under the name it was given when made.
     // `earlier`: the paths this run wrote, the new one added. Returns the
     // path; throws FileError.

@@ -5,9 +5,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <stdexcept>
 
+#include "shared/Files.h"
 
 namespace update {
 namespace {
@@ -132,10 +132,11 @@ QString refusal(Verdict v, const QString& marker, const QString& description) {
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes, bool executable) {
-    QSaveFile f(path);
-    // Flushed before the commit, which would put a file cut by a failed last flush in place.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
-        return QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString());
+    try {
+        files::saveWhole(path, bytes);
+    } catch (const files::FileError& e) {
+        return QStringLiteral("Cannot write \"%1\": %2").arg(path, e.message);
+    }
     if (executable)
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                         QFileDevice::ExeOther | QFileDevice::ReadOwner | QFileDevice::ReadGroup |

@@ -3,10 +3,10 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <stdexcept>
 
 #include "platform/db/Db.h"
+#include "shared/Files.h"
 
 namespace signature {
 
@@ -38,11 +38,8 @@ QString writeCopy(const QString& folder, const QString& fileName, const QByteArr
         throw std::runtime_error("No file name for the document");
     if (!QDir().mkpath(folder)) throw std::runtime_error(QStringLiteral("The folder %1 cannot be made").arg(folder).toStdString());
     const QString path = QDir(folder).filePath(name);
-    QSaveFile f(path);
-    // Flushed before the commit, which would put a file cut by a failed last flush in place.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
-        throw std::runtime_error(QStringLiteral("The file %1 cannot be written").arg(path).toStdString());
-    return path;
+    // Signed applications and mandates hold ID numbers and accounts: the owner reads them alone.
+    return files::saveWhole(path, bytes, true);
 }
 
 }  // namespace signature

@@ -21,7 +21,8 @@ struct FiledDocument {
 qlonglong fileDocument(db::Connection& c, const QString& quotedTable, const FiledDocument& d);
 
 // Writes the bytes to a file of the folder, creating the folder; the name is
-// reduced to a plain file name. Returns the path; throws std::runtime_error.
+// reduced to a plain file name; only the owner may read it. Returns the path;
+// throws std::runtime_error (files::FileError when the file cannot be written).
 QString writeCopy(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 }  // namespace signature

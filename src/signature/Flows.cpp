@@ -1,10 +1,12 @@
 #include "signature/Flows.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <stdexcept>
 
 #include "platform/db/Db.h"
+#include "shared/Files.h"
 #include "signature/Documents.h"
 #include "signature/Filing.h"
 #include "signature/NewMemberSteps.h"
@@ -49,8 +51,12 @@ Signing newMemberSigning(NewMemberHooks h) {
         if (!step.bitmapFile.isEmpty()) {
             QDir().mkpath(h.reportsFolder);
             const QString path = QDir(h.reportsFolder).filePath(step.bitmapFile);
-            if (!sig.signature.convertToFormat(QImage::Format_RGB888).save(path, "BMP"))
+            QByteArray bmp;
+            QBuffer buffer(&bmp);
+            buffer.open(QIODevice::WriteOnly);
+            if (!sig.signature.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
                 throw std::runtime_error(QStringLiteral("The signature cannot be kept in %1").arg(path).toStdString());
+            files::saveWhole(path, bmp);
         }
         if (step.document) {
             if (!h.document) throw std::runtime_error("This document cannot be signed here yet");

@@ -18,18 +18,7 @@ namespace staff::contracts {
 namespace {
 
 // Writes a new file (never over one); throws FileError naming it.
-void writeNew(const QString& path, const QByteArray& bytes) {
-    const QString where = QDir::toNativeSeparators(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw files::FileError(QStringLiteral("%1 cannot be written on the scans share: %2").arg(where, f.errorString()), path);
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString err = f.errorString();
-        f.close();
-        f.remove();
-        throw files::FileError(QStringLiteral("%1 could not be written completely: %2").arg(where, err), path);
-    }
-}
+void writeNew(const QString& path, const QByteArray& bytes) { files::saveNew(path, bytes); }
 
 // The old copy goes aside, the new one takes its name; the journal puts
 // them back when the save does not stand. Returns where the old copy lies.

@@ -4,7 +4,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 
 #include "platform/db/Db.h"
 #include "shared/Files.h"
@@ -106,11 +105,10 @@ Picture picture(db::Connection& c, const QString& programFolder, const QString& 
     }
     // A cache that cannot be written costs the next view a fetch, nothing more.
     QDir().mkpath(cacheFolder(programFolder));
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        // Whole or none: a cut picture would be shown from the cache.
-        if (file.write(bytes) == bytes.size() && file.flush()) file.commit();
-        else file.cancelWriting();
+    // Whole or none: a cut picture would be shown from the cache.
+    try {
+        files::saveWhole(path, bytes);
+    } catch (const files::FileError&) {
     }
     return out;
 }

@@ -36,15 +36,7 @@ QString docType(const QString& type) {
 
 // A file of the reports folder with a name no other view uses; empty when it cannot be written.
 QString writeDocumentFile(const QByteArray& bytes, const QString& type) {
-    QTemporaryFile f(QDir(files::reportsFolder()).filePath(QStringLiteral("tempFileXXXXXX.") + (type.isEmpty() ? QStringLiteral("dat") : type)));
-    f.setAutoRemove(false);
-    if (!f.open() || f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.remove();
-        throw files::FileError(QStringLiteral("The document could not be written to %1: %2").arg(f.fileName(), why));
-    }
-    f.close();
-    return f.fileName();
+    return files::saveCopy(files::reportsFolder(), QStringLiteral("tempFile"), QLatin1Char('.') + (type.isEmpty() ? QStringLiteral("dat") : type), bytes);
 }
 }  // namespace
 

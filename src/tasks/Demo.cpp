@@ -144,10 +144,13 @@ void seedDemoTasks(db::Connection& c) {
     quote.text(100, 100, QStringLiteral("Roadworthy tests for three hearses: R 2 400"));
     quote.finish();
     const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("hvx-demo-roadworthy-quote.pdf"));
-    if (quote.save(file)) {
+    try {
+        files::saveWhole(file, quote.bytes());
         attachFile(c, s, licences.first().str(u"tranid"), QStringLiteral("Roadworthy quote"), file, false);
-        QFile::remove(file);
+    } catch (const files::FileError&) {
+        // The demo goes without the quote.
     }
+    QFile::remove(file);
 }
 
 }  // namespace tasks

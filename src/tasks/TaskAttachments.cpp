@@ -3,8 +3,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
-#include <QtCore/QTemporaryFile>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -45,17 +43,13 @@ QByteArray readAttachment(const QString& path) {
 QString copyToShare(const QString& path, const QByteArray& bytes) {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir)) return QStringLiteral("The share folder \"%1\" cannot be made.").arg(attachmentPathText(dir));
-    if (QFileInfo::exists(path)) return {};
-    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
-    tmp.setAutoRemove(true);
-    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
-        return QStringLiteral("The copy \"%1\" could not be written: %2").arg(attachmentPathText(path), tmp.errorString());
-    tmp.close();
-    if (!QFile::rename(tmp.fileName(), path)) {
-        if (QFileInfo::exists(path)) return {};   // another workstation was first
-        return QStringLiteral("The copy \"%1\" could not be written.").arg(attachmentPathText(path));
+    bool taken = false;
+    try {
+        files::saveNew(path, bytes, false, &taken);
+    } catch (const files::FileError& e) {
+        if (taken) return {};   // another workstation was first
+        return e.message;
     }
-    tmp.setAutoRemove(false);
     return {};
 }
 }  // namespace
@@ -138,10 +132,11 @@ QString saveAttachmentAs(const QByteArray& bytes, const QString& description, co
     const QString target = dialogs::current().saveFile(QStringLiteral("Save \"%1\"").arg(description),
                                                        QStringLiteral("%1 files (*%1);;All files (*)").arg(type));
     if (target.isEmpty()) return what + QStringLiteral("; it was not saved either.");
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw files::FileError(QStringLiteral("\"%1\" could not be saved as \"%2\": %3").arg(description, attachmentPathText(target), out.errorString()),
-                               target);
+    try {
+        files::saveWhole(target, bytes);
+    } catch (const files::FileError& e) {
+        throw files::FileError(QStringLiteral("\"%1\" could not be saved as \"%2\": %3").arg(description, attachmentPathText(target), e.message), target);
+    }
     *saved = true;
     return what + QStringLiteral(": it was saved as \"%1\".").arg(attachmentPathText(target));
 }

@@ -4,7 +4,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryFile>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -201,14 +200,13 @@ void TombPan::sg33SelectCell(int, int row) {
             return;
         }
         // Other types are kept in a file of their own for the workstation's viewer.
-        QTemporaryFile f(QDir(files::reportsFolder()).filePath(QStringLiteral("tombimage-%1-XXXXXX.").arg(id) + safeSuffix(type)));
-        f.setAutoRemove(false);
-        if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) {
-            ImageSaid->setText(QStringLiteral("Image %1 could not be written to the reports folder %2: %3")
-                                   .arg(id)
-                                   .arg(QDir::toNativeSeparators(files::reportsFolder()), f.errorString()));
+        QString saved;
+        try {
+            saved = files::saveCopy(files::reportsFolder(), QStringLiteral("tombimage-%1").arg(id), QLatin1Char('.') + safeSuffix(type), bytes);
+        } catch (const files::FileError& e) {
+            ImageSaid->setText(QStringLiteral("Image %1 could not be written to the reports folder: %2").arg(id).arg(e.message));
             return;
         }
-        ImageSaid->setText(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(f.fileName())));
+        ImageSaid->setText(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(saved)));
     });
 }

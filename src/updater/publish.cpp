@@ -18,6 +18,7 @@
 #include "shared/Update.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
+#include "shared/Files.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ int fail(const QString& text) {
 int makeKey(const QString& path) {
     if (QFile::exists(path)) return fail(QStringLiteral("%1 exists; not overwritten").arg(path));
     const update::KeyPair k = update::makeKeyPair();
-    QFile f(path);
-    // Created readable by its owner only, never over an existing file.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(f.errorString());
-    f.write(k.secretKey.toHex() + '\n');
-    f.close();
+    // Readable by its owner only, whole, never over an existing file.
+    try {
+        files::saveNew(path, k.secretKey.toHex() + '\n', true);
+    } catch (const files::FileError& e) {
+        return fail(e.message);
+    }
     std::printf("UpdatePublicKey=%s\n", k.publicKey.toHex().constData());
     return 0;
 }

@@ -300,6 +300,22 @@ TEST_F(PayrollImportTest, ALineCostsAtMostFourRoundTripsCommitIncluded) {
     EXPECT_LE(c->stats().roundTrips - before, quint64(5 + 4 * 12));
 }
 
+// A list of refused lines gives a log of the first thousand and a count of the
+// rest, however long the list; the lines that stood follow as ever.
+TEST_F(PayrollImportTest, TheLogKeepsTheFirstThousandRefusedLinesAndCountsTheRest) {
+    QStringList list(1500, QStringLiteral("323456,Neg,Zero,8001015009087,M,-1,Borelo"));
+    list << QStringLiteral("723456,Good,Line,8001015009087,M,150,Borelo");
+    givenList(list);
+    const payroll::Outcome out = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(out.refused, 1500);
+    const QStringList log = logLines(out);
+    ASSERT_EQ(log.size(), 1002);
+    EXPECT_EQ(log[0], QStringLiteral("Line 1 refused : the premium \"-1\" is below zero"));
+    EXPECT_EQ(log[999], QStringLiteral("Line 1000 refused : the premium \"-1\" is below zero"));
+    EXPECT_EQ(log[1000], QStringLiteral("Policy Created : 010000723456"));
+    EXPECT_EQ(log[1001], QStringLiteral("... and 500 more faults, not listed."));
+}
+
 // What no policy may come of: a minus sign, a NUL byte, a control character in the member number.
 TEST_F(PayrollImportTest, NegativeAmountsAndControlCharactersAreRefused) {
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");

@@ -4,6 +4,9 @@
 #include "RecordsFixture.h"
 #include "members/OfflineLists.h"
 #include "shared/Files.h"
+#include "support/FileLimit.h"
+
+#include <sys/stat.h>
 
 using namespace testing_hvx;
 
@@ -105,6 +108,40 @@ TEST_F(OfflineListsTest, NoPoliciesInForceLeavesTheHeadingsOnly) {
 TEST_F(OfflineListsTest, AFolderThatCannotBeWrittenStopsBeforeTheAuditRow) {
     EXPECT_THROW(offline::write(db(), s, QDir(out->path()).filePath(QStringLiteral("missing"))), files::FileError);
     EXPECT_TRUE(audits().empty());
+}
+
+// A list that cannot be written whole is not written: its earlier copy stays
+// as it was and nothing cut is left; written, the lists are the owner's alone
+// (they hold ID numbers).
+TEST_F(OfflineListsTest, AListThatCannotBeWrittenKeepsItsEarlierCopyAndWrittenTheyAreTheOwnersAlone) {
+    member(QStringLiteral("00000001"), QStringLiteral("Borelo"), 1);
+    db().exec(QStringLiteral("insert into lededata (lidno, idno, ini, sur, shortname, status, branch, betmet, lidtipe, bettot, "
+                             "initialpayment, cardsprinted) select lpad(100 + seq, 8, '0'), '8001015009087', 'TJ', 'Mokoena', 'Mr', "
+                             "3, 'Castry', 1, 1, '2024-05-31', 100, 0 from seq_1_to_40"));
+    const QString earlier = QDir(out->path()).filePath(QStringLiteral("Cas_Offline.csv"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    try {
+        FileSizeLimit limit(1024);
+        offline::write(db(), s, out->path());
+        ADD_FAILURE() << "a list larger than allowed was taken as written";
+    } catch (const files::FileError& e) {
+        EXPECT_TRUE(e.message.contains(QStringLiteral("Cas_Offline.csv"))) << e.message.toStdString();
+        EXPECT_TRUE(e.message.contains(QStringLiteral("File too large"))) << e.message.toStdString();
+    }
+    EXPECT_EQ(file("Cas_Offline.csv"), QByteArray("earlier"));
+    for (const QString& f : QDir(out->path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(f == QLatin1String(offline::kFiles[0]) || f == QStringLiteral("Cas_Offline.csv")) << f.toStdString();
+
+    offline::write(db(), s, out->path());
+    for (const char* name : offline::kFiles) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(out->path()).filePath(QString::fromLatin1(name))).constData(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST_F(OfflineListsTest, ALargeBookIsReadInBatchesAndKeepsNumberOrder) {

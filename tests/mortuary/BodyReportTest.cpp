@@ -2,6 +2,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <sys/stat.h>
 
 #include "BodyFixture.h"
 #include "mortuary/BodyReport.h"
@@ -53,6 +54,10 @@ TEST_F(BodyReportTest, TheReportCountsAndListsTheFiveBranches) {
     QByteArray want;
     for (const QString& l : expected) want += l.toLatin1() + "\r\n";
     EXPECT_EQ(file, want);
+    // Names and ID numbers of the deceased: the owner's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(reports.path()).filePath(QStringLiteral("body_2024_6_30_10_15_0.txt"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // A second report in the same second gets a name of its own; with
     // "Not In Mortuary" the file is empty.

@@ -126,13 +126,18 @@ for ws in wb.worksheets:
               QString::fromUtf8("Arrangements landscape\n  A1 Funeral\n  C2 later wins\nWeek 24 landscape\n  A1 Nomsa \u2013 \u0142\n  B5 12\nBad_Name landscape\n"));
     QFile::remove(path);
 
-    // A cell outside any sheet is refused and leaves no file.
-    const QString bad = QDir(dir->path()).filePath(QStringLiteral("bad.xlsx"));
+    // A cell outside any sheet is refused by the workbook's name, and nothing is left of it.
+    const QStringList before = QDir::temp().entryList({QStringLiteral("hvx-workbook-*")}, QDir::Files);
     office::Workbook wrong;
     wrong.sheets = {QStringLiteral("One")};
     wrong.set(1, 0, 0, QStringLiteral("x"));
-    EXPECT_THROW(office::write(wrong, bad), office::Error);
-    EXPECT_FALSE(QFile::exists(bad));
+    try {
+        office::bytes(wrong, QStringLiteral("bad.xlsx"));
+        ADD_FAILURE() << "a cell outside any sheet was taken";
+    } catch (const office::Error& e) {
+        EXPECT_TRUE(e.message.contains(QStringLiteral("\"bad.xlsx\""))) << e.message.toStdString();
+    }
+    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("hvx-workbook-*")}, QDir::Files), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <functional>
 
@@ -134,7 +135,10 @@ TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByNameAndLeftAsItWas) {
         {"lines", [&] { files::writeLines(dir.path(), QStringLiteral("Rec.Ini"), many); }, path("Rec.Ini")},
         {"report", [&] { files::writeReport(QStringLiteral("key_people-9-5-3"), QStringLiteral(".csv"), many); }, report},
         {"whole", [&] { files::saveWhole(path("doc.pdf"), QByteArray(100000, 'x')); }, path("doc.pdf")},
+        {"new", [&] { files::saveNew(path("new.pdf"), QByteArray(100000, 'x')); }, path("new.pdf")},
+        {"personal", [&] { files::saveWhole(path("doc.pdf"), QByteArray(100000, 'x'), true); }, path("doc.pdf")},
     };
+    put("doc.pdf", "earlier");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -149,9 +153,82 @@ TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByNameAndLeftAsItWas) {
             EXPECT_EQ(e.path, c.path);
         }
     }
+    // A copy for a viewer, under a name of its own: nothing is left of it.
+    try {
+        testing_hvx::FileSizeLimit limit(16 * 1024);
+        files::saveCopy(dir.path(), QStringLiteral("tombimage-7"), QStringLiteral(".jpg"), QByteArray(100000, 'x'));
+        ADD_FAILURE() << "a copy larger than allowed was taken as written";
+    } catch (const files::FileError& e) {
+        EXPECT_TRUE(e.message.contains(QStringLiteral("File too large"))) << e.message.toStdString();
+    }
+    // hvx.conf says why in its own words.
+    put("hvx.conf", "DbPort=1\n");
+    {
+        testing_hvx::FileSizeLimit limit(4);
+        const QString why = Config::write(dir.path(), {{QStringLiteral("DbPort"), QStringLiteral("3311")}});
+        EXPECT_TRUE(why.contains(QStringLiteral("hvx.conf"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("File too large"))) << why.toStdString();
+    }
     qunsetenv("HVX_REPORTS");
     EXPECT_EQ(bytes("Rec.Ini"), QByteArray("old\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Rec.Ini"});
+    EXPECT_EQ(bytes("doc.pdf"), QByteArray("earlier"));
+    EXPECT_EQ(bytes("hvx.conf"), QByteArray("DbPort=1\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase), (QStringList{"doc.pdf", "hvx.conf", "Rec.Ini"}));
+}
+
+// A new file never takes the place of one, and is whole when it is there;
+// a file of ID numbers is the owner's alone.
+TEST_F(FilesTest, ANewFileNeverReplacesOneAndAPersonalFileIsTheOwnersAlone) {
+    put("taken.pdf", "earlier");
+    bool taken = false;
+    try {
+        files::saveNew(path("taken.pdf"), "later", false, &taken);
+        ADD_FAILURE() << "a file of that name was replaced";
+    } catch (const files::FileError& e) {
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(e.message.contains(QStringLiteral("already there"))) << e.message.toStdString();
+    }
+    EXPECT_EQ(bytes("taken.pdf"), QByteArray("earlier"));
+    EXPECT_EQ(files::saveNew(path("fresh.pdf"), "fresh"), path("fresh.pdf"));
+    EXPECT_EQ(bytes("fresh.pdf"), QByteArray("fresh"));
+
+    // Modes: a personal file 0600 however it is written; another as the system makes new files.
+    const auto mode = [](const QString& p) { return QFile::permissions(p) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther); };
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    put("plain.txt", "x");
+    const QFileDevice::Permissions plain = mode(path("plain.txt"));
+    const QString copy = files::saveCopy(dir.path(), QStringLiteral("tempFile"), QStringLiteral(".pdf"), "c", true);
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("tempFile-"))) << copy.toStdString();
+    const struct Case {
+        const char* name;
+        QString path;
+        QFileDevice::Permissions mode;
+    } cases[] = {
+        {"whole, personal", files::saveWhole(path("id.csv"), "6001015009087", true), owner},
+        {"new, personal", files::saveNew(path("idnew.csv"), "6001015009087", true), owner},
+        {"copy, personal", copy, owner},
+        {"whole", files::saveWhole(path("plain2.txt"), "x"), plain},
+        {"new", files::saveNew(path("plain3.txt"), "x"), plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mode(c.path), c.mode);
+    }
+    // A personal file written over a plain one takes the owner's mode too.
+    files::saveWhole(path("plain.txt"), "6001015009087", true);
+    EXPECT_EQ(mode(path("plain.txt")), owner);
+}
+
+// Faults are kept to the cap and the rest counted, in one line.
+TEST_F(FilesTest, FaultsKeepTheFirstAndCountTheRest) {
+    files::Faults f(2);
+    EXPECT_TRUE(f.add(QStringLiteral("a")));
+    EXPECT_TRUE(f.add(QStringLiteral("b")));
+    EXPECT_EQ(f.more(), QString());
+    EXPECT_FALSE(f.add(QStringLiteral("c")));
+    EXPECT_FALSE(f.add(QStringLiteral("d")));
+    EXPECT_EQ(f.count(), 4);
+    EXPECT_EQ(f.lines(), (QStringList{"a", "b", "... and 2 more faults, not listed."}));
 }
 
 // The lines of a file read a line at a time are the lines readLines reads.

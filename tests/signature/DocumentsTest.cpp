@@ -1,5 +1,7 @@
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <sys/stat.h>
 #include <QtPdf/QPdfDocument>
 #include <QtPdf/QPdfSelection>
 
@@ -126,6 +128,10 @@ TEST_F(FilingTest, DocumentIsFiledWithItsBytesAndCopied) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
+    // A signed form holds ID numbers and accounts: the owner's alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_THROW(writeCopy(QStringLiteral("/proc/no-such-folder"), QStringLiteral("x.pdf"), bytes), std::runtime_error);
 }
 

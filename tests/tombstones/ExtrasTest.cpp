@@ -2,13 +2,16 @@
 // policy views with management's comments.
 #include "TombFixture.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "funerals/Api.h"
 #include "funerals/Arrangement.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Files.h"
 #include "shell/Shell.h"
+#include "support/FileLimit.h"
 #include "support/Race.h"
 #include "support/Screens.h"
 #include "tombstones/Marketing.h"
@@ -115,6 +118,15 @@ TEST_F(ExtrasTest, AnImageIsStoredWithItsFileAndShown) {
     QFile back(written);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), picture);
+    // A disk too full for it: said so, and nothing cut is left in the reports folder.
+    const QStringList before = QDir(files::reportsFolder()).entryList(QDir::Files | QDir::Hidden);
+    {
+        FileSizeLimit limit(8);
+        t.sg33SelectCell(0, 1);
+    }
+    EXPECT_TRUE(t.ImageSaid->text().contains(QStringLiteral("could not be written"))) << t.ImageSaid->text().toStdString();
+    EXPECT_TRUE(t.ImageSaid->text().contains(QStringLiteral("File too large"))) << t.ImageSaid->text().toStdString();
+    EXPECT_EQ(QDir(files::reportsFolder()).entryList(QDir::Files | QDir::Hidden), before);
     t.Button226Click();
     EXPECT_TRUE(t.Panel103->isHidden());
     EXPECT_EQ(lastAudit(), QStringLiteral("Tombstone image upload cancel : Grace Dube"));

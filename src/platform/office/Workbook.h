@@ -2,6 +2,7 @@
 // Workbooks for the desktop's spreadsheet program: sheets of text cells,
 // written as a temporary .xlsx and opened for the user to look at, print or
 // save. A layout is a plain list of cell writes.
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -30,8 +31,9 @@ struct Workbook {
     void set(int sheet, int row, int col, const QString& text) { cells.push_back({sheet, row, col, text}); }
 };
 
-// Writes the workbook to path; throws Error.
-void write(const Workbook& book, const QString& path);
+// The workbook's .xlsx bytes, for the caller to write through its file
+// writer; throws Error (`name` names it in the message).
+QByteArray bytes(const Workbook& book, const QString& name);
 // Writes it as a new temporary .xlsx (the name begins with `stem`) and opens
 // it with the desktop's spreadsheet program. Returns the file; throws Error.
 QString show(const Workbook& book, const QString& stem);

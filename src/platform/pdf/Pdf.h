@@ -32,6 +32,8 @@ public:
     bool finish() override;
     // The document's bytes once finished.
     QByteArray bytes() const { return bytes_; }
+    // Writes the bytes whole (for tools and tests; the program's files go
+    // through files::saveWhole).
     bool save(const QString& path) const;
 
 private:
