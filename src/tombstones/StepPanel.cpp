@@ -177,6 +177,18 @@ void StepStrip::CancelStoneNextClick() {
     ActNow->hide();
 }
 
+// A step held after an unknown outcome is looked up first: found on file it
+// is shown as saved, still unknown it is not taken again.
+bool StepStrip::mayTakeStep() {
+    const QString held = hold_.what();   // before() forgets it
+    switch (hold_.before(w.db())) {
+    case SaveHold::Next::Save: return true;
+    case SaveHold::Next::StillUnknown: return false;
+    case SaveHold::Next::WasSaved: reloadSaved(held); return false;
+    }
+    return false;
+}
+
 void StepStrip::StoneNextClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
@@ -188,14 +200,7 @@ void StepStrip::StoneNextClick() {
             return;
         }
         const QString what = QStringLiteral("The step on tombstone order %1").arg(t.StoneRow);
-        const QString held = hold_.what();
-        switch (hold_.before(w.db())) {
-        case SaveHold::Next::Save: break;
-        case SaveHold::Next::StillUnknown: return;
-        case SaveHold::Next::WasSaved:
-            reloadSaved(held);
-            return;
-        }
+        if (!mayTakeStep()) return;
         T::StepOrder o;
         o.tranid = t.StoneRow;
         o.invNr = t.StoneInv->text();
@@ -220,16 +225,12 @@ void StepStrip::Button280Click() {
         if (!allow::may(doing(T::Step::Received), {allow::right(s, T::stepRight(T::Step::Received)), allow::branch(s, t.orderBranch())},
                         StepSaid))
             return;
-        if (t.StoneRow <= 0) return;
-        const QString what = QStringLiteral("The documents received on tombstone order %1").arg(t.StoneRow);
-        const QString held = hold_.what();
-        switch (hold_.before(w.db())) {
-        case SaveHold::Next::Save: break;
-        case SaveHold::Next::StillUnknown: return;
-        case SaveHold::Next::WasSaved:
-            reloadSaved(held);
+        if (t.StoneRow <= 0) {
+            StepSaid->setText(QStringLiteral("No stored order is open; nothing was stored."));
             return;
         }
+        const QString what = QStringLiteral("The documents received on tombstone order %1").arg(t.StoneRow);
+        if (!mayTakeStep()) return;
         T::StepOrder o;
         o.tranid = t.StoneRow;
         T::Taken r;

@@ -51,6 +51,7 @@ private:
     void ask(tombstones::Step s);
     void stamped(tombstones::Step s, const tombstones::Taken& t);
     void reloadSaved(const QString& what);
+    bool mayTakeStep();
     void printSlips(bool erection);
 
     Shell& w;

@@ -588,16 +588,21 @@ TEST_F(DbTest, ManyRowsOfAStatementForOneRowGoInOneRoundTripEveryValueBound) {
     EXPECT_EQ(probes(), 12);
 }
 
+// The test database's settings, reached through `line`.
+db::Settings throughLine(db::Settings s, const QString& database, const HoldProxy& line) {
+    s.database = database;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = line.port();
+    return s;
+}
+
 // A statement's server that answers nothing, not even a second session, is
 // given up within the set time; a slow statement on a server that answers
 // otherwise is waited for; either way the connection goes on after it.
 TEST_F(DbTest, AStatementWaitsOutASlowServerAndGivesUpASilentOne) {
     const db::Settings server = serverSettings();
     HoldProxy line(server.host.toStdString(), std::uint16_t(server.port), failTest);
-    db::Settings s = server;
-    s.database = databaseName();
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = line.port();
+    db::Settings s = throughLine(server, databaseName(), line);
     s.timeoutSeconds = 1;
     auto c = db::Connection::open(s);
     struct Case {
@@ -642,10 +647,7 @@ TEST_F(DbTest, AStatementWaitsOutASlowServerAndGivesUpASilentOne) {
 TEST_F(DbTest, TheWatchAsksOnOneSessionItKeeps) {
     const db::Settings server = serverSettings();
     HoldProxy line(server.host.toStdString(), std::uint16_t(server.port), failTest);
-    db::Settings s = server;
-    s.database = databaseName();
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = line.port();
+    db::Settings s = throughLine(server, databaseName(), line);
     s.timeoutSeconds = 1;   // the node asked every quarter second
     auto c = db::Connection::open(s);
     const int own = line.accepted();
