@@ -62,10 +62,17 @@ void MyIdeasPanel::Button640Click() {
                         {allow::party(w.session.userId > 0, QStringLiteral("they are kept in your own user row, and this login has none"))},
                         Label184Why))
             return;
+        // A save whose outcome stayed unknown is looked up before it is written again.
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::WasSaved: Panel184->hide(); return;
+        case SaveHold::Next::StillUnknown: return;
+        }
         bool saved = false;
         try {
             saved = tasks::saveIdeas(w.db(), w.session.userId, tasks::ideasToStore(Memo35->toPlainText()));
         } catch (const db::Error& e) {
+            if (e.outcomeUnknown()) hold_.failed(e, QStringLiteral("The save of your ideas"));
             ui::tell(Label184Why, db::explainSave(e, QStringLiteral("Your ideas")), false);
             return;
         }

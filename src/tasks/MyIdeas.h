@@ -4,6 +4,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class TaskManPanel;
 class QFrame;
@@ -35,6 +37,7 @@ public:
     void Button640Click();
 
 private:
+    SaveHold hold_;   // a save whose outcome stayed unknown
     Shell& w;
     TaskManPanel& taskman;
 };

@@ -63,6 +63,13 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
         if (series.str(u"recur") != QLatin1String("1")) throw StatusRefused("The task is no longer recurring: nothing was written.");
         const QDateTime current = series.dateTime(u"recurdate1");
         if (!current.isValid()) throw StatusRefused("The task has no current occurrence to start: nothing was written.");
+        // Read under the lock: a second press on the same occurrence finds it started.
+        if (in.loaded && series.str(u"recurdate1") != *in.loaded)
+            throw SeriesMoved(QStringLiteral("Task %1 was moved on at another workstation since it was opened: its occurrence is now %2. "
+                                             "Nothing was written; open the task again to start the next one.")
+                                  .arg(id)
+                                  .arg(ui::shortDate(current.date()) + QLatin1Char(' ') + current.time().toString(QStringLiteral("HH:mm")))
+                                  .toStdString());
         const QDate nextDay = in.option ? nextOccurrence(current.date(), *in.option, true, day, months, weekday) : current.date();
         Spawned out;
         const QDateTime start = series.dateTime(u"startdate");
@@ -178,17 +185,41 @@ void NextRecurrenceButton::Button609Click() {
         in.months = parts.Edit418->text();
         in.endDate = status.dt103->date();
         if (auto* tm = w.get<TaskManPanel>()) in.columns = tm->taskColumns;
+        if (status.stored.contains(QStringLiteral("recurdate1"))) in.loaded = status.stored.value(QStringLiteral("recurdate1"));
+        const QString what = QStringLiteral("The next occurrence of task %1").arg(in.tranid);
+        // A press whose outcome stayed unknown is looked up before another starts,
+        // and told by the task it started.
+        const auto found = [&](const QString& key) {
+            const db::Result r = w.db().query(QStringLiteral("select made from savekeys where savekey = ?"), {key});
+            const qlonglong made = r.empty() ? 0 : r.first().toInt(u"made");
+            return made > 0 ? QStringLiteral("Task %1, started for the occurrence of task %2,").arg(made).arg(in.tranid) : QString();
+        };
+        switch (holds_.before(w.db(), in.tranid, found)) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::WasSaved:
+            ui::tell(status.Label2999, what + QStringLiteral(" was started."), true);
+            w.afterSave(what + QStringLiteral(" was started, but the list was not read again"), [&] { afterSave(in); });
+            return;
+        case SaveHold::Next::StillUnknown:
+            status.Button609->show();
+            ui::tell(status.Label2999, what + QStringLiteral(" may have been started: nothing was started again."), false);
+            return;
+        }
         tasks::Spawned s;
         try {
             s = tasks::startNextRecurrence(w.db(), w.session, in);
+        } catch (const tasks::SeriesMoved& e) {
+            ui::tell(status.Label2999, e.text(), false);
+            return;
         } catch (const tasks::StatusRefused& e) {
             status.Button609->show();
             ui::tell(status.Label2999, e.text(), false);
             return;
         } catch (const db::Error& e) {
-            // Offered again only when nothing was saved.
-            status.Button609->setVisible(!e.outcomeUnknown());
-            ui::tell(status.Label2999, db::explainSave(e, QStringLiteral("The next occurrence")), false);
+            // Offered again when nothing was saved, or to look the held one up.
+            status.Button609->show();
+            if (e.outcomeUnknown()) holds_.of(in.tranid).failed(e, what);
+            ui::tell(status.Label2999, db::explainSave(e, what), false);
             return;
         }
         // The occurrence worked on is now the next one, as a Save after this

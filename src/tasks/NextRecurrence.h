@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "tasks/NewTaskRules.h"
+#include "tasks/TaskHolds.h"
+#include "tasks/TaskStatus.h"
 
 namespace db { class Connection; }
 class Shell;
@@ -27,6 +29,14 @@ struct NextRecurrence {
     QString day, weekday, months;   // the option fields as they stand
     QDate endDate;                  // the end date picker
     QStringList columns;            // the tasks table's columns as read at login
+    // The series' occurrence (recurdate1) as the panel read it: the press
+    // starts that one only, and finds a series moved on meanwhile.
+    std::optional<QString> loaded;
+};
+
+// The series was moved on since the panel read it: nothing was written.
+struct SeriesMoved : StatusRefused {
+    using StatusRefused::StatusRefused;
 };
 
 struct Spawned {
@@ -53,6 +63,7 @@ public:
 
 private:
     void afterSave(const tasks::NextRecurrence& in);
+    tasks::TaskHolds holds_;   // a press whose outcome stayed unknown, per series
     Shell& w;
     TaskStatusPanel& status;
     TaskStatusParts& parts;

@@ -29,16 +29,6 @@ const QString kAttachPdfOnly = QStringLiteral("You may only upload pdf documents
 
 QString attachmentPathText(const QString& p) { return QDir::toNativeSeparators(p); }
 
-QByteArray readAttachment(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString()), path);
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFile::NoError)
-        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString()), path);
-    return bytes;
-}
-
 // The share copy, written whole under a new name first; an existing file stays.
 QString copyToShare(const QString& path, const QByteArray& bytes) {
     const QString dir = QFileInfo(path).absolutePath();
@@ -53,6 +43,16 @@ QString copyToShare(const QString& path, const QByteArray& bytes) {
     return {};
 }
 }  // namespace
+
+QByteArray readAttachment(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString()), path);
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFile::NoError)
+        throw files::FileError(QStringLiteral("The file \"%1\" cannot be read: %2").arg(attachmentPathText(path), f.errorString()), path);
+    return bytes;
+}
 
 QString taskShareFolder(const Session& s) {
     const QString root = s.config.value(QStringLiteral("ScansShare"));
@@ -110,6 +110,11 @@ Attached attachFile(db::Connection& c, const Session& s, const QString& task, co
             break;
         }
     }
+    copyToShareAfterSave(s, task, description, bytes, out);
+    return out;
+}
+
+void copyToShareAfterSave(const Session& s, const QString& task, const QString& description, const QByteArray& bytes, Attached& out) {
     // After COMMIT: a share that fails is told, the row stands.
     const QString share = taskSharePath(s, task, description, out.tranid);
     if (share.isEmpty()) {
@@ -119,7 +124,6 @@ Attached attachFile(db::Connection& c, const Session& s, const QString& task, co
     } else {
         out.shareCopy = share;
     }
-    return out;
 }
 
 QString attachmentListQuery() {
@@ -215,8 +219,15 @@ void TaskAttachmentsPanel::Button611Click() {
 
 void TaskAttachmentsPanel::Button612Click() {
     w.session.touch();
-    Edit635->clear();
-    Edit765->clear();
+    // An upload whose outcome is unknown is offered as it was, to be looked up.
+    const QString task = parts.Label1524->text().trimmed();
+    if (holds_.held(task) && held_.count(task)) {
+        Edit635->setText(held_[task].file);
+        Edit765->setText(held_[task].description);
+    } else {
+        Edit635->clear();
+        Edit765->clear();
+    }
     Panel180Status->clear();
     Panel180->show();
     Panel180->raise();
@@ -246,11 +257,39 @@ void TaskAttachmentsPanel::Button614Click() {
             ui::tell(Panel180Status, QStringLiteral("No task is open: nothing was stored."), false);
             return;
         }
+        // An upload whose outcome stayed unknown is looked up first; found, it
+        // gets the share copy it was waiting for.
+        tasks::Attached a;
+        const Held held = held_[task];
+        const auto found = [&](const QString& key) {
+            const db::Result r = w.db().query(QStringLiteral("select made from savekeys where savekey = ?"), {key});
+            a.tranid = r.empty() ? 0 : r.first().toInt(u"made");
+            return QString();
+        };
+        switch (holds_.before(w.db(), task, found)) {
+        case SaveHold::Next::Save: held_.erase(task); break;
+        case SaveHold::Next::WasSaved:
+            held_.erase(task);
+            Panel180->hide();
+            try {
+                if (a.tranid > 0) tasks::copyToShareAfterSave(w.session, task, held.description, tasks::readAttachment(held.file), a);
+            } catch (const files::FileError& e) {
+                a.shareProblem = e.message;
+            }
+            ui::tell(taskimagStatus,
+                     QStringLiteral("%1 is stored with the task.").arg(held.description) +
+                         (a.shareProblem.isEmpty() ? QString() : QStringLiteral(" The share copy was not made: ") + a.shareProblem),
+                     a.shareProblem.isEmpty());
+            w.afterSave(QStringLiteral("%1 is stored with the task, but the list was not read again").arg(held.description), [&] { list(); });
+            return;
+        case SaveHold::Next::StillUnknown:
+            ui::tell(Panel180Status, QStringLiteral("Whether the last upload stands is not known yet: nothing was stored again."), false);
+            return;
+        }
         if (const QString why = tasks::attachmentRefusal(Edit635->text(), w.session); !why.isEmpty()) {
             ui::tell(Panel180Status, why, false);
             return;
         }
-        tasks::Attached a;
         try {
             a = tasks::attachFile(w.db(), w.session, task, Edit765->text(), Edit635->text());
         } catch (const files::FileError& e) {
@@ -263,15 +302,13 @@ void TaskAttachmentsPanel::Button614Click() {
                 ui::tell(Panel180Status, lost.isEmpty() ? QStringLiteral("The task no longer exists; nothing was stored.") : lost, false);
                 return;
             }
-            const QString why = db::explainSave(e, QStringLiteral("The attachment"));
+            // Whether it stands may not be known: the entries stay, and the
+            // next Upload looks it up before it stores anything.
             if (e.outcomeUnknown()) {
-                // Whether it stands is not known: the form is not offered again
-                // for the same file.
-                Panel180->hide();
-                ui::tell(taskimagStatus, why, false);
-                return;
+                held_[task] = {Edit635->text(), Edit765->text()};
+                holds_.of(task).failed(e, QStringLiteral("The attachment \"%1\" of task %2").arg(Edit765->text(), task));
             }
-            ui::tell(Panel180Status, why, false);
+            ui::tell(Panel180Status, db::explainSave(e, QStringLiteral("The attachment")), false);
             return;
         }
         Panel180->hide();

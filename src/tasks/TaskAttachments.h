@@ -6,7 +6,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtWidgets/QFrame>
+#include <map>
 #include <memory>
+
+#include "tasks/TaskHolds.h"
 
 class Shell;
 class TaskManPanel;
@@ -40,6 +43,12 @@ struct Attached {
     QString shareProblem;      // why the copy could not be written
     bool afterLostAnswer = false;
 };
+
+// The file's bytes; throws files::FileError when it cannot be read.
+QByteArray readAttachment(const QString& path);
+// The share copy of a stored attachment (out.tranid), made after its COMMIT:
+// out.shareCopy, or why it was not made in out.shareProblem.
+void copyToShareAfterSave(const Session& s, const QString& task, const QString& description, const QByteArray& bytes, Attached& out);
 
 // Stores the file: one round trip that commits the row with its file by its
 // own key; then its share copy (never replacing a file). Throws
@@ -86,6 +95,12 @@ public:
 
 private:
     void list();
+    // An upload whose outcome stayed unknown, per task, with what it stored.
+    struct Held {
+        QString file, description;
+    };
+    tasks::TaskHolds holds_;
+    std::map<QString, Held> held_;
     Shell& w;
     TaskManPanel& taskman;
     TaskStatusParts& parts;

@@ -117,8 +117,8 @@ void TaskNotesPanel::Button171Click() {
         const QStringList lines = typed.split(QLatin1Char('\n'));
         const QString user = w.session.UserName;
         // The note shown under the history as saved, the entry emptied.
-        const auto saved = [&](const QDateTime& at) {
-            for (const QString& l : lines) RichEdit19->appendPlainText(l);
+        const auto saved = [&](const QStringList& shown, const QDateTime& at) {
+            for (const QString& l : shown) RichEdit19->appendPlainText(l);
             RichEdit19->appendPlainText(user + QLatin1Char(' ') + ui::shortDate(at.date()) + QLatin1Char(' ') + ui::longTime(at.time()));
             RichEdit24->clear();
             Label80Why->clear();
@@ -126,20 +126,26 @@ void TaskNotesPanel::Button171Click() {
             ui::pump();
         };
         // A note whose save stayed unknown is looked up before it is added again.
-        switch (hold_.before(w.db())) {
+        const QString task = parts.Label1524->text().trimmed();
+        const Held held = held_[task];
+        switch (holds_.before(w.db(), task)) {
         case SaveHold::Next::Save: break;
-        case SaveHold::Next::WasSaved: saved(heldAt_); return;
+        case SaveHold::Next::WasSaved:
+            held_.erase(task);
+            saved(held.lines, held.at);
+            return;
         case SaveHold::Next::StillUnknown: return;
         }
+        held_.erase(task);
         const QDateTime at = sysinfo::now();
         bool found = false;
         try {
-            found = tasks::appendNote(w.db(), parts.Label1524->text(), user, tasks::noteText(lines, user, at), &w.session);
+            found = tasks::appendNote(w.db(), task, user, tasks::noteText(lines, user, at), &w.session);
         } catch (const db::Error& e) {
             // The entry keeps the text; whether it stands is said.
             if (e.outcomeUnknown()) {
-                heldAt_ = at;
-                hold_.failed(e, QStringLiteral("The note"));
+                held_[task] = {lines, at};
+                holds_.of(task).failed(e, QStringLiteral("The note on task %1").arg(task));
             }
             ui::tell(Label80Why, db::explainSave(e, QStringLiteral("The note")), false);
             return;
@@ -150,7 +156,7 @@ void TaskNotesPanel::Button171Click() {
             ui::tell(Label80Why, why.isEmpty() ? QStringLiteral("The task no longer exists; the note was not saved.") : why, false);
             return;
         }
-        saved(at);
+        saved(lines, at);
     });
 }
 

@@ -6,7 +6,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include "shared/SaveHold.h"
+#include <map>
+
+#include "tasks/TaskHolds.h"
 
 class Shell;
 class TaskManPanel;
@@ -57,8 +59,13 @@ public:
     void Button170Click();
 
 private:
-    SaveHold hold_;
-    QDateTime heldAt_;   // the signature time of the note held
+    tasks::TaskHolds holds_;
+    // The note each task's hold stands for: its lines and signature time.
+    struct Held {
+        QStringList lines;
+        QDateTime at;
+    };
+    std::map<QString, Held> held_;
     Shell& w;
     TaskManPanel& taskman;
     TaskStatusParts& parts;

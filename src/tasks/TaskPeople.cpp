@@ -191,11 +191,44 @@ void TaskPeoplePanel::Button589Click() {
             return;
         }
         const bool supervisor = tasks::isSupervisor(w.session.config, w.session.UserName);
-        const QString id = parts.Label1524->text();
+        const QString id = parts.Label1524->text().trimmed();
+        // Every slot the operator changed holds their entry now: written here,
+        // or made the same by someone else meanwhile.
+        const auto settled = [&](const std::array<QString, 15>& to, const std::vector<int>& written) {
+            const QString stamp = ui::shortDate(sysinfo::now().date()) + QLatin1Char(' ') + ui::longTime(sysinfo::now().time());
+            for (int n = 0; n < 15; ++n) {
+                if (to[n] == stored[n]) continue;
+                const bool wrote = std::find(written.begin(), written.end(), n) != written.end();
+                if (wrote) {
+                    status.slotStatus[n]->setText(to[n].isEmpty() ? QString() : QStringLiteral("Not Started"));
+                    status.slotDate[n]->setText(to[n].isEmpty() ? QString() : stamp);
+                }
+                parts.slotWritten(n, to[n], wrote);
+            }
+        };
+        const QString saved = QStringLiteral("The people of task %1 are saved, but the list was not read again").arg(id);
+        // An Update whose outcome stayed unknown is looked up before anything is written again.
+        const std::array<QString, 15> heldTo = heldTo_[id];
+        switch (holds_.before(w.db(), id)) {
+        case SaveHold::Next::Save: heldTo_.erase(id); break;
+        case SaveHold::Next::WasSaved:
+            heldTo_.erase(id);
+            settled(heldTo, {});
+            ui::tell(Label173Why, QStringLiteral("Saved."), true);
+            w.afterSave(saved, [&] { status.refill(); });
+            return;
+        case SaveHold::Next::StillUnknown:
+            ui::tell(Label173Why, QStringLiteral("Whether the last Update stands is not known yet: nothing was saved."), false);
+            return;
+        }
         tasks::SlotsSaved s;
         try {
             s = tasks::saveSlots(w.db(), id, w.session.UserName, supervisor, {stored, to, opened}, true);
         } catch (const db::Error& e) {
+            if (e.outcomeUnknown()) {
+                heldTo_[id] = to;
+                holds_.of(id).failed(e, QStringLiteral("The change to the people of task %1").arg(id));
+            }
             ui::tell(Label173Why, db::explainSave(e, QStringLiteral("The people of the task")), false);
             return;
         }
@@ -221,22 +254,11 @@ void TaskPeoplePanel::Button589Click() {
         case tasks::SlotsSaved::Unchanged: ui::tell(Label173Why, QStringLiteral("Nothing was changed: nothing was saved."), true); return;
         case tasks::SlotsSaved::Written: break;
         }
-        const QString stamp = ui::shortDate(sysinfo::now().date()) + QLatin1Char(' ') + ui::longTime(sysinfo::now().time());
-        // Every slot the operator changed holds their entry now: written here,
-        // or made the same by someone else meanwhile.
-        for (int n = 0; n < 15; ++n) {
-            if (to[n] == stored[n]) continue;
-            const bool written = std::find(s.written.begin(), s.written.end(), n) != s.written.end();
-            if (written) {
-                status.slotStatus[n]->setText(to[n].isEmpty() ? QString() : QStringLiteral("Not Started"));
-                status.slotDate[n]->setText(to[n].isEmpty() ? QString() : stamp);
-            }
-            parts.slotWritten(n, to[n], written);
-        }
+        settled(to, s.written);
         ui::tell(Label173Why, w.db().savedAfterLostAnswer() ? db::savedAfterLostAnswer(QStringLiteral("The people of task ") + id) : QStringLiteral("Saved."),
                  true);
         // The list behind shows the task's people as they now are.
-        w.afterSave(QStringLiteral("The people of task %1 are saved, but the list was not read again").arg(id), [&] { status.refill(); });
+        w.afterSave(saved, [&] { status.refill(); });
     });
 }
 

@@ -6,9 +6,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
+#include <map>
 #include <vector>
 
 #include "shared/Edits.h"
+#include "tasks/TaskHolds.h"
 
 class Shell;
 class TaskManPanel;
@@ -90,6 +92,8 @@ public:
     void slotWritten(int n, const QString& who);
 
 private:
+    tasks::TaskHolds holds_;   // an Update whose outcome stayed unknown, per task
+    std::map<QString, std::array<QString, 15>> heldTo_;   // the slots that Update wrote
     Shell& w;
     TaskManPanel& taskman;
     TaskStatusPanel& status;

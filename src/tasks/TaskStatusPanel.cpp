@@ -133,7 +133,6 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
     const QString user = w.session.UserName;
     openId = r.str(u"tranid");
     creatorView = creator;
-    saveUnknown = false;
     Label2999->clear();
     Label1514->setText(QStringLiteral("Task Status ") + openId);
     parts.Label1524->setText(openId);
@@ -272,8 +271,19 @@ void TaskStatusPanel::Button167Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         if (!allow::may(tasks::kChangeTask, {parts.partyRefusal}, Label2999)) return;
-        if (saveUnknown) {
-            ui::tell(Label2999, QStringLiteral("Whether the last save stands is not known; open the task again before saving."), false);
+        // The list behind the panel, once the task is saved.
+        const auto saved = [&] {
+            taskman.Panel79->hide();
+            if (auto* notes = taskman.findChild<QWidget*>(QStringLiteral("Panel80"))) notes->hide();
+            taskman.Panel78->show();
+            w.afterSave(QStringLiteral("Task %1 is saved, but the list was not read again").arg(openId), [&] { refill(); });
+        };
+        // A Save whose outcome stayed unknown is looked up before anything is written again.
+        switch (holds_.before(w.db(), openId)) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::WasSaved: saved(); return;
+        case SaveHold::Next::StillUnknown:
+            ui::tell(Label2999, QStringLiteral("Whether the last save of task %1 stands is not known yet: nothing was saved.").arg(openId), false);
             return;
         }
         tasks::StatusSave in;
@@ -307,14 +317,11 @@ void TaskStatusPanel::Button167Click() {
             ui::tell(Label2999, e.text(), false);
             return;
         } catch (const db::Error& e) {
-            if (e.outcomeUnknown()) saveUnknown = true;
+            if (e.outcomeUnknown()) holds_.of(openId).failed(e, QStringLiteral("The save of task %1").arg(openId));
             ui::tell(Label2999, db::explainSave(e, QStringLiteral("The task")), false);
             return;
         }
-        taskman.Panel79->hide();
-        if (auto* notes = taskman.findChild<QWidget*>(QStringLiteral("Panel80"))) notes->hide();
-        taskman.Panel78->show();
-        w.afterSave(QStringLiteral("Task %1 is saved, but the list was not read again").arg(in.tranid), [&] { refill(); });
+        saved();
     });
 }
 
@@ -322,9 +329,11 @@ void TaskStatusPanel::refill() {
     // The list shown is built once again: its box ticked (the default list
     // of the opening shows unticked), then its filler.
     using L = TaskManPanel::List;
+    // A box ticked now runs its filler through its own signal: once, so that
+    // a failing read is told once.
     const auto run = [](QCheckBox* box, const std::function<void()>& fill) {
-        box->setChecked(true);
-        fill();
+        if (box->isChecked()) fill();
+        else box->setChecked(true);
     };
     switch (taskman.currentList) {
     case L::AssignedToMe: run(taskman.CheckBox320, [this] { taskman.CheckBox320Click(); }); break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "tasks/TaskHolds.h"
 #include "tasks/TaskStatus.h"
 
 class Shell;
@@ -62,7 +63,6 @@ public:
     bool creatorView = false;
     tasks::StatusFields loaded;          // the fields as the opener filled them
     QHash<QString, QString> stored;      // the row they were filled from
-    bool saveUnknown = false; // the last save's outcome is not known: not offered again
 
     // Panels of the task's detail that show what the opener read (the notes).
     std::vector<std::function<void(const db::Row&)>> filled;
@@ -79,6 +79,7 @@ public:
     void refill();
 
 private:
+    tasks::TaskHolds holds_;   // a Save whose outcome stayed unknown, per task
     void fill(const db::Row& r, bool creator);
     Shell& w;
     TaskManPanel& taskman;

@@ -134,10 +134,34 @@ void TaskStatusParts::Button309Click() {
             e.entered[n] = n == 0 ? (tasks::chosen(ComboBox96) ? role : st.loaded.to[0]) : Panel126->slot[n]->currentText();
             e.opened[n] = st.stored.value(QStringLiteral("taskto%1").arg(n + 1));
         }
+        // The slots a Close wrote are the form's now.
+        const auto settled = [&](const tasks::SlotEdit& done) {
+            for (int n = 0; n < 15; ++n)
+                if (done.entered[n] != done.loaded[n]) slotWritten(n, done.entered[n], false);
+            Panel126->refusal->clear();
+            Panel126->hide();
+        };
+        // A Close whose outcome stayed unknown is looked up before anything is written again.
+        const tasks::SlotEdit held = heldEdit_[id];
+        switch (holds_.before(w.db(), id)) {
+        case SaveHold::Next::Save: heldEdit_.erase(id); break;
+        case SaveHold::Next::WasSaved:
+            heldEdit_.erase(id);
+            settled(held);
+            return;
+        case SaveHold::Next::StillUnknown:
+            Panel126->refusal->setText(QStringLiteral("Whether the last Close stands is not known yet: nothing was saved."));
+            Panel126->refusal->show();
+            return;
+        }
         tasks::SlotsSaved s;
         try {
             s = tasks::saveSlots(w.db(), id, w.session.UserName, tasks::isSupervisor(w.session.config, w.session.UserName), e, false);
         } catch (const db::Error& err) {
+            if (err.outcomeUnknown()) {
+                heldEdit_[id] = e;
+                holds_.of(id).failed(err, QStringLiteral("The change to the assignees of task %1").arg(id));
+            }
             Panel126->refusal->setText(db::explainSave(err, QStringLiteral("The assignees of the task")));
             Panel126->refusal->show();
             return;
@@ -163,12 +187,9 @@ void TaskStatusParts::Button309Click() {
         case tasks::SlotsSaved::Unchanged:
         case tasks::SlotsSaved::Written: break;
         }
-        for (int n = 0; n < 15; ++n)
-            if (e.entered[n] != e.loaded[n]) slotWritten(n, e.entered[n], false);
         if (w.db().savedAfterLostAnswer())
             ui::tell(st.Label2999, db::savedAfterLostAnswer(QStringLiteral("The assignees of task ") + id), true);
-        Panel126->refusal->clear();
-        Panel126->hide();
+        settled(e);
     });
 }
 

@@ -6,9 +6,12 @@
 #include <QtCore/QObject>
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "tasks/NewTaskRules.h"
+#include "tasks/TaskHolds.h"
+#include "tasks/TaskPeople.h"
 
 class Shell;
 class TaskManPanel;
@@ -77,5 +80,7 @@ public:
     void Button309Click();
 
 private:
+    tasks::TaskHolds holds_;                       // a Close whose outcome stayed unknown, per task
+    std::map<QString, tasks::SlotEdit> heldEdit_;   // what that Close wrote
     Shell& w;
 };

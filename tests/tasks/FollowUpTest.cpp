@@ -179,7 +179,7 @@ TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     const Case refused[] = {{Option::DayN, "", "day of the month"}, {Option::DayN, "32", "day of the month"},
                             {Option::EveryNMonths, "x", "number of months"}, {Option::Weekday, "Funday", "weekday"}};
     for (const Case& c : refused) {
-        tasks::NextRecurrence in{QString::number(id), c.o, QLatin1String(c.field), QLatin1String(c.field), QLatin1String(c.field), QDate(2016, 12, 31), {}};
+        tasks::NextRecurrence in{QString::number(id), c.o, QLatin1String(c.field), QLatin1String(c.field), QLatin1String(c.field), QDate(2016, 12, 31), {}, {}};
         try {
             tasks::startNextRecurrence(db(), win->session, in);
             ADD_FAILURE() << c.field;
@@ -190,7 +190,7 @@ TEST_F(FollowUpTest, AStartThatCannotFinishLeavesTheSeriesAsItWas) {
     // The series' update fails after the new row was written: neither stays.
     db().exec(QStringLiteral("create trigger follow_up_refuses before update on tasks for each row "
                              "if new.recurdate1 <> old.recurdate1 then signal sqlstate '45000' set message_text = 'refused here'; end if"));
-    tasks::NextRecurrence in{QString::number(id), Option::EveryDay, {}, {}, {}, QDate(2016, 12, 31), {}};
+    tasks::NextRecurrence in{QString::number(id), Option::EveryDay, {}, {}, {}, QDate(2016, 12, 31), {}, {}};
     EXPECT_THROW(tasks::startNextRecurrence(db(), win->session, in), db::Error);
     db().exec(QStringLiteral("drop trigger follow_up_refuses"));
     EXPECT_EQ(number(QStringLiteral("select count(*) from tasks")), before);
@@ -376,7 +376,9 @@ TEST_F(FollowUpTest, UploadsTakePdfDocumentsOnlyAndCopyEachToTheShareUnderItsOwn
 }
 
 // An upload whose outcome cannot be learnt is not offered again for the same file.
-TEST_F(FollowUpTest, AnUploadOfUnknownOutcomeClosesItsForm) {
+// An upload whose outcome stays unknown keeps its form as it was; the next
+// Upload looks it up and stores nothing again.
+TEST_F(FollowUpTest, AnUploadOfUnknownOutcomeIsLookedUpAtTheNextUpload) {
     logIn();
     const int id = ownOnce();
     panel().Open1Click();
@@ -386,11 +388,26 @@ TEST_F(FollowUpTest, AnUploadOfUnknownOutcomeClosesItsForm) {
     a->Button612->click();
     a->Edit635->setText(pdfFile(QStringLiteral("quote.pdf"), QStringLiteral("quote")));
     a->Edit765->setText(QStringLiteral("Quote"));
+    win->db().settings().outcomeWaitMs = 200;
     injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("task_attach")});
     a->Button614->click();
     win->db().faults = nullptr;
+    EXPECT_FALSE(a->Panel180->isHidden());
+    EXPECT_TRUE(a->Panel180Status->text().contains(QStringLiteral("may have been saved"))) << a->Panel180Status->text().toStdString();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("The attachment \"Quote\" of task %1 may have been saved").arg(id)))
+        << dialogs.errors[0].toStdString();
+    // Closed and opened again, the form offers the held upload as it was.
+    a->Button615->click();
+    a->Button612->click();
+    EXPECT_EQ(a->Edit765->text(), QStringLiteral("Quote"));
+    a->Button614->click();
     EXPECT_TRUE(a->Panel180->isHidden());
-    EXPECT_TRUE(a->taskimagStatus->text().contains(QStringLiteral("may have been saved"))) << a->taskimagStatus->text().toStdString();
+    EXPECT_EQ(number(QStringLiteral("select count(*) from taskimag where taskid = ?"), {QString::number(id)}), 1);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().endsWith(QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again.")))
+        << dialogs.messages.last().toStdString();
+    EXPECT_EQ(dialogs.errors.size(), 1);
 }
 
 // A stored file of a type the program does not show is offered for saving,

@@ -345,7 +345,7 @@ TEST_F(StatusTest, EveryCommitOutcomeOfACompletionLeavesOneOccurrenceAtMost) {
     };
     const Case cases[] = {
         {CommitFault::NotSent, 0, true, 1},
-        {CommitFault::UnknownNotSent, 0, true, 0},
+        {CommitFault::UnknownNotSent, 0, true, 1},   // looked up at the second Save, not on file: saved once
         {CommitFault::Unknown, 1, true, 1},
         {CommitFault::Lost, 1, false, 1},
     };
