@@ -177,6 +177,15 @@ protected:
              QStringLiteral("select coalesce(myidea, '') from users where Code = '%1'").arg(win->session.UserCode), nullptr},
         };
     }
+    // The answer to the save's commit lost (or the statement never reaching
+    // the server), and its key not to be looked for until faults are cleared.
+    void loseAnswer(const char* commit, bool reached, bool& cut) {
+        cut = false;
+        win->db().faults = [commit, reached, &cut](bool after, const QString& sql) {
+            if (sql.startsWith(QLatin1String(commit)) && after == reached) return cut = true;
+            return cut && !after && sql.contains(QLatin1String("savekeys"));
+        };
+    }
     void reset() {
         dialogs.errors.clear();
         dialogs.messages.clear();
@@ -188,18 +197,28 @@ protected:
 
 TEST_F(AfterCommitTest, EverySaveThatStoodIsToldSavedAndNotMadeTwice) {
     const QStringList commits = {QStringLiteral("call task_new("), QStringLiteral("call task_attach("), QStringLiteral("call task_status_ir_commit(")};
+    // The saves that read their list again after the COMMIT, and so meet the cut.
+    const QStringList reading = {QStringLiteral("people"), QStringLiteral("next occurrence"), QStringLiteral("attachment"),
+                                 QStringLiteral("task status")};
     for (const Save& k : saves()) {
         SCOPED_TRACE(k.what);
         reset();
         const int id = k.ready();
         const QString before = state(k.state, id);
         dropAfterCommit(win->db(), commits);
+        bool met = false;
+        win->db().faults = [&met, drop = win->db().faults](bool after, const QString& sql) {
+            const bool cut = drop(after, sql);
+            met = met || cut;
+            return cut;
+        };
         k.press();
         win->db().faults = nullptr;
         const QString saved = state(k.state, id);
         EXPECT_NE(saved, before);
-        // One box at most, and it says the save stands.
-        EXPECT_LE(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(met, reading.contains(QLatin1String(k.what)));
+        // One box for the outage, and it says the save stands.
+        EXPECT_EQ(dialogs.errors.size(), met ? 1 : 0) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
         for (const QString& e : dialogs.errors) {
             EXPECT_TRUE(e.contains(QLatin1String(", but the list was not read again: "))) << e.toStdString();
             EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
@@ -220,13 +239,8 @@ TEST_F(AfterCommitTest, AnUnknownOutcomeIsLookedUpAtTheNextPressAndNothingIsSave
             reset();
             const int id = k.ready();
             const QString before = state(k.state, id);
-            // The answer lost (or the statement never reaching the server),
-            // and the key cannot be looked for until the press is over.
             bool cut = false;
-            win->db().faults = [&](bool after, const QString& sql) {
-                if (sql.startsWith(QLatin1String(k.commit)) && after == reached) return cut = true;
-                return cut && !after && sql.contains(QLatin1String("savekeys"));
-            };
+            loseAnswer(k.commit, reached, cut);
             k.press();
             win->db().faults = nullptr;
             ASSERT_TRUE(cut);
@@ -266,10 +280,7 @@ TEST_F(AfterCommitTest, AHeldNoteBelongsToItsTask) {
     };
     const QString notes = QStringLiteral("select coalesce(tasknote, '') from tasks where tranid = :id");
     bool cut = false;
-    win->db().faults = [&](bool after, const QString& sql) {
-        if (sql == QLatin1String("COMMIT") && after) return cut = true;
-        return cut && !after && sql.contains(QLatin1String("savekeys"));
-    };
+    loseAnswer("COMMIT", true, cut);
     write(first, "Pump checked");
     win->db().faults = nullptr;
     ASSERT_EQ(dialogs.errors.size(), 1);
