@@ -455,6 +455,7 @@ public:
     Bare(DelayProxy& proxy, const QString& database, std::string action) : proxy_(proxy), database_(database.toUtf8()), action_(std::move(action)) {}
     ~Bare() { close(); }
     unsigned long id() const { return m_ ? mysql_thread_id(m_) : 0; }
+    double cpu() const { return cpu_; }   // the process's CPU time in the last run's timed part
 
     // The statements of one run; returns its time and adds its round trips.
     // `connects`: the connection is made in the time too, as the program's
@@ -464,14 +465,17 @@ public:
         committing_ = committing;
         committed_ = false;
         QElapsedTimer t;
-        double ms = 0;
+        double ms = 0, c0 = 0;
+        cpu_ = 0;
         long handshake = 0;
         if (connects) {
             close();
             proxy_.resetRoundTrips();
             t.start();
+            c0 = processCpuMs();
             connect();
             ms = t.nsecsElapsed() / 1e6;
+            cpu_ += processCpuMs() - c0;
             handshake = proxy_.roundTrips();
             mode();
         }
@@ -495,6 +499,7 @@ public:
         proxy_.resetRowsReturned();
         proxy_.resetRowsAffected();
         t.start();
+        c0 = processCpuMs();
         long counted = handshake, got = 0, changed = 0;
         bool made = connects;   // the first session the run opened is this one
         for (const Trip& trip : s.trips) {
@@ -516,6 +521,7 @@ public:
             else send(trip.text);
             if (reopen_) {
                 ms += t.nsecsElapsed() / 1e6;
+                cpu_ += processCpuMs() - c0;
                 counted += proxy_.roundTrips();
                 got += proxy_.rowsReturned();
                 changed += proxy_.rowsAffected();
@@ -525,9 +531,11 @@ public:
                 proxy_.resetRowsReturned();
                 proxy_.resetRowsAffected();
                 t.start();
+                c0 = processCpuMs();
             }
         }
         ms += t.nsecsElapsed() / 1e6;
+        cpu_ += processCpuMs() - c0;
         *trips += counted + proxy_.roundTrips();
         if (rows) *rows += got + proxy_.rowsReturned();
         if (affected) *affected += changed + proxy_.rowsAffected();
@@ -686,6 +694,7 @@ private:
     MYSQL* m_ = nullptr;
     QStringList committing_;
     bool reopen_ = false, committed_ = false;
+    double cpu_ = 0;
     QHash<QByteArray, MYSQL_STMT*> prepared_;
 };
 
@@ -708,7 +717,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     proxy.keepArrays(true);
     proxy.setRoundTrip(rtt);
     const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 5 : a.samples);
-    std::vector<double> program, bareMs;
+    std::vector<double> program, bareMs, programCpu, bareCpu;
     qlonglong statements = 0, prepares = 0, rows = 0;
     long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0, changed = 0, bareChanged = 0;
     long runTrips = 0, runReturned = 0, runChanged = 0;   // the last program run's
@@ -747,6 +756,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
                                  .arg(ms, 0, 'f', 2));
             }
             bareMs.push_back(ms);
+            bareCpu.push_back(bare.cpu());
             bareTrips += sampleTrips;
             bareReturned += sampleRows;
             bareChanged += sampleChanged;
@@ -768,8 +778,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         proxy.resetRowsAffected();
         QElapsedTimer t;
         t.start();
+        const double c0 = processCpuMs();
         a.run();
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = t.nsecsElapsed() / 1e6, cpu = processCpuMs() - c0;
         const QString to = serverNow(admin);
         if (warm) {
             last = sent(admin, proxy, bare.id(), a.name, from, to);
@@ -785,6 +796,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             continue;
         }
         program.push_back(ms);
+        programCpu.push_back(cpu);
         runTrips = proxy.roundTrips();
         runReturned = proxy.rowsReturned();
         runChanged = proxy.rowsAffected();
@@ -821,9 +833,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         stop(a.name, QStringLiteral("%1 program samples against %2 bare ones").arg(program.size()).arg(bareMs.size()));
     const double n = double(program.size()) * a.per;
     const double p = median(program) / a.per, b = median(bareMs) / a.per;
-    std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
+    std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  process cpu %7.2f / %6.2f ms  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
                 "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows changed %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
-                nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, statements / n, prepares / n, trips / n, bareTrips / n,
+                nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, median(programCpu) / a.per, median(bareCpu) / a.per, statements / n, prepares / n, trips / n, bareTrips / n,
                 returned / n, bareReturned / n, changed / n, bareChanged / n, rows / n, program.size(), bareMs.size());
     std::fflush(stdout);
 }

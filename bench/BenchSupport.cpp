@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <time.h>
 #include <cstdio>
 
 #include "app/Subsystems.h"
@@ -20,6 +21,17 @@
 #include "shared/Schema.h"
 
 namespace bench {
+
+namespace {
+double clockMs(clockid_t id) {
+    timespec t{};
+    clock_gettime(id, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+}  // namespace
+
+double threadCpuMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
+double processCpuMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 db::Settings server() {
     db::Settings s;

@@ -30,6 +30,11 @@ void answerQuestions(dialogs::Answer a);
 // (with a message) when the login fails.
 std::unique_ptr<MainWindow> loggedIn(const QString& folder, const QString& database);
 
+// CPU time spent so far by the calling thread, and by the whole process (the
+// connection's own thread and the delay proxy's included).
+double threadCpuMs();
+double processCpuMs();
+
 struct Figures { double median, p90, min; int samples; };
 // Times fn `samples` times; setup runs untimed before each sample.
 Figures measure(int samples, const std::function<void()>& setup, const std::function<void()>& fn);

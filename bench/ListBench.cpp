@@ -22,13 +22,6 @@ namespace bench {
 
 namespace {
 
-// The CPU time of this thread: what the client spends, whatever the server and the machine do meanwhile.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -171,7 +164,7 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
     bare.prepare(trips);
     proxy.setRoundTrip(rtt);
     const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 2 : a.samples);
-    std::vector<double> program, bareMs, programCpu, bareCpu;
+    std::vector<double> program, bareMs, programCpu, bareCpu, programProc, bareProc;
     long programTrips = 0, bareTrips = 0, programRows = 0, bareRows = 0, expectRows = -1;
     quint64 statementsSent = 0;
     // program, bare, bare, program ...: each run's round trips and rows
@@ -179,22 +172,24 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
     // that did less.
     for (int i = 0; i < 2 * samples; ++i) {
         long runTrips = 0, runRows = 0, proxyRows = 0;
-        double ms = 0, cpu = 0;
+        double ms = 0, cpu = 0, proc = 0;
         if (i % 4 == 1 || i % 4 == 2) {
             bare.exec("start transaction");
             proxy.resetRoundTrips();
             proxy.resetRowsReturned();
             QElapsedTimer t;
             t.start();
-            const double c0 = cpuMs();
+            const double c0 = threadCpuMs(), p0 = processCpuMs();
             for (const Sent& s : trips) runRows += bare.send(s);
             ms = t.nsecsElapsed() / 1e6;
-            cpu = cpuMs() - c0;
+            cpu = threadCpuMs() - c0;
+            proc = processCpuMs() - p0;
             runTrips = proxy.roundTrips();
             proxyRows = proxy.rowsReturned();
             bare.exec("rollback");
             bareMs.push_back(ms);
             bareCpu.push_back(cpu);
+            bareProc.push_back(proc);
             bareTrips += runTrips;
             bareRows += runRows;
         } else {
@@ -204,10 +199,11 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
             proxy.resetRowsReturned();
             QElapsedTimer t;
             t.start();
-            const double c0 = cpuMs();
+            const double c0 = threadCpuMs(), p0 = processCpuMs();
             a.run();
             ms = t.nsecsElapsed() / 1e6;
-            cpu = cpuMs() - c0;
+            cpu = threadCpuMs() - c0;
+            proc = processCpuMs() - p0;
             runTrips = proxy.roundTrips();
             proxyRows = proxy.rowsReturned();
             // The program's rows are those it shows, checked against those the proxy saw it read.
@@ -215,6 +211,7 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
             statementsSent += w.db().stats().statements - before;
             program.push_back(ms);
             programCpu.push_back(cpu);
+            programProc.push_back(proc);
             programTrips += runTrips;
             programRows += runRows;
         }
@@ -234,9 +231,9 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
                                 .arg(ms, 0, 'f', 2));
     }
     const double p = median(program), b = median(bareMs), n = double(program.size());
-    std::printf("%-40s %3.0f ms rtt  program %8.2f ms  bare %8.2f ms  %5.2fx (+%6.2f ms)  client cpu %7.2f / %6.2f ms  "
+    std::printf("%-40s %3.0f ms rtt  program %8.2f ms  bare %8.2f ms  %5.2fx (+%6.2f ms)  client cpu %7.2f / %6.2f ms  process cpu %7.2f / %6.2f ms  "
                 "statements %4.1f  round trips %4.1f (bare %4.1f)  rows %.0f (bare %.0f)  samples %zu+%zu\n",
-                a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, p - b, median(programCpu), median(bareCpu), statementsSent / n,
+                a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, p - b, median(programCpu), median(bareCpu), median(programProc), median(bareProc), statementsSent / n,
                 programTrips / n, bareTrips / double(bareMs.size()), programRows / n, bareRows / double(bareMs.size()), program.size(),
                 bareMs.size());
     std::fflush(stdout);

@@ -5,7 +5,9 @@
 // count), replayed over a plain connection through the same delay proxy and
 // read as the program reads, the samples interleaved. Round trips and rows
 // returned are counted by the proxy, statements by the program's connection;
-// the client's own CPU time is printed beside the wall time, since on a busy
+// the window thread's CPU time and the whole process's (rows are converted on
+// the connection's own thread; the delay proxy runs in the process too, on
+// both sides alike) are printed beside the wall time, since on a busy
 // machine the server's share varies from run to run. A bare statement that
 // fails stops the bench, naming it; so does a run, either side's, whose
 // round trips or rows differ from the captured run's, or whose program run

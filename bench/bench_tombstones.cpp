@@ -163,13 +163,6 @@ private:
     std::vector<MYSQL_BIND> binds_;
 };
 
-// The CPU time of this thread: what the client spends, whatever the server and the machine do meanwhile.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -212,14 +205,14 @@ void measureLists(const std::vector<ShownList>& lists, TombPan& t, bench::DelayP
                 stopList(l.name, QStringLiteral("the program shows %1 rows and the bare statement reads %2").arg(shown()).arg(rows));
             proxy.setRoundTrip(rtt);
             const int samples = 10;
-            std::vector<double> program, bareMs, programCpu, bareCpu;
+            std::vector<double> program, bareMs, programCpu, bareCpu, programProc, bareProc;
             long programTrips = 0, bareTrips = 0;
             for (int i = 0; i < 4 * samples; ++i) {
                 const bool own = i % 4 == 0 || i % 4 == 3;
                 proxy.resetRoundTrips();
                 QElapsedTimer timer;
                 timer.start();
-                const double c0 = cpuMs();
+                const double c0 = bench::threadCpuMs(), p0 = bench::processCpuMs();
                 qlonglong got = 0;
                 if (own) {
                     l.click();
@@ -227,11 +220,12 @@ void measureLists(const std::vector<ShownList>& lists, TombPan& t, bench::DelayP
                 } else {
                     got = bare.run();
                 }
-                const double ms = timer.nsecsElapsed() / 1e6, cpu = cpuMs() - c0;
+                const double ms = timer.nsecsElapsed() / 1e6, cpu = bench::threadCpuMs() - c0, proc = bench::processCpuMs() - p0;
                 const long trips = proxy.roundTrips();
                 if (got != rows) stopList(l.name, QStringLiteral("a run read %1 rows, not %2").arg(got).arg(rows));
                 (own ? program : bareMs).push_back(ms);
                 (own ? programCpu : bareCpu).push_back(cpu);
+                (own ? programProc : bareProc).push_back(proc);
                 (own ? programTrips : bareTrips) += trips;
             }
             const double n = 2.0 * samples;
@@ -240,9 +234,9 @@ void measureLists(const std::vector<ShownList>& lists, TombPan& t, bench::DelayP
             const double p = median(program), b = median(bareMs);
             const double goal = rows <= 2000 ? 1.2 * b + 10 : 1.5 * b;
             std::printf("%-34s %3.0f ms rtt %7lld rows  program %8.2f ms  bare %8.2f ms  %5.2fx (+%7.2f ms)  goal %8.2f ms %s  "
-                        "client cpu %7.2f / %6.2f ms  round trips %4.1f (bare %4.1f)\n",
+                        "client cpu %7.2f / %6.2f ms  process cpu %7.2f / %6.2f ms  round trips %4.1f (bare %4.1f)\n",
                         l.name.c_str(), rtt, rows, p, b, b > 0 ? p / b : 0.0, p - b, goal, p <= goal ? "met" : "MISSED", median(programCpu),
-                        median(bareCpu), programTrips / n, bareTrips / n);
+                        median(bareCpu), median(programProc), median(bareProc), programTrips / n, bareTrips / n);
             std::fflush(stdout);
         }
     proxy.setRoundTrip(0);

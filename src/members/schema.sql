@@ -111,7 +111,8 @@ CREATE TABLE IF NOT EXISTS afhank (
   PRIMARY KEY (tranid),
   KEY afhank_lidno (lidno),
   KEY afhank_idno (idno),
-  KEY afhank_lidno_statusdate (lidno, statusdate)
+  KEY afhank_lidno_statusdate (lidno, statusdate),
+  KEY afhank_lidno_status (lidno, status)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Policy movements: plan, status and grocery changes, amendments.

@@ -27,6 +27,7 @@ CREATE TABLE IF NOT EXISTS lidkwit (
   KEY lidkwit_datum (DATUM),
   KEY lidkwit_descr (DESCR(16), DATUM),
   KEY lidkwit_lidno (LIDNO),
+  KEY lidkwit_lidno_datum (LIDNO, DATUM),
   KEY lidkwit_kwitno (KWITNO),
   KEY lidkwit_operator (Operator, datemod),
   KEY lidkwit_operator_datum (Operator, DATUM),

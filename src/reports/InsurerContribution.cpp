@@ -54,17 +54,16 @@ void insurerActivePolicies(Context& ctx) {
                        "where m.joindat < ?%4 order by m.lidno, m.tranid");
     db::Params p{from, from, to};
     const QString locked = lockOf(ctx.session).onBranch(QStringLiteral("m.branch"), p);
-    const db::Result rows = ctx.db.query(
-        sql.arg(plan, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")),
-                locked),
-        p);
-    for (const db::Row& r : rows) {
-        ctx.check();
-        const QString status = r.str(u"winStatus").trimmed();
-        if (status != u"3" && status != u"8" && status != u"9") continue;
-        out.fields({r.str(u"lidno"), r.str(u"planName"), insStatusWord(status), r.str(u"ini"), r.str(u"sur"), centsText(r.str(u"contr"))},
-                   QStringLiteral(" , "));
-    }
+    ctx.db.stream(sql.arg(plan, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")),
+                          asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")), locked),
+                  p, {}, [&](const db::Row& r) {
+                      ctx.check();
+                      const QString status = r.str(u"winStatus").trimmed();
+                      if (status != u"3" && status != u"8" && status != u"9") return;
+                      out.fields({r.str(u"lidno"), r.str(u"planName"), insStatusWord(status), r.str(u"ini"), r.str(u"sur"),
+                                  centsText(r.str(u"contr"))},
+                                 QStringLiteral(" , "));
+                  });
     ctx.commit(out);
 }
 

@@ -88,12 +88,6 @@ void each(Context& c, const QString& sql, const db::Params& p, const std::functi
     });
 }
 
-QHash<QString, qint64> counts(Context& c, const QString& sql, const db::Params& p) {
-    QHash<QString, qint64> out;
-    for (const db::Row& r : c.db.query(sql, p)) out.insert(r.str(u"lidno"), r.toInt(u"n"));
-    return out;
-}
-
 QString inForceStatusText(const QString& code) {
     static const QHash<QString, QString> t = {{QStringLiteral("3"), QStringLiteral("ACTIVE")},
                                               {QStringLiteral("4"), QStringLiteral("FULLY PAID UP")},
@@ -110,13 +104,6 @@ void activePolicies(Context& c) {
     const QDate after = std::max(from, to);   // movements after From that lie after To
     c.audit(QStringLiteral("Report, Policies : All Active Members."));
 
-    // Dependants in force on the To date, counted per member at once.
-    const auto deps = counts(c,
-        QStringLiteral("select lidno, count(*) n from afhank where joindate < ? and "
-                       "((binary coalesce(status, '') in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate < ?) or "
-                       "(binary coalesce(status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate > ?)) group by lidno"),
-        {to, to, to});
-
     ReportFile f(timeParts(QStringLiteral("AllActive_")), {}, true);
     // Lines of members in force now without a status movement, and of those
     // cancelled since, end with the paid-until date: it has its heading, and
@@ -127,13 +114,18 @@ void activePolicies(Context& c) {
     const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
-                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, "
+                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, coalesce(d.n, 0) deps, "
                        "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
                        "from lededata m %5 %6 "
+                       // Dependants in force on the To date, counted per member in the same statement.
+                       "left join (select lidno, count(*) n from afhank where joindate < ? and "
+                       "((binary coalesce(status, '') in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate < ?) or "
+                       "(binary coalesce(status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate > ?)) group by lidno) d "
+                       "on d.lidno = m.lidno "
                        "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
             .arg(text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")), planCode, text(33, planCode),
                  asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
-    each(c, sql, {from, after, after, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
+    each(c, sql, {from, after, after, to, to, to, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
         const QString now = r.str(u"status");
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
         const bool moved = r.toInt(u"moved") != 0;
@@ -149,7 +141,7 @@ void activePolicies(Context& c) {
         const QString plan = r.isNull(u"planText") ? r.str(u"planCode") : r.str(u"planText");
         const QString last = date(r.date(u"datadr")) + QLatin1Char(',') + (kindA ? QString() : date(r.date(u"bettot")));
         f.fields({r.str(u"lidno"), plan, inForceStatusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
-                  kindA ? r.str(u"aantafh") : QString::number(deps.value(r.str(u"lidno"))), r.str(u"orgtipe"), r.str(u"pobox"),
+                  kindA ? r.str(u"aantafh") : r.str(u"deps"), r.str(u"orgtipe"), r.str(u"pobox"),
                   r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"), r.str(u"BETMETH"), last},
                  QStringLiteral(" , "));
     });
@@ -470,36 +462,47 @@ void ageList(Context& c, AgeList which) {
                        "where %4 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%5 order by m.lidno, m.tranid, a.tranid");
     db::Params p = ap;
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("m.branch"), p);
-    const db::Result rows = c.db.query(sql.arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
-                                               cond.arg(QStringLiteral("a")), locked),
-                                       p);
     static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
     ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);
     f.line(QStringLiteral("Member No, Initials, Surname, Dependant Initials, Dependant Surname, Dependant DOB, Member Tipe, Organization, "
                           "Care Off, P.O. Box, City, Zip, CellPhone, Age, Payment Method, branch"));
-    size_t i = 0;
-    while (i < rows.size()) {
-        c.check();
-        const db::Row& r = rows[i];
-        const QString st = r.str(u"status").toUpper();
-        if (st != u"ACTIVE" && st != u"RE-JOINED") {
-            ++i;
-            continue;
+    // One member's rows at a time (its dependants on each of its policy
+    // rows): a line starts at each in-force dependant and lists it with up to
+    // four of the member's rows after it, which it then uses up.
+    std::vector<db::Row> rows;
+    const auto lines = [&] {
+        size_t i = 0;
+        while (i < rows.size()) {
+            const db::Row& r = rows[i];
+            const QString st = r.str(u"status").toUpper();
+            if (st != u"ACTIVE" && st != u"RE-JOINED") {
+                ++i;
+                continue;
+            }
+            QStringList v{r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"DEPIN"), r.str(u"DEPSUR"), date(r.date(u"DEPGEBDAT")),
+                          r.str(u"liddtipe"), r.str(u"orgtipe"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"), r.str(u"zip"),
+                          r.str(u"opmaak"), ageText(r.date(u"DEPGEBDAT"), today), r.str(u"betmeth"), r.str(u"status"), r.str(u"branch")};
+            size_t j = i;
+            for (int e = 0; e < 5; ++e) {
+                if (j < rows.size()) {
+                    v << rows[j].str(u"DEPIN") + QLatin1Char(' ') + rows[j].str(u"DEPSUR") + QStringLiteral(" , ") + date(rows[j].date(u"DEPGEBDAT"));
+                    ++j;
+                } else v << QString();
+            }
+            v << r.str(u"KWITNO") << r.str(u"Operator") << date(r.date(u"DATUM"));
+            f.fields(v, QStringLiteral(" , "));
+            i = j;
         }
-        QStringList v{r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"DEPIN"), r.str(u"DEPSUR"), date(r.date(u"DEPGEBDAT")),
-                      r.str(u"liddtipe"), r.str(u"orgtipe"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"), r.str(u"zip"),
-                      r.str(u"opmaak"), ageText(r.date(u"DEPGEBDAT"), today), r.str(u"betmeth"), r.str(u"status"), r.str(u"branch")};
-        size_t j = i;
-        for (int e = 0; e < 5; ++e) {
-            if (j < rows.size() && (j == i || rows[j].str(u"lidno") == r.str(u"lidno"))) {
-                v << rows[j].str(u"DEPIN") + QLatin1Char(' ') + rows[j].str(u"DEPSUR") + QStringLiteral(" , ") + date(rows[j].date(u"DEPGEBDAT"));
-                ++j;
-            } else v << QString();
-        }
-        v << r.str(u"KWITNO") << r.str(u"Operator") << date(r.date(u"DATUM"));
-        f.fields(v, QStringLiteral(" , "));
-        i = j;
-    }
+        rows.clear();
+    };
+    each(c,
+         sql.arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
+                 cond.arg(QStringLiteral("a")), locked),
+         p, [&](const db::Row& r) {
+             if (!rows.empty() && rows.front().str(u"lidno") != r.str(u"lidno")) lines();
+             rows.push_back(r);
+         });
+    lines();
     c.commit(f);
 }
 
