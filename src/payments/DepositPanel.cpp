@@ -472,7 +472,12 @@ void DepositPanel::Button637Click() {
             dialogs::message(QStringLiteral("Select the branch first."));
             return;
         }
-        const deposits::Refusal r = deposits::newBook(w.db(), w.session, ComboBox310->currentText(), members::current(w));
+        // A book adds its pages to the count: one whose outcome stayed unknown is looked up before another is added.
+        const QString branch = ComboBox310->currentText();
+        deposits::Refusal r = deposits::Refusal::None;
+        const SaveHold::Ran ran = bookHold_.run(w.db(), QStringLiteral("The bank book of %1").arg(branch),
+                                                [&] { r = deposits::newBook(w.db(), w.session, branch, members::current(w)); });
+        if (ran == SaveHold::Ran::NotSaved) return;
         if (r != deposits::Refusal::None) dialogs::message(deposits::refusalText(r));
         ComboBox310->setCurrentIndex(-1);
     });

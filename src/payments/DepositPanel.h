@@ -86,6 +86,7 @@ private:
     Shell& w;
     deposits::Gathered seen_;   // what the new deposit shows
     SaveHold hold_;             // a deposit whose outcome stayed unknown
+    SaveHold bookHold_;         // a new bank book whose outcome stayed unknown
 
     void buildList();
     void buildDeposit();

@@ -223,8 +223,9 @@ TEST_F(DocsTest, CreatingSaysWhatIsMissingAndWritesItsAuditRows) {
     ins->Button409Click();
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', opname, opdesc, branch, branch1, branch2) from instruct")),
               QStringLiteral("7.1 Corrections|Corrections|All|Funeral|"));
-    EXPECT_EQ(auditTexts().mid(1), (QStringList{QStringLiteral("instruct created : Corrections"), QStringLiteral("Instruct Opened"),
-                                               QStringLiteral("instruct created : 7.1 Corrections")}));
+    // The create's own rows stand with it, in its save; the list read again after.
+    EXPECT_EQ(auditTexts().mid(1), (QStringList{QStringLiteral("instruct created : Corrections"), QStringLiteral("instruct created : 7.1 Corrections"),
+                                               QStringLiteral("Instruct Opened")}));
     ins->StringGrid8SelectCell(0, 2);
     EXPECT_EQ(ins->StringGrid8->cell(1, 1), QStringLiteral("7.1 Corrections"));
     // Without right 59 New refuses at the click.
