@@ -127,6 +127,16 @@ public:
         return out;
     }
     template <class P> P& panel() { return *win->get<P>(); }
+    // Presses: the last button the press clicked, still offered after it
+    // (shown and enabled), or none.
+    QAbstractButton* pressOffersAgain(const Press& p) {
+        QObject scope;
+        QAbstractButton* pressed = nullptr;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, &scope, [&pressed, b] { pressed = b; });
+        p.press(*this);
+        return pressed && pressed->isVisibleTo(win.get()) && pressed->isEnabled() ? pressed : nullptr;
+    }
     std::unique_ptr<print::Recorder> printer;
 };
 
@@ -566,13 +576,9 @@ TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
     const QString before = p.state(*this);
     dialogs.messages.clear();
     dialogs.errors.clear();
-    // The last button the press clicked: a second press only where the panel still offers it.
-    QObject scope;
-    QAbstractButton* pressed = nullptr;
-    for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
-        QObject::connect(b, &QAbstractButton::clicked, &scope, [&pressed, b] { pressed = b; });
     dropAfterSave(win->db());
-    p.press(*this);
+    // A second press only where the panel still offers it.
+    const bool again = pressOffersAgain(p) != nullptr;
     const QString saved = p.state(*this);
     EXPECT_NE(saved, before) << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
     QStringList told = dialogs.errors + dialogs.messages;
@@ -585,9 +591,32 @@ TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
             EXPECT_TRUE(t.contains(QLatin1String(", but "))) << t.toStdString();
         }
     }
-    if (p.repeats || (pressed && (!pressed->isVisibleTo(win.get()) || !pressed->isEnabled()))) return;
+    if (p.repeats || !again) return;
     p.press(*this);
     EXPECT_EQ(p.state(*this), saved) << "written twice";
+}
+
+// The answer to the press's COMMIT lost and the server out of reach while it
+// is looked for: the save stood, and the next press, where the panel still
+// offers it, looks it up and writes nothing again.
+TEST_P(RightsTest, ASaveWhoseOutcomeStayedUnknownIsLookedUpAtTheNextPress) {
+    const Press& p = kPresses[GetParam()];
+    if (p.repeats) return;   // each press does it again by design
+    logIn();
+    p.setUp(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    grant(*this, p, true);
+    const QString before = p.state(*this);
+    dialogs.messages.clear();
+    dialogs.errors.clear();
+    injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("contract_upload")});
+    const bool again = pressOffersAgain(p) != nullptr;
+    win->db().faults = nullptr;
+    const QString saved = p.state(*this);
+    EXPECT_NE(saved, before) << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    if (!again) return;
+    p.press(*this);
+    EXPECT_EQ(p.state(*this), saved) << "written twice: " << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Staff, RightsTest, ::testing::Range<size_t>(0, std::size(kPresses)),
