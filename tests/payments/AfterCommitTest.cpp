@@ -38,7 +38,10 @@ protected:
         return out.join(QLatin1Char('|'));
     }
     bool offered(QPushButton* b) { return b->isVisibleTo(win.get()) && b->isEnabled(); }
-    void run(const std::vector<Case>& cases) {
+    // cut: the connection goes right after the save's COMMIT; otherwise the
+    // answer to the COMMIT is lost and the server cannot be asked in time.
+    void run(const std::vector<Case>& cases, bool cut = true) {
+        win->db().settings().outcomeWaitMs = 200;
         for (const Case& k : cases) {
             SCOPED_TRACE(k.what);
             dialogs.errors.clear();
@@ -48,8 +51,15 @@ protected:
             QPushButton* save = k.save();
             ASSERT_TRUE(offered(save));
             const QString before = state(k.written);
-            if (k.commits.isEmpty()) dropAfterSave(win->db());
-            else dropAfterCommit(win->db(), k.commits);
+            if (!cut) {
+                QStringList calls;
+                for (const QString& c : k.commits) calls << c.mid(5);   // "call x": x
+                injectCommitFault(win->db(), CommitFault::Unknown, calls);
+            } else if (k.commits.isEmpty()) {
+                dropAfterSave(win->db());
+            } else {
+                dropAfterCommit(win->db(), k.commits);
+            }
             save->click();
             win->db().faults = nullptr;
             win->db().ensureConnected();   // as the next click's guard does
@@ -58,12 +68,12 @@ protected:
                 << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
             // Nothing it says reads as if it had not been saved.
             for (const QString& e : dialogs.errors + dialogs.messages) {
-                EXPECT_FALSE(e.contains(QLatin1String("not saved")) || e.contains(QLatin1String("may have been"))) << e.toStdString();
+                EXPECT_FALSE(e.contains(QLatin1String("not saved")) || (cut && e.contains(QLatin1String("may have been")))) << e.toStdString();
                 if (e.contains(QLatin1String("connection to the database was lost"))) EXPECT_TRUE(e.contains(QLatin1String(", but "))) << e.toStdString();
             }
             if (!k.again || !offered(save)) continue;
             save->click();
-            EXPECT_EQ(state(k.written), saved) << "pressed again";
+            EXPECT_EQ(state(k.written), saved) << "pressed again: " << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
         }
     }
     QString slipFile() {
@@ -74,10 +84,8 @@ protected:
         EXPECT_TRUE(doc.save(file));
         return file;
     }
-    QTemporaryDir dir_;
-};
-
-TEST_F(AfterCommitTest, EveryBranchSaveThatStoodIsToldSavedAndNotMadeTwice) {
+    // The branch cashier's saves, on a member with a debit order.
+    std::vector<Case> branchSaves() {
     cashier();
     db().exec(QStringLiteral("update branch set banklid = 100100, bankleft = 12 where branchname = 'Borelo'"));
     db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG) values ('00001234', '100100', '2024-06-14 09:00', 200)"));
@@ -89,115 +97,126 @@ TEST_F(AfterCommitTest, EveryBranchSaveThatStoodIsToldSavedAndNotMadeTwice) {
     auto* f = win->get<BankFeesPanel>();
     auto* a = win->get<AccountsTab>();
     auto* u = win->get<NameCorrectionPanel>();
-    const auto openDeposit = [&] {
+    const auto openDeposit = [=, this] {
         menu("Banking1");
         b->StringGrid16->click(0, 1);
         ASSERT_FALSE(b->Panel181->isHidden());
     };
-    const std::vector<Case> cases = {
+    return {
         {"deposit",
-         [&] {
+         [=, this] {
              menu("Banking1");
              b->Button626->click();
              b->Edit778->setText(QStringLiteral("100100"));
              b->Button629->click();
              b->ComboBox311->setCurrentIndex(0);
          },
-         [&] { return b->Button628; }, {QStringLiteral("select count(*) from banki"), QStringLiteral("select bankleft from branch where branchname = 'Borelo'")}},
+         [=, this] { return b->Button628; }, {QStringLiteral("select count(*) from banki"), QStringLiteral("select bankleft from branch where branchname = 'Borelo'")}},
         {"deposit notes",
-         [&] {
+         [=, this] {
              openDeposit();
              b->Button630->click();
              b->Memo34->setPlainText(QStringLiteral("Counted twice"));
          },
-         [&] { return b->Button630; }, {QStringLiteral("select count(*) from banki where notes like '%Counted twice%'"),
+         [=, this] { return b->Button630; }, {QStringLiteral("select count(*) from banki where notes like '%Counted twice%'"),
                                         QStringLiteral("select length(notes) from banki")}},
         {"deposit slip",
-         [&] {
+         [=, this] {
              openDeposit();
              b->Button631->click();
              b->Edit783->setText(slipFile());
          },
-         [&] { return b->Button633; }, {QStringLiteral("select count(*) from bankimag")}},
+         [=, this] { return b->Button633; }, {QStringLiteral("select count(*) from bankimag")}},
         {"deposit status",
-         [&] {
+         [=, this] {
              openDeposit();
              b->ComboBox309->setCurrentText(QStringLiteral("Done"));
          },
-         [&] { return b->Button628; }, {QStringLiteral("select count(*) from banki where donewho > ''")}},
+         [=, this] { return b->Button628; }, {QStringLiteral("select count(*) from banki where donewho > ''")}},
         {"debit-order cut-off dates",
-         [&] {
+         [=, this] {
              menu("Stopdebitorderdates1");
              c->debitDates[3]->setDate(QDate(2024, 6, 20));
          },
-         [&] { return c->Button652; }, {QStringLiteral("select count(*) from cutdate where whatcut = 'Debit'")}},
+         [=, this] { return c->Button652; }, {QStringLiteral("select count(*) from cutdate where whatcut = 'Debit'")}},
         {"stop-order cut-off dates",
-         [&] {
+         [=, this] {
              menu("Stopdebitorderdates1");
              c->stopDates[0]->setDate(QDate(2024, 6, 30));
          },
-         [&] { return c->Button653; }, {QStringLiteral("select count(*) from cutdate where whatcut = 'Stop'")}},
+         [=, this] { return c->Button653; }, {QStringLiteral("select count(*) from cutdate where whatcut = 'Stop'")}},
         {"account details",
-         [&] {
+         [=, this] {
              m->Pages->setCurrentWidget(m->Home);
              m->Pages->setCurrentWidget(m->Accounts);
              m->Edit171->setText(QStringLiteral("PP 9"));
          },
-         [&] { return m->AccSave; }, {QStringLiteral("select count(*) from lededata where paypoint = 'PP 9'")}},
+         [=, this] { return m->AccSave; }, {QStringLiteral("select count(*) from lededata where paypoint = 'PP 9'")}},
         {"bank-fee receipt",
-         [&] {
+         [=, this] {
              m->Pages->setCurrentWidget(m->Receipts);
              f->Button300->click();
              f->Edit12->setText(QStringLiteral("424242"));
          },
-         [&] { return f->Button301; }, {QStringLiteral("select count(*) from lidkwit"), QStringLiteral("select count(*) from bfauth where `user` = 'None'"),
+         [=, this] { return f->Button301; }, {QStringLiteral("select count(*) from lidkwit"), QStringLiteral("select count(*) from bfauth where `user` = 'None'"),
                                         QStringLiteral("select count(*) from authtries")},
          {QStringLiteral("call receipt_issue")}},
         // The panel stays open and each Save records a further fee by design.
         {"bank fee",
-         [&] {
+         [=, this] {
              a->Button21->click();
              f->FeesAmount->setText(QStringLiteral("25"));
          },
-         [&] { return f->FeesSave; }, {QStringLiteral("select count(*) from bankfees")}, {}, false},
+         [=, this] { return f->FeesSave; }, {QStringLiteral("select count(*) from bankfees")}, {}, false},
         // Each press corrects the next row of the list by design.
         {"name correction",
-         [&] {
+         [=, this] {
              u->startList(QStringLiteral("Debit Orders"));
              u->addRow(QStringLiteral("00001234"), QStringLiteral("NEW 0"), QStringLiteral("OLD"), QStringLiteral("Mokoena"), debitKey);
              u->showList();
          },
-         [&] { return u->Button22; }, {QStringLiteral("select count(*) from tbldebitorder where Rek_Naam = 'NEW 0'")}, {}, false},
+         [=, this] { return u->Button22; }, {QStringLiteral("select count(*) from tbldebitorder where Rek_Naam = 'NEW 0'")}, {}, false},
     };
-    run(cases);
-}
+    }
 
-TEST_F(AfterCommitTest, EveryHeadOfficeSaveThatStoodIsToldSavedAndNotMadeTwice) {
+    // Head office's saves: the branches' bank books.
+    std::vector<Case> headOfficeSaves() {
     Operator o;
     o.branch = QStringLiteral("Head Office");
     givenBranches({QStringLiteral("Head Office")});
     cashier(o);
     db().exec(QStringLiteral("update branch set bankleft = 3 where branchname = 'Castry'"));
     auto* b = win->get<DepositPanel>();
-    const auto books = [&] {
+    const auto books = [=, this] {
         menu("Banking1");
         b->Button635->click();
         b->ComboBox310->setCurrentText(QStringLiteral("Castry"));
     };
-    run({
-        {"new bank book", books, [&] { return b->Button637; },
+    return {
+        {"new bank book", books, [=, this] { return b->Button637; },
          {QStringLiteral("select bankleft from branch where branchname = 'Castry'"),
           QStringLiteral("select count(*) from accesslog where Description like 'Bank book to branch%'")}},
         {"pages left in the bank book",
-         [&] {
+         [=, this] {
              books();
              b->Edit784->setText(QStringLiteral("20"));
          },
-         [&] { return b->Button638; },
+         [=, this] { return b->Button638; },
          {QStringLiteral("select bankleft from branch where branchname = 'Castry'"),
           QStringLiteral("select count(*) from accesslog where Description like 'Bank book update%'")}},
-    });
-}
+    };
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(AfterCommitTest, EveryBranchSaveThatStoodIsToldSavedAndNotMadeTwice) { run(branchSaves()); }
+
+TEST_F(AfterCommitTest, EveryBranchSaveWhoseOutcomeStayedUnknownIsLookedUpAndNotMadeTwice) { run(branchSaves(), false); }
+
+TEST_F(AfterCommitTest, EveryHeadOfficeSaveThatStoodIsToldSavedAndNotMadeTwice) { run(headOfficeSaves()); }
+
+TEST_F(AfterCommitTest, EveryHeadOfficeSaveWhoseOutcomeStayedUnknownIsLookedUpAndNotMadeTwice) { run(headOfficeSaves(), false); }
 
 // A new bank book adds its pages: one whose outcome stayed unknown is looked
 // up at the next press, and its pages are never added twice.
