@@ -137,6 +137,10 @@ public:
         p.press(*this);
         return pressed && pressed->isVisibleTo(win.get()) && pressed->isEnabled() ? pressed : nullptr;
     }
+    // The press set up with its rights, `fault` armed, pressed once and the
+    // fault taken away: what it wrote (it must have written something), and
+    // in `again` whether the panel still offers the button it pressed last.
+    QString pressUnder(const Press& p, const std::function<void()>& fault, bool& again);
     std::unique_ptr<print::Recorder> printer;
 };
 
@@ -567,20 +571,27 @@ TEST_P(RightsTest, TheButtonAsksAtTheClickAndWritesOnlyWhenAllowed) {
 // The connection goes as the first statement after the press's save is sent:
 // the save stood, and the operator is told so; a second press writes
 // nothing more.
-TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
-    const Press& p = kPresses[GetParam()];
+QString RightsTest::pressUnder(const Press& p, const std::function<void()>& fault, bool& again) {
     logIn();
     p.setUp(*this);
-    ASSERT_FALSE(HasFatalFailure());
+    if (HasFatalFailure()) return {};
     grant(*this, p, true);
     const QString before = p.state(*this);
     dialogs.messages.clear();
     dialogs.errors.clear();
-    dropAfterSave(win->db());
-    // A second press only where the panel still offers it.
-    const bool again = pressOffersAgain(p) != nullptr;
+    fault();
+    again = pressOffersAgain(p) != nullptr;
+    win->db().faults = nullptr;
     const QString saved = p.state(*this);
     EXPECT_NE(saved, before) << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    return saved;
+}
+
+TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
+    const Press& p = kPresses[GetParam()];
+    bool again = false;
+    const QString saved = pressUnder(p, [&] { dropAfterSave(win->db()); }, again);
+    ASSERT_FALSE(HasFatalFailure());
     QStringList told = dialogs.errors + dialogs.messages;
     if (p.said) told << p.said(*this);
     for (const QString& t : told) {
@@ -602,18 +613,9 @@ TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
 TEST_P(RightsTest, ASaveWhoseOutcomeStayedUnknownIsLookedUpAtTheNextPress) {
     const Press& p = kPresses[GetParam()];
     if (p.repeats) return;   // each press does it again by design
-    logIn();
-    p.setUp(*this);
+    bool again = false;
+    const QString saved = pressUnder(p, [&] { injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("contract_upload")}); }, again);
     ASSERT_FALSE(HasFatalFailure());
-    grant(*this, p, true);
-    const QString before = p.state(*this);
-    dialogs.messages.clear();
-    dialogs.errors.clear();
-    injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("contract_upload")});
-    const bool again = pressOffersAgain(p) != nullptr;
-    win->db().faults = nullptr;
-    const QString saved = p.state(*this);
-    EXPECT_NE(saved, before) << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
     if (!again) return;
     p.press(*this);
     EXPECT_EQ(p.state(*this), saved) << "written twice: " << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
