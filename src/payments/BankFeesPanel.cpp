@@ -12,6 +12,7 @@
 #include "payments/AuthNumbers.h"
 #include "payments/BankFees.h"
 #include "payments/ReceiptsPanel.h"
+#include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -133,8 +134,24 @@ void BankFeesPanel::Button301Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const Session& s = w.session;
         const OpenPolicy pol = m.openPolicy();
-        const receipts::Issued is = bankfees::issueReceipt(
-            w.db(), s, {pol.lidno, ComboBox146->currentText() == QLatin1String("Debit Order"), pol.companyCode, pol.planCode, number});
+        auto* receipts = w.get<ReceiptsPanel>();
+        // A receipt whose outcome stayed unknown is looked up first: found, nothing is issued again.
+        switch (hold_.before(w.db(), [&](const QString& key) { return receipts->receiptOfKey(key); })) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            Label1880->hide();
+            Panel124->hide();
+            return;
+        }
+        receipts::Issued is;
+        try {
+            is = bankfees::issueReceipt(w.db(), s,
+                                        {pol.lidno, ComboBox146->currentText() == QLatin1String("Debit Order"), pol.companyCode, pol.planCode, number});
+        } catch (const db::Error& e) {
+            hold_.failed(e, QStringLiteral("The bank-fee receipt"));
+            return;
+        }
         if (is.refused == receipts::Refusal::NoReceipt) {
             // The number is taken only while codes are not refused for wrong
             // ones: a right code then costs no read more than before.
@@ -154,13 +171,18 @@ void BankFeesPanel::Button301Click() {
             return;
         }
         Label1880->hide();
-        auto* receipts = w.get<ReceiptsPanel>();
         receipts->RecNr->setText(is.number);
         if (s.PrinterOn != QLatin1String("Y")) return;   // the panel stays; the number is used
-        receipts::SlipInfo info = receipts->slipInfo(is.number, Edit523->text(), ui::shortDate(is.paidUntil));
-        receipts->RichEdit1 = receipts::bankFeeSlip(info);
-        receipts->printSlip(receipts->RichEdit1, receipts::Layout::BankFee, is.number);
-        Panel124->hide();
+        // The receipt stands: the slip's failure is told as that alone, and the panel closes however it ends.
+        w.afterSave(QStringLiteral("Receipt %1 is saved, but its slip was not printed").arg(is.number), [&] {
+            struct Close {
+                QFrame* p;
+                ~Close() { p->hide(); }
+            } close{Panel124};
+            receipts::SlipInfo info = receipts->slipInfo(is.number, Edit523->text(), ui::shortDate(is.paidUntil));
+            receipts->RichEdit1 = receipts::bankFeeSlip(info);
+            receipts->printSlip(receipts->RichEdit1, receipts::Layout::BankFee, is.number);
+        });
     });
 }
 

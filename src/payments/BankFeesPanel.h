@@ -4,6 +4,8 @@
 // button with `Panel124`, the R10 receipt against a one-time number.
 #include <QtWidgets/QFrame>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class MembersApi;
 class QCheckBox;
@@ -43,4 +45,5 @@ public:
 private:
     Shell& w;
     MembersApi& m;
+    SaveHold hold_;   // a bank-fee receipt whose outcome stayed unknown
 };

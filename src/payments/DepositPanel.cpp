@@ -472,8 +472,8 @@ void DepositPanel::Button637Click() {
             dialogs::message(QStringLiteral("Select the branch first."));
             return;
         }
-        const deposits::Refusal r = deposits::newBook(w.db(), w.session, ComboBox310->currentText(), members::current(w));
-        if (r != deposits::Refusal::None) dialogs::message(deposits::refusalText(r));
+        const QString branch = ComboBox310->currentText();
+        if (!bookSaved(branch, [&] { return deposits::newBook(w.db(), w.session, branch, members::current(w)); })) return;
         ComboBox310->setCurrentIndex(-1);
     });
 }
@@ -487,11 +487,20 @@ void DepositPanel::Button638Click() {
             dialogs::message(QStringLiteral("Select the branch and enter the number of pages left in its book."));
             return;
         }
-        const deposits::Refusal r = deposits::setBook(w.db(), w.session, ComboBox310->currentText(), count.toInt(), members::current(w));
-        if (r != deposits::Refusal::None) dialogs::message(deposits::refusalText(r));
+        const QString branch = ComboBox310->currentText();
+        if (!bookSaved(branch, [&] { return deposits::setBook(w.db(), w.session, branch, count.toInt(), members::current(w)); })) return;
         ComboBox310->setCurrentIndex(-1);
         Edit784->clear();
     });
+}
+
+bool DepositPanel::bookSaved(const QString& branch, const std::function<deposits::Refusal()>& save) {
+    // A new book adds its pages to the count: a book's save whose outcome
+    // stayed unknown is looked up before either runs again.
+    deposits::Refusal r = deposits::Refusal::None;
+    if (bookHold_.run(w.db(), QStringLiteral("The bank book of %1").arg(branch), [&] { r = save(); }) == SaveHold::Ran::NotSaved) return false;
+    if (r != deposits::Refusal::None) dialogs::message(deposits::refusalText(r));
+    return true;
 }
 
 void DepositPanel::Button636Click() {

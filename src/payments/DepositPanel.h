@@ -3,6 +3,7 @@
 // with what came in since the last one, its confirmation, notes and scanned
 // slips, and head office's bank books.
 #include <QtWidgets/QFrame>
+#include <functional>
 #include <memory>
 
 #include "payments/Deposit.h"
@@ -86,12 +87,15 @@ private:
     Shell& w;
     deposits::Gathered seen_;   // what the new deposit shows
     SaveHold hold_;             // a deposit whose outcome stayed unknown
+    SaveHold bookHold_;         // a bank book's save whose outcome stayed unknown
 
     void buildList();
     void buildDeposit();
     void buildImages();
     void buildBooks();
     void fillList(bool completed);
+    // A bank book's save, held when its outcome stayed unknown; false when it did not stand (told).
+    bool bookSaved(const QString& branch, const std::function<deposits::Refusal()>& save);
     void showTotals(qlonglong premiumRands);
     void showSlip(QLabel* tranid);
     qlonglong ref() const;

@@ -429,11 +429,13 @@ void ReceiptsPanel::auditSaved(const QString& number, const QString& member, con
 
 // A receipt whose outcome stayed unknown is looked up first, by its key: found,
 // it is named and nothing is saved again. False when this press saves nothing.
+QString ReceiptsPanel::receiptOfKey(const QString& key) {
+    const auto k = w.db().query(QStringLiteral("select made from savekeys where savekey = ? and made is not null"), {key});
+    return k.empty() ? QString() : QStringLiteral("Receipt ") + k.first().str(u"made");
+}
+
 bool ReceiptsPanel::heldReceiptLookedUp() {
-    const auto number = [this](const QString& key) -> QString {
-        const auto k = w.db().query(QStringLiteral("select made from savekeys where savekey = ? and made is not null"), {key});
-        return k.empty() ? QString() : QStringLiteral("Receipt ") + k.first().str(u"made");
-    };
+    const auto number = [this](const QString& key) { return receiptOfKey(key); };
     try {
         switch (hold_.before(w.db(), number)) {
         case SaveHold::Next::Save: return true;

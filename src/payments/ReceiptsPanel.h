@@ -110,6 +110,8 @@ public:
     // printer keeps the receipt and says so.
     receipts::SlipInfo slipInfo(const QString& number, const QString& amount, const QString& paidUntil);
     bool printSlip(const QStringList& lines, receipts::Layout layout, const QString& number);
+    // The receipt a save key made ("Receipt 1234"), for a held save found on file.
+    QString receiptOfKey(const QString& key);
 
 private:
     Shell& w;

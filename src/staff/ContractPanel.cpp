@@ -160,7 +160,7 @@ void ContractPanel::Button277Click() {
             say(Status, QStringLiteral("%1 was not stored, and the earlier one stands: %2").arg(what, e.message), false);
             return;
         } catch (const db::Error& e) {
-            hold_.failed(e, what);
+            hold_.failed(e, what, unsettled_.held() ? QStringList{unsettled_.path} : QStringList{});
             say(Status, hold_.held() ? what + QStringLiteral(" may have been stored: it is looked up at the next press.") : db::explainSave(e, what),
                 false);
             return;

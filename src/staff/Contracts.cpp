@@ -111,7 +111,7 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
     // The outcome cannot be told: both copies stay until it can.
     const auto keepBoth = [&] {
         j.keepBoth();
-        if (unsettled && !aside.isEmpty()) *unsettled = {path, aside};
+        if (unsettled && !path.isEmpty()) *unsettled = {path, aside};
     };
     db::SaveKey key(c);
     const QString made = key.made();
@@ -163,14 +163,15 @@ void upload(db::Connection& c, const Session& s, const QString& employee, const 
 }
 
 void settle(const Unsettled& u, bool saved) {
-    if (u.aside.isEmpty() || !QFileInfo::exists(u.aside)) return;
+    const bool aside = !u.aside.isEmpty() && QFileInfo::exists(u.aside);
     if (saved) {
-        QFile::remove(u.aside);
+        if (aside) QFile::remove(u.aside);
         return;
     }
-    // Not saved: the copy the database still holds goes back to its name.
+    // Not saved: the new copy goes, and the one the database still holds
+    // goes back to its name.
     QFile::remove(u.path);
-    QFile::rename(u.aside, u.path);
+    if (aside) QFile::rename(u.aside, u.path);
 }
 
 }  // namespace staff::contracts

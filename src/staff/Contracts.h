@@ -37,8 +37,8 @@ std::optional<QByteArray> stored(db::Connection& c, const QString& employee);
 // An upload whose outcome could not be told leaves the earlier share copy
 // aside beside the new one until it can.
 struct Unsettled {
-    QString path, aside;
-    bool held() const { return !aside.isEmpty(); }
+    QString path, aside;   // the new copy, and the earlier one set aside (none for a first contract)
+    bool held() const { return !path.isEmpty(); }
 };
 // Replaces the employee's contract and its share copy in one save, with the
 // upload's audit rows (`member`: the member panel's current member, `file`:

@@ -169,22 +169,27 @@ QString branchInterview(const Details& d) {
 bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st, const QString& result, const QDate& day, StageRow* now) {
     const Columns& k = columnsOf(st);
     // Only a stage not done yet is written: two workstations record it once.
-    const bool recorded = db::inSave(c, [&] {
-        if (c.exec(QStringLiteral("update cvreg set %1 = ?, %2 = ?, %3 = ? where tranid = ? and %4")
-                       .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date), notDone(k.user)),
-                   {s.UserName, result, day, tranid}) == 0)
-            return false;
-        const db::Result r = c.query(QStringLiteral("select cvname from cvreg where tranid = ?"), {tranid});
-        audit::write(c, s, stageText(stageName(st), tranid, r.empty() ? QString() : r.first().str(u"cvname"), result));
-        return true;
-    });
-    if (now) {
+    // The stage as it stands is read in the save, before COMMIT: nothing
+    // after it can fail a stage that was recorded.
+    const auto read = [&] {
+        if (!now) return;
         const db::Result r = c.query(QStringLiteral("select %1 as u, %2 as r, %3 as d from cvreg where tranid = ?")
                                          .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date)),
                                      {tranid});
         *now = r.empty() ? StageRow{} : StageRow{r.first().str(u"u"), r.first().str(u"r"), r.first().date(u"d")};
-    }
-    return recorded;
+    };
+    return db::inSave(c, [&] {
+        if (c.exec(QStringLiteral("update cvreg set %1 = ?, %2 = ?, %3 = ? where tranid = ? and %4")
+                       .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date), notDone(k.user)),
+                   {s.UserName, result, day, tranid}) == 0) {
+            read();
+            return false;
+        }
+        const db::Result r = c.query(QStringLiteral("select cvname from cvreg where tranid = ?"), {tranid});
+        audit::write(c, s, stageText(stageName(st), tranid, r.empty() ? QString() : r.first().str(u"cvname"), result));
+        read();
+        return true;
+    });
 }
 
 namespace {

@@ -79,6 +79,13 @@ docs::NewDocument newDocument(const CreateDialog& d) {
     return {d.name->text(), d.description->text(), first, d.choices[1]->currentText().trimmed(), d.choices[2]->currentText().trimmed()};
 }
 
+bool createDocument(Shell& w, SaveHold& hold, CreateDialog& dialog, docs::Kind k, const docs::NewDocument& d, const QString& created) {
+    const QString what = QStringLiteral("\"%1\"").arg(d.name);
+    if (hold.run(w.db(), what, [&] { docs::create(w.db(), k, d, &w.session, created); }) == SaveHold::Ran::NotSaved) return false;
+    dialog.panel->hide();
+    return true;
+}
+
 QuestionDialog buildQuestion(QWidget* parent, const std::array<const char*, 3>& names, const QString& title, const QString& question) {
     QuestionDialog d;
     d.panel = ui::hiddenPanel(parent, names[0], 220, 120, 340, 130);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "shared/SaveHold.h"
 #include "staff/Docs.h"
 
 class Shell;
@@ -45,6 +46,11 @@ struct CreateDialog {
 CreateDialog buildCreate(QWidget* parent, const std::array<const char*, 9>& names, const QString& title);
 void resetCreate(CreateDialog& d);
 docs::NewDocument newDocument(const CreateDialog& d);
+// Creates the document with its audit rows (`created`: the register's text)
+// in one save, a create whose outcome stayed unknown looked up first at the
+// next press. True when the document stands, now or found on file: the
+// dialog is closed; the caller reads its list again.
+bool createDocument(Shell& w, SaveHold& hold, CreateDialog& dialog, docs::Kind k, const docs::NewDocument& d, const QString& created);
 
 struct QuestionDialog {
     QFrame* panel;

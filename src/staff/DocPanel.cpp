@@ -303,14 +303,8 @@ void DocPanel::createClick() {
             return;
         }
         if (!allow::may(QStringLiteral("create a document"), {allow::right(w.session, rights::Administers)})) return;
-        docs::create(w.db(), kind_, d);
-        create.panel->hide();
-        const QString created = QString::fromLatin1(docs::registerOf(kind_).created);
-        w.afterSave(QStringLiteral("\"%1\" is created, but the index was not read again").arg(d.name), [&] {
-            audit::write(w.db(), w.session, created + d.description);
-            reset(true);
-            audit::write(w.db(), w.session, created + d.name);
-        });
+        if (!createDocument(w, createHold_, create, kind_, d, QString::fromLatin1(docs::registerOf(kind_).created))) return;
+        w.afterSave(QStringLiteral("\"%1\" is created, but the index was not read again").arg(d.name), [&] { reset(true); });
     });
 }
 

@@ -98,6 +98,7 @@ private:
     docs::Kind kind_;
     qlonglong openId_ = 0;
     QString openName_;
+    SaveHold createHold_;   // a new document whose outcome stayed unknown
     QStringList stored_, entries_, listed_;
 };
 

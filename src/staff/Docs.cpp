@@ -135,9 +135,12 @@ QString createRefusal(Kind k, const NewDocument& d) {
     return {};
 }
 
-void create(db::Connection& c, Kind k, const NewDocument& d) {
-    c.exec(QStringLiteral("insert into %1 (opname, opdesc, branch, branch1, branch2) values (?, ?, ?, ?, ?)").arg(table(k)),
-           {d.name, d.description, d.branch, d.branch1, d.branch2});
+void create(db::Connection& c, Kind k, const NewDocument& d, const Session* s, const QString& created) {
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into %1 (opname, opdesc, branch, branch1, branch2) values (?, ?, ?, ?, ?)").arg(table(k)),
+               {d.name, d.description, d.branch, d.branch1, d.branch2});
+        if (s) audit::writeAll(c, *s, {created + d.description, created + d.name});
+    });
 }
 
 bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const QString& audited) {
@@ -153,7 +156,7 @@ bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const
 bool erase(db::Connection& c, Kind k, qlonglong tranid, const Session* s, const QString& audited) {
     return db::inSave(c, [&] {
         const bool gone = c.exec(QStringLiteral("delete from %1 where tranid = ?").arg(table(k)), {tranid}) > 0;
-        if (s) audit::write(c, *s, audited);
+        if (s && gone) audit::write(c, *s, audited);
         return gone;
     });
 }

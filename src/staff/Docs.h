@@ -83,11 +83,13 @@ struct NewDocument {
 // Why a new document is refused (the procedures' and instructions' names
 // begin with a digit), empty when it may be created.
 QString createRefusal(Kind k, const NewDocument& d);
-void create(db::Connection& c, Kind k, const NewDocument& d);
+// With `created` (the register's "created" text), its two audit rows, the
+// description's and the name's, in the same save.
+void create(db::Connection& c, Kind k, const NewDocument& d, const Session* s = nullptr, const QString& created = {});
 // Stores the lines as the document's text with its audit row in one save;
 // false when it is gone (nothing written).
 bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const QString& audited);
-// False when it was gone already.
+// False when it was gone already (then no audit row is written).
 // With `audited`, its audit row in the same save.
 bool erase(db::Connection& c, Kind k, qlonglong tranid, const Session* s = nullptr, const QString& audited = {});
 QStringList names(db::Connection& c, Kind k);

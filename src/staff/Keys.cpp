@@ -258,6 +258,11 @@ Given give(db::Connection& c, const Session& s, const QString& holder, const QSt
             if (n == 0) return 0;
             const qlonglong made = qlonglong(c.lastInsertId());
             audit::write(c, s, givenText(holder, nr));
+            // Read before COMMIT: nothing after it can fail the save.
+            if (issue) {
+                const db::Result r = c.query(QStringLiteral("select %1 from pkeys where tranid = ?").arg(kIssueColumns), {made});
+                if (!r.empty()) *issue = issueOf(r.first());
+            }
             return made;
         });
     } catch (const db::Error& e) {
@@ -265,10 +270,6 @@ Given give(db::Connection& c, const Session& s, const QString& holder, const QSt
         throw;
     }
     if (id == 0) return Given::NotInCatalogue;
-    if (issue) {
-        const db::Result r = c.query(QStringLiteral("select %1 from pkeys where tranid = ?").arg(kIssueColumns), {id});
-        if (!r.empty()) *issue = issueOf(r.first());
-    }
     return Given::Done;
 }
 

@@ -184,14 +184,8 @@ void TrainPanel::Button439Click() {
             return;
         }
         if (!allow::may(QStringLiteral("create a training manual"), {allow::right(w.session, rights::Administers)})) return;
-        docs::create(w.db(), docs::Kind::Training, d);
-        create.panel->hide();
-        const QString created = QString::fromLatin1(manualsRegister().created);
-        w.afterSave(QStringLiteral("\"%1\" is created, but the list was not read again").arg(d.name), [&] {
-            audit::write(w.db(), w.session, created + d.description);
-            reset(true);
-            audit::write(w.db(), w.session, created + d.name);
-        });
+        if (!createDocument(w, createHold_, create, docs::Kind::Training, d, QString::fromLatin1(manualsRegister().created))) return;
+        w.afterSave(QStringLiteral("\"%1\" is created, but the list was not read again").arg(d.name), [&] { reset(true); });
     });
 }
 
@@ -260,13 +254,11 @@ void TrainPanel::Button440Click() {
         if (openId_ <= 0) return;
         if (!allow::may(QStringLiteral("delete this training manual"), {allow::right(w.session, rights::Administers)})) return;
         const QString name = openName_;
-        docs::erase(w.db(), docs::Kind::Training, openId_);
+        const bool gone = docs::erase(w.db(), docs::Kind::Training, openId_, &w.session, QString::fromLatin1(manualsRegister().deleted) + name);
         openId_ = 0;
         openName_.clear();
-        w.afterSave(QStringLiteral("\"%1\" is deleted, but the list was not read again").arg(name), [&] {
-            reset(true);
-            audit::write(w.db(), w.session, QString::fromLatin1(manualsRegister().deleted) + name);
-        });
+        if (!gone) dialogs::message(QStringLiteral("\"%1\" was deleted already.").arg(name));
+        w.afterSave(QStringLiteral("\"%1\" is deleted, but the list was not read again").arg(name), [&] { reset(true); });
     });
 }
 

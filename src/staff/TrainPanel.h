@@ -78,6 +78,7 @@ private:
     Shell& w;
     qlonglong openId_ = 0;
     QString openName_;
+    SaveHold createHold_;   // a new document whose outcome stayed unknown
 };
 
 }  // namespace staff

@@ -219,6 +219,34 @@ TEST_F(ContractsTest, AnUploadWhoseOutcomeWasUnknownLeavesNoEarlierCopyOnTheShar
     }
 }
 
+// A first contract (no earlier copy to set aside) whose outcome stayed
+// unknown: its share copy is named in the message, stays while the outcome
+// is open, and goes when the next press finds the upload not on file.
+TEST_F(ContractsTest, AFirstContractWhoseOutcomeWasUnknownNamesItsCopyAndRemovesItWhenNotOnFile) {
+    auto* p = admin();
+    p->ReadMyContract1Click();
+    const QString ann = QDir(contracts()).filePath(QStringLiteral("Ann Dube.pdf"));
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "it was stored" : "it was not stored");
+        db().exec(QStringLiteral("delete from contracts"));
+        QDir(contracts()).removeRecursively();
+        dialogs.errors.clear();
+        injectCommitFault(win->db(), fault, {QStringLiteral("contract_upload")});
+        upload(p, QStringLiteral("Ann Dube"), pdfFile(QStringLiteral("first.pdf"), "first"));
+        win->db().faults = nullptr;
+        ASSERT_FALSE(dialogs.errors.isEmpty());
+        EXPECT_TRUE(dialogs.errors.last().contains(QDir::toNativeSeparators(ann))) << dialogs.errors.last().toStdString();
+        EXPECT_EQ(shareFiles(), QStringList{databaseName() + QStringLiteral("/Contracts/Ann Dube.pdf")});
+
+        // The next press, for another employee: the held upload is looked up first.
+        upload(p, QStringLiteral("John Smith"), pdfFile(QStringLiteral("second.pdf"), "second"));
+        EXPECT_EQ(shareFiles(), committed ? QStringList{databaseName() + QStringLiteral("/Contracts/Ann Dube.pdf")}
+                                          : QStringList{databaseName() + QStringLiteral("/Contracts/John Smith.pdf")});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from contracts where empname = 'Ann Dube'")), committed ? 1 : 0);
+    }
+}
+
 // A click on a row of the list picks its employee for View and Upload.
 TEST_F(ContractsTest, ARowOfTheListPicksItsEmployee) {
     auto* p = admin();

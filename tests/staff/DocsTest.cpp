@@ -206,6 +206,33 @@ TEST_F(DocsTest, ReadingEditingAndDeletingAProcedureWithItsAuditRows) {
                                          QStringLiteral("OP deleted : 6.1 Dials"), QStringLiteral("OP Opened"), QStringLiteral("OP Closed : ")}));
 }
 
+// A create's audit rows are written in its own save: one that never reached
+// the server leaves neither the document nor a row saying it was created.
+TEST_F(DocsTest, ACreateThatDidNotStandLeavesNoAuditRow) {
+    givenEntry(QStringLiteral("7 Documents"));
+    logIn();
+    auto* ins = win->get<staff::InstructPanel>();
+    ins->ReadInstruction1Click();
+    ins->Button413Click();
+    ins->create.name->setText(QStringLiteral("7.1 Corrections"));
+    ins->create.description->setText(QStringLiteral("Corrections"));
+    pick(ins->create.choices[0], QStringLiteral("All"));
+    const auto created = [&] { return count(QStringLiteral("select count(*) from accesslog where Description like 'instruct created%'")); };
+    injectCommitFault(win->db(), CommitFault::NotSent);
+    ins->create.create->click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from instruct")), 0);
+    EXPECT_EQ(created(), 0);
+    ASSERT_FALSE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.errors.last().contains(QLatin1String("was not saved"))) << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(ins->create.panel->isVisibleTo(win.get()));
+    // Pressed again: created once, with its two rows.
+    ins->create.create->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from instruct")), 1);
+    EXPECT_EQ(created(), 2);
+    EXPECT_FALSE(ins->create.panel->isVisibleTo(win.get()));
+}
+
 TEST_F(DocsTest, CreatingSaysWhatIsMissingAndWritesItsAuditRows) {
     givenEntry(QStringLiteral("7 Documents"));
     logIn();
@@ -223,8 +250,9 @@ TEST_F(DocsTest, CreatingSaysWhatIsMissingAndWritesItsAuditRows) {
     ins->Button409Click();
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', opname, opdesc, branch, branch1, branch2) from instruct")),
               QStringLiteral("7.1 Corrections|Corrections|All|Funeral|"));
-    EXPECT_EQ(auditTexts().mid(1), (QStringList{QStringLiteral("instruct created : Corrections"), QStringLiteral("Instruct Opened"),
-                                               QStringLiteral("instruct created : 7.1 Corrections")}));
+    // The create's own rows stand with it, in its save; the list read again after.
+    EXPECT_EQ(auditTexts().mid(1), (QStringList{QStringLiteral("instruct created : Corrections"), QStringLiteral("instruct created : 7.1 Corrections"),
+                                               QStringLiteral("Instruct Opened")}));
     ins->StringGrid8SelectCell(0, 2);
     EXPECT_EQ(ins->StringGrid8->cell(1, 1), QStringLiteral("7.1 Corrections"));
     // Without right 59 New refuses at the click.

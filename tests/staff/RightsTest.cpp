@@ -127,6 +127,20 @@ public:
         return out;
     }
     template <class P> P& panel() { return *win->get<P>(); }
+    // Presses: the last button the press clicked, still offered after it
+    // (shown and enabled), or none.
+    QAbstractButton* pressOffersAgain(const Press& p) {
+        QObject scope;
+        QAbstractButton* pressed = nullptr;
+        for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, &scope, [&pressed, b] { pressed = b; });
+        p.press(*this);
+        return pressed && pressed->isVisibleTo(win.get()) && pressed->isEnabled() ? pressed : nullptr;
+    }
+    // The press set up with its rights, `fault` armed, pressed once and the
+    // fault taken away: what it wrote (it must have written something), and
+    // in `again` whether the panel still offers the button it pressed last.
+    QString pressUnder(const Press& p, const std::function<void()>& fault, bool& again);
     std::unique_ptr<print::Recorder> printer;
 };
 
@@ -557,24 +571,27 @@ TEST_P(RightsTest, TheButtonAsksAtTheClickAndWritesOnlyWhenAllowed) {
 // The connection goes as the first statement after the press's save is sent:
 // the save stood, and the operator is told so; a second press writes
 // nothing more.
-TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
-    const Press& p = kPresses[GetParam()];
+QString RightsTest::pressUnder(const Press& p, const std::function<void()>& fault, bool& again) {
     logIn();
     p.setUp(*this);
-    ASSERT_FALSE(HasFatalFailure());
+    if (HasFatalFailure()) return {};
     grant(*this, p, true);
     const QString before = p.state(*this);
     dialogs.messages.clear();
     dialogs.errors.clear();
-    // The last button the press clicked: a second press only where the panel still offers it.
-    QObject scope;
-    QAbstractButton* pressed = nullptr;
-    for (QAbstractButton* b : win->findChildren<QAbstractButton*>())
-        QObject::connect(b, &QAbstractButton::clicked, &scope, [&pressed, b] { pressed = b; });
-    dropAfterSave(win->db());
-    p.press(*this);
+    fault();
+    again = pressOffersAgain(p) != nullptr;
+    win->db().faults = nullptr;
     const QString saved = p.state(*this);
     EXPECT_NE(saved, before) << "not written: " << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    return saved;
+}
+
+TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
+    const Press& p = kPresses[GetParam()];
+    bool again = false;
+    const QString saved = pressUnder(p, [&] { dropAfterSave(win->db()); }, again);
+    ASSERT_FALSE(HasFatalFailure());
     QStringList told = dialogs.errors + dialogs.messages;
     if (p.said) told << p.said(*this);
     for (const QString& t : told) {
@@ -585,9 +602,23 @@ TEST_P(RightsTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
             EXPECT_TRUE(t.contains(QLatin1String(", but "))) << t.toStdString();
         }
     }
-    if (p.repeats || (pressed && (!pressed->isVisibleTo(win.get()) || !pressed->isEnabled()))) return;
+    if (p.repeats || !again) return;
     p.press(*this);
     EXPECT_EQ(p.state(*this), saved) << "written twice";
+}
+
+// The answer to the press's COMMIT lost and the server out of reach while it
+// is looked for: the save stood, and the next press, where the panel still
+// offers it, looks it up and writes nothing again.
+TEST_P(RightsTest, ASaveWhoseOutcomeStayedUnknownIsLookedUpAtTheNextPress) {
+    const Press& p = kPresses[GetParam()];
+    if (p.repeats) return;   // each press does it again by design
+    bool again = false;
+    const QString saved = pressUnder(p, [&] { injectCommitFault(win->db(), CommitFault::Unknown, {QStringLiteral("contract_upload")}); }, again);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!again) return;
+    p.press(*this);
+    EXPECT_EQ(p.state(*this), saved) << "written twice: " << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Staff, RightsTest, ::testing::Range<size_t>(0, std::size(kPresses)),

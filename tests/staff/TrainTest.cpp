@@ -105,9 +105,9 @@ TEST_F(TrainTest, AManualIsCreatedUploadedAsPdfOnlyViewedAndDeleted) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from trainme")), 0);
     t->Button442Click();
     EXPECT_EQ(auditTexts(), (QStringList{QStringLiteral("Training Opened"), QStringLiteral("Training created : How to greet"),
-                                         QStringLiteral("Training Opened"), QStringLiteral("Training created : Greeting families"),
+                                         QStringLiteral("Training created : Greeting families"), QStringLiteral("Training Opened"),
                                          QStringLiteral("Training Edit Started : "), QStringLiteral("Training viewed : How to greet"),
-                                         QStringLiteral("Training Opened"), QStringLiteral("Training deleted : Greeting families"),
+                                         QStringLiteral("Training deleted : Greeting families"), QStringLiteral("Training Opened"),
                                          QStringLiteral("Training Closed : ")}));
 }
 
