@@ -833,6 +833,8 @@ TEST_F(DemoTest, TheInsurerFilesAndPremiumRunsWalkTheDemo) {
     for (const char* part : {",00710001,20120301,A,", ",00710002,20130601,SUSPENDED,", ",00710003,20110901,A,", ",00710003,20110901,C,",
                              ",34,00710004,", ",Grace,"})
         EXPECT_EQ(text.contains(QLatin1String(part)), qstrcmp(part, ",Grace,") != 0) << part;
+    // Grace as the help tells her: the spouse's indicator, gender and birth date, her name and ID blank.
+    EXPECT_TRUE(text.contains(QLatin1String(", Y,1,1,0, , , , , F,19630202,F,19630202,A,M,20010809,C"))) << text.toStdString();
     p.tool("Button312")->click();
     QFile claims(QDir(reportsDir.path()).filePath(QStringLiteral("all_claims.csv")));
     ASSERT_TRUE(claims.open(QIODevice::ReadOnly));
