@@ -152,6 +152,7 @@ TEST_F(GenFuelTest, WithTheRightWithdrawnNoFuelHandlerWrites) {
         {"to the branch", [&] { p->Edit509->setText(QStringLiteral("10")); p->Button289Click(); }},
         {"removed", [&] { p->Edit696->setText(QStringLiteral("10")); p->Button527Click(); }},
         {"plan", [&] { p->Edit529->setText(QStringLiteral("50")); p->Button323->click(); }},
+        {"plan, nothing typed", [&] { p->Edit529->clear(); p->Button323->click(); }},
         {"deliver", [&] { p->Button324Click(); }},
         {"exchange", [&] { p->Edit530->setText(QStringLiteral("20")); p->Button485->click(); }},
         {"approve", [&] { p->CheckBox499->setEnabled(true); tick(p->CheckBox499, [&] { p->CheckBox499Click(); }); }},
