@@ -666,7 +666,7 @@ TEST_F(DemoTest, TheTaskManagersOtherListsWalkTheDemosTasks) {
     for (QCheckBox* b : {p.CheckBox548, p.CheckBox549}) {
         b->click();
         EXPECT_FALSE(shown().isEmpty()) << b->objectName().toStdString();
-        EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned by me : In The Future"));
+        EXPECT_EQ(p.Label1513->text(), b->text());   // each list under its own title
         EXPECT_EQ(p.Label2672->text(), QString::number(shown().size()));
     }
 }
