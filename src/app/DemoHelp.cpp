@@ -403,7 +403,8 @@ const std::vector<DemoWalk>& demoWalks() {
            q("\"Export HVX\" writes AllActive_<month>_<day>_<hour>-<minute>-<second>.csv in the reports folder (readable by you "
              "alone: it holds ID numbers); the bottom field names the file. Edit7 shows the reference date: 18/Oct/2006 until the "
              "Report panel has been opened, then its \"All active policies\" To date. Ndlovu (00710001) is in force throughout, "
-             "with his wife Grace in the spouse fields and two listed dependants (Ayanda, cancelled, is not listed); Cele's plan 34 "
+             "with his wife Grace as the spouse (\" Y\", her gender \" F\" and birth date 19630202; the file carries no spouse's name or ID, "
+             "so those four fields are blank) and two listed dependants, Grace and Sifiso (Ayanda, cancelled, is not listed); Cele's plan 34 "
              "has no name in the plan list, so the code and 24 zeros are written; Petersen, cancelled in November 2015, is written "
              "twice, in force at the cut-off and as left. Maseko's status changed in August 2015: with the form's date she is "
              "SUSPENDED, with today's date A."),

@@ -68,7 +68,9 @@ std::vector<HelpPage> helpPages() {
           QStringLiteral("Paid up to date (so a policy amendment opens): 00100009 (re-joined) and 00100012."),
           QStringLiteral("Cancelled, paid to the end of next month: 00100003 and 00100006. At head office New Rec asks for "
                          "the code 4820 before the receipt opens; at a branch it stays disabled."),
-          QStringLiteral("Paid to the end of last month: 00100001, 00100004, 00100007 and 00100010."),
+          QStringLiteral("Paid to the end of last month: 00100001, 00100004, 00100007 and 00100010. A cashier's New Rec opens "
+                         "the receipt; from the 8th of the month ADMIN is first asked for the payer's signed declaration (a "
+                         "premium behind to the 15th, two after)."),
           QStringLiteral("Two months behind: 00100002, 00100005, 00100008 and 00100011. ADMIN is asked for the payer's "
                          "signed declaration (Sign Declaration) before the receipt opens."),
           QStringLiteral("Receipt numbers have six digits and start at each branch's first number, so Tasks > Banking "

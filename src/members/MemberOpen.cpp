@@ -106,7 +106,7 @@ void colour(QWidget* wd, const QColor& base, const QColor& text) {
 
 OpenPolicy MembersPanel::openPolicy() const {
     OpenPolicy p;
-    p.found = Ini->text() != kNoMember;
+    p.found = memberShown_;
     p.lidno = CurrentMem->text();
     p.tranid = cmemb;
     p.status = Status->currentText();
@@ -221,7 +221,8 @@ void MembersPanel::EditFindChange(QObject* sender) {
                 }
             }
         }
-        if (!loaded) showNoMember();
+        memberShown_ = loaded;
+        if (!loaded) showNoMember(fromGrid || isMemberNumber(text));
 
         // 18. What the status allows.
         applyStatusRules();
@@ -413,8 +414,8 @@ void MembersPanel::listOwnPolicies(int ownPremium, const db::Result& rows) {
     AllPremie->setText(QString::number(total));
 }
 
-void MembersPanel::showNoMember() {
-    Ini->setText(kNoMember);
+void MembersPanel::showNoMember(bool lookedUp) {
+    Ini->setText(lookedUp ? kNoMember : QString());
     for (QLineEdit* e : {MTitle, Cover, Sur, Id, EMail, MemAge}) e->clear();
     Recruit->setEditText(QString());
     {
@@ -454,7 +455,7 @@ void MembersPanel::applyStatusRules() {
 void MembersPanel::ContClick() {
     w.session.touch();
     PanDebit->hide();
-    if (!CContact && Ini->text() != kNoMember) {
+    if (!CContact && memberShown_) {
         auto r = w.db().query(QStringLiteral("select * from lededata where tranid = ?"), {cmemb});
         for (QLineEdit* e : {PAdd1, PAdd2, PAdd3, PCode, MAdd1, Madd2, MCode, TelH, TelW, Cell}) e->clear();
         madd3->setEditText(QString());

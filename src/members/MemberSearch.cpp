@@ -16,6 +16,12 @@ const QString kMemberFields = QStringLiteral(
     "l.tranid");
 const QString kDebitJoin = QStringLiteral(" join tbldebitorder d on d.lidno = l.lidno");
 QString prefix(const QString& typed) { return db::likeEscape(typed) + QLatin1Char('%'); }
+bool shortNumber(const QString& t) {
+    if (t.isEmpty() || t.size() >= 8) return false;
+    for (QChar c : t)
+        if (!c.isDigit()) return false;
+    return true;
+}
 }  // namespace
 
 void MembersPanel::buildSearch() {
@@ -44,6 +50,14 @@ void MembersPanel::buildSearch() {
 
 void MembersPanel::SearchMemClick() {
     w.session.touch();
+    // A number typed short, as a member number is often said ("100001"), is
+    // looked up padded as the search pads it: found, it opens at once.
+    const QString typed = EditFind->text().trimmed();
+    if (shortNumber(typed)) {
+        const QString number = typed.rightJustified(8, QLatin1Char('0'));
+        openMember(number);
+        if (memberShown_ && CurrentMem->text() == number) return;
+    }
     SearchGrid->setHeadings({QStringLiteral("Member No"), QStringLiteral("Surname"), QStringLiteral("Initials"), QStringLiteral("Status"),
                              QStringLiteral("Policy"), QStringLiteral("Id")});
     SearchPan->show();

@@ -502,7 +502,9 @@ void MembersPanel::BitBtn1Click() {
     raise();
     ui::pump();
     EditFind->setFocus();
-    EditFind->setText(QStringLiteral("000"));
+    // An empty field: the screen opens quiet, waiting for a number.
+    if (EditFind->text().isEmpty()) EditFindChange();
+    else EditFind->setText(QString());
     if (w.session.tenant == Tenant::Qrt) {
         ReqChange->hide();
         CheckBox212->hide();

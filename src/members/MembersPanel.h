@@ -229,6 +229,7 @@ private:
     qlonglong credit_ = 0;         // krediet of the open row
     QDate paidToOnFile_;           // bettot of the open row as last read or written
     bool paidToKnown_ = false;
+    bool memberShown_ = false;     // the last opening loaded a member
     QDate paidToLoaded_;           // the paid-until date as read or last written
     std::vector<std::pair<QWidget*, std::function<void()>>> tabLoaders_;
     std::vector<std::function<void()>> opening_;
@@ -249,7 +250,9 @@ private:
     void registerLoginTargets();
 
     void fillMember(const db::Row& r, const db::Result& policies);
-    void showNoMember();
+    // Nothing looked up (an empty or partly typed number) leaves the screen
+    // quiet; a number looked up in vain, or refused, says "No such member !".
+    void showNoMember(bool lookedUp);
     void loadAdditionalPolicies(const db::Row& r);
     void listOwnPolicies(int ownPremium, const db::Result& rows);
     void applyStatusRules();

@@ -155,7 +155,8 @@ void GenPanel::Button527Click() { w.guard(__PRETTY_FUNCTION__, [&] { fuelMove(ge
 
 void GenPanel::Button323Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (Edit529->text().isEmpty() || selected() == 0 || !mayChange(FuelMsg)) return;
+        // The right first: a refusal is said whatever the form holds.
+        if (selected() == 0 || !mayChange(FuelMsg)) return;
         const auto litres = gen::litres(Edit529->text());
         if (!litres) return fuelMessage(kLitresRefused);
         if (!gen::plan(w.db(), w.session, selected(), *litres, dt73->date())) {
@@ -235,7 +236,7 @@ void GenPanel::CheckBox499Click() { decision(true); }
 void GenPanel::Button325Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const qlonglong key = Label119Key->text().toLongLong();
-        if (Edit530->text().isEmpty() || key == 0 || selected() == 0 || !mayChange(FuelMsg)) return;
+        if (key == 0 || selected() == 0 || !mayChange(FuelMsg)) return;
         const auto litres = gen::litres(Edit530->text());
         if (!litres) return fuelMessage(kLitresRefused);
         switch (gen::done(w.db(), w.session, selected(), key, *litres)) {

@@ -12,6 +12,7 @@
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 using namespace mortuary;
@@ -216,8 +217,9 @@ void GenPanel::Messages2Click() {
 }
 
 bool GenPanel::mayChange(QLabel* say, QCheckBox* untick) {
-    if (w.session.granted(kGeneratorRight)) return true;
-    const QString why = QStringLiteral("You may not change the generators: the right \"Generator\" is not granted.");
+    // The right as it stands at the press: one withdrawn since the login counts.
+    const QString why = allow::refusal(QStringLiteral("change the generators"), {allow::right(w.session, {kGeneratorRight, "Generator"})});
+    if (why.isEmpty()) return true;
     if (untick) untick->setChecked(false);
     if (say) say->setText(why);
     else dialogs::message(why);

@@ -18,6 +18,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "stock/Assets.h"
 #include "stock/OrderParts.h"
@@ -273,17 +274,17 @@ void AssetMan::Button77Click() {
             AssetMsg->show();
         }
     };
-    // The right as the save runs, not only as the register opened.
-    if (!w.session.granted(oasset::kAssetRight)) return refuse(oasset::text::kNoRight);
-    if (newMode_) {
-        // The branch from the list; a typed name is not enough.
-        if (ComboBox21->findText(a.branch, Qt::MatchExactly) < 0) return refuse(oasset::text::kChooseBranch);
-        if (a.nr.isEmpty()) return refuse(oasset::text::kNoNumber);
-        if (a.description.isEmpty()) return refuse(oasset::text::kNoDescription);
-    } else if (row_ < 1 || row_ >= StringGrid3->rowCount() || StringGrid3->cell(0, row_).isEmpty()) {
-        return refuse(oasset::text::kNoAsset);
-    }
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // The right as it stands at the press, not only as the register opened.
+        if (!allow::right(w.session, {oasset::kAssetRight, "Misc : Asset Management"}).isEmpty()) return refuse(oasset::text::kNoRight);
+        if (newMode_) {
+            // The branch from the list; a typed name is not enough.
+            if (ComboBox21->findText(a.branch, Qt::MatchExactly) < 0) return refuse(oasset::text::kChooseBranch);
+            if (a.nr.isEmpty()) return refuse(oasset::text::kNoNumber);
+            if (a.description.isEmpty()) return refuse(oasset::text::kNoDescription);
+        } else if (row_ < 1 || row_ >= StringGrid3->rowCount() || StringGrid3->cell(0, row_).isEmpty()) {
+            return refuse(oasset::text::kNoAsset);
+        }
         oasset::Saved saved;
         if (!stock::orderparts::saving(w, QStringLiteral("The asset"), [&] {
                 if (newMode_) {

@@ -70,8 +70,9 @@ QString filterTitle(Filter f) {
     case Filter::ByMeDone: return QStringLiteral("Tasks assigned by me : Completed");
     case Filter::ToMeDone: return QStringLiteral("Tasks assigned to me : Completed");
     case Filter::Future: return QStringLiteral("Tasks assigned by me : In The Future");
-    case Filter::New:
-    case Filter::Updated: break;
+    // Each list says what it shows, these two as their boxes name them.
+    case Filter::New: return QStringLiteral("New Tasks");
+    case Filter::Updated: return QStringLiteral("Updated Tasks");
     }
     return {};
 }

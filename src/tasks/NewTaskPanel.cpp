@@ -254,6 +254,8 @@ void NewTaskPanel::Button308Click() {
 void NewTaskPanel::Button164Click() {
     w.session.touch();
     hide();
+    // The list the form covered comes back as it was.
+    taskman.Panel78->show();
 }
 
 void NewTaskPanel::refuse(const QString& text) {
@@ -325,7 +327,7 @@ void NewTaskPanel::Button165Click() {
         };
         switch (hold_.before(w.db(), found)) {
         case SaveHold::Next::Save: break;
-        case SaveHold::Next::WasSaved: hide(); return;
+        case SaveHold::Next::WasSaved: hide(); taskman.Panel78->show(); return;
         case SaveHold::Next::StillUnknown: return;
         }
         dt53->setDate(tasks::firstOccurrence(t).date());
@@ -348,5 +350,7 @@ void NewTaskPanel::Button165Click() {
         if (saved.afterLostAnswer) dialogs::message(db::savedAfterLostAnswer(tasks::savedText(saved)));
         hide();
         Label2994->hide();
+        taskman.Panel78->show();
+        w.afterSave(tasks::savedText(saved) + QStringLiteral(" is saved, but the list was not read again"), [&] { taskman.rebuildShown(); });
     });
 }

@@ -137,8 +137,7 @@ void TaskCalendar::mc11Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         taskman.Label2672->clear();
-        for (const char* n : {"Panel178", "Panel189", "Panel190", "Panel184", "taskimag", "Panel180", "taskrep", "Panel77", "Panel79", "Panel80"})
-            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        taskman.putAway({"Panel178", "Panel189", "Panel190", "Panel184", "taskimag", "Panel180", "taskrep", "Panel77", "Panel79", "Panel80"});
         taskman.show();
         taskman.raise();
         taskman.Button618->setVisible(w.session.granted(127));

@@ -27,8 +27,8 @@ const QString kTitle = QStringLiteral("Tasks assigned to me : In Progress");
 const QStringList kHeadings = {QStringLiteral("From"), QStringLiteral("Description"), QStringLiteral("Start Date"),
                                QStringLiteral("End Date"), QStringLiteral("Status")};
 // Panels of the manager's other screens that the openings put away, where built.
-const char* const kPutAway[] = {"Panel178", "Panel189", "Panel190", "Panel184", "taskimag", "Panel180"};
-const char* const kOpeningAlso[] = {"taskrep", "Panel77", "Panel79", "Panel80"};
+const std::initializer_list<const char*> kPutAway = {"Panel178", "Panel189", "Panel190", "Panel184", "taskimag", "Panel180"};
+const std::initializer_list<const char*> kOpeningAlso = {"taskrep", "Panel77", "Panel79", "Panel80"};
 // The right to print a task: "Print Tasks", position 128 counted from 1.
 constexpr int kPrintTasks = 127;
 }  // namespace
@@ -195,18 +195,16 @@ void TaskManPanel::filterList(Box b, int list) {
             if (o != b) box(o)->setChecked(false);
         w.session.touch();
         if (newOrUpdated) {
-            // These keep the title they find.
             Panel78->show();
             sg55->hideColumn(7);
             sg55->setColWidth(0, 60);
             sg55->hideColumn(6);
         } else {
             prepareFrame();
-            Label1513->setText(tasks::filterTitle(f));
         }
+        Label1513->setText(tasks::filterTitle(f));
         sg55->setHeadings(QStringList{QStringLiteral("ID")} + tasks::filterHeadings(f));
-        if (!newOrUpdated)
-            if (auto* p = w.client->findChild<QWidget*>(QStringLiteral("Panel77"))) p->hide();
+        if (!newOrUpdated) putAway({"Panel77"});
 
         tasks::FilterQuery q;
         q.list = f;
@@ -239,6 +237,26 @@ void TaskManPanel::filterList(Box b, int list) {
     });
 }
 
+void TaskManPanel::rebuildShown() {
+    // The list shown is built once again: its box ticked (the default list
+    // of the opening shows unticked), then its filler. A box ticked now runs
+    // its filler through its own signal: once, so that a failing read is told once.
+    const auto run = [](QCheckBox* box, const std::function<void()>& fill) {
+        if (box->isChecked()) fill();
+        else box->setChecked(true);
+    };
+    switch (currentList) {
+    case List::AssignedToMe: run(CheckBox320, [this] { CheckBox320Click(); }); break;
+    case List::AssignedByMe: run(CheckBox321, [this] { CheckBox321Click(); }); break;
+    case List::Future: run(CheckBox332, [this] { CheckBox332Click(); }); break;
+    case List::DoneToMe: run(CheckBox319, [this] { CheckBox319Click(); }); break;
+    case List::DoneByMe: run(CheckBox318, [this] { CheckBox318Click(); }); break;
+    case List::NewTasks: run(CheckBox548, [this] { CheckBox548Click(); }); break;
+    case List::Updated: run(CheckBox549, [this] { CheckBox549Click(); }); break;
+    default: break;
+    }
+}
+
 void TaskManPanel::Button166Click() {
     w.session.touch();
     Panel78->hide();
@@ -251,9 +269,10 @@ void TaskManPanel::prepareFrame() {
     sg55->setColWidth(0, 60);
     sg55->hideColumn(6);
     sg55->setCell(0, 0, QStringLiteral("ID"));
-    for (QWidget* c : std::initializer_list<QWidget*>{findChild<QWidget*>(QStringLiteral("Button162")), CheckBox320, CheckBox321,
-                                                      CheckBox332, CheckBox318, CheckBox319, Button161,
-                                                      findChild<QWidget*>(QStringLiteral("Button165"))})
+    QWidget *newTask = nullptr, *saveNew = nullptr;
+    eachOwn({"Button162", "Button165"}, [&](QWidget* b) { (b->objectName() == QLatin1String("Button162") ? newTask : saveNew) = b; });
+    for (QWidget* c : {newTask, static_cast<QWidget*>(CheckBox320), static_cast<QWidget*>(CheckBox321), static_cast<QWidget*>(CheckBox332),
+                       static_cast<QWidget*>(CheckBox318), static_cast<QWidget*>(CheckBox319), static_cast<QWidget*>(Button161), saveNew})
         if (c) c->lower();
     Label1513->setText(kTitle);
 }
@@ -285,11 +304,38 @@ void TaskManPanel::fill(int builder) {
     currentList = b == tasks::Builder::Ticker ? List::Ticker : List::AssignedToMe;
 }
 
+void TaskManPanel::eachOwn(std::initializer_list<const char*> names, const std::function<void(QWidget*)>& fn) const {
+    // The manager's screens are its own children, their buttons one level
+    // down: two levels of names, never the window's whole tree.
+    const auto named = [&](const QObject* o) {
+        for (const char* n : names)
+            if (o->objectName() == QLatin1String(n)) return true;
+        return false;
+    };
+    for (QObject* c : children()) {
+        if (!c->isWidgetType()) continue;
+        if (named(c)) fn(static_cast<QWidget*>(c));
+        if (!qobject_cast<QFrame*>(c)) continue;
+        for (QObject* inner : c->children())
+            if (inner->isWidgetType() && named(inner)) fn(static_cast<QWidget*>(inner));
+    }
+}
+
+void TaskManPanel::putAway(std::initializer_list<const char*> names) {
+    eachOwn(names, [](QWidget* p) { p->hide(); });
+}
+
+void TaskManPanel::showAllPeople() {
+    // The opening's lists follow no person: the filter shows so.
+    const QSignalBlocker quiet(ComboBox274);
+    if (ComboBox274->count() > 0) ComboBox274->setCurrentIndex(0);
+    else ComboBox274->setEditText(QStringLiteral("All"));
+}
+
 void TaskManPanel::Open1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label2672->clear();
-        for (const char* n : kPutAway)
-            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        putAway(kPutAway);
         w.openPanel(this);
         showPrint();
         // The person filter: refilled while it holds fewer than five entries.
@@ -300,16 +346,13 @@ void TaskManPanel::Open1Click() {
                 for (const db::Row& u : w.db().query(QStringLiteral("select name from users where lidno like '1%' order by name")))
                     names << u.str(u"name");
             }
-            const QString shown = ComboBox274->currentText();
             const QSignalBlocker quiet(ComboBox274);
             ComboBox274->clear();
             ComboBox274->addItem(QStringLiteral("All"));
             ComboBox274->addItems(names);
-            ComboBox274->setCurrentIndex(-1);
-            ComboBox274->setEditText(shown);
         }
-        for (const char* n : kOpeningAlso)
-            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        showAllPeople();
+        putAway(kOpeningAlso);
         raise();
         prepareFrame();
         untick({B319, B332, B318, B321});
@@ -331,7 +374,7 @@ void TaskManPanel::CheckBox320Click() {
         untick({B321, B332, B319, B318, B548, B549});
         prepareFrame();
         sg55->setHeadings(QStringList{QStringLiteral("ID")} + kHeadings);
-        if (auto* p = w.client->findChild<QWidget*>(QStringLiteral("Panel77"))) p->hide();
+        putAway({"Panel77"});
         fill(int(tasks::Builder::Rebuild));
         Panel78->show();
         ui::pump();
@@ -342,15 +385,15 @@ void TaskManPanel::CheckBox320Click() {
 void TaskManPanel::ALScrollingText1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label2672->clear();
-        for (const char* n : kPutAway)
-            if (auto* p = w.client->findChild<QWidget*>(QString::fromLatin1(n))) p->hide();
+        putAway(kPutAway);
         w.openPanel(this);
         showPrint();
+        showAllPeople();
         raise();
         prepareFrame();
         untick({B319, B332, B318, B321});
         sg55->setHeadings(QStringList{QStringLiteral("ID")} + kHeadings);
-        if (auto* p = w.client->findChild<QWidget*>(QStringLiteral("Panel77"))) p->hide();
+        putAway({"Panel77"});
         fill(int(tasks::Builder::Ticker));
         Panel78->show();
         showCount();

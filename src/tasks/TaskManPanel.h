@@ -83,6 +83,13 @@ public:
     QStringList taskColumns;
     // The count label: the tasks of the list shown.
     void showCount();
+    // Runs fn on the manager's own widgets of these names, where they are built.
+    void eachOwn(std::initializer_list<const char*> names, const std::function<void(QWidget*)>& fn) const;
+    // Hides the manager's screens of these names.
+    void putAway(std::initializer_list<const char*> names);
+    // After a task is saved or its form left: the list panel shows again,
+    // and after a save the list it shows is read again.
+    void rebuildShown();
 
 private:
     enum Box { B320, B321, B332, B319, B318, B548, B549 };
@@ -99,6 +106,7 @@ private:
     // The person the lists narrow to; empty for "All" or a text that is no entry.
     QString person() const;
     void filterList(Box b, int list);
+    void showAllPeople();
 
     Shell& w;
     QStringList users_;   // the enabled users as the login read them

@@ -325,27 +325,7 @@ void TaskStatusPanel::Button167Click() {
     });
 }
 
-void TaskStatusPanel::refill() {
-    // The list shown is built once again: its box ticked (the default list
-    // of the opening shows unticked), then its filler.
-    using L = TaskManPanel::List;
-    // A box ticked now runs its filler through its own signal: once, so that
-    // a failing read is told once.
-    const auto run = [](QCheckBox* box, const std::function<void()>& fill) {
-        if (box->isChecked()) fill();
-        else box->setChecked(true);
-    };
-    switch (taskman.currentList) {
-    case L::AssignedToMe: run(taskman.CheckBox320, [this] { taskman.CheckBox320Click(); }); break;
-    case L::AssignedByMe: run(taskman.CheckBox321, [this] { taskman.CheckBox321Click(); }); break;
-    case L::Future: run(taskman.CheckBox332, [this] { taskman.CheckBox332Click(); }); break;
-    case L::DoneToMe: run(taskman.CheckBox319, [this] { taskman.CheckBox319Click(); }); break;
-    case L::DoneByMe: run(taskman.CheckBox318, [this] { taskman.CheckBox318Click(); }); break;
-    case L::NewTasks: run(taskman.CheckBox548, [this] { taskman.CheckBox548Click(); }); break;
-    case L::Updated: run(taskman.CheckBox549, [this] { taskman.CheckBox549Click(); }); break;
-    default: break;
-    }
-}
+void TaskStatusPanel::refill() { taskman.rebuildShown(); }
 
 void TaskStatusPanel::Button168Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {

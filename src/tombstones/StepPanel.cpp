@@ -193,10 +193,15 @@ void StepStrip::StoneNextClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        auto* said = ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"));
-        if (!allow::may(doing(asked), {allow::right(s, T::stepRight(asked)), allow::branch(s, t.orderBranch())}, said)) return;
+        // A refused step closes its question and says why on the strip: the
+        // question asked again would only be refused again.
+        if (!allow::may(doing(asked), {allow::right(s, T::stepRight(asked)), allow::branch(s, t.orderBranch())}, StepSaid)) {
+            ActNow->hide();
+            return;
+        }
         if (t.StoneRow <= 0) {
-            said->setText(QStringLiteral("No stored order is open; nothing was stored."));
+            ActNow->hide();
+            StepSaid->setText(QStringLiteral("No stored order is open; nothing was stored."));
             return;
         }
         const QString what = QStringLiteral("The step on tombstone order %1").arg(t.StoneRow);
@@ -261,7 +266,7 @@ void StepStrip::reloadSaved(const QString& what) {
 void StepStrip::stamped(T::Step step, const T::Taken& r) {
     const Session& s = w.session;
     if (r.outcome == T::Taken::NoStone) {
-        ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->setText(r.notes.join(QLatin1Char(' ')));
+        ActNow->hide();
         StepSaid->setText(r.notes.join(QLatin1Char(' ')));
         return;
     }

@@ -350,15 +350,15 @@ TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
         const db::Result r = db().query(QStringLiteral("select GenericID from generics where GenGroupID = 10 and GenericDescriptionENG = ?"), {word});
         return r.empty() ? -1 : int(r.first().toInt(u"GenericID"));
     };
-    // The table: members, policy, paid until, what the member screen does.
-    struct Row { QString member, policy, paidUntil, road; };
+    // The table: members, policy, paid until, the cashier's road and the administrator's.
+    struct Row { QString member, policy, paidUntil, cashier, admin; };
     std::vector<Row> rows;
     static const QRegularExpression memberNr(QStringLiteral("`(\\d{8})`"));
     for (const QString& line : readme.split(QLatin1Char('\n'))) {
         const QStringList cells = line.trimmed().split(QLatin1Char('|'));
-        if (cells.size() != 6 || !cells[1].trimmed().startsWith(QLatin1String("`001"))) continue;
+        if (cells.size() != 7 || !cells[1].trimmed().startsWith(QLatin1String("`001"))) continue;
         for (const QRegularExpressionMatch& m : memberNr.globalMatch(cells[1]))
-            rows.push_back({m.captured(1), cells[2].trimmed(), cells[3].trimmed(), cells[4].trimmed()});
+            rows.push_back({m.captured(1), cells[2].trimmed(), cells[3].trimmed(), cells[4].trimmed(), cells[5].trimmed()});
     }
     QStringList named;
     for (const Row& r : rows) named << r.member;
@@ -374,36 +374,40 @@ TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
         ASSERT_TRUE(ends.contains(r.paidUntil)) << r.paidUntil.toStdString();
         EXPECT_EQ(m.first().date(u"bettot"), ends.value(r.paidUntil));
     }
-    // Each road, by the operator it names: the cashier's first, then the administrator's.
+    // Each road walked by its operator with the member screen's own buttons.
     static const QRegularExpression codeNr(QStringLiteral("code (\\d+)"));
     for (const char* who : {"BORELO", "ADMIN"}) {
+        const bool admin = qstrcmp(who, "ADMIN") == 0;
         auto w = firstLogin(demoOperator(who));
         auto* rec = w->get<ReceiptsPanel>();
+        // The post that waits, as the note under the table tells it to a cashier at Borelo.
+        for (const auto& [n, notice] : {std::pair{1, "Panel134"}, std::pair{4, "Panel135"}}) {
+            if (admin) break;
+            MembersPanel* m = openMember(*w, n);
+            m->Pages->setCurrentWidget(m->Receipts);
+            auto* shown = m->findChild<QWidget*>(QString::fromLatin1(notice));
+            ASSERT_TRUE(shown);
+            EXPECT_FALSE(shown->isHidden()) << n;
+        }
         for (const Row& r : rows) {
-            SCOPED_TRACE(r.member.toStdString() + ": " + r.road.toStdString());
-            const bool declaration = r.road.contains(QLatin1String("declaration"));
-            const bool headOffice = declaration || r.road.contains(QLatin1String("at head office"));
-            const bool admin = qstrcmp(who, "ADMIN") == 0;
-            if (headOffice != admin && !(headOffice && r.road.contains(QLatin1String("a branch's New Rec stays disabled")))) continue;
+            const QString road = admin ? r.admin : r.cashier;
+            SCOPED_TRACE(std::string(who) + " on " + r.member.toStdString() + ": " + road.toStdString());
             MembersPanel* m = openMember(*w, r.member.right(2).toInt());
-            if (headOffice && !admin) {
+            m->Pages->setCurrentWidget(m->Receipts);
+            if (road.contains(QLatin1String("New Rec stays disabled"))) {
                 EXPECT_FALSE(rec->NewRec->isEnabled());
                 continue;
             }
-            if (r.road.contains(QLatin1String("\"Amend\" opens"))) {
-                m->Button529->click();
-                auto* a = w->get<AmendPanel>();
-                EXPECT_EQ(w->frontPanel(), a);
-                EXPECT_TRUE(a->Label2483->text().isEmpty()) << a->Label2483->text().toStdString();
-                EXPECT_GT(a->ComboBox233->count(), 0);
-                continue;
-            }
-            m->Pages->setCurrentWidget(m->Receipts);
+            ASSERT_TRUE(rec->NewRec->isEnabled());
             rec->NewRec->click();
+            // The declaration from the 8th of the month where the road says so, always where it does not.
+            const bool declaration = road.contains(QLatin1String("declaration")) &&
+                                     (!road.contains(QLatin1String("from the 8th")) || today.day() >= 8);
             if (declaration) {
                 EXPECT_FALSE(rec->Panel191->isHidden());
+                EXPECT_TRUE(rec->isHidden());
                 rec->Button56->click();
-            } else if (const QRegularExpressionMatch code = codeNr.match(r.road); code.hasMatch()) {
+            } else if (const QRegularExpressionMatch code = codeNr.match(road); code.hasMatch()) {
                 ASSERT_FALSE(rec->Panel63->isHidden());
                 EXPECT_TRUE(rec->isHidden());
                 // A wrong code says so and keeps the question open; the README's code opens the receipt.
@@ -418,14 +422,22 @@ TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
                 EXPECT_FALSE(rec->isHidden());
                 rec->CancelRec->click();
             } else {
-                ASSERT_TRUE(r.road.contains(QLatin1String("New Rec opens the receipt")));
+                ASSERT_TRUE(road.contains(QLatin1String("New Rec opens the receipt")));
                 EXPECT_TRUE(rec->Panel63->isHidden());
                 EXPECT_TRUE(rec->Panel191->isHidden());
                 EXPECT_FALSE(rec->isHidden());
                 rec->CancelRec->click();
             }
+            if (road.contains(QLatin1String("\"Amend\" opens"))) {
+                m->Button529->click();
+                auto* a = w->get<AmendPanel>();
+                EXPECT_EQ(w->frontPanel(), a);
+                EXPECT_TRUE(a->Label2483->text().isEmpty()) << a->Label2483->text().toStdString();
+                EXPECT_GT(a->ComboBox233->count(), 0);
+            }
         }
     }
+    EXPECT_TRUE(readme.contains(QLatin1String("\"Check post first !\" at the member's own branch")));
 
     // What the README and the help pages say of the members they name and of the stones.
     QStringList texts{readme.simplified()};
@@ -654,7 +666,7 @@ TEST_F(DemoTest, TheTaskManagersOtherListsWalkTheDemosTasks) {
     for (QCheckBox* b : {p.CheckBox548, p.CheckBox549}) {
         b->click();
         EXPECT_FALSE(shown().isEmpty()) << b->objectName().toStdString();
-        EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned by me : In The Future"));
+        EXPECT_EQ(p.Label1513->text(), b->text());   // each list under its own title
         EXPECT_EQ(p.Label2672->text(), QString::number(shown().size()));
     }
 }
@@ -833,6 +845,8 @@ TEST_F(DemoTest, TheInsurerFilesAndPremiumRunsWalkTheDemo) {
     for (const char* part : {",00710001,20120301,A,", ",00710002,20130601,SUSPENDED,", ",00710003,20110901,A,", ",00710003,20110901,C,",
                              ",34,00710004,", ",Grace,"})
         EXPECT_EQ(text.contains(QLatin1String(part)), qstrcmp(part, ",Grace,") != 0) << part;
+    // Grace as the help tells her: the spouse's indicator, gender and birth date, her name and ID blank.
+    EXPECT_TRUE(text.contains(QLatin1String(", Y,1,1,0, , , , , F,19630202,F,19630202,A,M,20010809,C"))) << text.toStdString();
     p.tool("Button312")->click();
     QFile claims(QDir(reportsDir.path()).filePath(QStringLiteral("all_claims.csv")));
     ASSERT_TRUE(claims.open(QIODevice::ReadOnly));

@@ -138,21 +138,23 @@ TEST_F(GenFuelTest, EightWorkstationsPlanningAtOnceMakeOnePlan) {
 }
 
 // The right "Generator" withdrawn after the panel opened: every fuel
-// handler says why and writes nothing.
+// handler, the plan's and the exchange's buttons too, says why and writes nothing.
 TEST_F(GenFuelTest, WithTheRightWithdrawnNoFuelHandlerWrites) {
     openFuel(QStringLiteral("Anna Borelo"));
     db().exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime) values (?, 'Ech', '12', now(), null)"), {g});
     const qlonglong exchange = qlonglong(db().lastInsertId());
     p->Button287Click();
-    win->session.SecureString[100] = QLatin1Char('0');
+    // Withdrawn where the rights editor stores it; the login's copy still grants it.
+    storeRights(win->session.userId, {100}, false);
     struct Case { const char* what; std::function<void()> act; };
     const Case cases[] = {
         {"to the generator", [&] { p->Edit508->setText(QStringLiteral("10")); p->Button288Click(); }},
         {"to the branch", [&] { p->Edit509->setText(QStringLiteral("10")); p->Button289Click(); }},
         {"removed", [&] { p->Edit696->setText(QStringLiteral("10")); p->Button527Click(); }},
-        {"plan", [&] { p->Edit529->setText(QStringLiteral("50")); p->Button323Click(); }},
+        {"plan", [&] { p->Edit529->setText(QStringLiteral("50")); p->Button323->click(); }},
+        {"plan, nothing typed", [&] { p->Edit529->clear(); p->Button323->click(); }},
         {"deliver", [&] { p->Button324Click(); }},
-        {"exchange", [&] { p->Edit530->setText(QStringLiteral("20")); p->Button485Click(); }},
+        {"exchange", [&] { p->Edit530->setText(QStringLiteral("20")); p->Button485->click(); }},
         {"approve", [&] { p->CheckBox499->setEnabled(true); tick(p->CheckBox499, [&] { p->CheckBox499Click(); }); }},
         {"done", [&] { p->Edit530->setText(QStringLiteral("12")); p->Button325Click(); }},
     };

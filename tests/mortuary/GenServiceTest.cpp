@@ -120,7 +120,8 @@ TEST_F(GenServiceTest, InspectionsAndTheNextService) {
 // the next service, a service, a run's start and its safety tick each say
 // why and write nothing.
 TEST_F(GenServiceTest, WithTheRightWithdrawnNoHandlerWrites) {
-    win->session.SecureString[100] = QLatin1Char('0');
+    // Withdrawn where the rights editor stores it; the login's copy still grants it.
+    storeRights(win->session.userId, {100}, false);
     const QString why = QStringLiteral("You may not change the generators: the right \"Generator\" is not granted.");
     p->Button320Click();
     p->Memo3->setPlainText(QStringLiteral("leaks found"));

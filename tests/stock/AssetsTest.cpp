@@ -195,8 +195,8 @@ TEST_F(AssetsTest, AnEditMovesTheAssetOnceAndRefusesANumberInUse) {
     // The right withdrawn while the register is open: the save says so and writes nothing.
     a->StringGrid3SelectCell(1, rowOf(QStringLiteral("X2")));
     a->ComboBox21->setEditText(QStringLiteral("Castry"));
-    win->session.SecureString[as::kAssetRight] = QLatin1Char('0');
-    a->Button77Click();
+    storeRights(win->session.userId, {as::kAssetRight}, false);
+    a->Button77->click();
     EXPECT_EQ(a->AssetMsg->text(), as::text::kNoRight);
     EXPECT_FALSE(a->Panel7->isHidden());
     EXPECT_EQ(db().query(QStringLiteral("select Branch from asset where AssetNr = 'X2'")).first().str(u"Branch"), QStringLiteral("Borelo"));

@@ -364,7 +364,7 @@ TEST_F(FilterTest, TheBoxesSwitchInTheirOrderAndEveryPathSetsTheCount) {
 
     const struct {
         QCheckBox* box;
-        QString title;   // empty: the title stays
+        QString title;
         QString col1, col3;
         std::vector<int> ids;
     } lists[] = {
@@ -372,14 +372,14 @@ TEST_F(FilterTest, TheBoxesSwitchInTheirOrderAndEveryPathSetsTheCount) {
         {p.CheckBox318, QStringLiteral("Tasks assigned by me : Completed"), QStringLiteral("To"), QStringLiteral("Start Date"), {doneByMe}},
         {p.CheckBox319, QStringLiteral("Tasks assigned to me : Completed"), QStringLiteral("From"), QStringLiteral("Start Date"), {doneToMe}},
         {p.CheckBox332, QStringLiteral("Tasks assigned by me : In The Future"), QStringLiteral("From"), QStringLiteral("Next Date"), {later}},
-        {p.CheckBox548, QString(), QStringLiteral("From"), QStringLiteral("Start Date"), {mine, fresh, later}},
-        {p.CheckBox549, QString(), QStringLiteral("From"), QStringLiteral("Start Date"), {mine, fresh, later}},
+        {p.CheckBox548, QStringLiteral("New Tasks"), QStringLiteral("From"), QStringLiteral("Start Date"), {mine, fresh, later}},
+        {p.CheckBox549, QStringLiteral("Updated Tasks"), QStringLiteral("From"), QStringLiteral("Start Date"), {mine, fresh, later}},
     };
     for (const auto& l : lists) {
-        const QString before = p.Label1513->text();
         l.box->click();
         EXPECT_TRUE(l.box->isChecked());
-        EXPECT_EQ(p.Label1513->text(), l.title.isEmpty() ? before : l.title) << l.box->objectName().toStdString();
+        // Every list says what it shows, never the title of the list before.
+        EXPECT_EQ(p.Label1513->text(), l.title) << l.box->objectName().toStdString();
         EXPECT_EQ(p.sg55->cell(1, 0), l.col1);
         EXPECT_EQ(p.sg55->cell(3, 0), l.col3);
         EXPECT_EQ(gridIds(), l.ids) << l.box->objectName().toStdString();

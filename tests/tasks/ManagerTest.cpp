@@ -1,5 +1,7 @@
 // The task manager panel: its openings, the box group, the person filter,
 // the grid's sort and trim, a failing fill, the ticker's list and the screens.
+#include <functional>
+
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -176,6 +178,38 @@ TEST_F(TaskTest, TheListBoxesActAsOneGroup) {
     p.Open1Click();
     EXPECT_FALSE(p.CheckBox332->isChecked());
     EXPECT_EQ(openings(audits()), 3);
+}
+
+// Opened again, by either of its openers, the manager shows the default list
+// of every person and its person filter says so; the list it showed before
+// under a person does not leave that person in the filter.
+TEST_F(TaskTest, ReopenedThePersonFilterAgreesWithTheList) {
+    const int mine = ownOnce({{"taskfrom", kUser}});
+    const int peters = ownOnce({{"taskfrom", QStringLiteral("Peter Brown")}});
+    logIn();
+    TaskManPanel& p = panel();
+    const std::function<void()> openers[] = {
+        [&] { win->action(QStringLiteral("askManager1"))->trigger(); },
+        [&] { p.ALScrollingText1Click(); },
+    };
+    for (const auto& reopen : openers) {
+        win->action(QStringLiteral("askManager1"))->trigger();
+        p.CheckBox320->setChecked(false);
+        p.CheckBox320->click();
+        const int i = p.ComboBox274->findText(kUser);
+        ASSERT_GE(i, 0);
+        p.ComboBox274->setCurrentIndex(i);
+        Q_EMIT p.ComboBox274->activated(i);
+        EXPECT_EQ(gridIds(), std::vector<int>{mine});
+        p.Button161->click();
+        reopen();
+        EXPECT_EQ(p.ComboBox274->currentText(), QStringLiteral("All"));
+        EXPECT_EQ(gridIds(), (std::vector<int>{mine, peters}));
+        // The box ticked again rebuilds the same list the filter shows.
+        p.CheckBox320->setChecked(false);
+        p.CheckBox320->click();
+        EXPECT_EQ(gridIds(), (std::vector<int>{mine, peters}));
+    }
 }
 
 TEST_F(TaskTest, AFailingFillLeavesAnEmptyListAndSaysWhy) {

@@ -492,6 +492,40 @@ TEST_F(NewTaskTest, NewTaskStartsFromAClearPanel) {
     EXPECT_TRUE(p.Panel116->isHidden());
 }
 
+// Leaving New Task, by Cancel or by a save, brings back the list it covered;
+// after a save that list is read again and holds the new task.
+TEST_F(NewTaskTest, TheListComesBackAfterNewTask) {
+    const int mine = ownOnce();
+    NewTaskPanel& p = open();
+    TaskManPanel& m = panel();
+    ASSERT_EQ(gridIds(), std::vector<int>{mine});
+    struct Case {
+        const char* how;
+        bool save;
+    };
+    for (const Case& c : {Case{"Cancel", false}, Case{"Save", true}}) {
+        SCOPED_TRACE(c.how);
+        const std::vector<int> before = gridIds();
+        p.Button162->click();
+        ASSERT_TRUE(m.Panel78->isHidden());
+        if (c.save) {
+            pick(p.ComboBox65, kUser);
+            p.Edit339->setText(QStringLiteral("Count the chairs"));
+            p.Button165->click();
+        } else {
+            p.Button164->click();
+        }
+        EXPECT_TRUE(p.isHidden());
+        EXPECT_FALSE(m.Panel78->isHidden());
+        EXPECT_EQ(m.Label1513->text(), QStringLiteral("Tasks assigned to me : In Progress"));
+        std::vector<int> now = before;
+        if (c.save) now.push_back(lastTask().toInt(u"tranid"));
+        EXPECT_EQ(gridIds(), now);
+        EXPECT_EQ(m.Label2672->text(), QString::number(now.size()));
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
 TEST_F(NewTaskTest, ALostCommitAnswerTellsTheTaskNumberAndSavesOnce) {
     NewTaskPanel& p = open();
     fillOneOff(p);

@@ -233,8 +233,8 @@ TEST_F(RightsTest, ABranchLockedOperatorChangesOnlyItsBranchsOrders) {
     act(t);
     ok(t, t.Panel115->ClaimNow);
     EXPECT_EQ(one(QStringLiteral("select Claimed from tombstone where tranid = ?"), {borelo}), QStringLiteral("None"));
-    EXPECT_TRUE(t.Panel115->ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->text().contains(QStringLiteral("held to branch Castry")));
-    t.Panel115->CancelStoneNext->click();
+    EXPECT_TRUE(t.Panel115->ActNow->isHidden());
+    EXPECT_TRUE(t.Panel115->StepSaid->text().contains(QStringLiteral("held to branch Castry")));
     openByClick(t, castry);
     act(t);
     ok(t, t.Panel115->ClaimNow);

@@ -130,13 +130,12 @@ TEST_F(StepTest, OkWithoutTheRightStoresNothingAndSaysWhy) {
         s.CheckBox423->setChecked(true);
         (s.*c.button)();
         ASSERT_FALSE(s.ActNow->isHidden());
-        s.StoneNextClick();
-        EXPECT_FALSE(s.ActNow->isHidden());
-        EXPECT_TRUE(s.ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->text().contains(QString::fromLatin1(c.right)));
+        s.StoneNext->click();
+        // Refused: the question closes and the strip says why.
+        EXPECT_TRUE(s.ActNow->isHidden());
+        EXPECT_TRUE(s.StepSaid->text().contains(QString::fromLatin1(c.right))) << s.StepSaid->text().toStdString();
         EXPECT_EQ(col(id, c.column), before);
         EXPECT_TRUE(rec.jobs.empty());
-        s.CancelStoneNextClick();
-        EXPECT_TRUE(s.ActNow->isHidden());
     }
 }
 
@@ -236,9 +235,9 @@ TEST_F(StepTest, ACutWhereTheBranchHoldsNoStoneIsRefused) {
         StepStrip& s = openOrder(t, id);
         s.CutNow->click();
         s.StoneNext->click();
-        EXPECT_FALSE(s.ActNow->isHidden());
-        EXPECT_TRUE(s.ActNow->findChild<QLabel*>(QStringLiteral("ActNowSaid"))->text().contains(
-            QStringLiteral("ST020 has no stock row at Head Office, so it cannot be cut here. Nothing was stored.")));
+        // Refused: the question closes and the strip says why.
+        EXPECT_TRUE(s.ActNow->isHidden());
+        EXPECT_EQ(s.StepSaid->text(), QStringLiteral("ST020 has no stock row at Head Office, so it cannot be cut here. Nothing was stored."));
         EXPECT_EQ(col(id, "StoneCut"), QStringLiteral("None"));
         EXPECT_EQ(one(QStringLiteral("select count(*) from stockmove")), QStringLiteral("0"));
     }
