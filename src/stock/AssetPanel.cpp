@@ -21,6 +21,7 @@
 #include "shell/Shell.h"
 #include "stock/Assets.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
 
 namespace oasset = stock::assets;
 using stock::orderparts::messageLabel;
@@ -285,15 +286,20 @@ void AssetMan::Button77Click() {
     }
     w.guard(__PRETTY_FUNCTION__, [&] {
         oasset::Saved saved;
-        if (!stock::orderparts::saving(w, QStringLiteral("The asset"), [&] {
-                if (newMode_) {
-                    saved = oasset::add(w.db(), a);
-                } else {
-                    a.tranid = StringGrid3->cell(0, row_).toLongLong();
-                    saved = oasset::edit(w.db(), w.session, a, Label2159->text());
-                }
-            }, Panel7))
+        const stock::Ran ran = stock::save(w, hold_, QStringLiteral("The asset"), [&] {
+            if (newMode_) {
+                saved = oasset::add(w.db(), a);
+            } else {
+                a.tranid = StringGrid3->cell(0, row_).toLongLong();
+                saved = oasset::edit(w.db(), w.session, a, Label2159->text());
+            }
+        });
+        if (ran == stock::Ran::NotSaved) return;   // an unknown outcome keeps the entries for the look-up
+        if (ran == stock::Ran::WasSaved) {
+            Panel7->hide();
+            combobox22Change();
             return;
+        }
         if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
         Panel7->hide();
         if (!newMode_) Label2159->setText(a.branch);

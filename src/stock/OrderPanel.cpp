@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
 
 namespace oreq = stock::orders;
 namespace opart = stock::orderparts;
@@ -518,7 +519,14 @@ void OrderPan::OkIssueClick() {
 void OrderPan::AuthOrdNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         oreq::Authorised a;
-        if (!opart::saving(w, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); }, Panel26)) return;
+        switch (stock::save(w, authHold_, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); })) {
+        case stock::Ran::NotSaved: return;
+        case stock::Ran::WasSaved:
+            opart::setData(Label1225, w.session.UserName);
+            AuthOrdNow->setEnabled(false);
+            return say(AssMsg, QStringLiteral("Order request %1 was authorised.").arg(currord), true);
+        case stock::Ran::Saved: break;
+        }
         if (!a.refusal.isEmpty()) {
             say(AssMsg, a.refusal);
             return;

@@ -9,7 +9,6 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 #include "stock/Posting.h"
 
@@ -169,7 +168,8 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
     // written in one statement, so two workstations cannot both add it (the
     // unique key on code and branch stands behind it).
     try {
-        if (retry::statement(c, [&] {
+        // In a save of its own: a lost answer is looked up, never told "not saved" while it stands.
+        if (db::inSave(c, [&] {
                 return c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
                                              "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
                               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, buy, sell, n.code});

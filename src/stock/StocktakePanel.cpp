@@ -1,6 +1,7 @@
 #include "stock/StocktakePanel.h"
 
 #include <QtGui/QRegularExpressionValidator>
+#include <optional>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -10,6 +11,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "stock/Saving.h"
 #include "stock/Stocktakes.h"
 
 namespace st = stock::stocktake;
@@ -100,14 +102,17 @@ void StocktakePanel::Button419Click() {
             if (description.size() > 1 && !counted.isEmpty()) counts.push_back({description, counted.toInt()});
         }
         const Session& s = w.session;
-        try {
-            showList(st::record(w.db(), s.UserName, s.UserBranch, trial_, counts, sysinfo::today()));
-        } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The stocktake")));
-            // Counts that may stand are not sent again by a second press.
-            if (e.outcomeUnknown())
-                for (QLineEdit* c : Counts) c->clear();
+        std::optional<st::Listing> listed;
+        switch (stock::save(w, hold_, QStringLiteral("The stocktake"),
+                            [&] { listed = st::record(w.db(), s.UserName, s.UserBranch, trial_, counts, sysinfo::today()); })) {
+        case stock::Ran::Saved:
+            if (listed) return showList(*listed);
+            for (QLineEdit* c : Counts) c->clear();   // they stood: not sent again
+            return;
+        case stock::Ran::NotSaved: return;   // counts of an unknown outcome stay for the look-up
+        case stock::Ran::WasSaved: break;
         }
+        stock::afterSave(w, QStringLiteral("The stocktake"), [&] { openIn(trial_); });
     });
 }
 

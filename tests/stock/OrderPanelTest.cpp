@@ -377,12 +377,20 @@ TEST_F(OrderPanelTest, ALostAnswerToTheCommitIsLookedUp) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 1);
     EXPECT_FALSE(p->Panel25->isHidden());
 
-    // When the server cannot be asked, the capture closes so the order is not saved twice.
+    // When the server cannot be asked, the capture stays held: the next press
+    // looks the order up, finds it on file and saves nothing again.
     dropCommit(true, true);
     p->OkOrdClick();
     c.faults = nullptr;
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The order request may have been saved"))) << dialogs.errors[1].toStdString();
+    EXPECT_FALSE(p->Panel25->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 2);
+    p->OkOrdClick();
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("The order request was saved"))) << dialogs.messages.last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 2);
     EXPECT_TRUE(p->Panel25->isHidden());
 
     // The authorisation that committed says its number, and the counter moved once.
