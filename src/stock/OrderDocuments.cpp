@@ -24,6 +24,7 @@
 #include "shell/Shell.h"
 #include "stock/OrderPanel.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
 
 namespace oreq = stock::orders;
 namespace opart = stock::orderparts;
@@ -122,8 +123,17 @@ void OrderPan::UploadOrdImagClick() {
     const QByteArray bytes = f.readAll();
     const QString type = QFileInfo(path).suffix();
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.db().exec(QStringLiteral("insert into orderimage (lidno, description, imagetype, imageblob) values (?, ?, ?, ?)"),
-                    {currord, description, type, bytes});
+        // In a save of its own: a lost answer is looked up, so a second press never stores the document twice.
+        switch (stock::save(w, docHold_, QStringLiteral("The document \"%1\"").arg(description), [&] {
+            db::inSave(w.db(), [&] {
+                w.db().exec(QStringLiteral("insert into orderimage (lidno, description, imagetype, imageblob) values (?, ?, ?, ?)"),
+                            {currord, description, type, bytes});
+            });
+        })) {
+        case stock::Ran::NotSaved: return;
+        case stock::Ran::WasSaved: return OrderImagsClick();
+        case stock::Ran::Saved: break;
+        }
         ComboBox43->addItem(description);
         Edit240->clear();
         Edit241->clear();

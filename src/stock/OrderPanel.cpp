@@ -268,11 +268,21 @@ oreq::Filter OrderPan::filter() const {
 }
 
 void OrderPan::loadList(oreq::Filter f, QRadioButton* own) {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        SG5->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Status"), QString(),
-                          QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
-        if (!own->isChecked()) return;
-        oreq::list(w.db(), w.session, f, *SG5);
+    w.guard(__PRETTY_FUNCTION__, [&] { readList(f, own); });
+}
+
+void OrderPan::readList(oreq::Filter f, QRadioButton* own) {
+    SG5->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Status"), QString(),
+                      QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
+    if (!own->isChecked()) return;
+    oreq::list(w.db(), w.session, f, *SG5);
+}
+
+void OrderPan::readStepList(const QString& what) {
+    // The list the step was taken from: assigned to me, or waiting authority.
+    stock::afterSave(w, what, [&] {
+        if (RadioButton6->isChecked()) readList(oreq::Filter::ToMeWaiting, RadioButton6);
+        else readList(oreq::Filter::WaitingAuthority, RadioButton10);
     });
 }
 
@@ -435,7 +445,7 @@ void OrderPan::OkRecOrdClick() {
             return;
         }
         Panel29->hide();
-        loadList(filter(), RadioButton5);
+        stock::afterSave(w, QStringLiteral("The received quantities"), [&] { readList(filter(), RadioButton5); });
         say(OrderMsg, QStringLiteral("Order request %1: the received quantities were saved.").arg(currord), true);
     });
 }
@@ -466,7 +476,7 @@ void OrderPan::OkReAssClick() {
         }
         Panel27->hide();
         Panel26->hide();
-        RadioButton6->isChecked() ? RadioButton6Click() : RadioButton10Click();
+        readStepList(QStringLiteral("The re-assignment"));
         say(OrderMsg, QStringLiteral("Order request %1 was re-assigned to %2.").arg(currord, to), true);
     });
 }
@@ -511,7 +521,7 @@ void OrderPan::OkIssueClick() {
         }
         Panel28->hide();
         Panel26->hide();
-        RadioButton6->isChecked() ? RadioButton6Click() : RadioButton10Click();
+        readStepList(QStringLiteral("The issue"));
         say(OrderMsg, QStringLiteral("Order request %1 was issued.").arg(currord), true);
     });
 }
