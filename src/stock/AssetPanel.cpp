@@ -297,14 +297,14 @@ void AssetMan::Button77Click() {
         if (ran == stock::Ran::NotSaved) return;   // an unknown outcome keeps the entries for the look-up
         if (ran == stock::Ran::WasSaved) {
             Panel7->hide();
-            combobox22Change();
+            stock::afterSave(w, QStringLiteral("The asset"), [&] { combobox22Change(); });
             return;
         }
         if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
         Panel7->hide();
         if (!newMode_) Label2159->setText(a.branch);
         // The list as its filter reads it now: an asset moved to another branch leaves it.
-        combobox22Change();
+        stock::afterSave(w, QStringLiteral("The asset"), [&] { combobox22Change(); });
         const QString key = QString::number(saved.tranid);
         for (int r = 1; r < StringGrid3->rowCount(); ++r)
             if (StringGrid3->cell(0, r) == key) return;
