@@ -22,6 +22,7 @@
 #include "stock/Assets.h"
 #include "stock/OrderParts.h"
 #include "stock/Saving.h"
+#include "stock/Rules.h"
 
 namespace oasset = stock::assets;
 using stock::orderparts::messageLabel;
@@ -274,8 +275,6 @@ void AssetMan::Button77Click() {
             AssetMsg->show();
         }
     };
-    // The right as the save runs, not only as the register opened.
-    if (!w.session.granted(oasset::kAssetRight)) return refuse(oasset::text::kNoRight);
     if (newMode_) {
         // The branch from the list; a typed name is not enough.
         if (ComboBox21->findText(a.branch, Qt::MatchExactly) < 0) return refuse(oasset::text::kChooseBranch);
@@ -285,6 +284,8 @@ void AssetMan::Button77Click() {
         return refuse(oasset::text::kNoAsset);
     }
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // The right as it stands when the save runs, not only as the register opened.
+        if (!stock::grantedNow(w.session, oasset::kAssetRight)) return refuse(oasset::text::kNoRight);
         oasset::Saved saved;
         const stock::Ran ran = stock::save(w, hold_, QStringLiteral("The asset"), [&] {
             if (newMode_) {

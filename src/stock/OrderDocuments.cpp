@@ -102,10 +102,6 @@ void OrderPan::UpnameClick() {
 void OrderPan::UploadOrdImagClick() {
     w.session.touch();
     const QString path = Edit240->text(), description = Edit241->text();
-    if (!oreq::mayUseOrders(w.session)) {
-        say(OrdDocMsg, oreq::text::kNoOrdersRight);
-        return;
-    }
     if (path.isEmpty() || description.isEmpty()) {
         say(OrdDocMsg, QStringLiteral("Choose the file and type its description."));
         return;
@@ -123,6 +119,8 @@ void OrderPan::UploadOrdImagClick() {
     const QByteArray bytes = f.readAll();
     const QString type = QFileInfo(path).suffix();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // The rights as they stand now (a read of the users row): inside the guard.
+        if (!oreq::mayUseOrders(w.session)) return say(OrdDocMsg, oreq::text::kNoOrdersRight);
         // In a save of its own: a lost answer is looked up, so a second press never stores the document twice.
         switch (stock::save(w, docHold_, QStringLiteral("The document \"%1\"").arg(description), [&] {
             db::inSave(w.db(), [&] {

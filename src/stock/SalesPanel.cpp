@@ -229,7 +229,7 @@ void SalesPan::SalesGridSelectCell(int, int row) {
 void SalesPan::OkSaleClick() {
     Session& s = w.session;
     s.touch();
-    if (!s.granted(sales::kCashSales)) return refuse(sales::text::kNoRight);
+    if (!s.granted(sales::kCashSales)) return refuse(sales::text::kNoRight);   // as stored: sell() asks again
     if (lines_.empty()) return refuse(sales::text::kNoLines);
     const auto received = sales::receivedCents(Edit60->text());
     if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);

@@ -13,6 +13,7 @@
 #include "shell/Shell.h"
 #include "stock/Saving.h"
 #include "stock/Stocktakes.h"
+#include "stock/Rules.h"
 
 namespace st = stock::stocktake;
 
@@ -89,7 +90,7 @@ void StocktakePanel::countExit(int row) {
 void StocktakePanel::Button419Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         // The right as the counts are recorded, not only as the menu showed.
-        if (!trial_ && !w.session.granted(st::kStocktakeRight)) return dialogs::message(st::kNoRightText);
+        if (!trial_ && !stock::grantedNow(w.session, st::kStocktakeRight)) return dialogs::message(st::kNoRightText);
         Button419->setEnabled(false);
         struct Enable {
             QPushButton* b;

@@ -307,7 +307,7 @@ void StockMain::StartImpClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         ui::setRed(ImpMsg);
         const QString branch = ComboBox28->currentText();
-        if (!w.session.granted(stock::kEditStock)) return ImpMsg->setText(stock::text::kNoEditRight);
+        if (!stock::grantedNow(w.session, stock::kEditStock)) return ImpMsg->setText(stock::text::kNoEditRight);
         if (stock::blank(branch)) return ImpMsg->setText(stock::text::kNoImportBranch);
         const QString path = files::find(importFolder(), kInventoryFile);
         QFile f(path);

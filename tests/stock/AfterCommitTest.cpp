@@ -7,6 +7,7 @@
 #include "StockFixture.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "stock/Rules.h"
 
 using namespace testing_hvx;
 
@@ -168,6 +169,21 @@ TEST_F(StockAfterCommitTest, AnUnknownOutcomeIsLookedUpBeforeAnythingIsSavedAgai
             }
         }
         win.reset();
+    }
+}
+
+// The rights are asked as they stand when Save is pressed: withdrawn in the
+// users row while the operator stays logged in, no save writes anything.
+TEST_F(StockAfterCommitTest, ARightWithdrawnWhileLoggedInStopsEverySave) {
+    open();
+    storeRights(win->session.userId, {stock::kEditStock, stock::kTransferStock}, false);
+    for (const Save& k : saves()) {
+        SCOPED_TRACE(k.what);
+        k.ready();
+        const QString before = snapshot();
+        k.button->click();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(k.panel->isHidden());
     }
 }
 

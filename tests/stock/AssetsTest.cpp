@@ -196,7 +196,7 @@ TEST_F(AssetsTest, AnEditMovesTheAssetOnceAndRefusesANumberInUse) {
     // The right withdrawn while the register is open: the save says so and writes nothing.
     a->StringGrid3SelectCell(1, rowOf(QStringLiteral("X2")));
     a->ComboBox21->setEditText(QStringLiteral("Castry"));
-    win->session.SecureString[as::kAssetRight] = QLatin1Char('0');
+    storeRights(win->session.userId, {as::kAssetRight}, false);
     a->Button77Click();
     EXPECT_EQ(a->AssetMsg->text(), as::text::kNoRight);
     EXPECT_FALSE(a->Panel7->isHidden());

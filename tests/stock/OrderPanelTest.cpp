@@ -613,13 +613,11 @@ TEST_F(OrderDocumentsTest, DocumentsAreStoredListedViewedPrintedAndTheirFilesGo)
     EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
     win->session.maxPacket = packet;
     // The rights withdrawn while the box is open: the upload says so and stores nothing.
-    const QString rights = win->session.SecureString;
-    win->session.SecureString[stock::orders::kNewOrders] = QLatin1Char('0');
-    win->session.SecureString[stock::orders::kAcceptOrders] = QLatin1Char('0');
+    storeRights(win->session.userId, {stock::orders::kNewOrders, stock::orders::kAcceptOrders}, false);
     upload(picture(QStringLiteral("late.jpg"), "JPG", QSize(10, 10)), QStringLiteral("Late"));
     EXPECT_EQ(p->OrdDocMsg->text(), stock::orders::text::kNoOrdersRight);
     EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
-    win->session.SecureString = rights;
+    storeRights(win->session.userId, {stock::orders::kNewOrders, stock::orders::kAcceptOrders}, true);
 
     const QString bmp = picture(QStringLiteral("scan.BMP"), "BMP", QSize(40, 30));
     const QString jpeg = picture(QStringLiteral("photo.jpeg"), "JPG", QSize(60, 80));
