@@ -152,8 +152,12 @@ QString stampLine(const QString& user, const QDateTime& now) {
 }
 
 std::optional<QString> appendComment(db::Connection& c, qlonglong tranid, const QString& entry) {
-    if (c.exec(QStringLiteral("update stockman set comment = concat_ws(?, nullif(comment, ''), ?) where tranid = ?"),
-               {QStringLiteral("\n"), entry, tranid}) == 0)
+    // An append is not safe to send twice: in a save of its own, so a lost
+    // answer is looked up rather than told "not saved".
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update stockman set comment = concat_ws(?, nullif(comment, ''), ?) where tranid = ?"),
+                          {QStringLiteral("\n"), entry, tranid});
+        }) == 0)
         return std::nullopt;
     const auto rows = c.query(QStringLiteral("select comment from stockman where tranid = ?"), {tranid});
     if (rows.empty()) return std::nullopt;

@@ -97,7 +97,7 @@ protected:
                  trans->TransNote->setPlainText(QStringLiteral("Driver phoned"));
              },
              trans->Button561, trans->TransDetail, QStringLiteral("select count(*) from stockman where comment like '%Driver phoned%'"),
-             QStringLiteral("The comment"), false},
+             QStringLiteral("The comment"), true},
             {"dispatch inspection",
              [this] {
                  openRequest(givenRequest(true, false));
