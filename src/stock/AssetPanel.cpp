@@ -22,6 +22,8 @@
 #include "shell/Shell.h"
 #include "stock/Assets.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
+#include "stock/Rules.h"
 
 namespace oasset = stock::assets;
 using stock::orderparts::messageLabel;
@@ -286,20 +288,25 @@ void AssetMan::Button77Click() {
             return refuse(oasset::text::kNoAsset);
         }
         oasset::Saved saved;
-        if (!stock::orderparts::saving(w, QStringLiteral("The asset"), [&] {
-                if (newMode_) {
-                    saved = oasset::add(w.db(), a);
-                } else {
-                    a.tranid = StringGrid3->cell(0, row_).toLongLong();
-                    saved = oasset::edit(w.db(), w.session, a, Label2159->text());
-                }
-            }, Panel7))
+        const stock::Ran ran = stock::save(w, hold_, QStringLiteral("The asset"), [&] {
+            if (newMode_) {
+                saved = oasset::add(w.db(), a);
+            } else {
+                a.tranid = StringGrid3->cell(0, row_).toLongLong();
+                saved = oasset::edit(w.db(), w.session, a, Label2159->text());
+            }
+        });
+        if (ran == stock::Ran::NotSaved) return;   // an unknown outcome keeps the entries for the look-up
+        if (ran == stock::Ran::WasSaved) {
+            Panel7->hide();
+            stock::afterSave(w, QStringLiteral("The asset"), [&] { combobox22Change(); });
             return;
+        }
         if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
         Panel7->hide();
         if (!newMode_) Label2159->setText(a.branch);
         // The list as its filter reads it now: an asset moved to another branch leaves it.
-        combobox22Change();
+        stock::afterSave(w, QStringLiteral("The asset"), [&] { combobox22Change(); });
         const QString key = QString::number(saved.tranid);
         for (int r = 1; r < StringGrid3->rowCount(); ++r)
             if (StringGrid3->cell(0, r) == key) return;

@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -53,6 +55,8 @@ public:
 
 private:
     Shell& w;
+    // A save whose outcome stayed unknown is looked up at its next press.
+    SaveHold hold_;
     bool newMode_ = false;
     int row_ = 0;                                  // the list row last selected
 

@@ -2,7 +2,6 @@
 
 #include "platform/db/Db.h"
 #include "platform/print/Canvas.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
 
@@ -86,9 +85,10 @@ Saved add(db::Connection& c, const Asset& a) {
     }
     p << a.nr;
     // Looked for and written in one statement, so two workstations cannot
-    // both add the number (the unique key stands behind it).
+    // both add the number (the unique key stands behind it); in a save of its
+    // own, so a lost answer is looked up rather than told "not saved".
     try {
-        out.tranid = retry::statement(c, [&] {
+        out.tranid = db::inSave(c, [&] {
             return c.exec(QStringLiteral("insert into asset (") + names.join(QStringLiteral(", ")) + QStringLiteral(") select ") +
                               marks.join(QStringLiteral(", ")) + QStringLiteral(" from dual where not exists (select 1 from asset where AssetNr = ?)"),
                           p) == 0

@@ -125,7 +125,8 @@ QString upload(db::Connection& c, const Session& s, const QString& description, 
     if (file.error() != QFileDevice::NoError) return QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString());
     if (QImage::fromData(bytes, format(kind)).isNull())
         return QStringLiteral("The file %1 is not %2, as the file name %3 says.").arg(path, kindName(kind), fileName);
-    c.exec(QStringLiteral("insert into stockpic (stockcode, filname, stpic) values (?, ?, ?)"), {description, fileName, bytes});
+    // In a save of its own: a lost answer is looked up, so a second press never stores the picture twice.
+    db::inSave(c, [&] { c.exec(QStringLiteral("insert into stockpic (stockcode, filname, stpic) values (?, ?, ?)"), {description, fileName, bytes}); });
     return {};
 }
 

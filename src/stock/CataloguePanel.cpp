@@ -11,6 +11,7 @@
 #include "shell/Shell.h"
 #include "stock/Catalogue.h"
 #include "stock/PanelParts.h"
+#include "stock/Saving.h"
 
 namespace catalogue = stock::catalogue;
 
@@ -138,7 +139,11 @@ void CofCat::Button395Click() {
 void CofCat::Button396Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString description = stock::parts::chosen(ComboBox173);
-        const QString refused = catalogue::upload(w.db(), w.session, description, Edit597->text(), Edit598->text());
+        QString refused;
+        if (stock::save(w, hold_, QStringLiteral("The picture of ") + description,
+                        [&] { refused = catalogue::upload(w.db(), w.session, description, Edit597->text(), Edit598->text()); }) !=
+            stock::Ran::Saved)
+            return;
         if (!refused.isEmpty()) {
             ui::setRed(UploadMessage);
             return stock::parts::refuse(UploadMessage, refused);

@@ -3,6 +3,8 @@
 // branch's stock, and the administrator's upload box for the pictures.
 #include <QtWidgets/QFrame>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QComboBox;
 class QLabel;
@@ -36,5 +38,7 @@ public:
 
 private:
     Shell& w;
+    // An upload whose outcome stayed unknown is looked up at the next press.
+    SaveHold hold_;
     bool filling_ = false;
 };

@@ -13,6 +13,7 @@
 #include "stock/Posting.h"
 #include "stock/PanelParts.h"
 #include "stock/Saves.h"
+#include "stock/Saving.h"
 #include "stock/StockPanel.h"
 
 using namespace stock::parts;
@@ -109,7 +110,7 @@ void StockMain::NewSaveClick() {
         b.description = Descr->text();
         b.date = InDate->date();
         for (QLineEdit* e : ItemNrs) b.items << e->text();
-        saving(QStringLiteral("The incoming stock"), StockIn, [&] {
+        saving(inHold_, QStringLiteral("The incoming stock"), StockIn, [&] {
             const stock::Booked done = stock::bookIn(w.db(), w.session, b);
             if (!done.refusal.isEmpty()) return refuse(Label273, done.refusal);
             setOnHand(b.code, b.branch, done.onHand);
@@ -160,7 +161,7 @@ void StockMain::OutSaveClick() {
         b.description = DescrOut->text();
         b.date = OutDate->date();
         b.item = chosen(ComboBox270);
-        saving(QStringLiteral("The outgoing stock"), StockOut, [&] {
+        saving(outHold_, QStringLiteral("The outgoing stock"), StockOut, [&] {
             const stock::Booked done = stock::bookOut(w.db(), w.session, b);
             if (!done.refusal.isEmpty()) return refuse(Label275, done.refusal);
             setOnHand(b.code, b.branch, done.onHand);
@@ -226,7 +227,7 @@ void StockMain::TranNowClick() {
         Label882->hide();
         stock::Transfer t{chosen(ComboBox25), chosen(ComboBox26), chosen(ComboBox27), Edit167->text(), chosen(ComboBox269),
                           Edit631->text(), Edit632->text(), Edit633->text()};
-        saving(QStringLiteral("The transfer"), Panel9, [&] {
+        saving(transferHold_, QStringLiteral("The transfer"), Panel9, [&] {
             const stock::Transferred done = stock::transfer(w.db(), w.session, t, sysinfo::today());
             if (!done.refusal.isEmpty()) return refuse(Label882, done.refusal);
             setOnHand(t.code, t.from, done.fromOnHand);

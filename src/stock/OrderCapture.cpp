@@ -14,6 +14,7 @@
 #include "shell/Shell.h"
 #include "stock/OrderPanel.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
 #include "stock/Posting.h"
 
 namespace oreq = stock::orders;
@@ -294,8 +295,10 @@ void OrderPan::OkOrdClick() {
             n.lines.push_back({StringGrid5->cell(0, r), StringGrid5->cell(1, r), {}, StringGrid5->cell(2, r), StringGrid5->cell(3, r),
                                StringGrid5->cell(4, r), StringGrid5->cell(5, r), {}, {}});
     w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString what = QStringLiteral("The order request");
         oreq::Created made;
-        if (!opart::saving(w, QStringLiteral("The order request"), [&] { made = oreq::create(w.db(), w.session, n); }, Panel25)) return;
+        const stock::Ran ran = stock::save(w, createHold_, what, [&] { made = oreq::create(w.db(), w.session, n); });
+        if (ran == stock::Ran::NotSaved) return;   // an unknown outcome keeps the capture for the look-up
         if (!made.refusal.isEmpty()) {
             say(OrdCapMsg, made.refusal);
             return;
@@ -305,12 +308,22 @@ void OrderPan::OkOrdClick() {
         auto saved = std::move(vehicleSaved_);
         fromveh = false;
         vehicleSaved_ = nullptr;
-        if (vehicle) {
-            hide();
-            if (saved) saved({made.key, made.amount, n.company});
-        }
-        BitBtn17Click();
-        say(OrderMsg, QStringLiteral("Order request %1 was saved.").arg(made.key), true);
+        stock::afterSave(w, what, [&] {
+            if (vehicle) {
+                hide();
+                // Found on file by its save key: the damage record it wrote names it.
+                if (ran == stock::Ran::WasSaved) {
+                    const db::Result r =
+                        w.db().query(QStringLiteral("select ordnr, amount, repaired from vehhist where tranid = ?"), {n.damage});
+                    if (r.empty()) return;
+                    made.key = r.first().str(u"ordnr").toLongLong();
+                    made.amount = r.first().str(u"amount");
+                }
+                if (saved) saved({made.key, made.amount, n.company});
+            }
+            BitBtn17Click();
+        });
+        if (ran == stock::Ran::Saved) say(OrderMsg, QStringLiteral("Order request %1 was saved.").arg(made.key), true);
     });
 }
 

@@ -24,6 +24,7 @@
 #include "shell/Shell.h"
 #include "stock/OrderPanel.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
 
 namespace oreq = stock::orders;
 namespace opart = stock::orderparts;
@@ -101,10 +102,6 @@ void OrderPan::UpnameClick() {
 void OrderPan::UploadOrdImagClick() {
     w.session.touch();
     const QString path = Edit240->text(), description = Edit241->text();
-    if (!oreq::mayUseOrders(w.session)) {
-        say(OrdDocMsg, oreq::text::kNoOrdersRight);
-        return;
-    }
     if (path.isEmpty() || description.isEmpty()) {
         say(OrdDocMsg, QStringLiteral("Choose the file and type its description."));
         return;
@@ -122,8 +119,19 @@ void OrderPan::UploadOrdImagClick() {
     const QByteArray bytes = f.readAll();
     const QString type = QFileInfo(path).suffix();
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.db().exec(QStringLiteral("insert into orderimage (lidno, description, imagetype, imageblob) values (?, ?, ?, ?)"),
-                    {currord, description, type, bytes});
+        // The rights as they stand now (a read of the users row): inside the guard.
+        if (!oreq::mayUseOrders(w.session)) return say(OrdDocMsg, oreq::text::kNoOrdersRight);
+        // In a save of its own: a lost answer is looked up, so a second press never stores the document twice.
+        switch (stock::save(w, docHold_, QStringLiteral("The document \"%1\"").arg(description), [&] {
+            db::inSave(w.db(), [&] {
+                w.db().exec(QStringLiteral("insert into orderimage (lidno, description, imagetype, imageblob) values (?, ?, ?, ?)"),
+                            {currord, description, type, bytes});
+            });
+        })) {
+        case stock::Ran::NotSaved: return;
+        case stock::Ran::WasSaved: return OrderImagsClick();
+        case stock::Ran::Saved: break;
+        }
         ComboBox43->addItem(description);
         Edit240->clear();
         Edit241->clear();

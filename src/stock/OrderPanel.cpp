@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
 #include "stock/OrderParts.h"
+#include "stock/Saving.h"
 
 namespace oreq = stock::orders;
 namespace opart = stock::orderparts;
@@ -267,11 +268,21 @@ oreq::Filter OrderPan::filter() const {
 }
 
 void OrderPan::loadList(oreq::Filter f, QRadioButton* own) {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        SG5->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Status"), QString(),
-                          QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
-        if (!own->isChecked()) return;
-        oreq::list(w.db(), w.session, f, *SG5);
+    w.guard(__PRETTY_FUNCTION__, [&] { readList(f, own); });
+}
+
+void OrderPan::readList(oreq::Filter f, QRadioButton* own) {
+    SG5->setHeadings({QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Date"), QStringLiteral("Status"), QString(),
+                      QStringLiteral("Done"), QStringLiteral("Rec"), QString()});
+    if (!own->isChecked()) return;
+    oreq::list(w.db(), w.session, f, *SG5);
+}
+
+void OrderPan::readStepList(const QString& what) {
+    // The list the step was taken from: assigned to me, or waiting authority.
+    stock::afterSave(w, what, [&] {
+        if (RadioButton6->isChecked()) readList(oreq::Filter::ToMeWaiting, RadioButton6);
+        else readList(oreq::Filter::WaitingAuthority, RadioButton10);
     });
 }
 
@@ -434,7 +445,7 @@ void OrderPan::OkRecOrdClick() {
             return;
         }
         Panel29->hide();
-        loadList(filter(), RadioButton5);
+        stock::afterSave(w, QStringLiteral("The received quantities"), [&] { readList(filter(), RadioButton5); });
         say(OrderMsg, QStringLiteral("Order request %1: the received quantities were saved.").arg(currord), true);
     });
 }
@@ -465,7 +476,7 @@ void OrderPan::OkReAssClick() {
         }
         Panel27->hide();
         Panel26->hide();
-        RadioButton6->isChecked() ? RadioButton6Click() : RadioButton10Click();
+        readStepList(QStringLiteral("The re-assignment"));
         say(OrderMsg, QStringLiteral("Order request %1 was re-assigned to %2.").arg(currord, to), true);
     });
 }
@@ -510,7 +521,7 @@ void OrderPan::OkIssueClick() {
         }
         Panel28->hide();
         Panel26->hide();
-        RadioButton6->isChecked() ? RadioButton6Click() : RadioButton10Click();
+        readStepList(QStringLiteral("The issue"));
         say(OrderMsg, QStringLiteral("Order request %1 was issued.").arg(currord), true);
     });
 }
@@ -518,7 +529,14 @@ void OrderPan::OkIssueClick() {
 void OrderPan::AuthOrdNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         oreq::Authorised a;
-        if (!opart::saving(w, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); }, Panel26)) return;
+        switch (stock::save(w, authHold_, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); })) {
+        case stock::Ran::NotSaved: return;
+        case stock::Ran::WasSaved:
+            opart::setData(Label1225, w.session.UserName);
+            AuthOrdNow->setEnabled(false);
+            return say(AssMsg, QStringLiteral("Order request %1 was authorised.").arg(currord), true);
+        case stock::Ran::Saved: break;
+        }
         if (!a.refusal.isEmpty()) {
             say(AssMsg, a.refusal);
             return;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "shared/SaveHold.h"
 #include "stock/Api.h"
 #include "stock/Orders.h"
 
@@ -160,6 +161,8 @@ private:
     Shell& w;
     qlonglong damage_ = 0;
     std::function<void(const StockApi::VehicleOrder&)> vehicleSaved_;
+    // A save whose outcome stayed unknown is looked up at its next press.
+    SaveHold createHold_, authHold_, docHold_;
     std::vector<stock::orders::StockChoice> lookup_;
     QString viewFile_;                             // the viewer's temporary file
     QString pdfFile_;                              // a document shown in the shared PDF viewer
@@ -171,6 +174,9 @@ private:
     void buildCapture();
     void buildDocuments();
     void loadList(stock::orders::Filter f, QRadioButton* own);
+    // The list without the handler guard, for the work after a save (stock::afterSave).
+    void readList(stock::orders::Filter f, QRadioButton* own);
+    void readStepList(const QString& what);
     stock::orders::Filter filter() const;
     void showDetail(const stock::orders::Order& o);
     void showReceive(const stock::orders::Order& o);

@@ -3,9 +3,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 
-#include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
-#include "shell/Shell.h"
 
 namespace stock::orderparts {
 
@@ -49,18 +47,6 @@ QString plainTime(const QDateTime& t) {
 
 QString invoiceText(const QString& who, const QDateTime& when) {
     return who + QLatin1Char(' ') + ui::shortDate(when.date()) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
-}
-
-bool saving(Shell& w, const QString& what, const std::function<void()>& fn, QWidget* panel) {
-    const quint64 mark = w.savesStood();
-    try {
-        fn();
-        return true;
-    } catch (const db::Error& e) {
-        w.report(w.explainSave(e, what, mark));
-        if (panel && e.outcomeUnknown()) panel->hide();
-        return false;
-    }
 }
 
 }  // namespace stock::orderparts

@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
+#include "stock/Rules.h"
 
 namespace stock::orders {
 
@@ -170,7 +171,7 @@ std::optional<Order> read(db::Connection& c, qlonglong tranid) {
 
 Created create(db::Connection& c, const Session& s, const NewOrder& n) {
     Created out;
-    if (!s.granted(kNewOrders)) {
+    if (!grantedNow(s, kNewOrders)) {
         out.refusal = text::kNoNewRight;
         return out;
     }
@@ -240,7 +241,7 @@ Created create(db::Connection& c, const Session& s, const NewOrder& n) {
 // --- the steps ---
 
 Authorised authorise(db::Connection& c, const Session& s, qlonglong tranid) {
-    if (!s.granted(kAuthOrders)) return {text::kNoAuthRight, 0};
+    if (!grantedNow(s, kAuthOrders)) return {text::kNoAuthRight, 0};
     return refusable<Authorised>(c, [&] {
         // The counter row first: on a cluster two authorisations then meet on it.
         const auto n = counters::take(c, QStringLiteral("nextord"), QStringLiteral("Head Office"));
@@ -253,7 +254,7 @@ Authorised authorise(db::Connection& c, const Session& s, qlonglong tranid) {
     });
 }
 
-bool mayUseOrders(const Session& s) { return !(s.refused(kNewOrders) && s.refused(kAcceptOrders)); }
+bool mayUseOrders(const Session& s) { return !(refusedNow(s, kNewOrders) && refusedNow(s, kAcceptOrders)); }
 
 QString reassign(db::Connection& c, const Session& s, qlonglong tranid, const QString& to) {
     if (!mayUseOrders(s)) return text::kNoOrdersRight;

@@ -2,9 +2,24 @@
 
 #include <QtCore/QStringList>
 
+#include "shared/Session.h"
 #include "shared/Windows1252.h"
 
 namespace stock {
+
+namespace {
+QString rightsNow(const Session& s) { return s.storedRights ? s.storedRights() : s.SecureString; }
+}  // namespace
+
+bool grantedNow(const Session& s, int index) {
+    const QString r = rightsNow(s);
+    return index >= 0 && index < r.size() && r.at(index) == QLatin1Char('1');
+}
+
+bool refusedNow(const Session& s, int index) {
+    const QString r = rightsNow(s);
+    return index >= 0 && index < r.size() && r.at(index) == QLatin1Char('0');
+}
 
 QString showPrice(const QString& cents) {
     const int n = int(cents.size());

@@ -21,6 +21,12 @@ inline bool blank(const QString& t) { return t.isEmpty() || t == QLatin1String("
 inline constexpr int kEditStock = 16;      // "Edit Stock Items"
 inline constexpr int kTransferStock = 17;  // "Tranfer Stock"
 inline constexpr int kViewStock = 18;      // "View Stock"
+// A right as it stands in the operator's users row now (one read a press),
+// for the check a save makes as it runs: one withdrawn while the operator
+// stays logged in counts from the next press. A session outside a window
+// has only the rights it was given.
+bool grantedNow(const Session& s, int index);
+bool refusedNow(const Session& s, int index);
 
 // A price as stored (digits of cents) as the stock screens show it: "." before
 // the last two digits (1250: 12.50), "0.0" or "0." before one or two digits

@@ -10,6 +10,7 @@
 #include "shared/Slips.h"
 #include "shared/StockPrices.h"
 #include "stock/Posting.h"
+#include "stock/Rules.h"
 
 namespace stock::sales {
 
@@ -105,7 +106,7 @@ qlonglong total(const std::vector<SaleLine>& lines) {
 
 Sold sell(db::Connection& c, const Session& s, const std::vector<SaleLine>& lines) {
     Sold out;
-    if (!s.granted(kCashSales)) {
+    if (!grantedNow(s, kCashSales)) {
         out.refusal = text::kNoRight;
         return out;
     }

@@ -16,6 +16,7 @@
 #include "shared/Slips.h"
 #include "shell/Shell.h"
 #include "stock/PanelParts.h"
+#include "stock/Saving.h"
 
 namespace sales = stock::sales;
 
@@ -228,23 +229,17 @@ void SalesPan::SalesGridSelectCell(int, int row) {
 void SalesPan::OkSaleClick() {
     Session& s = w.session;
     s.touch();
-    if (!s.granted(sales::kCashSales)) return refuse(sales::text::kNoRight);
+    if (!s.granted(sales::kCashSales)) return refuse(sales::text::kNoRight);   // as stored: sell() asks again
     if (lines_.empty()) return refuse(sales::text::kNoLines);
     const auto received = sales::receivedCents(Edit60->text());
     if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);
     SaleRefusal->hide();
     w.guard(__PRETTY_FUNCTION__, [&] {
         sales::Sold sold;
-        try {
-            sold = sales::sell(w.db(), s, lines_);
-        } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The sale")));
-            // A sale that may have been saved is not offered for saving again.
-            if (e.outcomeUnknown()) {
-                reset();
-                w.closePanel(this);
-            }
-            return;
+        switch (stock::save(w, hold_, QStringLiteral("The sale"), [&] { sold = sales::sell(w.db(), s, lines_); })) {
+        case stock::Ran::Saved: break;
+        case stock::Ran::NotSaved: return;   // an unknown outcome keeps its lines for the look-up
+        case stock::Ran::WasSaved: return reset();
         }
         if (!sold.refusal.isEmpty()) return refuse(sold.refusal);
         const std::vector<sales::SaleLine> done = lines_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "shared/SaveHold.h"
 #include "stock/Sales.h"
 
 class Shell;
@@ -60,6 +61,9 @@ private:
     void refuse(const QString& why);
     void writeGrid();
     void reset();
+    // A sale whose outcome stayed unknown keeps its lines and is looked up
+    // at the next OK before a receipt number is taken again.
+    SaveHold hold_;
     bool entrySelected() const;
 };
 

@@ -9,7 +9,6 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 #include "stock/Posting.h"
 
@@ -143,7 +142,7 @@ std::vector<Stats> statistics(db::Connection& c, const std::vector<std::pair<QSt
 
 Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
     Added out;
-    if (!s.granted(kEditStock)) {
+    if (!grantedNow(s, kEditStock)) {
         out.refusal = text::kNoEditRight;
         return out;
     }
@@ -169,7 +168,8 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
     // written in one statement, so two workstations cannot both add it (the
     // unique key on code and branch stands behind it).
     try {
-        if (retry::statement(c, [&] {
+        // In a save of its own: a lost answer is looked up, never told "not saved" while it stands.
+        if (db::inSave(c, [&] {
                 return c.exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Creator, Branch, BuyPrice, SellPrice) "
                                              "select ?, ?, ?, ?, ?, ?, ? from dual where not exists (select 1 from stock where StockCode = ?)"),
                               {n.code, n.description, out.onHand.toInt(), s.UserName, s.UserBranch, buy, sell, n.code});
@@ -183,7 +183,7 @@ Added addItem(db::Connection& c, const Session& s, const NewItem& n) {
 }
 
 QString deleteItem(db::Connection& c, const Session& s, const QString& code, const QString& branch, bool sure) {
-    if (!s.granted(kEditStock)) return text::kNoEditRight;
+    if (!grantedNow(s, kEditStock)) return text::kNoEditRight;
     const auto held = c.query(QStringLiteral("select OnHand from stock where StockCode = ? and Branch = ? order by tranid limit 1"),
                               {code, branch});
     if (held.empty()) return text::kNotHeld;
@@ -203,7 +203,7 @@ Booked bookIn(db::Connection& c, const Session& s, const Booking& b) {
         out.refusal = why;
         return out;
     };
-    if (!s.granted(kEditStock)) return refuse(text::kNoEditRight);
+    if (!grantedNow(s, kEditStock)) return refuse(text::kNoEditRight);
     if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
     if (blank(b.quantity)) return refuse(text::kNoAmount);
     if (blank(b.description)) return refuse(text::kNoDescription);
@@ -230,7 +230,7 @@ Booked bookOut(db::Connection& c, const Session& s, const Booking& b) {
         out.refusal = why;
         return out;
     };
-    if (!s.granted(kEditStock)) return refuse(text::kNoEditRight);
+    if (!grantedNow(s, kEditStock)) return refuse(text::kNoEditRight);
     if (b.item.isEmpty()) return refuse(text::kNotThisBranch);
     if (!mayBookFor(s.UserBranch, b.branch)) return refuse(text::kNotThisBranch);
     if (blank(b.quantity)) return refuse(text::kNoAmount);
@@ -262,7 +262,7 @@ Transferred transfer(db::Connection& c, const Session& s, const Transfer& t, con
     if (t.item.isEmpty() || t.code.isEmpty() || t.from.isEmpty() || t.to.isEmpty() || t.amount.isEmpty() ||
         t.amount == QLatin1String("0"))
         return refuse(text::kTransferIncomplete);
-    if (!s.granted(kTransferStock)) return refuse(text::kNoTransferRight);
+    if (!grantedNow(s, kTransferStock)) return refuse(text::kNoTransferRight);
     if (t.from == t.to) return refuse(text::kSameBranch);
     const auto quantity = stock::quantity(t.amount);
     if (!quantity) return refuse(text::kNotWhole);
@@ -306,7 +306,7 @@ std::vector<BillLine> loadBill(db::Connection& c, const QString& code, const QSt
 }
 
 QString saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines) {
-    if (!s.granted(kEditStock)) return text::kNoEditRight;
+    if (!grantedNow(s, kEditStock)) return text::kNoEditRight;
     std::vector<BillLine> used;
     for (const BillLine& l : lines)
         if (!l.code.isEmpty()) used.push_back(l);
@@ -340,7 +340,7 @@ QString saveBill(db::Connection& c, const Session& s, const QString& code, const
 // --- prices ---
 
 QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice) {
-    if (!s.granted(kEditStock)) return text::kNoEditRight;
+    if (!grantedNow(s, kEditStock)) return text::kNoEditRight;
     QString buy, sell;
     if (const QString why = storedPrices(code, buyPrice, sellPrice, &buy, &sell); !why.isEmpty()) return why;
     return refusable(c, [&] {
@@ -354,7 +354,7 @@ QString setPrices(db::Connection& c, const Session& s, const QString& code, cons
 Imported importInventory(db::Connection& c, const Session& s, const QString& branch, const Inventory& inv, const QString& file,
                          const std::function<bool(int, int)>& goOn) {
     Imported out;
-    if (!s.granted(kEditStock)) {
+    if (!grantedNow(s, kEditStock)) {
         out.refusal = text::kNoEditRight;
         return out;
     }

@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "stock/PanelParts.h"
 #include "stock/Saves.h"
+#include "stock/Saving.h"
 #include "stock/TransferPanel.h"
 
 using namespace stock::parts;
@@ -231,14 +232,15 @@ void StockMain::Button7Click() {
     w.guard(__PRETTY_FUNCTION__, [&] { w.closePanel(this); });
 }
 
-void StockMain::saving(const QString& what, QWidget* panel, const std::function<void()>& fn) {
-    const quint64 mark = w.savesStood();
-    try {
-        fn();
-    } catch (const db::Error& e) {
-        w.report(w.explainSave(e, what, mark));
-        if (e.outcomeUnknown()) panel->hide();
+bool StockMain::saving(SaveHold& hold, const QString& what, QWidget* panel, const std::function<void()>& fn) {
+    switch (stock::save(w, hold, what, fn)) {
+    case stock::Ran::Saved: return true;
+    case stock::Ran::NotSaved: return false;
+    case stock::Ran::WasSaved: break;
     }
+    panel->hide();
+    stock::afterSave(w, what, [&] { reloadList(); });
+    return false;
 }
 
 void StockMain::setOnHand(const QString& code, const QString& branch, int onHand) {
@@ -289,7 +291,8 @@ void StockMain::AddOkClick() {
         n.branch = ComboBox6->currentIndex() < 0 ? QString() : ComboBox6->currentText();
         n.buyPrice = stock::enterPrice(Edit61->text());
         n.sellPrice = stock::enterPrice(Edit62->text());
-        const stock::Added a = stock::addItem(w.db(), w.session, n);
+        stock::Added a;
+        if (!saving(addHold_, QStringLiteral("The stock item ") + n.code, StockAdd, [&] { a = stock::addItem(w.db(), w.session, n); })) return;
         if (!a.refusal.isEmpty()) {
             QLabel* l = a.refusal == stock::text::kCodeExists ? Label257 : Label270;
             l->setText(a.refusal);

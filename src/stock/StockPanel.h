@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -164,8 +166,11 @@ private:
     std::optional<QString> listBranch_;            // the filter's branch ("" all); none: the operator's rows
     bool importing_ = false, cancelImport_ = false;
     int billRows() const;
-    // Runs a save of several rows: a database error is told as that save's
-    // ("The transfer was not saved: ..."), and a save that may have been
-    // written closes its panel so it is not saved twice.
-    void saving(const QString& what, QWidget* panel, const std::function<void()>& fn);
+    // One hold a save of the panel: a save whose outcome stayed unknown is
+    // looked up at its next press before anything is saved again.
+    SaveHold addHold_, inHold_, outHold_, transferHold_, billHold_, pricesHold_;
+    // Runs a save (stock::save): a held save found on file closes `panel`
+    // and reads the list again; one still unknown keeps the panel and its
+    // entries. True when `fn` ran and stood.
+    bool saving(SaveHold& hold, const QString& what, QWidget* panel, const std::function<void()>& fn);
 };

@@ -1,6 +1,7 @@
 #include "stock/StocktakePanel.h"
 
 #include <QtGui/QRegularExpressionValidator>
+#include <optional>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -10,7 +11,9 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "stock/Saving.h"
 #include "stock/Stocktakes.h"
+#include "stock/Rules.h"
 
 namespace st = stock::stocktake;
 
@@ -87,7 +90,7 @@ void StocktakePanel::countExit(int row) {
 void StocktakePanel::Button419Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         // The right as the counts are recorded, not only as the menu showed.
-        if (!trial_ && !w.session.granted(st::kStocktakeRight)) return dialogs::message(st::kNoRightText);
+        if (!trial_ && !stock::grantedNow(w.session, st::kStocktakeRight)) return dialogs::message(st::kNoRightText);
         Button419->setEnabled(false);
         struct Enable {
             QPushButton* b;
@@ -100,14 +103,17 @@ void StocktakePanel::Button419Click() {
             if (description.size() > 1 && !counted.isEmpty()) counts.push_back({description, counted.toInt()});
         }
         const Session& s = w.session;
-        try {
-            showList(st::record(w.db(), s.UserName, s.UserBranch, trial_, counts, sysinfo::today()));
-        } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The stocktake")));
-            // Counts that may stand are not sent again by a second press.
-            if (e.outcomeUnknown())
-                for (QLineEdit* c : Counts) c->clear();
+        std::optional<st::Listing> listed;
+        switch (stock::save(w, hold_, QStringLiteral("The stocktake"),
+                            [&] { listed = st::record(w.db(), s.UserName, s.UserBranch, trial_, counts, sysinfo::today()); })) {
+        case stock::Ran::Saved:
+            if (listed) return showList(*listed);
+            for (QLineEdit* c : Counts) c->clear();   // they stood: not sent again
+            return;
+        case stock::Ran::NotSaved: return;   // counts of an unknown outcome stay for the look-up
+        case stock::Ran::WasSaved: break;
         }
+        stock::afterSave(w, QStringLiteral("The stocktake"), [&] { openIn(trial_); });
     });
 }
 

@@ -4,6 +4,8 @@
 #include <QtWidgets/QFrame>
 #include <array>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,9 @@ public:
 private:
     Shell& w;
     bool trial_ = false;
+    // Counts whose outcome stayed unknown stay entered, and are looked up
+    // at the next Update before they are recorded again.
+    SaveHold hold_;
     void openIn(bool trial);
     void showList(const stock::stocktake::Listing& l);
 };

@@ -14,6 +14,7 @@
 #include "stock/Posting.h"
 #include "stock/PanelParts.h"
 #include "stock/Saves.h"
+#include "stock/Saving.h"
 #include "stock/StockPanel.h"
 
 namespace {
@@ -185,7 +186,7 @@ void StockMain::BuiltSaveClick() {
         if (stock::blank(branch) || stock::blank(code)) return;
         std::vector<stock::BillLine> lines;
         for (int r = 1; r <= billRows(); ++r) lines.push_back({BuildGrid->cell(0, r), BuildGrid->cell(1, r)});
-        saving(QStringLiteral("The built item"), BuiltIt, [&] {
+        saving(billHold_, QStringLiteral("The built item"), BuiltIt, [&] {
             const QString refused = stock::saveBill(w.db(), w.session, code, branch, lines);
             BuiltMsg->setText(refused.isEmpty() ? QStringLiteral("The bill of %1 is saved.").arg(code) : refused);
             if (refused.isEmpty()) ui::setColor(BuiltMsg, "black");
@@ -243,22 +244,26 @@ void StockMain::OkStockAdjClick() {
             Label685->hide();
             return;
         }
-        Edit63->setText(stock::enterPrice(Edit63->text()));
-        Edit64->setText(stock::enterPrice(Edit64->text()));
+        // Converted for the save, and written back only once it stood: a press
+        // after a refusal or a failure converts what the operator typed, never
+        // the cents again (12.50 would become 1250.00).
+        const QString buy = stock::enterPrice(Edit63->text()), sell = stock::enterPrice(Edit64->text());
         const QString code = ComboBox16->currentText();
-        saving(QStringLiteral("The prices"), EditStockAmount, [&] {
-            const QString refused = stock::setPrices(w.db(), w.session, code, Edit63->text(), Edit64->text());
+        saving(pricesHold_, QStringLiteral("The prices"), EditStockAmount, [&] {
+            const QString refused = stock::setPrices(w.db(), w.session, code, buy, sell);
             if (!refused.isEmpty()) {
                 Label686->setText(refused);
                 Label686->show();
                 Label685->hide();
                 return;
             }
+            Edit63->setText(buy);
+            Edit64->setText(sell);
             EditStockAmount->hide();
             for (int r = 1; r < StockGrid->rowCount(); ++r)
                 if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0) {
-                    StockGrid->setCell(5, r, stock::showPrice(Edit63->text()));
-                    StockGrid->setCell(6, r, stock::showPrice(Edit64->text()));
+                    StockGrid->setCell(5, r, stock::showPrice(buy));
+                    StockGrid->setCell(6, r, stock::showPrice(sell));
                 }
         });
     });
@@ -302,7 +307,7 @@ void StockMain::StartImpClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         ui::setRed(ImpMsg);
         const QString branch = ComboBox28->currentText();
-        if (!w.session.granted(stock::kEditStock)) return ImpMsg->setText(stock::text::kNoEditRight);
+        if (!stock::grantedNow(w.session, stock::kEditStock)) return ImpMsg->setText(stock::text::kNoEditRight);
         if (stock::blank(branch)) return ImpMsg->setText(stock::text::kNoImportBranch);
         const QString path = files::find(importFolder(), kInventoryFile);
         QFile f(path);
@@ -359,10 +364,11 @@ void StockMain::StartImpClick() {
                                                                      "to count them.")
                                                           .arg(counted + 1);
             ImpMsg->setText((counted ? QStringLiteral("The first %1 of %2 stock codes were counted. ").arg(counted).arg(codes) : QString()) + rest);
-            if (counted) reloadList();
+            // Over a lost connection the list would only fail again: one message an outage.
+            if (counted && !e.isConnectionLost()) stock::afterSave(w, QStringLiteral("The stock counted so far"), [&] { reloadList(); });
             return;
         }
-        if (done.done > 0) reloadList();
+        if (done.done > 0) stock::afterSave(w, QStringLiteral("The stock count"), [&] { reloadList(); });
         if (!done.refusal.isEmpty()) {
             ui::setRed(ImpMsg);
             return ImpMsg->setText(done.done ? done.refusal + QStringLiteral(" The first %1 of %2 stock codes were counted.").arg(done.done).arg(done.codes)

@@ -1,5 +1,6 @@
 #include "stock/TransferPanel.h"
 
+#include <optional>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -16,6 +17,7 @@
 #include "shell/Shell.h"
 #include "stock/PanelParts.h"
 #include "stock/Posting.h"
+#include "stock/Saving.h"
 
 using namespace stock::parts;
 namespace tr = stock::transfers;
@@ -222,13 +224,15 @@ void StockTransPanel::StockTransfer1Click() {
 }
 
 void StockTransPanel::ComboBox248Change() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString branch = ComboBox248->currentText(), status = ComboBox249->currentText();
-        if (branch.isEmpty() || status.isEmpty()) return;
-        ui::GridBlock list = sg60->block();
-        for (const tr::ListRow& l : tr::list(w.db(), branch, status)) list.addRow({l.from, l.date, l.user, l.what, QString::number(l.ref)});
-        sg60->fill(std::move(list));
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { readList(); });
+}
+
+void StockTransPanel::readList() {
+    const QString branch = ComboBox248->currentText(), status = ComboBox249->currentText();
+    if (branch.isEmpty() || status.isEmpty()) return;
+    ui::GridBlock list = sg60->block();
+    for (const tr::ListRow& l : tr::list(w.db(), branch, status)) list.addRow({l.from, l.date, l.user, l.what, QString::number(l.ref)});
+    sg60->fill(std::move(list));
 }
 
 void StockTransPanel::Button557Click() {
@@ -292,48 +296,59 @@ void StockTransPanel::ComboBox250Change() {
 void StockTransPanel::Button560Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         DetailMsg->hide();
-        const quint64 mark = w.savesStood();
-        try {
-            if (ref_ == 0) {
-                tr::NewRequest n;
-                n.what = chosen(ComboBox250);
-                n.quantity = TransQuantity->text();
-                n.from = chosen(ComboBox251);
-                n.to = chosen(TransTo);
-                n.history = TransHistory->toPlainText();
-                n.type = TransType->currentText();
-                n.before = QDateTime(BeforeDate->date(), QTime(BeforeTime->time().hour(), BeforeTime->time().minute()));
-                const tr::Created made = tr::create(w.db(), w.session, n, sysinfo::now());
-                if (!made.refusal.isEmpty()) return say(DetailMsg, made.refusal, true);
-                // The detail keeps the new key: a second Save stores assignments, it inserts nothing.
-                ref_ = made.tranid;
-                TransHistory->setPlainText(made.history);
-                TransHistory->setReadOnly(true);
-                ComboBox248Change();
-                return say(DetailMsg, tr::text::saved(made.tranid), false);
+        const QString what = QStringLiteral("The transfer request");
+        if (ref_ == 0) {
+            tr::NewRequest n;
+            n.what = chosen(ComboBox250);
+            n.quantity = TransQuantity->text();
+            n.from = chosen(ComboBox251);
+            n.to = chosen(TransTo);
+            n.history = TransHistory->toPlainText();
+            n.type = TransType->currentText();
+            n.before = QDateTime(BeforeDate->date(), QTime(BeforeTime->time().hour(), BeforeTime->time().minute()));
+            tr::Created made;
+            switch (stock::save(w, createHold_, what, [&] { made = tr::create(w.db(), w.session, n, sysinfo::now()); })) {
+            case stock::Ran::NotSaved: return;
+            case stock::Ran::WasSaved:
+                // Found on file by its save key, not by its number: the list shows it.
+                TransDetail->hide();
+                stock::afterSave(w, what, [&] { readList(); });
+                return;
+            case stock::Ran::Saved: break;
             }
-            tr::Assignment a;
-            a.tranid = ref_;
-            a.item = chosen(TransItem);
-            a.storedItem = storedItem_;
-            a.driver = chosen(TransDriver);
-            a.vehicle = chosen(TransVehicle);
-            a.storedDriver = storedDriver_;
-            a.storedVehicle = storedVehicle_;
-            a.depart = QDateTime(DepartDate->date(), QTime(DepartTime->time().hour(), DepartTime->time().minute()));
-            const tr::Assigned done = tr::assign(w.db(), w.session, a);
+            if (!made.refusal.isEmpty()) return say(DetailMsg, made.refusal, true);
+            // The detail keeps the new key: a second Save stores assignments, it inserts nothing.
+            ref_ = made.tranid;
+            TransHistory->setPlainText(made.history);
+            TransHistory->setReadOnly(true);
+            say(DetailMsg, tr::text::saved(made.tranid), false);
+            stock::afterSave(w, what, [&] { readList(); });
+            return;
+        }
+        tr::Assignment a;
+        a.tranid = ref_;
+        a.item = chosen(TransItem);
+        a.storedItem = storedItem_;
+        a.driver = chosen(TransDriver);
+        a.vehicle = chosen(TransVehicle);
+        a.storedDriver = storedDriver_;
+        a.storedVehicle = storedVehicle_;
+        a.depart = QDateTime(DepartDate->date(), QTime(DepartTime->time().hour(), DepartTime->time().minute()));
+        tr::Assigned done;
+        switch (stock::save(w, assignHold_, what, [&] { done = tr::assign(w.db(), w.session, a); })) {
+        case stock::Ran::NotSaved: return;
+        case stock::Ran::WasSaved: break;
+        case stock::Ran::Saved:
             if (!done.refusal.isEmpty()) return say(DetailMsg, done.refusal, true);
             if (done.item) storedItem_ = a.item;
             if (done.driver) {
                 storedDriver_ = a.driver;
                 storedVehicle_ = a.vehicle;
             }
-            TransDetail->hide();
-            ComboBox248Change();
-        } catch (const db::Error& e) {
-            w.report(w.explainSave(e, QStringLiteral("The transfer request"), mark));
-            if (e.outcomeUnknown()) TransDetail->hide();
+            break;
         }
+        TransDetail->hide();
+        stock::afterSave(w, what, [&] { readList(); });
     });
 }
 
@@ -351,15 +366,23 @@ void StockTransPanel::Button561Click() {
         if (!note.trimmed().isEmpty()) {
             const QString entry = note + QLatin1Char('\n') + tr::stampLine(w.session.UserName, sysinfo::now());
             if (ref_ != 0) {
-                const auto stored = tr::appendComment(w.db(), ref_, entry);
-                if (!stored) return say(DetailMsg, tr::text::gone(ref_), true);
-                TransHistory->setPlainText(*stored);
+                std::optional<QString> stored;
+                bool read = false;
+                // A comment that stood is not appended again, whatever its read back met.
+                if (stock::save(w, commentHold_, QStringLiteral("The comment"), [&] {
+                        stored = tr::appendComment(w.db(), ref_, entry);
+                        read = true;
+                    }) == stock::Ran::NotSaved)
+                    return;
+                if (read && !stored) return say(DetailMsg, tr::text::gone(ref_), true);
+                if (stored) TransHistory->setPlainText(*stored);
             } else {
                 // Stored with the request by its first Save.
                 const QString history = TransHistory->toPlainText();
                 TransHistory->setPlainText(history.isEmpty() ? entry : history + QLatin1Char('\n') + entry);
             }
         }
+        TransNote->clear();
         TransNote->hide();
         Button561->setText(QStringLiteral("Update Comments"));
     });
@@ -444,10 +467,12 @@ void StockTransPanel::sg60SelectCell(int, int row) {
 
 void StockTransPanel::Button566Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const QString refused = tr::cancel(w.db(), w.session, ref_);
+        const QString what = QStringLiteral("The cancellation");
+        QString refused;
+        if (stock::save(w, cancelHold_, what, [&] { refused = tr::cancel(w.db(), w.session, ref_); }) == stock::Ran::NotSaved) return;
         if (!refused.isEmpty()) return say(DetailMsg, refused, true);
         TransDetail->hide();
-        ComboBox248Change();
+        stock::afterSave(w, what, [&] { readList(); });
     });
 }
 
@@ -500,21 +525,22 @@ void StockTransPanel::Button565Click() {
         tr::Boxes b{};
         for (size_t i = 0; i < Checks.size(); ++i) b[i] = Checks[i]->isChecked();
         bool completed = step_ == tr::Step::Receipt && tr::allChecks(b);
-        try {
-            const tr::Signed done = tr::signOff(w.db(), w.session, ref_, step_, b, Edit752->text());
+        const QString what = QStringLiteral("The coffin inspection");
+        tr::Signed done;
+        switch (stock::save(w, signHold_, what, [&] { done = tr::signOff(w.db(), w.session, ref_, step_, b, Edit752->text()); })) {
+        case stock::Ran::NotSaved: return;   // an unknown outcome is looked up at the next press
+        case stock::Ran::WasSaved: break;
+        case stock::Ran::Saved:
             if (!done.refusal.isEmpty()) return say(InspectMsg, done.refusal);
             completed = done.completed;
-        } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The coffin inspection")));
-            // Signed or not, it is not signed twice: the step's statement signs only an open step.
-            if (!e.outcomeUnknown()) return;
+            break;
         }
         Panel167->hide();
         setLine(CompletedLine, QStringLiteral("Completed by : ") + w.session.UserName + QStringLiteral(" on ") + whenText(sysinfo::now()));
         for (QCheckBox* c : Checks) c->setEnabled(false);
         if (completed) TransDetail->hide();
         // A completed or damaged request leaves "Waiting".
-        ComboBox248Change();
+        stock::afterSave(w, what, [&] { readList(); });
     });
 }
 

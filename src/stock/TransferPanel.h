@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "shared/SaveHold.h"
 #include "stock/Transfers.h"
 
 class Shell;
@@ -81,11 +82,15 @@ private:
     qlonglong ref_ = 0;
     QString storedItem_, storedDriver_, storedVehicle_;
     stock::transfers::Step step_ = stock::transfers::Step::Dispatch;
+    // A save whose outcome stayed unknown is looked up at its next press.
+    SaveHold createHold_, assignHold_, commentHold_, cancelHold_, signHold_;
 
     void buildList();
     void buildDetail();
     void buildInspection();
     void showExisting(bool shown);
+    // The list as its branch and status choose it.
+    void readList();
     void say(QLabel* l, const QString& text, bool refusal = true);
     void openStep(stock::transfers::Step step);
 };

@@ -8,6 +8,7 @@
 #include "shared/UserLists.h"
 #include "stock/Posting.h"
 #include "stock/Saves.h"
+#include "stock/Rules.h"
 
 namespace stock::transfers {
 
@@ -151,8 +152,12 @@ QString stampLine(const QString& user, const QDateTime& now) {
 }
 
 std::optional<QString> appendComment(db::Connection& c, qlonglong tranid, const QString& entry) {
-    if (c.exec(QStringLiteral("update stockman set comment = concat_ws(?, nullif(comment, ''), ?) where tranid = ?"),
-               {QStringLiteral("\n"), entry, tranid}) == 0)
+    // An append is not safe to send twice: in a save of its own, so a lost
+    // answer is looked up rather than told "not saved".
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update stockman set comment = concat_ws(?, nullif(comment, ''), ?) where tranid = ?"),
+                          {QStringLiteral("\n"), entry, tranid});
+        }) == 0)
         return std::nullopt;
     const auto rows = c.query(QStringLiteral("select comment from stockman where tranid = ?"), {tranid});
     if (rows.empty()) return std::nullopt;
@@ -161,7 +166,7 @@ std::optional<QString> appendComment(db::Connection& c, qlonglong tranid, const 
 
 Created create(db::Connection& c, const Session& s, const NewRequest& n, const QDateTime& now) {
     Created out;
-    if (!requestUser(s) || !s.granted(kManagementTransfer)) {
+    if (!requestUser(s) || !grantedNow(s, kManagementTransfer)) {
         out.refusal = text::kNotRequestUser;
         return out;
     }
@@ -182,12 +187,13 @@ Created create(db::Connection& c, const Session& s, const NewRequest& n, const Q
 
 Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
     Assigned out;
-    if (!s.granted(kTransferItem) && !s.granted(kTransferDriver)) {
+    const bool item = grantedNow(s, kTransferItem), driver = grantedNow(s, kTransferDriver);
+    if (!item && !driver) {
         out.refusal = text::kNoAssignRight;
         return out;
     }
-    out.item = s.granted(kTransferItem) && !a.item.isEmpty() && a.item != a.storedItem;
-    out.driver = s.granted(kTransferDriver) && !a.driver.isEmpty() && !a.vehicle.isEmpty() &&
+    out.item = item && !a.item.isEmpty() && a.item != a.storedItem;
+    out.driver = driver && !a.driver.isEmpty() && !a.vehicle.isEmpty() &&
                  (a.driver != a.storedDriver || a.vehicle != a.storedVehicle);
     if (!out.item && !out.driver) {
         out.refusal = text::kNothingChanged;
@@ -212,7 +218,7 @@ Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
 }
 
 QString cancel(db::Connection& c, const Session& s, qlonglong tranid) {
-    if (!s.granted(kCancelTransfer)) return text::kNoCancelRight;
+    if (!grantedNow(s, kCancelTransfer)) return text::kNoCancelRight;
     if (c.exec(QStringLiteral("update stockman set status1 = 'Cancelled' where tranid = ? and status1 = 'Waiting'"), {tranid}) == 1) return {};
     const auto rows = c.query(QStringLiteral("select status1 from stockman where tranid = ?"), {tranid});
     return rows.empty() ? text::gone(tranid) : text::notWaiting(rows.first().str(u"status1"));

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <atomic>
+#include <functional>
 
 #include "OrdersFixture.h"
 #include "platform/db/Db.h"
@@ -295,6 +296,62 @@ TEST(AssetReport, ALongListStartsANewPageAfterLineSixty) {
     EXPECT_EQ(cv.recording().pages(), 2);
     EXPECT_EQ(as::reportName(QTime(9, 5)), QStringLiteral("asset_9_5.txt"));
     EXPECT_EQ(as::windows1252({QStringLiteral("\u20ac5 \u00e9")}), QByteArray("\x80" "5 \xe9\r\n"));
+}
+
+// An asset added or moved, cut off right after it stood, is told as saved
+// and its form closes; one added with an unknown outcome keeps its form, and
+// the next press finds it on file and adds nothing again.
+TEST_F(AssetsTest, AnAssetIsNeverSavedTwiceWhateverItsCommitMet) {
+    givenAsset(QStringLiteral("M1"), QStringLiteral("Borelo"), QStringLiteral("Tent"));
+    openAssets(manager());
+    const struct {
+        const char* what;
+        std::function<void()> ready;
+        std::function<void()> fault;
+        QString written;   // a count the save raises by one
+        bool unknown;
+    } cases[] = {
+        {"added, cut off after it stood", [&] { fillNew(QStringLiteral("Borelo"), QStringLiteral("N1"), QStringLiteral("Desk")); },
+         [&] { dropAfterSave(win->db()); }, QStringLiteral("select count(*) from asset where AssetNr = 'N1'"), false},
+        {"moved, cut off after it stood",
+         [&] {
+             filter(QStringLiteral("Borelo"));
+             a->StringGrid3SelectCell(1, rowOf(QStringLiteral("M1")));
+             a->ComboBox21->setEditText(QStringLiteral("Castry"));
+         },
+         [&] { dropAfterSave(win->db()); }, QStringLiteral("select count(*) from assetmove where assetnr = 'M1'"), false},
+        {"added, outcome unknown", [&] { fillNew(QStringLiteral("Borelo"), QStringLiteral("N2"), QStringLiteral("Chair")); },
+         [&] { injectCommitFault(win->db(), CommitFault::Unknown); }, QStringLiteral("select count(*) from asset where AssetNr = 'N2'"), true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        k.ready();
+        ASSERT_FALSE(a->Panel7->isHidden());
+        const qlonglong before = count(k.written);
+        k.fault();
+        a->Button77->click();
+        win->db().faults = nullptr;
+        win->db().settings().outcomeWaitMs = 15000;
+        win->db().ensureConnected();
+        EXPECT_EQ(count(k.written), before + 1);
+        if (!k.unknown) {
+            EXPECT_EQ(dialogs.errors.size(), 1);   // the list read after it met the cut
+            for (const QString& e : dialogs.errors)
+                EXPECT_TRUE(e.startsWith(QStringLiteral("The asset is saved, but the list was not read again"))) << e.toStdString();
+            EXPECT_TRUE(a->Panel7->isHidden());
+            continue;
+        }
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The asset may have been saved"))) << dialogs.errors[0].toStdString();
+        ASSERT_FALSE(a->Panel7->isHidden());
+        a->Button77->click();
+        EXPECT_EQ(count(k.written), before + 1);
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("The asset was saved: it was looked up and found on file. Nothing was saved again."));
+        EXPECT_TRUE(a->Panel7->isHidden());
+    }
 }
 
 }  // namespace

@@ -272,4 +272,40 @@ TEST_F(CatalogueTest, AnUploadThatCannotBeStoredStoresNothingAndSaysWhy) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from stockpic")), 0);
 }
 
+// An upload whose outcome is unknown is looked up at the next press: found on
+// file it is not stored again; not on file it is stored then, once.
+TEST_F(CatalogueTest, AnUploadOfUnknownOutcomeIsLookedUpBeforeItIsStoredAgain) {
+    openCatalogue(admin());
+    const QString path = file(QStringLiteral("pine.jpg"), picture({40, 30}));
+    const QString stored = QStringLiteral("select count(*) from stockpic where stockcode = 'Pine Casket'");
+    const struct {
+        const char* what;
+        CommitFault fault;
+        bool onFile;
+    } cases[] = {{"answer lost", CommitFault::Unknown, true}, {"never reached the server", CommitFault::UnknownNotSent, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        const qlonglong before = db().query(stored).first().value(0).toLongLong();
+        injectCommitFault(win->db(), k.fault);
+        upload(QStringLiteral("Pine Casket"), QStringLiteral("pine.jpg"), path);
+        win->db().faults = nullptr;
+        win->db().settings().outcomeWaitMs = 15000;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The picture of Pine Casket may have been saved"))) << dialogs.errors[0].toStdString();
+        EXPECT_EQ(db().query(stored).first().value(0).toLongLong(), before + (k.onFile ? 1 : 0));
+        c->Button396->click();
+        EXPECT_EQ(dialogs.errors.size(), 1);
+        EXPECT_EQ(db().query(stored).first().value(0).toLongLong(), before + 1);
+        if (k.onFile) {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.last(),
+                      QStringLiteral("The picture of Pine Casket was saved: it was looked up and found on file. Nothing was saved again."));
+        } else {
+            EXPECT_EQ(c->UploadMessage->text(), QStringLiteral("The picture of Pine Casket is stored."));
+        }
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtWidgets/QScrollArea>
+#include <functional>
 
 #include "OrdersFixture.h"
 #include "members/Api.h"
@@ -377,12 +378,20 @@ TEST_F(OrderPanelTest, ALostAnswerToTheCommitIsLookedUp) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 1);
     EXPECT_FALSE(p->Panel25->isHidden());
 
-    // When the server cannot be asked, the capture closes so the order is not saved twice.
+    // When the server cannot be asked, the capture stays held: the next press
+    // looks the order up, finds it on file and saves nothing again.
     dropCommit(true, true);
     p->OkOrdClick();
     c.faults = nullptr;
     ASSERT_EQ(dialogs.errors.size(), 2);
     EXPECT_TRUE(dialogs.errors[1].startsWith(QStringLiteral("The order request may have been saved"))) << dialogs.errors[1].toStdString();
+    EXPECT_FALSE(p->Panel25->isHidden());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 2);
+    p->OkOrdClick();
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("The order request was saved"))) << dialogs.messages.last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orders")), 2);
     EXPECT_TRUE(p->Panel25->isHidden());
 
     // The authorisation that committed says its number, and the counter moved once.
@@ -394,6 +403,155 @@ TEST_F(OrderPanelTest, ALostAnswerToTheCommitIsLookedUp) {
     m.faults = nullptr;
     EXPECT_EQ(p->AssMsg->text(), QStringLiteral("Order request %1 was authorised as order 41.").arg(key));
     EXPECT_EQ(nextord(), 42);
+}
+
+// Every save of the order requests, cut off right after it stood: told as
+// saved whatever its list met afterwards, and a second press, where the panel
+// still offers one, writes nothing again.
+TEST_F(OrderPanelTest, EverySaveThatStoodIsToldSavedAndNotMadeTwice) {
+    Config::write(folder(), {{QStringLiteral("AdminName"), QStringLiteral("Mike Manager")}});
+    const QString document = QDir(tmp->path()).filePath(QStringLiteral("quote.txt"));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Quote 17: two toner cartridges");
+    }
+    openOrders(manager());
+    const auto given = [this](const char* state) {
+        const qlonglong key = givenOrder(manager(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("5.00"))});
+        if (*state) db().exec(QStringLiteral("update orders set ") + QString::fromLatin1(state) + QStringLiteral(" where tranid = ?"), {key});
+        return key;
+    };
+    const auto listed = [this](QRadioButton* list, qlonglong key) {
+        p->BitBtn17Click();
+        click(list);
+        choose(key);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> ready;
+        QAbstractButton* button;
+        QString written;   // a count the save raises by one
+    } cases[] = {
+        {"new order request",
+         [&] {
+             p->But76->click();
+             pick(p->ComboBox36, QStringLiteral("Head Office"));
+             addLine(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Toner AC"));
+         },
+         p->OkOrd, QStringLiteral("select count(*) from orders where otherdesc1 = 'Toner AC'")},
+        {"authorisation", [&] { listed(p->RadioButton10, given("")); }, p->AuthOrdNow,
+         QStringLiteral("select count(*) from orders where authby = 'Mike Manager'")},
+        {"issue",
+         [&] {
+             listed(p->RadioButton6, given("authby = 'Mike Manager', ordernr = 7"));
+             p->IssOrd->click();
+             for (QLineEdit* b : p->issBoxes) b->setText(QStringLiteral("1"));
+         },
+         p->OkIssue, QStringLiteral("select count(*) from orders where Completed = 'Y'")},
+        {"receipt",
+         [&] {
+             listed(p->RadioButton5, given("authby = 'Mike Manager', ordernr = 8, Completed = 'Y'"));
+             for (QLineEdit* b : p->recBoxes) b->setText(QStringLiteral("1"));
+         },
+         p->OkRecOrd, QStringLiteral("select count(*) from orders where Received = 'Y'")},
+        {"re-assignment",
+         [&] {
+             listed(p->RadioButton6, given(""));
+             p->AssOrd->click();
+             pick(p->ComboBox38, QStringLiteral("Castry"));
+         },
+         p->OkReAss, QStringLiteral("select count(*) from orders where OrdTo = 'Castry'")},
+        {"invoice received",
+         [&] { listed(p->RadioButton9, given("authby = 'Mike Manager', ordernr = 9, Completed = 'Y', Received = 'Y'")); }, p->CheckBox487,
+         QStringLiteral("select count(*) from orders where invrecwho = 'Mike Manager'")},
+        {"document",
+         [&] {
+             listed(p->RadioButton6, given(""));
+             p->OrderImags->click();
+             p->Edit240->setText(document);
+             p->Edit241->setText(QStringLiteral("Quote"));
+         },
+         p->UploadOrdImag, QStringLiteral("select count(*) from orderimage")},
+    };
+    const auto offered = [](QAbstractButton* b) { return b->isVisibleTo(b->window()) && b->isEnabled(); };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.errors.clear();
+        k.ready();
+        ASSERT_TRUE(offered(k.button));
+        const qlonglong before = count(k.written);
+        dropAfterSave(win->db());
+        k.button->click();
+        win->db().faults = nullptr;
+        win->db().ensureConnected();   // as the next click's guard does
+        EXPECT_EQ(count(k.written), before + 1);
+        for (const QString& e : dialogs.errors) {
+            EXPECT_TRUE(e.contains(QStringLiteral(", but "))) << e.toStdString();
+            EXPECT_FALSE(e.contains(QStringLiteral("not saved")) || e.contains(QStringLiteral("may have been"))) << e.toStdString();
+        }
+        if (!offered(k.button)) continue;
+        const QString saved = snapshotOrders() + QString::number(count(QStringLiteral("select count(*) from orderimage")));
+        k.button->click();
+        EXPECT_EQ(snapshotOrders() + QString::number(count(QStringLiteral("select count(*) from orderimage"))), saved) << "pressed again";
+    }
+}
+
+// An authorisation or a document whose outcome is unknown is looked up at the
+// next press: found on file, no second order number is taken and no second
+// document stored.
+TEST_F(OrderPanelTest, AnUnknownOutcomeIsLookedUpBeforeAnythingIsSavedAgain) {
+    const QString document = QDir(tmp->path()).filePath(QStringLiteral("quote.txt"));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Quote 18");
+    }
+    openOrders(manager());
+    const qlonglong key = givenOrder(manager(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("5.00"))});
+    const struct {
+        const char* what;
+        std::function<void()> ready;
+        QAbstractButton* button;
+        QString says;
+    } cases[] = {
+        {"authorisation",
+         [&] {
+             click(p->RadioButton10);
+             choose(key);
+         },
+         p->AuthOrdNow, QStringLiteral("The authorisation")},
+        {"document",
+         [&] {
+             click(p->RadioButton6);
+             choose(key);
+             p->OrderImags->click();
+             p->Edit240->setText(document);
+             p->Edit241->setText(QStringLiteral("Quote"));
+         },
+         p->UploadOrdImag, QStringLiteral("The document \"Quote\"")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        k.ready();
+        injectCommitFault(win->db(), CommitFault::Unknown);
+        k.button->click();
+        win->db().faults = nullptr;
+        win->db().settings().outcomeWaitMs = 15000;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(k.says + QStringLiteral(" may have been saved"))) << dialogs.errors[0].toStdString();
+        const QString saved = snapshotOrders() + QString::number(count(QStringLiteral("select count(*) from orderimage")));
+        ASSERT_TRUE(k.button->isVisibleTo(k.button->window()) && k.button->isEnabled());
+        k.button->click();
+        EXPECT_EQ(dialogs.errors.size(), 1);
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        EXPECT_EQ(dialogs.messages.last(), k.says + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
+        EXPECT_EQ(snapshotOrders() + QString::number(count(QStringLiteral("select count(*) from orderimage"))), saved);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
+    EXPECT_EQ(orderRow(key).str(u"authby"), QStringLiteral("Mike Manager"));
 }
 
 class OrderDocumentsTest : public OrderPanelTest {
@@ -455,13 +613,11 @@ TEST_F(OrderDocumentsTest, DocumentsAreStoredListedViewedPrintedAndTheirFilesGo)
     EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
     win->session.maxPacket = packet;
     // The rights withdrawn while the box is open: the upload says so and stores nothing.
-    const QString rights = win->session.SecureString;
-    win->session.SecureString[stock::orders::kNewOrders] = QLatin1Char('0');
-    win->session.SecureString[stock::orders::kAcceptOrders] = QLatin1Char('0');
+    storeRights(win->session.userId, {stock::orders::kNewOrders, stock::orders::kAcceptOrders}, false);
     upload(picture(QStringLiteral("late.jpg"), "JPG", QSize(10, 10)), QStringLiteral("Late"));
     EXPECT_EQ(p->OrdDocMsg->text(), stock::orders::text::kNoOrdersRight);
     EXPECT_EQ(count(QStringLiteral("select count(*) from orderimage")), 1);
-    win->session.SecureString = rights;
+    storeRights(win->session.userId, {stock::orders::kNewOrders, stock::orders::kAcceptOrders}, true);
 
     const QString bmp = picture(QStringLiteral("scan.BMP"), "BMP", QSize(40, 30));
     const QString jpeg = picture(QStringLiteral("photo.jpeg"), "JPG", QSize(60, 80));

@@ -1,6 +1,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QTableWidget>
 #include <algorithm>
+#include <functional>
 
 #include "StockFixture.h"
 #include "platform/print/Printers.h"
@@ -464,6 +465,57 @@ TEST_F(SalesTest, TheSlipReadsBackFromARealQueue) {
     for (size_t i = 0; i + 1 < pdf.lines.size(); ++i)
         EXPECT_LE(pdf.lines[i].box.bottom(), pdf.lines[i + 1].box.top() + 0.5) << pdf.lines[i].text.toStdString();
     EXPECT_EQ(kicks, QStringList{QStringLiteral("Receipt")});
+}
+
+// A sale cut off right after it stood is told as saved and takes no second
+// receipt number; one whose outcome is unknown keeps its lines, and the next
+// OK looks it up: found on file, nothing is sold again; not on file, it is
+// sold then, once.
+TEST_F(SalesTest, ASaleIsNeverSoldTwiceWhateverItsCommitMet) {
+    openSales();
+    win->session.PrinterOn = QStringLiteral("N");
+    const QString sold = QStringLiteral("select count(*) from otherkwit where Branch = 'Borelo'");
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        bool onFile;      // after the first OK
+        bool unknown;     // told "may have been saved", the lines kept
+    } cases[] = {
+        {"cut off after it stood", [this] { dropAfterSave(win->db()); }, true, false},
+        {"answer lost, server out of reach", [this] { injectCommitFault(win->db(), CommitFault::Unknown); }, true, true},
+        {"never reached the server, server out of reach", [this] { injectCommitFault(win->db(), CommitFault::UnknownNotSent); }, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        add(QStringLiteral("SH001"), QStringLiteral("1"));
+        p->Edit60->setText(QStringLiteral("23.45"));
+        const qlonglong before = count(sold), number = counter();
+        k.fault();
+        p->OkSale->click();
+        win->db().faults = nullptr;
+        win->db().settings().outcomeWaitMs = 15000;
+        win->db().ensureConnected();
+        EXPECT_EQ(count(sold), before + (k.onFile ? 1 : 0));
+        if (!k.unknown) {
+            EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(p->SaleRefusal->text(), sales::text::saved(number));   // the counter holds the next number
+        } else {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The sale may have been saved"))) << dialogs.errors[0].toStdString();
+            EXPECT_EQ(gridColumn(0).front(), QStringLiteral("SH001"));   // the lines stay for the look-up
+        }
+        // The next OK sells nothing twice.
+        p->OkSale->click();
+        EXPECT_EQ(count(sold), before + 1);
+        EXPECT_EQ(counter(), number + 1);
+        if (k.unknown && k.onFile) {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.last(), QStringLiteral("The sale was saved: it was looked up and found on file. Nothing was saved again."));
+        }
+        EXPECT_EQ(gridColumn(0).front(), QString());
+    }
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST_F(StocktakeTest, TheStocktakeEntryNeedsItsRight) {
     logIn(at(QStringLiteral("Borelo"), QStringLiteral("BCLERK2"), QStringLiteral("Bor Clerk Two")));
     win->action(QStringLiteral("Stocktake1"))->trigger();
     ASSERT_FALSE(take->isHidden());
-    win->session.SecureString[st::kStocktakeRight] = QLatin1Char('0');
+    storeRights(win->session.userId, {st::kStocktakeRight}, false);
     counts({{0, "4"}});
     take->Button419->click();
     EXPECT_EQ(dialogs.messages.value(0), st::kNoRightText);
