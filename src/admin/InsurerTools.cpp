@@ -7,6 +7,8 @@
 #include "shared/Session.h"
 #include "shell/Shell.h"
 
+#include <memory>
+
 namespace admin {
 
 namespace {
@@ -24,6 +26,8 @@ QString bordDone(ToolContext& ctx, const bordereaux::Written& w, const QString& 
 
 void installInsurerTools(Shell& w) {
     Shell* shell = &w;
+    // A plan whose outcome stayed unknown, per run, looked up at its next press.
+    auto veltoHeld = std::make_shared<premiums::Held>(), hvxHeld = std::make_shared<premiums::Held>();
     registerTools({
         {"Button231",
          [shell](ToolContext& ctx) {
@@ -45,16 +49,16 @@ void installInsurerTools(Shell& w) {
              return QStringLiteral("Export Claims: done.");
          }},
         {"Button303",
-         [](ToolContext& ctx) {
+         [veltoHeld](ToolContext& ctx) {
              ctx.status(8, QString());
              return premiums::apply(ctx.db, premiums::veltoRun(ctx.session.config),
-                                    {[&ctx](int f, const QString& t) { ctx.status(f, t); }, [&ctx] { ctx.check(); }});
+                                    {[&ctx](int f, const QString& t) { ctx.status(f, t); }, [&ctx] { ctx.check(); }}, veltoHeld.get());
          }},
         {"Button305",
-         [](ToolContext& ctx) {
+         [hvxHeld](ToolContext& ctx) {
              ctx.status(8, QString());
              return premiums::apply(ctx.db, premiums::hvxRun(ctx.session.config),
-                                    {[&ctx](int f, const QString& t) { ctx.status(f, t); }, [&ctx] { ctx.check(); }});
+                                    {[&ctx](int f, const QString& t) { ctx.status(f, t); }, [&ctx] { ctx.check(); }}, hvxHeld.get());
          }},
     });
 }

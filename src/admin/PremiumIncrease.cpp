@@ -3,6 +3,8 @@
 #include "platform/db/Db.h"
 #include "shared/Config.h"
 
+#include <optional>
+
 namespace admin::premiums {
 
 namespace {
@@ -57,10 +59,25 @@ Run hvxRun(const Config& conf) {
     return {QStringLiteral("Prem Inc HVX"), parsePlans(premSetting(conf, "PremiumRunHvxPlans", kHvxPlans)), premExcluded(conf)};
 }
 
-QString apply(db::Connection& c, const Run& run, const Progress& p) {
+QString apply(db::Connection& c, const Run& run, const Progress& p, Held* held) {
     quint64 count = 0;
     const size_t n = run.plans.size();
-    for (size_t i = 0; i < n; ++i) {
+    size_t from = 0;
+    if (held && !held->key.isEmpty() && held->caption == run.caption && held->plan < n) {
+        const int stopped = run.plans[held->plan].plan;
+        const std::optional<bool> saved = db::SaveKey::lookUp(c, held->key);
+        if (!saved) {
+            p.status(8, QStringLiteral("Plan %1 may or may not be set: the database still cannot say. Nothing was run again; run it "
+                                       "again once the database can be reached.")
+                            .arg(stopped));
+            return QStringLiteral("%1: nothing was run.").arg(run.caption);
+        }
+        from = held->plan + (*saved ? 1 : 0);
+        p.status(8, *saved ? QStringLiteral("Plan %1 was set: it was looked up and found on file. The run goes on after it.").arg(stopped)
+                           : QStringLiteral("Plan %1 was not set: the run goes on from it.").arg(stopped));
+    }
+    if (held) *held = {};
+    for (size_t i = from; i < n; ++i) {
         const members::PlanPremium& plan = run.plans[i];
         if (p.check) {
             try {
@@ -78,11 +95,14 @@ QString apply(db::Connection& c, const Run& run, const Progress& p) {
         } catch (const db::Error& e) {
             const QString done = i == 0 ? QStringLiteral("no plan is set") : QStringLiteral("plans %1 are set").arg(premPlanList(run.plans, 0, i));
             const QString rest = premPlanList(run.plans, i + 1, n);
+            const bool keep = held && e.outcomeUnknown() && !e.saveKey().isEmpty();
+            if (keep) *held = {run.caption, i, e.saveKey()};
             if (e.outcomeUnknown())
-                p.status(8, QStringLiteral("Stopped at plan %1, which may or may not be set: %2%3. Run it again to be sure: a second run "
-                                           "sets the same premiums.")
+                p.status(8, QStringLiteral("Stopped at plan %1, which may or may not be set: %2%3. %4")
                                 .arg(plan.plan)
-                                .arg(done, rest.isEmpty() ? QString() : QStringLiteral("; plans %1 keep their old premiums").arg(rest)));
+                                .arg(done, rest.isEmpty() ? QString() : QStringLiteral("; plans %1 keep their old premiums").arg(rest),
+                                     keep ? QStringLiteral("The next run looks it up first and goes on from there.")
+                                          : QStringLiteral("Run it again to be sure: a second run sets the same premiums.")));
             else
                 p.status(8, QStringLiteral("Stopped at plan %1, which keeps its old premiums: %2%3.")
                                 .arg(plan.plan)

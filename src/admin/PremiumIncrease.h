@@ -31,8 +31,18 @@ struct Progress {
     std::function<void()> check;                                  // throws to stop, between plans
 };
 
+// A plan whose outcome stayed unknown (its COMMIT's answer lost and its key
+// not found in time): the next run of the same plans looks its key up first
+// and goes on from it, or from the plan after it when it is on file.
+struct Held {
+    QString caption;   // the run's
+    size_t plan = 0;
+    QString key;
+};
+
 // Runs the plans in order; returns the line left in Edit6. A plan that
 // fails ends the run with Edit8 saying which plans are set and which not.
-QString apply(db::Connection& c, const Run& run, const Progress& p);
+// `held`, when given, keeps a plan whose outcome stays unknown.
+QString apply(db::Connection& c, const Run& run, const Progress& p, Held* held = nullptr);
 
 }  // namespace admin::premiums

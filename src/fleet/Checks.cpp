@@ -49,16 +49,20 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
     }
 }
 
-bool outcomeKnown(Shell& w, const QString& what, const std::function<void()>& save, const std::function<void()>& withdraw) {
+SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) {
+    switch (hold.before(w.db())) {
+    case SaveHold::Next::Save: break;
+    case SaveHold::Next::WasSaved: return SaveHold::Ran::WasSaved;
+    case SaveHold::Next::StillUnknown: return SaveHold::Ran::NotSaved;
+    }
     try {
         save();
-        return true;
     } catch (const db::Error& e) {
         if (!e.outcomeUnknown()) throw;
-        withdraw();
-        w.report(db::explainSave(e, what));
-        return false;
+        hold.failed(e, what);
+        return SaveHold::Ran::NotSaved;
     }
+    return SaveHold::Ran::Saved;
 }
 
 void say(QLabel* line, const QString& text, bool done) {

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <functional>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QLabel;
 struct Session;
@@ -61,11 +63,12 @@ bool allowedCentral(Shell& w, const QString& what);
 // is reported as "<saved>, but <what> ..." and never as the save's own failure.
 void afterSave(Shell& w, const QString& saved, const QString& what, const std::function<void()>& work);
 
-// Runs a save. When its outcome stays unknown (the COMMIT's answer lost and
-// its key not found in time) that is said, naming what the save was about,
-// and `withdraw` takes the save off the screen so that it is not offered
-// again before someone has looked; false then. Other errors go on.
-bool outcomeKnown(Shell& w, const QString& what, const std::function<void()>& save, const std::function<void()>& withdraw);
+// Runs a save held by the panel's `hold`: a save of the panel whose outcome
+// stayed unknown is looked up first, and nothing is saved again unless it is
+// found not on file. When this save's outcome stays unknown (the COMMIT's
+// answer lost and its key not found in time) that is said, naming what the
+// save was about, and its key is held for the next press. Other errors go on.
+SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save);
 
 // A panel's message line: red for a refusal, green for what was done.
 void say(QLabel* line, const QString& text, bool done);

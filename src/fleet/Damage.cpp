@@ -283,11 +283,13 @@ void DamagePanel::Button121Click() {
         e.netcheck = CheckBox456->isChecked();
         e.deductionDone = SalDone->isChecked() && Label1544->isHidden();
         fleet::damage::Saved saved;
-        if (!fleet::outcomeKnown(w, e.tranid ? QStringLiteral("Damage event %1").arg(e.tranid) : QStringLiteral("The damage event %1").arg(e.refnr),
-                                 [&] { saved = fleet::damage::save(w.db(), w.session, e); }, [&] { hide(); }))
-            return;
+        const SaveHold::Ran ran = fleet::held(w, hold_, e.tranid ? QStringLiteral("Damage event %1").arg(e.tranid) : QStringLiteral("The damage event %1").arg(e.refnr),
+                                              [&] { saved = fleet::damage::save(w.db(), w.session, e); });
+        if (ran == SaveHold::Ran::NotSaved) return;
         hide();
-        fleet::afterSave(w, QStringLiteral("Damage event %1 is saved").arg(saved.tranid), QStringLiteral("the damage list could not be refreshed"), [&] {
+        const QString stood = ran == SaveHold::Ran::Saved || e.tranid ? QStringLiteral("Damage event %1 is saved").arg(saved.tranid ? saved.tranid : e.tranid)
+                                                                      : QStringLiteral("The damage event %1 is saved").arg(e.refnr);
+        fleet::afterSave(w, stood, QStringLiteral("the damage list could not be refreshed"), [&] {
             // The list as it was shown: filtered, or the vehicle's history.
             for (QCheckBox* box : {CheckBox134, CheckBox200, CheckBox201})
                 if (box->isChecked()) return listDamage(box == CheckBox134 ? QString() : box == CheckBox200 ? QStringLiteral("N") : QStringLiteral("Y"));

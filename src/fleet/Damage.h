@@ -5,6 +5,7 @@
 #include <QtWidgets/QFrame>
 
 #include "platform/db/Db.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class VehiclePan;
@@ -73,6 +74,7 @@ public:
 
 private:
     Shell& w;
+    SaveHold hold_;   // a damage event whose outcome stayed unknown
     VehiclePan& v;
     bool decider() const;
     void decision(QCheckBox* box, const char* value);

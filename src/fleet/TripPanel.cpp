@@ -620,8 +620,17 @@ void TripAuth::Button104Click() {
         }
         FuneralsApi* funerals = w.get<FuneralsApi>();
         tr::SaveOutcome r;
-        const auto withdraw = [&] { Panel60->hide(); };
-        if (!fleet::outcomeKnown(w, QStringLiteral("Trip %1").arg(id), [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>()); }, withdraw)) return;
+        // Found on file after an unknown outcome: the form goes as after a save.
+        const auto wasSaved = [&] {
+            Panel60->hide();
+            refreshLists(QStringLiteral("Trip %1 is saved").arg(id));
+        };
+        switch (fleet::held(w, hold_, QStringLiteral("Trip %1").arg(id),
+                            [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>()); })) {
+        case SaveHold::Ran::Saved: break;
+        case SaveHold::Ran::WasSaved: return wasSaved();
+        case SaveHold::Ran::NotSaved: return;
+        }
         // A closed trip is corrected only when that is meant, against its readings as they are then.
         for (int asked = 0; r.result == tr::SaveResult::CorrectionToConfirm && asked < 3; ++asked) {
             const QString question =
@@ -637,9 +646,12 @@ void TripAuth::Button104Click() {
                 return;
             }
             const tr::Readings agreed = r.onFile;
-            if (!fleet::outcomeKnown(w, QStringLiteral("The correction of trip %1").arg(id),
-                                     [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed, w.get<TombstonesApi>()); }, withdraw))
-                return;
+            switch (fleet::held(w, hold_, QStringLiteral("The correction of trip %1").arg(id),
+                                [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed, w.get<TombstonesApi>()); })) {
+            case SaveHold::Ran::Saved: break;
+            case SaveHold::Ran::WasSaved: return wasSaved();
+            case SaveHold::Ran::NotSaved: return;
+            }
         }
         QString said;
         switch (r.result) {
@@ -691,11 +703,16 @@ void TripAuth::Button104Click() {
     tr::Form g = f;
     if (!stoneShown) g.trnr.clear();
     tr::NewOutcome o;
-    if (!fleet::outcomeKnown(w, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g, w.get<TombstonesApi>()); }, [&] {
-            Panel60->hide();
-            trips.clear();
-        }))
+    switch (fleet::held(w, hold_, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g, w.get<TombstonesApi>()); })) {
+    case SaveHold::Ran::Saved: break;
+    case SaveHold::Ran::NotSaved: return;
+    case SaveHold::Ran::WasSaved:
+        // Found on file: the form goes as after a save, and takes no second number.
+        Panel60->hide();
+        trips.clear();
+        refreshLists(QStringLiteral("The new trip of %1 is saved").arg(f.vehreg));
         return;
+    }
     switch (o.result) {
     case tr::NewResult::NoVehicle: setRedLine(QStringLiteral("Vehicle %1 is not on file.").arg(f.vehreg)); return;
     case tr::NewResult::NoTombstone: setRedLine(QStringLiteral("No tombstone has the number %1.").arg(f.trnr)); return;

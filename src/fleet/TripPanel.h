@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -105,6 +107,7 @@ public:
 
 private:
     Shell& w;
+    SaveHold hold_;   // a trip save whose outcome stayed unknown
     bool tagRed_ = false;
     void buildForm();
     void buildViews();

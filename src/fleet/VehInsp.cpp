@@ -523,8 +523,8 @@ void VehInspPanel::Button127Click() {
         in.irnr = Edit689->text();
         in.licexp = dateOf(dt27);
         in.storedLicexp = dateOf(dt28);
-        if (!fleet::outcomeKnown(w, QStringLiteral("The inspection of %1").arg(in.vehreg), [&] { fi::save(w.db(), w.session, in); },
-                                 [&] { Panel68->hide(); }))
+        if (fleet::held(w, hold_, QStringLiteral("The inspection of %1").arg(in.vehreg), [&] { fi::save(w.db(), w.session, in); }) ==
+            SaveHold::Ran::NotSaved)
             return;
         Panel68->hide();
         refreshDamage(QStringLiteral("The inspection is saved"));

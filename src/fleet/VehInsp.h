@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class QCheckBox;
@@ -99,6 +100,7 @@ public:
 
 private:
     Shell& w;
+    SaveHold hold_;   // an inspection whose outcome stayed unknown
     void recolour();
     bool chosen(QComboBox* c) const;
     void refreshDamage(const QString& saved);

@@ -242,9 +242,10 @@ void WashPanel::Button340Click() {
         x.preinsp = Edit684->text();
         x.posinsp = Edit685->text();
         fw::Recorded done;
-        if (!fleet::outcomeKnown(w, QStringLiteral("The wash of %1").arg(x.vehreg), [&] { done = fw::record(c, w.session, *w.get<StockApi>(), x, !second); },
-                                 [&] { w.closePanel(this); }))
-            return;
+        switch (fleet::held(w, hold_, QStringLiteral("The wash of %1").arg(x.vehreg), [&] { done = fw::record(c, w.session, *w.get<StockApi>(), x, !second); })) {
+        case SaveHold::Ran::Saved: case SaveHold::Ran::WasSaved: break;   // found on file: closed as saved
+        case SaveHold::Ran::NotSaved: return;
+        }
         if (done.second) {
             Label1970->show();
             Edit533->show();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/db/Db.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class StockApi;
@@ -85,6 +86,7 @@ public:
 
 private:
     Shell& w;
+    SaveHold hold_;   // a wash whose outcome stayed unknown
 };
 
 // The Wash and Fuel tabs of the vehicle record and the fuel notes.

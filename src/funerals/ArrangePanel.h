@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "funerals/Arrangement.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class QCheckBox;
@@ -148,6 +149,14 @@ private:
     Shell& w;
     QLineEdit* claimDecName_;
     std::unique_ptr<funerals::record::Controls> controls_;
+    // A save whose outcome stayed unknown, looked up at the next Save, and
+    // the arrangement it was of (new, its row, the deceased).
+    SaveHold hold_;
+    struct Held {
+        bool newArrangement = false;
+        qlonglong funSel = 0;
+        QString name;
+    } held_;
 
     void buildPage1();
     void buildCremation();

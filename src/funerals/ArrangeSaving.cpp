@@ -10,6 +10,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTimeEdit>
+#include <utility>
 
 #include "funerals/ArrangePanel.h"
 #include "funerals/ArrangeSave.h"
@@ -88,12 +89,31 @@ void ViewArrange::SaveFunArrClick() {
         in.coffinPage2 = Coffin->currentText();
         in.goods = saving::goodsOf([&](const char* control) { return record::textOf(c.find(control)); }, !ComboBox105->isHidden());
 
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved: {
+            // Found on file: pages that still hold that arrangement go as
+            // after its save, so that a second Save takes no new numbers.
+            const Held h = std::exchange(held_, {});
+            if (h.newArrangement == state.NewFun && h.funSel == state.FunSel && h.name == FunName->text()) {
+                hidePages();
+                NewFunButton->setFocus();
+            }
+            w.afterSave(QStringLiteral("The arrangement of %1 is saved, but the register was not read again").arg(h.name), [&] {
+                if (FunRegister* r = w.get<FunRegister>()) r->saved(QStringLiteral("The arrangement of %1 is saved.").arg(h.name));
+            });
+            return;
+        }
+        }
         saving::Outcome out;
         try {
             out = saving::save(w.db(), s, *stock, in);
         } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The arrangement")));
-            if (e.outcomeUnknown()) hidePages();
+            // Its outcome unknown, the pages stay as typed: the next Save
+            // looks it up before it saves anything.
+            hold_.failed(e, QStringLiteral("The arrangement"));
+            if (hold_.held()) held_ = {state.NewFun, state.FunSel, FunName->text()};
             return;
         }
         if (out.refusal != saving::Refusal::None) {

@@ -179,11 +179,27 @@ void FunRegister::Button386Click() {
             dialogs::current().error(QStringLiteral("The stock records are not installed: the authorisation was not cancelled."));
             return;
         }
+        switch (cancelHold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            // Found on file: the panel shows who cancelled, as after the save.
+            if (cancelHeld_ == v.state.FunSel)
+                w.afterSave(QStringLiteral("The authorisation cancel is saved, but the arrangement was not read again"), [&] {
+                    const db::Result r = w.db().query(QStringLiteral("select authcanwho, authcanwhen from funeral where tranid = ?"), {cancelHeld_});
+                    if (!r.empty())
+                        v.Label2065->setText(r.first().str(u"authcanwho") + QLatin1Char(' ') + ui::shortDate(r.first().dateTime(u"authcanwhen").date()) +
+                                             QLatin1Char(' ') + r.first().dateTime(u"authcanwhen").time().toString(QStringLiteral("HH:mm:ss")));
+                    v.Panel20->hide();
+                });
+            return;
+        }
         ac::Outcome o;
         try {
             o = ac::cancel(w.db(), w.session, *stock, v.state.FunSel, v.Memo16->toPlainText(), w.session.installName + QStringLiteral(" Policy"));
         } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The authorisation cancel")));
+            cancelHold_.failed(e, QStringLiteral("The authorisation cancel of arrangement %1").arg(v.state.FunSel));
+            if (cancelHold_.held()) cancelHeld_ = v.state.FunSel;
             return;
         }
         if (o.result == ac::Result::Done || o.result == ac::Result::AlreadyCancelled) {

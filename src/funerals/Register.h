@@ -9,6 +9,8 @@
 #include <QtCore/QVariant>
 #include <optional>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class ViewArrange;
 class QComboBox;
@@ -95,6 +97,9 @@ public:
 private:
     Shell& w;
     ViewArrange& v;
+    // Saves whose outcome stayed unknown: each is looked up at its next press.
+    SaveHold cancelHold_, orderHold_;
+    qlonglong cancelHeld_ = 0;   // the arrangement of the held cancel
     void build();
     void buildSidePanels();
     void filter(funerals::reg::Period p);

@@ -96,11 +96,20 @@ void FunRegister::Button390Click() {
             say(Label2086, QStringLiteral("The stock records are not installed: nothing was created."), true);
             return;
         }
+        switch (orderHold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            // Created: the next press makes another only when asked for.
+            say(Label2086, QStringLiteral("The special-order coffin was created."), false);
+            return;
+        }
         qlonglong n = 0;
         try {
             n = so::create(w.db(), w.session, *stock, branch, price);
         } catch (const db::Error& e) {
-            w.report(db::explainSave(e, QStringLiteral("The special-order coffin")));
+            orderHold_.failed(e, QStringLiteral("The special-order coffin at %1 for R%2").arg(branch, price));
+            say(Label2086, orderHold_.held() ? QStringLiteral("It may have been created: the next press looks it up first.") : QStringLiteral("Nothing was created."), true);
             return;
         }
         say(Label2086, QStringLiteral("Special order %1 created.").arg(n), false);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <utility>
 
 #include "mortuary/CoffinInsp.h"
 #include "platform/db/Db.h"
@@ -257,6 +258,7 @@ void CoffinInspPan::Button572Click() {
             return;
         }
         std::vector<K::Line> lines;
+        QStringList shown;   // the lines as the grid holds them
         for (int r = 1; r < sg105->rowCount(); ++r) {
             const QString item = sg105->cell(0, r), cond = sg105->cell(3, r);
             if (item.isEmpty()) continue;
@@ -265,6 +267,22 @@ void CoffinInspPan::Button572Click() {
                 return;
             }
             lines.push_back({item, sg105->cell(1, r), sg105->cell(2, r), cond, sg105->cell(4, r), sg105->cell(5, r)});
+            shown << QStringList{item, cond, sg105->cell(4, r), sg105->cell(5, r)}.join(QLatin1Char('|'));
+        }
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown:
+            ui::tell(Label2646, QStringLiteral("Not saved: the earlier inspection is still unconfirmed."), false);
+            return;
+        case SaveHold::Next::WasSaved:
+            // The lines it held are saved: they are not offered again.
+            if (std::exchange(heldLines_, {}) == shown) {
+                emptyGrid();
+                ui::tell(Label2646, QStringLiteral("Done."), true);
+            } else {
+                ui::tell(Label2646, QStringLiteral("The earlier inspection was saved; these lines are not yet."), false);
+            }
+            return;
         }
         try {
             K::save(w.db(), w.session.UserName, ComboBox257->currentText(), lines);
@@ -273,9 +291,13 @@ void CoffinInspPan::Button572Click() {
                 ui::tell(Label2646, QStringLiteral("Not saved."), false);
                 throw;
             }
-            // It may stand: the lines are not offered for saving a second time.
-            ui::tell(Label2646, db::explainSave(e, QStringLiteral("The coffin inspection")), false);
-            emptyGrid();
+            // It may stand: the lines stay, and the next Save looks it up
+            // before it saves them again.
+            hold_.failed(e, QStringLiteral("The coffin inspection"));
+            heldLines_ = shown;
+            ui::tell(Label2646, hold_.held() ? QStringLiteral("The coffin inspection may have been saved: the next Save looks it up first.")
+                                             : db::explainSave(e, QStringLiteral("The coffin inspection")),
+                     false);
             return;
         }
         emptyGrid();

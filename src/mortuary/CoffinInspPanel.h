@@ -4,6 +4,8 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "shared/SaveHold.h"
+
 class Shell;
 class QComboBox;
 class QLabel;
@@ -49,4 +51,8 @@ private:
     void addLine(const QStringList& cells, bool atEnd);
     Shell& w;
     bool newItemHidden_ = false;
+    // An inspection whose outcome stayed unknown, looked up at the next
+    // Save, and the grid's lines it held.
+    SaveHold hold_;
+    QStringList heldLines_;
 };

@@ -130,6 +130,49 @@ TEST_F(PremiumIncreaseTest, AFailureInTheThirdPlanLeavesWholePlans) {
     EXPECT_EQ(priceOf(8, 0), QStringLiteral("45"));
 }
 
+// The answer to the third plan's COMMIT is lost and the server cannot be
+// asked: the next run looks that plan up first and goes on from it, or from
+// the plan after it when it is on file.
+TEST_F(PremiumIncreaseTest, APlanWhoseOutcomeIsUnknownIsLookedUpByTheNextRun) {
+    policy("00000500", 2);
+    policy("00000502", 8);
+    policy("00000503", 16);
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        db().exec(QStringLiteral("update lededata set premie = 1, initialpayment = 1"));
+        auto c = newConnection();
+        injectCommitFault(*c, fault);
+        int commits = 0;
+        c->faults = [&commits, unknown = c->faults](bool after, const QString& sql) {
+            if (commits < 2) {
+                if (after && sql == QLatin1String("COMMIT")) ++commits;
+                return false;
+            }
+            return unknown(after, sql);
+        };
+        prem::Held held;
+        QStringList eight;
+        const prem::Progress p{[&](int f, const QString& t) { if (f == 8) eight << t; }, {}};
+        EXPECT_THROW(prem::apply(*c, prem::veltoRun(Config()), p, &held), db::Error);
+        c->faults = {};
+        EXPECT_EQ(eight.value(eight.size() - 1), QStringLiteral("Stopped at plan 8, which may or may not be set: plans 2, 5 are set; plans 16, 20, 25, 30, 67 "
+                                                               "keep their old premiums. The next run looks it up first and goes on from there."));
+        EXPECT_EQ(premium("00000502"), committed ? QStringLiteral("45/45") : QStringLiteral("1/1"));
+
+        eight.clear();
+        db().exec(QStringLiteral("update lededata set premie = 7, initialpayment = 7 where lidno = '00000500'"));
+        EXPECT_EQ(prem::apply(*c, prem::veltoRun(Config()), p, &held),
+                  QStringLiteral("Prem Inc Velto: 8 plans set, %1 policies recomputed.").arg(committed ? 1 : 2));
+        EXPECT_EQ(eight.value(0), committed ? QStringLiteral("Plan 8 was set: it was looked up and found on file. The run goes on after it.")
+                                            : QStringLiteral("Plan 8 was not set: the run goes on from it."));
+        EXPECT_EQ(eight.value(eight.size() - 1), QStringLiteral("Plans set: 2, 5, 8, 16, 20, 25, 30, 67"));
+        for (const char* lidno : {"00000502", "00000503"}) EXPECT_EQ(premium(lidno), lidno[7] == '2' ? QStringLiteral("45/45") : QStringLiteral("50/50"));
+        EXPECT_EQ(premium("00000500"), QStringLiteral("7/7"));   // plans before it are not run again
+        EXPECT_TRUE(held.key.isEmpty());
+    }
+}
+
 TEST_F(PremiumIncreaseTest, ALostAnswerToAPlansCommitIsLookedUp) {
     policy("00000400", 2);
     auto c = newConnection();

@@ -8,6 +8,7 @@
 #include "fleet/Damage.h"
 #include "fleet/Fines.h"
 #include "fleet/VehBook.h"
+#include "fleet/VehInsp.h"
 #include "fleet/VehLog.h"
 #include "platform/db/Db.h"
 
@@ -86,6 +87,32 @@ TEST_F(AfterCommitTest, EachSaveSaysItStoodWhenItsListCannotBeReadAgain) {
         EXPECT_TRUE(dialogs.errors.last().startsWith(k.says)) << dialogs.errors.last().toStdString();
         EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("the connection to the database was lost"))) << dialogs.errors.last().toStdString();
     }
+}
+
+// An inspection that stood is told as saved when the vehicle's damage list
+// cannot be read again, and its form is gone, so it is not offered again.
+TEST_F(AfterCommitTest, AnInspectionThatStoodIsToldSavedAndNotOfferedAgain) {
+    givenVehicle(QStringLiteral("ACM 2 GP"));
+    open();
+    db().exec(QStringLiteral("update users set driver = 'Y', driverex = '2099-01-01'"));
+    load(QStringLiteral("ACM 2 GP"));
+    auto* insp = win->get<VehInspPanel>();
+    insp->InspectVehicle1Click();
+    insp->Button124Click();
+    pick(insp->ComboBox60, QStringLiteral("ACM 2 GP"));
+    insp->combobox60Change();
+    insp->combobox60Exit();
+    pick(insp->ComboBox61, QStringLiteral("John Smith"));
+    for (int i = 0; i < fleet::insp::kRequired; ++i) insp->yes[size_t(i)]->setChecked(true);
+    dialogs.errors.clear();
+    dropAfterCommit(win->db());
+    insp->Button127->click();
+    win->db().faults = nullptr;
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vehinsp")), 1);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The inspection is saved, but the vehicle's damage list could not be refreshed")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(insp->Panel68->isHidden());
 }
 
 }  // namespace

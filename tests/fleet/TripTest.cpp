@@ -335,12 +335,15 @@ TEST_F(TripTest, AConnectionLostAfterTheCloseCommittedSaysTheTripIsClosed) {
     EXPECT_EQ(t->sg34->cell(0, 1), QString());
 }
 
-TEST_F(TripTest, ASaveWhoseOutcomeIsUnknownIsNotOfferedAgain) {
+// The form stays as typed and the next Save looks the save up before it
+// saves anything: found, nothing is saved twice and no second trip is made.
+TEST_F(TripTest, ASaveWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
     trips();
     const qlonglong id = givenTrip(QStringLiteral("authby = 'Manager', authdate = now()"));
     const struct {
         const char* what;
         std::function<void()> type;
+        CommitFault fault;
         QString says;
         const char* onFile;
     } cases[] = {
@@ -351,21 +354,38 @@ TEST_F(TripTest, ASaveWhoseOutcomeIsUnknownIsNotOfferedAgain) {
              t->dt34->setDate(QDate(2015, 3, 7));
              t->dt341->setTime(QTime(15, 30));
          },
-         QStringLiteral("Trip %1 may have been saved: ").arg(id), "select count(*) from trip where endkm = 1200"},
-        {"new trip", [&] { typeNewTrip(QStringLiteral("HVX 202 GP"), QStringLiteral("150100")); },
-         QStringLiteral("The new trip of HVX 202 GP may have been saved: "), "select count(*) from trip where startkm = 150100"},
+         CommitFault::Unknown, QStringLiteral("Trip %1").arg(id), "select count(*) from trip where endkm = 1200"},
+        {"new trip", [&] { typeNewTrip(QStringLiteral("HVX 202 GP"), QStringLiteral("150100")); }, CommitFault::Unknown,
+         QStringLiteral("The new trip of HVX 202 GP"), "select count(*) from trip where startkm = 150100"},
+        {"new trip, not committed",
+         [&] {
+             db().exec(QStringLiteral("update trip set endkm = 150150 where startkm = 150100"));   // the vehicle back
+             typeNewTrip(QStringLiteral("HVX 202 GP"), QStringLiteral("150200"));
+         },
+         CommitFault::UnknownNotSent,
+         QStringLiteral("The new trip of HVX 202 GP"), "select count(*) from trip where startkm = 150200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        dialogs.errors.clear();
+        dialogs.messages.clear();
         c.type();
-        injectCommitFault(win->db(), CommitFault::Unknown);
-        t->Button104Click();
+        const qlonglong before = count(QStringLiteral("select count(*) from trip"));
+        injectCommitFault(win->db(), c.fault);
+        t->Button104->click();
         win->db().faults = nullptr;
-        win->db().ensureConnected();   // as the next click's guard does
-        ASSERT_FALSE(dialogs.errors.isEmpty());
-        EXPECT_TRUE(dialogs.errors.last().startsWith(c.says)) << dialogs.errors.last().toStdString();
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors.last().startsWith(c.says + QStringLiteral(" may have been saved: "))) << dialogs.errors.last().toStdString();
+        EXPECT_FALSE(t->Panel60->isHidden());
+
+        t->Button104->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        if (c.fault == CommitFault::Unknown) {
+            EXPECT_EQ(dialogs.messages.value(0), c.says + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
+        }
         EXPECT_TRUE(t->Panel60->isHidden());
         EXPECT_EQ(count(QString::fromLatin1(c.onFile)), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from trip")), before + (c.what[0] == 'n' ? 1 : 0));
     }
 }
 

@@ -92,6 +92,37 @@ TEST_F(VehInspTest, ACompleteInspectionLeavesTheOptionalItemsOpenAndRaisesOneReg
     EXPECT_EQ(events(QStringLiteral("Registration")), 1);
 }
 
+// The answer to the inspection's COMMIT is lost and the server cannot be
+// asked: the form stays, and the next Save looks it up before it saves.
+TEST_F(VehInspTest, AnInspectionWhoseOutcomeIsUnknownIsLookedUpByTheNextSave) {
+    start();
+    int saved = 0;
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        v->Button124Click();
+        choose();
+        allYes();
+        injectCommitFault(win->db(), fault);
+        v->Button127->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The inspection of INS 1 GP may have been saved: "))) << dialogs.errors[0].toStdString();
+        EXPECT_FALSE(v->Panel68->isHidden());
+
+        v->Button127->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        if (committed) {
+            EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("The inspection of INS 1 GP was saved: it was looked up and found on file. Nothing was "
+                                                                "saved again."));
+        }
+        EXPECT_TRUE(v->Panel68->isHidden());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from vehinsp")), ++saved);
+    }
+}
+
 TEST_F(VehInspTest, ADefectIsReportedOnceAndACancelledReportLeavesTheItemOpen) {
     start();
     // Before vehicle and driver: the N answer is taken back.

@@ -139,16 +139,37 @@ TEST_F(WashTest, TheOdometerFollowsTheVehicleRecordsRuleOrNothingIsRecorded) {
     EXPECT_EQ(db().query(QStringLiteral("select vehkm from vehwash order by tranid desc")).first().str(u"vehkm"), QStringLiteral("12600"));
 }
 
-TEST_F(WashTest, AWashWhoseOutcomeIsUnknownIsNotOfferedAgain) {
+// The panel stays as typed and the next press looks the wash up before it
+// records anything: found, nothing is recorded twice.
+TEST_F(WashTest, AWashWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
     start();
-    c->Edit679->setText(QStringLiteral("2"));
-    injectCommitFault(win->db(), CommitFault::Unknown);
-    c->Button340Click();
-    win->db().faults = nullptr;
-    ASSERT_FALSE(dialogs.errors.isEmpty());
-    EXPECT_TRUE(dialogs.errors.last().startsWith(QStringLiteral("The wash of WSH 1 GP may have been saved: "))) << dialogs.errors.last().toStdString();
-    EXPECT_TRUE(c->isHidden());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 1);
+    int washes = 0, day = 5;
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        c->Wash1Click();
+        pick(c->ComboBox153, QStringLiteral("WSH 1 GP"));
+        c->Edit534->setText(QString::number(12500 + 10 * day));
+        c->dt110->setDate(QDate(2015, 3, day++));
+        c->Edit679->setText(QStringLiteral("2"));
+        injectCommitFault(win->db(), fault);
+        c->Button340->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors.last().startsWith(QStringLiteral("The wash of WSH 1 GP may have been saved: "))) << dialogs.errors.last().toStdString();
+        EXPECT_FALSE(c->isHidden());
+
+        c->Button340->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        if (committed) {
+            EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("The wash of WSH 1 GP was saved: it was looked up and found on file. Nothing was saved again."));
+        }
+        EXPECT_TRUE(c->isHidden());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), ++washes);
+        EXPECT_EQ(onHand("vehw001"), 100 - 2 * washes);
+    }
 }
 
 TEST_F(WashTest, PolishesAreConfirmedOnce) {

@@ -163,6 +163,44 @@ TEST_F(CancelTest, TwoCancelsAtOnceReturnTheGoodsOnce) {
     });
 }
 
+// The answer to the cancel's COMMIT is lost and the server cannot be asked:
+// the next OK looks it up first, and the goods go back once either way.
+TEST_F(CancelTest, ACancelWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        db().exec(QStringLiteral("update stock set OnHand = 3 where StockCode = 'CF001'"));
+        db().exec(QStringLiteral("delete from stockmove"));
+        const qlonglong id = givenAuthorised(QStringLiteral("Pine Casket"));
+        FunRegister* r = openAs(QStringLiteral("Head Office"));
+        select(r, id);
+        v->Button384->click();
+        const size_t audited = audits().size();
+        injectCommitFault(win->db(), fault);
+        r->Button386->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The authorisation cancel of arrangement %1 may have been saved: ").arg(id)))
+            << dialogs.errors[0].toStdString();
+        EXPECT_FALSE(v->Panel20->isHidden());
+
+        r->Button386->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        if (committed) {
+            EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("The authorisation cancel of arrangement %1 was saved: it was looked up and found "
+                                                                "on file. Nothing was saved again.").arg(id));
+        }
+        EXPECT_TRUE(v->Panel20->isHidden());
+        EXPECT_TRUE(v->Label2065->text().startsWith(QStringLiteral("Ann Head "))) << v->Label2065->text().toStdString();
+        EXPECT_EQ(onHand(QStringLiteral("CF001")), 4);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from stockmove where StockCode = 'CF001'")).first().toInt(u"n"), 1);
+        EXPECT_EQ(auditsSince(audited).size(), 1u);
+        win.reset();
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+    }
+}
+
 TEST_F(CancelTest, OnlyHeadOfficeCancelsAStoredAuthorisationOfAnOpenedRow) {
     const qlonglong unauthorised = givenAuthorised(QStringLiteral("Pine Casket"), QString());
     db().exec(QStringLiteral("update funeral set authno = null where tranid = ?"), {unauthorised});

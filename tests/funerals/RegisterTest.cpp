@@ -239,6 +239,46 @@ TEST_F(RegisterTest, ASpecialCoffinIsNumberedFromTheSharedCounter) {
     EXPECT_EQ(dialogs.errors.value(0), QStringLiteral("Only Head Office and Finance create special-order coffins."));
 }
 
+// The answer to the special order's COMMIT is lost and the server cannot be
+// asked: the next press looks it up first and takes no second number when
+// it stands.
+TEST_F(RegisterTest, ASpecialCoffinWhoseOutcomeIsUnknownIsLookedUpByTheNextPress) {
+    Operator o;
+    o.branch = QStringLiteral("Finance");
+    FunRegister* r = openRegister(o);
+    int made = 0;
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        r->Button389->click();
+        r->Edit595->setText(QStringLiteral("Oak casket, brass handles"));
+        r->ComboBox168->setCurrentText(QStringLiteral("Castry"));
+        r->Edit596->setText(QStringLiteral("4500"));
+        injectCommitFault(win->db(), fault);
+        r->Button390->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The special-order coffin at Castry for R4500 may have been saved: ")))
+            << dialogs.errors[0].toStdString();
+        EXPECT_EQ(r->Label2086->text(), QStringLiteral("It may have been created: the next press looks it up first."));
+
+        r->Button390->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        ++made;
+        if (committed) {
+            EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("The special-order coffin at Castry for R4500 was saved: it was looked up and "
+                                                                "found on file. Nothing was saved again."));
+            EXPECT_EQ(r->Label2086->text(), QStringLiteral("The special-order coffin was created."));
+        } else {
+            EXPECT_EQ(r->Label2086->text(), QStringLiteral("Special order %1 created.").arg(made - 1));
+        }
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from stock where StockCode like 'CFSP%'")).first().toInt(u"n"), made);
+        EXPECT_EQ(db().query(QStringLiteral("select distinct specialord from branch")).first().str(u"specialord"), QString::number(made));
+    }
+}
+
 TEST_F(RegisterTest, SpecialCoffinsFromTwoWorkstationsAtOnceTakeEachNumberOnce) {
     Operator o;
     o.branch = QStringLiteral("Head Office");

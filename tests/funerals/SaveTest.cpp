@@ -185,6 +185,45 @@ TEST_F(SaveTest, ARegisterThatCannotBeReadAfterTheSaveSaysWhatWasSaved) {
     EXPECT_EQ(value(QStringLiteral("select authno as v from funeral where tranid = ?"), {id}), QStringLiteral("A1234"));
 }
 
+// The answer to the COMMIT is lost and the server cannot be asked: the pages
+// stay as typed, and the next Save looks the save up before anything is
+// saved again; found, nothing is saved twice and no new number is taken.
+TEST_F(SaveTest, AnArrangementWhoseOutcomeIsUnknownIsLookedUpByTheNextSave) {
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        db().exec(QStringLiteral("delete from funeral"));
+        db().exec(QStringLiteral("delete from bookings"));
+        db().exec(QStringLiteral("update branch set mortno = '120', funinv = '815' where branchname = 'Borelo'"));
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        arrange();
+        v->NextP2Click();
+        injectCommitFault(win->db(), fault);
+        v->SaveFunArr->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QLatin1String("The arrangement may have been saved: "))) << dialogs.errors[0].toStdString();
+        EXPECT_FALSE(v->FunArrP3->isHidden());
+        EXPECT_TRUE(v->state.NewFun);
+        EXPECT_EQ(db().query(QStringLiteral("select * from funeral")).size(), committed ? 1u : 0u);
+
+        v->SaveFunArr->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        onlyFuneral();
+        EXPECT_EQ(value(QStringLiteral("select concat(mortno, '/', funinv) as v from branch where branchname = 'Borelo'")), QStringLiteral("121/816"));
+        EXPECT_EQ(db().query(QStringLiteral("select * from bookings")).size(), 1u);
+        if (committed) {
+            ASSERT_FALSE(dialogs.messages.isEmpty());
+            EXPECT_EQ(dialogs.messages.last(), QStringLiteral("The arrangement was saved: it was looked up and found on file. Nothing was saved again."));
+            EXPECT_TRUE(v->FunArrP3->isHidden());
+        } else {
+            EXPECT_FALSE(v->state.NewFun);   // saved now, by the second press
+        }
+        win.reset();
+    }
+}
+
 TEST_F(SaveTest, ALaterSaveAuthorisesAndPostsTheGoodsOnce) {
     arrange();
     saveFromPageTwo();

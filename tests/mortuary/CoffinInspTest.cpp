@@ -156,14 +156,35 @@ TEST_F(CoffinInspTest, ConditionsAddedCoffinsAndTheSave) {
     p->Button571Click();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Unknown|3|Casket CF001|||")});
 
-    // A COMMIT whose answer is lost and cannot be looked up is not called "not saved".
-    condition(1, QStringLiteral("There is a problem with this coffin"), QStringLiteral("IR55"));
-    injectCommitFault(c, CommitFault::Unknown);
-    p->Button572Click();
-    c.faults = nullptr;
-    EXPECT_TRUE(p->Label2646->text().startsWith(QStringLiteral("The coffin inspection may have been saved: "))) << p->Label2646->text().toStdString();
-    EXPECT_EQ(p->sg105->cell(0, 1), QString());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), 5);
+    // A COMMIT whose answer is lost and cannot be looked up is not called
+    // "not saved": the line stays, and the next Save looks it up first.
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        p->Button571->click();
+        ASSERT_EQ(rows(), QStringList{QStringLiteral("Unknown|3|Casket CF001|||")});
+        condition(1, QStringLiteral("There is a problem with this coffin"), QStringLiteral("IR55"));
+        const int before = count(QStringLiteral("select count(*) from coffininsp"));
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        injectCommitFault(c, fault);
+        p->Button572->click();
+        c.faults = nullptr;
+        EXPECT_EQ(p->Label2646->text(), QStringLiteral("The coffin inspection may have been saved: the next Save looks it up first."));
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The coffin inspection may have been saved: "))) << dialogs.errors[0].toStdString();
+        EXPECT_EQ(p->sg105->cell(0, 1), QStringLiteral("Unknown"));
+
+        p->Button572->click();
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(p->Label2646->text(), QStringLiteral("Done."));
+        EXPECT_EQ(p->sg105->cell(0, 1), QString());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), before + 1);
+        if (committed) {
+            EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("The coffin inspection was saved: it was looked up and found on file. Nothing was "
+                                                                "saved again."));
+        }
+    }
 }
 
 TEST_F(CoffinInspTest, WithoutTheRightThePanelStaysShutAndSaysWhy) {
