@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
 
@@ -101,9 +102,16 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     // Only the outermost handler: an inner one may run inside a transaction.
     if (busy_.empty() && !connectionReady()) return false;
     if (busy_.empty()) {
+        try {
+            if (heldSaveFound(name)) return false;
+        } catch (const db::Error& e) {
+            reportError(e);
+            return false;
+        }
         stoodMark_ = savesStood();
         pressRights_.reset();
     }
+    const bool outermost = busy_.empty();
     busy_.push_back({name, depth});
     struct Release {
         Shell& shell;
@@ -116,11 +124,34 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const db::Error& e) {
+        if (outermost && e.outcomeUnknown() && !e.saveKey().isEmpty() && afterSave_.isEmpty()) {
+            heldSaves_[name] = e.saveKey();
+            report(QStringLiteral("It may have been saved: the database did not confirm it and cannot be asked yet. The next press of this "
+                                  "button looks it up first and runs only if it is not on file.\nDetails: ") +
+                   e.message());
+            return false;
+        }
         reportError(e);
     } catch (const files::FileError& e) {
         reportError(e);
     }
     return false;
+}
+
+bool Shell::heldSaveFound(const char* name) {
+    const auto held = heldSaves_.find(name);
+    if (held == heldSaves_.end()) return false;
+    const std::optional<bool> saved = db::SaveKey::lookUp(db(), held->second);
+    if (!saved) {
+        report(QStringLiteral("The earlier save of this button may have been saved: the database still cannot say. Nothing was done; "
+                              "press again once the database can be reached."));
+        return true;
+    }
+    heldSaves_.erase(held);
+    if (!*saved) return false;   // not on file: the press runs
+    dialogs::message(QStringLiteral("The earlier save of this button was saved: it was looked up and found on file. Nothing was saved again; "
+                                    "press again for anything more."));
+    return true;
 }
 
 bool Shell::savedSince(quint64 mark) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -229,6 +230,11 @@ private:
     std::unordered_map<std::type_index, void*> registry_;
     struct Busy { const char* name; int depth; };
     std::vector<Busy> busy_;
+    // A handler's save whose outcome stayed unknown and reached the guard:
+    // its key, by the handler's name, looked up at that handler's next press
+    // before it runs again.
+    std::unordered_map<std::string, QString> heldSaves_;
+    bool heldSaveFound(const char* name);
     QStringList afterSave_;
     quint64 stoodMark_ = 0;
     bool ticking_ = false;

@@ -435,6 +435,59 @@ TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
     }
 }
 
+// A save whose outcome stays unknown and reaches the guard holds its key: the
+// handler's next press looks it up first, and runs only when it is not on
+// file; another handler runs as ever.
+TEST_F(GuardTest, ASaveWhoseOutcomeIsUnknownIsLookedUpByTheHandlersNextPress) {
+    givenOperator({});
+    auto w = makeWindow();
+    login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(w->session.loggedIn);
+    db::Connection& c = w->db();
+    db().exec(QStringLiteral("create table if not exists guardsaves (n int)"));
+    db().exec(QStringLiteral("delete from guardsaves"));
+    int runs = 0;
+    auto save = [&] {
+        ++runs;
+        db::inSave(c, [&] { c.exec(QStringLiteral("insert into guardsaves (n) values (1)")); });
+    };
+    auto rows = [&] { return db().query(QStringLiteral("select count(*) as n from guardsaves")).first().toInt(u"n"); };
+    int saved = 0;
+    for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent}) {
+        const bool committed = fault == CommitFault::Unknown;
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        runs = 0;
+        injectCommitFault(c, fault);
+        EXPECT_FALSE(w->guard("Save", save));
+        c.faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].startsWith(QLatin1String("It may have been saved: the database did not confirm it and cannot be asked yet. "
+                                                               "The next press of this button looks it up first")))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(w->guard("Other", [] {}));   // another handler is not held
+        if (committed) ++saved;
+        EXPECT_EQ(rows(), saved);
+
+        // Found: the press does not run; not found: it runs and saves.
+        const bool ran = w->guard("Save", save);
+        EXPECT_EQ(ran, !committed);
+        EXPECT_EQ(runs, committed ? 1 : 2);
+        if (!committed) ++saved;
+        EXPECT_EQ(rows(), saved);
+        if (committed) {
+            EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("The earlier save of this button was saved: it was looked up and found on file. "
+                                                                "Nothing was saved again; press again for anything more."));
+        }
+        // The hold is spent: the next press runs.
+        EXPECT_TRUE(w->guard("Save", save));
+        EXPECT_EQ(rows(), ++saved);
+        EXPECT_EQ(dialogs.errors.size(), 1);
+    }
+    db().exec(QStringLiteral("drop table guardsaves"));
+}
+
 // After a server restart (here: the server ends the session) the next
 // action connects again before its handler runs; while the server cannot be
 // reached the action says so plainly and does not run.
