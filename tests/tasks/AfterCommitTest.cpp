@@ -198,7 +198,7 @@ protected:
 TEST_F(AfterCommitTest, EverySaveThatStoodIsToldSavedAndNotMadeTwice) {
     const QStringList commits = {QStringLiteral("call task_new("), QStringLiteral("call task_attach("), QStringLiteral("call task_status_ir_commit(")};
     // The saves that read their list again after the COMMIT, and so meet the cut.
-    const QStringList reading = {QStringLiteral("people"), QStringLiteral("next occurrence"), QStringLiteral("attachment"),
+    const QStringList reading = {QStringLiteral("new task"), QStringLiteral("people"), QStringLiteral("next occurrence"), QStringLiteral("attachment"),
                                  QStringLiteral("task status")};
     for (const Save& k : saves()) {
         SCOPED_TRACE(k.what);
