@@ -11,6 +11,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <exception>
+#include <functional>
 #include <optional>
 
 #include "shell/Shell.h"
@@ -96,6 +98,19 @@ std::optional<std::vector<db::Row>> rowsFromJson(const QByteArray& text, const Q
     }
     return rows;
 }
+// Runs `fn` when the scope is left by an exception, which goes on its way.
+struct OnFailure {
+    std::function<void()> fn;
+    int before = std::uncaught_exceptions();
+    ~OnFailure() {
+        if (std::uncaught_exceptions() <= before) return;
+        try {
+            fn();
+        } catch (...) {
+            // The failure under way is the one the operator is told of.
+        }
+    }
+};
 void colour(QWidget* wd, const QColor& base, const QColor& text) {
     QPalette p = wd->palette();
     p.setColor(QPalette::Base, base);
@@ -143,7 +158,28 @@ void MembersPanel::EditFindChange(QObject* sender) {
     Session& s = w.session;
     s.touch();
     const bool fromGrid = std::exchange(byKey_, false) || (SearchGrid && sender == static_cast<QObject*>(SearchGrid->widget()));
+    // The row a search picked, or the open row read again.
+    const QString key = fromGrid && !pickedKey_.isEmpty() ? pickedKey_ : cmemb;
+    pickedKey_.clear();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString text = EditFind->text();
+        const bool restart = text == QLatin1String("p") || text == QLatin1String("P") || text == QLatin1String(" ");
+        // The number's rows are read before the screen changes: an opening
+        // whose read fails or is cancelled leaves the member shown as it was.
+        std::optional<db::Result> read;
+        if (!restart && (fromGrid || isMemberNumber(text))) {
+            try {
+                read = w.db().query(openingQuery(fromGrid), {fromGrid ? key : text});
+            } catch (...) {
+                const QSignalBlocker b(EditFind);
+                EditFind->setText(shownFind_);
+                throw;
+            }
+        }
+        // Once the screen has begun to change, a failure leaves no member
+        // shown rather than parts of two.
+        const OnFailure emptied{[this] { showNoneOpen(); }};
+
         // 1. Reset.
         for (QWidget* p : {static_cast<QWidget*>(NewDepen), static_cast<QWidget*>(ClientHist),
                            static_cast<QWidget*>(Panel12), static_cast<QWidget*>(Panel47), static_cast<QWidget*>(Panel48),
@@ -167,8 +203,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
         }
         CContact = accountloaded = ImagesLoaded = ClaimsLoaded = StopLoaded = DebitLoaded = NotesLoaded = voiceLoaded = false;
         HaveAdd = false;
-        const QString text = EditFind->text();
-        if (text == QLatin1String("p") || text == QLatin1String("P") || text == QLatin1String(" ")) {
+        if (restart) {
             s.cardcount = 0;
             EditFind->setText(QString());   // runs the opening on the empty text
             return;
@@ -184,11 +219,12 @@ void MembersPanel::EditFindChange(QObject* sender) {
 
         // 2. Decide.
         bool loaded = false;
-        if (fromGrid || isMemberNumber(text)) {
+        if (read) {
             // The number's rows: the first one opens, or the one of the key.
-            const db::Result r = w.db().query(openingQuery(fromGrid), {fromGrid ? cmemb : text});
+            const db::Result& r = *read;
             const db::Row* open = r.empty() ? nullptr : &r.first();
             if (fromGrid) {
+                cmemb = key;
                 open = nullptr;
                 for (const db::Row& row : r)
                     if (row.str(u"tranid") == cmemb) open = &row;
@@ -252,7 +288,53 @@ void MembersPanel::EditFindChange(QObject* sender) {
         EditFind->setEnabled(true);
         EditFind->setFocus();
         if (isMemberNumber(EditFind->text())) EditFind->setCursorPosition(EditFind->text().size());
+        shownFind_ = EditFind->text();
     });
+}
+
+void MembersPanel::showNoneOpen() {
+    cmemb.clear();
+    CurrentMem->clear();
+    CurrMemInsCont = TotMemPrem = CurrMemOrg = CurrMemTipe = CurrStatus = currprem = 0;
+    CurrPolDate.clear();
+    CurrStatusDate.clear();
+    HaveAdd = false;
+    credit_ = 0;
+    paidToKnown_ = false;
+    paidToOnFile_ = paidToLoaded_ = QDate();
+    changesaved = true;
+    memberShown_ = false;
+    showNoMember(false);
+    {
+        const QSignalBlocker b1(TypeDate), b2(StatusDay), b3(PayMeth);
+        Ini->clear();
+        for (QLineEdit* e : {TotPrem, AllPremie, BenName, BenId, BenRel}) e->clear();
+        for (QComboBox* c : {CanCode, ComboBox76, MemberBranch}) c->setEditText(QString());
+        PayMeth->setCurrentIndex(-1);
+        for (QDateEdit* d : {MemDob, TypeDate, StatusDay, Rdate, PaidTo, dt233}) setDate(d, QDate());
+    }
+    Label1546->clear();
+    for (int i = 0; i < 10; ++i) {
+        slotNumbers[i]->clear();
+        slotNumbers[i]->hide();
+        slotPremiums[i]->clear();
+        slotPremiums[i]->hide();
+    }
+    for (QLabel* l : alertLabels) l->hide();
+    for (QLabel* l : {Label157, Label159, Label428, Label1618, Label1619, Label1249, Label1250, Label1269, Label2607, Label2608, Label2609})
+        l->hide();
+    ReqCard->hide();
+    Pages->hide();
+    // Nothing is written to a member no longer shown.
+    for (QWidget* b : {static_cast<QWidget*>(SaveMem), static_cast<QWidget*>(SaveCont), static_cast<QWidget*>(AddDep),
+                       static_cast<QWidget*>(AccSave), static_cast<QWidget*>(NewNote), static_cast<QWidget*>(SaveNote),
+                       static_cast<QWidget*>(SaveDepen), static_cast<QWidget*>(NewClaim), static_cast<QWidget*>(ClaimSave),
+                       static_cast<QWidget*>(MemPrint), static_cast<QWidget*>(ReqChange)})
+        b->setEnabled(false);
+    OpenPolicy none = openPolicy();
+    none.found = false;
+    none.mayReceipt = false;
+    for (auto& f : opened_) f(none);
 }
 
 void MembersPanel::fillMember(const db::Row& r, const db::Result& policies) {

@@ -135,7 +135,7 @@ void MembersPanel::SearchNowClick() {
 void MembersPanel::SearchGridSelectCell(int, int row) {
     w.session.touch();
     if (!SearchGrid->cell(5, row).isEmpty()) {
-        cmemb = SearchGrid->cell(5, row);
+        pickedKey_ = SearchGrid->cell(5, row);
         SearchPan->hide();
         fromsearch = true;
         EditFindChange(SearchGrid->widget());

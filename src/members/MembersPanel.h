@@ -226,6 +226,8 @@ private:
     Shell& w;
     bool saving_ = false;
     bool byKey_ = false;           // the next opening reads the open row again by its key
+    QString pickedKey_;            // the row the search grid picked, for the opening it starts
+    QString shownFind_;            // the search text of the member shown (the last opening that ended)
     qlonglong credit_ = 0;         // krediet of the open row
     QDate paidToOnFile_;           // bettot of the open row as last read or written
     bool paidToKnown_ = false;
@@ -253,6 +255,9 @@ private:
     // Nothing looked up (an empty or partly typed number) leaves the screen
     // quiet; a number looked up in vain, or refused, says "No such member !".
     void showNoMember(bool lookedUp);
+    // An opening that failed once the screen began to change: no member
+    // shown, nothing to save.
+    void showNoneOpen();
     void loadAdditionalPolicies(const db::Row& r);
     void listOwnPolicies(int ownPremium, const db::Result& rows);
     void applyStatusRules();

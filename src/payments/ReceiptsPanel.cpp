@@ -352,6 +352,13 @@ void ReceiptsPanel::addGridRow(const QString& number, const QString& amount, con
                 w.session.UserName, paidUntil, QString()});
 }
 
+void ReceiptsPanel::dropGridRow() {
+    ui::StringGrid& g = *Recs;
+    if (g.cell(0, 1) != QLatin1String("Not Completed")) return;   // the list was read again meanwhile
+    g.removeRow(1);
+    if (g.rowCount() < 7) g.setRowCount(7);
+}
+
 QStringList ReceiptsPanel::over21() {
     QStringList names;
     for (const QStringList& d : m.dependantRows())
@@ -519,14 +526,16 @@ void ReceiptsPanel::SaveRecClick() {
     try {
         is = receipts::issue(w.db(), s, r);
     } catch (const db::Error& e) {
-        if (Recs->cell(0, 1) == QLatin1String("Not Completed")) Recs->setCell(0, 1, QString());
+        // Not on file, or not known to be: the list shows only what is (a
+        // receipt found later by its key shows as the member is read again).
+        dropGridRow();
         // An unknown outcome holds the panel: the next Save looks it up first.
         hold_.failed(e, QStringLiteral("The receipt"));
         finishSave();
         return;
     }
     if (is.refused != receipts::Refusal::None) {
-        Recs->setCell(0, 1, QString());
+        dropGridRow();
         dialogs::message(receipts::refusalText(is.refused, s.UserBranch));
         finishSave();
         return;

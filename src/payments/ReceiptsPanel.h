@@ -141,6 +141,8 @@ private:
     // receipt is saved and the entry is missing, never that it was not saved.
     void auditSaved(const QString& number, const QString& member, const QStringList& lines);
     void addGridRow(const QString& number, const QString& amount, const QString& paidUntil);
+    // The row addGridRow put on top goes again: its receipt is not on file.
+    void dropGridRow();
     void fillRow(int row, const QStringList& cells);
     QStringList over21();
     void setPaidTo(const QDate& d);

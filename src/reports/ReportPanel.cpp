@@ -618,10 +618,17 @@ void ReportPanel::runSingle(int index) {
     runJobs(std::move(jobs), {}, QStringLiteral("Finished reports, select another report to run ?"));
 }
 
+void ReportPanel::stopRun() {
+    cancel_ = true;
+    // The statement in hand ends now, not when the server answers.
+    std::lock_guard<std::mutex> hold(runMutex_);
+    if (inHand_ && inHand_->stop()) cut_ = true;
+}
+
 void ReportPanel::CancelRunClick() {
     w.session.touch();
     if (!running_) return;
-    cancel_ = true;
+    stopRun();
     RunSummary->setPlainText(QStringLiteral("Cancelling: the report being written is left unwritten ..."));
 }
 
@@ -639,7 +646,11 @@ public:
         QMetaObject::invokeMethod(window_, [show, text] { show(text); }, Qt::QueuedConnection);
     }
     void onWindow(const std::function<void()>& fn) override { QMetaObject::invokeMethod(window_, fn, Qt::BlockingQueuedConnection); }
-    QString commit(reports::ReportFile& f) override { return f.commit(&written); }
+    QString commit(reports::ReportFile& f) override {
+        // A report cancelled while it wrote is left unwritten, whatever it did after.
+        check();
+        return f.commit(&written);
+    }
     void shown(const QString& path) override { workbooks << path; }
     QStringList written, workbooks;
 
@@ -702,6 +713,12 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                 outcome << QStringLiteral("No report was run: the reports' own connection to the database could not be made (%1).")
                                .arg(QString::fromUtf8(e.what()));
             }
+            const bool reachable = !failed;
+            if (reachable) {
+                std::lock_guard<std::mutex> hold(runMutex_);
+                inHand_ = runDb_.get();
+                cut_ = false;
+            }
             for (size_t i = 0; i < jobs.size() && !failed && !cancelled; ++i) {
                 const Job& job = jobs[i];
                 RunContext ctx(*runDb_, session, inputs, cancel_, this, show);
@@ -713,7 +730,7 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     written = ctx.written;
                     const QString what = cancelledNow ? QStringLiteral("cancelled;") : QStringLiteral("failed,");
                     QString reason = why;
-                    if (!ctx.auditFailed.isEmpty())
+                    if (!cancelledNow && !ctx.auditFailed.isEmpty())
                         reason = QStringLiteral("its audit row \"%1\" could not be written: %2").arg(ctx.auditFailed, why);
                     const QString tail = reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason;
                     if (made.isEmpty()) return QStringLiteral("%1: %2 its file is not written%3").arg(job.caption, what, tail);
@@ -733,8 +750,14 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     cancelled = true;
                     outcome << stopped(true, {});
                 } catch (const std::exception& e) {
-                    failed = true;
-                    outcome << stopped(false, faultText(e));
+                    // A statement Cancel stopped fails as it stops: the report was cancelled.
+                    if (cancel_) {
+                        cancelled = true;
+                        outcome << stopped(true, {});
+                    } else {
+                        failed = true;
+                        outcome << stopped(false, faultText(e));
+                    }
                 } catch (...) {
                     failed = true;
                     outcome << stopped(false, {});
@@ -745,11 +768,27 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
                     if (!rest.isEmpty()) outcome << QStringLiteral("Not run: %1.").arg(rest.join(QStringLiteral(", ")));
                 }
             }
+            if (reachable) {
+                {
+                    // Cancel no longer reaches the connection; what it stopped is let go.
+                    std::lock_guard<std::mutex> hold(runMutex_);
+                    inHand_ = nullptr;
+                    runDb_->stop(false);
+                }
+                // The statement Cancel cut off would go on at the server: a new session ends it there.
+                if (cut_) {
+                    try {
+                        runDb_->ensureConnected(0, false);
+                    } catch (const db::Error&) {
+                        // The server cannot be reached: it ends the statement as it finds the client gone.
+                    }
+                }
+            }
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
         // The loop also ends when the program exits: the worker is told to stop.
-        cancel_ = true;
+        stopRun();
         worker.join();
         lines << outcome;
         lastRun_.files = written;

@@ -8,6 +8,7 @@
 #include <QtCore/QHash>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/ui/Ui.h"
@@ -125,8 +126,15 @@ private:
     // Runs the jobs in a worker on its own connection; returns when it ended.
     void runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished);
     reports::Inputs readInputs() const;
+    // Tells the run to stop, and stops the statement it has in hand.
+    void stopRun();
     bool running_ = false;
     std::atomic<bool> cancel_{false};
     std::unique_ptr<db::Connection> runDb_;   // used by the worker alone
+    // The run's connection while its worker runs, for Cancel to stop the
+    // statement in hand; whether Cancel cut one off on its way.
+    std::mutex runMutex_;
+    db::Connection* inHand_ = nullptr;
+    std::atomic<bool> cut_{false};
     RunOutcome lastRun_;
 };

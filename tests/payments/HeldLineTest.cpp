@@ -6,6 +6,7 @@
 
 #include "PaymentsFixture.h"
 #include "support/HoldProxy.h"
+#include "support/PressCancel.h"
 #include "support/Race.h"
 #include "support/Ticks.h"
 
@@ -75,6 +76,88 @@ TEST_F(HeldLineTest, TheWindowGoesOnTheCashierIsToldOnceAndEveryAnswerIsTrue) {
             EXPECT_EQ(receiptRows().size(), ++onFile);
         }
         EXPECT_EQ(nextRec(), int(onFile) + 1);
+    }
+}
+
+// A save the cashier cancels while it waits leaves on the screen only
+// receipts on file: the row it put on top goes unless the receipt stands.
+// Held by another workstation's row, the save is ended at the server too and
+// is not saved; held on the line, which comes back as the program looks for
+// the receipt, it stands or not as its key says. Save again issues it once.
+TEST_F(HeldLineTest, ACancelledSaveLeavesNoRowThatIsNotOnFile) {
+    cashier();
+    throughLine();
+    receipt(QStringLiteral("100"));
+    ASSERT_EQ(receiptRows().size(), 1u);
+    // The list's rows that show a receipt, and the receipts on file, newest first.
+    const auto listed = [this] {
+        QStringList out;
+        for (int row = 1; row < r->Recs->rowCount(); ++row)
+            if (!r->Recs->cell(0, row).isEmpty() || !r->Recs->cell(2, row).isEmpty()) out << r->Recs->cell(0, row);
+        return out;
+    };
+    const auto onFile = [this] {
+        QStringList out;
+        for (const db::Row& row : receiptRows()) out.prepend(row.str(u"KWITNO"));
+        return out;
+    };
+    const QString notSaved = QStringLiteral("The receipt was not saved: the wait for the database was cancelled.");
+    struct Case {
+        const char* what;
+        bool heldLine;   // else the member's row held by another workstation
+    };
+    const Case cases[] = {{"the save waits for the member's row another workstation holds", false},
+                          {"the save waits on a held line", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialogs.errors.clear();
+        const QStringList before = onFile();
+        r->NewRec->click();
+        r->Payment->setText(QStringLiteral("100"));
+        std::unique_ptr<db::Connection> holder;
+        if (k.heldLine) {
+            line->hold(true);
+        } else {
+            holder = newConnection();
+            holder->exec(QStringLiteral("start transaction"));
+            holder->query(QStringLiteral("select * from lededata where tranid = ? for update"), {tranid});
+        }
+        int pressed = 0;
+        {
+            PressCancel cancel(*win, 1);
+            // The line comes back once Cancel is pressed.
+            QTimer back;
+            QObject::connect(&back, &QTimer::timeout, [&] {
+                if (cancel.pressed() > 0) line->hold(false);
+            });
+            back.start(10);
+            r->SaveRec->click();
+            pressed = cancel.pressed();
+        }
+        line->hold(false);
+        // A call the line held may reach the server once it is back: its key decides.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const bool saved = onFile().size() == size_t(before.size()) + 1;
+        EXPECT_EQ(pressed, 1);
+        if (!k.heldLine) {
+            EXPECT_FALSE(saved);
+        }
+        EXPECT_EQ(listed(), onFile());
+        if (saved) {
+            EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(r->isHidden());
+        } else {
+            EXPECT_EQ(onFile(), before);
+            EXPECT_EQ(dialogs.errors, QStringList{notSaved});
+            EXPECT_FALSE(r->isHidden());
+            EXPECT_TRUE(r->SaveRec->isEnabled());
+            holder.reset();   // its transaction ends with its session
+            // Saved again: once, and listed as on file.
+            r->SaveRec->click();
+            EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(onFile().size(), size_t(before.size()) + 1);
+            EXPECT_EQ(listed(), onFile());
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
@@ -410,6 +411,84 @@ TEST_F(ReportRunTest, CancelMidRunAndASecondRunRefused) {
         EXPECT_EQ(reportFiles(), QStringList());
         EXPECT_TRUE(p.CancelRun->isHidden());
     }
+}
+
+// Cancel stops the statement the run has in hand, at the server too, and
+// the report it was writing is left unwritten, whatever that report does
+// after; the summary names what the run wrote before it.
+TEST_F(ReportRunTest, CancelStopsTheStatementInHandAndLeavesItsReportUnwritten) {
+    db().exec(QStringLiteral("insert into accesslog (User, Date, Description, mac) values ('held', '2024-06-01 10:00:00', 'x', 'm')"));
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool sentAfterCancel;   // Cancel comes between two statements
+        bool goesOn;            // the report writes its file after the statement failed
+    };
+    const Case cases[] = {
+        {"it waits for a row another workstation holds", "select * from accesslog where User = 'held' lock in share mode", false, false},
+        {"the server works long on it", "select sleep(30) as z", false, false},
+        {"it is sent after Cancel was pressed", "select sleep(29) as z", true, false},
+        {"the report writes its file after the statement failed", "select sleep(28) as z", false, true},
+    };
+    auto w = open(rights({9}), QStringLiteral("Head Office"));
+    ReportPanel& p = *w->get<ReportPanel>();
+    for (const char* b : {"NewMem", "PolChange", "StatChange"}) p.box(b)->setChecked(true);
+    auto holder = newConnection();
+    holder->exec(QStringLiteral("start transaction"));
+    holder->query(QStringLiteral("select * from accesslog where User = 'held' for update"));
+    // The statement as the server runs it, from any session.
+    const auto running = [this](const char* sql) {
+        return db().query(QStringLiteral("select count(*) as n from information_schema.processlist where info = ?"),
+                          {QString::fromLatin1(sql)}).first().toInt(u"n");
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& f : reportFiles()) QFile::remove(QDir(reportsDir->path()).filePath(f));
+        std::atomic<bool> reached{false}, pressed{false};
+        reports::registerReports({{"NewMem", lines("Before_", {"a"}, "Report before.")},
+                                  {"PolChange", [&k, &reached, &pressed](reports::Context& c) {
+                                       reports::ReportFile f(QStringLiteral("Cut_1.csv"));
+                                       f.line(QStringLiteral("Member"));
+                                       reached = true;
+                                       while (k.sentAfterCancel && !pressed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                       try {
+                                           c.db.query(QString::fromLatin1(k.sql));
+                                       } catch (const db::Error&) {
+                                           if (!k.goesOn) throw;
+                                       }
+                                       f.line(QStringLiteral("after"));
+                                       c.commit(f);
+                                   }},
+                                  {"StatChange", lines("After_", {"x"}, "never")}});
+        // Cancel once the statement runs at the server (or, for the one sent
+        // after it, once the report is about to send it).
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (pressed || !reached || (!k.sentAfterCancel && running(k.sql) == 0)) return;
+            p.CancelRun->click();
+            pressed = true;
+        });
+        poll.start(10);
+        QElapsedTimer took;
+        took.start();
+        p.RunRep->click();
+        poll.stop();
+        EXPECT_TRUE(pressed);
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_TRUE(p.lastRun().cancelled);
+        EXPECT_EQ(p.lastRun().lines, (QStringList{QStringLiteral("New Members     From: ") + QDir(reportsDir->path()).filePath("Before_4_7.csv"),
+                                                  QStringLiteral("Policy  plan changes: cancelled; its file is not written."),
+                                                  QStringLiteral("Not run: Status Changes   From.")}));
+        EXPECT_EQ(p.RunSummary->toPlainText(), p.lastRun().lines.join(QLatin1Char('\n')));
+        EXPECT_EQ(p.Label364->text(), QStringLiteral("Reports cancelled: see the lines below"));
+        EXPECT_EQ(reportFiles(), QStringList{"Before_4_7.csv"});
+        // Nothing of the statement is left running at the server.
+        QElapsedTimer gone;
+        gone.start();
+        while (running(k.sql) > 0 && gone.elapsed() < 3000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(running(k.sql), 0);
+    }
+    holder.reset();
 }
 
 TEST_F(ReportRunTest, DayWindowsHoldTheirBoundsExactly) {

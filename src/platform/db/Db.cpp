@@ -521,6 +521,20 @@ struct Flight {
     Settings node;           // where it waits: host, port, the account, the timeouts
     bool gaveUp = false;     // shut by the watch
     bool cancelled = false;  // shut for the operator's Cancel
+    bool stopped = false;    // every statement is shut as it is sent (Connection::stop)
+    quint64 session = 0;     // the server's number of the session it waits on
+    // A session shut for Cancel while a statement waited: the server goes on
+    // with the statement until it answers, so the next session ends it.
+    quint64 dropped = 0;
+    QString droppedHost;
+    unsigned droppedPort = 0;
+    void drop() {
+        ::shutdown(fd, SHUT_RDWR);
+        cancelled = true;
+        dropped = session;
+        droppedHost = node.host;
+        droppedPort = node.port;
+    }
 };
 
 // Watches every connection's statements that wait for an answer. One that
@@ -843,6 +857,12 @@ struct Connection::Impl {
             flight->fd = int(mysql_get_socket(my));
             flight->sent = Clock::now();
             flight->gaveUp = flight->cancelled = false;
+            flight->session = mysql_thread_id(my);
+            // A Cancel that came between two statements stops the next one before it leaves.
+            if (flight->stopped) {
+                ::shutdown(flight->fd, SHUT_RDWR);
+                flight->cancelled = true;
+            }
         } else {
             flight->fd = -1;
         }
@@ -856,10 +876,7 @@ struct Connection::Impl {
     void cancel() {
         std::lock_guard<std::mutex> hold(flight->m);
         cancelled = true;
-        if (flight->fd >= 0 && !flight->gaveUp) {
-            ::shutdown(flight->fd, SHUT_RDWR);
-            flight->cancelled = true;
-        }
+        if (flight->fd >= 0 && !flight->gaveUp) flight->drop();
     }
     bool cancelled = false;   // the wait of the call on the lane was cancelled
     std::thread::id owner;    // the thread that opened the connection
@@ -938,6 +955,34 @@ std::unique_ptr<Connection> Connection::open(const Settings& s, Waiting* waiting
     c->waiting = waiting;
     c->connectNow();
     return c;
+}
+
+bool Connection::stop(bool on) {
+    std::lock_guard<std::mutex> hold(d->flight->m);
+    d->flight->stopped = on;
+    if (!on || d->flight->fd < 0 || d->flight->gaveUp) return false;
+    d->flight->drop();
+    return true;
+}
+
+// The server notices a client gone only as it answers: a statement of a
+// session shut for Cancel (a lock wait, a long read, a call that commits)
+// would go on there. The next session on that server ends it, rolling back
+// what it began.
+void Connection::endDropped() {
+    Node was;
+    quint64 id = 0;
+    {
+        std::lock_guard<std::mutex> hold(d->flight->m);
+        id = std::exchange(d->flight->dropped, 0);
+        was = {d->flight->droppedHost, d->flight->droppedPort};
+    }
+    if (id == 0 || !(was == on_)) return;
+    try {
+        exec(QStringLiteral("kill ?"), {id});
+    } catch (const Error& e) {
+        if (e.isConnectionLost()) throw;   // ended already otherwise
+    }
 }
 
 bool Connection::onWindow() const { return waiting && std::this_thread::get_id() == d->owner; }
@@ -1187,6 +1232,7 @@ void Connection::adopt(MYSQL* my, const Node& n) {
     }
     try {
         setUp();
+        endDropped();
     } catch (...) {
         close();
         throw;

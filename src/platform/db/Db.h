@@ -337,6 +337,12 @@ public:
     bool nodeCutOff() const { return cutOff_; }
     // Drops the connection (the next ensureConnected opens a new one).
     void close();
+    // From any thread (a run's Cancel on the window): the statement waiting
+    // for its answer ends at once as cancelled, its session dropped, and so
+    // does every statement sent after it until stop(false). True when a
+    // statement was waiting: the next session (ensureConnected) ends it at
+    // the server too, as after the waiting panel's Cancel.
+    bool stop(bool on = true);
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
     QString serverInfo() const;
@@ -402,6 +408,7 @@ private:
     std::vector<Node> nodes() const;
     st_mysql* dialNode(const Node& n, std::optional<Error>& failed, bool* ready);
     void adopt(st_mysql* my, const Node& n);
+    void endDropped();
     void setUp();
     void connectNow();
     void waitForNode();
