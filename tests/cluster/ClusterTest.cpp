@@ -520,7 +520,7 @@ TEST_F(ClusterWindowTest, ACutOffNodeRefusesOnceAndTheNextReceiptWaitsBehindTheP
     EXPECT_EQ(second, QStringLiteral("2"));
     EXPECT_GT(took.elapsed(), 1500);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(what.startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes.")))
+    EXPECT_TRUE(what.startsWith(QStringLiteral("This workstation's database node %1 is cut off from the other database nodes.").arg(port(1))))
         << what.toStdString();
     EXPECT_GT(ticks, 5);
     EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
@@ -661,45 +661,86 @@ TEST_F(ClusterWindowTest, AReceiptCaughtByACutOffNodeIsFoundOnFileAtTheNextSave)
 }
 
 // A cashier's window on node 2 through each outage of the node or of its
-// line, in the middle of New Rec and Save: the window's events never wait
-// as long as a second, the cashier is told once (a move to the next node of
-// the branch's list at most noted besides), in plain words, and exactly the
-// receipts the cashier was given are on file.
-std::string faultName(testing_hvx::Outage::Kind k) {
-    static const char* const names[] = {"Stopped", "CutOff", "Killed", "HeldLine"};
-    return names[k];
-}
+// line, with and without the branch's node list, and through a row another
+// workstation holds there, in the middle of New Rec and Save: the window's
+// events never wait as long as a second, the cashier hears of each outage in
+// exactly one box, saying what the program does (goes on through node 1, or
+// waits until node 2 is back), the waiting panel names the node by host and
+// port, and exactly the receipts the cashier was given are on file.
+struct Fault {
+    const char* name;
+    testing_hvx::Outage outage;
+    // The one box: %1 node 2 as the window reaches it, %2 node 1; empty: none.
+    const char* box;
+    bool error;          // an error box, else a message
+    const char* panel;   // what the waiting panel must have said at some point, or empty
+};
 
-class ClusterFaultTest : public ClusterTest, public ::testing::WithParamInterface<testing_hvx::Outage> {};
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+class ClusterFaultTest : public ClusterTest, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(ClusterFaultTest, TheWindowGoesOnAndTheCashierIsToldOnceAndTruly) {
-    const testing_hvx::Outage& o = GetParam();
+    const Fault& f = GetParam();
+    const testing_hvx::Outage& o = f.outage;
     const testing_hvx::OutageSeen s = runOutage(*cluster, settings(), o);
-    std::cout << o.name().toStdString() << ": the window's events waited " << s.longestGapMs << " ms at most; New Rec "
-              << s.newRecMs << " ms, Save " << s.saveMs << " ms\n";
+    std::cout << f.name << ": the window's events waited " << s.longestGapMs << " ms at most; New Rec " << s.newRecMs
+              << " ms, Save " << s.saveMs << " ms\n";
     ASSERT_TRUE(s.problem.isEmpty()) << s.problem.toStdString();
     EXPECT_LT(s.longestGapMs, 1000);
-    const QString all = (s.errors + s.messages).join(QLatin1Char('\n'));
-    EXPECT_LE(s.errors.size(), 1) << all.toStdString();
-    EXPECT_LE(s.messages.size(), 1) << all.toStdString();
-    for (const QString& e : s.errors) {
-        EXPECT_FALSE(e.contains(QLatin1String("refused it"))) << e.toStdString();
-        EXPECT_FALSE(e.contains(QLatin1String("may have been saved"))) << e.toStdString();
+    const QString all = (s.errors + s.messages + s.panels).join(QLatin1Char('\n'));
+    const auto fill = [&](const char* text) {
+        return QString::fromUtf8(text).replace(QLatin1String("%1"), s.at).replace(QLatin1String("%2"), s.next);
+    };
+    const QString box = fill(f.box);
+    if (box.isEmpty()) {
+        EXPECT_TRUE(s.errors.isEmpty() && s.messages.isEmpty()) << all.toStdString();
+    } else {
+        const QStringList& said = f.error ? s.errors : s.messages;
+        EXPECT_EQ(s.errors.size() + s.messages.size(), 1) << all.toStdString();
+        ASSERT_EQ(said.size(), 1) << all.toStdString();
+        EXPECT_TRUE(said[0] == box || said[0].startsWith(box + QStringLiteral("\nDetails: "))) << said[0].toStdString();
     }
-    if (o.kind == testing_hvx::Outage::CutOff) {
-        ASSERT_EQ(s.errors.size(), 1);
-        EXPECT_TRUE(s.errors[0].startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes")))
-            << s.errors[0].toStdString();
-    }
+    // The panel names the node it waits for by host and port.
+    for (const QString& p : s.panels)
+        EXPECT_TRUE(p.contains(s.at) || p.contains(s.next)) << p.toStdString();
+    if (*f.panel) EXPECT_TRUE(s.panels.contains(fill(f.panel))) << all.toStdString();
     EXPECT_TRUE(s.back) << all.toStdString();
     EXPECT_EQ(s.saidSaved, s.onFile) << all.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, ClusterFaultTest,
-                         ::testing::Values(testing_hvx::Outage{testing_hvx::Outage::Stop, true, 6, 2},
-                                           testing_hvx::Outage{testing_hvx::Outage::CutOff, false, 6, 2},
-                                           testing_hvx::Outage{testing_hvx::Outage::Kill, true, 6, 2},
-                                           testing_hvx::Outage{testing_hvx::Outage::HeldLine, false, 6, 2}),
-                         [](const ::testing::TestParamInfo<testing_hvx::Outage>& i) { return faultName(i.param.kind); });
+using K = testing_hvx::Outage;
+constexpr const char* kDoesNotAnswerWaits = "The database server does not answer: the program waits until %1 is back.";
+constexpr const char* kDoesNotAnswerMoves = "The database server does not answer: this workstation goes on through %2.";
+constexpr const char* kLocked =
+    "The database server at %1 answers: this action waits until another workstation's work on the same records is done.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, ClusterFaultTest,
+    ::testing::Values(
+        Fault{"Stopped", {K::Stop, false, 6, 2}, kDoesNotAnswerWaits, true, ""},
+        Fault{"StoppedWithNodeList", {K::Stop, true, 6, 2}, kDoesNotAnswerMoves, true, ""},
+        Fault{"CutOff", {K::CutOff, false, 6, 2},
+              "This workstation's database node is cut off from the other database nodes: nothing was done, and the "
+              "program waits until %1 is back.",
+              true, "This workstation's database node %1 is cut off from the other database nodes. The program goes on as "
+                    "soon as it answers again."},
+        Fault{"CutOffWithNodeList", {K::CutOff, true, 6, 2},
+              "This workstation's database node is cut off from the other database nodes: nothing was done, and this "
+              "workstation goes on through %2.",
+              true, ""},
+        Fault{"Killed", {K::Kill, false, 6, 2}, "The database server cannot be reached: the program waits until %1 is back.", true,
+              "The database server at %1 cannot be reached. The program goes on as soon as it answers again."},
+        Fault{"KilledWithNodeList", {K::Kill, true, 6, 2},
+              "The database node %1 cannot be reached: this workstation goes on through %2.", false, ""},
+        Fault{"HeldLine", {K::HeldLine, false, 6, 2}, kDoesNotAnswerWaits, true, ""},
+        Fault{"HeldLineWithNodeList", {K::HeldLine, true, 6, 2}, kDoesNotAnswerMoves, true, ""},
+        // Another workstation's row: the server answers, the save waits for it
+        // and goes on once it is let go, or says so once the wait runs out.
+        Fault{"LockWait", {K::LockWait, false, 3, 2}, "", true, kLocked},
+        Fault{"LockWaitRunsOut", {K::LockWait, false, 8, 2, 1},
+              "The receipt was not saved: other workstations kept the same records busy; nothing was written, try again.", true,
+              kLocked}),
+    [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 }  // namespace
