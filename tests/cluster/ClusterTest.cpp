@@ -13,6 +13,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -670,13 +671,22 @@ TEST_F(ClusterWindowTest, AReceiptCaughtByACutOffNodeIsFoundOnFileAtTheNextSave)
 struct Fault {
     const char* name;
     testing_hvx::Outage outage;
-    // The one box: %1 node 2 as the window reaches it, %2 node 1; empty: none.
-    const char* box;
-    bool error;          // an error box, else a message
+    // The one box, in each of the ways the outage may be met (New Rec's
+    // statement, the Save, a move the save made); %1 node 2 as the window
+    // reaches it, %2 node 1. Empty: no box.
+    QStringList box;
     const char* panel;   // what the waiting panel must have said at some point, or empty
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+// An outage told by the statement of an action without a name, or by the Save.
+QStringList told(const QString& reason, const QString& doing, bool nothingDone = false) {
+    QString first = reason;
+    first[0] = first[0].toUpper();
+    return {first + (nothingDone ? QStringLiteral(": nothing was done, and ") : QStringLiteral(": ")) + doing + QLatin1Char('.'),
+            QStringLiteral("The receipt was not saved: ") + reason + QStringLiteral("; ") + doing + QLatin1Char('.')};
+}
 
 class ClusterFaultTest : public ClusterTest, public ::testing::WithParamInterface<Fault> {};
 
@@ -689,57 +699,65 @@ TEST_P(ClusterFaultTest, TheWindowGoesOnAndTheCashierIsToldOnceAndTruly) {
     ASSERT_TRUE(s.problem.isEmpty()) << s.problem.toStdString();
     EXPECT_LT(s.longestGapMs, 1000);
     const QString all = (s.errors + s.messages + s.panels).join(QLatin1Char('\n'));
-    const auto fill = [&](const char* text) {
-        return QString::fromUtf8(text).replace(QLatin1String("%1"), s.at).replace(QLatin1String("%2"), s.next);
-    };
-    const QString box = fill(f.box);
-    if (box.isEmpty()) {
-        EXPECT_TRUE(s.errors.isEmpty() && s.messages.isEmpty()) << all.toStdString();
+    const auto fill = [&](QString text) { return text.replace(QLatin1String("%1"), s.at).replace(QLatin1String("%2"), s.next); };
+    const QStringList said = s.errors + s.messages;
+    if (f.box.isEmpty()) {
+        EXPECT_TRUE(said.isEmpty()) << all.toStdString();
     } else {
-        const QStringList& said = f.error ? s.errors : s.messages;
-        EXPECT_EQ(s.errors.size() + s.messages.size(), 1) << all.toStdString();
         ASSERT_EQ(said.size(), 1) << all.toStdString();
-        EXPECT_TRUE(said[0] == box || said[0].startsWith(box + QStringLiteral("\nDetails: "))) << said[0].toStdString();
+        EXPECT_TRUE(std::any_of(f.box.begin(), f.box.end(), [&](const QString& w) {
+            return said[0] == fill(w) || said[0].startsWith(fill(w) + QStringLiteral("\nDetails: "));
+        })) << said[0].toStdString();
     }
     // The panel names the node it waits for by host and port.
     for (const QString& p : s.panels)
         EXPECT_TRUE(p.contains(s.at) || p.contains(s.next)) << p.toStdString();
-    if (*f.panel) EXPECT_TRUE(s.panels.contains(fill(f.panel))) << all.toStdString();
+    if (*f.panel) EXPECT_TRUE(s.panels.contains(fill(QString::fromUtf8(f.panel)))) << all.toStdString();
     EXPECT_TRUE(s.back) << all.toStdString();
     EXPECT_EQ(s.saidSaved, s.onFile) << all.toStdString();
 }
 
 using K = testing_hvx::Outage;
-constexpr const char* kDoesNotAnswerWaits = "The database server does not answer: the program waits until %1 is back.";
-constexpr const char* kDoesNotAnswerMoves = "The database server does not answer: this workstation goes on through %2.";
+const QString kWaits = QStringLiteral("the program waits until %1 is back");
+const QString kGoesOn = QStringLiteral("this workstation goes on through %2");
+const QString kSilent = QStringLiteral("the database server does not answer");
+const QString kCutOff = QStringLiteral("this workstation's database node is cut off from the other database nodes");
+const QString kLost = QStringLiteral("the connection to the database was lost");
+// A save that met the outage and went on through node 1.
+const QString kMovedSilent = QStringLiteral("The database node %1 does not answer: this workstation goes on through %2.");
 constexpr const char* kLocked =
     "The database server at %1 answers: this action waits until another workstation's work on the same records is done.";
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, ClusterFaultTest,
     ::testing::Values(
-        Fault{"Stopped", {K::Stop, false, 6, 2}, kDoesNotAnswerWaits, true, ""},
-        Fault{"StoppedWithNodeList", {K::Stop, true, 6, 2}, kDoesNotAnswerMoves, true, ""},
-        Fault{"CutOff", {K::CutOff, false, 6, 2},
-              "This workstation's database node is cut off from the other database nodes: nothing was done, and the "
-              "program waits until %1 is back.",
-              true, "This workstation's database node %1 is cut off from the other database nodes. The program goes on as "
-                    "soon as it answers again."},
+        Fault{"Stopped", {K::Stop, false, 6, 2}, told(kSilent, kWaits), ""},
+        Fault{"StoppedWithNodeList", {K::Stop, true, 6, 2}, told(kSilent, kGoesOn) << kMovedSilent, ""},
+        Fault{"CutOff", {K::CutOff, false, 6, 2}, told(kCutOff, kWaits, true),
+              "This workstation's database node %1 is cut off from the other database nodes. The program goes on as soon as it "
+              "answers again."},
         Fault{"CutOffWithNodeList", {K::CutOff, true, 6, 2},
-              "This workstation's database node is cut off from the other database nodes: nothing was done, and this "
-              "workstation goes on through %2.",
-              true, ""},
-        Fault{"Killed", {K::Kill, false, 6, 2}, "The database server cannot be reached: the program waits until %1 is back.", true,
+              told(kCutOff, kGoesOn, true)
+                  << QStringLiteral("The database node %1 is cut off from the other database nodes: this workstation goes on "
+                                    "through %2."),
+              ""},
+        Fault{"Killed", {K::Kill, false, 6, 2},
+              told(QStringLiteral("the database server cannot be reached"), kWaits) + told(kLost, kWaits),
               "The database server at %1 cannot be reached. The program goes on as soon as it answers again."},
+        // Found by the check before New Rec, or by a statement.
         Fault{"KilledWithNodeList", {K::Kill, true, 6, 2},
-              "The database node %1 cannot be reached: this workstation goes on through %2.", false, ""},
-        Fault{"HeldLine", {K::HeldLine, false, 6, 2}, kDoesNotAnswerWaits, true, ""},
-        Fault{"HeldLineWithNodeList", {K::HeldLine, true, 6, 2}, kDoesNotAnswerMoves, true, ""},
+              told(kLost, kGoesOn) << QStringLiteral("The database node %1 cannot be reached: this workstation goes on through %2.")
+                                   << QStringLiteral("The connection to the database node %1 was lost: this workstation goes on "
+                                                     "through %2."),
+              ""},
+        Fault{"HeldLine", {K::HeldLine, false, 6, 2}, told(kSilent, kWaits), ""},
+        Fault{"HeldLineWithNodeList", {K::HeldLine, true, 6, 2}, told(kSilent, kGoesOn) << kMovedSilent, ""},
         // Another workstation's row: the server answers, the save waits for it
         // and goes on once it is let go, or says so once the wait runs out.
-        Fault{"LockWait", {K::LockWait, false, 3, 2}, "", true, kLocked},
+        Fault{"LockWait", {K::LockWait, false, 3, 2}, {}, kLocked},
         Fault{"LockWaitRunsOut", {K::LockWait, false, 8, 2, 1},
-              "The receipt was not saved: other workstations kept the same records busy; nothing was written, try again.", true,
+              {QStringLiteral("The receipt was not saved: other workstations kept the same records busy; nothing was written, "
+                              "try again.")},
               kLocked}),
     [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 

@@ -2668,6 +2668,7 @@ bool SaveKey::standing() {
 }
 
 bool SaveKey::committed(const Error& lost, bool fence) {
+    const QString at = c_.node();
     Raise busy(c_.waiting_);
     const Over over{c_.onWindow() ? c_.waiting : nullptr};
     QElapsedTimer waited;
@@ -2685,7 +2686,7 @@ bool SaveKey::committed(const Error& lost, bool fence) {
         if (waited.elapsed() + pause > c_.settings().outcomeWaitMs) break;
         if (c_.onWindow()) {
             Raise paused(c_.laneBusy_);
-            if (!c_.waiting->pause(QStringLiteral("The save was sent and its answer lost: looking whether it was written."),
+            if (!c_.waiting->pause(QStringLiteral("The save was sent to %1 and its answer lost: looking whether it was written.").arg(at),
                                    waited.elapsed(), pause))
                 break;
         } else {
