@@ -520,8 +520,7 @@ TEST_F(IssueTest, AnAuditRowAfterTheCommitThatFailsNeverSaysNotSaved) {
         EXPECT_EQ(receiptRows().size(), before + 1);
         ASSERT_FALSE(dialogs.errors.isEmpty());
         EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Receipt %1 is saved, but its audit entry was not written: the connection "
-                                                                "to the database was lost; the program waits until %2 is back.")
-                                                     .arg(QString::fromLatin1(k.number), c.node())))
+                                                                "to the database was lost.").arg(QString::fromLatin1(k.number))))
             << dialogs.errors[0].toStdString();
         for (const QString& e : dialogs.errors) EXPECT_FALSE(e.contains(QLatin1String("not saved"))) << e.toStdString();
         EXPECT_TRUE(r->isHidden());
@@ -550,9 +549,7 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     receipt(QStringLiteral("100"));
     c.faults = nullptr;
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(
-        QStringLiteral("The receipt was not saved: the connection to the database was lost; the program waits until %1 is back.\nDetails: ")
-            .arg(c.node())))
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The receipt was not saved: the connection to the database was lost.\nDetails: ")))
         << dialogs.errors[0].toStdString();
     EXPECT_EQ(receiptRows().size(), 1u);
     EXPECT_EQ(nextRec(), 2);

@@ -429,9 +429,7 @@ TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
         c.faults = nullptr;
         ASSERT_EQ(dialogs.errors.size(), 1);
         const QString told = dialogs.errors[0];
-        EXPECT_EQ(told.startsWith(QStringLiteral("It is saved, but the screen was not read again: the connection to the database was "
-                                                 "lost; the program waits until %1 is back.")
-                                      .arg(c.node())),
+        EXPECT_EQ(told.startsWith(QLatin1String("It is saved, but the screen was not read again: the connection to the database was lost.")),
                   k.saved)
             << told.toStdString();
     }

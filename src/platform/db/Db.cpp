@@ -1168,6 +1168,9 @@ void Connection::decide(Error& e) {
     if (!e.isOutage() || !e.outageAt().isEmpty() || !onWindow() || waiting_ || staying_ > 0) return;
     const QString at = node();
     told_ = true;
+    // One server and a session it dropped: the next check connects again, and
+    // waits (saying so) only if it cannot.
+    if (nodes().size() == 1 && !e.givenUp() && !e.isNodeCutOff()) return;
     for (const Node& n : nodes()) {
         // Silent a moment ago: not asked again now.
         if (hung(n)) continue;
