@@ -70,25 +70,12 @@ public:
         why_ = why;
         return *this;
     }
-    // An outage (the connection lost, the node silent or cut off) and what
-    // the program does about it, as the window's connection decided: it goes
-    // on through another node of the branch's list (`through`), or waits
-    // until the node it met the outage on (`at`, "host:port") is back.
-    bool isOutage() const { return (isConnectionLost() && !cancelled()) || isNodeCutOff(); }
-    Error& decided(const QString& at, const QString& through = {}) {
-        at_ = at;
-        through_ = through;
-        return *this;
-    }
-    const QString& outageAt() const { return at_; }
-    const QString& through() const { return through_; }
 private:
     unsigned code_;
     QString message_;
     bool unknown_ = false;
     Why why_ = Why::Server;
     QString saveKey_;
-    QString at_, through_;
 };
 
 // What the operator reads for a database error: one plain sentence (naming
@@ -101,9 +88,6 @@ QString explainSave(const Error& e, const QString& what);
 // What the operator reads when a save's COMMIT answer was lost and its key
 // was found (`what`: "Deposit 12"): it is saved.
 QString savedAfterLostAnswer(const QString& what);
-// What the operator hears when the work went on through another node of
-// the branch's list after the outage `e` on its node.
-QString goesOnThrough(const Error& e);
 
 struct Columns {
     QVector<QString> names;
@@ -240,9 +224,6 @@ public:
         std::function<bool(int ms)> finished;
         std::function<void()> cancel;
         bool quiet = false;
-        // What the wait is as it stands now, a whole sentence, where the
-        // connection has learnt better than `what` (empty: `what`).
-        std::function<QString()> state;
     };
     virtual void during(const Work& work) = 0;
     // Waits `ms` with `what` and the time waited so far shown; false once
@@ -447,10 +428,6 @@ private:
     quint64 streamOnce(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
                        const RowSink& sink);
     void tell(const QString& silent);
-    void tell(const Error& moved);
-    QString awaited() const;
-    void decide(Error& e);
-    bool withOthers();
     bool hung(const Node& n) const;
     std::vector<Node> nodes() const;
     st_mysql* dialNode(const Node& n, std::optional<Error>& failed, bool* ready);
@@ -481,8 +458,6 @@ private:
     bool cutOff_ = false;
     bool told_ = false;      // the operator has heard of the outage in hand
     bool waiting_ = false;   // a wait for the server or node runs
-    Node promised_;          // the node an outage's error said the work goes on through
-    int staying_ = 0;   // the session stays on its node: a Transaction alive (to its rollback), a check
     Node on_;
     QElapsedTimer probed_;   // since the last look for an earlier node of the list
     bool savedAfterLoss_ = false;
@@ -516,12 +491,6 @@ public:
 private:
     void rollback();
     Connection& c_;
-    // Counted from before its first statement until after its rollback.
-    struct Live {
-        Connection& c;
-        explicit Live(Connection& on) : c(on) { ++c.staying_; }
-        ~Live() { --c.staying_; }
-    } live_;
     bool outer_;
     bool wasSaving_;
     bool done_ = false;
@@ -605,16 +574,13 @@ public:
     bool moveOn(const Error& e, int attempt, const QString& silent);
     // The save stands: a move to another node on its way is told.
     void settled();
-    // Throws e, with what the program does about an outage met on `at`.
-    [[noreturn]] void fail(const Error& e, const QString& at);
 private:
-    bool moveOn(const Error& e, int attempt, const QString& silent, bool unsent);
     bool onFile(bool fence = false);   // the key looked up on this connection's node
     bool standing();
     Connection& c_;
     QString key_;
     int lockWaits_ = 0;
-    std::optional<Error> moved_;   // the outage the save left its node for
+    QString moved_;   // the silent node the save left
 };
 
 template <class F>
@@ -648,7 +614,7 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                         return std::move(*r);
                     }
                     if (key.moveOn(e, attempt, silent)) continue;
-                    key.fail(e, silent);
+                    throw;
                 }
                 const SaveKey::Next next = key.after(e, attempt, key.committing);
                 if (next == SaveKey::Stands) {
