@@ -4,7 +4,6 @@
 // and the caption with the idle count.
 #include <QtCore/QString>
 #include <functional>
-#include <memory>
 
 #include "shared/Session.h"
 
@@ -20,7 +19,6 @@ QString caption(Tenant t, const QString& mymac, int nowlogged, int loginDay);
 class CoreTimer {
 public:
     explicit CoreTimer(Shell& w);
-    ~CoreTimer();
     // One tick; no modal box opens in it.
     void tick();
     void Reminders1Click();            // Settings > "Tasks"
@@ -29,18 +27,7 @@ public:
     // Why the last tick could not reach the database; on the ticker until it answers again.
     QString pendingTickError;
 
-    // The tick's database steps are running on their own thread; what they
-    // find reaches the window when they end.
-    bool checking() const;
-
 private:
-    struct Check;
-    // Starts the ticker, the cash warning and the monitor on the check's
-    // thread; false when the last check still runs. Throws db::Error when
-    // the window has no connection to take the settings from.
-    bool startCheck();
-    struct Found;
-    void report(const Found& f);
+    void databaseSteps();   // the ticker, the cash warning, the monitor; throws db::Error
     Shell& w;
-    std::unique_ptr<Check> check_;
 };

@@ -54,8 +54,7 @@ void WaitingPanel::during(const Work& work) {
     while (!work.finished(10)) {
         if (!work.quiet && step_.elapsed() > 400 && !isVisible() && !cancelled_) showWaiting(work.what + QLatin1Char('.'));
         if (isVisible()) tick();
-        if (isVisible()) ui::pump();
-        else ui::pumpWithoutInput();
+        ui::pump(isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         if (cancelled_ && !told && !work.quiet) {
             told = true;
             work.cancel();

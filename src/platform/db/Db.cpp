@@ -1,5 +1,4 @@
 #include "platform/db/Db.h"
-#include "platform/db/WindowThread.h"
 
 #include <mysql.h>
 #include <errmsg.h>
@@ -880,6 +879,7 @@ struct Connection::Impl {
         if (flight->fd >= 0 && !flight->gaveUp) flight->drop();
     }
     bool cancelled = false;   // the wait of the call on the lane was cancelled
+    std::thread::id owner;    // the thread that opened the connection
 
     [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
     void requireOpen() const {
@@ -929,6 +929,7 @@ struct Connection::Impl {
 Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {
     age_.start();
     d->clock.start();
+    d->owner = std::this_thread::get_id();
     d->watch->add(d->flight);
 }
 
@@ -984,32 +985,14 @@ void Connection::endDropped() {
     }
 }
 
-bool Connection::onWindow() const { return window::home(waiting); }
-
-void Connection::await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel) {
-    if (!onWindow()) {
-        while (!finished(100)) {
-        }
-        return;
-    }
-    Waiting::Work w;
-    w.what = what;
-    w.finished = finished;
-    w.cancel = cancel;
-    waiting->during(w);
-    if (!waiting_) waiting->over();
-}
-
+bool Connection::onWindow() const { return waiting && std::this_thread::get_id() == d->owner; }
 
 // A call of the window's that waits for the network runs on the
 // connection's thread; the window waits for it as awaitLane says.
 template <class F>
 auto Connection::onLane(const QString& what, F&& run) -> decltype(run()) {
     using R = decltype(run());
-    if (!onWindow()) {
-        window::inPlace(what.isEmpty() ? "a statement" : "connecting");
-        return run();
-    }
+    if (!onWindow()) return run();
     if (laneBusy_)
         throw Error(0, QStringLiteral("The workstation is still waiting for the database to answer the action before: "
                                       "try again once it has."));

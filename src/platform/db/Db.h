@@ -9,7 +9,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -209,11 +208,7 @@ struct Settings {
 // and can be cancelled. A connection without one sleeps.
 class Waiting {
 public:
-    // Made on the window's thread: that thread's statements wait through it.
-    Waiting();
-    virtual ~Waiting();
-    Waiting(const Waiting&) = delete;
-    Waiting& operator=(const Waiting&) = delete;
+    virtual ~Waiting() = default;
     // Work running on the connection's own thread: `finished(ms)` waits up
     // to ms for its end and says whether it has ended. The window goes on
     // until then; after a moment it shows `what` with the time waited and
@@ -235,21 +230,6 @@ public:
     // went on through another node).
     virtual void tell(const QString& text) = 0;
 };
-
-// The window's thread is doing what the operator waits for (a handler, the
-// timer's tick) while one lives. No statement may then run in place on that
-// thread, on a connection without the window's waiting: the window would
-// take no event until the server answered. With checkWindowThread set (debug
-// builds, and the tests) such a statement is not sent: it fails loudly, with
-// a std::logic_error, never a db::Error a handler would tell as the database's.
-class WindowWork {
-public:
-    WindowWork();
-    ~WindowWork();
-    WindowWork(const WindowWork&) = delete;
-    WindowWork& operator=(const WindowWork&) = delete;
-};
-extern std::atomic<bool> checkWindowThread;
 
 // The values of a statement that runs once per row, every row sent in one
 // round trip (array binding). Filled row by row, a value a column in turn;
@@ -324,8 +304,8 @@ public:
     // outage is thrown.
     void ensureConnected(int idleMs = 0, bool mayWait = true);
     // The window's side of waits; nullptr: they sleep. With it, every call
-    // that waits for the network, made on the window's thread (where the
-    // waiting was made), runs on the connection's own thread while
+    // that waits for the network, made on the thread that opened the
+    // connection (the window's), runs on the connection's own thread while
     // the window goes on; a call made there meanwhile (a timer, a handler the
     // wait let in) is refused at once. A row sink of stream() then runs on
     // that thread too: it touches no widget.
@@ -336,7 +316,7 @@ public:
     // The window waits behind the waiting panel for the server or node to
     // answer again (a check meanwhile throws the outage).
     bool waitingForServer() const { return waiting_; }
-    // While one lives, waits show no panel (the timer's log-off opens no box).
+    // While one lives, waits show no panel (the timer's tick opens no box).
     class Quiet {
     public:
         explicit Quiet(Connection& c) : c_(c) { ++c_.quiet_; }
@@ -348,10 +328,6 @@ public:
     };
     // Waits ms; on the window's thread the window goes on meanwhile.
     void pause(int ms);
-    // Waits for work of the window's that runs on another thread
-    // (`finished(ms)` as Waiting::Work says): on the window's thread behind
-    // the waiting panel, whose Cancel calls `cancel` once; elsewhere plainly.
-    void await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel);
     // The node the session is on ("host:port").
     QString node() const;
     // The branch's node list (Settings::nodes): the session moves to the

@@ -236,17 +236,11 @@ namespace {
 int pumping = 0;
 }
 
-namespace {
-void runEvents(QEventLoop::ProcessEventsFlags flags) {
+void pump(QEventLoop::ProcessEventsFlags flags) {
     ++pumping;
     QCoreApplication::processEvents(flags);
     --pumping;
 }
-}  // namespace
-
-void pump() { runEvents(QEventLoop::AllEvents); }
-
-void pumpWithoutInput() { runEvents(QEventLoop::ExcludeUserInputEvents); }
 
 int pumpDepth() { return pumping; }
 
