@@ -19,6 +19,9 @@
 #include "shared/Files.h"
 #include "tasks/Api.h"
 
+#include <QtCore/QMetaObject>
+#include <thread>
+
 namespace timer {
 
 QString caption(Tenant t, const QString& mymac, int nowlogged, int loginDay) {
@@ -50,32 +53,115 @@ void CoreTimer::Reminders1Click() {
     w.setTicker(w.tickerText, w.remindersChecked);
 }
 
-void CoreTimer::databaseSteps() {
-    Session& s = w.session;
-    db::Connection& c = w.db();
-    // A tick never waits for an outage (it goes on the ticker) and opens
-    // no box: a slow answer is waited for without the waiting panel.
-    const db::Connection::Quiet quiet(c);
-    c.ensureConnected(kIdleMs, false);
+// What the tick's database steps found, for the window.
+struct CoreTimer::Found {
+    QString user;                                 // whose tick it was
+    std::optional<QString> text;                  // the ticker's text, when the operator has one
+    std::optional<qlonglong> cash;                // a cashier's register
+    std::vector<ReportsApi::MonitorRow> monitor;
+    QString error;                                // why the database could not be reached
+};
+
+// The tick's database steps on a thread and a connection of their own: the
+// window never waits for them, and what they find comes back to the
+// window's thread as a queued call to `back`.
+struct CoreTimer::Check {
+    QObject back;
+    db::Settings settings;                 // of the connection below
+    std::unique_ptr<db::Connection> c;     // used on the thread alone, one check at a time
+    std::thread thread;
+    bool running = false;                  // from the start of a check until the window has its findings
+    ~Check() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+CoreTimer::~CoreTimer() = default;
+
+bool CoreTimer::checking() const { return check_ && check_->running; }
+
+namespace {
+bool sameServer(const db::Settings& a, const db::Settings& b) {
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user && a.password == b.password &&
+           a.nodes == b.nodes && a.timeoutSeconds == b.timeoutSeconds;
+}
+}  // namespace
+
+bool CoreTimer::startCheck() {
+    if (!check_) check_ = std::make_unique<Check>();
+    Check& ch = *check_;
+    if (ch.running) return false;
+    if (ch.thread.joinable()) ch.thread.join();   // ended: its findings are in
+    const db::Settings settings = w.db().settings();
+    const Session s = w.session;                  // the check reads its own copy
     const QDateTime now = sysinfo::now();
+    TasksApi::TickerReader ticker = nullptr;
+    if (!s.UserName.isEmpty())
+        if (auto* tasks = w.get<TasksApi>()) ticker = tasks->tickerReader();
+    const bool cashier = s.role1 == QLatin1String("Cashier") || s.role2 == QLatin1String("Cashier");
+    const auto* members = w.built<MembersApi>();   // no member is open on a panel not built
+    const QString member = members ? members->currentMember() : QString();
+    Found in;
+    in.user = s.UserName;
+    if (auto* reports = w.built<ReportsApi>()) in.monitor = reports->monitorCashiers();   // a monitor not opened yet has nothing to refresh
+    ch.running = true;
+    ch.thread = std::thread([this, &ch, settings, s, now, ticker, cashier, member, f = std::move(in)]() mutable {
+        try {
+            if (!ch.c || !sameServer(ch.settings, settings)) {
+                ch.c.reset();
+                ch.settings = settings;
+                ch.c = db::Connection::open(settings);
+            } else {
+                ch.c->ensureConnected(kIdleMs, false);
+            }
+            db::Connection& c = *ch.c;
+            if (ticker) f.text = ticker(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
+            if (cashier) {
+                f.cash = cashregister::cashierFigure(c, s.UserName, now.date());
+                if (f.cash && *f.cash > cashregister::cashLimit)
+                    audit::write(c, s, member, QStringLiteral("Cashier too much money warning. R") + QString::number(*f.cash));
+            }
+            for (ReportsApi::MonitorRow& m : f.monitor) m.cash = cashregister::monitorCash(c, m.cashier, m.branch, now.date());
+        } catch (const db::Error& e) {
+            f.error = db::explain(e);
+        } catch (const std::exception& e) {
+            f.error = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(
+            &ch.back,
+            [this, f = std::move(f)] {
+                check_->running = false;
+                report(f);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+// What the check found, on the window's thread; no box opens.
+void CoreTimer::report(const Found& f) {
+    Session& s = w.session;
+    if (f.user != s.UserName) return;   // the operator changed meanwhile: the next tick is theirs
+    if (!f.error.isEmpty()) {
+        pendingTickError = f.error;
+        // One line: the ticker is one line high.
+        w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError.simplified(), true);
+        return;
+    }
     QString text;
-    if (!s.UserName.isEmpty()) {
-        if (auto* tasks = w.get<TasksApi>()) text = tasks->tickerText(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
+    if (f.text) {
+        text = *f.text;
         if (text.size() >= 5) w.setTicker(text, w.remindersChecked);
         else w.setTicker(QString(), false);
     }
-    if (s.role1 == QLatin1String("Cashier") || s.role2 == QLatin1String("Cashier")) {
-        std::optional<qlonglong> cash = cashregister::cashierFigure(c, s.UserName, now.date());
-        if (cash && *cash > cashregister::cashLimit) {
-            const QString n = QString::number(*cash);
-            w.setTicker(text + QStringLiteral("     Too much money in your register : R ") + n + QStringLiteral(" !"), true);
-            const auto* members = w.built<MembersApi>();   // no member is open on a panel not built
-            audit::write(c, s, members ? members->currentMember() : QString(),
-                         QStringLiteral("Cashier too much money warning. R") + n);
-        }
-        ui::pump();
+    if (f.cash && *f.cash > cashregister::cashLimit)
+        w.setTicker(text + QStringLiteral("     Too much money in your register : R ") + QString::number(*f.cash) + QStringLiteral(" !"), true);
+    if (!f.monitor.empty())
+        if (auto* reports = w.built<ReportsApi>()) reports->showMonitor(f.monitor);
+    if (!pendingTickError.isEmpty()) {
+        pendingTickError.clear();
+        if (s.UserName.isEmpty()) w.setTicker(QString(), false);
     }
-    if (auto* reports = w.built<ReportsApi>()) reports->refreshMonitor();   // a monitor not opened yet has nothing to refresh
 }
 
 void CoreTimer::tick() {
@@ -87,19 +173,15 @@ void CoreTimer::tick() {
     // The Close command stays off: closeEvent refuses it.
     ui::pump();
 
-    // The database steps; when the server cannot be reached the log-off still happens.
-    const QString earlierFailure = pendingTickError;
-    bool reached = false;
-    // A tick let in while an action's statement waits for its answer leaves
-    // the connection to it: its database steps come with the next tick.
-    const bool skipped = w.hasConnection() && w.db().busy() && !w.db().waitingForServer();
-    if (!skipped) {
-        try {
-            databaseSteps();
-            reached = true;
-        } catch (const db::Error& e) {
-            pendingTickError = db::explain(e);
-        }
+    // The database steps run on the check's own thread and report when they
+    // end; a check still running from the last tick is left to end. When the
+    // server cannot be reached the log-off still happens.
+    bool failed = false;
+    try {
+        startCheck();
+    } catch (const db::Error& e) {
+        pendingTickError = db::explain(e);
+        failed = true;
     }
 
     const bool exempt = std::any_of(w.timer.exempt.begin(), w.timer.exempt.end(), [](const auto& f) { return f(); });
@@ -153,13 +235,5 @@ void CoreTimer::tick() {
     }
     // No box opens inside a tick: the reason of a failed tick stands on the
     // ticker until the database answers again.
-    if (skipped) {
-        // Nothing learnt this tick.
-    } else if (!reached) {
-        // One line: the ticker is one line high.
-        w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError.simplified(), true);
-    } else if (!earlierFailure.isEmpty()) {
-        pendingTickError.clear();
-        if (s.UserName.isEmpty()) w.setTicker(QString(), false);
-    }
+    if (failed) w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError.simplified(), true);
 }

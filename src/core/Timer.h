@@ -4,6 +4,7 @@
 // and the caption with the idle count.
 #include <QtCore/QString>
 #include <functional>
+#include <memory>
 
 #include "shared/Session.h"
 
@@ -19,6 +20,7 @@ QString caption(Tenant t, const QString& mymac, int nowlogged, int loginDay);
 class CoreTimer {
 public:
     explicit CoreTimer(Shell& w);
+    ~CoreTimer();
     // One tick; no modal box opens in it.
     void tick();
     void Reminders1Click();            // Settings > "Tasks"
@@ -27,7 +29,18 @@ public:
     // Why the last tick could not reach the database; on the ticker until it answers again.
     QString pendingTickError;
 
+    // The tick's database steps are running on their own thread; what they
+    // find reaches the window when they end.
+    bool checking() const;
+
 private:
-    void databaseSteps();   // the ticker, the cash warning, the monitor; throws db::Error
+    struct Check;
+    // Starts the ticker, the cash warning and the monitor on the check's
+    // thread; false when the last check still runs. Throws db::Error when
+    // the window has no connection to take the settings from.
+    bool startCheck();
+    struct Found;
+    void report(const Found& f);
     Shell& w;
+    std::unique_ptr<Check> check_;
 };

@@ -4,7 +4,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <mutex>
 
 #include "payments/ImportFile.h"
 #include "payments/ImportPost.h"
@@ -196,18 +199,44 @@ Outcome Run::go(const QString& path) {
     // read and written by a group only once the one before it committed.
     const bool piped = aside && per >= kReadAheadFrom;
     std::unique_ptr<db::Connection> pipes[2];
+    // The connection a read ahead is using, for the operator's Cancel; the
+    // window waits for the read behind the waiting panel.
+    struct Reading {
+        std::mutex m;
+        db::Connection* on = nullptr;
+        std::atomic<bool> stop{false};
+        void use(db::Connection* c) {
+            std::lock_guard<std::mutex> hold(m);
+            on = c;
+        }
+        // The statement in hand ends at once, and so does any the read would
+        // send after it (a read between two statements is not left to wait
+        // on a row another workstation holds).
+        void interrupt() {
+            std::lock_guard<std::mutex> hold(m);
+            if (on) on->stop(true);
+        }
+    } reading;
+    struct Using {
+        Reading& r;
+        Using(Reading& r, db::Connection* c) : r(r) { r.use(c); }
+        ~Using() { r.use(nullptr); }
+    };
     // Reads the group's policies in a transaction on pipes[slot]; when that
     // fails the group is posted as any other.
     auto readAhead = [&](Group& g, int slot) {
+        if (reading.stop) return;
         try {
-            if (!pipes[slot]) pipes[slot] = db::Connection::open(c_.settings());
+            if (!pipes[slot]) pipes[slot] = db::Connection::open(c_.settings(), c_.waiting);
+            const Using in(reading, pipes[slot].get());
             auto tx = std::make_unique<db::Transaction>(*pipes[slot]);
             auto batch = std::make_unique<detail::Batch>(kind_, s_, id_);
             batch->read(*pipes[slot], g.lines);
             g.on = pipes[slot].get();
             g.tx = std::move(tx);
             g.batch = std::move(batch);
-        } catch (const db::Error&) {
+        } catch (const db::Error& e) {
+            if (e.cancelled()) reading.stop = true;   // the operator's Cancel on the waiting panel
             pipes[slot].reset();
         }
     };
@@ -229,9 +258,10 @@ Outcome Run::go(const QString& path) {
         }
         if (slot >= 0 && !g.lines.empty()) readAhead(g, slot);
         // A group that is to be read in a transaction of its own is read whole there.
-        if (ahead && aside && !piped && !g.on && !g.lines.empty()) {
+        if (ahead && aside && !piped && !g.on && !g.lines.empty() && !reading.stop) {
             try {
-                if (!side) side = db::Connection::open(c_.settings());
+                if (!side) side = db::Connection::open(c_.settings(), c_.waiting);
+                const Using in(reading, side.get());
                 g.read = detail::prefetch(*side, kind_, g.lines);
             } catch (const db::Error&) {
                 side.reset();
@@ -242,18 +272,37 @@ Outcome Run::go(const QString& path) {
     int i = saved_;
     out_.status = Outcome::Status::Done;
     std::future<Group> ahead = std::async(std::launch::deferred, cut, i, false, -1);
+    // The group read ahead; a read still running is waited for behind the
+    // waiting panel, whose Cancel ends it and the run.
+    auto take = [&] {
+        if (ahead.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+            c_.await(QStringLiteral("Reading the next lines of the import ahead"),
+                     [&](int ms) {
+                         if (reading.stop) reading.interrupt();
+                         return ahead.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+                     },
+                     [&] {
+                         reading.stop = true;
+                         reading.interrupt();
+                     });
+        return ahead.get();
+    };
     // The group read ahead, if any, is rolled back and left to be posted as any other.
     auto settle = [&] {
         if (!ahead.valid()) return;
-        auto h = std::make_shared<Group>(ahead.get());
+        auto h = std::make_shared<Group>(take());
         h->batch.reset();
         h->tx.reset();
         h->on = nullptr;
         ahead = std::async(std::launch::deferred, [h] { return std::move(*h); });
     };
     while (i < n) {
-        Group g = ahead.get();
+        Group g = take();
         if (piped && !g.on && !g.lines.empty()) readAhead(g, 0);
+        if (reading.stop) {
+            out_.status = Outcome::Status::Cancelled;
+            break;
+        }
         // The next group is read ahead in a transaction only while this
         // one's policies are held.
         if (g.to < n) ahead = std::async(std::launch::async, cut, g.to, true, g.on ? (g.on == pipes[0].get() ? 1 : 0) : -1);
@@ -277,7 +326,7 @@ Outcome Run::go(const QString& path) {
             break;
         }
     }
-    if (ahead.valid()) ahead.get();   // a group read ahead and not posted is rolled back
+    if (ahead.valid()) take();   // a group read ahead and not posted is rolled back
     finish();
     return out_;
 }

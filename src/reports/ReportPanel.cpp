@@ -410,28 +410,37 @@ void ReportPanel::CashDenClick() {
 QDate ReportPanel::activeTo() const { return date("ActiveTo")->date(); }
 
 void ReportPanel::refreshMonitor() {
+    std::vector<MonitorRow> rows = monitorCashiers();
+    if (rows.empty()) return;
+    const QDate today = sysinfo::today();
+    for (MonitorRow& m : rows) m.cash = cashregister::monitorCash(w.db(), m.cashier, m.branch, today);
+    showMonitor(rows);
+}
+
+std::vector<ReportsApi::MonitorRow> ReportPanel::monitorCashiers() {
+    std::vector<MonitorRow> rows;
     if (!CashMon->isChecked()) {
         ui::setRed(Label722);
-        ui::pump();
-        return;
+        return rows;
     }
-    ui::pump();
-    db::Connection& c = w.db();
-    const QDate today = sysinfo::today();
+    for (int r = 1; r < Mongrid->rowCount(); ++r)
+        if (!Mongrid->cell(0, r).isEmpty()) rows.push_back({Mongrid->cell(0, r), Mongrid->cell(1, r), std::nullopt});
+    return rows;
+}
+
+void ReportPanel::showMonitor(const std::vector<MonitorRow>& rows) {
+    // An ADD or a removal may have run since the rows were read: each figure goes to its cashier's row.
     for (int r = 1; r < Mongrid->rowCount(); ++r) {
-        ui::pump();   // an ADD or a removal may run here; the row is read afterwards
-        const QString cashier = Mongrid->cell(0, r);
+        const QString cashier = Mongrid->cell(0, r), branch = Mongrid->cell(1, r);
         if (cashier.isEmpty()) continue;
-        const QString branch = Mongrid->cell(1, r);
-        auto u = c.query(QStringLiteral("select cashup from users where name = ? and coalesce(branch, '') = ? order by tranid limit 1"),
-                         {cashier, branch});
-        if (u.empty()) continue;
-        const qlonglong cash = cashregister::registerCash(c, cashier, u.first().str(u"cashup"), today, branch);
-        Mongrid->setCell(2, r, QStringLiteral("R %1").arg(cash));
-        Label722->setText(clockText());
-        ui::setGreen(Label722);
+        for (const MonitorRow& m : rows) {
+            if (!m.cash || m.cashier != cashier || m.branch != branch) continue;
+            Mongrid->setCell(2, r, QStringLiteral("R %1").arg(*m.cash));
+            Label722->setText(clockText());
+            ui::setGreen(Label722);
+            break;
+        }
     }
-    ui::pump();
 }
 
 ReportPanel::~ReportPanel() = default;

@@ -107,8 +107,10 @@ public:
     void Button27Click();
     void Button198Click();
     void CashDenClick();
-    // The two-minute timer's refresh of the Cash column.
-    void refreshMonitor() override;
+    // The refresh of the Cash column, all three steps on the window's connection.
+    void refreshMonitor();
+    std::vector<MonitorRow> monitorCashiers() override;
+    void showMonitor(const std::vector<MonitorRow>& rows) override;
     QDate activeTo() const override;
 
 private:

@@ -50,4 +50,11 @@ std::optional<qlonglong> cashierFigure(db::Connection& c, const QString& user, c
     return cash;
 }
 
+std::optional<qlonglong> monitorCash(db::Connection& c, const QString& cashier, const QString& branch, const QDate& today) {
+    auto u = c.query(QStringLiteral("select cashup from users where name = ? and coalesce(branch, '') = ? order by tranid limit 1"),
+                     {cashier, branch});
+    if (u.empty()) return std::nullopt;
+    return registerCash(c, cashier, u.first().str(u"cashup"), today, branch);
+}
+
 }  // namespace cashregister

@@ -32,5 +32,8 @@ qlonglong registerCash(db::Connection& c, const QString& cashier, const QString&
 // The logged-on cashier's register cash less the money removed today; none
 // when the operator has no users row.
 std::optional<qlonglong> cashierFigure(db::Connection& c, const QString& user, const QDate& today);
+// The cash of a cashier of the monitor (that branch's cashier of the name,
+// since their cash-up); none when no users row holds them.
+std::optional<qlonglong> monitorCash(db::Connection& c, const QString& cashier, const QString& branch, const QDate& today);
 
 }  // namespace cashregister

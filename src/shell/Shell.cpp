@@ -95,6 +95,7 @@ bool Shell::connectionReady() {
 }
 
 bool Shell::guard(const char* name, const std::function<void()>& handler) {
+    const db::WindowWork work;
     session.touch();
     const int depth = ui::pumpDepth();
     auto waiting = [&](const Busy& b) { return b.depth < depth && std::strcmp(b.name, name) == 0; };
@@ -186,6 +187,7 @@ QString Shell::rightsAsStored() {
 void Shell::Timer1Timer() {
     // A tick that lets the message loop run must not let the next one in.
     if (ticking_) return;
+    const db::WindowWork work;
     ticking_ = true;
     struct Release { bool& b; ~Release() { b = false; } } release{ticking_};
     for (auto& step : timer.steps) step();

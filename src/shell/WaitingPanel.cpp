@@ -34,8 +34,10 @@ QString WaitingPanel::waited(qint64 ms) {
     return QStringLiteral("Waited %1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-void WaitingPanel::showWaiting(const QString& what) {
-    WaitWhat->setText(what + QStringLiteral(" The program goes on as soon as it answers again."));
+void WaitingPanel::showWaiting(const QString& what) { showSaying(what + QStringLiteral(" The program goes on as soon as it answers again.")); }
+
+void WaitingPanel::showSaying(const QString& text) {
+    if (WaitWhat->text() != text) WaitWhat->setText(text);
     tick();
     if (!isVisible() && !cancelled_) {
         if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
@@ -48,13 +50,24 @@ void WaitingPanel::tick() { WaitTime->setText(waited(base_ + step_.elapsed())); 
 void WaitingPanel::during(const Work& work) {
     step_.start();
     bool told = false;   // Cancel passed on
+    bool shown = false;  // the panel stands for this wait
     // The window's events run between short waits for the work: it paints
     // and its timers fire. Until the panel shows, clicks and keys wait for
     // the work to end; once it shows, it takes them (it is modal).
     while (!work.finished(10)) {
-        if (!work.quiet && step_.elapsed() > 400 && !isVisible() && !cancelled_) showWaiting(work.what + QLatin1Char('.'));
+        // What the wait is, as the connection knows it now.
+        const QString now = work.state ? work.state() : QString();
+        const QString text = now.isEmpty() ? work.what + QStringLiteral(". The program goes on as soon as it answers again.") : now;
+        if (!work.quiet && step_.elapsed() > 400 && !isVisible() && !cancelled_) {
+            showSaying(text);
+            shown = true;
+        } else if (isVisible() && (shown || !now.isEmpty()) && WaitWhat->text() != text) {
+            // A panel a wait before it put up keeps its words unless this wait knows better.
+            WaitWhat->setText(text);
+        }
         if (isVisible()) tick();
-        ui::pump(isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (isVisible()) ui::pump();
+        else ui::pumpWithoutInput();
         if (cancelled_ && !told && !work.quiet) {
             told = true;
             work.cancel();

@@ -34,6 +34,7 @@ protected:
 
 private:
     void showWaiting(const QString& what);
+    void showSaying(const QString& text);
     void tick();
     bool cancelled_ = false;
     qint64 base_ = 0;          // waited before the current step

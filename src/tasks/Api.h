@@ -7,6 +7,8 @@
 class TasksApi {
 public:
     virtual ~TasksApi() = default;
-    // The reminder ticker's text for the operator.
-    virtual QString tickerText(db::Connection& c, const tasks::TickerInput& in) = 0;
+    // What reads the reminder ticker's text for the operator: a plain
+    // function, called on the timer's own thread.
+    using TickerReader = QString (*)(db::Connection& c, const tasks::TickerInput& in);
+    virtual TickerReader tickerReader() const = 0;
 };

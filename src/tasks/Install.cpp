@@ -12,7 +12,7 @@ void installDetail(Shell& w, TaskManPanel* taskman);
 namespace {
 class Api final : public TasksApi {
 public:
-    QString tickerText(db::Connection& c, const TickerInput& in) override { return tasks::tickerText(c, in); }
+    TickerReader tickerReader() const override { return &tasks::tickerText; }
 };
 }  // namespace
 

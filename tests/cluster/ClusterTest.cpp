@@ -13,6 +13,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -520,7 +521,7 @@ TEST_F(ClusterWindowTest, ACutOffNodeRefusesOnceAndTheNextReceiptWaitsBehindTheP
     EXPECT_EQ(second, QStringLiteral("2"));
     EXPECT_GT(took.elapsed(), 1500);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(what.startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes.")))
+    EXPECT_TRUE(what.startsWith(QStringLiteral("This workstation's database node %1 is cut off from the other database nodes.").arg(port(1))))
         << what.toStdString();
     EXPECT_GT(ticks, 5);
     EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
@@ -661,45 +662,103 @@ TEST_F(ClusterWindowTest, AReceiptCaughtByACutOffNodeIsFoundOnFileAtTheNextSave)
 }
 
 // A cashier's window on node 2 through each outage of the node or of its
-// line, in the middle of New Rec and Save: the window's events never wait
-// as long as a second, the cashier is told once (a move to the next node of
-// the branch's list at most noted besides), in plain words, and exactly the
-// receipts the cashier was given are on file.
-std::string faultName(testing_hvx::Outage::Kind k) {
-    static const char* const names[] = {"Stopped", "CutOff", "Killed", "HeldLine"};
-    return names[k];
+// line, with and without the branch's node list, and through a row another
+// workstation holds there, in the middle of New Rec and Save: the window's
+// events never wait as long as a second, the cashier hears of each outage in
+// exactly one box, saying what the program does (goes on through node 1, or
+// waits until node 2 is back), the waiting panel names the node by host and
+// port, and exactly the receipts the cashier was given are on file.
+struct Fault {
+    const char* name;
+    testing_hvx::Outage outage;
+    // The one box, in each of the ways the outage may be met (New Rec's
+    // statement, the Save, a move the save made); %1 node 2 as the window
+    // reaches it, %2 node 1. Empty: no box.
+    QStringList box;
+    const char* panel;   // what the waiting panel must have said at some point, or empty
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+// An outage told by the statement of an action without a name, or by the Save.
+QStringList told(const QString& reason, const QString& doing, bool nothingDone = false) {
+    QString first = reason;
+    first[0] = first[0].toUpper();
+    return {first + (nothingDone ? QStringLiteral(": nothing was done, and ") : QStringLiteral(": ")) + doing + QLatin1Char('.'),
+            QStringLiteral("The receipt was not saved: ") + reason + QStringLiteral("; ") + doing + QLatin1Char('.')};
 }
 
-class ClusterFaultTest : public ClusterTest, public ::testing::WithParamInterface<testing_hvx::Outage> {};
+class ClusterFaultTest : public ClusterTest, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(ClusterFaultTest, TheWindowGoesOnAndTheCashierIsToldOnceAndTruly) {
-    const testing_hvx::Outage& o = GetParam();
+    const Fault& f = GetParam();
+    const testing_hvx::Outage& o = f.outage;
     const testing_hvx::OutageSeen s = runOutage(*cluster, settings(), o);
-    std::cout << o.name().toStdString() << ": the window's events waited " << s.longestGapMs << " ms at most; New Rec "
-              << s.newRecMs << " ms, Save " << s.saveMs << " ms\n";
+    std::cout << f.name << ": the window's events waited " << s.longestGapMs << " ms at most; New Rec " << s.newRecMs
+              << " ms, Save " << s.saveMs << " ms\n";
     ASSERT_TRUE(s.problem.isEmpty()) << s.problem.toStdString();
     EXPECT_LT(s.longestGapMs, 1000);
-    const QString all = (s.errors + s.messages).join(QLatin1Char('\n'));
-    EXPECT_LE(s.errors.size(), 1) << all.toStdString();
-    EXPECT_LE(s.messages.size(), 1) << all.toStdString();
-    for (const QString& e : s.errors) {
-        EXPECT_FALSE(e.contains(QLatin1String("refused it"))) << e.toStdString();
-        EXPECT_FALSE(e.contains(QLatin1String("may have been saved"))) << e.toStdString();
+    const QString all = (s.errors + s.messages + s.panels).join(QLatin1Char('\n'));
+    const auto fill = [&](QString text) { return text.replace(QLatin1String("%1"), s.at).replace(QLatin1String("%2"), s.next); };
+    const QStringList said = s.errors + s.messages;
+    if (f.box.isEmpty()) {
+        EXPECT_TRUE(said.isEmpty()) << all.toStdString();
+    } else {
+        ASSERT_EQ(said.size(), 1) << all.toStdString();
+        EXPECT_TRUE(std::any_of(f.box.begin(), f.box.end(), [&](const QString& w) {
+            return said[0] == fill(w) || said[0].startsWith(fill(w) + QStringLiteral("\nDetails: "));
+        })) << said[0].toStdString();
     }
-    if (o.kind == testing_hvx::Outage::CutOff) {
-        ASSERT_EQ(s.errors.size(), 1);
-        EXPECT_TRUE(s.errors[0].startsWith(QStringLiteral("This workstation's database node is cut off from the other database nodes")))
-            << s.errors[0].toStdString();
-    }
+    // The panel names the node it waits for by host and port.
+    for (const QString& p : s.panels)
+        EXPECT_TRUE(p.contains(s.at) || p.contains(s.next)) << p.toStdString();
+    if (*f.panel) EXPECT_TRUE(s.panels.contains(fill(QString::fromUtf8(f.panel)))) << all.toStdString();
     EXPECT_TRUE(s.back) << all.toStdString();
     EXPECT_EQ(s.saidSaved, s.onFile) << all.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outages, ClusterFaultTest,
-                         ::testing::Values(testing_hvx::Outage{testing_hvx::Outage::Stop, true, 6, 2},
-                                           testing_hvx::Outage{testing_hvx::Outage::CutOff, false, 6, 2},
-                                           testing_hvx::Outage{testing_hvx::Outage::Kill, true, 6, 2},
-                                           testing_hvx::Outage{testing_hvx::Outage::HeldLine, false, 6, 2}),
-                         [](const ::testing::TestParamInfo<testing_hvx::Outage>& i) { return faultName(i.param.kind); });
+using K = testing_hvx::Outage;
+const QString kWaits = QStringLiteral("the program waits until %1 is back");
+const QString kGoesOn = QStringLiteral("this workstation goes on through %2");
+const QString kSilent = QStringLiteral("the database server does not answer");
+const QString kCutOff = QStringLiteral("this workstation's database node is cut off from the other database nodes");
+const QString kLost = QStringLiteral("the connection to the database was lost");
+// A save that met the outage and went on through node 1.
+const QString kMovedSilent = QStringLiteral("The database node %1 does not answer: this workstation goes on through %2.");
+constexpr const char* kLocked =
+    "The database server at %1 answers: this action waits until another workstation's work on the same records is done.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outages, ClusterFaultTest,
+    ::testing::Values(
+        Fault{"Stopped", {K::Stop, false, 6, 2}, told(kSilent, kWaits), ""},
+        Fault{"StoppedWithNodeList", {K::Stop, true, 6, 2}, told(kSilent, kGoesOn) << kMovedSilent, ""},
+        Fault{"CutOff", {K::CutOff, false, 6, 2}, told(kCutOff, kWaits, true),
+              "This workstation's database node %1 is cut off from the other database nodes. The program goes on as soon as it "
+              "answers again."},
+        Fault{"CutOffWithNodeList", {K::CutOff, true, 6, 2},
+              told(kCutOff, kGoesOn, true)
+                  << QStringLiteral("The database node %1 is cut off from the other database nodes: this workstation goes on "
+                                    "through %2."),
+              ""},
+        Fault{"Killed", {K::Kill, false, 6, 2},
+              told(QStringLiteral("the database server cannot be reached"), kWaits) + told(kLost, kWaits),
+              "The database server at %1 cannot be reached. The program goes on as soon as it answers again."},
+        // Found by the check before New Rec, or by a statement.
+        Fault{"KilledWithNodeList", {K::Kill, true, 6, 2},
+              told(kLost, kGoesOn) << QStringLiteral("The database node %1 cannot be reached: this workstation goes on through %2.")
+                                   << QStringLiteral("The connection to the database node %1 was lost: this workstation goes on "
+                                                     "through %2."),
+              ""},
+        Fault{"HeldLine", {K::HeldLine, false, 6, 2}, told(kSilent, kWaits), ""},
+        Fault{"HeldLineWithNodeList", {K::HeldLine, true, 6, 2}, told(kSilent, kGoesOn) << kMovedSilent, ""},
+        // Another workstation's row: the server answers, the save waits for it
+        // and goes on once it is let go, or says so once the wait runs out.
+        Fault{"LockWait", {K::LockWait, false, 3, 2}, {}, kLocked},
+        Fault{"LockWaitRunsOut", {K::LockWait, false, 8, 2, 1},
+              {QStringLiteral("The receipt was not saved: other workstations kept the same records busy; nothing was written, "
+                              "try again.")},
+              kLocked}),
+    [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 }  // namespace

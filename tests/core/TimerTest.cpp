@@ -1,5 +1,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QLabel>
@@ -17,6 +18,9 @@
 #include "shared/Config.h"
 #include "shared/Files.h"
 #include "support/Fixture.h"
+#include "support/HoldProxy.h"
+#include "support/Race.h"
+#include "support/Ticks.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskSchema.h"
 
@@ -170,18 +174,18 @@ TEST_F(TimerTest, TheTickShowsTheTickerAndTheMenuItemSwitchesIt) {
     task({{"taskfrom", "Boss"}, {"description", "Call back"}, {"recur", "0"}, {"taskstat", "Not Started"}, {"startdate", past},
           {"taskto1", kName}});
     auto w = loggedIn();
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_EQ(w->tickerText, entry("Boss", "Call back"));
     EXPECT_TRUE(w->tickerShown);
     w->get<CoreTimer>()->Reminders1Click();
     EXPECT_FALSE(w->remindersChecked);
     EXPECT_FALSE(w->tickerShown);
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_FALSE(w->tickerShown);
     w->get<CoreTimer>()->Reminders1Click();
     EXPECT_TRUE(w->tickerShown);
     db().exec(QStringLiteral("update tasks set taskstat1 = 'Completed'"));
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_EQ(w->tickerText, QString());
     EXPECT_FALSE(w->tickerShown);
 }
@@ -217,7 +221,7 @@ TEST_F(TimerTest, ACashierOverTheLimitIsWarnedAtEveryTick) {
         receipt(QStringLiteral("1003"), 900, today, QStringLiteral("Other Cashier"));
         for (int tick = 0; tick < 2; ++tick) {
             w->session.touch();
-            w->Timer1Timer();
+            AppTest::tick(*w);
         }
         auto warnings = auditsLike(QStringLiteral("Cashier too much money"));
         if (!c.warning) {
@@ -252,7 +256,7 @@ TEST_F(TimerTest, RegisterCashComparesReceiptNumbersAsNumbers) {
 TEST_F(TimerTest, BeforeTheLoginATickChangesNothing) {
     auto w = makeWindow();
     const QString caption = w->windowTitle();
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_EQ(w->session.Nowlogged, 0);
     EXPECT_EQ(w->windowTitle(), caption);
 }
@@ -299,7 +303,7 @@ TEST_F(TimerTest, IdleAndAfterHoursLogOff) {
             if (tick == c.quitAt) {
                 EXPECT_EQ(w->windowTitle(), caption + QStringLiteral("%1 / %2").arg(tick - 1).arg(c.limit));
             }
-            w->Timer1Timer();
+            AppTest::tick(*w);
         }
         if (c.quitAt == 0) {
             EXPECT_EQ(quits, 0);
@@ -321,7 +325,7 @@ TEST_F(TimerTest, TheExemptionPhraseHelpsOnlyTheAdministrator) {
     Config::write(folder(), {{QStringLiteral("AdminName"), QStringLiteral("Admin Person")}});
     auto w = loggedIn();
     w->get<SysadminPanel>()->Edit6->setText(QStringLiteral("KL VOTA"));
-    for (int i = 0; i < 12; ++i) w->Timer1Timer();
+    for (int i = 0; i < 12; ++i) tick(*w);
     EXPECT_EQ(quits, 1);
 }
 
@@ -329,7 +333,7 @@ TEST_F(TimerTest, WithoutTheDatabaseTheLogOffStillHappens) {
     auto w = loggedIn();
     auto saved = std::move(w->conn);   // the server cannot be reached
     w->session.Nowlogged = 11;
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(w->session.Nowlogged, 12);
     EXPECT_TRUE(auditsLike(QStringLiteral("Operator forced")).empty());
@@ -340,7 +344,7 @@ TEST_F(TimerTest, WithoutTheDatabaseTheLogOffStillHappens) {
 TEST_F(TimerTest, AnOutageIsReportedOnTheTickerAndTheTicksGoOn) {
     auto w = loggedIn();
     auto saved = std::move(w->conn);
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_TRUE(w->tickerShown);
     EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : "))) << w->tickerText.toStdString();
     // One line, as the ticker is one line high: nothing of it is cut off above or below.
@@ -353,12 +357,12 @@ TEST_F(TimerTest, AnOutageIsReportedOnTheTickerAndTheTicksGoOn) {
     // The database answers again: no box opens inside the tick, the ticker
     // goes back to its tasks and the later ticks log the idle operator off.
     w->conn = std::move(saved);
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(w->get<CoreTimer>()->pendingTickError.isEmpty());
     EXPECT_FALSE(w->tickerShown);
-    for (int i = 0; i < 12 && quits == 0; ++i) w->Timer1Timer();
+    for (int i = 0; i < 12 && quits == 0; ++i) tick(*w);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(auditsLike(QStringLiteral("Operator forced log off.")).size(), 1u);
 }
@@ -369,7 +373,7 @@ TEST_F(TimerTest, TheIdleLogOffKeepsTheIdentifierWhenNoSourceGivesOne) {
     QFile::remove(files::find(folder(), QStringLiteral("hvx2.ini")));
     w->session.mymac = QStringLiteral("AB-12");
     w->session.Nowlogged = 11;
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(w->session.mymac, QStringLiteral("AB-12"));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Operator forced log off."));
@@ -389,9 +393,72 @@ TEST_F(TimerTest, HousekeepingOfTheTick) {
     int watched = 0;
     w->get<CoreTimer>()->onUpdateWatch = [&] { ++watched; };
 
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_FALSE(recorder->isHidden());
     EXPECT_EQ(watched, 1);
+}
+
+// The tick meets a line that passes no byte: its check waits on its own
+// thread, the window's events never wait (a 10 ms timer keeps firing) and a
+// click is answered at once; the outage then stands on the ticker, and once
+// the line is back the next tick clears it.
+TEST_F(TimerTest, TheTickOnAHungLineHoldsNoClick) {
+    struct Case {
+        const char* name;
+        bool checkedBefore;   // the check's own connection was made before the line hung
+    };
+    const Case cases[] = {{"the check's connection stands", true}, {"the check connects on the hung line", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables();
+        givenBranches({QStringLiteral("Borelo")});
+        task({{"taskfrom", "Boss"}, {"description", "Call back"}, {"recur", "0"}, {"taskstat", "Not Started"}, {"startdate", past},
+              {"taskto1", kName}});
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        auto w = loggedIn();
+        const db::Settings server = serverSettings();
+        HoldProxy line(server.host.toStdString(), std::uint16_t(server.port), failTest);
+        db::Connection& conn = w->db();
+        conn.settings().host = QStringLiteral("127.0.0.1");
+        conn.settings().port = line.port();
+        conn.settings().timeoutSeconds = 1;
+        conn.close();
+        conn.ensureConnected();
+        if (c.checkedBefore) {
+            tick(*w);
+            ASSERT_EQ(w->tickerText, entry("Boss", "Call back"));
+        }
+        line.hold(true);
+        Ticks ticks;
+        QElapsedTimer took;
+        took.start();
+        w->Timer1Timer();
+        EXPECT_LT(took.elapsed(), 1000);
+        auto* core = w->get<CoreTimer>();
+        EXPECT_TRUE(core->checking());
+        // A click while the check waits is answered at once.
+        const bool remindersBefore = w->remindersChecked;
+        w->action(QStringLiteral("Reminders1"))->trigger();
+        EXPECT_NE(w->remindersChecked, remindersBefore);
+        while (core->checking() && took.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_FALSE(core->checking());
+        EXPECT_LT(ticks.longest(), 1000);
+        EXPECT_GT(ticks.count(), 50);
+        EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : "))) << w->tickerText.toStdString();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+
+        line.hold(false);
+        w->action(QStringLiteral("Reminders1"))->trigger();
+        tick(*w);
+        EXPECT_TRUE(core->pendingTickError.isEmpty()) << core->pendingTickError.toStdString();
+        EXPECT_EQ(w->tickerText, entry("Boss", "Call back"));
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+    }
 }
 
 }  // namespace

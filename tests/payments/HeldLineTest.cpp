@@ -68,7 +68,11 @@ TEST_F(HeldLineTest, TheWindowGoesOnTheCashierIsToldOnceAndEveryAnswerIsTrue) {
             ++onFile;
         } else {
             ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The receipt was not saved: the database server does not answer.\n")))
+            // Said once, with what the program does: the next Save waits for the line.
+            EXPECT_TRUE(dialogs.errors[0].startsWith(
+                QStringLiteral("The receipt was not saved: the database server does not answer; the program waits until "
+                               "127.0.0.1:%1 is back.\n")
+                    .arg(line->port())))
                 << dialogs.errors[0].toStdString();
             // Saved again, once.
             r->SaveRec->click();

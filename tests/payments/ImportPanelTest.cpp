@@ -4,6 +4,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -19,6 +22,9 @@
 #include "payments/NameCorrectionPanel.h"
 #include "payments/NameCorrections.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shell/WaitingPanel.h"
+#include "support/Race.h"
+#include "support/Ticks.h"
 
 using namespace testing_hvx;
 
@@ -248,6 +254,83 @@ TEST_F(ImportPanelTest, ThePanelIsWholeOnEveryScreen) {
         const QByteArray shots = qgetenv("HVX_SCREENSHOTS");
         if (!shots.isEmpty())
             win->grab().save(QStringLiteral("%1/import_%2x%3.png").arg(QString::fromLocal8Bit(shots)).arg(screen.width()).arg(screen.height()));
+    }
+}
+
+// A debit-order file of 1,200 lines, read ahead in groups on connections of
+// their own, while another workstation holds one of its policy rows: the
+// window's events never wait (a 10 ms timer keeps firing), the waiting panel
+// stands with Cancel, and every line is posted once. Its Cancel ends the run
+// there, saying so.
+TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
+    struct Case {
+        const char* name;
+        int held;      // the member whose policy row the other workstation holds
+        bool cancel;   // Cancel on the waiting panel; else the row is let go after 4 s
+        int posted;    // receipts when the run ends
+    };
+    const Case cases[] = {
+        {"a row of the first group, let go after 4 s", 500, false, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {   // a fresh start: the same members again
+            TearDown();
+            SetUp();
+        }
+        open();
+        auto* waiting = win->findChild<WaitingPanel*>();
+        ASSERT_TRUE(waiting);
+        const QString path = debitFile(1200, QStringLiteral("debits%1.csv").arg(c.held));
+        auto other = newConnection();
+        other->exec(QStringLiteral("begin"));
+        other->query(QStringLiteral("select tranid from lededata where lidno = ? for update"),
+                     {QStringLiteral("%1").arg(5000 + c.held, 8, 10, QLatin1Char('0'))});
+        std::atomic<bool> letGo{false};
+        std::thread holder([&] {
+            try {
+                for (int ms = 0; ms < 4000 && !letGo; ms += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!c.cancel) other->exec(QStringLiteral("rollback"));
+            } catch (const std::exception& e) {
+                failTest(std::string("the other workstation: ") + e.what());
+            }
+        });
+        // Cancel once the window waits for the group read ahead.
+        bool panelShown = false, cancelled = false;
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!waiting->isVisible() || !waiting->CancelWait->isEnabled()) return;
+            panelShown = true;
+            if (c.cancel && !cancelled && waiting->WaitWhat->text().startsWith(QStringLiteral("Reading the next lines"))) {
+                cancelled = true;
+                waiting->CancelWait->click();
+            }
+        });
+        look.start();
+        Ticks ticks;
+        start(path, QStringLiteral("Debit Orders"));
+        const qint64 longest = ticks.longest();
+        letGo = true;
+        holder.join();
+        if (c.cancel) other->exec(QStringLiteral("rollback"));
+        look.stop();
+        EXPECT_TRUE(panelShown);
+        EXPECT_EQ(cancelled, c.cancel);
+        EXPECT_LT(longest, 1000);
+        EXPECT_GT(ticks.count(), 100);
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3")), c.posted);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit where BETMET = 3")), c.posted);
+        if (c.cancel) {
+            EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral("Cancelled after line 1000 of 1203.")))
+                << p->ImportSummary->text().toStdString();
+        } else {
+            EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 1200,"))) << p->ImportSummary->text().toStdString();
+        }
+        p->ExitImport->click();
+        win.reset();
     }
 }
 

@@ -271,12 +271,12 @@ TEST_F(MonitorTest, TheTimerRefreshesTheCashColumn) {
         db().exec(QStringLiteral("insert into lidkwit (KWITNO, BEDRAG, Operator, datemod) values (?, ?, ?, ?)"),
                   {QString::fromLatin1(k.kwitno), k.amount, QString::fromLatin1(k.op), k.when});
 
-    w->Timer1Timer();   // not ticked: the time turns red, nothing else
+    tick(*w);   // not ticked: the time turns red, nothing else
     EXPECT_EQ(r.Mongrid->cell(2, 1), QString());
     EXPECT_EQ(r.Label722->palette().color(QPalette::WindowText), QColor(Qt::red));
 
     r.CashMon->setChecked(true);
-    w->Timer1Timer();
+    tick(*w);
     EXPECT_EQ(column(r, 2).mid(0, 3), (QStringList{"R 300", "R 40", "R 7"}));
     EXPECT_EQ(r.Label722->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
 }

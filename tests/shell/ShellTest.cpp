@@ -519,7 +519,10 @@ TEST_F(GuardTest, TheNextActionConnectsAgainAfterTheServerDroppedTheConnection) 
     EXPECT_FALSE(action());
     EXPECT_EQ(runs, 1);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached.\nDetails: ")))
+    // The window waits for the server at the address it now has.
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached: the program waits until "
+                                                            "%1:1 is back.\nDetails: ")
+                                                 .arg(w->db().settings().host)))
         << dialogs.errors[0].toStdString();
     w->db().settings().port = port;
     EXPECT_TRUE(action());
@@ -574,7 +577,10 @@ TEST_F(GuardTest, AServerThatStaysAwayIsToldOnceThenWaitedForBehindThePanel) {
     away();
     EXPECT_FALSE(action());
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached.\nDetails: ")));
+    const QString gone = w->db().settings().host + QStringLiteral(":1");
+    EXPECT_TRUE(dialogs.errors[0].startsWith(
+        QStringLiteral("The database server cannot be reached: the program waits until %1 is back.\nDetails: ").arg(gone)))
+        << dialogs.errors[0].toStdString();
 
     // Back while the panel stands: the action runs, nothing more is said.
     Seen back;
@@ -583,7 +589,8 @@ TEST_F(GuardTest, AServerThatStaysAwayIsToldOnceThenWaitedForBehindThePanel) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(back.shown);
-    EXPECT_EQ(back.what, QStringLiteral("The database server cannot be reached. The program goes on as soon as it answers again."));
+    EXPECT_EQ(back.what,
+              QStringLiteral("The database server at %1 cannot be reached. The program goes on as soon as it answers again.").arg(gone));
     EXPECT_TRUE(back.time.startsWith(QStringLiteral("Waited 0:0"))) << back.time.toStdString();
     EXPECT_GT(back.ticks, 3);
     EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : ")))
@@ -651,6 +658,49 @@ TEST_F(GuardTest, ASlowStatementLeavesTheWindowGoingAndItsWaitCanBeCancelled) {
     EXPECT_EQ(dialogs.errors[1], QStringLiteral("The wait for the database was cancelled."));
     EXPECT_TRUE(w->guard("Next", [&] { EXPECT_EQ(w->db().query(QStringLiteral("select 4 as z")).first().toInt(u"z"), 4); }));
     EXPECT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A statement that waits for a row another workstation holds: the server
+// answers, and the waiting panel says that the action waits for another
+// workstation's work, naming the server by host and port, not that the
+// server is silent. Once the row is let go the action goes on; no box.
+TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
+    Operator o;
+    o.logout = 100000;
+    givenOperator(o);
+    auto w = makeWindow();
+    login(*w, o.code, o.password);
+    ASSERT_TRUE(w->session.loggedIn);
+    auto other = db::Connection::open(w->db().settings());
+    other->exec(QStringLiteral("START TRANSACTION"));
+    other->query(QStringLiteral("select Code from users where Code = ? for update"), {o.code});
+    QStringList said;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+        if (p && p->isVisible()) {
+            const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
+            if (!said.contains(text)) said << text;
+        }
+    });
+    look.start();
+    QTimer::singleShot(2500, w.get(), [&] { other->exec(QStringLiteral("ROLLBACK")); });
+    Ticks ticks;
+    EXPECT_TRUE(w->guard("Save", [&] { w->db().exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
+    look.stop();
+    EXPECT_LT(ticks.longest(), 300);
+    const QString server = w->db().node();
+    EXPECT_TRUE(said.contains(QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
+                                             "work on the same records is done.")
+                                  .arg(server)))
+        << said.join(QLatin1Char('\n')).toStdString();
+    for (const QString& text : said) {
+        EXPECT_TRUE(text.contains(server)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty() && dialogs.messages.isEmpty())
+        << (dialogs.errors + dialogs.messages).join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

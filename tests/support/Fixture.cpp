@@ -6,10 +6,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtCore/QElapsedTimer>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/Subsystems.h"
 #include "core/Demo.h"
+#include "core/Timer.h"
 #include "core/LoginPanel.h"
 #include "core/Passwords.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -150,6 +154,18 @@ void AppTest::SetUp() {
     sysinfo::setQuitHandler([] {});
     tmp = std::make_unique<QTemporaryDir>();
     folder_ = makeFolder(QStringLiteral("KORVEL6"));
+}
+
+void AppTest::tick(MainWindow& w) {
+    w.Timer1Timer();
+    const CoreTimer* t = w.get<CoreTimer>();
+    QElapsedTimer waited;
+    waited.start();
+    while (t && t->checking() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (t && t->checking()) ADD_FAILURE() << "the tick's check did not report within 30 s";
 }
 
 void AppTest::TearDown() {

@@ -133,6 +133,9 @@ protected:
     std::vector<AuditRow> audits();
     // Types code and password and presses "Enter".
     void login(MainWindow& w, const QString& code, const QString& password);
+    // The two-minute timer's tick, then what its database check found (the
+    // check runs on a thread of its own and reports to the window).
+    void tick(MainWindow& w);
 
     ScriptedDialogs dialogs;
     std::unique_ptr<QTemporaryDir> tmp;

@@ -5,8 +5,11 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QLineEdit>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <signal.h>
 #include <atomic>
 #include <chrono>
@@ -34,6 +37,7 @@ QString Outage::name() const {
     case CutOff: return QStringLiteral("cut off");
     case Kill: return QStringLiteral("killed");
     case HeldLine: return QStringLiteral("held line");
+    case LockWait: return QStringLiteral("lock wait");
     }
     return {};
 }
@@ -166,9 +170,13 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     demo::prepareFolder(folder, f);
     QHash<QString, QString> conf{{QStringLiteral("DbPassword"), base.password},
                                  {QStringLiteral("DbTimeoutSeconds"), QString::number(o.timeoutSeconds)}};
+    if (o.lockWaitSeconds > 0) conf.insert(QStringLiteral("DbLockWaitSeconds"), QString::number(o.lockWaitSeconds));
+    seen.at = QStringLiteral("127.0.0.1:%1").arg(f.port);
+    seen.next = QStringLiteral("127.0.0.1:%1").arg(cluster.ports[0]);
     if (o.nodeList) {
-        QStringList nodes;
-        for (int i : {1, 0, 2}) nodes << QStringLiteral("127.0.0.1:%1").arg(cluster.ports[size_t(i)]);
+        // Node 2 as the window reaches it (through the line), then the others.
+        QStringList nodes{seen.at};
+        for (int i : {0, 2}) nodes << QStringLiteral("127.0.0.1:%1").arg(cluster.ports[size_t(i)]);
         conf.insert(QStringLiteral("Nodes.") + k.branch, nodes.join(QLatin1Char(',')));
     }
     Config::write(folder, conf);
@@ -236,6 +244,8 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     std::atomic<bool> begun{false}, ended{false}, ok{true};
     std::string thrown;   // read once the thread has joined
     QElapsedTimer clock;
+    std::unique_ptr<db::Connection> holder;   // the other workstation, for a held row
+    if (o.kind == Outage::LockWait) holder = cluster.open(at, base);
     std::thread outage([&] {
         try {
             switch (o.kind) {
@@ -243,12 +253,17 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
             case Outage::CutOff: ok = isolate(cluster, base, at, true); break;
             case Outage::Kill: ok = cluster.node(QStringLiteral("kill-node"), at); break;
             case Outage::HeldLine: line->hold(true); break;
+            case Outage::LockWait:
+                holder->exec(QStringLiteral("START TRANSACTION"));
+                ok = !holder->query(QStringLiteral("select branchname from branch where branchname = ? for update"), {k.branch}).empty();
+                break;
             }
             clock.start();
             begun = true;
             if (o.kind != Outage::Kill) std::this_thread::sleep_for(std::chrono::seconds(o.seconds));
             bool back = true;
             switch (o.kind) {
+            case Outage::LockWait: holder->exec(QStringLiteral("ROLLBACK")); break;
             case Outage::Stop:
                 // Let go, the node still takes itself for one of the three
                 // for some seconds before it finds out that they left it.
@@ -273,6 +288,16 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
         ended = true;
     });
     pumpUntil(begun);
+    // What the waiting panel says, looked at on the window's thread.
+    QTimer panel;
+    panel.setInterval(50);
+    QObject::connect(&panel, &QTimer::timeout, [&] {
+        auto* p = win->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+        if (!p || !p->isVisible()) return;
+        const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
+        if (!seen.panels.contains(text)) seen.panels << text;
+    });
+    panel.start();
     Ticks ticks;
     told.since.start();
     QElapsedTimer took;
@@ -290,6 +315,7 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     save();
     QCoreApplication::processEvents();
     seen.back = seen.saidSaved.size() == before + 1;
+    panel.stop();
     seen.longestGapMs = ticks.longest();
     seen.firstWordMs = told.first;
     seen.errors = told.errors;

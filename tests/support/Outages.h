@@ -1,7 +1,7 @@
 #pragma once
 // A cashier's window on node 2 of the three-node cluster through an outage of
-// that node or of its line, in the middle of New Rec and Save, and what the
-// window went through: the longest its events waited (a 10 ms timer on its
+// that node or of its line, or a row another session there holds, in the
+// middle of New Rec and Save, and what the window went through: the longest its events waited (a 10 ms timer on its
 // thread), what the cashier was told and when, the receipts the cashier was
 // given beside those on file. Shared by the cluster tests and bench_cluster.
 #include <QtCore/QStringList>
@@ -14,17 +14,21 @@ namespace db { struct Settings; }
 namespace testing_hvx {
 
 struct Outage {
-    enum Kind { Stop, CutOff, Kill, HeldLine };
+    // LockWait: another session on node 2 holds the branch's counter row.
+    enum Kind { Stop, CutOff, Kill, HeldLine, LockWait };
     Kind kind = Stop;
-    bool nodeList = false;     // Nodes.<branch>: node 2, then nodes 1 and 3
-    int seconds = 20;          // how long a stop, cut-off or held line lasts
+    bool nodeList = false;     // Nodes.<branch>: node 2 (or the line to it), then nodes 1 and 3
+    int seconds = 20;          // how long a stop, cut-off, held line or held row lasts
     int timeoutSeconds = 5;    // DbTimeoutSeconds
+    int lockWaitSeconds = 0;   // DbLockWaitSeconds; 0: as the program sets it
     QString name() const;
 };
 
 struct OutageSeen {
     qint64 longestGapMs = 0;   // the window's events waited this long at most
     QStringList errors, messages;   // what the cashier was told, in boxes
+    QStringList panels;        // what the waiting panel said, each text once
+    QString at, next;          // node 2 as the window reaches it, and node 1 ("host:port")
     qint64 firstWordMs = -1;   // from the outage's start to the first box; -1: none
     qint64 newRecMs = 0, saveMs = 0;   // how long New Rec and Save took
     QStringList saidSaved;     // the receipts the cashier was given, the one after the outage too

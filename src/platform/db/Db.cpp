@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/WindowThread.h"
 
 #include <mysql.h>
 #include <errmsg.h>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <chrono>
 #include <map>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -85,11 +87,7 @@ QString explain(const Error& e, const QString& action) {
     } else if (e.cancelled()) {
         reason = QStringLiteral("the wait for the database was cancelled");
     } else if (e.isNodeCutOff()) {
-        // A save's sentence says already that it was not saved.
-        reason = action.isEmpty() ? QStringLiteral("this workstation's database node is cut off from the other database nodes: "
-                                                   "nothing was done, and the program waits until the node is back")
-                                  : QStringLiteral("this workstation's database node is cut off from the other database nodes; "
-                                                   "the program waits until it is back");
+        reason = QStringLiteral("this workstation's database node is cut off from the other database nodes");
     } else if (e.code() == CR_CONNECTION_ERROR || e.code() == CR_CONN_HOST_ERROR || e.code() == CR_UNKNOWN_HOST) {
         reason = QStringLiteral("the database server cannot be reached");
     } else if (e.isConnectionLost()) {
@@ -131,6 +129,20 @@ QString explain(const Error& e, const QString& action) {
             reason = QStringLiteral("the database refused it");
         }
     }
+    // What the program does about an outage, as its connection decided.
+    if (e.isOutage() && !e.outageAt().isEmpty() && !e.outcomeUnknown()) {
+        const QString doing = !e.through().isEmpty()
+                                  ? QStringLiteral("this workstation goes on through %1").arg(e.through())
+                                  : QStringLiteral("the program waits until %1 is back").arg(e.outageAt());
+        // A node cut off refused the work: nothing of it was done. A save's
+        // sentence says already that it was not saved.
+        if (!action.isEmpty()) reason += QStringLiteral("; ") + doing;
+        else if (e.isNodeCutOff()) reason += QStringLiteral(": nothing was done, and ") + doing;
+        else reason += QStringLiteral(": ") + doing;
+    } else if (e.isNodeCutOff() && !e.outcomeUnknown()) {
+        reason += action.isEmpty() ? QStringLiteral(": nothing was done, and the program waits until the node is back")
+                                   : QStringLiteral("; the program waits until it is back");
+    }
     QString sentence;
     if (action.isEmpty()) {
         sentence = reason;
@@ -152,6 +164,17 @@ QString explainSave(const Error& e, const QString& what) {
 QString savedAfterLostAnswer(const QString& what) {
     return what + QStringLiteral(" was saved. The connection to the database was lost as it was confirmed; "
                                  "it was looked up and found on file.");
+}
+
+QString goesOnThrough(const Error& e) {
+    const QString at = e.outageAt();
+    QString what;
+    if (e.givenUp()) what = QStringLiteral("The database node %1 does not answer").arg(at);
+    else if (e.isNodeCutOff()) what = QStringLiteral("The database node %1 is cut off from the other database nodes").arg(at);
+    else if (e.code() == CR_CONNECTION_ERROR || e.code() == CR_CONN_HOST_ERROR || e.code() == CR_UNKNOWN_HOST)
+        what = QStringLiteral("The database node %1 cannot be reached").arg(at);
+    else what = QStringLiteral("The connection to the database node %1 was lost").arg(at);
+    return what + QStringLiteral(": this workstation goes on through %1.").arg(e.through());
 }
 
 int Columns::find(QStringView name) const {
@@ -535,11 +558,13 @@ struct Flight {
         droppedHost = node.host;
         droppedPort = node.port;
     }
+    bool lockWait = false;   // its node answers, and it waits for a row or table another session holds
 };
 
 // Watches every connection's statements that wait for an answer. One that
-// has waited a second has its node asked, on a session of the watch's own,
-// whether it answers at all; a node that has answered neither the statement
+// has waited a moment has its node asked, on a session of the watch's own,
+// whether it answers at all, and which sessions wait for a lock another
+// holds (so that the window can say so); a node that has answered neither the statement
 // nor the watch for Settings::timeoutSeconds is given up: the statement's
 // socket is shut, and the statement fails at once as a lost connection. A
 // slow statement (a lock wait, a large list) on a node that answers waits on.
@@ -580,9 +605,17 @@ private:
         }
         ~Line() { close(); }
     };
+    // What a look heard: when the node answered (never: the epoch), and the
+    // sessions waiting for a lock there.
+    struct Heard {
+        Clock::time_point at;
+        std::vector<unsigned long> locked;
+    };
     struct Probe {
         Clock::time_point started, answered;
-        std::future<Clock::time_point> running;
+        Clock::time_point asked;              // when the look whose sessions are below began
+        std::vector<unsigned long> locked;
+        std::future<Heard> running;
         std::shared_ptr<Line> line = std::make_shared<Line>();
     };
     static constexpr std::chrono::seconds kLineIdle{30};
@@ -602,8 +635,13 @@ private:
 
     // Takes in a look that has ended.
     static void harvest(Probe& p) {
-        if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            p.answered = std::max(p.answered, p.running.get());
+        if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            Heard h = p.running.get();
+            if (h.at == Clock::time_point{}) return;
+            p.answered = std::max(p.answered, h.at);
+            p.asked = p.started;
+            p.locked = std::move(h.locked);
+        }
     }
 
     // A session nothing has waited on for a while is closed, off the watch's
@@ -615,7 +653,7 @@ private:
             if (!p.running.valid() && p.line->my && now - p.started >= kLineIdle)
                 p.running = std::async(std::launch::async, [line = p.line] {
                     line->close();
-                    return Clock::time_point{};
+                    return Heard{};
                 });
         }
     }
@@ -623,23 +661,32 @@ private:
     void look(Flight& f) {
         Clock::time_point sent;
         Settings node;
+        unsigned long session = 0;
         {
             std::lock_guard<std::mutex> hold(f.m);
             if (f.fd < 0 || f.gaveUp || f.node.timeoutSeconds == 0) return;
             sent = f.sent;
             node = f.node;
+            session = f.session;
         }
         const Clock::duration hang = std::chrono::seconds(node.timeoutSeconds);
         const auto now = Clock::now();
-        if (now - sent < std::min<Clock::duration>(std::chrono::seconds(1), hang / 2)) return;
+        // Soon enough that the waiting panel, when it shows, says what the wait is.
+        if (now - sent < std::min<Clock::duration>(std::chrono::milliseconds(300), hang / 2)) return;
         Probe& p = probes_[node.host.toStdString() + ':' + std::to_string(node.port)];
         harvest(p);
+        // Only a look begun after the statement was sent knows about it.
+        if (p.asked >= sent && p.answered >= sent) {
+            const bool locked = std::find(p.locked.begin(), p.locked.end(), session) != p.locked.end();
+            std::lock_guard<std::mutex> hold(f.m);
+            if (f.sent == sent) f.lockWait = locked;
+        }
         // Asked several times within the set time, so that a node that
         // answers is never taken for one that does not.
         const Clock::duration every = std::clamp<Clock::duration>(hang / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
         if (!p.running.valid() && now - p.started >= every) {
             p.started = now;
-            p.running = std::async(std::launch::async, [node, line = p.line] { return answers(node, *line); });
+            p.running = std::async(std::launch::async, [node, line = p.line] { return heard(node, *line); });
         }
         if (now - std::max(sent, p.answered) < hang) return;
         std::lock_guard<std::mutex> hold(f.m);
@@ -649,25 +696,39 @@ private:
         }
     }
 
-    // When the node answered the watch's session; never: the epoch. A
-    // server that answers with a refusal of its own answers all the same.
-    // The session kept from an earlier look is pinged; one that is gone
-    // (the node restarted, the session timed out) is made again.
-    static Clock::time_point answers(Settings s, Line& line) {
-        if (line.my) {
-            if (mysql_ping(line.my) == 0) return Clock::now();
+    // When the node answered the watch's session, and which sessions there
+    // wait for a lock (an InnoDB row, or a table another session holds);
+    // never: the epoch. A server that answers with a refusal of its own (an
+    // account without the right to see the others' sessions, a node cut off)
+    // answers all the same. The session kept from an earlier look is used
+    // again; one that is gone (the node restarted, the session timed out) is
+    // made again.
+    static Heard heard(Settings s, Line& line) {
+        static const char ask[] =
+            "select trx_mysql_thread_id from information_schema.innodb_trx where trx_state = 'LOCK WAIT' "
+            "union select id from information_schema.processlist where state like 'Waiting for%lock'";
+        for (int round = 0; round < 2; ++round) {
+            if (!line.my) {
+                s.database.clear();
+                s.readTimeoutSeconds = s.timeoutSeconds;
+                std::optional<Error> failed;
+                line.my = dial(s, s.host, s.port, failed, nullptr);
+                if (!line.my) return {failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{}, {}};
+            }
+            if (mysql_real_query(line.my, ask, sizeof ask - 1) == 0) {
+                Heard h{Clock::now(), {}};
+                if (MYSQL_RES* res = mysql_store_result(line.my)) {
+                    while (MYSQL_ROW row = mysql_fetch_row(res))
+                        if (row[0]) h.locked.push_back(std::strtoul(row[0], nullptr, 10));
+                    mysql_free_result(res);
+                }
+                return h;
+            }
             const unsigned code = mysql_errno(line.my);
-            if (code != 0 && code < 2000) return Clock::now();
+            if (code != 0 && code < 2000) return {Clock::now(), {}};
             line.close();
         }
-        s.database.clear();
-        s.readTimeoutSeconds = s.timeoutSeconds;
-        std::optional<Error> failed;
-        if (MYSQL* my = dial(s, s.host, s.port, failed, nullptr)) {
-            line.my = my;
-            return Clock::now();
-        }
-        return failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{};
+        return {};
     }
 
     std::mutex m_;
@@ -856,7 +917,7 @@ struct Connection::Impl {
         if (on && my) {
             flight->fd = int(mysql_get_socket(my));
             flight->sent = Clock::now();
-            flight->gaveUp = flight->cancelled = false;
+            flight->gaveUp = flight->cancelled = flight->lockWait = false;
             flight->session = mysql_thread_id(my);
             // A Cancel that came between two statements stops the next one before it leaves.
             if (flight->stopped) {
@@ -866,6 +927,11 @@ struct Connection::Impl {
         } else {
             flight->fd = -1;
         }
+    }
+    // The statement in flight waits for a lock another session holds.
+    bool lockWait() {
+        std::lock_guard<std::mutex> hold(flight->m);
+        return flight->fd >= 0 && flight->lockWait;
     }
     // Why the statement in flight was shut: given up, cancelled, or neither.
     Error::Why shut() {
@@ -879,7 +945,6 @@ struct Connection::Impl {
         if (flight->fd >= 0 && !flight->gaveUp) flight->drop();
     }
     bool cancelled = false;   // the wait of the call on the lane was cancelled
-    std::thread::id owner;    // the thread that opened the connection
 
     [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
     void requireOpen() const {
@@ -929,7 +994,6 @@ struct Connection::Impl {
 Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {
     age_.start();
     d->clock.start();
-    d->owner = std::this_thread::get_id();
     d->watch->add(d->flight);
 }
 
@@ -985,14 +1049,32 @@ void Connection::endDropped() {
     }
 }
 
-bool Connection::onWindow() const { return waiting && std::this_thread::get_id() == d->owner; }
+bool Connection::onWindow() const { return window::home(waiting); }
+
+void Connection::await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel) {
+    if (!onWindow()) {
+        while (!finished(100)) {
+        }
+        return;
+    }
+    Waiting::Work w;
+    w.what = what;
+    w.finished = finished;
+    w.cancel = cancel;
+    waiting->during(w);
+    if (!waiting_) waiting->over();
+}
+
 
 // A call of the window's that waits for the network runs on the
 // connection's thread; the window waits for it as awaitLane says.
 template <class F>
 auto Connection::onLane(const QString& what, F&& run) -> decltype(run()) {
     using R = decltype(run());
-    if (!onWindow()) return run();
+    if (!onWindow()) {
+        window::inPlace(what.isEmpty() ? "a statement" : "connecting");
+        return run();
+    }
     if (laneBusy_)
         throw Error(0, QStringLiteral("The workstation is still waiting for the database to answer the action before: "
                                       "try again once it has."));
@@ -1037,7 +1119,12 @@ void Connection::awaitLane(const QString& what) {
         return;
     }
     Waiting::Work w;
-    w.what = what.isEmpty() ? QStringLiteral("The database server at %1 has not answered yet").arg(on_.host) : what;
+    w.what = what.isEmpty() ? QStringLiteral("The database server at %1 has not answered yet").arg(node()) : what;
+    // The server answers, and the statement waits for another workstation's work.
+    const QString locked = QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
+                                          "work on the same records is done.")
+                               .arg(node());
+    w.state = [&i, &locked] { return i.lockWait() ? locked : QString(); };
     w.quiet = quiet_ > 0;
     w.finished = [&i](int ms) { return i.lane.wait(ms); };
     w.cancel = [&i] { i.cancel(); };
@@ -1096,29 +1183,93 @@ auto Connection::reading(const QStringList& sql, F&& run) -> decltype(run()) {
         const QString silent = node();
         if (!movedOn(e, sql)) throw;
         auto out = run();
-        tell(silent);
+        tell(Error(e).decided(silent, node()));
         return out;
     }
 }
 
+// Given up as silent, or found another node to go on through (decide).
 bool Connection::movedOn(const Error& e, const QStringList& sql) {
-    if (!e.givenUp() || txDepth_ > 0 || nodes().size() < 2 || !allReads(sql)) return false;
+    if (!(e.givenUp() || !e.through().isEmpty()) || txDepth_ > 0 || nodes().size() < 2 || !allReads(sql)) return false;
+    const Node was = on_;
     try {
         connectNow();
     } catch (const Error&) {
         return false;
     }
-    return !cutOff_ && !hung(on_);
+    promised_ = {};
+    return !cutOff_ && !hung(on_) && !(on_ == was);
 }
 
 // The work went on through another node of the list: said once.
 void Connection::tell(const QString& silent) {
-    if (!onWindow()) return;
-    waiting->tell(QStringLiteral("The database node %1 gave no sign of life for %2 seconds: this workstation goes on "
-                                 "through %3.")
-                      .arg(silent)
-                      .arg(settings_.timeoutSeconds)
-                      .arg(node()));
+    tell(Error(CR_SERVER_LOST, QString()).because(Error::Why::GivenUp).decided(silent, node()));
+}
+
+void Connection::tell(const Error& e) {
+    if (onWindow()) waiting->tell(goesOnThrough(e));
+}
+
+// Where the window waits for an outage to end: the node it was on, or the
+// one server it has.
+QString Connection::awaited() const {
+    const std::vector<Node> list = nodes();
+    if (list.size() > 1 && !on_.host.isEmpty()) return node();
+    return list.front().host + QLatin1Char(':') + QString::number(list.front().port);
+}
+
+// An outage met by a statement of the window's outside any transaction: the
+// next check goes on through the node of the branch's list it finds taking
+// work first (as connectNow looks for it), or waits until the node is back.
+// That node is looked for now, without leaving the session (its caller may
+// still look at it), and the error says what the program does, so that the
+// operator hears of the outage once, in that one box.
+void Connection::decide(Error& e) {
+    if (!e.isOutage() || !e.outageAt().isEmpty() || !onWindow() || waiting_ || staying_ > 0) return;
+    const QString at = node();
+    told_ = true;
+    // One server and a session it dropped: the next check connects again, and
+    // waits (saying so) only if it cannot.
+    if (nodes().size() == 1 && !e.givenUp() && !e.isNodeCutOff()) return;
+    for (const Node& n : nodes()) {
+        // Silent a moment ago: not asked again now.
+        if (hung(n)) continue;
+        std::optional<Error> failed;
+        bool ready = false;
+        MYSQL* my = dialNode(n, failed, &ready);
+        if (!my) continue;
+        mysql_close(my);
+        if (!ready) continue;
+        // Back already (a session the server ended): the next check takes it again.
+        if (n == on_) return;
+        promised_ = n;
+        e.decided(at, n.host + QLatin1Char(':') + QString::number(n.port));
+        return;
+    }
+    e.decided(awaited());
+}
+
+// A node let go after a stop takes itself for one of the others for some
+// seconds and says it takes work; a read that waits for the others' word
+// finds out. Asked once a told outage seems over, so that it ends once.
+bool Connection::withOthers() {
+    if (!cluster_ || !d->my) return true;
+    ++staying_;
+    struct Left {
+        int& n;
+        ~Left() { --n; }
+    } left{staying_};
+    try {
+        batch({QStringLiteral("SET SESSION wsrep_sync_wait = 1"), QStringLiteral("select 1"),
+               QStringLiteral("SET SESSION wsrep_sync_wait = 0")},
+              std::numeric_limits<int>::max());
+        return true;
+    } catch (const Error& e) {
+        if (!e.isOutage() && !e.isRetryable()) throw;
+    }
+    close();
+    cutOff_ = true;
+    return false;
 }
 
 // Given up lately (within the last minute): tried after the others.
@@ -1170,7 +1321,8 @@ MYSQL* Connection::dialNode(const Node& n, std::optional<Error>& failed, bool* r
     // On the window's thread the window goes on meanwhile (a tick or click
     // that reaches this connection in between is refused); a dial cannot be
     // cut short, but it ends within the connect timeout.
-    onLane(QStringLiteral("Connecting to the database at %1").arg(n.host), [&] { my = dial(s, n.host, n.port, failed, ready); });
+    onLane(QStringLiteral("Connecting to the database at %1:%2").arg(n.host).arg(n.port),
+           [&] { my = dial(s, n.host, n.port, failed, ready); });
     if (d->cancelled && onWindow()) {
         if (my) mysql_close(my);
         my = nullptr;
@@ -1291,7 +1443,10 @@ auto Connection::noting(F&& run) -> decltype(run()) {
         if (e.isNodeCutOff()) cutOff_ = true;
         // It reaches the operator: the outage has been told.
         if (e.isNodeCutOff() || e.isConnectionLost()) told_ = true;
-        throw;
+        if (!e.isOutage() || !onWindow()) throw;
+        Error out = e;
+        decide(out);
+        throw out;
     }
 }
 
@@ -1349,6 +1504,9 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
         }
     }
     const bool toldBefore = told_;
+    // A session that was there and is found gone, and where it was.
+    const bool dropped = d->my != nullptr, wasCutOff = cutOff_;
+    const Node was = on_;
     std::optional<Error> outage;
     try {
         connectNow();
@@ -1357,8 +1515,16 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
         if (e.isNodeCutOff()) cutOff_ = true;
         outage = e;
     }
-    if (!outage && !cutOff_) {
+    // An outage the operator heard of ends once its node is with the others
+    // again, not while it only says so (withOthers).
+    if (!outage && !cutOff_ && (!toldBefore || withOthers())) {
         told_ = false;
+        // Gone on through another node of the list: said once (the error
+        // that found the outage may have said it already).
+        if (dropped && !(on_ == was) && !(on_ == promised_) && nodes().size() > 1)
+            tell(Error(wasCutOff ? 1047u : unsigned(CR_CONN_HOST_ERROR), QString())
+                     .decided(was.host + QLatin1Char(':') + QString::number(was.port), node()));
+        promised_ = {};
         return;
     }
     if (!outage) outage = Error(1047, QStringLiteral("The database node is cut off from the other database nodes"));
@@ -1375,7 +1541,7 @@ void Connection::ensureConnected(int idleMs, bool mayWait) {
     if (!mayWait) throw *outage;
     if (!told_) {
         told_ = true;
-        throw *outage;
+        throw outage->decided(awaited());
     }
     waitForNode();
 }
@@ -1391,7 +1557,7 @@ void Connection::waitForNode() {
         // ready may lack its settings.
         try {
             connectNow();
-            if (!cutOff_) {
+            if (!cutOff_ && withOthers()) {
                 told_ = false;
                 return;
             }
@@ -1401,8 +1567,9 @@ void Connection::waitForNode() {
         }
         if (onWindow()) {
             // The operator sees the wait and ends it when he will.
-            const QString what = cutOff_ ? QStringLiteral("This workstation's database node is cut off from the other database nodes.")
-                                         : QStringLiteral("The database server cannot be reached.");
+            const QString what = cutOff_ ? QStringLiteral("This workstation's database node %1 is cut off from the other database nodes.")
+                                               .arg(awaited())
+                                         : QStringLiteral("The database server at %1 cannot be reached.").arg(awaited());
             Raise paused(laneBusy_);   // a call the pause lets in is refused
             if (!waiting->pause(what, waited.elapsed(), pause))
                 throw Error(0, QStringLiteral("Waiting for the database was cancelled: nothing was done."));
@@ -1944,7 +2111,7 @@ quint64 Connection::stream(const QString& sql, const Params& params, const std::
         const QString silent = node();
         if (handed || !movedOn(e, {sql})) throw;
         const quint64 n = streamOnce(sql, params, columns, sink);
-        tell(silent);
+        tell(Error(e).decided(silent, node()));
         return n;
     }
 }
@@ -2274,7 +2441,8 @@ void Connection::execScript(const QString& sql) {
     });
 }
 
-Transaction::Transaction(Connection& c, const QStringList& with) : c_(c), outer_(c.txDepth_ == 0), wasSaving_(c.saving_) {
+Transaction::Transaction(Connection& c, const QStringList& with)
+    : c_(c), live_(c), outer_(c.txDepth_ == 0), wasSaving_(c.saving_) {
     if (outer_) {
         c_.saving_ = true;
         c_.txWrote_ = false;
@@ -2419,20 +2587,40 @@ void Connection::sweepKeys() {
     Sweeper::request(s);
 }
 
-bool SaveKey::moveOn(const Error& e, int attempt, const QString& silent) {
-    // Once, and only from a node given up as silent to another node of the
-    // list that takes work: the key, the same for every attempt, keeps the
-    // two from both standing should the silent node's attempt still commit.
-    if (!e.givenUp() || attempt > 1 || c_.nodes().size() < 2 || !c_.isOpen() || c_.cutOff_ || c_.hung(c_.on_) ||
-        c_.node() == silent)
+bool SaveKey::moveOn(const Error& e, int attempt, const QString& silent) { return moveOn(e, attempt, silent, false); }
+
+bool SaveKey::moveOn(const Error& e, int attempt, const QString& silent, bool unsent) {
+    // Once, and only from a node given up as silent (or, before anything was
+    // sent to commit, one lost or cut off) to another node of the list that
+    // takes work: the key, the same for every attempt, keeps the two from
+    // both standing should the silent node's attempt still commit.
+    if (!(e.givenUp() || (unsent && e.isOutage())) || attempt > 1 || c_.nodes().size() < 2 || !c_.isOpen() || c_.cutOff_ ||
+        c_.hung(c_.on_) || c_.node() == silent)
         return false;
-    moved_ = silent;
+    moved_ = e;
+    moved_->decided(silent, c_.node());
+    c_.promised_ = {};   // told once the save stands (settled)
     return true;
 }
 
 void SaveKey::settled() {
-    if (!moved_.isEmpty()) c_.tell(moved_);
-    moved_.clear();
+    if (moved_) c_.tell(*moved_);
+    moved_.reset();
+}
+
+// The save fails with the outage it met on `at`: the window's operator hears
+// what the program does next, in that one box.
+void SaveKey::fail(const Error& e, const QString& at) {
+    Error out = e;
+    if (out.isOutage() && out.outageAt().isEmpty() && c_.onWindow()) {
+        if (c_.isOpen() && !c_.cutOff_ && c_.node() != at) {
+            out.decided(at, c_.node());
+            c_.told_ = false;
+        } else {
+            c_.decide(out);
+        }
+    }
+    throw out;
 }
 
 QStringList SaveKey::opening() {
@@ -2466,16 +2654,17 @@ QString SaveKey::made() {
 }
 
 SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
-    if (e.givenUp() && !sent) {
-        // The attempt went with its silent node before its COMMIT was sent:
-        // nothing of it stands.
+    if (e.isOutage() && !sent) {
+        // The attempt went with its node (silent, lost or cut off) before its
+        // COMMIT was sent: nothing of it stands.
         const QString silent = c_.node();
         try {
             if (c_.nodes().size() > 1) c_.connectNow();
         } catch (const Error&) {
-            return Fails;
+            fail(e, silent);
         }
-        return moveOn(e, attempt, silent) ? Again : Fails;
+        if (moveOn(e, attempt, silent, true)) return Again;
+        fail(e, silent);
     }
     // The key is on file already: an earlier attempt whose answer went with
     // its node stands.
@@ -2543,6 +2732,7 @@ bool SaveKey::standing() {
 }
 
 bool SaveKey::committed(const Error& lost, bool fence) {
+    const QString at = c_.node();
     Raise busy(c_.waiting_);
     const Over over{c_.onWindow() ? c_.waiting : nullptr};
     QElapsedTimer waited;
@@ -2560,7 +2750,7 @@ bool SaveKey::committed(const Error& lost, bool fence) {
         if (waited.elapsed() + pause > c_.settings().outcomeWaitMs) break;
         if (c_.onWindow()) {
             Raise paused(c_.laneBusy_);
-            if (!c_.waiting->pause(QStringLiteral("The save was sent and its answer lost: looking whether it was written."),
+            if (!c_.waiting->pause(QStringLiteral("The save was sent to %1 and its answer lost: looking whether it was written.").arg(at),
                                    waited.elapsed(), pause))
                 break;
         } else {

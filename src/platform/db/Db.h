@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,12 +70,25 @@ public:
         why_ = why;
         return *this;
     }
+    // An outage (the connection lost, the node silent or cut off) and what
+    // the program does about it, as the window's connection decided: it goes
+    // on through another node of the branch's list (`through`), or waits
+    // until the node it met the outage on (`at`, "host:port") is back.
+    bool isOutage() const { return (isConnectionLost() && !cancelled()) || isNodeCutOff(); }
+    Error& decided(const QString& at, const QString& through = {}) {
+        at_ = at;
+        through_ = through;
+        return *this;
+    }
+    const QString& outageAt() const { return at_; }
+    const QString& through() const { return through_; }
 private:
     unsigned code_;
     QString message_;
     bool unknown_ = false;
     Why why_ = Why::Server;
     QString saveKey_;
+    QString at_, through_;
 };
 
 // What the operator reads for a database error: one plain sentence (naming
@@ -87,6 +101,9 @@ QString explainSave(const Error& e, const QString& what);
 // What the operator reads when a save's COMMIT answer was lost and its key
 // was found (`what`: "Deposit 12"): it is saved.
 QString savedAfterLostAnswer(const QString& what);
+// What the operator hears when the work went on through another node of
+// the branch's list after the outage `e` on its node.
+QString goesOnThrough(const Error& e);
 
 struct Columns {
     QVector<QString> names;
@@ -208,7 +225,11 @@ struct Settings {
 // and can be cancelled. A connection without one sleeps.
 class Waiting {
 public:
-    virtual ~Waiting() = default;
+    // Made on the window's thread: that thread's statements wait through it.
+    Waiting();
+    virtual ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
     // Work running on the connection's own thread: `finished(ms)` waits up
     // to ms for its end and says whether it has ended. The window goes on
     // until then; after a moment it shows `what` with the time waited and
@@ -219,6 +240,9 @@ public:
         std::function<bool(int ms)> finished;
         std::function<void()> cancel;
         bool quiet = false;
+        // What the wait is as it stands now, a whole sentence, where the
+        // connection has learnt better than `what` (empty: `what`).
+        std::function<QString()> state;
     };
     virtual void during(const Work& work) = 0;
     // Waits `ms` with `what` and the time waited so far shown; false once
@@ -230,6 +254,21 @@ public:
     // went on through another node).
     virtual void tell(const QString& text) = 0;
 };
+
+// The window's thread is doing what the operator waits for (a handler, the
+// timer's tick) while one lives. No statement may then run in place on that
+// thread, on a connection without the window's waiting: the window would
+// take no event until the server answered. With checkWindowThread set (debug
+// builds, and the tests) such a statement is not sent: it fails loudly, with
+// a std::logic_error, never a db::Error a handler would tell as the database's.
+class WindowWork {
+public:
+    WindowWork();
+    ~WindowWork();
+    WindowWork(const WindowWork&) = delete;
+    WindowWork& operator=(const WindowWork&) = delete;
+};
+extern std::atomic<bool> checkWindowThread;
 
 // The values of a statement that runs once per row, every row sent in one
 // round trip (array binding). Filled row by row, a value a column in turn;
@@ -304,8 +343,8 @@ public:
     // outage is thrown.
     void ensureConnected(int idleMs = 0, bool mayWait = true);
     // The window's side of waits; nullptr: they sleep. With it, every call
-    // that waits for the network, made on the thread that opened the
-    // connection (the window's), runs on the connection's own thread while
+    // that waits for the network, made on the window's thread (where the
+    // waiting was made), runs on the connection's own thread while
     // the window goes on; a call made there meanwhile (a timer, a handler the
     // wait let in) is refused at once. A row sink of stream() then runs on
     // that thread too: it touches no widget.
@@ -316,7 +355,7 @@ public:
     // The window waits behind the waiting panel for the server or node to
     // answer again (a check meanwhile throws the outage).
     bool waitingForServer() const { return waiting_; }
-    // While one lives, waits show no panel (the timer's tick opens no box).
+    // While one lives, waits show no panel (the timer's log-off opens no box).
     class Quiet {
     public:
         explicit Quiet(Connection& c) : c_(c) { ++c_.quiet_; }
@@ -328,6 +367,10 @@ public:
     };
     // Waits ms; on the window's thread the window goes on meanwhile.
     void pause(int ms);
+    // Waits for work of the window's that runs on another thread
+    // (`finished(ms)` as Waiting::Work says): on the window's thread behind
+    // the waiting panel, whose Cancel calls `cancel` once; elsewhere plainly.
+    void await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel);
     // The node the session is on ("host:port").
     QString node() const;
     // The branch's node list (Settings::nodes): the session moves to the
@@ -404,6 +447,10 @@ private:
     quint64 streamOnce(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
                        const RowSink& sink);
     void tell(const QString& silent);
+    void tell(const Error& moved);
+    QString awaited() const;
+    void decide(Error& e);
+    bool withOthers();
     bool hung(const Node& n) const;
     std::vector<Node> nodes() const;
     st_mysql* dialNode(const Node& n, std::optional<Error>& failed, bool* ready);
@@ -434,6 +481,8 @@ private:
     bool cutOff_ = false;
     bool told_ = false;      // the operator has heard of the outage in hand
     bool waiting_ = false;   // a wait for the server or node runs
+    Node promised_;          // the node an outage's error said the work goes on through
+    int staying_ = 0;   // the session stays on its node: a Transaction alive (to its rollback), a check
     Node on_;
     QElapsedTimer probed_;   // since the last look for an earlier node of the list
     bool savedAfterLoss_ = false;
@@ -467,6 +516,12 @@ public:
 private:
     void rollback();
     Connection& c_;
+    // Counted from before its first statement until after its rollback.
+    struct Live {
+        Connection& c;
+        explicit Live(Connection& on) : c(on) { ++c.staying_; }
+        ~Live() { --c.staying_; }
+    } live_;
     bool outer_;
     bool wasSaving_;
     bool done_ = false;
@@ -550,13 +605,16 @@ public:
     bool moveOn(const Error& e, int attempt, const QString& silent);
     // The save stands: a move to another node on its way is told.
     void settled();
+    // Throws e, with what the program does about an outage met on `at`.
+    [[noreturn]] void fail(const Error& e, const QString& at);
 private:
+    bool moveOn(const Error& e, int attempt, const QString& silent, bool unsent);
     bool onFile(bool fence = false);   // the key looked up on this connection's node
     bool standing();
     Connection& c_;
     QString key_;
     int lockWaits_ = 0;
-    QString moved_;   // the silent node the save left
+    std::optional<Error> moved_;   // the outage the save left its node for
 };
 
 template <class F>
@@ -590,7 +648,7 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                         return std::move(*r);
                     }
                     if (key.moveOn(e, attempt, silent)) continue;
-                    throw;
+                    key.fail(e, silent);
                 }
                 const SaveKey::Next next = key.after(e, attempt, key.committing);
                 if (next == SaveKey::Stands) {

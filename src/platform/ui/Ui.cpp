@@ -236,11 +236,17 @@ namespace {
 int pumping = 0;
 }
 
-void pump(QEventLoop::ProcessEventsFlags flags) {
+namespace {
+void runEvents(QEventLoop::ProcessEventsFlags flags) {
     ++pumping;
     QCoreApplication::processEvents(flags);
     --pumping;
 }
+}  // namespace
+
+void pump() { runEvents(QEventLoop::AllEvents); }
+
+void pumpWithoutInput() { runEvents(QEventLoop::ExcludeUserInputEvents); }
 
 int pumpDepth() { return pumping; }
 

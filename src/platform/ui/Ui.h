@@ -121,11 +121,14 @@ void onClick(QPushButton* b, std::function<void()> fn);
 // A check box's click handler runs when code ticks it too.
 void onClick(QCheckBox* c, std::function<void()> fn);
 
-// Lets the message loop run once, clicks and keys included unless `flags`
-// holds them back (a handler the user starts meanwhile is refused by the
-// shell's guard while an earlier run of itself waits).
-void pump(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
-// How many pump() calls are running: a handler entered at a deeper level than
+// Lets the message loop run once, clicks and keys included (a handler the
+// user starts meanwhile is refused by the shell's guard while an earlier run
+// of itself waits).
+void pump();
+// Lets the message loop run once with clicks and keys held back: they wait
+// for a later pump().
+void pumpWithoutInput();
+// How many pump() or pumpWithoutInput() calls are running: a handler entered at a deeper level than
 // an earlier run of itself was started by the user while that run waits.
 int pumpDepth();
 
