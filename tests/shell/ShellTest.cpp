@@ -1,6 +1,10 @@
 #include <QtCore/QThread>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <functional>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QtWidgets/QTabBar>
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -21,6 +25,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/LoginPanel.h"
+#include "core/Timer.h"
 #include "shared/Audit.h"
 #include "shell/SharedPanels.h"
 #include "shell/WelcomePanel.h"
@@ -555,23 +560,38 @@ TEST_F(GuardTest, AServerThatStaysAwayIsToldOnceThenWaitedForBehindThePanel) {
         db().exec(QStringLiteral("kill connection ") + QString::number(id));
         QThread::msleep(100);
     };
+    const QString unreachable = QStringLiteral("The database cannot be reached : ");
     // What the test sees while the panel stands: whether it shows, its
-    // lines, and the ticks the timer made since the action began.
+    // lines, the ticks the timer made since the action began and the ticker
+    // (which the tick's check, on its own thread, sets when it reports).
     struct Seen {
         bool shown = false;
-        QString what, time;
+        QString what, time, ticker;
         int ticks = 0;
     };
+    // Looked at once the panel stands, the timer ticked a few times and the
+    // ticker tells the outage, or after 10 s; then `then`.
     auto look = [&](Seen& seen, const std::function<void()>& then) {
-        QTimer::singleShot(700, w.get(), [&, then] {
-            if (auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"))) {
+        auto* poll = new QTimer(w.get());
+        QElapsedTimer since;
+        since.start();
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, w.get(), [&, poll, since, then] {
+            auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+            const bool ready = p && p->isVisible() && w->session.Nowlogged > 3 && w->tickerText.startsWith(unreachable);
+            if (!ready && since.elapsed() < 10000) return;
+            poll->stop();
+            poll->deleteLater();
+            if (p) {
                 seen.shown = p->isVisible() && p->isModal();
                 seen.what = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
                 seen.time = p->findChild<QLabel*>(QStringLiteral("WaitTime"))->text();
             }
             seen.ticks = w->session.Nowlogged;
+            seen.ticker = w->tickerText;
             then();
         });
+        poll->start();
     };
 
     away();
@@ -593,9 +613,19 @@ TEST_F(GuardTest, AServerThatStaysAwayIsToldOnceThenWaitedForBehindThePanel) {
               QStringLiteral("The database server at %1 cannot be reached. The program goes on as soon as it answers again.").arg(gone));
     EXPECT_TRUE(back.time.startsWith(QStringLiteral("Waited 0:0"))) << back.time.toStdString();
     EXPECT_GT(back.ticks, 3);
-    EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : ")))
-        << w->tickerText.toStdString();
+    // While the panel stood the ticker told the outage; once the server is
+    // back the next tick's check takes it off again.
+    EXPECT_TRUE(back.ticker.startsWith(unreachable)) << back.ticker.toStdString();
     EXPECT_FALSE(w->findChild<QDialog*>(QStringLiteral("WaitingPanel"))->isVisible());
+    QElapsedTimer clearing;
+    clearing.start();
+    while (w->tickerText.startsWith(unreachable) && clearing.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(w->tickerText.startsWith(unreachable)) << w->tickerText.toStdString();
+    EXPECT_TRUE(w->get<CoreTimer>()->pendingTickError.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 
     // A new outage is told again; cancelled, the wait says so and the action does not run.
     away();
@@ -671,9 +701,30 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
     auto w = makeWindow();
     login(*w, o.code, o.password);
     ASSERT_TRUE(w->session.loggedIn);
-    auto other = db::Connection::open(w->db().settings());
-    other->exec(QStringLiteral("START TRANSACTION"));
-    other->query(QStringLiteral("select Code from users where Code = ? for update"), {o.code});
+    const QString server = w->db().node();
+    const QString locked = QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
+                                          "work on the same records is done.")
+                               .arg(server);
+    // The other workstation, on a thread of its own: it holds the row until
+    // the panel has said whose work the action waits for (at most 10 s).
+    std::atomic<bool> holding{false}, toldLocked{false};
+    std::string otherThrew;   // read once the thread has joined
+    std::thread otherWorkstation([&, settings = w->db().settings()] {
+        try {
+            auto other = db::Connection::open(settings);
+            other->exec(QStringLiteral("START TRANSACTION"));
+            other->query(QStringLiteral("select Code from users where Code = ? for update"), {o.code});
+            holding = true;
+            QElapsedTimer held;
+            held.start();
+            while (!toldLocked && held.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            other->exec(QStringLiteral("ROLLBACK"));
+        } catch (const std::exception& e) {
+            otherThrew = e.what();
+            holding = true;
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     QStringList said;
     QTimer look;
     look.setInterval(50);
@@ -682,19 +733,17 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
         if (p && p->isVisible()) {
             const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
             if (!said.contains(text)) said << text;
+            if (text == locked) toldLocked = true;
         }
     });
     look.start();
-    QTimer::singleShot(2500, w.get(), [&] { other->exec(QStringLiteral("ROLLBACK")); });
     Ticks ticks;
     EXPECT_TRUE(w->guard("Save", [&] { w->db().exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
     look.stop();
+    otherWorkstation.join();
+    EXPECT_EQ(otherThrew, std::string());
     EXPECT_LT(ticks.longest(), 300);
-    const QString server = w->db().node();
-    EXPECT_TRUE(said.contains(QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
-                                             "work on the same records is done.")
-                                  .arg(server)))
-        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said.contains(locked)) << said.join(QLatin1Char('\n')).toStdString();
     for (const QString& text : said) {
         EXPECT_TRUE(text.contains(server)) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();

@@ -259,8 +259,10 @@ public:
 // timer's tick) while one lives. No statement may then run in place on that
 // thread, on a connection without the window's waiting: the window would
 // take no event until the server answered. With checkWindowThread set (debug
-// builds, and the tests) such a statement is not sent: it fails loudly, with
-// a std::logic_error, never a db::Error a handler would tell as the database's.
+// builds, and the tests) such a statement is caught: handed to
+// windowThreadFault when one is set (the tests fail the test in hand, and the
+// statement runs on), else not sent: it fails loudly, with a std::logic_error,
+// never a db::Error a handler would tell as the database's.
 class WindowWork {
 public:
     WindowWork();
@@ -269,6 +271,7 @@ public:
     WindowWork& operator=(const WindowWork&) = delete;
 };
 extern std::atomic<bool> checkWindowThread;
+extern std::atomic<void (*)(const char* text)> windowThreadFault;
 
 // The values of a statement that runs once per row, every row sent in one
 // round trip (array binding). Filled row by row, a value a column in turn;

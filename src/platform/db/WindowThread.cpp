@@ -17,6 +17,7 @@ std::atomic<bool> checkWindowThread{false};
 #else
 std::atomic<bool> checkWindowThread{true};
 #endif
+std::atomic<void (*)(const char* text)> windowThreadFault{nullptr};
 
 namespace {
 std::mutex m;
@@ -57,6 +58,9 @@ void inPlace(const char* what) {
     const std::string text = std::string("A database call (") + what +
                              ") ran in place on the window's thread while the operator waits: its connection needs the window's waiting, "
                              "or the work its own thread.";
+    // Reported where the caller can say so without an exception: one thrown
+    // from a handler a timer or click started would pass through Qt.
+    if (auto* fault = windowThreadFault.load()) return fault(text.c_str());
     qCritical("%s", text.c_str());
     throw std::logic_error(text);
 }
