@@ -1,4 +1,5 @@
 #include <QtCore/QFile>
+#include <iostream>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QDateEdit>
@@ -446,6 +447,8 @@ TEST_F(TimerTest, TheTickOnAHungLineHoldsNoClick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_FALSE(core->checking());
+        std::cout << c.name << ": the window's events waited " << ticks.longest() << " ms at most over " << ticks.count()
+                  << " ticks of its 10 ms timer\n";
         EXPECT_LT(ticks.longest(), 1000);
         EXPECT_GT(ticks.count(), 50);
         EXPECT_TRUE(w->tickerText.startsWith(QStringLiteral("The database cannot be reached : "))) << w->tickerText.toStdString();

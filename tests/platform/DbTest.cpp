@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QtCore/QElapsedTimer>
 
@@ -653,6 +655,59 @@ TEST_F(DbTest, TheWatchAsksOnOneSessionItKeeps) {
     const int own = line.accepted();
     for (int i = 0; i < 2; ++i) EXPECT_EQ(c->query(QStringLiteral("select sleep(1.5) as z")).first().toInt(u"z"), 0);
     EXPECT_EQ(line.accepted() - own, 1);
+}
+
+// A window's waiting that lets the work run to its end: no panel, no events.
+struct PlainWaiting final : db::Waiting {
+    void during(const Work& w) override {
+        while (!w.finished(10)) {
+        }
+    }
+    bool pause(const QString&, qint64, int ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return true;
+    }
+    void over() override {}
+    void tell(const QString&) override {}
+};
+
+std::vector<std::string> caughtInPlace;
+
+// While the window's thread does what the operator waits for, a statement on
+// a connection without the window's waiting would run in place there and hold
+// the window: it is caught and named through the reporter the tests set (the
+// test in hand fails, no exception passes through the event loop) and still
+// answered. The same statement behind the waiting, outside such work or on
+// another thread is let through.
+TEST_F(DbTest, AStatementInPlaceOnTheWindowsThreadWhileTheOperatorWaitsIsCaught) {
+    auto* const tests = db::windowThreadFault.exchange([](const char* text) { caughtInPlace.emplace_back(text); });
+    caughtInPlace.clear();
+    {
+        PlainWaiting window;   // made here: this thread is a window's
+        auto plain = newConnection();
+        auto behind = db::Connection::open(db().settings(), &window);
+        EXPECT_EQ(plain->query(QStringLiteral("select 1 as z")).first().toInt(u"z"), 1);
+        {
+            const db::WindowWork work;
+            EXPECT_EQ(behind->query(QStringLiteral("select 2 as z")).first().toInt(u"z"), 2);
+            std::thread elsewhere([&] {
+                try {
+                    plain->query(QStringLiteral("select 3 as z"));
+                } catch (const std::exception& e) {
+                    caughtInPlace.emplace_back(e.what());
+                }
+            });
+            elsewhere.join();
+            EXPECT_TRUE(caughtInPlace.empty());
+            EXPECT_EQ(plain->query(QStringLiteral("select 4 as z")).first().toInt(u"z"), 4);
+        }
+        ASSERT_EQ(caughtInPlace.size(), 1u);
+        EXPECT_NE(caughtInPlace[0].find("ran in place on the window's thread while the operator waits"), std::string::npos)
+            << caughtInPlace[0];
+        EXPECT_EQ(plain->query(QStringLiteral("select 5 as z")).first().toInt(u"z"), 5);
+        EXPECT_EQ(caughtInPlace.size(), 1u);
+    }
+    db::windowThreadFault = tests;
 }
 
 // Save keys older than a week go apart from any save: the save's session
