@@ -657,6 +657,51 @@ TEST_F(DbTest, TheWatchAsksOnOneSessionItKeeps) {
     EXPECT_EQ(line.accepted() - own, 1);
 }
 
+// A node that refuses a save's statement as not ready (1047) wrote nothing of
+// it; one that takes work again at once (a cluster changing its members) gets
+// the save again, once, and it stands without a word; one that keeps refusing
+// is told after the second attempt.
+TEST_F(DbTest, ASaveRefusedByANodeNotReadyForAMomentRunsAgainOnce) {
+    db().exec(QStringLiteral("create table if not exists notready (refusals int not null) engine = MyISAM"));
+    db().exec(QStringLiteral("drop procedure if exists hvx_notready"));
+    // The refusals left are counted outside any transaction (MyISAM).
+    db().exec(QStringLiteral(
+        "create procedure hvx_notready() begin "
+        "  if (select refusals from notready) > 0 then "
+        "    update notready set refusals = refusals - 1; "
+        "    signal sqlstate '08S01' set mysql_errno = 1047, message_text = 'WSREP has not yet prepared node for application use'; "
+        "  end if; "
+        "end"));
+    struct Case {
+        const char* name;
+        int refusals;
+        bool saved;
+    };
+    for (const Case& k : {Case{"a moment", 1, true}, Case{"for good", 5, false}}) {
+        SCOPED_TRACE(k.name);
+        db().exec(QStringLiteral("delete from notready"));
+        db().exec(QStringLiteral("insert into notready (refusals) values (?)"), {k.refusals});
+        db().exec(QStringLiteral("truncate table probe"));
+        auto c = newConnection();
+        int attempts = 0;
+        try {
+            db::inSave(*c, [&] {
+                ++attempts;
+                c->exec(QStringLiteral("insert into probe (Num) values (?)"), {attempts});
+                c->exec(QStringLiteral("call hvx_notready()"));
+            });
+            EXPECT_TRUE(k.saved);
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(k.saved) << e.message().toStdString();
+            EXPECT_TRUE(e.isNodeCutOff());
+        }
+        EXPECT_EQ(attempts, 2);
+        EXPECT_EQ(probes(), k.saved ? 1 : 0);
+    }
+    db().exec(QStringLiteral("drop procedure hvx_notready"));
+    db().exec(QStringLiteral("drop table notready"));
+}
+
 // A window's waiting that lets the work run to its end: no panel, no events.
 struct PlainWaiting final : db::Waiting {
     void during(const Work& w) override {

@@ -1228,9 +1228,9 @@ void Connection::decide(Error& e) {
     if (!e.isOutage() || !e.outageAt().isEmpty() || !onWindow() || waiting_ || staying_ > 0) return;
     const QString at = node();
     told_ = true;
-    // One server and a session it dropped: the next check connects again, and
-    // waits (saying so) only if it cannot.
-    if (nodes().size() == 1 && !e.givenUp() && !e.isNodeCutOff()) return;
+    // One server (or the node it was on) that takes work again at once: the
+    // next check connects again and nothing waits; else the box says that the
+    // program waits.
     for (const Node& n : nodes()) {
         // Silent a moment ago: not asked again now.
         if (hung(n)) continue;
@@ -1239,7 +1239,8 @@ void Connection::decide(Error& e) {
         MYSQL* my = dialNode(n, failed, &ready);
         if (!my) continue;
         mysql_close(my);
-        if (!ready) continue;
+        // A server that is no cluster node takes work though it says it is not ready.
+        if (!ready && cluster_) continue;
         // Back already (a session the server ended): the next check takes it again.
         if (n == on_) return;
         promised_ = n;
@@ -2608,6 +2609,30 @@ void SaveKey::settled() {
     moved_.reset();
 }
 
+// A node that refused the attempt as not ready (1047) wrote nothing of it.
+// While the cluster changes its members (a node that went comes back before
+// the others let it go) a node that keeps its part refuses work for a moment:
+// the attempt runs again, once, when that node takes work again within 2 s.
+bool SaveKey::readyAgain(const Error& e, int attempt, const QString& at) {
+    if (e.code() != 1047 || attempt > 1) return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            if (!c_.isOpen() || c_.cutOff_) c_.connectNow();
+        } catch (const Error&) {
+            return false;
+        }
+        if (c_.node() != at) return false;   // on another node: that is a move (moveOn)
+        if (!c_.cutOff_) {
+            c_.told_ = false;   // the operator heard nothing of it
+            return true;
+        }
+        if (waited.elapsed() >= 2000) return false;
+        c_.pause(100);
+    }
+}
+
 // The save fails with the outage it met on `at`: the window's operator hears
 // what the program does next, in that one box.
 void SaveKey::fail(const Error& e, const QString& at) {
@@ -2664,6 +2689,7 @@ SaveKey::Next SaveKey::after(const Error& e, int attempt, bool sent) {
             fail(e, silent);
         }
         if (moveOn(e, attempt, silent, true)) return Again;
+        if (readyAgain(e, attempt, silent)) return Again;
         fail(e, silent);
     }
     // The key is on file already: an earlier attempt whose answer went with

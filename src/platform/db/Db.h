@@ -612,6 +612,7 @@ public:
     [[noreturn]] void fail(const Error& e, const QString& at);
 private:
     bool moveOn(const Error& e, int attempt, const QString& silent, bool unsent);
+    bool readyAgain(const Error& e, int attempt, const QString& at);
     bool onFile(bool fence = false);   // the key looked up on this connection's node
     bool standing();
     Connection& c_;
@@ -653,7 +654,8 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                     if (key.moveOn(e, attempt, silent)) continue;
                     key.fail(e, silent);
                 }
-                const SaveKey::Next next = key.after(e, attempt, key.committing);
+                // A COMMIT the node refused as not ready (1047) sent nothing to the others.
+                const SaveKey::Next next = key.after(e, attempt, key.committing && e.code() != 1047);
                 if (next == SaveKey::Stands) {
                     c.saveStood();
                     return std::move(*r);
