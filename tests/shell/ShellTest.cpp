@@ -534,6 +534,44 @@ TEST_F(GuardTest, TheNextActionConnectsAgainAfterTheServerDroppedTheConnection) 
     EXPECT_EQ(runs, 2);
 }
 
+// A statement run quietly (the tick's log-off, which opens no box) that meets
+// an outage tells the operator nothing: the next action still tells it, in
+// its one box, instead of waiting behind the panel as for an outage told.
+TEST_F(GuardTest, AQuietStatementThatMeetsAnOutageLeavesItForTheNextActionToTell) {
+    givenOperator({});
+    auto w = makeWindow();
+    login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(w->session.loggedIn);
+    db::Connection& c = w->db();
+    const unsigned port = c.settings().port;
+    c.settings().port = 1;
+    const qlonglong id = c.query(QStringLiteral("select connection_id() as id")).first().toInt(u"id");
+    db().exec(QStringLiteral("kill connection ") + QString::number(id));
+    QThread::msleep(100);
+    {
+        const db::Connection::Quiet quiet(c);
+        EXPECT_THROW(c.exec(QStringLiteral("update users set loggedon = loggedon where 1 = 0")), db::Error);
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    // Were the outage taken for told, the action would wait behind the panel: cancelled then.
+    QTimer::singleShot(3000, w.get(), [&] {
+        if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("CancelWait")); cancel && cancel->isVisible()) cancel->click();
+    });
+    int runs = 0;
+    EXPECT_FALSE(w->guard("Open", [&] {
+        c.query(QStringLiteral("select count(*) from users"));
+        ++runs;
+    }));
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The database server cannot be reached: the program waits until "
+                                                            "%1:1 is back.\nDetails: ")
+                                                 .arg(c.settings().host)))
+        << dialogs.errors[0].toStdString();
+    c.settings().port = port;
+    EXPECT_TRUE(w->guard("Open", [&] { c.query(QStringLiteral("select count(*) from users")); }));
+}
+
 // A server that stays away is told once; the actions after that wait behind
 // the waiting panel while the window goes on (its timer keeps firing), until
 // the server answers again or the operator cancels the wait.

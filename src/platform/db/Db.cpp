@@ -1225,7 +1225,7 @@ QString Connection::awaited() const {
 // still look at it), and the error says what the program does, so that the
 // operator hears of the outage once, in that one box.
 void Connection::decide(Error& e) {
-    if (!e.isOutage() || !e.outageAt().isEmpty() || !onWindow() || waiting_ || staying_ > 0) return;
+    if (!e.isOutage() || !e.outageAt().isEmpty() || !onWindow() || waiting_ || staying_ > 0 || quiet_ > 0) return;
     const QString at = node();
     told_ = true;
     // One server (or the node it was on) that takes work again at once: the
@@ -1442,8 +1442,9 @@ auto Connection::noting(F&& run) -> decltype(run()) {
         return onLane(QString(), [&] { return watched(run); });
     } catch (const Error& e) {
         if (e.isNodeCutOff()) cutOff_ = true;
-        // It reaches the operator: the outage has been told.
-        if (e.isNodeCutOff() || e.isConnectionLost()) told_ = true;
+        // It reaches the operator: the outage has been told. A quiet wait's
+        // error reaches no one (the tick's log-off), and the outage stays untold.
+        if ((e.isNodeCutOff() || e.isConnectionLost()) && quiet_ == 0) told_ = true;
         if (!e.isOutage() || !onWindow()) throw;
         Error out = e;
         decide(out);
