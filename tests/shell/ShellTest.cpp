@@ -34,6 +34,8 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/Ticker.h"
 #include "support/Fixture.h"
+#include "support/HoldProxy.h"
+#include "support/Race.h"
 #include "support/Ticks.h"
 
 using namespace testing_hvx;
@@ -730,8 +732,10 @@ TEST_F(GuardTest, ASlowStatementLeavesTheWindowGoingAndItsWaitCanBeCancelled) {
 
 // A statement that waits for a row another workstation holds: the server
 // answers, and the waiting panel says that the action waits for another
-// workstation's work, naming the server by host and port, not that the
-// server is silent. Once the row is let go the action goes on; no box.
+// workstation's work (or, where the account may not see the other sessions,
+// that the server answers and is not done yet), naming the server by host
+// and port, not that the server is silent. Once the row is let go the action
+// goes on; no box.
 TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
     Operator o;
     o.logout = 100000;
@@ -739,55 +743,84 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
     auto w = makeWindow();
     login(*w, o.code, o.password);
     ASSERT_TRUE(w->session.loggedIn);
-    const QString server = w->db().node();
-    const QString locked = QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
-                                          "work on the same records is done.")
-                               .arg(server);
-    // The other workstation, on a thread of its own: it holds the row until
-    // the panel has said whose work the action waits for (at most 10 s).
-    std::atomic<bool> holding{false}, toldLocked{false};
-    std::string otherThrew;   // read once the thread has joined
-    std::thread otherWorkstation([&, settings = w->db().settings()] {
-        try {
-            auto other = db::Connection::open(settings);
-            other->exec(QStringLiteral("START TRANSACTION"));
-            other->query(QStringLiteral("select Code from users where Code = ? for update"), {o.code});
-            holding = true;
-            QElapsedTimer held;
-            held.start();
-            while (!toldLocked && held.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            other->exec(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception& e) {
-            otherThrew = e.what();
-            holding = true;
+    // An account that may not list the other sessions (no PROCESS right):
+    // the program cannot see that the action waits for another workstation,
+    // and says only what it knows, that the server answers.
+    // Reached through a line of its own, so that the watch asks that node
+    // on a session of this account (it keeps one session a node).
+    HoldProxy line(w->db().settings().host.toStdString(), std::uint16_t(w->db().settings().port), failTest);
+    db::Settings limited = w->db().settings();
+    limited.host = QStringLiteral("127.0.0.1");
+    limited.port = line.port();
+    limited.user = QStringLiteral("hvx_noprocess");
+    limited.password = QStringLiteral("Np-4417-wait");
+    db().exec(QStringLiteral("create user if not exists 'hvx_noprocess'@'%' identified by 'Np-4417-wait'"));
+    db().exec(QStringLiteral("grant select, update on `%1`.* to 'hvx_noprocess'@'%'").arg(databaseName()));
+    struct Case {
+        const char* name;
+        db::Settings settings;
+        QString words;   // %1: the server as the window reaches it
+    };
+    const Case cases[] = {
+        {"the account lists the sessions", w->db().settings(),
+         QStringLiteral("The database server at %1 answers: this action waits until another workstation's work on the same "
+                        "records is done.")},
+        {"the account may not list them", limited,
+         QStringLiteral("The database server at %1 answers and has not finished this action yet. The program goes on as soon "
+                        "as it has.")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The window's connection for the case, with the window's waiting.
+        auto window = db::Connection::open(k.settings, w->db().waiting);
+        const QString server = window->node(), words = k.words.arg(server);
+        // The other workstation, on a thread of its own: it holds the row
+        // until the panel has said what the action waits for (at most 10 s).
+        std::atomic<bool> holding{false}, told{false};
+        std::string otherThrew;   // read once the thread has joined
+        std::thread otherWorkstation([&, settings = w->db().settings()] {
+            try {
+                auto other = db::Connection::open(settings);
+                other->exec(QStringLiteral("START TRANSACTION"));
+                other->query(QStringLiteral("select Code from users where Code = ? for update"), {o.code});
+                holding = true;
+                QElapsedTimer held;
+                held.start();
+                while (!told && held.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                other->exec(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception& e) {
+                otherThrew = e.what();
+                holding = true;
+            }
+        });
+        while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QStringList said;
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+            if (p && p->isVisible()) {
+                const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
+                if (!said.contains(text)) said << text;
+                if (text == words) told = true;
+            }
+        });
+        look.start();
+        Ticks ticks;
+        EXPECT_TRUE(w->guard("Save", [&] { window->exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
+        look.stop();
+        otherWorkstation.join();
+        EXPECT_EQ(otherThrew, std::string());
+        EXPECT_LT(ticks.longest(), 300);
+        EXPECT_TRUE(said.contains(words)) << said.join(QLatin1Char('\n')).toStdString();
+        for (const QString& text : said) {
+            EXPECT_TRUE(text.contains(server)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
         }
-    });
-    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    QStringList said;
-    QTimer look;
-    look.setInterval(50);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
-        if (p && p->isVisible()) {
-            const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
-            if (!said.contains(text)) said << text;
-            if (text == locked) toldLocked = true;
-        }
-    });
-    look.start();
-    Ticks ticks;
-    EXPECT_TRUE(w->guard("Save", [&] { w->db().exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
-    look.stop();
-    otherWorkstation.join();
-    EXPECT_EQ(otherThrew, std::string());
-    EXPECT_LT(ticks.longest(), 300);
-    EXPECT_TRUE(said.contains(locked)) << said.join(QLatin1Char('\n')).toStdString();
-    for (const QString& text : said) {
-        EXPECT_TRUE(text.contains(server)) << text.toStdString();
-        EXPECT_FALSE(text.contains(QLatin1String("cannot be reached"))) << text.toStdString();
+        EXPECT_TRUE(dialogs.errors.isEmpty() && dialogs.messages.isEmpty())
+            << (dialogs.errors + dialogs.messages).join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_TRUE(dialogs.errors.isEmpty() && dialogs.messages.isEmpty())
-        << (dialogs.errors + dialogs.messages).join(QLatin1Char('\n')).toStdString();
+    db().exec(QStringLiteral("drop user 'hvx_noprocess'@'%'"));
 }
 
 }  // namespace

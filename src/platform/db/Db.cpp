@@ -559,6 +559,9 @@ struct Flight {
         droppedPort = node.port;
     }
     bool lockWait = false;   // its node answers, and it waits for a row or table another session holds
+    // Its node answers, and whether it waits for another session cannot be
+    // seen (the account may not list the others' sessions: no PROCESS right).
+    bool unseen = false;
 };
 
 // Watches every connection's statements that wait for an answer. One that
@@ -610,11 +613,13 @@ private:
     struct Heard {
         Clock::time_point at;
         std::vector<unsigned long> locked;
+        bool listed = false;   // the sessions that wait for a lock could be listed
     };
     struct Probe {
         Clock::time_point started, answered;
         Clock::time_point asked;              // when the look whose sessions are below began
         std::vector<unsigned long> locked;
+        bool listed = false;
         std::future<Heard> running;
         std::shared_ptr<Line> line = std::make_shared<Line>();
     };
@@ -641,6 +646,7 @@ private:
             p.answered = std::max(p.answered, h.at);
             p.asked = p.started;
             p.locked = std::move(h.locked);
+            p.listed = h.listed;
         }
     }
 
@@ -679,7 +685,10 @@ private:
         if (p.asked >= sent && p.answered >= sent) {
             const bool locked = std::find(p.locked.begin(), p.locked.end(), session) != p.locked.end();
             std::lock_guard<std::mutex> hold(f.m);
-            if (f.sent == sent) f.lockWait = locked;
+            if (f.sent == sent) {
+                f.lockWait = locked;
+                f.unseen = !p.listed;
+            }
         }
         // Asked several times within the set time, so that a node that
         // answers is never taken for one that does not.
@@ -716,7 +725,7 @@ private:
                 if (!line.my) return {failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{}, {}};
             }
             if (mysql_real_query(line.my, ask, sizeof ask - 1) == 0) {
-                Heard h{Clock::now(), {}};
+                Heard h{Clock::now(), {}, true};
                 if (MYSQL_RES* res = mysql_store_result(line.my)) {
                     while (MYSQL_ROW row = mysql_fetch_row(res))
                         if (row[0]) h.locked.push_back(std::strtoul(row[0], nullptr, 10));
@@ -917,7 +926,7 @@ struct Connection::Impl {
         if (on && my) {
             flight->fd = int(mysql_get_socket(my));
             flight->sent = Clock::now();
-            flight->gaveUp = flight->cancelled = flight->lockWait = false;
+            flight->gaveUp = flight->cancelled = flight->lockWait = flight->unseen = false;
             flight->session = mysql_thread_id(my);
             // A Cancel that came between two statements stops the next one before it leaves.
             if (flight->stopped) {
@@ -932,6 +941,11 @@ struct Connection::Impl {
     bool lockWait() {
         std::lock_guard<std::mutex> hold(flight->m);
         return flight->fd >= 0 && flight->lockWait;
+    }
+    // Its node answers, and what the statement waits for cannot be seen.
+    bool answersUnseen() {
+        std::lock_guard<std::mutex> hold(flight->m);
+        return flight->fd >= 0 && flight->unseen && !flight->lockWait;
     }
     // Why the statement in flight was shut: given up, cancelled, or neither.
     Error::Why shut() {
@@ -1124,7 +1138,11 @@ void Connection::awaitLane(const QString& what) {
     const QString locked = QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
                                           "work on the same records is done.")
                                .arg(node());
-    w.state = [&i, &locked] { return i.lockWait() ? locked : QString(); };
+    // The server answers, and the program cannot see for what the statement waits.
+    const QString working = QStringLiteral("The database server at %1 answers and has not finished this action yet. The program goes "
+                                           "on as soon as it has.")
+                                .arg(node());
+    w.state = [&i, &locked, &working] { return i.lockWait() ? locked : i.answersUnseen() ? working : QString(); };
     w.quiet = quiet_ > 0;
     w.finished = [&i](int ms) { return i.lane.wait(ms); };
     w.cancel = [&i] { i.cancel(); };
