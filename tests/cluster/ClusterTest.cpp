@@ -312,6 +312,35 @@ INSTANTIATE_TEST_SUITE_P(
                "The receipt was not saved: this workstation's database node is cut off from the other database nodes", false}),
     [](const ::testing::TestParamInfo<Outage>& i) { return std::string(i.param.name); });
 
+// The earlier node of a branch's list is looked for beside the work and
+// taken at a later check; cut off again in between, it is not kept: the
+// check goes on through the node that takes work, and the statement after it
+// is answered.
+TEST_F(ClusterTest, AnEarlierNodeFoundBackAndCutOffAgainBeforeItIsTakenIsLeft) {
+    const auto at = [&](int i) { return QStringLiteral("127.0.0.1:%1").arg(cluster->ports[size_t(i)]); };
+    db::Settings s = settings();
+    s.nodes = QStringList{at(1), at(0)};
+    s.homeProbeMs = 0;
+    ASSERT_TRUE(isolate(*cluster, 1));
+    auto c = db::Connection::open(s);
+    EXPECT_EQ(c->node(), at(0));
+    ASSERT_TRUE(isolate(*cluster, 0));
+    // The check looks for node 2 on another thread; its session is made
+    // within a moment.
+    c->ensureConnected(60000);
+    EXPECT_EQ(c->node(), at(0));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(isolate(*cluster, 1));
+    c->ensureConnected(60000);
+    EXPECT_EQ(c->node(), at(0));
+    try {
+        EXPECT_EQ(c->query(QStringLiteral("select 7 as z")).first().toInt(u"z"), 7);
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    ASSERT_TRUE(isolate(*cluster, 0));
+}
+
 TEST_F(ClusterTest, FourWorkstationsOnThreeNodesSaveNewMembersOfOneBranch) {
     constexpr int stations = 4;
     Joiners j;

@@ -1651,8 +1651,21 @@ void Connection::takeHome(MYSQL* my, const Node& n) {
 void Connection::homeward() {
     if (d->probe.valid() && d->probe.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         const Impl::Found f = d->probe.get();
-        if (f.my && txDepth_ == 0 && d->my && rank(f.node) < rank(on_)) takeHome(f.my, f.node);
-        else if (f.my) mysql_close(f.my);
+        if (f.my && txDepth_ == 0 && d->my && rank(f.node) < rank(on_)) {
+            takeHome(f.my, f.node);
+            // It took work when the look found it, maybe a while ago: one
+            // that does not now (setUp asked again) is left for the first
+            // node that does, before the operator's work meets it.
+            if (cutOff_) {
+                try {
+                    connectNow();
+                } catch (const Error&) {
+                    // The next statement meets the outage and tells it.
+                }
+            }
+        } else if (f.my) {
+            mysql_close(f.my);
+        }
     }
     if (d->probe.valid() || !homeDue()) return;
     probed_.start();
