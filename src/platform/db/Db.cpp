@@ -1,5 +1,5 @@
-#include "platform/db/Db.h"
-#include "platform/db/WindowThread.h"
+// The connection itself: a session made with a server, taken on and set up, and closed.
+#include "platform/db/Internal.h"
 
 #include <mysql.h>
 #include <errmsg.h>
@@ -201,41 +201,6 @@ int Columns::find(QStringView name) const {
     return it == index.constEnd() ? -1 : it.value();
 }
 
-// A result's values: a row's cells after the row before, the texts and bytes
-// end to end, and each distinct date and time once.
-struct Block {
-    struct Cell {
-        quint64 v = 0;   // Int: the value; Text, Bytes: where its bytes begin; Time: the index of its time
-        quint32 n = 0;   // Text, Bytes: how many bytes
-        Field::Kind kind = Field::Null;
-    };
-    std::shared_ptr<const Columns> cols;
-    int width = 0;
-    std::vector<Cell> cells;
-    std::string bytes;
-    std::vector<Stamp> times;
-    // The local date-times asked for, made once each (an invalid one: not yet).
-    mutable std::mutex localsMutex;
-    mutable std::vector<QDateTime> locals;
-
-    void addBytes(Field::Kind kind, const char* p, size_t n) {
-        cells.push_back(Cell{bytes.size(), quint32(n), kind});
-        bytes.append(p, n);
-    }
-    void addInt(qint64 i) { cells.push_back(Cell{quint64(i), 0, Field::Int}); }
-    void addNull() { cells.push_back(Cell{}); }
-    void addTime(int index) {
-        if (index < 0) addNull();
-        else cells.push_back(Cell{quint64(index), 0, Field::Time});
-    }
-    static Row row(const std::shared_ptr<const Block>& b, int r) {
-        Row out;
-        out.b_ = b;
-        out.row_ = r;
-        return out;
-    }
-};
-
 Row::Row(std::shared_ptr<const Columns> c, const QVector<Value>& v) {
     auto b = std::make_shared<Block>();
     b->cols = std::move(c);
@@ -394,7 +359,6 @@ QByteArray Row::bytes(QStringView name) const {
 
 bool Row::isNull(QStringView name) const { return field(at(name)).kind == Field::Null; }
 
-
 namespace {
 
 Stamp fromMysqlTime(const MYSQL_TIME& t) {
@@ -430,23 +394,6 @@ bool isTime(enum_field_types t) {
            t == MYSQL_TYPE_TIME || t == MYSQL_TYPE_NEWDATE;
 }
 
-struct ParamBuf {
-    QByteArray data;
-    long long i = 0;
-    double d = 0;
-    unsigned long len = 0;
-    my_bool isNull = 0;
-};
-
-// A statement's error; an error the server sends while rows are being
-// fetched (a lock wait or deadlock on a locking read) is the connection's.
-[[noreturn]] void failStmt(MYSQL_STMT* s, MYSQL* my) {
-    if (mysql_stmt_errno(s) == 0 && my && mysql_errno(my) != 0)
-        throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
-    if (mysql_stmt_errno(s) == 0) throw Error(CR_UNKNOWN_ERROR, QStringLiteral("Unknown error while reading the result"));
-    throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
-}
-
 struct ColBuf {
     QByteArray data;
     long long i = 0;
@@ -459,22 +406,20 @@ struct ColBuf {
 
 }  // namespace
 
-namespace {
+namespace detail {
 
-struct Raise {
-    bool& flag;
-    bool was;
-    explicit Raise(bool& f) : flag(f), was(f) { flag = true; }
-    ~Raise() { flag = was; }
-};
+// A statement's error; an error the server sends while rows are being
+// fetched (a lock wait or deadlock on a locking read) is the connection's.
+[[noreturn]] void failStmt(MYSQL_STMT* s, MYSQL* my) {
+    if (mysql_stmt_errno(s) == 0 && my && mysql_errno(my) != 0)
+        throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my)));
+    if (mysql_stmt_errno(s) == 0) throw Error(CR_UNKNOWN_ERROR, QStringLiteral("Unknown error while reading the result"));
+    throw Error(mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+}
 
-// Ends the window's side of a wait, however the wait ends.
-struct Over {
-    Waiting* w;
-    ~Over() {
-        if (w) w->over();
-    }
-};
+}  // namespace detail
+
+namespace detail {
 
 // A new session with one server. It touches nothing but what it makes, so
 // it may run on another thread while the window goes on. With `ready`, it
@@ -528,281 +473,9 @@ MYSQL* dial(const Settings& s, const QString& host, unsigned port, std::optional
     return my;
 }
 
-}  // namespace
+}  // namespace detail
 
-// The threads and watches behind the connections, kept apart by a name of
-// their own (the connection's parts hold them).
 namespace live {
-
-using Clock = std::chrono::steady_clock;
-
-// One connection's statement waiting for its answer, as the watch sees it.
-struct Flight {
-    std::mutex m;
-    int fd = -1;             // the socket of the statement waiting; -1: none
-    Clock::time_point sent;
-    Settings node;           // where it waits: host, port, the account, the timeouts
-    bool gaveUp = false;     // shut by the watch
-    bool cancelled = false;  // shut for the operator's Cancel
-    bool stopped = false;    // every statement is shut as it is sent (Connection::stop)
-    quint64 session = 0;     // the server's number of the session it waits on
-    // A session shut for Cancel while a statement waited: the server goes on
-    // with the statement until it answers, so the next session ends it.
-    quint64 dropped = 0;
-    QString droppedHost;
-    unsigned droppedPort = 0;
-    void drop() {
-        ::shutdown(fd, SHUT_RDWR);
-        cancelled = true;
-        dropped = session;
-        droppedHost = node.host;
-        droppedPort = node.port;
-    }
-    bool lockWait = false;   // its node answers, and it waits for a row or table another session holds
-};
-
-// Watches every connection's statements that wait for an answer. One that
-// has waited a moment has its node asked, on a session of the watch's own,
-// whether it answers at all, and which sessions wait for a lock another
-// holds (so that the window can say so); a node that has answered neither the statement
-// nor the watch for Settings::timeoutSeconds is given up: the statement's
-// socket is shut, and the statement fails at once as a lost connection. A
-// slow statement (a lock wait, a large list) on a node that answers waits on.
-// The watch's session with a node is kept and pinged while statements wait
-// there (a new session each second would be a storm of connections on a busy
-// server), and closed once nothing has waited there for a while.
-class Watch {
-public:
-    static std::shared_ptr<Watch> get() {
-        static const std::shared_ptr<Watch> one = std::make_shared<Watch>();
-        return one;
-    }
-    ~Watch() {
-        {
-            std::lock_guard<std::mutex> hold(m_);
-            quit_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    void add(const std::shared_ptr<Flight>& f) {
-        std::lock_guard<std::mutex> hold(m_);
-        flights_.push_back(f);
-        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
-    }
-    void remove(const Flight* f) {
-        std::lock_guard<std::mutex> hold(m_);
-        flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [f](const auto& x) { return x.get() == f; }), flights_.end());
-    }
-
-private:
-    // The watch's own session with a node; used by one look at a time.
-    struct Line {
-        MYSQL* my = nullptr;
-        void close() {
-            if (my) mysql_close(my);
-            my = nullptr;
-        }
-        ~Line() { close(); }
-    };
-    // What a look heard: when the node answered (never: the epoch), and the
-    // sessions waiting for a lock there.
-    struct Heard {
-        Clock::time_point at;
-        std::vector<unsigned long> locked;
-    };
-    struct Probe {
-        Clock::time_point started, answered;
-        Clock::time_point asked;              // when the look whose sessions are below began
-        std::vector<unsigned long> locked;
-        std::future<Heard> running;
-        std::shared_ptr<Line> line = std::make_shared<Line>();
-    };
-    static constexpr std::chrono::seconds kLineIdle{30};
-
-    void loop() {
-        std::unique_lock<std::mutex> hold(m_);
-        while (!quit_) {
-            cv_.wait_for(hold, std::chrono::milliseconds(100));
-            if (quit_) break;
-            const std::vector<std::shared_ptr<Flight>> now = flights_;
-            hold.unlock();
-            for (const auto& f : now) look(*f);
-            closeIdle();
-            hold.lock();
-        }
-    }
-
-    // Takes in a look that has ended.
-    static void harvest(Probe& p) {
-        if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            Heard h = p.running.get();
-            if (h.at == Clock::time_point{}) return;
-            p.answered = std::max(p.answered, h.at);
-            p.asked = p.started;
-            p.locked = std::move(h.locked);
-        }
-    }
-
-    // A session nothing has waited on for a while is closed, off the watch's
-    // thread (closing says goodbye to a server that may not answer).
-    void closeIdle() {
-        const auto now = Clock::now();
-        for (auto& [where, p] : probes_) {
-            harvest(p);
-            if (!p.running.valid() && p.line->my && now - p.started >= kLineIdle)
-                p.running = std::async(std::launch::async, [line = p.line] {
-                    line->close();
-                    return Heard{};
-                });
-        }
-    }
-
-    void look(Flight& f) {
-        Clock::time_point sent;
-        Settings node;
-        unsigned long session = 0;
-        {
-            std::lock_guard<std::mutex> hold(f.m);
-            if (f.fd < 0 || f.gaveUp || f.node.timeoutSeconds == 0) return;
-            sent = f.sent;
-            node = f.node;
-            session = f.session;
-        }
-        const Clock::duration hang = std::chrono::seconds(node.timeoutSeconds);
-        const auto now = Clock::now();
-        // Soon enough that the waiting panel, when it shows, says what the wait is.
-        if (now - sent < std::min<Clock::duration>(std::chrono::milliseconds(300), hang / 2)) return;
-        Probe& p = probes_[node.host.toStdString() + ':' + std::to_string(node.port)];
-        harvest(p);
-        // Only a look begun after the statement was sent knows about it.
-        if (p.asked >= sent && p.answered >= sent) {
-            const bool locked = std::find(p.locked.begin(), p.locked.end(), session) != p.locked.end();
-            std::lock_guard<std::mutex> hold(f.m);
-            if (f.sent == sent) f.lockWait = locked;
-        }
-        // Asked several times within the set time, so that a node that
-        // answers is never taken for one that does not.
-        const Clock::duration every = std::clamp<Clock::duration>(hang / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
-        if (!p.running.valid() && now - p.started >= every) {
-            p.started = now;
-            p.running = std::async(std::launch::async, [node, line = p.line] { return heard(node, *line); });
-        }
-        if (now - std::max(sent, p.answered) < hang) return;
-        std::lock_guard<std::mutex> hold(f.m);
-        if (f.fd >= 0 && f.sent == sent && !f.gaveUp) {
-            ::shutdown(f.fd, SHUT_RDWR);
-            f.gaveUp = true;
-        }
-    }
-
-    // When the node answered the watch's session, and which sessions there
-    // wait for a lock (an InnoDB row, or a table another session holds);
-    // never: the epoch. A server that answers with a refusal of its own (an
-    // account without the right to see the others' sessions, a node cut off)
-    // answers all the same. The session kept from an earlier look is used
-    // again; one that is gone (the node restarted, the session timed out) is
-    // made again.
-    static Heard heard(Settings s, Line& line) {
-        static const char ask[] =
-            "select trx_mysql_thread_id from information_schema.innodb_trx where trx_state = 'LOCK WAIT' "
-            "union select id from information_schema.processlist where state like 'Waiting for%lock'";
-        for (int round = 0; round < 2; ++round) {
-            if (!line.my) {
-                s.database.clear();
-                s.readTimeoutSeconds = s.timeoutSeconds;
-                std::optional<Error> failed;
-                line.my = dial(s, s.host, s.port, failed, nullptr);
-                if (!line.my) return {failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{}, {}};
-            }
-            if (mysql_real_query(line.my, ask, sizeof ask - 1) == 0) {
-                Heard h{Clock::now(), {}};
-                if (MYSQL_RES* res = mysql_store_result(line.my)) {
-                    while (MYSQL_ROW row = mysql_fetch_row(res))
-                        if (row[0]) h.locked.push_back(std::strtoul(row[0], nullptr, 10));
-                    mysql_free_result(res);
-                }
-                return h;
-            }
-            const unsigned code = mysql_errno(line.my);
-            if (code != 0 && code < 2000) return {Clock::now(), {}};
-            line.close();
-        }
-        return {};
-    }
-
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<std::shared_ptr<Flight>> flights_;
-    std::map<std::string, Probe> probes_;   // the watch's thread alone
-    std::thread thread_;
-    bool quit_ = false;
-};
-
-// The thread a window's connection runs its calls on, one at a time. A
-// handler's statements come one after another: each side looks for the
-// other's word for a moment before it sleeps, so that a quick statement
-// costs no more than a few microseconds for the hand-over.
-class Lane {
-public:
-    ~Lane() {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> hold(m_);
-            quit_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    void post(std::function<void()> job) {
-        {
-            std::lock_guard<std::mutex> hold(m_);
-            job_ = std::move(job);
-            pending_ = true;
-            posted_ = true;
-        }
-        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
-        else wake_.notify_one();
-    }
-    // Whether the job posted last has ended, waiting up to ms for it.
-    bool wait(int ms) {
-        if (ms > 0) spin([this] { return !pending_; });
-        std::unique_lock<std::mutex> hold(m_);
-        return ended_.wait_for(hold, std::chrono::milliseconds(std::max(ms, 0)), [this] { return !pending_; });
-    }
-
-private:
-    template <class P> static void spin(P&& done) {
-        const auto until = Clock::now() + std::chrono::microseconds(200);
-        while (!done() && Clock::now() < until) std::this_thread::yield();
-    }
-    void loop() {
-        std::unique_lock<std::mutex> hold(m_);
-        for (;;) {
-            if (!job_ && !quit_) {
-                hold.unlock();
-                spin([this] { return posted_.load(); });
-                hold.lock();
-            }
-            wake_.wait(hold, [this] { return quit_ || job_; });
-            if (quit_) return;
-            std::function<void()> job = std::move(job_);
-            job_ = nullptr;
-            posted_ = false;
-            hold.unlock();
-            job();
-            hold.lock();
-            pending_ = false;
-            ended_.notify_all();
-        }
-    }
-    std::thread thread_;
-    std::mutex m_;
-    std::condition_variable wake_, ended_;
-    std::function<void()> job_;
-    std::atomic<bool> pending_{false}, posted_{false};
-    bool quit_ = false;
-};
 
 // Save keys are needed for the minutes after their save only. Those older
 // than a week go apart from any save: on a thread and a session of their
@@ -875,121 +548,204 @@ private:
 
 }  // namespace live
 
-using live::Clock;
-using live::Flight;
-using live::Lane;
 using live::Sweeper;
-using live::Watch;
 
-struct Connection::Impl {
-    MYSQL* my = nullptr;
-    // Prepared statements kept by their text; a busy system repeats a few
-    // hundred statements. A new one is prepared and executed in one round
-    // trip, then executed alone the next times.
-    QHash<QString, MYSQL_STMT*> cache;
-    std::list<QString> order;
-    bool directPrepare = false;   // the server takes a prepare and its execution together
-    bool arrays = false;          // the server runs a statement for many rows sent at once
+namespace live {
 
-    // The look for an earlier node of the list, while it runs: a session
-    // with the first that takes work, or none.
-    struct Found {
-        MYSQL* my = nullptr;
-        Node node;
-    };
-    std::future<Found> probe;
+std::shared_ptr<Watch> Watch::get() {
+    static const std::shared_ptr<Watch> one = std::make_shared<Watch>();
+    return one;
+}
 
-    QElapsedTimer used;   // since the last statement that was answered
-    int answered = 0;     // statements of the last batch that answered without an error
+Watch::~Watch() {
+    {
+        std::lock_guard<std::mutex> hold(m_);
+        quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
 
-    // The window's calls run here (Connection::waiting set).
-    Lane lane;
-    // Whether the window's wait went by without its events being run, and
-    // since when (ms of `clock`).
-    QElapsedTimer clock;
-    qint64 burstFrom = 0, lastEnd = -1000;
-    // The statement waiting for its answer, watched.
-    std::shared_ptr<Watch> watch = Watch::get();
-    std::shared_ptr<Flight> flight = std::make_shared<Flight>();
-    // While a statement waits (nested calls reset `sent` and clear it at their end).
-    void flying(bool on) {
-        std::lock_guard<std::mutex> hold(flight->m);
-        if (on && my) {
-            flight->fd = int(mysql_get_socket(my));
-            flight->sent = Clock::now();
-            flight->gaveUp = flight->cancelled = flight->lockWait = false;
-            flight->session = mysql_thread_id(my);
-            // A Cancel that came between two statements stops the next one before it leaves.
-            if (flight->stopped) {
-                ::shutdown(flight->fd, SHUT_RDWR);
-                flight->cancelled = true;
+void Watch::add(const std::shared_ptr<Flight>& f) {
+    std::lock_guard<std::mutex> hold(m_);
+    flights_.push_back(f);
+    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+}
+
+void Watch::remove(const Flight* f) {
+    std::lock_guard<std::mutex> hold(m_);
+    flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [f](const auto& x) { return x.get() == f; }), flights_.end());
+}
+
+void Watch::loop() {
+    std::unique_lock<std::mutex> hold(m_);
+    while (!quit_) {
+        cv_.wait_for(hold, std::chrono::milliseconds(100));
+        if (quit_) break;
+        const std::vector<std::shared_ptr<Flight>> now = flights_;
+        hold.unlock();
+        for (const auto& f : now) look(*f);
+        closeIdle();
+        hold.lock();
+    }
+}
+
+// Takes in a look that has ended.
+void Watch::harvest(Probe& p) {
+    if (p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        Heard h = p.running.get();
+        if (h.at == Clock::time_point{}) return;
+        p.answered = std::max(p.answered, h.at);
+        p.asked = p.started;
+        p.locked = std::move(h.locked);
+    }
+}
+
+// A session nothing has waited on for a while is closed, off the watch's
+// thread (closing says goodbye to a server that may not answer).
+void Watch::closeIdle() {
+    const auto now = Clock::now();
+    for (auto& [where, p] : probes_) {
+        harvest(p);
+        if (!p.running.valid() && p.line->my && now - p.started >= kLineIdle)
+            p.running = std::async(std::launch::async, [line = p.line] {
+                line->close();
+                return Heard{};
+            });
+    }
+}
+
+void Watch::look(Flight& f) {
+    Clock::time_point sent;
+    Settings node;
+    unsigned long session = 0;
+    {
+        std::lock_guard<std::mutex> hold(f.m);
+        if (f.fd < 0 || f.gaveUp || f.node.timeoutSeconds == 0) return;
+        sent = f.sent;
+        node = f.node;
+        session = f.session;
+    }
+    const Clock::duration hang = std::chrono::seconds(node.timeoutSeconds);
+    const auto now = Clock::now();
+    // Soon enough that the waiting panel, when it shows, says what the wait is.
+    if (now - sent < std::min<Clock::duration>(std::chrono::milliseconds(300), hang / 2)) return;
+    Probe& p = probes_[node.host.toStdString() + ':' + std::to_string(node.port)];
+    harvest(p);
+    // Only a look begun after the statement was sent knows about it.
+    if (p.asked >= sent && p.answered >= sent) {
+        const bool locked = std::find(p.locked.begin(), p.locked.end(), session) != p.locked.end();
+        std::lock_guard<std::mutex> hold(f.m);
+        if (f.sent == sent) f.lockWait = locked;
+    }
+    // Asked several times within the set time, so that a node that
+    // answers is never taken for one that does not.
+    const Clock::duration every = std::clamp<Clock::duration>(hang / 4, std::chrono::milliseconds(100), std::chrono::seconds(1));
+    if (!p.running.valid() && now - p.started >= every) {
+        p.started = now;
+        p.running = std::async(std::launch::async, [node, line = p.line] { return heard(node, *line); });
+    }
+    if (now - std::max(sent, p.answered) < hang) return;
+    std::lock_guard<std::mutex> hold(f.m);
+    if (f.fd >= 0 && f.sent == sent && !f.gaveUp) {
+        ::shutdown(f.fd, SHUT_RDWR);
+        f.gaveUp = true;
+    }
+}
+
+// When the node answered the watch's session, and which sessions there
+// wait for a lock (an InnoDB row, or a table another session holds);
+// never: the epoch. A server that answers with a refusal of its own (an
+// account without the right to see the others' sessions, a node cut off)
+// answers all the same. The session kept from an earlier look is used
+// again; one that is gone (the node restarted, the session timed out) is
+// made again.
+Watch::Heard Watch::heard(Settings s, Line& line) {
+    static const char ask[] =
+        "select trx_mysql_thread_id from information_schema.innodb_trx where trx_state = 'LOCK WAIT' "
+        "union select id from information_schema.processlist where state like 'Waiting for%lock'";
+    for (int round = 0; round < 2; ++round) {
+        if (!line.my) {
+            s.database.clear();
+            s.readTimeoutSeconds = s.timeoutSeconds;
+            std::optional<Error> failed;
+            line.my = dial(s, s.host, s.port, failed, nullptr);
+            if (!line.my) return {failed && failed->code() < 2000 ? Clock::now() : Clock::time_point{}, {}};
+        }
+        if (mysql_real_query(line.my, ask, sizeof ask - 1) == 0) {
+            Heard h{Clock::now(), {}};
+            if (MYSQL_RES* res = mysql_store_result(line.my)) {
+                while (MYSQL_ROW row = mysql_fetch_row(res))
+                    if (row[0]) h.locked.push_back(std::strtoul(row[0], nullptr, 10));
+                mysql_free_result(res);
             }
-        } else {
-            flight->fd = -1;
+            return h;
         }
+        const unsigned code = mysql_errno(line.my);
+        if (code != 0 && code < 2000) return {Clock::now(), {}};
+        line.close();
     }
-    // The statement in flight waits for a lock another session holds.
-    bool lockWait() {
-        std::lock_guard<std::mutex> hold(flight->m);
-        return flight->fd >= 0 && flight->lockWait;
-    }
-    // Why the statement in flight was shut: given up, cancelled, or neither.
-    Error::Why shut() {
-        std::lock_guard<std::mutex> hold(flight->m);
-        return flight->gaveUp ? Error::Why::GivenUp : flight->cancelled ? Error::Why::Cancelled : Error::Why::Server;
-    }
-    // The operator's Cancel: the statement in flight ends at once.
-    void cancel() {
-        std::lock_guard<std::mutex> hold(flight->m);
-        cancelled = true;
-        if (flight->fd >= 0 && !flight->gaveUp) flight->drop();
-    }
-    bool cancelled = false;   // the wait of the call on the lane was cancelled
+    return {};
+}
 
-    [[noreturn]] void fail() const { throw Error(mysql_errno(my), QString::fromUtf8(mysql_error(my))); }
-    void requireOpen() const {
-        if (!my) throw Error(CR_SERVER_GONE_ERROR, QStringLiteral("Not connected to the database server"));
-    }
-    // The server has not closed the session: no unsolicited bytes, no end of
-    // stream waiting on the socket. Costs no round trip.
-    bool socketOpen() const {
-        const auto fd = mysql_get_socket(my);
-        if (fd < 0) return false;
-        pollfd p{int(fd), POLLIN, 0};
-        const int n = ::poll(&p, 1, 0);
-        return n == 0;
-    }
+}  // namespace live
 
-    void dropCache() {
-        for (auto* s : std::as_const(cache)) mysql_stmt_close(s);
-        cache.clear();
-        order.clear();
-    }
+namespace live {
 
-    void forget(const QString& sql) {
-        auto it = cache.find(sql);
-        if (it != cache.end()) {
-            mysql_stmt_close(it.value());
-            cache.erase(it);
-            order.remove(sql);
+Lane::~Lane() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(m_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void Lane::post(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> hold(m_);
+        job_ = std::move(job);
+        pending_ = true;
+        posted_ = true;
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+    else wake_.notify_one();
+}
+
+bool Lane::wait(int ms) {
+    if (ms > 0) spin([this] { return !pending_; });
+    std::unique_lock<std::mutex> hold(m_);
+    return ended_.wait_for(hold, std::chrono::milliseconds(std::max(ms, 0)), [this] { return !pending_; });
+}
+
+template <class P> void Lane::spin(P&& done) {
+    const auto until = Clock::now() + std::chrono::microseconds(200);
+    while (!done() && Clock::now() < until) std::this_thread::yield();
+}
+
+void Lane::loop() {
+    std::unique_lock<std::mutex> hold(m_);
+    for (;;) {
+        if (!job_ && !quit_) {
+            hold.unlock();
+            spin([this] { return posted_.load(); });
+            hold.lock();
         }
+        wake_.wait(hold, [this] { return quit_ || job_; });
+        if (quit_) return;
+        std::function<void()> job = std::move(job_);
+        job_ = nullptr;
+        posted_ = false;
+        hold.unlock();
+        job();
+        hold.lock();
+        pending_ = false;
+        ended_.notify_all();
     }
+}
 
-    // Before a new statement is sent: closing a statement is itself a
-    // command to the server, so it never runs while another's rows wait.
-    void makeRoom() {
-        while (cache.size() >= 128) forget(order.front());
-    }
-
-    void keep(const QString& sql, MYSQL_STMT* s) {
-        cache.insert(sql, s);
-        order.push_back(sql);
-    }
-
-    // Sends the statement with its values bound and waits for its answer.
-    MYSQL_STMT* run(const QString& sql, const Params& params, std::vector<MYSQL_BIND>& binds, std::vector<ParamBuf>& bufs,
-                    Stats& stats);
-};
+}  // namespace live
 
 Connection::Connection(const Settings& s) : d(std::make_unique<Impl>()), settings_(s) {
     age_.start();
@@ -1065,47 +821,6 @@ void Connection::await(const QString& what, const std::function<bool(int ms)>& f
     if (!waiting_) waiting->over();
 }
 
-
-// A call of the window's that waits for the network runs on the
-// connection's thread; the window waits for it as awaitLane says.
-template <class F>
-auto Connection::onLane(const QString& what, F&& run) -> decltype(run()) {
-    using R = decltype(run());
-    if (!onWindow()) {
-        window::inPlace(what.isEmpty() ? "a statement" : "connecting");
-        return run();
-    }
-    if (laneBusy_)
-        throw Error(0, QStringLiteral("The workstation is still waiting for the database to answer the action before: "
-                                      "try again once it has."));
-    Raise busy(laneBusy_);
-    d->cancelled = false;
-    std::exception_ptr failed;
-    if constexpr (std::is_void_v<R>) {
-        d->lane.post([&] {
-            try {
-                run();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-        awaitLane(what);
-        if (failed) std::rethrow_exception(failed);
-    } else {
-        std::optional<R> out;
-        d->lane.post([&] {
-            try {
-                out.emplace(run());
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-        awaitLane(what);
-        if (failed) std::rethrow_exception(failed);
-        return std::move(*out);
-    }
-}
-
 // A quick answer is waited for as before (a few dozen milliseconds; none
 // when the window has gone without its events for a while, call after
 // call); a slow one with the window going on behind the waiting panel.
@@ -1131,37 +846,6 @@ void Connection::awaitLane(const QString& what) {
     waiting->during(w);
     if (!waiting_) waiting->over();
     i.lastEnd = i.burstFrom = i.clock.elapsed();
-}
-
-// A statement waiting for its answer, in the watch's sight. Shut by the
-// watch (its server silent for the set time) it fails as given up, and its
-// node is left for the next of the list for a while; shut for the
-// operator's Cancel, as cancelled. Either way the session is gone.
-template <class F>
-auto Connection::watched(F&& run) -> decltype(run()) {
-    d->flying(true);
-    struct Land {
-        Impl& i;
-        ~Land() { i.flying(false); }
-    } land{*d};
-    try {
-        return run();
-    } catch (const Error& e) {
-        const Error::Why why = d->shut();
-        if (why == Error::Why::Server) throw;
-        Error out(CR_SERVER_LOST, why == Error::Why::Cancelled
-                                      ? QStringLiteral("Waiting for the database was cancelled.")
-                                      : QStringLiteral("The database server at %1 gave no sign of life for %2 seconds.")
-                                            .arg(node())
-                                            .arg(settings_.timeoutSeconds));
-        out.because(why);
-        if (why == Error::Why::GivenUp) {
-            hung_.erase(std::remove_if(hung_.begin(), hung_.end(), [&](const auto& h) { return h.first == on_; }), hung_.end());
-            hung_.push_back({on_, age_.elapsed()});
-        }
-        close();
-        throw out;
-    }
 }
 
 namespace {
@@ -1429,25 +1113,6 @@ void Connection::setUp() {
     if (answers.size() == 2 && !answers[1].empty() &&
         answers[1].first().value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
         cutOff_ = true;
-}
-
-// A node cut off from the others answers 1047 to most statements; the
-// outage is noted, so that the next ensureConnected waits for its end.
-// Every call that waits for the network goes through here: on the window's
-// thread it runs on the connection's, and the watch sees it waiting.
-template <class F>
-auto Connection::noting(F&& run) -> decltype(run()) {
-    try {
-        return onLane(QString(), [&] { return watched(run); });
-    } catch (const Error& e) {
-        if (e.isNodeCutOff()) cutOff_ = true;
-        // It reaches the operator: the outage has been told.
-        if (e.isNodeCutOff() || e.isConnectionLost()) told_ = true;
-        if (!e.isOutage() || !onWindow()) throw;
-        Error out = e;
-        decide(out);
-        throw out;
-    }
 }
 
 // The transaction guard. A cluster node can end a transaction for a write
@@ -1955,17 +1620,6 @@ Result resultOf(const std::shared_ptr<Block>& b, size_t rows) {
     return r;
 }
 
-Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
-    BinaryReader reader(s, my);
-    auto b = std::make_shared<Block>();
-    b->cols = reader.columns();
-    b->width = int(reader.width());
-    if (!reader.hasColumns()) return resultOf(b, 0);
-    size_t rows = 0;
-    while (reader.next(*b)) ++rows;
-    return resultOf(b, rows);
-}
-
 // A date, date and time, or time as the text protocol writes it.
 bool parseTime(QByteArrayView t, bool timeOnly, MYSQL_TIME& out) {
     out = MYSQL_TIME{};
@@ -2003,6 +1657,21 @@ bool parseTime(QByteArrayView t, bool timeOnly, MYSQL_TIME& out) {
         out.time_type = MYSQL_TIMESTAMP_DATETIME;
     }
     return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+Result fetchAll(MYSQL_STMT* s, MYSQL* my) {
+    BinaryReader reader(s, my);
+    auto b = std::make_shared<Block>();
+    b->cols = reader.columns();
+    b->width = int(reader.width());
+    if (!reader.hasColumns()) return resultOf(b, 0);
+    size_t rows = 0;
+    while (reader.next(*b)) ++rows;
+    return resultOf(b, rows);
 }
 
 // A result of the text protocol, with the values typed as fetchAll types them.
@@ -2046,11 +1715,13 @@ Result fetchText(MYSQL_RES* res) {
     return resultOf(b, rows);
 }
 
-}  // namespace
+}  // namespace detail
+
+namespace detail {
 
 // A stored procedure's CALL ends with a status of its own after its result:
 // read it (and any further result), so the statement is free for the next run.
-static void drainResults(MYSQL_STMT* s, MYSQL* my) {
+void drainResults(MYSQL_STMT* s, MYSQL* my) {
     while (mysql_stmt_more_results(s)) {
         const int rc = mysql_stmt_next_result(s);
         if (rc > 0) failStmt(s, my);
@@ -2060,30 +1731,7 @@ static void drainResults(MYSQL_STMT* s, MYSQL* my) {
     }
 }
 
-// Runs a statement with its values bound and lets `read` take its answer;
-// the statement is then ready for its next run (or forgotten after a failure).
-template <class F>
-auto Connection::prepared(const QString& sql, const Params& params, F&& read) {
-    return noting([&] {
-        std::vector<MYSQL_BIND> binds;
-        std::vector<ParamBuf> bufs;
-        try {
-            if (faults) injected(false, sql);
-            MYSQL_STMT* s = d->run(sql, params, binds, bufs, stats_);
-            auto out = read(s);
-            lastInsertId_ = mysql_stmt_insert_id(s);
-            mysql_stmt_free_result(s);
-            drainResults(s, d->my);
-            d->used.start();
-            if (cluster_ && txDepth_ > 0) guardTransaction();
-            if (faults) injected(true, sql);
-            return out;
-        } catch (...) {
-            d->forget(sql);
-            throw;
-        }
-    });
-}
+}  // namespace detail
 
 Result Connection::query(const QString& sql, const Params& params) {
     // A procedure that writes (and commits) is called as a query.
@@ -2503,7 +2151,6 @@ void Transaction::rollback() {
         return;
     }
 }
-
 
 Transaction::~Transaction() {
     --c_.txDepth_;
