@@ -138,15 +138,26 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     // Longer than one group of lines, which goes in one transaction.
     const int n = imports::kLinesPerGroup + 300;
     const QString path = debitFile(n);
-    // Cancel as soon as the first lines are saved.
-    QTimer::singleShot(0, p, [this] {
-        EXPECT_TRUE(!p->Label368->isHidden());
-        EXPECT_FALSE(p->StartImport->isEnabled());
-        EXPECT_TRUE(!p->Probar1->isHidden());
-        EXPECT_GT(p->Probar1->value(), 0);
-        p->CancelImport->click();
+    // Cancel as soon as the first lines are saved: the bar moves then, and
+    // the click arrives with the window's next events. (The window also runs
+    // its events while it waits for the database, before any line is saved.)
+    bool pressed = false;
+    const auto moved = QObject::connect(p->Probar1, &QProgressBar::valueChanged, p, [&](int value) {
+        if (value == 0 || pressed) return;
+        pressed = true;
+        QMetaObject::invokeMethod(
+            p,
+            [this] {
+                EXPECT_TRUE(!p->Label368->isHidden());
+                EXPECT_FALSE(p->StartImport->isEnabled());
+                EXPECT_TRUE(!p->Probar1->isHidden());
+                p->CancelImport->click();
+            },
+            Qt::QueuedConnection);
     });
     start(path, QStringLiteral("Debit Orders"));
+    QObject::disconnect(moved);
+    EXPECT_TRUE(pressed);
     const int saved = count(QStringLiteral("select count(*) from lidkwit"));
     EXPECT_GT(saved, 0);
     EXPECT_LT(saved, n);
