@@ -222,6 +222,20 @@ Outcome Run::go(const QString& path) {
         Using(Reading& r, db::Connection* c) : r(r) { r.use(c); }
         ~Using() { r.use(nullptr); }
     };
+    // A read Cancel cut off would go on at the server, holding the rows it
+    // locked until its lock wait ran out: a new session ends it there. The
+    // connection is not used again.
+    auto letGo = [](std::unique_ptr<db::Connection>& on, const db::Error& e) {
+        if (on && e.cancelled()) {
+            on->stop(false);
+            try {
+                on->ensureConnected(0, false);
+            } catch (const db::Error&) {
+                // Not reached: the server ends it as it finds the client gone.
+            }
+        }
+        on.reset();
+    };
     // Reads the group's policies in a transaction on pipes[slot]; when that
     // fails the group is posted as any other.
     auto readAhead = [&](Group& g, int slot) {
@@ -237,7 +251,7 @@ Outcome Run::go(const QString& path) {
             g.batch = std::move(batch);
         } catch (const db::Error& e) {
             if (e.cancelled()) reading.stop = true;   // the operator's Cancel on the waiting panel
-            pipes[slot].reset();
+            letGo(pipes[slot], e);
         }
     };
     const bool tracing = trace_.has_value();
@@ -263,8 +277,8 @@ Outcome Run::go(const QString& path) {
                 if (!side) side = db::Connection::open(c_.settings(), c_.waiting);
                 const Using in(reading, side.get());
                 g.read = detail::prefetch(*side, kind_, g.lines);
-            } catch (const db::Error&) {
-                side.reset();
+            } catch (const db::Error& e) {
+                letGo(side, e);
             }
         }
         return g;

@@ -2,6 +2,7 @@
 // Start, Cancel between lines and continuing, refusals, the check run's grid,
 // and the panel on the screen sizes of the branches.
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <atomic>
@@ -272,7 +273,8 @@ TEST_F(ImportPanelTest, ThePanelIsWholeOnEveryScreen) {
 // their own, while another workstation holds one of its policy rows: the
 // window's events never wait (a 10 ms timer keeps firing), the waiting panel
 // stands with Cancel, and every line is posted once. Its Cancel ends the run
-// there, saying so.
+// there at once, saying so: the read in hand is ended at the server too, its
+// locks let go, and Start continues with the lines left.
 TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
     struct Case {
         const char* name;
@@ -282,6 +284,7 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
     };
     const Case cases[] = {
         {"a row of the first group, let go after 4 s", 500, false, 1200},
+        {"a row of the group read ahead, Cancel while the window waits for it", 1100, true, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +311,7 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
         });
         // Cancel once the window waits for the group read ahead.
         bool panelShown = false, cancelled = false;
+        QElapsedTimer sinceCancel;
         QTimer look;
         look.setInterval(50);
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -315,28 +319,51 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
             panelShown = true;
             if (c.cancel && !cancelled && waiting->WaitWhat->text().startsWith(QStringLiteral("Reading the next lines"))) {
                 cancelled = true;
+                sinceCancel.start();
                 waiting->CancelWait->click();
             }
         });
         look.start();
         Ticks ticks;
+        QElapsedTimer run;
+        run.start();
         start(path, QStringLiteral("Debit Orders"));
-        const qint64 longest = ticks.longest();
+        const qint64 longest = ticks.longest(), ran = run.elapsed();
+        const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : 0;
         letGo = true;
         holder.join();
-        if (c.cancel) other->exec(QStringLiteral("rollback"));
         look.stop();
+        if (c.cancel) {
+            // The rows the cancelled read had locked are free while the other
+            // workstation still holds its own.
+            auto third = newConnection();
+            third->exec(QStringLiteral("set innodb_lock_wait_timeout = 2"));
+            db::Transaction tx(*third);
+            EXPECT_NO_THROW(third->query(QStringLiteral("select tranid from lededata where lidno = ? for update"),
+                                         {QStringLiteral("%1").arg(5000 + c.held - 50, 8, 10, QLatin1Char('0'))}));
+        }
+        if (c.cancel) other->exec(QStringLiteral("rollback"));
         EXPECT_TRUE(panelShown);
         EXPECT_EQ(cancelled, c.cancel);
         EXPECT_LT(longest, 1000);
-        EXPECT_GT(ticks.count(), 100);
+        EXPECT_GT(ticks.count(), ran / 50);
+        if (c.cancel) {
+            EXPECT_LT(afterCancel, 2000);
+        }
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3")), c.posted);
         EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit where BETMET = 3")), c.posted);
         if (c.cancel) {
-            EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral("Cancelled after line 1000 of 1203.")))
+            EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line 1003 of 1203.")))
                 << p->ImportSummary->text().toStdString();
+            // Start again goes on with the lines left, each posted once.
+            dialogs.answers.push_back(dialogs::Answer::Yes);
+            p->StartImport->click();
+            EXPECT_EQ(dialogs.questions.size(), 1);
+            EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 200,"))) << p->ImportSummary->text().toStdString();
+            EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3")), 1200);
+            EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit where BETMET = 3")), 1200);
         } else {
             EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 1200,"))) << p->ImportSummary->text().toStdString();
         }
