@@ -199,6 +199,12 @@ Outcome Run::go(const QString& path) {
     // read and written by a group only once the one before it committed.
     const bool piped = aside && per >= kReadAheadFrom;
     std::unique_ptr<db::Connection> pipes[2];
+    // The run's own connections wait as the window's does, and meet its injected faults.
+    auto own = [this] {
+        auto on = db::Connection::open(c_.settings(), c_.waiting);
+        on->faults = c_.faults;
+        return on;
+    };
     // The connection a read ahead is using, for the operator's Cancel; the
     // window waits for the read behind the waiting panel.
     struct Reading {
@@ -241,7 +247,7 @@ Outcome Run::go(const QString& path) {
     auto readAhead = [&](Group& g, int slot) {
         if (reading.stop) return;
         try {
-            if (!pipes[slot]) pipes[slot] = db::Connection::open(c_.settings(), c_.waiting);
+            if (!pipes[slot]) pipes[slot] = own();
             const Using in(reading, pipes[slot].get());
             auto tx = std::make_unique<db::Transaction>(*pipes[slot]);
             auto batch = std::make_unique<detail::Batch>(kind_, s_, id_);
@@ -274,7 +280,7 @@ Outcome Run::go(const QString& path) {
         // A group that is to be read in a transaction of its own is read whole there.
         if (ahead && aside && !piped && !g.on && !g.lines.empty() && !reading.stop) {
             try {
-                if (!side) side = db::Connection::open(c_.settings(), c_.waiting);
+                if (!side) side = own();
                 const Using in(reading, side.get());
                 g.read = detail::prefetch(*side, kind_, g.lines);
             } catch (const db::Error& e) {
@@ -332,7 +338,7 @@ Outcome Run::go(const QString& path) {
         } else if (!lines.empty()) {
             postLines(lines, j, true, g.read ? &*g.read : nullptr);
         }
-        if (out_.status == Outcome::Status::Stopped) break;
+        if (out_.status != Outcome::Status::Done) break;
         i = j;
         out_.linesDone = i;
         if (o_.progress && !o_.progress(i, n)) {
@@ -464,7 +470,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 if (lines.size() > 1) {
                     const auto half = lines.begin() + qsizetype(lines.size() / 2);
                     postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers, given);
-                    if (out_.status == Outcome::Status::Stopped) return;
+                    if (out_.status != Outcome::Status::Done) return;
                     postLines(std::vector<Line>(half, lines.end()), to, numbers, given);
                 } else {
                     notSaved(lines.front(), to, e);
@@ -480,6 +486,13 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                     out_.counts += planned->counts;
                     planned->postedInto(postedHere_);
                     saved_ = to;
+                    if (e.cancelled()) out_.status = Outcome::Status::Cancelled;
+                    return;
+                }
+                // The operator's Cancel on the waiting panel: the lines are
+                // left as the server has them, and the run ends there.
+                if (done == saved_ && e.cancelled()) {
+                    out_.status = Outcome::Status::Cancelled;
                     return;
                 }
                 if (done == saved_ && attempt == 0) continue;
@@ -525,14 +538,19 @@ Run::Ahead Run::postAhead(Group& g) {
         try {
             x.ensureConnected();
             const int done = int(x.query(QStringLiteral("select linesdone from payimport where tranid = ?"), {id_}).first().toInt(u"linesdone"));
-            if (done == saved_) return Ahead::Again;
             if (done == g.to) {
                 result_.write(b.verdicts);
                 out_.counts += b.counts;
                 b.postedInto(postedHere_);
                 saved_ = g.to;
+            }
+            // The operator's Cancel on the waiting panel: the run ends there.
+            if ((done == g.to || done == saved_) && e.cancelled()) {
+                out_.status = Outcome::Status::Cancelled;
                 return Ahead::Done;
             }
+            if (done == g.to) return Ahead::Done;
+            if (done == saved_) return Ahead::Again;
         } catch (const db::Error&) {
         }
         out_.status = Outcome::Status::Stopped;

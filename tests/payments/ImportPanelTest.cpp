@@ -372,4 +372,60 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
     }
 }
 
+// Cancel on the waiting panel while the write of a group read ahead waits
+// (another workstation holds the branch's counter row): the write in hand is
+// stopped, the run ends there saying so, and Start continues with the lines
+// left, each posted once.
+TEST_F(ImportPanelTest, CancelWhileAGroupReadAheadIsWrittenStopsItThere) {
+    open();
+    auto* waiting = win->findChild<WaitingPanel*>();
+    ASSERT_TRUE(waiting);
+    const QString path = debitFile(1200);
+    auto other = newConnection();
+    // Once the first group stands, the other workstation takes the counter row.
+    bool held = false;
+    const auto moved = QObject::connect(p->Probar1, &QProgressBar::valueChanged, p, [&](int value) {
+        if (value == 0 || held) return;
+        held = true;
+        std::thread take([&] {
+            try {
+                other->exec(QStringLiteral("begin"));
+                other->query(QStringLiteral("select nextrec from branch where branchname = 'Borelo' for update"));
+            } catch (const std::exception& e) {
+                failTest(std::string("the other workstation: ") + e.what());
+            }
+        });
+        take.join();
+    });
+    bool cancelled = false;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!held || cancelled || !waiting->isVisible() || !waiting->CancelWait->isEnabled()) return;
+        cancelled = true;
+        waiting->CancelWait->click();
+    });
+    look.start();
+    Ticks ticks;
+    start(path, QStringLiteral("Debit Orders"));
+    const qint64 longest = ticks.longest();
+    look.stop();
+    QObject::disconnect(moved);
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(longest, 1000);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line 1003 of 1203.")))
+        << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 1000);
+    other->exec(QStringLiteral("rollback"));
+
+    dialogs.answers.push_back(dialogs::Answer::Yes);
+    p->StartImport->click();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 200,"))) << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 1200);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 1200);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from payimportline")), 1200);
+}
+
 }  // namespace
