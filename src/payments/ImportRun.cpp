@@ -183,7 +183,7 @@ Outcome Run::go(const QString& path) {
     if (!begin(*file, path)) return out_;
 
     const int n = out_.lines;
-    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : kLinesPerGroup;
+    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : std::clamp((n - saved_) / 10, kLinesPerGroup, kLinesPerLargeGroup);
     // A file of several groups: the next group is read on a thread of its
     // own while the server works on the current one, with what its lines
     // need that the import does not write, on a connection of its own. That
@@ -590,7 +590,7 @@ void Run::finish() {
     out_.linesDone = saved_;
     const bool done = out_.status == Outcome::Status::Done;
     try {
-        c_.ensureConnected();
+        c_.ensureConnected(1000);   // asked only when it was not used a moment ago
         db::inTransaction(c_, [&] {
             c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
                                    "success = success + ?, unpaid = unpaid + ?, notfound = notfound + ?, notcorrect = notcorrect + ?, "
