@@ -333,7 +333,9 @@ Outcome Run::go(const QString& path) {
             const Ahead a = postAhead(g);
             if (a != Ahead::Done) {
                 settle();
-                postLines(lines, j, a == Ahead::Again);
+                // Cancelled while the window waited for the group read ahead.
+                if (reading.stop) out_.status = Outcome::Status::Cancelled;
+                else postLines(lines, j, a == Ahead::Again);
             }
         } else if (!lines.empty()) {
             postLines(lines, j, true, g.read ? &*g.read : nullptr);
