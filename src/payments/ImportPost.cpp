@@ -1,5 +1,6 @@
 #include "payments/ImportPost.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
@@ -73,6 +74,26 @@ void eachSlice(db::Connection& c, const QString& sql, const QStringList& values,
         QString text = sql;
         text.replace(QStringLiteral("%IN%"), placeholders(int(slice.size())));
         for (const db::Row& r : c.query(text, p)) onRow(r);
+    }
+}
+
+// Reads and locks the policies whose `column` holds one of the values, a
+// slice at a time. The list drives the read through the column's index, so
+// that only those rows are locked: an IN list of a thousand values is read
+// by the server as a join it may run as a scan of the whole table, which
+// locks every row it passes and waits for any row another workstation holds.
+template <class F>
+void lockEach(db::Connection& c, const QString& columns, const QString& column, const QString& index, const QString& where,
+              const QStringList& values, F&& onRow) {
+    for (qsizetype from = 0; from < values.size(); from += kRowsPerStatement) {
+        QJsonArray list;
+        for (const QString& v : values.mid(from, kRowsPerStatement)) list.append(v);
+        const QString sql = QStringLiteral("select straight_join ") + columns +
+                            QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j "
+                                           "join lededata l force index (%1) on l.%2 = j.v")
+                                .arg(index, column) +
+                            where + QStringLiteral(" order by l.tranid for update");
+        for (const db::Row& r : c.query(sql, {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))})) onRow(r);
     }
 }
 
@@ -196,8 +217,7 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
     QStringList numbers, codes;
     namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
-    const QString lock = writes ? QStringLiteral(" for update") : QString();
-    const QString columns = QStringLiteral("select tranid, lidno, status, initialpayment, orgid, lidtipe, insurercontr, bettot");
+    const QString columns = QStringLiteral("l.tranid, l.lidno, l.status, l.initialpayment, l.orgid, l.lidtipe, l.insurercontr, l.bettot");
     auto keep = [&](const db::Row& r) -> Policy* {
         const qlonglong id = r.toInt(u"tranid");
         if (Policy* p = byTranid_.value(id)) return p;
@@ -238,14 +258,18 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
         }
         policies.removeDuplicates();
     }
-    eachSlice(c, columns + QStringLiteral(" from lededata where lidno in (%IN%) order by tranid") + lock, policies, keep);
+    if (writes) {
+        lockEach(c, columns, QStringLiteral("lidno"), QStringLiteral("lededata_lidno"), QString(), policies, keep);
+    } else {
+        eachSlice(c, QStringLiteral("select ") + columns + QStringLiteral(" from lededata l where lidno in (%IN%) order by tranid"), policies,
+                  keep);
+    }
     if (!codes.isEmpty()) {
         codes.removeDuplicates();
-        eachSlice(c,
-                  columns + QStringLiteral(", groupsc from lededata l where groupsc in (%IN%) and status in (3, 4, 8, 9) and exists "
-                                           "(select 1 from tbldebitorder d where d.lidno = l.lidno and d.Dat1 < current_date) "
-                                           "order by tranid for update"),
-                  codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
+        lockEach(c, columns + QStringLiteral(", l.groupsc"), QStringLiteral("groupsc"), QStringLiteral("lededata_groupsc"),
+                 QStringLiteral(" where l.status in (3, 4, 8, 9) and exists "
+                                "(select 1 from tbldebitorder d where d.lidno = l.lidno and d.Dat1 < current_date)"),
+                 codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
 }
 

@@ -183,7 +183,7 @@ Outcome Run::go(const QString& path) {
     if (!begin(*file, path)) return out_;
 
     const int n = out_.lines;
-    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : kLinesPerGroup;
+    const int per = o_.linesPerTransaction > 0 ? o_.linesPerTransaction : std::clamp((n - saved_) / 10, kLinesPerGroup, kLinesPerLargeGroup);
     // A file of several groups: the next group is read on a thread of its
     // own while the server works on the current one, with what its lines
     // need that the import does not write, on a connection of its own. That
@@ -199,6 +199,12 @@ Outcome Run::go(const QString& path) {
     // read and written by a group only once the one before it committed.
     const bool piped = aside && per >= kReadAheadFrom;
     std::unique_ptr<db::Connection> pipes[2];
+    // The run's own connections wait as the window's does, and meet its injected faults.
+    auto own = [this] {
+        auto on = db::Connection::open(c_.settings(), c_.waiting);
+        on->faults = c_.faults;
+        return on;
+    };
     // The connection a read ahead is using, for the operator's Cancel; the
     // window waits for the read behind the waiting panel.
     struct Reading {
@@ -222,12 +228,26 @@ Outcome Run::go(const QString& path) {
         Using(Reading& r, db::Connection* c) : r(r) { r.use(c); }
         ~Using() { r.use(nullptr); }
     };
+    // A read Cancel cut off would go on at the server, holding the rows it
+    // locked until its lock wait ran out: a new session ends it there. The
+    // connection is not used again.
+    auto letGo = [](std::unique_ptr<db::Connection>& on, const db::Error& e) {
+        if (on && e.cancelled()) {
+            on->stop(false);
+            try {
+                on->ensureConnected(0, false);
+            } catch (const db::Error&) {
+                // Not reached: the server ends it as it finds the client gone.
+            }
+        }
+        on.reset();
+    };
     // Reads the group's policies in a transaction on pipes[slot]; when that
     // fails the group is posted as any other.
     auto readAhead = [&](Group& g, int slot) {
         if (reading.stop) return;
         try {
-            if (!pipes[slot]) pipes[slot] = db::Connection::open(c_.settings(), c_.waiting);
+            if (!pipes[slot]) pipes[slot] = own();
             const Using in(reading, pipes[slot].get());
             auto tx = std::make_unique<db::Transaction>(*pipes[slot]);
             auto batch = std::make_unique<detail::Batch>(kind_, s_, id_);
@@ -237,7 +257,7 @@ Outcome Run::go(const QString& path) {
             g.batch = std::move(batch);
         } catch (const db::Error& e) {
             if (e.cancelled()) reading.stop = true;   // the operator's Cancel on the waiting panel
-            pipes[slot].reset();
+            letGo(pipes[slot], e);
         }
     };
     const bool tracing = trace_.has_value();
@@ -260,11 +280,11 @@ Outcome Run::go(const QString& path) {
         // A group that is to be read in a transaction of its own is read whole there.
         if (ahead && aside && !piped && !g.on && !g.lines.empty() && !reading.stop) {
             try {
-                if (!side) side = db::Connection::open(c_.settings(), c_.waiting);
+                if (!side) side = own();
                 const Using in(reading, side.get());
                 g.read = detail::prefetch(*side, kind_, g.lines);
-            } catch (const db::Error&) {
-                side.reset();
+            } catch (const db::Error& e) {
+                letGo(side, e);
             }
         }
         return g;
@@ -313,12 +333,14 @@ Outcome Run::go(const QString& path) {
             const Ahead a = postAhead(g);
             if (a != Ahead::Done) {
                 settle();
-                postLines(lines, j, a == Ahead::Again);
+                // Cancelled while the window waited for the group read ahead.
+                if (reading.stop) out_.status = Outcome::Status::Cancelled;
+                else postLines(lines, j, a == Ahead::Again);
             }
         } else if (!lines.empty()) {
             postLines(lines, j, true, g.read ? &*g.read : nullptr);
         }
-        if (out_.status == Outcome::Status::Stopped) break;
+        if (out_.status != Outcome::Status::Done) break;
         i = j;
         out_.linesDone = i;
         if (o_.progress && !o_.progress(i, n)) {
@@ -450,7 +472,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 if (lines.size() > 1) {
                     const auto half = lines.begin() + qsizetype(lines.size() / 2);
                     postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers, given);
-                    if (out_.status == Outcome::Status::Stopped) return;
+                    if (out_.status != Outcome::Status::Done) return;
                     postLines(std::vector<Line>(half, lines.end()), to, numbers, given);
                 } else {
                     notSaved(lines.front(), to, e);
@@ -466,6 +488,13 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                     out_.counts += planned->counts;
                     planned->postedInto(postedHere_);
                     saved_ = to;
+                    if (e.cancelled()) out_.status = Outcome::Status::Cancelled;
+                    return;
+                }
+                // The operator's Cancel on the waiting panel: the lines are
+                // left as the server has them, and the run ends there.
+                if (done == saved_ && e.cancelled()) {
+                    out_.status = Outcome::Status::Cancelled;
                     return;
                 }
                 if (done == saved_ && attempt == 0) continue;
@@ -511,14 +540,19 @@ Run::Ahead Run::postAhead(Group& g) {
         try {
             x.ensureConnected();
             const int done = int(x.query(QStringLiteral("select linesdone from payimport where tranid = ?"), {id_}).first().toInt(u"linesdone"));
-            if (done == saved_) return Ahead::Again;
             if (done == g.to) {
                 result_.write(b.verdicts);
                 out_.counts += b.counts;
                 b.postedInto(postedHere_);
                 saved_ = g.to;
+            }
+            // The operator's Cancel on the waiting panel: the run ends there.
+            if ((done == g.to || done == saved_) && e.cancelled()) {
+                out_.status = Outcome::Status::Cancelled;
                 return Ahead::Done;
             }
+            if (done == g.to) return Ahead::Done;
+            if (done == saved_) return Ahead::Again;
         } catch (const db::Error&) {
         }
         out_.status = Outcome::Status::Stopped;
@@ -558,7 +592,7 @@ void Run::finish() {
     out_.linesDone = saved_;
     const bool done = out_.status == Outcome::Status::Done;
     try {
-        c_.ensureConnected();
+        c_.ensureConnected(1000);   // asked only when it was not used a moment ago
         db::inTransaction(c_, [&] {
             c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
                                    "success = success + ?, unpaid = unpaid + ?, notfound = notfound + ?, notcorrect = notcorrect + ?, "

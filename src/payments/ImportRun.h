@@ -45,14 +45,17 @@ struct Earlier {
 
 // Lines posted in one transaction unless the options say otherwise: a small
 // file goes in one, a large one in steps short enough for Cancel and the
-// progress bar.
+// progress bar. A file of many groups takes larger steps, up to
+// kLinesPerLargeGroup, in about ten of them: each step costs its round
+// trips to the server and its COMMIT, whatever its size.
 constexpr int kLinesPerGroup = 1000;
+constexpr int kLinesPerLargeGroup = 5000;
 
 struct Options {
     QString reportsFolder;
     QString member;             // the member shown on the member panel, for the audit row
     bool resume = false;        // continue an earlier import of this file that stopped
-    int linesPerTransaction = 0;   // 0: kLinesPerGroup
+    int linesPerTransaction = 0;   // 0: kLinesPerGroup, more for a large file
     // Called after each group of lines is saved, with the lines of the file
     // dealt with so far; false stops the run there (Cancel).
     std::function<bool(int done, int lines)> progress;

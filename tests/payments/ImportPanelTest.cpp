@@ -2,6 +2,7 @@
 // Start, Cancel between lines and continuing, refusals, the check run's grid,
 // and the panel on the screen sizes of the branches.
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <atomic>
@@ -138,15 +139,26 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     // Longer than one group of lines, which goes in one transaction.
     const int n = imports::kLinesPerGroup + 300;
     const QString path = debitFile(n);
-    // Cancel as soon as the first lines are saved.
-    QTimer::singleShot(0, p, [this] {
-        EXPECT_TRUE(!p->Label368->isHidden());
-        EXPECT_FALSE(p->StartImport->isEnabled());
-        EXPECT_TRUE(!p->Probar1->isHidden());
-        EXPECT_GT(p->Probar1->value(), 0);
-        p->CancelImport->click();
+    // Cancel as soon as the first lines are saved: the bar moves then, and
+    // the click arrives with the window's next events. (The window also runs
+    // its events while it waits for the database, before any line is saved.)
+    bool pressed = false;
+    const auto moved = QObject::connect(p->Probar1, &QProgressBar::valueChanged, p, [&](int value) {
+        if (value == 0 || pressed) return;
+        pressed = true;
+        QMetaObject::invokeMethod(
+            p,
+            [this] {
+                EXPECT_TRUE(!p->Label368->isHidden());
+                EXPECT_FALSE(p->StartImport->isEnabled());
+                EXPECT_TRUE(!p->Probar1->isHidden());
+                p->CancelImport->click();
+            },
+            Qt::QueuedConnection);
     });
     start(path, QStringLiteral("Debit Orders"));
+    QObject::disconnect(moved);
+    EXPECT_TRUE(pressed);
     const int saved = count(QStringLiteral("select count(*) from lidkwit"));
     EXPECT_GT(saved, 0);
     EXPECT_LT(saved, n);
@@ -261,7 +273,8 @@ TEST_F(ImportPanelTest, ThePanelIsWholeOnEveryScreen) {
 // their own, while another workstation holds one of its policy rows: the
 // window's events never wait (a 10 ms timer keeps firing), the waiting panel
 // stands with Cancel, and every line is posted once. Its Cancel ends the run
-// there, saying so.
+// there at once, saying so: the read in hand is ended at the server too, its
+// locks let go, and Start continues with the lines left.
 TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
     struct Case {
         const char* name;
@@ -271,6 +284,7 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
     };
     const Case cases[] = {
         {"a row of the first group, let go after 4 s", 500, false, 1200},
+        {"a row of the group read ahead, Cancel while the window waits for it", 1100, true, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +311,7 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
         });
         // Cancel once the window waits for the group read ahead.
         bool panelShown = false, cancelled = false;
+        QElapsedTimer sinceCancel;
         QTimer look;
         look.setInterval(50);
         QObject::connect(&look, &QTimer::timeout, [&] {
@@ -304,34 +319,113 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
             panelShown = true;
             if (c.cancel && !cancelled && waiting->WaitWhat->text().startsWith(QStringLiteral("Reading the next lines"))) {
                 cancelled = true;
+                sinceCancel.start();
                 waiting->CancelWait->click();
             }
         });
         look.start();
         Ticks ticks;
+        QElapsedTimer run;
+        run.start();
         start(path, QStringLiteral("Debit Orders"));
-        const qint64 longest = ticks.longest();
+        const qint64 longest = ticks.longest(), ran = run.elapsed();
+        const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : 0;
         letGo = true;
         holder.join();
-        if (c.cancel) other->exec(QStringLiteral("rollback"));
         look.stop();
+        if (c.cancel) {
+            // The rows the cancelled read had locked are free while the other
+            // workstation still holds its own.
+            auto third = newConnection();
+            third->exec(QStringLiteral("set innodb_lock_wait_timeout = 2"));
+            db::Transaction tx(*third);
+            EXPECT_NO_THROW(third->query(QStringLiteral("select tranid from lededata where lidno = ? for update"),
+                                         {QStringLiteral("%1").arg(5000 + c.held - 50, 8, 10, QLatin1Char('0'))}));
+        }
+        if (c.cancel) other->exec(QStringLiteral("rollback"));
         EXPECT_TRUE(panelShown);
         EXPECT_EQ(cancelled, c.cancel);
         EXPECT_LT(longest, 1000);
-        EXPECT_GT(ticks.count(), 100);
+        EXPECT_GT(ticks.count(), ran / 50);
+        if (c.cancel) {
+            EXPECT_LT(afterCancel, 2000);
+        }
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3")), c.posted);
         EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit where BETMET = 3")), c.posted);
         if (c.cancel) {
-            EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral("Cancelled after line 1000 of 1203.")))
+            EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line 1003 of 1203.")))
                 << p->ImportSummary->text().toStdString();
+            // Start again goes on with the lines left, each posted once.
+            dialogs.answers.push_back(dialogs::Answer::Yes);
+            p->StartImport->click();
+            EXPECT_EQ(dialogs.questions.size(), 1);
+            EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 200,"))) << p->ImportSummary->text().toStdString();
+            EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit where BETMET = 3")), 1200);
+            EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit where BETMET = 3")), 1200);
         } else {
             EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 1200,"))) << p->ImportSummary->text().toStdString();
         }
         p->ExitImport->click();
         win.reset();
     }
+}
+
+// Cancel on the waiting panel while the write of a group read ahead waits
+// (another workstation holds the branch's counter row): the write in hand is
+// stopped, the run ends there saying so, and Start continues with the lines
+// left, each posted once.
+TEST_F(ImportPanelTest, CancelWhileAGroupReadAheadIsWrittenStopsItThere) {
+    open();
+    auto* waiting = win->findChild<WaitingPanel*>();
+    ASSERT_TRUE(waiting);
+    const QString path = debitFile(1200);
+    auto other = newConnection();
+    // Once the first group stands, the other workstation takes the counter row.
+    bool held = false;
+    const auto moved = QObject::connect(p->Probar1, &QProgressBar::valueChanged, p, [&](int value) {
+        if (value == 0 || held) return;
+        held = true;
+        std::thread take([&] {
+            try {
+                other->exec(QStringLiteral("begin"));
+                other->query(QStringLiteral("select nextrec from branch where branchname = 'Borelo' for update"));
+            } catch (const std::exception& e) {
+                failTest(std::string("the other workstation: ") + e.what());
+            }
+        });
+        take.join();
+    });
+    bool cancelled = false;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!held || cancelled || !waiting->isVisible() || !waiting->CancelWait->isEnabled()) return;
+        cancelled = true;
+        waiting->CancelWait->click();
+    });
+    look.start();
+    Ticks ticks;
+    start(path, QStringLiteral("Debit Orders"));
+    const qint64 longest = ticks.longest();
+    look.stop();
+    QObject::disconnect(moved);
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(longest, 1000);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line 1003 of 1203.")))
+        << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 1000);
+    other->exec(QStringLiteral("rollback"));
+
+    dialogs.answers.push_back(dialogs::Answer::Yes);
+    p->StartImport->click();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 200,"))) << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 1200);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 1200);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from payimportline")), 1200);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <atomic>
 
 #include "../members/MembersFixture.h"
 #include "ImportLines.h"
@@ -945,6 +946,54 @@ TEST_F(ImportReadAheadTest, AGroupTheDatabaseRefusesIsPostedAroundTheLineAtFault
     EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70 + 1099);
     EXPECT_EQ(paidUntil(no(777)), QDate(2024, 3, 31));
     for (int i : {1, 776, 778, 1001, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
+}
+
+// A fault in the middle of a group read ahead, on the connection it is read
+// and written on: its COMMIT's answer lost after the server committed, its
+// COMMIT lost on the way, its write's answer lost before the COMMIT. The run
+// finds out what the server kept; a run that stops is continued; every line
+// is posted once and none is lost.
+TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce) {
+    struct Case {
+        const char* name;
+        const char* sql;   // the statement of the second group met by the fault
+        bool after;        // once the server did it (its answer lost), else before it is sent
+    };
+    const Case cases[] = {
+        {"the COMMIT's answer lost", "COMMIT", true},
+        {"the COMMIT lost on the way", "COMMIT", false},
+        {"the write's answer lost", "call import_write", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        const QString path = file(members());
+        std::atomic<int> seen{0};
+        db().faults = [&](bool after, const QString& sql) {
+            return after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == 2;
+        };
+        Outcome o = run(Kind::DebitOrders, path, grouped());
+        db().faults = nullptr;
+        EXPECT_GE(seen, 2);
+        int success = o.counts.success;
+        if (o.status == Outcome::Status::Stopped) {
+            imports::Options again = grouped();
+            again.resume = true;
+            o = run(Kind::DebitOrders, path, again);
+            success += o.counts.success;
+        }
+        EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+        EXPECT_EQ(success, 1100);
+        EXPECT_EQ(o.counts.repeated, 0);
+        EXPECT_EQ(receipts().size(), 1100);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 1100);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from payimportline")), 1100);
+        EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70 + 1100);
+        for (int i : {1, 500, 501, 1000, 1001, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
+    }
 }
 
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
