@@ -223,8 +223,9 @@ struct PlanPremium {
 quint64 applyPlanPremium(db::Connection& c, const PlanPremium& p, const QStringList& excluded);
 
 // The member open on the member panel, empty when none; audit rows carry it.
+// A member panel not built yet holds none: it is not built to say so.
 inline QString current(const Shell& w) {
-    const MembersApi* m = w.get<MembersApi>();
+    const MembersApi* m = w.built<MembersApi>();
     return m ? m->currentMember() : QString();
 }
 }  // namespace members

@@ -237,6 +237,7 @@ Listed buildFilterList(db::Connection& c, const FilterQuery& q) {
     const QDateTime now = wholeSecond(q.now);
     const QDateTime bound = horizonBound(q.horizon, now.date());
     Listed out;
+    RowWriter rows(q.user);
     for (const db::Row& r : c.query(st.sql, st.params)) {
         QDate next;
         if (q.list == Filter::Future) {
@@ -244,7 +245,7 @@ Listed buildFilterList(db::Connection& c, const FilterQuery& q) {
             if (sect == FutureOwnRecurring) next = nextOccurrence(r, q.user, now, bound);
             else if (sect == FutureRoleRecur1 || sect == FutureRoleRecur2) next = r.date(u"nextd");
         }
-        writeRow(out.block, r, q.user, creator, next);
+        rows.write(out.block, r, creator, next);
         ++out.count;
     }
     return out;

@@ -24,12 +24,6 @@ void installRecords(Shell& w, TaskManPanel* taskman) {
     w.provide(new TaskLinks(w, *taskman, *status, *parts));
     w.provide(new TaskAttachmentsPanel(w, *taskman, *parts));
     w.provide(new IrListPanel(w, *taskman, *status));
-
-    layout::Rows& r = w.layoutRows;
-    r.places.push_back(layout::each("Button162", {920}, {620}));
-    r.places.push_back(layout::each("Panel77", {layout::K, layout::K, 590, 530}, {layout::K, layout::K, 560, 457}));
-    r.places.push_back(layout::each("Panel116", {230, 40}, {205, 5}));
-    r.places.push_back(layout::each("Panel190", {layout::K, layout::K, 700, 550}, {layout::K, layout::K, 600, 500}));
 }
 
 }  // namespace tasks

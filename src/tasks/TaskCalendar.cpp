@@ -89,10 +89,11 @@ Statement dayStatement(const DayQuery& q) {
 Listed buildDay(db::Connection& c, const DayQuery& q) {
     const Statement st = dayStatement(q);
     Listed out;
+    RowWriter rows(q.user);
     for (const db::Row& r : c.query(st.sql, st.params)) {
         const int sect = int(r.toInt(u"sect"));
-        if (sect >= DayOwnOnce && !holdsOpenSlot(r, q.user)) continue;
-        writeRow(out.block, r, q.user, true);
+        if (sect >= DayOwnOnce && !rows.holdsOpenSlot(r)) continue;
+        rows.write(out.block, r, true);
         ++out.count;
     }
     return out;

@@ -1,5 +1,7 @@
 #include "tasks/TaskList.h"
 
+#include <array>
+
 #include "tasks/TaskSchema.h"
 
 namespace tasks {
@@ -7,6 +9,7 @@ namespace tasks {
 namespace {
 
 constexpr int kSlots = 15;
+static_assert(kSlots == RowWriter::kSlots);
 
 // Role blocks 1 to 4, then the own one-off and own recurring tasks.
 enum Section { RoleOnce2 = 1, RoleOnce1, RoleRecur2, RoleRecur1, OwnOnce, OwnRecur };
@@ -35,6 +38,21 @@ void bindTwice(db::Params& p, const QString& v) { p << v << v; }
 QDateTime zeroTime() { return QDateTime(ui::kFirstDate, QTime(0, 0)); }
 
 double timeKey(const QDateTime& t) { return double(t.date().toJulianDay()) * 86400000.0 + double(t.time().msecsSinceStartOfDay()); }
+
+// A slot's column names, made once: a list writes hundreds of rows of fifteen slots.
+struct SlotColumns {
+    QString to, stat, seen, note;
+};
+const std::array<SlotColumns, kSlots>& slotColumns() {
+    static const std::array<SlotColumns, kSlots> cols = [] {
+        std::array<SlotColumns, kSlots> c;
+        for (int n = 1; n <= kSlots; ++n)
+            c[size_t(n - 1)] = {QStringLiteral("taskto%1").arg(n), QStringLiteral("taskstat%1").arg(n), QStringLiteral("newt%1").arg(n),
+                                QStringLiteral("comadddate%1").arg(n)};
+        return c;
+    }();
+    return cols;
+}
 
 }  // namespace
 
@@ -139,13 +157,7 @@ Statement listStatement(const ListQuery& q) {
     return st;
 }
 
-bool holdsOpenSlot(const db::Row& r, const QString& user) {
-    for (int n = 1; n <= kSlots; ++n) {
-        if (r.str(QStringLiteral("taskto%1").arg(n)) != user) continue;
-        if (r.str(QStringLiteral("taskstat%1").arg(n)) != QLatin1String("Completed")) return true;
-    }
-    return false;
-}
+bool holdsOpenSlot(const db::Row& r, const QString& user) { return RowWriter(user).holdsOpenSlot(r); }
 
 QString noteTime(const QDateTime& t) {
     const QDateTime v = t.isValid() ? t : zeroTime();
@@ -153,45 +165,114 @@ QString noteTime(const QDateTime& t) {
 }
 
 void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool fromHeading, const QDate& nextDay) {
-    const QString id = r.str(u"tranid");
-    b.add(id, id.toDouble());
-    b << r.str(fromHeading ? u"taskfrom" : u"taskto1");
-    b << r.str(u"description");
-    for (const char16_t* col : {u"startdate", u"enddate"}) {
-        QDateTime t = r.dateTime(col);
-        if (!t.isValid()) t = zeroTime();
-        if (nextDay.isValid() && col[0] == u's') t.setDate(nextDay);
+    RowWriter(user).write(b, r, fromHeading, nextDay);
+}
+
+namespace {
+
+// A column's position; reading one the row lacks throws, as a read by name does.
+int position(const db::Row& r, const QString& name) {
+    const int i = r.columns().find(name);
+    if (i < 0) (void)r.str(name);
+    return i;
+}
+
+// A date and time by position, read as Row::dateTime reads it by name.
+QDateTime when(const db::Row& r, int i, QStringView name) {
+    const db::Field f = r.field(i);
+    if (f.kind == db::Field::Null) return {};
+    if (f.kind == db::Field::Time) return r.time(f.i);
+    return r.dateTime(name);
+}
+
+}  // namespace
+
+const RowWriter::Positions& RowWriter::positions(const db::Row& r) {
+    if (at_.of == &r.columns()) return at_;
+    Positions p;
+    p.tranid = position(r, QStringLiteral("tranid"));
+    p.taskfrom = position(r, QStringLiteral("taskfrom"));
+    p.taskto1 = position(r, QStringLiteral("taskto1"));
+    p.description = position(r, QStringLiteral("description"));
+    p.dates[0] = position(r, QStringLiteral("startdate"));
+    p.dates[1] = position(r, QStringLiteral("enddate"));
+    p.taskstat = position(r, QStringLiteral("taskstat"));
+    p.newtf = position(r, QStringLiteral("newtf"));
+    p.comadddate = position(r, QStringLiteral("comadddate"));
+    for (int n = 0; n < kSlots; ++n) {
+        const SlotColumns& slot = slotColumns()[size_t(n)];
+        p.to[size_t(n)] = position(r, slot.to);
+        p.stat[size_t(n)] = position(r, slot.stat);
+        p.seen[size_t(n)] = position(r, slot.seen);
+        p.note[size_t(n)] = position(r, slot.note);
+    }
+    p.of = &r.columns();
+    at_ = p;
+    return at_;
+}
+
+bool RowWriter::holdsOpenSlot(const db::Row& r) {
+    const Positions& p = positions(r);
+    for (int n = 0; n < kSlots; ++n) {
+        if (r.str(p.to[size_t(n)]) != user_) continue;
+        if (r.str(p.stat[size_t(n)]) != QLatin1String("Completed")) return true;
+    }
+    return false;
+}
+
+void RowWriter::write(ui::GridBlock& b, const db::Row& r, bool fromHeading, const QDate& nextDay) {
+    const Positions& p = positions(r);
+    if (!zero_.isValid()) {
+        zero_ = zeroTime();
+        zeroText_ = noteTime(zero_);
+    }
+    const QString id = r.str(p.tranid);
+    const db::Field idField = r.field(p.tranid);
+    b.add(id, idField.kind == db::Field::Int ? double(idField.i) : id.toDouble());
+    b << r.str(fromHeading ? p.taskfrom : p.taskto1);
+    b << r.str(p.description);
+    for (int k = 0; k < 2; ++k) {
+        QDateTime t = when(r, p.dates[k], k == 0 ? u"startdate" : u"enddate");
+        if (!t.isValid()) t = zero_;
+        if (nextDay.isValid() && k == 0) t.setDate(nextDay);
         b.add(ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()), timeKey(t));
     }
-    b << r.str(u"taskstat");
+    b << r.str(p.taskstat);
 
     // The latest note of the other parties, and the operator's own seen flag
-    // (the last slot that names the operator decides).
-    const bool creator = r.str(u"taskfrom") == user;
-    std::optional<QDateTime> latest;
-    QString seen;
+    // (the last slot that names the operator decides); a party without a
+    // note counts as noted at the first date.
+    const bool creator = r.str(p.taskfrom) == user_;
+    QDateTime latest;   // the latest of the notes there are
+    bool noted = false, unnoted = false;
     auto note = [&](const QDateTime& t) {
-        const QDateTime v = t.isValid() ? t : zeroTime();
-        if (!latest || *latest < v) latest = v;
+        noted = true;
+        if (!t.isValid()) unnoted = true;
+        else if (!latest.isValid() || latest < t) latest = t;
     };
-    if (creator) seen = r.str(u"newtf");
-    else note(r.dateTime(u"comadddate"));
-    for (int n = 1; n <= kSlots; ++n) {
-        if (r.str(QStringLiteral("taskto%1").arg(n)) == user) seen = r.str(QStringLiteral("newt%1").arg(n));
-        else note(r.dateTime(QStringLiteral("comadddate%1").arg(n)));
+    QString seen;
+    if (creator) seen = r.str(p.newtf);
+    else note(when(r, p.comadddate, u"comadddate"));
+    for (int n = 0; n < kSlots; ++n) {
+        if (r.str(p.to[size_t(n)]) == user_) seen = r.str(p.seen[size_t(n)]);
+        else note(when(r, p.note[size_t(n)], slotColumns()[size_t(n)].note));
     }
-    b << (latest ? noteTime(*latest) : QString());
+    if (!noted) b << QString();
+    // Compared with the first date only when no later day decides (a comparison of local times costs a time-zone lookup).
+    else if (unnoted && (!latest.isValid() || (latest.date() <= ui::kFirstDate && latest < zero_))) b << zeroText_;
+    else b << noteTime(latest);
     b << seen;
 }
 
 Listed buildList(db::Connection& c, const ListQuery& q, bool fromHeading) {
     const Statement st = listStatement(q);
     Listed out;
+    RowWriter rows(q.user);
     for (const db::Row& r : c.query(st.sql, st.params)) {
         const int sect = int(r.toInt(u"sect"));
         const bool recheck = (sect == OwnOnce && q.builder != Builder::Ticker) || (sect == OwnRecur && q.builder == Builder::Opening);
-        if (recheck && !holdsOpenSlot(r, q.user)) continue;
-        writeRow(out.block, r, q.user, fromHeading);
+        if (recheck && !rows.holdsOpenSlot(r)) continue;
+        rows.write(out.block, r, fromHeading);
         ++out.count;
     }
     return out;

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <array>
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
@@ -51,6 +52,29 @@ bool holdsOpenSlot(const db::Row& r, const QString& user);
 // the creator (heading "From"), else the first assignee. `nextDay`, when
 // valid: column 3 shows its day at the start's time of day (an occurrence).
 void writeRow(ui::GridBlock& b, const db::Row& r, const QString& user, bool fromHeading, const QDate& nextDay = {});
+
+// The same over the rows of one result: the columns are found by name once,
+// not for each of a list's hundreds of rows.
+class RowWriter {
+public:
+    explicit RowWriter(const QString& user) : user_(user) {}
+    void write(ui::GridBlock& b, const db::Row& r, bool fromHeading, const QDate& nextDay = {});
+    bool holdsOpenSlot(const db::Row& r);
+
+    static constexpr int kSlots = 15;
+
+private:
+    struct Positions {
+        const db::Columns* of = nullptr;
+        int tranid = -1, taskfrom = -1, taskto1 = -1, description = -1, dates[2] = {-1, -1}, taskstat = -1, newtf = -1, comadddate = -1;
+        std::array<int, kSlots> to{}, stat{}, seen{}, note{};
+    };
+    const Positions& positions(const db::Row& r);
+    const QString user_;
+    Positions at_;
+    QDateTime zero_;     // the first date, made once
+    QString zeroText_;   // and as a note time
+};
 
 // The rows of a list built off-screen, and how many tasks it holds.
 struct Listed {

@@ -20,7 +20,6 @@
 #include "shell/Shell.h"
 #include "tasks/FilterLists.h"
 #include "tasks/TaskList.h"
-#include "tasks/TaskSchema.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Tasks assigned to me : In Progress");
@@ -113,18 +112,6 @@ TaskManPanel::TaskManPanel(Shell& mw) : QFrame(mw.client), w(mw) {
         Label303->setText(last.isValid() ? QStringLiteral("Previous login :") : QStringLiteral("No previous login"));
         Label303Time->setText(last.isValid() ? ui::shortDate(last.date()) + QLatin1Char(' ') + ui::longTime(last.time()) : QString());
     });
-    // The lists name a branch's role-task columns only from what the table
-    // holds; the schema step adds them with the branches (hvx --init-db).
-    w.targets.reads.push_back({tasks::columnsRead(), [this](const db::Result& r) {
-        taskColumns.clear();
-        for (const db::Row& c : r) taskColumns << c.str(u"c");
-    }});
-    // The enabled users for the person filter, read with the login's lists.
-    w.targets.reads.push_back({QStringLiteral("select name from users where lidno like '1%' order by name"),
-                               [this](const db::Result& r) {
-                                   users_.clear();
-                                   for (const db::Row& u : r) users_ << u.str(u"name");
-                               }});
 }
 
 QCheckBox* TaskManPanel::box(Box b) const {
@@ -135,6 +122,11 @@ QCheckBox* TaskManPanel::box(Box b) const {
 void TaskManPanel::untick(std::initializer_list<Box> order) {
     // Unticking a ticked box runs its handler through the box's own signal.
     for (Box b : order) box(b)->setChecked(false);
+}
+
+void TaskManPanel::loginLists(const QStringList& columns, const QStringList& users) {
+    taskColumns = columns;
+    users_ = users;
 }
 
 void TaskManPanel::showCount() { Label2672->setText(QString::number(listed)); }

@@ -81,6 +81,8 @@ public:
     // The tasks table's columns as read at login: the role blocks name the
     // branch's columns only from these.
     QStringList taskColumns;
+    // The task columns and the enabled users, as the login read them.
+    void loginLists(const QStringList& columns, const QStringList& users);
     // The count label: the tasks of the list shown.
     void showCount();
     // Runs fn on the manager's own widgets of these names, where they are built.

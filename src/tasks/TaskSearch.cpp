@@ -86,8 +86,9 @@ Listed search(db::Connection& c, const SearchQuery& q) {
     const Statement st = searchStatement(q);
     Listed out;
     if (st.sql.isEmpty()) return out;
+    RowWriter rows(q.user);
     for (const db::Row& r : c.query(st.sql, st.params)) {
-        writeRow(out.block, r, q.user, true);
+        rows.write(out.block, r, true);
         ++out.count;
     }
     return out;

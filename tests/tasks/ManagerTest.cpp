@@ -1,6 +1,7 @@
 // The task manager panel: its openings, the box group, the person filter,
 // the grid's sort and trim, a failing fill, the ticker's list and the screens.
 #include <functional>
+#include <utility>
 
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -72,6 +73,37 @@ TEST_F(TaskTest, OpeningShowsTheDefaultListCountsItAndWritesOneAuditRow) {
     EXPECT_FALSE(p.isHidden());
     EXPECT_EQ(gridIds(), (std::vector<int>{role, once, recurring}));
     EXPECT_EQ(openings(audits()), 2);
+}
+
+// The login shows without the manager: it is built at its first opening,
+// with what the login read for it (roles, task columns, the person filter),
+// and that opening sends the statements of the next one and no more.
+TEST_F(TaskTest, TheManagerIsBuiltAtItsFirstOpeningFromWhatTheLoginRead) {
+    const int once = ownOnce();
+    logIn(QStringLiteral("Manager"));
+    EXPECT_EQ(win->built<TaskManPanel>(), nullptr);
+    QStringList sent;
+    win->db().faults = [&sent](bool after, const QString& sql) {
+        if (!after) sent << sql;
+        return false;
+    };
+    win->action(QStringLiteral("askManager1"))->trigger();
+    // What the audit reads once per connection of its table is no opening's.
+    QStringList first;
+    for (const QString& sql : std::exchange(sent, {}))
+        if (!sql.contains(QLatin1String("information_schema")) || sql.contains(QLatin1String("'tasks'"))) first << sql;
+    TaskManPanel* p = win->built<TaskManPanel>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isHidden());
+    EXPECT_EQ(gridIds(), std::vector<int>{once});
+    EXPECT_EQ(p->Label1569->text(), QStringLiteral("Manager"));
+    EXPECT_TRUE(p->taskColumns.contains(QStringLiteral("borelostat"), Qt::CaseInsensitive));
+    EXPECT_GE(p->ComboBox274->findText(kUser), 1);
+    p->Button161->click();
+    sent.clear();
+    win->action(QStringLiteral("askManager1"))->trigger();
+    EXPECT_EQ(first, sent);
+    win->db().faults = nullptr;
 }
 
 TEST_F(TaskTest, ThePrintButtonFollowsThePrintTasksRight) {
