@@ -112,7 +112,9 @@ CREATE TABLE IF NOT EXISTS afhank (
   KEY afhank_lidno (lidno),
   KEY afhank_idno (idno),
   KEY afhank_lidno_statusdate (lidno, statusdate),
-  KEY afhank_lidno_status (lidno, status)
+  KEY afhank_lidno_status (lidno, status),
+  -- every column the in-force list's count of a member's dependants reads
+  KEY afhank_lidno_dates (lidno, joindate, statusdate, status)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Policy movements: plan, status and grocery changes, amendments.

@@ -2,7 +2,10 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <memory>
 
 #include "platform/db/Db.h"
@@ -78,6 +81,68 @@ QString monthDay(const QString& prefix) {
     return fileName(prefix, {t.month(), t.day()}, QStringLiteral("_"), QStringLiteral(".csv"));
 }
 
+// The texts of code-list groups, read once for a report of many rows: a
+// look-up per row costs the server a million index reads on a large book.
+// A code is matched as the server compares a text with a number (its leading
+// number; an empty text is 0), and the first row of a repeated code counts.
+class Names {
+public:
+    Names(db::Connection& db, std::initializer_list<int> groups) {
+        QStringList in;
+        for (int g : groups) in << QString::number(g);
+        for (const db::Row& r : db.query(QStringLiteral("select GenGroupID, GenericID, GenericDescriptionENG from generics "
+                                                        "where GenGroupID in (%1) order by tranid").arg(in.join(QLatin1Char(','))))) {
+            const quint64 k = key(int(r.toInt(u"GenGroupID")), r.toInt(u"GenericID"));
+            if (!texts_.contains(k))   // the first row of a repeated code counts
+                texts_.insert(k, r.isNull(u"GenericDescriptionENG") ? std::nullopt : std::optional<QString>(r.str(u"GenericDescriptionENG")));
+        }
+    }
+    // The text, or nothing where the server's look-up gives NULL.
+    std::optional<QString> of(int group, const db::Field& code) const {
+        qint64 id = 0;
+        if (code.kind == db::Field::Int) id = code.i;
+        else if (code.kind == db::Field::Text) {
+            char buf[32];
+            const size_t n = std::min(size_t(code.bytes.size()), sizeof buf - 1);
+            std::memcpy(buf, code.bytes.data(), n);
+            buf[n] = 0;
+            const double d = std::strtod(buf, nullptr);
+            if (d != std::floor(d) || std::abs(d) > 2e9) return std::nullopt;
+            id = qint64(d);
+        } else return std::nullopt;
+        const auto it = texts_.constFind(key(group, id));
+        return it == texts_.cend() ? std::nullopt : *it;
+    }
+private:
+    static quint64 key(int group, qint64 id) { return (quint64(quint32(group)) << 32) | quint32(qint32(id)); }
+    QHash<quint64, std::optional<QString>> texts_;
+};
+
+// The positions of the columns a report reads in each of many rows, found
+// in its first row; a column the row lacks throws as a read by name does.
+class Positions {
+public:
+    Positions(std::initializer_list<QStringView> names) : names_(names) {}
+    void find(const db::Row& r) const {
+        if (!at_.empty()) return;
+        for (QStringView n : names_) {
+            const int i = r.columns().find(n);
+            if (i < 0) (void)r.str(n);
+            at_.push_back(i);
+        }
+    }
+    int operator[](int k) const { return at_[size_t(k)]; }
+    // A date as Row::date reads it by name.
+    QDate date(const db::Row& r, int k) const {
+        const db::Field f = r.field(at_[size_t(k)]);
+        if (f.kind == db::Field::Time) return r.stamp(f.i).date;
+        return f.kind == db::Field::Null ? QDate() : r.date(names_[size_t(k)]);
+    }
+private:
+    std::vector<QStringView> names_;
+    mutable std::vector<int> at_;
+};
+
 // Rows of a streamed query, handed on as they arrive.
 void each(Context& c, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& fn) {
     quint64 n = 0;
@@ -112,21 +177,27 @@ void activePolicies(Context& c) {
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
     const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
+    const Names names(c.db, {3, 32, 33});
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
-                       "%1 orgtipe, %2 BETMETH, %3 planCode, %4 planText, s.tranid late, s.Prev statusPrev, coalesce(d.n, 0) deps, "
+                       "m.orgid, m.betmet, %1 planCode, s.tranid late, s.Prev statusPrev, "
+                       // Dependants in force on the To date, counted per member
+                       // from the index that holds every column the test reads.
+                       "(select count(*) from afhank a where a.lidno = m.lidno and a.joindate < ? and "
+                       "((binary coalesce(a.status, '') in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and a.statusdate < ?) or "
+                       "(binary coalesce(a.status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and a.statusdate > ?))) deps, "
                        "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
-                       "from lededata m %5 %6 "
-                       // Dependants in force on the To date, counted per member in the same statement.
-                       "left join (select lidno, count(*) n from afhank where joindate < ? and "
-                       "((binary coalesce(status, '') in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate < ?) or "
-                       "(binary coalesce(status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and statusdate > ?)) group by lidno) d "
-                       "on d.lidno = m.lidno "
+                       "from lededata m %2 %3 "
                        "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
-            .arg(text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")), planCode, text(33, planCode),
-                 asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
-    each(c, sql, {from, after, after, to, to, to, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
-        const QString now = r.str(u"status");
+            .arg(planCode, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
+    // A million rows: each column's position is found once, not by name in every row.
+    enum { Lidno, Status, Ini, Sur, Idno, Aantafh, Pobox, Street, City, Zip, Opmaak, Datadr, Bettot, Orgid, Betmet, PlanCode, Late, StatusPrev,
+           Deps, Moved };
+    const Positions at({u"lidno", u"status", u"ini", u"sur", u"idno", u"aantafh", u"pobox", u"street", u"city", u"zip", u"opmaak",
+                        u"datadr", u"bettot", u"orgid", u"betmet", u"planCode", u"late", u"statusPrev", u"deps", u"moved"});
+    each(c, sql, {to, to, to, from, after, after, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
+        at.find(r);
+        const QString now = r.str(at[Status]);
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
         const bool moved = r.toInt(u"moved") != 0;
         QString status;
@@ -134,16 +205,18 @@ void activePolicies(Context& c) {
         else {
             if (!moved) return;                 // cancelled or deceased without a movement in the window
             // The status on To starts from the current one, as every as-at does.
-            status = r.isNull(u"late") ? now : r.str(u"statusPrev");
+            status = r.field(at[Late]).kind == db::Field::Null ? now : r.str(at[StatusPrev]);
             if (status != u"3" && status != u"8" && status != u"9") return;
         }
         const bool kindA = inForce && moved;
-        const QString plan = r.isNull(u"planText") ? r.str(u"planCode") : r.str(u"planText");
-        const QString last = date(r.date(u"datadr")) + QLatin1Char(',') + (kindA ? QString() : date(r.date(u"bettot")));
-        f.fields({r.str(u"lidno"), plan, inForceStatusText(status), r.str(u"ini"), r.str(u"sur"), r.str(u"idno"),
-                  kindA ? r.str(u"aantafh") : r.str(u"deps"), r.str(u"orgtipe"), r.str(u"pobox"),
-                  r.str(u"street"), r.str(u"city"), r.str(u"zip"), r.str(u"opmaak"), r.str(u"BETMETH"), last},
-                 QStringLiteral(" , "));
+        const std::optional<QString> planText = names.of(33, r.field(at[PlanCode]));
+        const QString plan = planText ? *planText : r.str(at[PlanCode]);
+        const QString last = date(at.date(r, Datadr)) + QLatin1Char(',') + (kindA ? QString() : date(at.date(r, Bettot)));
+        const QString sep = QStringLiteral(" , ");
+        f.line(r.str(at[Lidno]) + sep + plan + sep + inForceStatusText(status) + sep + r.str(at[Ini]) + sep + r.str(at[Sur]) + sep +
+               r.str(at[Idno]) + sep + (kindA ? r.str(at[Aantafh]) : r.str(at[Deps])) + sep + names.of(32, r.field(at[Orgid])).value_or(QString()) +
+               sep + r.str(at[Pobox]) + sep + r.str(at[Street]) + sep + r.str(at[City]) + sep + r.str(at[Zip]) + sep + r.str(at[Opmaak]) +
+               sep + names.of(3, r.field(at[Betmet])).value_or(QString()) + sep + last);
     });
     c.commit(f);
 }

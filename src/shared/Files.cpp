@@ -259,6 +259,15 @@ void SaveFile::write(QByteArrayView bytes) {
 
 void SaveFile::line(const QString& text) {
     ++lines_;
+    // Reports write a million lines, nearly all plain ASCII: one quick look
+    // and Qt's own conversion.
+    if (QtPrivate::isAscii(text)) {
+        QByteArray bytes;
+        bytes.reserve(text.size() + 2);
+        bytes.append(text.toLatin1()).append("\r\n", 2);
+        write(bytes);
+        return;
+    }
     if (!win1252::encodable(text)) {
         for (char32_t c : text.toUcs4()) {
             const QString one = QString::fromUcs4(&c, 1);

@@ -190,6 +190,9 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
     move("1012", "3", to, "3", "9");
     move("1012", "3", {2024, 6, 3}, "9", "3");
     move("1012", "3", {2024, 6, 3}, "3", "6");
+    member({"1013", 3, 1, {2020, 1, 1}});
+    move("1013", "2", {2024, 6, 4}, "02", "1");                     // a code with a leading nought names plan 2
+    code(33, 2, "Family (a later row)");                            // a repeated code: its first row names it
 
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
@@ -213,6 +216,7 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
         {"1010", nullptr, nullptr, nullptr, false},
         {"1011", "Family", "ACTIVE", "0", true},
         {"1012", "Basic", "SUSPENDED", "0", true},
+        {"1013", "Family", "ACTIVE", "0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lidno);
