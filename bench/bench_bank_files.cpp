@@ -1,5 +1,5 @@
 // What the bank's and the pension agency's files cost over a branch's link,
-// on 1 000 000 members and 3 000 000 receipts with a thousand pensioners and
+// on 1 000 000 members (HVX_BENCH_MEMBERS scales them) and 3 000 000 receipts with a thousand pensioners and
 // debit orders of their own: the debit-order export (as a Policies run, the
 // run frame's own round trips included), Export Pensioners with its batched
 // start dates, and the agency tools on files of a thousand lines. Each
@@ -55,11 +55,12 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    bench::Stage stage = bench::stage(kDatabase, [](db::Connection& admin) {
+    const int members = bench::scaledMembers();
+    bench::Stage stage = bench::stage(kDatabase, [&](db::Connection& admin) {
         bench::Scale scale;
-        scale.members = 1000000;
-        scale.dependants = 1000000;
-        scale.receipts = 3000000;
+        scale.members = members;
+        scale.dependants = members;
+        scale.receipts = 3 * members;
         bench::generateMembers(admin, scale);
         bench::seeded(admin);
         seedBankRows(admin);

@@ -1,5 +1,5 @@
 // What the cashier and receipt reports cost over a branch's link on
-// 1 000 000 members, 3 000 000 premium receipts and 200 000 applications,
+// 1 000 000 members (HVX_BENCH_MEMBERS scales them), 3 000 000 premium receipts and 200 000 applications,
 // card receipts and policy changes: cashier funds (both variants), Cashier
 // Times (branch and cashier), Cashiers For (all and one branch), the two
 // insurer contribution reports and the two cancelled-receipt lists. Each
@@ -30,7 +30,7 @@ const int kApplications = 200000;
 
 // The generator's receipts are taken by "Cashier 1" to "Cashier 60" up to
 // 2024-06-14; these are their users, applications, card receipts and fees.
-void fillCashierSources(db::Connection& c) {
+void fillCashierSources(db::Connection& c, int members) {
     if (c.query(QStringLiteral("select 1 from users where name = 'Cashier 60'")).empty())
         c.exec(QStringLiteral("insert into users (Name, Code, LidNo, Branch) select concat('Cashier ', seq), concat('CSH', seq), "
                               "rpad('1', 141, '1'), elt(1 + seq % 5, 'Borelo', 'Gorvik', 'Castry', 'Davelo', 'Fenmar') from seq_1_to_60"));
@@ -41,11 +41,11 @@ void fillCashierSources(db::Connection& c) {
     c.exec(QStringLiteral("insert into branchmember (SurName, FirstName, IdNo, RecNr, Operator, AmountPaid, Status, datemod, insurercontr, branch) "
                           "select concat('Applicant ', seq), 'A', concat('80', lpad(seq, 11, '0')), concat('A', seq), concat('Cashier ', 1 + seq % 60), "
                           "'120', 'Done', %1, '350', 'Borelo' from seq_1_to_%2").arg(at).arg(kApplications));
-    c.exec(QStringLiteral("insert into cardreceipt (Lidno, receiptnr, Amount, `Date`, operator, branch) select lpad(1 + seq % 1000000, 8, '0'), "
-                          "concat('C', seq), '20', %1, concat('Cashier ', 1 + seq % 60), 'Borelo' from seq_1_to_%2").arg(at).arg(kApplications));
-    c.exec(QStringLiteral("insert into branchchanges (lidno, changetype, cv1, operator, datemod, status, amountpaid) select lpad(1 + seq % 1000000, 8, '0'), "
+    c.exec(QStringLiteral("insert into cardreceipt (Lidno, receiptnr, Amount, `Date`, operator, branch) select lpad(1 + seq % %3, 8, '0'), "
+                          "concat('C', seq), '20', %1, concat('Cashier ', 1 + seq % 60), 'Borelo' from seq_1_to_%2").arg(at).arg(kApplications).arg(members));
+    c.exec(QStringLiteral("insert into branchchanges (lidno, changetype, cv1, operator, datemod, status, amountpaid) select lpad(1 + seq % %3, 8, '0'), "
                           "if(seq % 10 = 0, '23', '5'), concat('Name ', seq), concat('Cashier ', 1 + seq % 60), %1, "
-                          "if(seq % 3 = 0, 'Accepted', 'Pending'), '30' from seq_1_to_%2").arg(at).arg(kApplications));
+                          "if(seq % 3 = 0, 'Accepted', 'Pending'), '30' from seq_1_to_%2").arg(at).arg(kApplications).arg(members));
 }
 
 // The key each main statement reads by, from the server's plan.
@@ -80,15 +80,16 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    bench::Stage stage = bench::stage(kCashierBenchDb, [](db::Connection& admin) {
+    const int members = bench::scaledMembers();
+    bench::Stage stage = bench::stage(kCashierBenchDb, [&](db::Connection& admin) {
         bench::Scale scale;
-        scale.members = 1000000;
-        scale.dependants = 200000;
-        scale.receipts = 3000000;
+        scale.members = members;
+        scale.dependants = members / 5;
+        scale.receipts = 3 * members;
         bench::generateMembers(admin, scale);
         bench::receiptBranches(admin);
         bench::seeded(admin);
-        fillCashierSources(admin);
+        fillCashierSources(admin, members);
         admin.exec(QStringLiteral("analyze table lidkwit, branchmember, cardreceipt, branchchanges"));
     });
     if (!stage.window) return 1;
