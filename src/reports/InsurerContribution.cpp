@@ -46,23 +46,30 @@ void insurerActivePolicies(Context& ctx) {
     ReportFile out(insContFile("InsContAllActive_"));
     out.line(QStringLiteral("Member Nr , Policy Tipe, Status , Initials , Surname , Insurer Contribution"));
     const QString plan = QStringLiteral("(case when p.tranid is null then cast(m.lidtipe as char) else p.Prev end)");
+    // The plan's name and its main member's contribution come from two small
+    // tables read once, not looked up for each of a million policies.
+    const CodeTexts names = CodeTexts::names(ctx.db, {33});
+    const CodeTexts contributions(ctx.db, QStringLiteral("select 0 grp, GroupID id, InsurerContr text from tblpremium "
+                                                         "where MemberTypeID = 0 and GroupID is not null order by tranid"));
     const QString sql =
         QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.tranid is null then cast(m.status as char) else s.Prev end) winStatus, "
-                       "(select g.GenericDescriptionENG from generics g where g.GenGroupID = 33 and g.GenericID = %1 limit 1) planName, "
-                       "(select t.InsurerContr from tblpremium t where t.GroupID = %1 and t.MemberTypeID = 0 order by t.tranid limit 1) contr "
-                       "from lededata m %2 %3 "
+                       "%1 plan from lededata m %2 %3 "
                        "where m.joindat < ?%4 order by m.lidno, m.tranid");
     db::Params p{from, from, to};
     const QString locked = lockOf(ctx.session).onBranch(QStringLiteral("m.branch"), p);
+    enum { Lidno, Ini, Sur, WinStatus, Plan };
+    const Positions at({u"lidno", u"ini", u"sur", u"winStatus", u"plan"});
+    const QString sep = QStringLiteral(" , ");
     ctx.db.stream(sql.arg(plan, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")),
                           asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")), locked),
                   p, {}, [&](const db::Row& r) {
                       ctx.check();
-                      const QString status = r.str(u"winStatus").trimmed();
+                      at.find(r);
+                      const QString status = r.str(at[WinStatus]).trimmed();
                       if (status != u"3" && status != u"8" && status != u"9") return;
-                      out.fields({r.str(u"lidno"), r.str(u"planName"), insStatusWord(status), r.str(u"ini"), r.str(u"sur"),
-                                  centsText(r.str(u"contr"))},
-                                 QStringLiteral(" , "));
+                      const db::Field code = r.field(at[Plan]);
+                      out.line(r.str(at[Lidno]) + sep + names.of(33, code).value_or(QString()) + sep + insStatusWord(status) + sep +
+                               r.str(at[Ini]) + sep + r.str(at[Sur]) + sep + centsText(contributions.of(0, code).value_or(QString())));
                   });
     ctx.commit(out);
 }

@@ -40,6 +40,52 @@ QString asAtJoin(const char* kind, const QString& alias, const QString& member) 
         .arg(alias, member, QString::fromLatin1(kind));
 }
 
+CodeTexts::CodeTexts(db::Connection& db, const QString& sql, const db::Params& params) {
+    for (const db::Row& r : db.query(sql, params)) {
+        const quint64 k = key(int(r.toInt(u"grp")), r.toInt(u"id"));
+        if (!texts_.contains(k))   // the first row of a repeated code counts
+            texts_.insert(k, r.isNull(u"text") ? std::nullopt : std::optional<QString>(r.str(u"text")));
+    }
+}
+
+CodeTexts CodeTexts::names(db::Connection& db, std::initializer_list<int> groups) {
+    QStringList in;
+    for (int g : groups) in << QString::number(g);
+    return CodeTexts(db, QStringLiteral("select GenGroupID grp, GenericID id, GenericDescriptionENG text from generics "
+                                        "where GenGroupID in (%1) order by tranid").arg(in.join(QLatin1Char(','))));
+}
+
+std::optional<QString> CodeTexts::of(int group, const db::Field& code) const {
+    qint64 id = 0;
+    if (code.kind == db::Field::Int) id = code.i;
+    else if (code.kind == db::Field::Text) {
+        char buf[32];
+        const size_t n = std::min(size_t(code.bytes.size()), sizeof buf - 1);
+        std::memcpy(buf, code.bytes.data(), n);
+        buf[n] = 0;
+        const double d = std::strtod(buf, nullptr);
+        if (d != std::floor(d) || std::abs(d) > 2e9) return std::nullopt;
+        id = qint64(d);
+    } else return std::nullopt;
+    const auto it = texts_.constFind(key(group, id));
+    return it == texts_.cend() ? std::nullopt : *it;
+}
+
+void Positions::find(const db::Row& r) const {
+    if (!at_.empty()) return;
+    for (QStringView n : names_) {
+        const int i = r.columns().find(n);
+        if (i < 0) (void)r.str(n);
+        at_.push_back(i);
+    }
+}
+
+QDate Positions::date(const db::Row& r, int k) const {
+    const db::Field f = r.field(at_[size_t(k)]);
+    if (f.kind == db::Field::Time) return r.stamp(f.i).date;
+    return f.kind == db::Field::Null ? QDate() : r.date(names_[size_t(k)]);
+}
+
 QString ageText(const QDate& birth, const QDate& today, bool oldForm) {
     const QDate b = birth.isValid() ? birth : ui::kFirstDate;
     const qint64 days = std::abs(b.daysTo(today));
@@ -81,68 +127,6 @@ QString monthDay(const QString& prefix) {
     return fileName(prefix, {t.month(), t.day()}, QStringLiteral("_"), QStringLiteral(".csv"));
 }
 
-// The texts of code-list groups, read once for a report of many rows: a
-// look-up per row costs the server a million index reads on a large book.
-// A code is matched as the server compares a text with a number (its leading
-// number; an empty text is 0), and the first row of a repeated code counts.
-class Names {
-public:
-    Names(db::Connection& db, std::initializer_list<int> groups) {
-        QStringList in;
-        for (int g : groups) in << QString::number(g);
-        for (const db::Row& r : db.query(QStringLiteral("select GenGroupID, GenericID, GenericDescriptionENG from generics "
-                                                        "where GenGroupID in (%1) order by tranid").arg(in.join(QLatin1Char(','))))) {
-            const quint64 k = key(int(r.toInt(u"GenGroupID")), r.toInt(u"GenericID"));
-            if (!texts_.contains(k))   // the first row of a repeated code counts
-                texts_.insert(k, r.isNull(u"GenericDescriptionENG") ? std::nullopt : std::optional<QString>(r.str(u"GenericDescriptionENG")));
-        }
-    }
-    // The text, or nothing where the server's look-up gives NULL.
-    std::optional<QString> of(int group, const db::Field& code) const {
-        qint64 id = 0;
-        if (code.kind == db::Field::Int) id = code.i;
-        else if (code.kind == db::Field::Text) {
-            char buf[32];
-            const size_t n = std::min(size_t(code.bytes.size()), sizeof buf - 1);
-            std::memcpy(buf, code.bytes.data(), n);
-            buf[n] = 0;
-            const double d = std::strtod(buf, nullptr);
-            if (d != std::floor(d) || std::abs(d) > 2e9) return std::nullopt;
-            id = qint64(d);
-        } else return std::nullopt;
-        const auto it = texts_.constFind(key(group, id));
-        return it == texts_.cend() ? std::nullopt : *it;
-    }
-private:
-    static quint64 key(int group, qint64 id) { return (quint64(quint32(group)) << 32) | quint32(qint32(id)); }
-    QHash<quint64, std::optional<QString>> texts_;
-};
-
-// The positions of the columns a report reads in each of many rows, found
-// in its first row; a column the row lacks throws as a read by name does.
-class Positions {
-public:
-    Positions(std::initializer_list<QStringView> names) : names_(names) {}
-    void find(const db::Row& r) const {
-        if (!at_.empty()) return;
-        for (QStringView n : names_) {
-            const int i = r.columns().find(n);
-            if (i < 0) (void)r.str(n);
-            at_.push_back(i);
-        }
-    }
-    int operator[](int k) const { return at_[size_t(k)]; }
-    // A date as Row::date reads it by name.
-    QDate date(const db::Row& r, int k) const {
-        const db::Field f = r.field(at_[size_t(k)]);
-        if (f.kind == db::Field::Time) return r.stamp(f.i).date;
-        return f.kind == db::Field::Null ? QDate() : r.date(names_[size_t(k)]);
-    }
-private:
-    std::vector<QStringView> names_;
-    mutable std::vector<int> at_;
-};
-
 // Rows of a streamed query, handed on as they arrive.
 void each(Context& c, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& fn) {
     quint64 n = 0;
@@ -177,7 +161,7 @@ void activePolicies(Context& c) {
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
     const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
-    const Names names(c.db, {3, 32, 33});
+    const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
                        "m.orgid, m.betmet, %1 planCode, s.tranid late, s.Prev statusPrev, "

@@ -3,10 +3,12 @@
 // status changes, new members and plan changes, dependant movement and
 // alerts, and the child and student age lists of the Policies tab.
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QString>
+#include <optional>
 #include <vector>
 
-namespace db { class Connection; }
+#include "platform/db/Db.h"
 
 namespace reports {
 
@@ -32,6 +34,36 @@ QString asAtTable(const char* kind);
 // BeweegDatum, then tranid). `alias`.tranid is null where there is none.
 // Takes the one bound value where it stands.
 QString asAtJoin(const char* kind, const QString& alias, const QString& member);
+
+// Texts by code, read once for a report of many rows: a look-up per row
+// costs the server a million index reads on a large book. `sql` gives rows
+// (grp, id, text); the first row of a repeated code counts. A code is
+// matched as the server compares a text with a number (its leading number;
+// an empty text is 0).
+class CodeTexts {
+public:
+    CodeTexts(db::Connection& db, const QString& sql, const db::Params& params = {});
+    // The descriptions of code-list (generics) groups.
+    static CodeTexts names(db::Connection& db, std::initializer_list<int> groups);
+    // The text, or nothing where the server's look-up would give NULL.
+    std::optional<QString> of(int group, const db::Field& code) const;
+private:
+    static quint64 key(int group, qint64 id) { return (quint64(quint32(group)) << 32) | quint32(qint32(id)); }
+    QHash<quint64, std::optional<QString>> texts_;
+};
+
+// The positions of the columns a report reads in each of many rows, found
+// in its first row; a column the row lacks throws as a read by name does.
+class Positions {
+public:
+    Positions(std::initializer_list<QStringView> names) : names_(names) {}
+    void find(const db::Row& r) const;
+    int operator[](int k) const { return at_[size_t(k)]; }
+    QDate date(const db::Row& r, int k) const;   // as Row::date reads it by name
+private:
+    std::vector<QStringView> names_;
+    mutable std::vector<int> at_;
+};
 
 // Age written in report lines: days between today and the birth date over
 // 365.25, a leading blank, whole years and two decimals cut (one decimal for

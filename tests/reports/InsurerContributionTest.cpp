@@ -79,6 +79,7 @@ TEST_F(InsurerContributionTest, PoliciesInForceWithTheirPlanAsAtFrom) {
     premium(1, 0, "1250", 50);
     premium(1, 1, "999", 20);   // a dependant's row: not the plan's contribution
     premium(2, 0, "475", 80);
+    premium(1, 0, "3000", 60);   // a later row of the same plan: the first counts
     struct Policy { const char* lidno; int status; int plan; QDate joined; const char* move; QDate movedOn; const char* prev; };
     const Policy policies[] = {
         {"2001", 6, 1, {2020, 1, 1}, "3", {2024, 5, 10}, "3"},    // cancelled inside the period: ACTIVE
