@@ -71,6 +71,12 @@ std::optional<QString> CodeTexts::of(int group, const db::Field& code) const {
     return it == texts_.cend() ? std::nullopt : *it;
 }
 
+QString CodeTexts::text(int group, const db::Row& r, QStringView column) const {
+    const int i = r.columns().find(column);
+    if (i < 0) (void)r.str(column);
+    return of(group, r.field(i)).value_or(QString());
+}
+
 void Positions::find(const db::Row& r) const {
     if (!at_.empty()) return;
     for (QStringView n : names_) {
@@ -213,10 +219,10 @@ void activeAddresses(Context& c) {
                           "Payment Method, Paid Until, Id Nr , Branch, Cards Printed, Pay Amount, Emp Name 1, Emp Name 2, Sal Nr"));
     QString sql = QStringLiteral(
         "select m.lidno, m.bettot, m.ini, m.sur, m.shortname, m.pobox, m.street, m.city, m.zip, m.idno, m.branch, m.cardsprinted, "
-        "m.initialpayment, %1 orgtipe, %2 liddtipe, m.opmaak, %3 betmeth, d.EmpName1, d.EmpName2, d.SalNr, d.Kere "
+        "m.initialpayment, m.orgid, m.lidtipe, m.opmaak, m.betmet, d.EmpName1, d.EmpName2, d.SalNr, d.Kere "
         "from lededata m left join tbldebitorder d on d.tranid = (select min(x.tranid) from tbldebitorder x where x.lidno = m.lidno) "
-        "where m.status in (3, 8, 9)")
-                      .arg(text(32, QStringLiteral("m.orgid")), text(33, QStringLiteral("m.lidtipe")), text(3, QStringLiteral("m.betmet")));
+        "where m.status in (3, 8, 9)");
+    const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
     db::Params p;
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
@@ -225,7 +231,8 @@ void activeAddresses(Context& c) {
     sql += QStringLiteral(" order by m.lidno, m.tranid");
     each(c, sql, p, [&](const db::Row& r) {
         f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"shortname"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"),
-                  r.str(u"zip"), r.str(u"orgtipe"), r.str(u"liddtipe"), r.str(u"opmaak"), r.str(u"betmeth"), date(r.date(u"bettot")),
+                  r.str(u"zip"), names.text(32, r, u"orgid"), names.text(33, r, u"lidtipe"), r.str(u"opmaak"), names.text(3, r, u"betmet"),
+                  date(r.date(u"bettot")),
                   r.str(u"idno"), r.str(u"branch"), r.str(u"cardsprinted"), r.str(u"initialpayment"), r.str(u"EmpName1"),
                   r.str(u"EmpName2"), r.str(u"SalNr"), r.str(u"Kere")});
     });
@@ -512,11 +519,11 @@ void ageList(Context& c, AgeList which) {
     const QString rel = which == AgeList::Student ? QStringLiteral("%1.verwskap = 6") : QStringLiteral("%1.verwskap in (2, 7)");
     const QString cond = age + QStringLiteral(" and ") + rel;
     const QString sql =
-        QStringLiteral("select m.lidno, m.ini, m.sur, a.ini DEPIN, a.sur DEPSUR, a.gebdat DEPGEBDAT, a.status, m.branch, %1 liddtipe, %2 orgtipe, "
-                       "m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, k.KWITNO, k.Operator, k.DATUM "
+        QStringLiteral("select m.lidno, m.ini, m.sur, a.ini DEPIN, a.sur DEPSUR, a.gebdat DEPGEBDAT, a.status, m.branch, m.lidtipe, m.orgid, "
+                       "m.pobox, m.street, m.city, m.zip, m.opmaak, m.betmet, k.KWITNO, k.Operator, k.DATUM "
                        "from afhank a join lededata m on m.lidno = a.lidno "
                        "left join lidkwit k on k.tranid = (select y.tranid from lidkwit y where y.LIDNO = m.lidno order by y.DATUM desc, y.tranid desc limit 1) "
-                       "where %4 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%5 order by m.lidno, m.tranid, a.tranid");
+                       "where %1 and m.status in (3, 8) and a.status in ('ACTIVE', 'RE-JOINED', 'SUSPENDED')%2 order by m.lidno, m.tranid, a.tranid");
     db::Params p = ap;
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("m.branch"), p);
     static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
@@ -526,6 +533,7 @@ void ageList(Context& c, AgeList which) {
     // One member's rows at a time (its dependants on each of its policy
     // rows): a line starts at each in-force dependant and lists it with up to
     // four of the member's rows after it, which it then uses up.
+    const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
     std::vector<db::Row> rows;
     const auto lines = [&] {
         size_t i = 0;
@@ -537,8 +545,9 @@ void ageList(Context& c, AgeList which) {
                 continue;
             }
             QStringList v{r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"DEPIN"), r.str(u"DEPSUR"), date(r.date(u"DEPGEBDAT")),
-                          r.str(u"liddtipe"), r.str(u"orgtipe"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"), r.str(u"zip"),
-                          r.str(u"opmaak"), ageText(r.date(u"DEPGEBDAT"), today), r.str(u"betmeth"), r.str(u"status"), r.str(u"branch")};
+                          names.text(33, r, u"lidtipe"), names.text(32, r, u"orgid"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"),
+                          r.str(u"zip"), r.str(u"opmaak"), ageText(r.date(u"DEPGEBDAT"), today), names.text(3, r, u"betmet"), r.str(u"status"),
+                          r.str(u"branch")};
             size_t j = i;
             for (int e = 0; e < 5; ++e) {
                 if (j < rows.size()) {
@@ -552,9 +561,7 @@ void ageList(Context& c, AgeList which) {
         }
         rows.clear();
     };
-    each(c,
-         sql.arg(text(33, QStringLiteral("m.lidtipe")), text(32, QStringLiteral("m.orgid")), text(3, QStringLiteral("m.betmet")),
-                 cond.arg(QStringLiteral("a")), locked),
+    each(c, sql.arg(cond.arg(QStringLiteral("a")), locked),
          p, [&](const db::Row& r) {
              if (!rows.empty() && rows.front().str(u"lidno") != r.str(u"lidno")) lines();
              rows.push_back(r);

@@ -47,6 +47,8 @@ public:
     static CodeTexts names(db::Connection& db, std::initializer_list<int> groups);
     // The text, or nothing where the server's look-up would give NULL.
     std::optional<QString> of(int group, const db::Field& code) const;
+    // The text of a row's column, empty where there is none.
+    QString text(int group, const db::Row& r, QStringView column) const;
 private:
     static quint64 key(int group, qint64 id) { return (quint64(quint32(group)) << 32) | quint32(qint32(id)); }
     QHash<quint64, std::optional<QString>> texts_;
