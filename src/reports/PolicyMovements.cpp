@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <memory>
 
 #include "platform/db/Db.h"
@@ -40,6 +41,35 @@ QString asAtJoin(const char* kind, const QString& alias, const QString& member) 
         .arg(alias, member, QString::fromLatin1(kind));
 }
 
+namespace {
+// The decimal number a text begins with, as the server reads a text it
+// compares with a number (0 when there is none). strtod alone would also
+// read hexadecimal, "inf" and "nan".
+double leadingNumber(QByteArrayView b) {
+    qsizetype k = 0;
+    while (k < b.size() && (b[k] == ' ' || b[k] == '\t')) ++k;
+    const qsizetype start = k;
+    const auto digits = [&] {
+        while (k < b.size() && b[k] >= '0' && b[k] <= '9') ++k;
+    };
+    if (k < b.size() && (b[k] == '-' || b[k] == '+')) ++k;
+    digits();
+    if (k < b.size() && b[k] == '.') {
+        ++k;
+        digits();
+    }
+    if (k < b.size() && (b[k] == 'e' || b[k] == 'E')) {
+        qsizetype e = k + 1;
+        if (e < b.size() && (b[e] == '-' || b[e] == '+')) ++e;
+        if (e < b.size() && b[e] >= '0' && b[e] <= '9') {
+            k = e;
+            digits();
+        }
+    }
+    return std::strtod(std::string(b.data() + start, size_t(k - start)).c_str(), nullptr);
+}
+}  // namespace
+
 CodeTexts::CodeTexts(db::Connection& db, const QString& sql, const db::Params& params) {
     for (const db::Row& r : db.query(sql, params)) {
         const quint64 k = key(int(r.toInt(u"grp")), r.toInt(u"id"));
@@ -59,11 +89,7 @@ std::optional<QString> CodeTexts::of(int group, const db::Field& code) const {
     qint64 id = 0;
     if (code.kind == db::Field::Int) id = code.i;
     else if (code.kind == db::Field::Text) {
-        char buf[32];
-        const size_t n = std::min(size_t(code.bytes.size()), sizeof buf - 1);
-        std::memcpy(buf, code.bytes.data(), n);
-        buf[n] = 0;
-        const double d = std::strtod(buf, nullptr);
+        const double d = leadingNumber(code.bytes);
         if (d != std::floor(d) || std::abs(d) > 2e9) return std::nullopt;
         id = qint64(d);
     } else return std::nullopt;

@@ -294,6 +294,26 @@ TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
     }
 }
 
+// The names read once match a code as the server's look-up does.
+TEST_F(PolicyMovementsTest, CodeNamesReadOnceMatchAsTheServerDoes) {
+    code(33, 0, "Nought");
+    code(33, 2, "Family (a later row)");
+    db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (33, 4, null)"));
+    const reports::CodeTexts names = reports::CodeTexts::names(db(), {33});
+    for (const char* text : {"2", " 2", "02", "2.0", "2.5", "2abc", "+2", "-0", "", "abc", "0x2", "2e0", "20e-1", "2e", "inf", "4", "5", ".", "3 "}) {
+        SCOPED_TRACE(text);
+        const QByteArray bytes(text);
+        const auto server = db().query(QStringLiteral("select GenericDescriptionENG t from generics where GenGroupID = 33 and GenericID = ? "
+                                                      "order by tranid limit 1"),
+                                       {QString::fromLatin1(bytes)});
+        const std::optional<QString> mine = names.of(33, db::Field{db::Field::Text, 0, QByteArrayView(bytes)});
+        ASSERT_EQ(mine.has_value(), !server.empty() && !server.first().isNull(u"t"));
+        if (mine) EXPECT_EQ(*mine, server.first().str(u"t"));
+    }
+    EXPECT_EQ(names.of(33, db::Field{db::Field::Int, 2, {}}), std::optional<QString>(QStringLiteral("Family")));
+    EXPECT_EQ(names.of(33, db::Field{}), std::nullopt);
+}
+
 TEST_F(PolicyMovementsTest, ABranchLockedUserGetsNoInForceListButTheOwnAddresses) {
     member({"1101", 3, 1, {2020, 1, 1}});
     member({"1102", 8, 2, {2020, 1, 1}, {2020, 1, 1}, "Castry"});
