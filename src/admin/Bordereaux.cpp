@@ -33,8 +33,6 @@ const char* const kClaimsHeader =
 
 const char* const kCodesQuery = "select GenGroupID, GenericID, GenericDescriptionENG from generics where GenGroupID in (32, 33) order by tranid";
 
-const char* const kWholeDerivedTables = "SET STATEMENT optimizer_switch='split_materialized=off' FOR ";
-
 QString defaultSums() {
     return QStringLiteral(
         "AA Plan A Economy=12000;BB Plan B Luxury=17000;CC Plan C Pensioner=4500;DD Plan D Old Age=3500;EE Plan E Executive=17000;"
@@ -111,12 +109,14 @@ std::vector<BordDependant> bordDependants(const QString& joined) {
     return out;
 }
 
-// The dependants of every policy, in afhank order, as one text per member.
-QString bordDependantsTable() {
+// The dependants of the policy `l`, in afhank order, as one text: read per
+// member through its index (a table of every member's text, joined, cost
+// seconds per hundred thousand policies).
+QString bordDependants() {
     return QStringLiteral(
-        "(select lidno, group_concat(concat_ws('|', coalesce(verwskap, ''), coalesce(sex, ''), coalesce(date_format(gebdat, '%Y%m%d'), '')) "
-        "order by tranid separator ';') deps from afhank "
-        "where binary status in ('ACTIVE', 'RE-JOINED', 'FULLY PAID UP') and joindate < ? group by lidno)");
+        "(select group_concat(concat_ws('|', coalesce(a.verwskap, ''), coalesce(a.sex, ''), coalesce(date_format(a.gebdat, '%Y%m%d'), '')) "
+        "order by a.tranid separator ';') from afhank a "
+        "where a.lidno = l.lidno and binary a.status in ('ACTIVE', 'RE-JOINED', 'FULLY PAID UP') and a.joindate < ?)");
 }
 
 QString statusWord(const QString& s) {
@@ -228,18 +228,19 @@ std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate
     const QString first = QStringLiteral(
         "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, "
         "exists (select 1 from lidbeweeg m where m.Lidno = l.lidno and m.LidBeweegKode = '3' and m.BeweegDatum > ?) moved, "
-        "pc.Prev planAtCut, pr.Prev planAtRef, sc.Prev statusAtCut, sr.Prev statusAtRef, d.deps "
-        "from lededata l left join %1 pc on pc.Lidno = l.lidno left join %1 pr on pr.Lidno = l.lidno "
-        "left join %2 sc on sc.Lidno = l.lidno left join %2 sr on sr.Lidno = l.lidno left join %3 d on d.lidno = l.lidno "
+        "pc.Prev planAtCut, pr.Prev planAtRef, sc.Prev statusAtCut, sr.Prev statusAtRef, %1 deps "
+        "from lededata l %2 %3 %4 %5 "
         "where l.joindat < ? and (l.status in (3, 4, 8, 9) or (l.status in (6, 7) and l.datadr > ?)) order by l.tranid")
-        .arg(reports::asAtTable("2"), reports::asAtTable("3"), bordDependantsTable());
-    Statement one{first, {s.windowStart, s.cutOff, atRef, s.cutOff, atRef, s.cutOff, s.cutOff, s.oldestLeft}};
+        .arg(bordDependants(), reports::asAtJoin("2", QStringLiteral("pc"), QStringLiteral("l.lidno")),
+             reports::asAtJoin("2", QStringLiteral("pr"), QStringLiteral("l.lidno")),
+             reports::asAtJoin("3", QStringLiteral("sc"), QStringLiteral("l.lidno")),
+             reports::asAtJoin("3", QStringLiteral("sr"), QStringLiteral("l.lidno")));
+    Statement one{first, {s.windowStart, s.cutOff, s.cutOff, atRef, s.cutOff, atRef, s.cutOff, s.oldestLeft}};
     // Policies that left after the cut-off, with their current status and plan.
     const QString left = QStringLiteral(
-        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, d.deps "
-        "from lededata l left join %1 d on d.lidno = l.lidno "
-        "where l.joindat < ? and l.status in (6, 7) and l.datadr > ? order by l.tranid")
-        .arg(bordDependantsTable());
+        "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, %1 deps "
+        "from lededata l where l.joindat < ? and l.status in (6, 7) and l.datadr > ? order by l.tranid")
+        .arg(bordDependants());
     return {one, Statement{left, {s.cutOff, s.cutOff, s.cutOff}}};
 }
 
@@ -267,12 +268,7 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     BordRowWriter out(s, codes, f);
     BordTicker tick(p);
 
-    auto [first, left] = inForceStatements(s, reference);
-    // MariaDB would otherwise evaluate the per-member derived tables once per policy (split materialization):
-    // minutes turn into hours on a million policies.
-    if (c.serverInfo().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) {
-        for (Statement* st : {&first, &left}) st->sql.prepend(QLatin1String(kWholeDerivedTables));
-    }
+    const auto [first, left] = inForceStatements(s, reference);
     bordStream(c, first.sql, first.params, [&](const db::Row& r) {
         tick.at(r.str(u"lidno"));
         const QString now = r.str(u"status");

@@ -61,8 +61,6 @@ struct Statement {
 std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate& reference);
 Statement claimsStatement(const Settings& s);
 extern const char* const kCodesQuery;
-// Put before the in-force statements on MariaDB (as the run does).
-extern const char* const kWholeDerivedTables;
 
 // AllActive_<month>_<day>_<hour>-<minute>-<second>.csv in the reports folder.
 Written writeInForce(db::Connection& c, const Settings& s, const QDate& reference, const Progress& p);
