@@ -255,12 +255,28 @@ void activeAddresses(Context& c) {
         p << c.session.UserLock << c.session.UserLock;
     }
     sql += QStringLiteral(" order by m.lidno, m.tranid");
+    // Up to a million rows: each column's position is found once, and the
+    // line is made in one text.
+    enum { Lidno, Ini, Sur, Shortname, Pobox, Street, City, Zip, Orgid, Lidtipe, Opmaak, Betmet, Bettot, Idno, Branch, Cards, Initial, Emp1,
+           Emp2, SalNr, Kere };
+    const Positions at({u"lidno", u"ini", u"sur", u"shortname", u"pobox", u"street", u"city", u"zip", u"orgid", u"lidtipe", u"opmaak",
+                        u"betmet", u"bettot", u"idno", u"branch", u"cardsprinted", u"initialpayment", u"EmpName1", u"EmpName2", u"SalNr",
+                        u"Kere"});
+    QString line;
     each(c, sql, p, [&](const db::Row& r) {
-        f.fields({r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"shortname"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"),
-                  r.str(u"zip"), names.text(32, r, u"orgid"), names.text(33, r, u"lidtipe"), r.str(u"opmaak"), names.text(3, r, u"betmet"),
-                  date(r.date(u"bettot")),
-                  r.str(u"idno"), r.str(u"branch"), r.str(u"cardsprinted"), r.str(u"initialpayment"), r.str(u"EmpName1"),
-                  r.str(u"EmpName2"), r.str(u"SalNr"), r.str(u"Kere")});
+        at.find(r);
+        line.clear();
+        for (int k = Lidno; k <= Kere; ++k) {
+            if (k > Lidno) line += QLatin1Char(',');
+            switch (k) {
+            case Orgid: line += names.of(32, r.field(at[k])).value_or(QString()); break;
+            case Lidtipe: line += names.of(33, r.field(at[k])).value_or(QString()); break;
+            case Betmet: line += names.of(3, r.field(at[k])).value_or(QString()); break;
+            case Bettot: line += date(at.date(r, k)); break;
+            default: line += r.str(at[k]);
+            }
+        }
+        f.line(line);
     });
     c.commit(f);
 }
