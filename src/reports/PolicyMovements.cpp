@@ -205,7 +205,8 @@ void activePolicies(Context& c) {
                        "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
                        "from lededata m %2 %3 "
                        "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
-            .arg(planCode, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")), asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
+            .arg(planCode, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")),
+                 asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
     // A million rows: each column's position is found once, not by name in every row.
     enum { Lidno, Status, Ini, Sur, Idno, Aantafh, Pobox, Street, City, Zip, Opmaak, Datadr, Bettot, Orgid, Betmet, PlanCode, Late, StatusPrev,
            Deps, Moved };
@@ -412,11 +413,12 @@ void statusChanges(Context& c) {
     const QString onT = QStringLiteral("(case when t.Lidno is null then m.lidtipe else t.Prev end)");
     QString sql =
         QStringLiteral("select b.Lidno, b.CurrPrem, b.CurrDep, m.ini, m.sur, m.idno, m.pobox, m.city, m.street, m.zip, m.joindat, m.gebdat, "
-                       "%1 ThisNow, m.branch, %2 ThisPrev, b.BeweegDatum, m.initialpayment, m.opmaak, %3 orgtipe, %4 BETMETH, %5 recorded, %6 planOnT "
-                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %7 t on t.Lidno = b.Lidno "
+                       "b.`Now` ThisNow, m.branch, b.Prev ThisPrev, b.BeweegDatum, m.initialpayment, m.opmaak, m.orgid orgtipe, m.betmet BETMETH, "
+                       "%1 recorded, %2 planOnT "
+                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %3 t on t.Lidno = b.Lidno "
                        "where b.LidBeweegKode = '3' and b.BeweegDatum >= ? and b.BeweegDatum < ?")
-            .arg(text(10, QStringLiteral("b.`Now`")), text(10, QStringLiteral("b.Prev")), text(32, QStringLiteral("m.orgid")),
-                 text(3, QStringLiteral("m.betmet")), text(33, recorded), text(33, onT), asAtTable("2"));
+            .arg(recorded, onT, asAtTable("2"));
+    const CodeTexts names = CodeTexts::names(c.db, {3, 10, 32, 33});
     db::Params p{to, from, to.addDays(1)};
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
@@ -424,28 +426,36 @@ void statusChanges(Context& c) {
     }
     sql += QStringLiteral(" order by b.Lidno, b.BeweegDatum, b.tranid, m.tranid");
     const QDate today = sysinfo::today();
+    // Each column's position is found once, not by name in every row.
+    enum { cLidno, cCurrPrem, cCurrDep, cThisNow, cIni, cSur, cIdno, cThisPrev, cBeweegDatum, cPobox, cCity, cStreet, cZip, cOpmaak, cOrgtipe,
+           cBETMETH, cBranch, cGebdat, cInitialpayment, cPlanOnT, cRecorded, cJoindat };
+    const Positions at({u"Lidno", u"CurrPrem", u"CurrDep", u"ThisNow", u"ini", u"sur", u"idno", u"ThisPrev", u"BeweegDatum", u"pobox", u"city",
+                        u"street", u"zip", u"opmaak", u"orgtipe", u"BETMETH", u"branch", u"gebdat", u"initialpayment", u"planOnT", u"recorded",
+                        u"joindat"});
     each(c, sql, p, [&](const db::Row& r) {
-        const Counts k = deps.value(r.str(u"Lidno"));
-        const qint64 prem = qint64(r.str(u"CurrPrem").trimmed().toDouble());
-        const qint64 dep = qint64(r.str(u"CurrDep").trimmed().toDouble());
+        at.find(r);
+        const auto name = [&](int group, int k) { return names.of(group, r.field(at[k])).value_or(QString()); };
+        const Counts k = deps.value(r.str(at[cLidno]));
+        const qint64 prem = qint64(r.str(at[cCurrPrem]).trimmed().toDouble());
+        const qint64 dep = qint64(r.str(at[cCurrDep]).trimmed().toDouble());
         const QString P = prem >= 2 ? QString::number(prem) : QString::number(r.toInt(u"initialpayment"));
         const QString D = QString::number(dep >= 2 ? dep : k.c);
-        const QString now = r.str(u"ThisNow");
+        const QString now = name(10, cThisNow);
         auto line = [&](const QStringList& countFields, const QString& plan, const QString& premium) {
-            QStringList v{r.str(u"Lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"idno")};
-            v << countFields << now << r.str(u"ThisPrev") << date(r.date(u"BeweegDatum")) + QLatin1Char(',') + r.str(u"pobox") << r.str(u"city")
-              << r.str(u"street") << r.str(u"zip") << r.str(u"opmaak") << r.str(u"orgtipe") << plan << r.str(u"BETMETH") << premium
-              << r.str(u"branch") << ageText(r.date(u"gebdat"), today);
+            QStringList v{r.str(at[cLidno]), r.str(at[cIni]), r.str(at[cSur]), r.str(at[cIdno])};
+            v << countFields << now << name(10, cThisPrev) << date(at.date(r, cBeweegDatum)) + QLatin1Char(',') + r.str(at[cPobox])
+              << r.str(at[cCity]) << r.str(at[cStreet]) << r.str(at[cZip]) << r.str(at[cOpmaak]) << name(32, cOrgtipe) << plan << name(3, cBETMETH)
+              << premium << r.str(at[cBranch]) << ageText(at.date(r, cGebdat), today);
             return v.join(QStringLiteral(" , "));
         };
-        const QString stored = r.str(u"initialpayment");
-        files[0]->line(line({QString::number(k.a)}, now == u"RE-JOINED" ? r.str(u"planOnT") : r.str(u"recorded"), stored));
+        const QString stored = r.str(at[cInitialpayment]);
+        files[0]->line(line({QString::number(k.a)}, now == u"RE-JOINED" ? name(33, cPlanOnT) : name(33, cRecorded), stored));
         if (now == u"CANCELLED")
-            files[1]->line(line({QString::number(k.n), D}, r.str(u"recorded"), P) + QLatin1Char(',') + date(r.date(u"joindat")));
+            files[1]->line(line({QString::number(k.n), D}, name(33, cRecorded), P) + QLatin1Char(',') + date(at.date(r, cJoindat)));
         else if (now == u"RE-JOINED")
-            files[2]->line(line({QString::number(k.r), QString::number(k.a)}, r.str(u"planOnT"), stored));
+            files[2]->line(line({QString::number(k.r), QString::number(k.a)}, name(33, cPlanOnT), stored));
         else if (now == u"DECEASED")
-            files[3]->line(line({QString::number(k.a), D}, r.str(u"recorded"), stored));
+            files[3]->line(line({QString::number(k.a), D}, name(33, cRecorded), stored));
     });
     for (auto& f : files) c.commit(*f);
 }
