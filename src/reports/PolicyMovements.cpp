@@ -329,14 +329,15 @@ void planChanges(Context& c) {
     c.audit(QStringLiteral("Report, Policies : Policies Changes."));
     const QDateTime lo(dayBefore(from), QTime(0, 1)), hi(to, QTime(23, 59));
     // A dependant counts once, whichever of the three tests it meets.
-    const QString st = QStringLiteral("upper(coalesce(status, ''))");
+    // Counted per changed policy through the member's index (one that holds
+    // every column the test reads), not as a table of every such member.
+    const QString st = QStringLiteral("upper(coalesce(a.status, ''))");
     const QString deps =
-        QStringLiteral("(select lidno, sum(case when (statusdate <= ? and (%1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED') or "
-                       "(%1 = 'CANCELLED' and statusdate > ?))) "
-                       "or (statusdate >= ? and joindate < ? and %1 = 'CANCELLED' and (joindate > ? or statusdate > ?)) "
-                       "or (statusdate > ? and statusdate <= ? and joindate < ? and %1 = 'CANCELLED') then 1 else 0 end) n "
-                       "from afhank where lidno in (select Lidno from lidbeweeg where LidBeweegKode = '2' and BeweegDatum > ? and BeweegDatum < ?) "
-                       "group by lidno)")
+        QStringLiteral("coalesce((select sum(case when (a.statusdate <= ? and (%1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED') or "
+                       "(%1 = 'CANCELLED' and a.statusdate > ?))) "
+                       "or (a.statusdate >= ? and a.joindate < ? and %1 = 'CANCELLED' and (a.joindate > ? or a.statusdate > ?)) "
+                       "or (a.statusdate > ? and a.statusdate <= ? and a.joindate < ? and %1 = 'CANCELLED') then 1 else 0 end) "
+                       "from afhank a where a.lidno = b.Lidno), 0)")
             .arg(st);
 
     ReportFile f(timeParts(QStringLiteral("polchange_")), {}, true);
@@ -346,13 +347,13 @@ void planChanges(Context& c) {
     // code 8 is a plan change like any other.
     QString sql =
         QStringLiteral("select b.Lidno, m.premie, m.ini, m.idno, m.sur, %1 now1, %2 prev1, b.BeweegDatum, b.`User`, b.CurrPrem, b.CurrDep, "
-                       "m.branch, m.bettot, m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, %4 organ, coalesce(d.n, 0) deps "
-                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno left join %5 d on d.lidno = b.Lidno "
+                       "m.branch, m.bettot, m.pobox, m.street, m.city, m.zip, m.opmaak, %3 betmeth, %4 organ, %5 deps "
+                       "from lidbeweeg b join lededata m on m.lidno = b.Lidno "
                        "where b.LidBeweegKode = '2' and b.BeweegDatum > ? and b.BeweegDatum < ? and not exists (select 1 from lidbeweeg r "
                        "where r.Lidno = b.Lidno and r.LidBeweegKode = '3' and r.`Now` = '8' and r.BeweegDatum = b.BeweegDatum)")
             .arg(text(33, QStringLiteral("b.`Now`")), text(33, QStringLiteral("b.Prev")), text(3, QStringLiteral("m.betmet")),
                  text(32, QStringLiteral("m.orgid")), deps);
-    db::Params p{from, to, to, to, from, to, from, to, to, lo, hi, lo, hi};
+    db::Params p{from, to, to, to, from, to, from, to, to, lo, hi};
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
         p << c.session.UserLock << c.session.UserLock;
