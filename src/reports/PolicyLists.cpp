@@ -9,6 +9,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
 
@@ -265,14 +266,15 @@ void debitStart(Context& c) {
 const QString kMemberCols = QStringLiteral(
     "l.lidno, l.initialpayment, l.opmaak, l.ini, l.sur, l.shortname, l.pobox, l.street, l.city, l.zip, l.bettot, l.branch, l.gebdat, "
     "l.paypoint, l.idno, ");
-QString memberLookups() {
-    return lookup(33, "l.lidtipe") + " as liddtipe, " + lookup(32, "l.orgid") + " as orgtipe, " + lookup(3, "l.betmet") + " as paymeth";
-}
-QStringList memberHead(const db::Row& r) {
+// The plan, organisation and payment-method codes: their names come from
+// the code lists read once (memberNames), not a look-up per member.
+QString memberLookups() { return QStringLiteral("l.lidtipe as liddtipe, l.orgid as orgtipe, l.betmet as paymeth"); }
+CodeTexts memberNames(db::Connection& c) { return CodeTexts::names(c, {3, 32, 33}); }
+QStringList memberHead(const db::Row& r, const CodeTexts& names) {
     QStringList v;
     for (const char* k : {"lidno", "ini", "sur", "shortname", "pobox", "street", "city", "zip", "opmaak"}) v << r.str(QString::fromLatin1(k));
     v << dateOf(r.date(QStringLiteral("bettot")));
-    for (const char* k : {"orgtipe", "liddtipe", "paymeth", "branch"}) v << r.str(QString::fromLatin1(k));
+    v << names.text(32, r, u"orgtipe") << names.text(33, r, u"liddtipe") << names.text(3, r, u"paymeth") << r.str(QStringLiteral("branch"));
     return v;
 }
 
@@ -290,6 +292,7 @@ void notPaid(Context& c) {
                           "Payment Method, Branch, Deduct Day, Premium, PayPoint, Id Nr, Nr Depen"));
     if (chosen.isValid()) {
         const QDate cut = lists::notPaidCutOff(chosen.month() - 1, now.date());
+        const CodeTexts names = memberNames(c.db);
         db::Params p{cut};
         QString where = QStringLiteral("l.status in (3, 8, 9) and l.bettot < ?");
         if (branchLocked(c.session)) {
@@ -301,7 +304,7 @@ void notPaid(Context& c) {
                         " order by l.lidno, l.tranid",
                     p, {}, [&](const db::Row& r) {
                         c.check();
-                        QStringList v = memberHead(r);
+                        QStringList v = memberHead(r, names);
                         v << r.str(QStringLiteral("kere")) << r.str(QStringLiteral("initialpayment")) << r.str(QStringLiteral("paypoint"))
                           << r.str(QStringLiteral("idno")) << r.str(QStringLiteral("deps"));
                         f.fields(v, kSep);
@@ -480,6 +483,7 @@ void notesLike(Context& c) {
                  {}, true);
     f.line(QStringLiteral("Member Nr, Initials, Surname, Title, Care Off, P.O. Box, City, Code, Cell Phone, Paid Until, Organization, Member Tipe, "
                           "Payment Method, Branch, Premium, PayPoint, Id Nr, Nr Depen, age"));
+    const CodeTexts names = memberNames(c.db);
     db::Params np{lists::likePrefix(text)};
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("l.branch"), np);
     c.db.stream(QStringLiteral("select ") + kMemberCols + memberLookups() + ", " + dependants({"FULLY PAID UP", "ACTIVE", "RE-JOINED"}) +
@@ -487,7 +491,7 @@ void notesLike(Context& c) {
                     " where n.TranDescr like ? escape '!'" + locked + " order by n.tranid",
                 np, {}, [&](const db::Row& r) {
                     c.check();
-                    QStringList v = memberHead(r);
+                    QStringList v = memberHead(r, names);
                     v << r.str(QStringLiteral("initialpayment")) << r.str(QStringLiteral("paypoint")) << r.str(QStringLiteral("idno"))
                       << r.str(QStringLiteral("deps")) << lists::ageText(r.date(QStringLiteral("gebdat")), now.date());
                     f.fields(v, kSep);
