@@ -203,6 +203,17 @@ TEST_F(DbTest, ResultsReadAlikeQueriedOrStreamedAndKeptRowsStayTheirs) {
                 EXPECT_EQ(other->bytes(name), a.bytes(name)) << col << r;
                 EXPECT_EQ(other->isNull(name), a.isNull(name)) << col << r;
             }
+    // Keeping only some rows: those kept read as the result does.
+    std::vector<std::pair<size_t, db::Row>> some;
+    size_t seen = 0;
+    db().stream(sql, {0}, {}, [&](const db::Row& r) {
+        if (seen++ % 3 != 1) some.emplace_back(seen - 1, r);
+    });
+    ASSERT_EQ(some.size(), 4u);
+    for (const auto& [r, row] : some) {
+        EXPECT_EQ(row.dateTime(u"At"), bound[r].dateTime(u"At")) << r;
+        EXPECT_EQ(row.str(u"Txt"), bound[r].str(u"Txt")) << r;
+    }
     EXPECT_EQ(bound[2].str(u"Txt"), longText);
     EXPECT_EQ(bound[1].toInt(u"txt"), 7);   // " 7 " as a number
     EXPECT_EQ(bound[0].dateTime(u"At"), at);

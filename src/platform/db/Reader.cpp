@@ -153,6 +153,8 @@ public:
     bool hasColumns() const { return n_ > 0; }
     const std::shared_ptr<Columns>& columns() const { return cols_; }
     unsigned width() const { return n_; }
+    // The next rows go into a block whose times start empty.
+    void newBlock() { times_ = TimeTable{}; }
 
     // The next row's values appended to b; false after the last row.
     bool next(Block& b) {
@@ -342,11 +344,13 @@ quint64 Connection::streamOnce(const QString& sql, const Params& params, const s
         Row row = Block::row(b, 0);
         while (reader.hasColumns()) {
             if (b.use_count() > 2) {
-                // The sink kept a copy of the last row: the next goes into a block of its own.
+                // The sink kept a copy of the last row: the next goes into a block of its own,
+                // with times of its own (a copy of every time seen so far, made for each kept
+                // row, cost a report that keeps a member's rows minutes on a large book).
                 auto fresh = std::make_shared<Block>();
                 fresh->cols = b->cols;
                 fresh->width = b->width;
-                fresh->times = b->times;
+                reader.newBlock();
                 b = fresh;
                 row = Block::row(b, 0);
             }
