@@ -84,44 +84,43 @@ void insurerPayments(Context& ctx) {
     out.line(QStringLiteral(" Member Nr , Receipt Nr, Amount , Operator , Description , Insurer Contribution"));
     db::Params p{w.from, w.until};
     const QString locked = lockOf(ctx.session).onMember(QStringLiteral("k.LIDNO"), p);
-    const db::Result rows = ctx.db.query(
+    qint64 received = 0, contribution = 0;
+    ctx.db.stream(
         QStringLiteral("select k.LIDNO, k.KWITNO, k.BEDRAG, k.Operator, k.DESCR, k.InsurerContr, t.GroupID planRow, t.InsurerContr planContr, "
                        "t.PremPremium from lidkwit k left join (select GroupID, InsurerContr, PremPremium, "
                        "row_number() over (partition by GroupID order by tranid) insRn from tblpremium) t "
                        "on t.GroupID = k.GroupID and t.insRn = 1 where k.datemod >= ? and k.datemod < ?") +
             locked + QStringLiteral(" order by k.datemod, k.tranid"),
-        p);
-    qint64 received = 0, contribution = 0;
-    for (const db::Row& r : rows) {
-        ctx.check();
-        const QString bedrag = r.str(u"BEDRAG");
-        QString contrText = r.str(u"InsurerContr");
-        qint64 value = 0;
-        bool whole = false;
-        const qint64 amount = bedrag.trimmed().toLongLong(&whole);
-        if (!whole) {
-            ctx.notes << QStringLiteral("Receipt %1: its amount \"%2\" is not a whole number; the totals leave it out.")
-                             .arg(r.str(u"KWITNO"), bedrag);
-        } else if (!r.isNull(u"planRow")) {
-            const qint64 premium = r.str(u"PremPremium").toLongLong();
-            bool planWhole = false;
-            const qint64 planContr = r.str(u"planContr").trimmed().toLongLong(&planWhole);
-            // A plan row without a premium gives no months.
-            const qint64 months = premium != 0 ? amount / premium : 0;
-            if (planWhole || months == 0) {
-                value = months == 0 ? 0 : planContr * months;
-                contrText = QString::number(value);
-            } else {
-                ctx.notes << QStringLiteral("Receipt %1: its plan's contribution \"%2\" is not a whole number; the totals leave it out.")
-                                 .arg(r.str(u"KWITNO"), r.str(u"planContr"));
+        p, {}, [&](const db::Row& r) {
+            ctx.check();
+            const QString bedrag = r.str(u"BEDRAG");
+            QString contrText = r.str(u"InsurerContr");
+            qint64 value = 0;
+            bool whole = false;
+            const qint64 amount = bedrag.trimmed().toLongLong(&whole);
+            if (!whole) {
+                ctx.notes << QStringLiteral("Receipt %1: its amount \"%2\" is not a whole number; the totals leave it out.")
+                                 .arg(r.str(u"KWITNO"), bedrag);
+            } else if (!r.isNull(u"planRow")) {
+                const qint64 premium = r.str(u"PremPremium").toLongLong();
+                bool planWhole = false;
+                const qint64 planContr = r.str(u"planContr").trimmed().toLongLong(&planWhole);
+                // A plan row without a premium gives no months.
+                const qint64 months = premium != 0 ? amount / premium : 0;
+                if (planWhole || months == 0) {
+                    value = months == 0 ? 0 : planContr * months;
+                    contrText = QString::number(value);
+                } else {
+                    ctx.notes << QStringLiteral("Receipt %1: its plan's contribution \"%2\" is not a whole number; the totals leave it out.")
+                                     .arg(r.str(u"KWITNO"), r.str(u"planContr"));
+                }
             }
-        }
-        // The amount and the operator are joined by a bare comma.
-        out.line(r.str(u"LIDNO") + QStringLiteral(" , ") + r.str(u"KWITNO") + QStringLiteral(" , ") + bedrag + QLatin1Char(',') +
-                 r.str(u"Operator") + QStringLiteral(" , ") + r.str(u"DESCR") + QStringLiteral(" , ") + centsText(contrText));
-        if (whole) received += amount;
-        contribution += value;
-    }
+            // The amount and the operator are joined by a bare comma.
+            out.line(r.str(u"LIDNO") + QStringLiteral(" , ") + r.str(u"KWITNO") + QStringLiteral(" , ") + bedrag + QLatin1Char(',') +
+                     r.str(u"Operator") + QStringLiteral(" , ") + r.str(u"DESCR") + QStringLiteral(" , ") + centsText(contrText));
+            if (whole) received += amount;
+            contribution += value;
+        });
     out.line(QStringLiteral("Total received , %1 , Insurer contribution , %2").arg(received).arg(contributionTotalText(contribution)));
     ctx.commit(out);
 }
