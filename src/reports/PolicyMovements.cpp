@@ -583,32 +583,39 @@ void ageList(Context& c, AgeList which) {
     ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);
     f.line(QStringLiteral("Member No, Initials, Surname, Dependant Initials, Dependant Surname, Dependant DOB, Member Tipe, Organization, "
                           "Care Off, P.O. Box, City, Zip, CellPhone, Age, Payment Method, branch"));
+    // Each column's position is found once, not by name in every row.
+    enum { aStatus, aLidno, aIni, aSur, aDEPIN, aDEPSUR, aDEPGEBDAT, aLidtipe, aOrgid, aPobox, aStreet, aCity, aZip, aOpmaak, aBetmet, aBranch,
+           aKWITNO, aOperator, aDATUM };
+    const Positions at({u"status", u"lidno", u"ini", u"sur", u"DEPIN", u"DEPSUR", u"DEPGEBDAT", u"lidtipe", u"orgid", u"pobox", u"street",
+                        u"city", u"zip", u"opmaak", u"betmet", u"branch", u"KWITNO", u"Operator", u"DATUM"});
+    const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
+    const auto name = [&](int group, const db::Row& r, int k) { return names.of(group, r.field(at[k])).value_or(QString()); };
     // One member's rows at a time (its dependants on each of its policy
     // rows): a line starts at each in-force dependant and lists it with up to
     // four of the member's rows after it, which it then uses up.
-    const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
     std::vector<db::Row> rows;
     const auto lines = [&] {
         size_t i = 0;
         while (i < rows.size()) {
             const db::Row& r = rows[i];
-            const QString st = r.str(u"status").toUpper();
+            const QString st = r.str(at[aStatus]).toUpper();
             if (st != u"ACTIVE" && st != u"RE-JOINED") {
                 ++i;
                 continue;
             }
-            QStringList v{r.str(u"lidno"), r.str(u"ini"), r.str(u"sur"), r.str(u"DEPIN"), r.str(u"DEPSUR"), date(r.date(u"DEPGEBDAT")),
-                          names.text(33, r, u"lidtipe"), names.text(32, r, u"orgid"), r.str(u"pobox"), r.str(u"street"), r.str(u"city"),
-                          r.str(u"zip"), r.str(u"opmaak"), ageText(r.date(u"DEPGEBDAT"), today), names.text(3, r, u"betmet"), r.str(u"status"),
-                          r.str(u"branch")};
+            const QDate born = at.date(r, aDEPGEBDAT);
+            QStringList v{r.str(at[aLidno]), r.str(at[aIni]), r.str(at[aSur]), r.str(at[aDEPIN]), r.str(at[aDEPSUR]), date(born),
+                          name(33, r, aLidtipe), name(32, r, aOrgid), r.str(at[aPobox]), r.str(at[aStreet]), r.str(at[aCity]), r.str(at[aZip]),
+                          r.str(at[aOpmaak]), ageText(born, today), name(3, r, aBetmet), r.str(at[aStatus]), r.str(at[aBranch])};
             size_t j = i;
             for (int e = 0; e < 5; ++e) {
                 if (j < rows.size()) {
-                    v << rows[j].str(u"DEPIN") + QLatin1Char(' ') + rows[j].str(u"DEPSUR") + QStringLiteral(" , ") + date(rows[j].date(u"DEPGEBDAT"));
+                    v << rows[j].str(at[aDEPIN]) + QLatin1Char(' ') + rows[j].str(at[aDEPSUR]) + QStringLiteral(" , ") +
+                             date(at.date(rows[j], aDEPGEBDAT));
                     ++j;
                 } else v << QString();
             }
-            v << r.str(u"KWITNO") << r.str(u"Operator") << date(r.date(u"DATUM"));
+            v << r.str(at[aKWITNO]) << r.str(at[aOperator]) << date(at.date(r, aDATUM));
             f.fields(v, QStringLiteral(" , "));
             i = j;
         }
@@ -616,7 +623,8 @@ void ageList(Context& c, AgeList which) {
     };
     each(c, sql.arg(cond.arg(QStringLiteral("a")), locked),
          p, [&](const db::Row& r) {
-             if (!rows.empty() && rows.front().str(u"lidno") != r.str(u"lidno")) lines();
+             at.find(r);
+             if (!rows.empty() && rows.front().field(at[aLidno]).bytes != r.field(at[aLidno]).bytes) lines();
              rows.push_back(r);
          });
     lines();

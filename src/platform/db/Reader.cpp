@@ -350,6 +350,8 @@ quint64 Connection::streamOnce(const QString& sql, const Params& params, const s
                 auto fresh = std::make_shared<Block>();
                 fresh->cols = b->cols;
                 fresh->width = b->width;
+                fresh->cells.reserve(b->cells.size());
+                fresh->bytes.reserve(b->bytes.size());
                 reader.newBlock();
                 b = fresh;
                 row = Block::row(b, 0);
