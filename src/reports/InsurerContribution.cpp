@@ -68,8 +68,8 @@ void insurerActivePolicies(Context& ctx) {
                       const QString status = r.str(at[WinStatus]).trimmed();
                       if (status != u"3" && status != u"8" && status != u"9") return;
                       const db::Field code = r.field(at[Plan]);
-                      out.line(r.str(at[Lidno]) + sep + names.of(33, code).value_or(QString()) + sep + insStatusWord(status) + sep +
-                               r.str(at[Ini]) + sep + r.str(at[Sur]) + sep + centsText(contributions.of(0, code).value_or(QString())));
+                      out.line(r.str(at[Lidno]) + sep + names.text(33, code) + sep + insStatusWord(status) + sep +
+                               r.str(at[Ini]) + sep + r.str(at[Sur]) + sep + centsText(contributions.text(0, code)));
                   });
     ctx.commit(out);
 }

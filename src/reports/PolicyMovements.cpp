@@ -100,7 +100,7 @@ std::optional<QString> CodeTexts::of(int group, const db::Field& code) const {
 QString CodeTexts::text(int group, const db::Row& r, QStringView column) const {
     const int i = r.columns().find(column);
     if (i < 0) (void)r.str(column);
-    return of(group, r.field(i)).value_or(QString());
+    return text(group, r.field(i));
 }
 
 void Positions::find(const db::Row& r) const {
@@ -231,9 +231,9 @@ void activePolicies(Context& c) {
         const QString last = date(at.date(r, Datadr)) + QLatin1Char(',') + (kindA ? QString() : date(at.date(r, Bettot)));
         const QString sep = QStringLiteral(" , ");
         f.line(r.str(at[Lidno]) + sep + plan + sep + inForceStatusText(status) + sep + r.str(at[Ini]) + sep + r.str(at[Sur]) + sep +
-               r.str(at[Idno]) + sep + (kindA ? r.str(at[Aantafh]) : r.str(at[Deps])) + sep + names.of(32, r.field(at[Orgid])).value_or(QString()) +
+               r.str(at[Idno]) + sep + (kindA ? r.str(at[Aantafh]) : r.str(at[Deps])) + sep + names.text(32, at.field(r, Orgid)) +
                sep + r.str(at[Pobox]) + sep + r.str(at[Street]) + sep + r.str(at[City]) + sep + r.str(at[Zip]) + sep + r.str(at[Opmaak]) +
-               sep + names.of(3, r.field(at[Betmet])).value_or(QString()) + sep + last);
+               sep + names.text(3, at.field(r, Betmet)) + sep + last);
     });
     c.commit(f);
 }
@@ -270,9 +270,9 @@ void activeAddresses(Context& c) {
         for (int k = Lidno; k <= Kere; ++k) {
             if (k > Lidno) line += QLatin1Char(',');
             switch (k) {
-            case Orgid: line += names.of(32, r.field(at[k])).value_or(QString()); break;
-            case Lidtipe: line += names.of(33, r.field(at[k])).value_or(QString()); break;
-            case Betmet: line += names.of(3, r.field(at[k])).value_or(QString()); break;
+            case Orgid: line += names.text(32, at.field(r, k)); break;
+            case Lidtipe: line += names.text(33, at.field(r, k)); break;
+            case Betmet: line += names.text(3, at.field(r, k)); break;
             case Bettot: line += date(at.date(r, k)); break;
             default: line += r.str(at[k]);
             }
@@ -435,28 +435,29 @@ void statusChanges(Context& c) {
                         u"joindat"});
     each(c, sql, p, [&](const db::Row& r) {
         at.find(r);
-        const auto name = [&](int group, int k) { return names.of(group, r.field(at[k])).value_or(QString()); };
         const Counts k = deps.value(r.str(at[cLidno]));
         const qint64 prem = qint64(r.str(at[cCurrPrem]).trimmed().toDouble());
         const qint64 dep = qint64(r.str(at[cCurrDep]).trimmed().toDouble());
         const QString P = prem >= 2 ? QString::number(prem) : QString::number(r.toInt(u"initialpayment"));
         const QString D = QString::number(dep >= 2 ? dep : k.c);
-        const QString now = name(10, cThisNow);
+        const QString now = names.text(10, at.field(r, cThisNow));
         auto line = [&](const QStringList& countFields, const QString& plan, const QString& premium) {
             QStringList v{r.str(at[cLidno]), r.str(at[cIni]), r.str(at[cSur]), r.str(at[cIdno])};
-            v << countFields << now << name(10, cThisPrev) << date(at.date(r, cBeweegDatum)) + QLatin1Char(',') + r.str(at[cPobox])
-              << r.str(at[cCity]) << r.str(at[cStreet]) << r.str(at[cZip]) << r.str(at[cOpmaak]) << name(32, cOrgtipe) << plan << name(3, cBETMETH)
+            v << countFields << now << names.text(10, at.field(r, cThisPrev))
+              << date(at.date(r, cBeweegDatum)) + QLatin1Char(',') + r.str(at[cPobox]) << r.str(at[cCity]) << r.str(at[cStreet]) << r.str(at[cZip])
+              << r.str(at[cOpmaak]) << names.text(32, at.field(r, cOrgtipe)) << plan << names.text(3, at.field(r, cBETMETH))
               << premium << r.str(at[cBranch]) << ageText(at.date(r, cGebdat), today);
             return v.join(QStringLiteral(" , "));
         };
         const QString stored = r.str(at[cInitialpayment]);
-        files[0]->line(line({QString::number(k.a)}, now == u"RE-JOINED" ? name(33, cPlanOnT) : name(33, cRecorded), stored));
+        const QString recorded = names.text(33, at.field(r, cRecorded)), planOnT = names.text(33, at.field(r, cPlanOnT));
+        files[0]->line(line({QString::number(k.a)}, now == u"RE-JOINED" ? planOnT : recorded, stored));
         if (now == u"CANCELLED")
-            files[1]->line(line({QString::number(k.n), D}, name(33, cRecorded), P) + QLatin1Char(',') + date(at.date(r, cJoindat)));
+            files[1]->line(line({QString::number(k.n), D}, recorded, P) + QLatin1Char(',') + date(at.date(r, cJoindat)));
         else if (now == u"RE-JOINED")
-            files[2]->line(line({QString::number(k.r), QString::number(k.a)}, name(33, cPlanOnT), stored));
+            files[2]->line(line({QString::number(k.r), QString::number(k.a)}, planOnT, stored));
         else if (now == u"DECEASED")
-            files[3]->line(line({QString::number(k.a), D}, name(33, cRecorded), stored));
+            files[3]->line(line({QString::number(k.a), D}, recorded, stored));
     });
     for (auto& f : files) c.commit(*f);
 }
@@ -589,7 +590,6 @@ void ageList(Context& c, AgeList which) {
     const Positions at({u"status", u"lidno", u"ini", u"sur", u"DEPIN", u"DEPSUR", u"DEPGEBDAT", u"lidtipe", u"orgid", u"pobox", u"street",
                         u"city", u"zip", u"opmaak", u"betmet", u"branch", u"KWITNO", u"Operator", u"DATUM"});
     const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
-    const auto name = [&](int group, const db::Row& r, int k) { return names.of(group, r.field(at[k])).value_or(QString()); };
     // One member's rows at a time (its dependants on each of its policy
     // rows): a line starts at each in-force dependant and lists it with up to
     // four of the member's rows after it, which it then uses up.
@@ -605,8 +605,9 @@ void ageList(Context& c, AgeList which) {
             }
             const QDate born = at.date(r, aDEPGEBDAT);
             QStringList v{r.str(at[aLidno]), r.str(at[aIni]), r.str(at[aSur]), r.str(at[aDEPIN]), r.str(at[aDEPSUR]), date(born),
-                          name(33, r, aLidtipe), name(32, r, aOrgid), r.str(at[aPobox]), r.str(at[aStreet]), r.str(at[aCity]), r.str(at[aZip]),
-                          r.str(at[aOpmaak]), ageText(born, today), name(3, r, aBetmet), r.str(at[aStatus]), r.str(at[aBranch])};
+                          names.text(33, at.field(r, aLidtipe)), names.text(32, at.field(r, aOrgid)), r.str(at[aPobox]), r.str(at[aStreet]),
+                          r.str(at[aCity]), r.str(at[aZip]), r.str(at[aOpmaak]), ageText(born, today), names.text(3, at.field(r, aBetmet)),
+                          r.str(at[aStatus]), r.str(at[aBranch])};
             size_t j = i;
             for (int e = 0; e < 5; ++e) {
                 if (j < rows.size()) {

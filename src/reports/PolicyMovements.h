@@ -47,7 +47,8 @@ public:
     static CodeTexts names(db::Connection& db, std::initializer_list<int> groups);
     // The text, or nothing where the server's look-up would give NULL.
     std::optional<QString> of(int group, const db::Field& code) const;
-    // The text of a row's column, empty where there is none.
+    // The text, empty where there is none; of a row's column by its name.
+    QString text(int group, const db::Field& code) const { return of(group, code).value_or(QString()); }
     QString text(int group, const db::Row& r, QStringView column) const;
 private:
     static quint64 key(int group, qint64 id) { return (quint64(quint32(group)) << 32) | quint32(qint32(id)); }
@@ -61,6 +62,7 @@ public:
     Positions(std::initializer_list<QStringView> names) : names_(names) {}
     void find(const db::Row& r) const;
     int operator[](int k) const { return at_[size_t(k)]; }
+    db::Field field(const db::Row& r, int k) const { return r.field(at_[size_t(k)]); }
     QDate date(const db::Row& r, int k) const;   // as Row::date reads it by name
 private:
     std::vector<QStringView> names_;
