@@ -933,6 +933,10 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
     logged = &s;
     static const bool once = std::atexit(restoreLog) == 0;
     (void)once;
+    // Every capture scans the whole log table (it has no index): with the
+    // rows of earlier benches kept, a whole run slowed to a crawl. A log that
+    // is off has no other bench reading it, so its old rows go.
+    if (s.logWas == QLatin1String("0")) s.admin->exec(QStringLiteral("truncate table mysql.general_log"));
     s.admin->exec(QStringLiteral("set global log_output = 'TABLE'"));
     s.admin->exec(QStringLiteral("set global general_log = 1"));
     const db::Settings at = server();

@@ -6,6 +6,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -94,7 +95,12 @@ std::unique_ptr<MainWindow> loggedIn(const QString& folder, const QString& datab
     w->get<LoginPanel>()->UsersName1->setText(QStringLiteral("ADMIN"));
     w->get<LoginPanel>()->Password->setText(QStringLiteral("admin1"));
     w->get<LoginPanel>()->GoInClick();
-    if (w->session.loggedIn) return w;
+    // The window's two-minute tick checks on a connection of its own: its
+    // statements would fall into a captured run now and then.
+    if (w->session.loggedIn) {
+        w->Timer1->stop();
+        return w;
+    }
     std::fprintf(stderr, "login failed\n");
     return nullptr;
 }
