@@ -221,21 +221,14 @@ QString eightDigits(const QDate& d) {
     return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate& reference) {
-    // Movements count only after the window's start, so a reference date before it is taken at the start.
-    const QDate atRef = std::max(reference, s.windowStart);
+std::pair<Statement, Statement> inForceStatements(const Settings& s) {
     // Policies joined before the cut-off: in force now, or out of force since the oldest date examined.
     const QString first = QStringLiteral(
         "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, "
-        "exists (select 1 from lidbeweeg m where m.Lidno = l.lidno and m.LidBeweegKode = '3' and m.BeweegDatum > ?) moved, "
-        "pc.Prev planAtCut, pr.Prev planAtRef, sc.Prev statusAtCut, sr.Prev statusAtRef, %1 deps "
-        "from lededata l %2 %3 %4 %5 "
+        "%1 moves, %2 deps from lededata l "
         "where l.joindat < ? and (l.status in (3, 4, 8, 9) or (l.status in (6, 7) and l.datadr > ?)) order by l.tranid")
-        .arg(bordDependants(), reports::asAtJoin("2", QStringLiteral("pc"), QStringLiteral("l.lidno")),
-             reports::asAtJoin("2", QStringLiteral("pr"), QStringLiteral("l.lidno")),
-             reports::asAtJoin("3", QStringLiteral("sc"), QStringLiteral("l.lidno")),
-             reports::asAtJoin("3", QStringLiteral("sr"), QStringLiteral("l.lidno")));
-    Statement one{first, {s.windowStart, s.cutOff, s.cutOff, atRef, s.cutOff, atRef, s.cutOff, s.oldestLeft}};
+        .arg(reports::movesAfter(QStringLiteral("l.lidno")), bordDependants());
+    Statement one{first, {std::min(s.windowStart, s.cutOff), s.cutOff, s.cutOff, s.oldestLeft}};
     // Policies that left after the cut-off, with their current status and plan.
     const QString left = QStringLiteral(
         "select l.lidno, l.status, l.lidtipe, l.orgid, l.joindat, l.datadr, l.Initialpayment, l.sur, l.ini, l.idno, l.sex, l.gebdat, %1 deps "
@@ -268,24 +261,33 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     BordRowWriter out(s, codes, f);
     BordTicker tick(p);
 
-    const auto [first, left] = inForceStatements(s, reference);
+    const auto [first, left] = inForceStatements(s);
+    // Movements count only after the window's start, so a reference date before it is taken at the start.
+    const QDate atRef = std::max(reference, s.windowStart);
+    int moveAt = -1;
     bordStream(c, first.sql, first.params, [&](const db::Row& r) {
+        if (moveAt < 0) moveAt = r.columns().find(u"moves");
         tick.at(r.str(u"lidno"));
         const QString now = r.str(u"status");
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
-        const bool moved = r.toInt(u"moved") != 0;
+        const reports::MemberMoves moves(r.field(moveAt));
+        const bool moved = moves.any('3', s.windowStart);
         const QString current = r.str(u"lidtipe");
-        auto at = [&](const char16_t* col) { return r.isNull(col) ? QString() : r.str(col); };
-        auto orNow = [](const QString& prev, const QString& cur) { return prev.isEmpty() ? cur : prev; };
+        // The value at a date: the Prev of the first movement after it, else the current one.
+        auto asAt = [&](char kind, const QDate& d, const QString& cur) {
+            const std::optional<db::Field> m = moves.firstAfter(kind, d);
+            const QString prev = m ? reports::MemberMoves::text(*m) : QString();
+            return prev.isEmpty() ? cur : prev;
+        };
         if (inForce && !moved) {
-            out.write(r, now, orNow(at(u"planAtCut"), current), false);   // steady in force
+            out.write(r, now, asAt('2', s.cutOff, current), false);   // steady in force
         } else if (inForce) {
             // The status on the reference date starts from the current one.
-            const QString st = orNow(at(u"statusAtRef"), now);
-            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, orNow(at(u"planAtRef"), current), true);
+            const QString st = asAt('3', atRef, now);
+            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, asAt('2', atRef, current), true);
         } else if (moved) {
-            const QString st = orNow(at(u"statusAtCut"), now);
-            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, orNow(at(u"planAtCut"), current), false);   // in force at the cut-off
+            const QString st = asAt('3', s.cutOff, now);
+            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, asAt('2', s.cutOff, current), false);   // in force at the cut-off
         }
     });
 

@@ -58,7 +58,7 @@ struct Statement {
     QString sql;
     QVector<QVariant> params;
 };
-std::pair<Statement, Statement> inForceStatements(const Settings& s, const QDate& reference);
+std::pair<Statement, Statement> inForceStatements(const Settings& s);
 Statement claimsStatement(const Settings& s);
 extern const char* const kCodesQuery;
 

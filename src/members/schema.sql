@@ -113,8 +113,9 @@ CREATE TABLE IF NOT EXISTS afhank (
   KEY afhank_idno (idno),
   KEY afhank_lidno_statusdate (lidno, statusdate),
   KEY afhank_lidno_status (lidno, status),
-  -- every column the in-force list's count of a member's dependants reads
-  KEY afhank_lidno_dates (lidno, joindate, statusdate, status)
+  -- every column the in-force list's count of a member's dependants and the
+  -- insurer's export of them read
+  KEY afhank_member_deps (lidno, joindate, statusdate, status, verwskap, sex, gebdat)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Policy movements: plan, status and grocery changes, amendments.
@@ -134,7 +135,8 @@ CREATE TABLE IF NOT EXISTS lidbeweeg (
   KEY lidbeweeg_now (`Now`, datestamp),
   KEY lidbeweeg_lidno (Lidno),
   KEY lidbeweeg_kind_date (LidBeweegKode, BeweegDatum),
-  KEY lidbeweeg_member_kind_date (Lidno, LidBeweegKode, BeweegDatum)
+  -- a member's movements whole, read by the lists over every member
+  KEY lidbeweeg_member_moves (Lidno, LidBeweegKode, BeweegDatum, tranid, Prev)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- The price list: company, plan and member type (0 the main member, else

@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -39,6 +40,53 @@ QString asAtJoin(const char* kind, const QString& alias, const QString& member) 
     return QStringLiteral("left join lidbeweeg %1 on %1.tranid = (select x.tranid from lidbeweeg x where x.Lidno = %2 and x.LidBeweegKode = '%3' "
                           "and x.BeweegDatum > ? order by x.BeweegDatum, x.tranid limit 1)")
         .arg(alias, member, QString::fromLatin1(kind));
+}
+
+QString movesAfter(const QString& member) {
+    // Each movement as its kind, date, the byte length of Prev in three
+    // digits ("---" for NULL) and Prev, after the count of movements: a text
+    // cut short by the server's group_concat limit is found, not misread.
+    return QStringLiteral("(select concat(count(*), ':', coalesce(group_concat(concat(x.LidBeweegKode, x.BeweegDatum, "
+                          "if(x.Prev is null, '---', lpad(length(x.Prev), 3, '0')), coalesce(x.Prev, '')) "
+                          "order by x.LidBeweegKode, x.BeweegDatum, x.tranid separator ''), '')) from lidbeweeg x "
+                          "where x.Lidno = %1 and x.LidBeweegKode in ('2', '3') and x.BeweegDatum > ?)")
+        .arg(member);
+}
+
+MemberMoves::MemberMoves(const db::Field& text) {
+    const QByteArrayView b = text.bytes;
+    const qsizetype colon = b.indexOf(':');
+    const auto broken = [] { return db::Error(0, QStringLiteral("A member's movements were read incomplete.")); };
+    if (text.kind == db::Field::Null || colon < 1) throw broken();
+    bool ok = false;
+    const qsizetype count = b.first(colon).toLongLong(&ok);
+    if (!ok) throw broken();
+    moves_.reserve(size_t(count));
+    qsizetype k = colon + 1;
+    while (k < b.size()) {
+        if (b.size() - k < 14) throw broken();
+        One m{b[k], b.sliced(k + 1, 10), {}};
+        const QByteArrayView len = b.sliced(k + 11, 3);
+        k += 14;
+        if (len == "---") {
+            m.prev.kind = db::Field::Null;
+        } else {
+            const qsizetype n = len.toLongLong(&ok);
+            if (!ok || n < 0 || b.size() - k < n) throw broken();
+            m.prev = {db::Field::Text, 0, b.sliced(k, n)};
+            k += n;
+        }
+        moves_.push_back(m);
+    }
+    if (qsizetype(moves_.size()) != count) throw broken();
+}
+
+std::optional<db::Field> MemberMoves::firstAfter(char kind, const QDate& at) const {
+    char day[11];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", at.year(), at.month(), at.day());
+    for (const One& m : moves_)
+        if (m.kind == kind && m.date.compare(QByteArrayView(day, 10)) > 0) return m.prev;
+    return std::nullopt;
 }
 
 namespace {
@@ -192,42 +240,42 @@ void activePolicies(Context& c) {
     // fields as the header.
     f.line(QStringLiteral("Member Nr. , Policy Tipe, Status , Initials, Surname, Id Nr. , Amount Dependants , Organization, Care Of, "
                           "P.O.Box , City, Code, CellPhone, Payment Method, Status Date,Paid Until"));
-    const QString planCode = QStringLiteral("(case when p.tranid is null then m.lidtipe else p.Prev end)");
     const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
     const QString sql =
         QStringLiteral("select m.lidno, m.status, m.ini, m.sur, m.idno, m.aantafh, m.pobox, m.street, m.city, m.zip, m.opmaak, m.datadr, m.bettot, "
-                       "m.orgid, m.betmet, %1 planCode, s.tranid late, s.Prev statusPrev, "
+                       "m.orgid, m.betmet, m.lidtipe, %1 moves, "
                        // Dependants in force on the To date, counted per member
                        // from the index that holds every column the test reads.
                        "(select count(*) from afhank a where a.lidno = m.lidno and a.joindate < ? and "
                        "((binary coalesce(a.status, '') in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and a.statusdate < ?) or "
-                       "(binary coalesce(a.status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and a.statusdate > ?))) deps, "
-                       "exists (select 1 from lidbeweeg x where x.Lidno = m.lidno and x.LidBeweegKode = '3' and x.BeweegDatum > ?) moved "
-                       "from lededata m %2 %3 "
+                       "(binary coalesce(a.status, '') not in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED') and a.statusdate > ?))) deps "
+                       "from lededata m "
                        "where m.joindat < ? and (m.status in (3, 4, 8, 9) or (m.status in (6, 7) and m.datadr > ?))")
-            .arg(planCode, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")),
-                 asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")));
+            .arg(movesAfter(QStringLiteral("m.lidno")));
     // A million rows: each column's position is found once, not by name in every row.
-    enum { Lidno, Status, Ini, Sur, Idno, Aantafh, Pobox, Street, City, Zip, Opmaak, Datadr, Bettot, Orgid, Betmet, PlanCode, Late, StatusPrev,
-           Deps, Moved };
+    enum { Lidno, Status, Ini, Sur, Idno, Aantafh, Pobox, Street, City, Zip, Opmaak, Datadr, Bettot, Orgid, Betmet, Lidtipe, Moves, Deps };
     const Positions at({u"lidno", u"status", u"ini", u"sur", u"idno", u"aantafh", u"pobox", u"street", u"city", u"zip", u"opmaak",
-                        u"datadr", u"bettot", u"orgid", u"betmet", u"planCode", u"late", u"statusPrev", u"deps", u"moved"});
-    each(c, sql, {to, to, to, from, after, after, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
+                        u"datadr", u"bettot", u"orgid", u"betmet", u"lidtipe", u"moves", u"deps"});
+    // Movements after From: a status movement after From is what moves a policy; plan and status on To are read from those after `after`.
+    each(c, sql, {from, to, to, to, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
         at.find(r);
+        const MemberMoves moves(at.field(r, Moves));
         const QString now = r.str(at[Status]);
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
-        const bool moved = r.toInt(u"moved") != 0;
+        const bool moved = moves.any('3', from);
         QString status;
         if (inForce && !moved) status = now;   // kind B
         else {
             if (!moved) return;                 // cancelled or deceased without a movement in the window
             // The status on To starts from the current one, as every as-at does.
-            status = r.field(at[Late]).kind == db::Field::Null ? now : r.str(at[StatusPrev]);
+            const std::optional<db::Field> late = moves.firstAfter('3', after);
+            status = late ? MemberMoves::text(*late) : now;
             if (status != u"3" && status != u"8" && status != u"9") return;
         }
         const bool kindA = inForce && moved;
-        const std::optional<QString> planText = names.of(33, r.field(at[PlanCode]));
-        const QString plan = planText ? *planText : r.str(at[PlanCode]);
+        const std::optional<db::Field> planMove = moves.firstAfter('2', after);
+        const std::optional<QString> planText = names.of(33, planMove.value_or(at.field(r, Lidtipe)));
+        const QString plan = planText ? *planText : planMove ? MemberMoves::text(*planMove) : r.str(at[Lidtipe]);
         const QString last = date(at.date(r, Datadr)) + QLatin1Char(',') + (kindA ? QString() : date(at.date(r, Bettot)));
         const QString sep = QStringLiteral(" , ");
         f.line(r.str(at[Lidno]) + sep + plan + sep + inForceStatusText(status) + sep + r.str(at[Ini]) + sep + r.str(at[Sur]) + sep +

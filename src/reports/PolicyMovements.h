@@ -35,6 +35,30 @@ QString asAtTable(const char* kind);
 // Takes the one bound value where it stands.
 QString asAtJoin(const char* kind, const QString& alias, const QString& member);
 
+// A member's plan ("2") and status ("3") movements dated after the one bound
+// value, as one text read from a single range of the covering index
+// (Lidno, LidBeweegKode, BeweegDatum, tranid, Prev): a list over every
+// member reads it instead of one look-up per as-at date.
+QString movesAfter(const QString& member);
+
+// The movements `movesAfter` gave one member.
+class MemberMoves {
+public:
+    explicit MemberMoves(const db::Field& text);   // throws when the text is not whole
+    // The Prev of the oldest movement of `kind` dated after `at` (Null where
+    // its Prev is NULL); nothing when there is none, as asAtJoin's alias.
+    std::optional<db::Field> firstAfter(char kind, const QDate& at) const;
+    bool any(char kind, const QDate& after) const { return firstAfter(kind, after).has_value(); }
+    static QString text(const db::Field& prev) { return prev.kind == db::Field::Text ? QString::fromUtf8(prev.bytes) : QString(); }
+private:
+    struct One {
+        char kind;
+        QByteArrayView date;   // yyyy-MM-dd
+        db::Field prev;
+    };
+    std::vector<One> moves_;   // by kind, date and tranid
+};
+
 // Texts by code, read once for a report of many rows: a look-up per row
 // costs the server a million index reads on a large book. `sql` gives rows
 // (grp, id, text); the first row of a repeated code counts. A code is

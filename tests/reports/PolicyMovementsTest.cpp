@@ -284,14 +284,62 @@ TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
                                                        "%1 where m.lidno = ? order by m.tranid")
                                             .arg(reports::asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno"))),
                                         {at, lidno});
+        // A member's movements read whole, the status and plan taken from them.
+        const auto whole = db().query(QStringLiteral("select m.status, %1 moves from lededata m where m.lidno = ? order by m.tranid")
+                                          .arg(reports::movesAfter(QStringLiteral("m.lidno"))),
+                                      {QDate(2024, 1, 1), lidno});
         const size_t rows = i % 2 ? 2 : 1;
         ASSERT_EQ(window.size(), rows);
         ASSERT_EQ(indexed.size(), rows);
+        ASSERT_EQ(whole.size(), rows);
         for (size_t k = 0; k < rows; ++k) {
             EXPECT_EQ(window[k].str(u"st"), expected) << i;
             EXPECT_EQ(indexed[k].str(u"st"), expected) << i;
+            const reports::MemberMoves moves(whole[k].field(1));
+            const auto status = moves.firstAfter('3', at);
+            EXPECT_EQ(status ? reports::MemberMoves::text(*status) : whole[k].str(u"status"), expected) << i;
+            const auto plan = moves.firstAfter('2', at);
+            ASSERT_TRUE(plan) << i;
+            EXPECT_EQ(reports::MemberMoves::text(*plan), QStringLiteral("2")) << i;
+            EXPECT_FALSE(moves.any('2', QDate(2024, 12, 1))) << i;
         }
     }
+}
+
+// A Prev that is NULL stays apart from an empty one, a wide one is read
+// whole, and a text cut short is refused, not misread.
+TEST_F(PolicyMovementsTest, MovementsReadWholeKeepTheirPrevAsItIs) {
+    member({"", 3, 1, {2020, 1, 1}});
+    db().exec(QStringLiteral("update lededata set lidno = '880' where lidno = ''"));
+    const QString wide = QStringLiteral("Ünïcödé plan name of thirty c");
+    const struct {
+        const char* kind;
+        QVariant prev;
+        QDate date;
+    } rows[] = {{"3", QVariant(), {2024, 6, 2}}, {"3", QString(""), {2024, 6, 3}}, {"3", wide, {2024, 6, 4}}, {"2", QStringLiteral("7"), {2024, 6, 2}},
+                {"4", QStringLiteral("9"), {2024, 6, 5}}};
+    for (const auto& r : rows)
+        db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Now`, Prev, BeweegDatum) values (?, '880', '0', ?, ?)"),
+                  {QString::fromLatin1(r.kind), r.prev, r.date});
+    const auto got = db().query(QStringLiteral("select %1 moves from lededata m where m.lidno = '880'").arg(reports::movesAfter(QStringLiteral("m.lidno"))),
+                                {QDate(2024, 6, 1)});
+    ASSERT_EQ(got.size(), 1u);
+    const reports::MemberMoves moves(got[0].field(0));
+    ASSERT_TRUE(moves.firstAfter('3', QDate(2024, 6, 1)));
+    EXPECT_EQ(moves.firstAfter('3', QDate(2024, 6, 1))->kind, db::Field::Null);
+    ASSERT_TRUE(moves.firstAfter('3', QDate(2024, 6, 2)));
+    EXPECT_EQ(moves.firstAfter('3', QDate(2024, 6, 2))->kind, db::Field::Text);
+    EXPECT_EQ(reports::MemberMoves::text(*moves.firstAfter('3', QDate(2024, 6, 2))), QString());
+    EXPECT_EQ(reports::MemberMoves::text(*moves.firstAfter('3', QDate(2024, 6, 3))), wide);
+    EXPECT_FALSE(moves.any('3', QDate(2024, 6, 4)));
+    EXPECT_EQ(reports::MemberMoves::text(*moves.firstAfter('2', QDate(2024, 6, 1))), QStringLiteral("7"));
+    EXPECT_FALSE(moves.any('4', QDate(2024, 6, 1)));   // only plan and status movements are read
+
+    for (const char* cut : {"2:32024-06-02001x", "1:32024-06-02005x", "1:32024-06", "x:", ""}) {
+        SCOPED_TRACE(cut);
+        EXPECT_THROW(reports::MemberMoves(db::Field{db::Field::Text, 0, QByteArrayView(cut)}), db::Error);
+    }
+    EXPECT_THROW(reports::MemberMoves(db::Field{}), db::Error);
 }
 
 // The names read once match a code as the server's look-up does.
