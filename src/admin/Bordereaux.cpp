@@ -1,5 +1,6 @@
 #include "admin/Bordereaux.h"
 
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <algorithm>
@@ -78,6 +79,22 @@ QString bordGender(const QString& sex) { return sex == u"1" ? QStringLiteral("M"
 
 bool bordSpouse(const QString& rel) { return rel == u"1" || rel == u"3" || rel == u"4"; }
 
+// A date as the insurer's files write it: year, month and day with no
+// separator, "00000000" for none; one calendar reckoning for the three.
+void appendEightDigits(QString& out, const QDate& d) {
+    if (!d.isValid()) {
+        out += QLatin1String("00000000");
+        return;
+    }
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    out += QString::number(y);
+    for (const int two : {m, day}) {
+        out += QLatin1Char(char('0' + two / 10));
+        out += QLatin1Char(char('0' + two % 10));
+    }
+}
+
 // Company (32) and plan (33) names; the first row of a code counts.
 struct BordCodes {
     QHash<QString, QString> company, plan;
@@ -128,31 +145,72 @@ QString statusWord(const QString& s) {
     return s;
 }
 
+// The columns both in-force statements give, found once per statement.
+enum BordCol { Lidno, Status, Lidtipe, Orgid, Joindat, Datadr, Initial, Sur, Ini, Idno, Sex, Gebdat, Deps };
+reports::Positions bordColumns() {
+    return {u"lidno", u"status", u"lidtipe", u"orgid", u"joindat", u"datadr", u"Initialpayment", u"sur", u"ini", u"idno", u"sex", u"gebdat", u"deps"};
+}
+
 class BordRowWriter {
 public:
     BordRowWriter(const Settings& s, const BordCodes& codes, reports::ReportFile& f) : s_(s), codes_(codes), f_(f) {}
-    void write(const db::Row& r, const QString& status, const QString& planCode, bool changed) {
+    // `at`: the positions of the row's columns (BordCol). A million lines a
+    // run: each is made in one text, its dates without a calendar per digit.
+    void write(const db::Row& r, const reports::Positions& at, const QString& status, const QString& planCode, bool changed) {
         const QString plan = codes_.planName(planCode);
-        const QDate joined = r.date(u"joindat");
-        QStringList f = changed ? s_.changedPeriod : s_.period;
-        f << codes_.company.value(r.str(u"orgid")) << s_.insurer << s_.client << s_.division << s_.risk << QStringLiteral(" ") << plan
-          << r.str(u"lidno") << eightDigits(joined) << statusWord(status) << eightDigits(r.date(u"datadr"))
-          << (joined.isValid() && joined >= s_.windowStart ? QStringLiteral("Y") : QStringLiteral("N")) << QStringLiteral("999")
-          << r.str(u"Initialpayment") << r.str(u"Initialpayment") << QStringLiteral("12")
-          << s_.sumsInsured.value(plan, QStringLiteral("000000000000000000000000")) << r.str(u"sur") << r.str(u"ini") << r.str(u"ini")
-          << r.str(u"idno") << bordGender(r.str(u"sex")) << eightDigits(r.date(u"gebdat")) << QStringLiteral(" ") << QStringLiteral(" ")
-          << QStringLiteral(" ");
-        const auto deps = bordDependants(r.str(u"deps"));
+        const QDate joined = at.date(r, Joindat);
+        line_.clear();
+        bool first = true;
+        const auto put = [&](QStringView v) {
+            if (!first) line_ += QLatin1Char(',');
+            first = false;
+            line_ += v;
+        };
+        const auto putDate = [&](const QDate& d) {
+            put(QStringView());
+            appendEightDigits(line_, d);
+        };
+        for (const QString& v : changed ? s_.changedPeriod : s_.period) put(v);
+        put(codes_.company.value(r.str(at[Orgid])));
+        for (const QString* v : {&s_.insurer, &s_.client, &s_.division, &s_.risk}) put(*v);
+        put(u" ");
+        put(plan);
+        put(r.str(at[Lidno]));
+        putDate(joined);
+        put(statusWord(status));
+        putDate(at.date(r, Datadr));
+        put(joined.isValid() && joined >= s_.windowStart ? u"Y" : u"N");
+        put(u"999");
+        const QString initial = r.str(at[Initial]);
+        put(initial);
+        put(initial);
+        put(u"12");
+        const auto sum = s_.sumsInsured.constFind(plan);
+        put(sum != s_.sumsInsured.cend() ? QStringView(*sum) : QStringView(u"000000000000000000000000"));
+        put(r.str(at[Sur]));
+        const QString ini = r.str(at[Ini]);
+        put(ini);
+        put(ini);
+        put(r.str(at[Idno]));
+        put(bordGender(r.str(at[Sex])));
+        putDate(at.date(r, Gebdat));
+        for (int i = 0; i < 3; ++i) put(u" ");
+        const auto deps = bordDependants(r.str(at[Deps]));
         const auto spouse = std::find_if(deps.begin(), deps.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
         const auto adults = std::count_if(deps.begin(), deps.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
-        f << (spouse != deps.end() ? QStringLiteral(" Y") : QStringLiteral(" N")) << QString::number(adults)
-          << QString::number(qsizetype(deps.size()) - adults) << QStringLiteral("0");
-        for (int i = 0; i < 4; ++i) f << QStringLiteral(" ");
-        f << (spouse != deps.end() ? QLatin1Char(' ') + bordGender(spouse->sex) : QStringLiteral(" U"))
-          << (spouse != deps.end() ? spouse->born : QStringLiteral("00000000"));
-        for (const BordDependant& d : deps)
-            f << bordGender(d.sex) << d.born << (bordSpouse(d.rel) ? QStringLiteral("A") : QStringLiteral("C"));
-        f_.fields(f);
+        put(spouse != deps.end() ? u" Y" : u" N");
+        put(QString::number(adults));
+        put(QString::number(qsizetype(deps.size()) - adults));
+        put(u"0");
+        for (int i = 0; i < 4; ++i) put(u" ");
+        put(spouse != deps.end() ? QLatin1Char(' ') + bordGender(spouse->sex) : QStringLiteral(" U"));
+        put(spouse != deps.end() ? spouse->born : QStringLiteral("00000000"));
+        for (const BordDependant& d : deps) {
+            put(bordGender(d.sex));
+            put(d.born);
+            put(bordSpouse(d.rel) ? u"A" : u"C");
+        }
+        f_.line(line_);
         ++rows;
     }
     int rows = 0;
@@ -161,6 +219,7 @@ private:
     const Settings& s_;
     const BordCodes& codes_;
     reports::ReportFile& f_;
+    QString line_;
 };
 
 // Shows the policy examined now and then, not per row: a million rows must not flood the window.
@@ -217,8 +276,9 @@ Settings Settings::from(const Config& conf) {
 }
 
 QString eightDigits(const QDate& d) {
-    if (!d.isValid()) return QStringLiteral("00000000");
-    return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
+    QString out;
+    appendEightDigits(out, d);
+    return out;
 }
 
 std::pair<Statement, Statement> inForceStatements(const Settings& s) {
@@ -265,35 +325,41 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     // Movements count only after the window's start, so a reference date before it is taken at the start.
     const QDate atRef = std::max(reference, s.windowStart);
     int moveAt = -1;
+    const reports::Positions at = bordColumns();
+    using Day = reports::MemberMoves::Day;
+    const Day windowDay(s.windowStart), cutDay(s.cutOff), refDay(atRef);
     bordStream(c, first.sql, first.params, [&](const db::Row& r) {
+        at.find(r);
         if (moveAt < 0) moveAt = r.columns().find(u"moves");
-        tick.at(r.str(u"lidno"));
-        const QString now = r.str(u"status");
+        tick.at(r.str(at[Lidno]));
+        const QString now = r.str(at[Status]);
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
         const reports::MemberMoves moves(r.field(moveAt));
-        const bool moved = moves.any('3', s.windowStart);
-        const QString current = r.str(u"lidtipe");
+        const bool moved = moves.any('3', windowDay);
+        const QString current = r.str(at[Lidtipe]);
         // The value at a date: the Prev of the first movement after it, else the current one.
-        auto asAt = [&](char kind, const QDate& d, const QString& cur) {
+        auto asAt = [&](char kind, const Day& d, const QString& cur) {
             const std::optional<db::Field> m = moves.firstAfter(kind, d);
             const QString prev = m ? reports::MemberMoves::text(*m) : QString();
             return prev.isEmpty() ? cur : prev;
         };
         if (inForce && !moved) {
-            out.write(r, now, asAt('2', s.cutOff, current), false);   // steady in force
+            out.write(r, at, now, asAt('2', cutDay, current), false);   // steady in force
         } else if (inForce) {
             // The status on the reference date starts from the current one.
-            const QString st = asAt('3', atRef, now);
-            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, asAt('2', atRef, current), true);
+            const QString st = asAt('3', refDay, now);
+            if (st == u"3" || st == u"8" || st == u"9") out.write(r, at, st, asAt('2', refDay, current), true);
         } else if (moved) {
-            const QString st = asAt('3', s.cutOff, now);
-            if (st == u"3" || st == u"8" || st == u"9") out.write(r, st, asAt('2', s.cutOff, current), false);   // in force at the cut-off
+            const QString st = asAt('3', cutDay, now);
+            if (st == u"3" || st == u"8" || st == u"9") out.write(r, at, st, asAt('2', cutDay, current), false);   // in force at the cut-off
         }
     });
 
+    const reports::Positions leftAt = bordColumns();
     bordStream(c, left.sql, left.params, [&](const db::Row& r) {
+        leftAt.find(r);
         if (p.check) p.check();
-        out.write(r, r.str(u"status"), r.str(u"lidtipe"), false);
+        out.write(r, leftAt, r.str(leftAt[Status]), r.str(leftAt[Lidtipe]), false);
     });
     tick.end();
     Written w;

@@ -53,6 +53,24 @@ QString movesAfter(const QString& member) {
         .arg(member);
 }
 
+bool MemberMoves::next(QByteArrayView b, qsizetype& k, One& m) {
+    if (b.size() - k < 14) return false;
+    m.kind = b[k];
+    m.date = b.sliced(k + 1, 10);
+    const QByteArrayView len = b.sliced(k + 11, 3);
+    k += 14;
+    if (len == "---") {
+        m.prev = {};
+        return true;
+    }
+    bool ok = false;
+    const qsizetype n = len.toLongLong(&ok);
+    if (!ok || n < 0 || b.size() - k < n) return false;
+    m.prev = {db::Field::Text, 0, b.sliced(k, n)};
+    k += n;
+    return true;
+}
+
 MemberMoves::MemberMoves(const db::Field& text) {
     const QByteArrayView b = text.bytes;
     const qsizetype colon = b.indexOf(':');
@@ -61,31 +79,24 @@ MemberMoves::MemberMoves(const db::Field& text) {
     bool ok = false;
     const qsizetype count = b.first(colon).toLongLong(&ok);
     if (!ok) throw broken();
-    moves_.reserve(size_t(count));
-    qsizetype k = colon + 1;
-    while (k < b.size()) {
-        if (b.size() - k < 14) throw broken();
-        One m{b[k], b.sliced(k + 1, 10), {}};
-        const QByteArrayView len = b.sliced(k + 11, 3);
-        k += 14;
-        if (len == "---") {
-            m.prev.kind = db::Field::Null;
-        } else {
-            const qsizetype n = len.toLongLong(&ok);
-            if (!ok || n < 0 || b.size() - k < n) throw broken();
-            m.prev = {db::Field::Text, 0, b.sliced(k, n)};
-            k += n;
-        }
-        moves_.push_back(m);
-    }
-    if (qsizetype(moves_.size()) != count) throw broken();
+    moves_ = b.sliced(colon + 1);
+    qsizetype k = 0, seen = 0;
+    for (One m; k < moves_.size(); ++seen)
+        if (!next(moves_, k, m)) throw broken();
+    if (seen != count) throw broken();
 }
 
-std::optional<db::Field> MemberMoves::firstAfter(char kind, const QDate& at) const {
-    char day[11];
-    std::snprintf(day, sizeof day, "%04d-%02d-%02d", at.year(), at.month(), at.day());
-    for (const One& m : moves_)
-        if (m.kind == kind && m.date.compare(QByteArrayView(day, 10)) > 0) return m.prev;
+MemberMoves::Day::Day(const QDate& d) {
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, day);
+}
+
+std::optional<db::Field> MemberMoves::firstAfter(char kind, const Day& at) const {
+    const QByteArrayView day(at.text, 10);
+    qsizetype k = 0;
+    for (One m; k < moves_.size() && next(moves_, k, m);)
+        if (m.kind == kind && m.date.compare(day) > 0) return m.prev;
     return std::nullopt;
 }
 
@@ -256,32 +267,40 @@ void activePolicies(Context& c) {
     enum { Lidno, Status, Ini, Sur, Idno, Aantafh, Pobox, Street, City, Zip, Opmaak, Datadr, Bettot, Orgid, Betmet, Lidtipe, Moves, Deps };
     const Positions at({u"lidno", u"status", u"ini", u"sur", u"idno", u"aantafh", u"pobox", u"street", u"city", u"zip", u"opmaak",
                         u"datadr", u"bettot", u"orgid", u"betmet", u"lidtipe", u"moves", u"deps"});
+    QString line;
+    const MemberMoves::Day fromDay(from), afterDay(after);
     // Movements after From: a status movement after From is what moves a policy; plan and status on To are read from those after `after`.
     each(c, sql, {from, to, to, to, to, QDate(2008, 6, 1)}, [&](const db::Row& r) {
         at.find(r);
         const MemberMoves moves(at.field(r, Moves));
         const QString now = r.str(at[Status]);
         const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
-        const bool moved = moves.any('3', from);
+        const bool moved = moves.any('3', fromDay);
         QString status;
         if (inForce && !moved) status = now;   // kind B
         else {
             if (!moved) return;                 // cancelled or deceased without a movement in the window
             // The status on To starts from the current one, as every as-at does.
-            const std::optional<db::Field> late = moves.firstAfter('3', after);
+            const std::optional<db::Field> late = moves.firstAfter('3', afterDay);
             status = late ? MemberMoves::text(*late) : now;
             if (status != u"3" && status != u"8" && status != u"9") return;
         }
         const bool kindA = inForce && moved;
-        const std::optional<db::Field> planMove = moves.firstAfter('2', after);
+        const std::optional<db::Field> planMove = moves.firstAfter('2', afterDay);
         const std::optional<QString> planText = names.of(33, planMove.value_or(at.field(r, Lidtipe)));
         const QString plan = planText ? *planText : planMove ? MemberMoves::text(*planMove) : r.str(at[Lidtipe]);
-        const QString last = date(at.date(r, Datadr)) + QLatin1Char(',') + (kindA ? QString() : date(at.date(r, Bettot)));
-        const QString sep = QStringLiteral(" , ");
-        f.line(r.str(at[Lidno]) + sep + plan + sep + inForceStatusText(status) + sep + r.str(at[Ini]) + sep + r.str(at[Sur]) + sep +
-               r.str(at[Idno]) + sep + (kindA ? r.str(at[Aantafh]) : r.str(at[Deps])) + sep + names.text(32, at.field(r, Orgid)) +
-               sep + r.str(at[Pobox]) + sep + r.str(at[Street]) + sep + r.str(at[City]) + sep + r.str(at[Zip]) + sep + r.str(at[Opmaak]) +
-               sep + names.text(3, at.field(r, Betmet)) + sep + last);
+        // The line made in one text, not in a chain of ever longer ones.
+        line.clear();
+        for (const QString& part : {r.str(at[Lidno]), plan, inForceStatusText(status), r.str(at[Ini]), r.str(at[Sur]), r.str(at[Idno]),
+                                    kindA ? r.str(at[Aantafh]) : r.str(at[Deps]), names.text(32, at.field(r, Orgid)), r.str(at[Pobox]),
+                                    r.str(at[Street]), r.str(at[City]), r.str(at[Zip]), r.str(at[Opmaak]), names.text(3, at.field(r, Betmet))}) {
+            line += part;
+            line += QLatin1String(" , ");
+        }
+        line += date(at.date(r, Datadr));
+        line += QLatin1Char(',');
+        if (!kindA) line += date(at.date(r, Bettot));
+        f.line(line);
     });
     c.commit(f);
 }

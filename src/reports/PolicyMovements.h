@@ -41,22 +41,31 @@ QString asAtJoin(const char* kind, const QString& alias, const QString& member);
 // member reads it instead of one look-up per as-at date.
 QString movesAfter(const QString& member);
 
-// The movements `movesAfter` gave one member.
+// The movements `movesAfter` gave one member, read where they lie.
 class MemberMoves {
 public:
     explicit MemberMoves(const db::Field& text);   // throws when the text is not whole
+    // A date as the movements give theirs, made once for a list of many rows.
+    struct Day {
+        explicit Day(const QDate& d);
+        char text[11];
+    };
     // The Prev of the oldest movement of `kind` dated after `at` (Null where
     // its Prev is NULL); nothing when there is none, as asAtJoin's alias.
-    std::optional<db::Field> firstAfter(char kind, const QDate& at) const;
-    bool any(char kind, const QDate& after) const { return firstAfter(kind, after).has_value(); }
+    std::optional<db::Field> firstAfter(char kind, const Day& at) const;
+    std::optional<db::Field> firstAfter(char kind, const QDate& at) const { return firstAfter(kind, Day(at)); }
+    bool any(char kind, const Day& after) const { return firstAfter(kind, after).has_value(); }
+    bool any(char kind, const QDate& after) const { return any(kind, Day(after)); }
     static QString text(const db::Field& prev) { return prev.kind == db::Field::Text ? QString::fromUtf8(prev.bytes) : QString(); }
 private:
     struct One {
-        char kind;
+        char kind = 0;
         QByteArrayView date;   // yyyy-MM-dd
         db::Field prev;
     };
-    std::vector<One> moves_;   // by kind, date and tranid
+    // The movement at `k`, moving `k` past it; false at the end or where the text is broken.
+    static bool next(QByteArrayView b, qsizetype& k, One& m);
+    QByteArrayView moves_;   // by kind, date and tranid
 };
 
 // Texts by code, read once for a report of many rows: a look-up per row
