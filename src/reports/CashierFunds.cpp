@@ -1,5 +1,7 @@
 #include "reports/CashierFunds.h"
 
+#include <QtCore/QStringBuilder>
+
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -45,14 +47,16 @@ void cashRefusalFile(Context& ctx, const QString& cashier, bool memberBranch, co
     ctx.notes << QStringLiteral("Cashier funds received refused: %1.").arg(why);
 }
 
-// Adds a whole-number amount; names a row whose amount is not one.
-bool cashWhole(Context& ctx, const QString& text, const QString& what, qint64& sum) {
+// Adds a whole-number amount; names a row whose amount is not one (`what`
+// gives the row's name, made only then).
+template <class What>
+bool cashWhole(Context& ctx, const QString& text, const What& what, qint64& sum) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return true;
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
     if (!ok) {
-        ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what(), text);
         return false;
     }
     sum += v;
@@ -114,13 +118,14 @@ void cashierFunds(Context& ctx, bool memberBranch) {
             ctx.check();
             at.find(r);
             const QString number = r.str(at[Kwitno]), bedrag = r.str(at[Bedrag]), discount = r.str(at[Discount]);
-            const QString what = QStringLiteral("Receipt %1").arg(number);
-            if (cashWhole(ctx, bedrag, what, total)) cashWhole(ctx, discount, what + QStringLiteral(" (discount)"), discounts);
-            QString line = r.str(at[Operator]) + sep + bedrag + QLatin1Char(',') + discount + sep + r.str(at[Lidno]) + sep +
-                           at.shortDate(r, Datum) + sep + at.shortDate(r, Datemod) + sep + at.longTime(r, Datemod) + sep + number;
-            if (memberBranch) line += sep + r.str(at[MemberBranch]);
-            line += sep + r.str(at[PayerName]) + sep + r.str(at[PayerRel]);
-            if (!memberBranch) line += sep + r.str(at[Descr]);
+            auto what = [&] { return QStringLiteral("Receipt %1").arg(number); };
+            if (cashWhole(ctx, bedrag, what, total))
+                cashWhole(ctx, discount, [&] { return what() + QStringLiteral(" (discount)"); }, discounts);
+            QString line = r.str(at[Operator]) % sep % bedrag % QLatin1Char(',') % discount % sep % r.str(at[Lidno]) % sep %
+                           at.shortDate(r, Datum) % sep % at.shortDate(r, Datemod) % sep % at.longTime(r, Datemod) % sep % number;
+            if (memberBranch) line += sep % r.str(at[MemberBranch]);
+            line += sep % r.str(at[PayerName]) % sep % r.str(at[PayerRel]);
+            if (!memberBranch) line += sep % r.str(at[Descr]);
             out.line(line);
         });
 
@@ -134,10 +139,10 @@ void cashierFunds(Context& ctx, bool memberBranch) {
             ctx.check();
             at.find(r);
             const QString amount = r.str(at[Amount]), number = r.str(at[Number]);
-            cashWhole(ctx, amount, QStringLiteral("%1 %2").arg(QString::fromLatin1(kind), number), total);
+            cashWhole(ctx, amount, [&] { return QStringLiteral("%1 %2").arg(QString::fromLatin1(kind), number); }, total);
             const QString date = at.shortDate(r, Time);
-            out.line(r.str(at[Op]) + sep + amount + QStringLiteral(", ") + sep + r.str(at[Member]) + sep + date + sep + date + sep +
-                     at.longTime(r, Time) + sep + number);
+            out.line(r.str(at[Op]) % sep % amount % QStringLiteral(", ") % sep % r.str(at[Member]) % sep % date % sep % date % sep %
+                     at.longTime(r, Time) % sep % number);
         });
     };
     // Applications and card receipts of the last day count whatever their time.

@@ -12,6 +12,7 @@
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 
+#include <QtCore/QStringBuilder>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -24,8 +25,9 @@ namespace reports {
 
 QString cashierCents(qint64 cents) {
     const qint64 a = cents < 0 ? -cents : cents;
-    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const int c = int(a % 100);
+    const char two[2] = {char('0' + c / 10), char('0' + c % 10)};
+    return (cents < 0 ? QStringLiteral("-") : QString()) % QString::number(a / 100) % QLatin1Char('.') % QLatin1String(two, 2);
 }
 
 std::optional<Cashier> findCashier(db::Connection& c, const QString& text, QString* why, bool* shared) {
@@ -210,17 +212,18 @@ void cashiersFor(Context& ctx) {
 
     CashForTotals t;
     const QString sep = QStringLiteral(" , ");
-    auto amount = [&](const QString& text, const QString& what, qint64& sum) {
+    // `what` gives the row's name for a note, made only then.
+    auto amount = [&](const QString& text, const auto& what, qint64& sum) {
         if (const auto v = cashForWhole(text)) sum += *v;
-        else ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        else ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what(), text);
     };
     // A contribution text in cents; what is not a whole number is written as it is and left out.
-    auto contribution = [&](const QString& text, const QString& what) {
+    auto contribution = [&](const QString& text, const auto& what) {
         if (const auto v = cashForWhole(text)) {
             t.contribution += *v;
             return cashierCents(*v);
         }
-        ctx.notes << QStringLiteral("%1: its insurer contribution \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        ctx.notes << QStringLiteral("%1: its insurer contribution \"%2\" is not a whole number; the totals leave it out.").arg(what(), text);
         return text;
     };
 
@@ -253,9 +256,9 @@ void cashiersFor(Context& ctx) {
     // Premium receipts; in the all-cashier form a receipt without a stored
     // contribution takes its plan's (by premium, else the main member's).
     auto receipts = [&](const Sink& sink) {
-        enum { Uo, Operator, Bedrag, Discount, Lidno, Datum, Datemod, Kwitno, InsurerContr, PayerName, PayerRel, Descr };
+        enum { Uo, Operator, Bedrag, Discount, Lidno, Datum, Datemod, Kwitno, InsurerContr, PayerName, PayerRel, Descr, ByPremium, ByMain };
         const Positions at({u"uo", u"Operator", u"BEDRAG", u"discount", u"LIDNO", u"DATUM", u"datemod", u"KWITNO", u"InsurerContr", u"Payer_Name",
-                            u"Payer_Rel", u"DESCR"});
+                            u"Payer_Rel", u"DESCR", u"byPremium", u"byMain"});
         ctx.db.stream(
             QStringLiteral("select %1 uo, k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.InsurerContr, "
                            "k.Payer_Name, k.Payer_Rel, k.DESCR, bp.InsurerContr byPremium, bm.InsurerContr byMain from lidkwit k "
@@ -270,26 +273,27 @@ void cashiersFor(Context& ctx) {
                 ctx.check();
                 at.find(r);
                 const QString number = r.str(at[Kwitno]), bedrag = r.str(at[Bedrag]), discount = r.str(at[Discount]);
-                const QString what = QStringLiteral("Receipt %1").arg(number);
+                auto what = [&] { return QStringLiteral("Receipt %1").arg(number); };
                 amount(bedrag, what, t.received);
-                amount(discount, what + QStringLiteral(" (discount)"), t.discount);
-                qint64 c = r.toInt(u"InsurerContr");
+                amount(discount, [&] { return what() + QStringLiteral(" (discount)"); }, t.discount);
+                const db::Field stored = r.field(at[InsurerContr]);
+                qint64 c = stored.kind == db::Field::Int ? stored.i : stored.kind == db::Field::Null ? 0 : r.toInt(u"InsurerContr");
                 t.contribution += c;
                 // A cancellation keeps its own (stored) contribution: the plan's would count it as paid.
                 const auto paid = cashForWhole(bedrag);
                 if (all && c < 1 && paid && *paid > 0) {
-                    for (const char* look : {"byPremium", "byMain"}) {
-                        if (c >= 1 || r.isNull(QString::fromLatin1(look))) continue;
-                        if (const auto v = cashForWhole(r.str(QString::fromLatin1(look)))) {
+                    for (const int look : {ByPremium, ByMain}) {
+                        if (c >= 1 || r.field(at[look]).kind == db::Field::Null) continue;
+                        if (const auto v = cashForWhole(r.str(at[look]))) {
                             c = *v;
                             t.contribution += c;
                         }
                     }
                 }
-                sink(orderOf(r, at[Uo]), r.str(at[Operator]) + sep + bedrag + QLatin1Char(',') + discount + sep + r.str(at[Lidno]) + sep +
-                                             at.shortDate(r, Datum) + sep + at.shortDate(r, Datemod) + sep + at.longTime(r, Datemod) + sep +
-                                             number + sep + cashierCents(c) + QLatin1Char(',') + r.str(at[PayerName]) + QLatin1Char(',') +
-                                             r.str(at[PayerRel]) + QLatin1Char(',') + r.str(at[Descr]));
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % bedrag % QLatin1Char(',') % discount % sep % r.str(at[Lidno]) % sep %
+                                             at.shortDate(r, Datum) % sep % at.shortDate(r, Datemod) % sep % at.longTime(r, Datemod) % sep %
+                                             number % sep % cashierCents(c) % QLatin1Char(',') % r.str(at[PayerName]) % QLatin1Char(',') %
+                                             r.str(at[PayerRel]) % QLatin1Char(',') % r.str(at[Descr]));
             });
     };
 
@@ -305,11 +309,11 @@ void cashiersFor(Context& ctx) {
                 ctx.check();
                 at.find(r);
                 const QString number = r.str(at[RecNr]), paid = r.str(at[AmountPaid]);
-                const QString what = QStringLiteral("Application %1").arg(number);
+                auto what = [&] { return QStringLiteral("Application %1").arg(number); };
                 amount(paid, what, t.received);
                 const QString date = at.shortDate(r, Datemod);
-                sink(orderOf(r, at[Uo]), r.str(at[Operator]) + sep + paid + QStringLiteral(", ") + sep + r.str(at[IdNo]) + sep + date + sep +
-                                             date + sep + at.longTime(r, Datemod) + sep + number + sep +
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % paid % QStringLiteral(", ") % sep % r.str(at[IdNo]) % sep % date % sep %
+                                             date % sep % at.longTime(r, Datemod) % sep % number % sep %
                                              contribution(r.str(at[Contr]), what));
             });
     };
@@ -326,10 +330,10 @@ void cashiersFor(Context& ctx) {
                 ctx.check();
                 at.find(r);
                 const QString paid = r.str(at[Amount]), number = r.str(at[Number]);
-                amount(paid, QStringLiteral("Card receipt %1").arg(number), t.received);
+                amount(paid, [&] { return QStringLiteral("Card receipt %1").arg(number); }, t.received);
                 const QString date = at.shortDate(r, Date);
-                sink(orderOf(r, at[Uo]), r.str(at[Operator]) + sep + paid + QStringLiteral(", ") + QStringLiteral(" , 0 , ") + date + sep +
-                                             date + sep + at.longTime(r, Date) + sep + number);
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % paid % QStringLiteral(", ") % QStringLiteral(" , 0 , ") % date % sep %
+                                             date % sep % at.longTime(r, Date) % sep % number);
             });
     };
 
@@ -346,10 +350,10 @@ void cashiersFor(Context& ctx) {
                 ctx.check();
                 at.find(r);
                 const QString paid = r.str(at[AmountPaid]), cv1 = r.str(at[Cv1]);
-                amount(paid, QStringLiteral("Express-plan fee of %1").arg(cv1), t.received);
+                amount(paid, [&] { return QStringLiteral("Express-plan fee of %1").arg(cv1); }, t.received);
                 const QString date = at.shortDate(r, Datemod);
-                sink(orderOf(r, at[Uo]), r.str(at[Operator]) + sep + paid + QStringLiteral(", ") + sep + cv1 + sep + date + sep + date + sep +
-                                             at.longTime(r, Datemod) + sep + cv1 + sep + QStringLiteral("0"));
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % paid % QStringLiteral(", ") % sep % cv1 % sep % date % sep % date % sep %
+                                             at.longTime(r, Datemod) % sep % cv1 % sep % QLatin1Char('0'));
             });
     };
 

@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringBuilder>
 #include <map>
 
 #include "platform/db/Db.h"
@@ -170,8 +171,8 @@ void monthly(Context& c) {
                         Lines& to = fresh[keyOf(r, col[Recruiter])];
                         const QString s = r.str(col[Status]);
                         const qlonglong premium = (s == QLatin1String("6") || s == QLatin1String("7")) ? 0 : r.toInt(u"initialpayment");
-                        to.lines << r.str(col[Lidno]) + kSep + n(premium) + kSep + r.str(col[Recruiter]) + kSep +
-                                        dateOf(col.date(r, Recruitdate)) + kSep + statusText(s) + kSep + payText(r.str(col[Betmet]));
+                        to.lines << r.str(col[Lidno]) % kSep % n(premium) % kSep % r.str(col[Recruiter]) % kSep %
+                                        dateOf(col.date(r, Recruitdate)) % kSep % statusText(s) % kSep % payText(r.str(col[Betmet]));
                         ++to.count;
                         to.amount += premium;
                     });
@@ -193,7 +194,7 @@ void monthly(Context& c) {
                         const QDate joined = col.date(r, Joindat);
                         if (!joined.isValid() || !(joined.year() == year || (joined.year() == year - 1 && joined.month() >= m))) return;
                         Lines& to = cancelled[keyOf(r, col[Recruiter])];
-                        to.lines << r.str(col[Lidno]) + kSep + dateOf(joined) + kSep + r.str(col[Initial]) + kSep + payText(r.str(col[Betmet]));
+                        to.lines << r.str(col[Lidno]) % kSep % dateOf(joined) % kSep % r.str(col[Initial]) % kSep % payText(r.str(col[Betmet]));
                         ++to.count;
                         to.amount += r.toInt(u"initialpayment");
                     });
