@@ -127,11 +127,15 @@ db::Stamp Positions::local(const db::Row& r, int k) const {
         // A local date-time differs from its parts only in a gap of the local
         // clocks: a day whose offset holds from the noon before to the noon after has none.
         const qint64 day = st.date.toJulianDay();
-        auto it = steadyDays_.constFind(day);
-        if (it == steadyDays_.cend())
-            it = steadyDays_.insert(day, QDateTime(st.date.addDays(-1), QTime(12, 0)).offsetFromUtc() ==
-                                             QDateTime(st.date.addDays(1), QTime(12, 0)).offsetFromUtc());
-        if (*it) return st;
+        if (day != lastDay_) {
+            auto it = steadyDays_.constFind(day);
+            if (it == steadyDays_.cend())
+                it = steadyDays_.insert(day, QDateTime(st.date.addDays(-1), QTime(12, 0)).offsetFromUtc() ==
+                                                 QDateTime(st.date.addDays(1), QTime(12, 0)).offsetFromUtc());
+            lastDay_ = day;
+            lastSteady_ = *it;
+        }
+        if (lastSteady_) return st;
     }
     const QDateTime t = r.dateTime(names_[size_t(k)]);
     return t.isValid() ? db::Stamp{t.date(), t.time()} : db::Stamp{};

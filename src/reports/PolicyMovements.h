@@ -5,6 +5,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,8 @@ private:
     std::vector<QStringView> names_;
     mutable std::vector<int> at_;
     mutable QHash<qint64, bool> steadyDays_;   // by Julian day: the local offset holds all day
+    mutable qint64 lastDay_ = std::numeric_limits<qint64>::min();   // rows of one day come together
+    mutable bool lastSteady_ = false;
 };
 
 // Age written in report lines: days between today and the birth date over
