@@ -4,6 +4,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
 
@@ -23,10 +24,10 @@ CancelWindow cancelWindow(Context& ctx, const char* first, const char* last) {
     return {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59))};
 }
 
-QString cancelTimeText(const db::Row& r, QStringView col) {
-    const QDateTime t = r.dateTime(col);
-    if (!t.isValid()) return {};
-    return ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time());
+QString cancelTimeText(const Positions& at, const db::Row& r, int k) {
+    const db::Stamp t = at.local(r, k);
+    if (!t.date.isValid()) return {};
+    return ui::shortDate(t.date) + QLatin1Char(' ') + ui::longTime(t.time);
 }
 
 const QString kCancelSep = QStringLiteral(" , ");
@@ -41,18 +42,20 @@ void cancelledReceipts(Context& ctx) {
     out.line(QStringLiteral("Receipt Nr , Member , Date , Amount , Operator , Rec Operator , Rec Date"));
     db::Params p{w.after, w.before};
     const QString locked = lockOf(ctx.session).onMember(QStringLiteral("c.LIDNO"), p);
-    const db::Result rows = ctx.db.query(
+    enum { Kwitno, Lidno, Datum, Bedrag, Operator, RecOperator, RecDate };
+    const Positions at({u"KWITNO", u"LIDNO", u"DATUM", u"BEDRAG", u"Operator", u"RecOperator", u"RecDate"});
+    ctx.db.stream(
         QStringLiteral("select c.KWITNO, c.LIDNO, c.DATUM, c.BEDRAG, c.Operator, r.Operator as RecOperator, r.datemod as RecDate "
                        "from lidkwit r join lidkwit c on c.KWITNO = r.KWITNO and c.BEDRAG like '-%' "
                        "where r.datemod > ? and r.datemod < ? and (r.BEDRAG is null or r.BEDRAG not like '-%')") +
             locked + QStringLiteral(" order by r.datemod, r.tranid, c.tranid"),
-        p);
-    for (const db::Row& r : rows) {
-        ctx.check();
-        out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), cancelTimeText(r, u"DATUM"), r.str(u"BEDRAG"), r.str(u"Operator"),
-                    r.str(u"RecOperator"), cancelTimeText(r, u"RecDate")},
-                   kCancelSep);
-    }
+        p, {}, [&](const db::Row& r) {
+            ctx.check();
+            at.find(r);
+            out.line(r.str(at[Kwitno]) + kCancelSep + r.str(at[Lidno]) + kCancelSep + cancelTimeText(at, r, Datum) + kCancelSep +
+                     r.str(at[Bedrag]) + kCancelSep + r.str(at[Operator]) + kCancelSep + r.str(at[RecOperator]) + kCancelSep +
+                     cancelTimeText(at, r, RecDate));
+        });
     ctx.commit(out);
 }
 
@@ -67,18 +70,21 @@ void cancellationsByDate(Context& ctx) {
     out.line(QStringLiteral("Receipt Nr , Member , Date , Amount , Operator , Rec Operator , Rec Date, Description"));
     db::Params p{w.after, w.before};
     const QString locked = lockOf(ctx.session).onMember(QStringLiteral("r.LIDNO"), p);
-    const db::Result rows = ctx.db.query(
+    enum { Kwitno, Lidno, Datum, Bedrag, Operator, Datemod, Descr };
+    const Positions at({u"KWITNO", u"LIDNO", u"DATUM", u"BEDRAG", u"Operator", u"datemod", u"DESCR"});
+    ctx.db.stream(
         QStringLiteral("select r.KWITNO, r.LIDNO, r.DATUM, r.BEDRAG, r.Operator, r.datemod, r.DESCR "
                        "from lidkwit c join lidkwit r on r.KWITNO = c.KWITNO "
                        "where c.BEDRAG like '-%' and c.datemod > ? and c.datemod < ?") +
             locked + QStringLiteral(" order by c.datemod, c.tranid, r.tranid"),
-        p);
-    for (const db::Row& r : rows) {
-        ctx.check();
-        out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), cancelTimeText(r, u"DATUM"), r.str(u"BEDRAG"), r.str(u"Operator"),
-                    r.str(u"Operator"), cancelTimeText(r, u"datemod"), r.str(u"DESCR")},
-                   kCancelSep);
-    }
+        p, {}, [&](const db::Row& r) {
+            ctx.check();
+            at.find(r);
+            const QString op = r.str(at[Operator]);
+            out.line(r.str(at[Kwitno]) + kCancelSep + r.str(at[Lidno]) + kCancelSep + cancelTimeText(at, r, Datum) + kCancelSep +
+                     r.str(at[Bedrag]) + kCancelSep + op + kCancelSep + op + kCancelSep + cancelTimeText(at, r, Datemod) + kCancelSep +
+                     r.str(at[Descr]));
+        });
     ctx.commit(out);
 }
 

@@ -1,11 +1,14 @@
 #include "reports/CashierFunds.h"
 
+#include <QtCore/QStringBuilder>
+
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/CancelledReceipts.h"
 #include "reports/CashierTimes.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/CashRegister.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
@@ -13,9 +16,6 @@
 namespace reports {
 
 namespace {
-
-QString cashDate(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) : QString(); }
-QString cashTime(const QDateTime& t) { return t.isValid() ? ui::longTime(t.time()) : QString(); }
 
 QString cashFileName(const QString& cashier) {
     const QDateTime now = sysinfo::now();
@@ -47,14 +47,16 @@ void cashRefusalFile(Context& ctx, const QString& cashier, bool memberBranch, co
     ctx.notes << QStringLiteral("Cashier funds received refused: %1.").arg(why);
 }
 
-// Adds a whole-number amount; names a row whose amount is not one.
-bool cashWhole(Context& ctx, const QString& text, const QString& what, qint64& sum) {
+// Adds a whole-number amount; names a row whose amount is not one (`what`
+// gives the row's name, made only then).
+template <class What>
+bool cashWhole(Context& ctx, const QString& text, const What& what, qint64& sum) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return true;
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
     if (!ok) {
-        ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what(), text);
         return false;
     }
     sum += v;
@@ -101,53 +103,61 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     qint64 total = 0, discounts = 0;
     const QString sep = QStringLiteral(" , ");
 
+    // Each source is written as it is read: its rows are not held.
     db::Params rp;
     const QString receiptsOf = byOperator("k.Operator", cashregister::memberBranchOf(QStringLiteral("k.LIDNO")), rp);
-    const db::Result receipts = ctx.db.query(
+    enum { Operator, Bedrag, Discount, Lidno, Datum, Datemod, Kwitno, PayerName, PayerRel, Descr, MemberBranch };
+    const Positions at({u"Operator", u"BEDRAG", u"discount", u"LIDNO", u"DATUM", u"datemod", u"KWITNO", u"Payer_Name", u"Payer_Rel", u"DESCR",
+                        u"memberBranch"});
+    ctx.db.stream(
         QStringLiteral("select k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.Payer_Name, k.Payer_Rel, k.DESCR, "
                        "(select m.branch from lededata m where m.lidno = k.LIDNO order by m.tranid limit 1) memberBranch "
                        "from lidkwit k where %1 and k.datemod >= ? and k.datemod <= ? order by k.datemod, k.tranid")
             .arg(receiptsOf),
-        rp << QDateTime(from, QTime(0, 0)) << lastMinute);
-    for (const db::Row& r : receipts) {
-        ctx.check();
-        const QString what = QStringLiteral("Receipt %1").arg(r.str(u"KWITNO"));
-        if (cashWhole(ctx, r.str(u"BEDRAG"), what, total)) cashWhole(ctx, r.str(u"discount"), what + QStringLiteral(" (discount)"), discounts);
-        const QDateTime rec = r.dateTime(u"datemod");
-        QStringList f{r.str(u"Operator"), r.str(u"BEDRAG") + QLatin1Char(',') + r.str(u"discount"), r.str(u"LIDNO"),
-                      cashDate(r.dateTime(u"DATUM")), cashDate(rec), cashTime(rec), r.str(u"KWITNO")};
-        if (memberBranch) f << r.str(u"memberBranch");
-        f << r.str(u"Payer_Name") << r.str(u"Payer_Rel");
-        if (!memberBranch) f << r.str(u"DESCR");
-        out.line(f.join(sep));
-    }
+        rp << QDateTime(from, QTime(0, 0)) << lastMinute, {}, [&](const db::Row& r) {
+            ctx.check();
+            at.find(r);
+            const QString number = r.str(at[Kwitno]), bedrag = r.str(at[Bedrag]), discount = r.str(at[Discount]);
+            auto what = [&] { return QStringLiteral("Receipt %1").arg(number); };
+            if (cashWhole(ctx, bedrag, what, total))
+                cashWhole(ctx, discount, [&] { return what() + QStringLiteral(" (discount)"); }, discounts);
+            QString line = r.str(at[Operator]) % sep % bedrag % QLatin1Char(',') % discount % sep % r.str(at[Lidno]) % sep %
+                           at.shortDate(r, Datum) % sep % at.shortDate(r, Datemod) % sep % at.longTime(r, Datemod) % sep % number;
+            if (memberBranch) line += sep % r.str(at[MemberBranch]);
+            line += sep % r.str(at[PayerName]) % sep % r.str(at[PayerRel]);
+            if (!memberBranch) line += sep % r.str(at[Descr]);
+            out.line(line);
+        });
 
-    auto other = [&](const QString& sql, const QString& branchOf, const db::Params& window, const char* amountCol, const char* memberCol,
-                     const char* numberCol, const char* timeCol, const char* kind) {
+    auto other = [&](const QString& sql, const QString& branchOf, const db::Params& window, QStringView amountCol, QStringView memberCol,
+                     QStringView numberCol, QStringView timeCol, const char* kind) {
         db::Params p;
         const QString whose = byOperator("operator", branchOf, p);
-        for (const db::Row& r : ctx.db.query(sql.arg(whose), p << window)) {
+        enum { Op, Amount, Member, Number, Time };
+        const Positions at({u"operator", amountCol, memberCol, numberCol, timeCol});
+        ctx.db.stream(sql.arg(whose), p << window, {}, [&](const db::Row& r) {
             ctx.check();
-            const QString amount = r.str(QString::fromLatin1(amountCol));
-            cashWhole(ctx, amount, QStringLiteral("%1 %2").arg(QString::fromLatin1(kind), r.str(QString::fromLatin1(numberCol))), total);
-            const QDateTime t = r.dateTime(QString::fromLatin1(timeCol));
-            out.line(r.str(u"operator") + sep + amount + QStringLiteral(", ") + sep + r.str(QString::fromLatin1(memberCol)) + sep +
-                     cashDate(t) + sep + cashDate(t) + sep + cashTime(t) + sep + r.str(QString::fromLatin1(numberCol)));
-        }
+            at.find(r);
+            const QString amount = r.str(at[Amount]), number = r.str(at[Number]);
+            cashWhole(ctx, amount, [&] { return QStringLiteral("%1 %2").arg(QString::fromLatin1(kind), number); }, total);
+            const QString date = at.shortDate(r, Time);
+            out.line(r.str(at[Op]) % sep % amount % QStringLiteral(", ") % sep % r.str(at[Member]) % sep % date % sep % date % sep %
+                     at.longTime(r, Time) % sep % number);
+        });
     };
     // Applications and card receipts of the last day count whatever their time.
     other(QStringLiteral("select Operator operator, AmountPaid, IdNo, RecNr, datemod from branchmember where %1 and datemod >= ? and datemod < ? "
                          "order by datemod, tranid"),
-          QStringLiteral("branch"), {memberBranch ? QDateTime(from, QTime(0, 0)) : QDateTime(from, QTime(1, 0)), whole.until}, "AmountPaid", "IdNo", "RecNr", "datemod",
+          QStringLiteral("branch"), {memberBranch ? QDateTime(from, QTime(0, 0)) : QDateTime(from, QTime(1, 0)), whole.until}, u"AmountPaid", u"IdNo", u"RecNr", u"datemod",
           "Application");
     other(QStringLiteral("select operator, Amount, Lidno, receiptnr, `Date` from cardreceipt where %1 and `Date` >= ? and `Date` < ? "
                          "order by `Date`, tranid"),
-          QStringLiteral("branch"), {whole.from, whole.until}, "Amount", "Lidno", "receiptnr", "Date", "Card receipt");
+          QStringLiteral("branch"), {whole.from, whole.until}, u"Amount", u"Lidno", u"receiptnr", u"Date", "Card receipt");
     // Express-plan fees at what was paid, in both variants.
     other(QStringLiteral("select operator, amountpaid, %2 member, cv1, datemod from branchchanges where changetype = '23' and "
                          "coalesce(status, '') <> 'Accepted' and %1 and datemod >= ? and datemod <= ? order by datemod, tranid")
               .arg(QStringLiteral("%1"), memberBranch ? QStringLiteral("lidno") : QStringLiteral("cv1")),
-          cashregister::memberBranchOf(QStringLiteral("branchchanges.lidno")), {QDateTime(from, memberBranch ? QTime(3, 0) : QTime(1, 0)), lastMinute}, "amountpaid", "member", "cv1", "datemod",
+          cashregister::memberBranchOf(QStringLiteral("branchchanges.lidno")), {QDateTime(from, memberBranch ? QTime(3, 0) : QTime(1, 0)), lastMinute}, u"amountpaid", u"member", u"cv1", u"datemod",
           "Express-plan fee");
 
     if (memberBranch)

@@ -4,6 +4,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 #include "reports/ReportPanel.h"
 #include "shared/CashRegister.h"
@@ -11,10 +12,12 @@
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 
+#include <QtCore/QStringBuilder>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -22,8 +25,9 @@ namespace reports {
 
 QString cashierCents(qint64 cents) {
     const qint64 a = cents < 0 ? -cents : cents;
-    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const int c = int(a % 100);
+    const char two[2] = {char('0' + c / 10), char('0' + c % 10)};
+    return (cents < 0 ? QStringLiteral("-") : QString()) % QString::number(a / 100) % QLatin1Char('.') % QLatin1String(two, 2);
 }
 
 std::optional<Cashier> findCashier(db::Connection& c, const QString& text, QString* why, bool* shared) {
@@ -208,19 +212,18 @@ void cashiersFor(Context& ctx) {
 
     CashForTotals t;
     const QString sep = QStringLiteral(" , ");
-    auto date = [](const QDateTime& d) { return d.isValid() ? ui::shortDate(d.date()) : QString(); };
-    auto time = [](const QDateTime& d) { return d.isValid() ? ui::longTime(d.time()) : QString(); };
-    auto amount = [&](const QString& text, const QString& what, qint64& sum) {
+    // `what` gives the row's name for a note, made only then.
+    auto amount = [&](const QString& text, const auto& what, qint64& sum) {
         if (const auto v = cashForWhole(text)) sum += *v;
-        else ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        else ctx.notes << QStringLiteral("%1: \"%2\" is not a whole number; the totals leave it out.").arg(what(), text);
     };
     // A contribution text in cents; what is not a whole number is written as it is and left out.
-    auto contribution = [&](const QString& text, const QString& what) {
+    auto contribution = [&](const QString& text, const auto& what) {
         if (const auto v = cashForWhole(text)) {
             t.contribution += *v;
             return cashierCents(*v);
         }
-        ctx.notes << QStringLiteral("%1: its insurer contribution \"%2\" is not a whole number; the totals leave it out.").arg(what, text);
+        ctx.notes << QStringLiteral("%1: its insurer contribution \"%2\" is not a whole number; the totals leave it out.").arg(what(), text);
         return text;
     };
 
@@ -243,93 +246,152 @@ void cashiersFor(Context& ctx) {
         p << w.from << w.until;
         return p;
     };
-    // Lines by user order (one key, 0, for all cashiers), then by source.
-    std::map<qint64, std::array<QStringList, 4>> lines;
+    // Each source's rows as lines, handed with their user order (0 for all cashiers).
+    using Sink = std::function<void(qint64 order, const QString& line)>;
+    auto orderOf = [](const db::Row& r, int at) {
+        const db::Field f = r.field(at);
+        return f.kind == db::Field::Int ? f.i : r.toInt(u"uo");
+    };
 
     // Premium receipts; in the all-cashier form a receipt without a stored
     // contribution takes its plan's (by premium, else the main member's).
-    const db::Result receipts = ctx.db.query(
-        QStringLiteral("select %1 uo, k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.InsurerContr, "
-                       "k.Payer_Name, k.Payer_Rel, k.DESCR, bp.InsurerContr byPremium, bm.InsurerContr byMain from lidkwit k "
-                       // The first plan row of the receipt's premium, and of the main member: joined, not looked up per row.
-                       "left join (select GroupID, PremPremium, InsurerContr, row_number() over (partition by GroupID, PremPremium "
-                       "order by tranid) cashRn from tblpremium) bp on bp.GroupID = k.GroupID and bp.PremPremium = k.Premium and bp.cashRn = 1 "
-                       "left join (select GroupID, InsurerContr, row_number() over (partition by GroupID order by tranid) cashRn "
-                       "from tblpremium where MemberTypeID = 0) bm on bm.GroupID = k.GroupID and bm.cashRn = 1 "
-                       "%2 where k.datemod >= ? and k.datemod < ? order by %3k.datemod, k.tranid")
-            .arg(uCol, users(QStringLiteral("k.Operator"), cashregister::memberBranchOf(QStringLiteral("k.LIDNO"))), ord),
-        params());
-    for (const db::Row& r : receipts) {
-        ctx.check();
-        const QString what = QStringLiteral("Receipt %1").arg(r.str(u"KWITNO"));
-        const QString bedrag = r.str(u"BEDRAG");
-        amount(bedrag, what, t.received);
-        amount(r.str(u"discount"), what + QStringLiteral(" (discount)"), t.discount);
-        qint64 c = r.toInt(u"InsurerContr");
-        t.contribution += c;
-        // A cancellation keeps its own (stored) contribution: the plan's would count it as paid.
-        const auto paid = cashForWhole(bedrag);
-        if (all && c < 1 && paid && *paid > 0) {
-            for (const char* look : {"byPremium", "byMain"}) {
-                if (c >= 1 || r.isNull(QString::fromLatin1(look))) continue;
-                if (const auto v = cashForWhole(r.str(QString::fromLatin1(look)))) {
-                    c = *v;
-                    t.contribution += c;
+    auto receipts = [&](const Sink& sink) {
+        enum { Uo, Operator, Bedrag, Discount, Lidno, Datum, Datemod, Kwitno, InsurerContr, PayerName, PayerRel, Descr, ByPremium, ByMain };
+        const Positions at({u"uo", u"Operator", u"BEDRAG", u"discount", u"LIDNO", u"DATUM", u"datemod", u"KWITNO", u"InsurerContr", u"Payer_Name",
+                            u"Payer_Rel", u"DESCR", u"byPremium", u"byMain"});
+        ctx.db.stream(
+            QStringLiteral("select %1 uo, k.Operator, k.BEDRAG, k.discount, k.LIDNO, k.DATUM, k.datemod, k.KWITNO, k.InsurerContr, "
+                           "k.Payer_Name, k.Payer_Rel, k.DESCR, bp.InsurerContr byPremium, bm.InsurerContr byMain from lidkwit k "
+                           // The first plan row of the receipt's premium, and of the main member: joined, not looked up per row.
+                           "left join (select GroupID, PremPremium, InsurerContr, row_number() over (partition by GroupID, PremPremium "
+                           "order by tranid) cashRn from tblpremium) bp on bp.GroupID = k.GroupID and bp.PremPremium = k.Premium and bp.cashRn = 1 "
+                           "left join (select GroupID, InsurerContr, row_number() over (partition by GroupID order by tranid) cashRn "
+                           "from tblpremium where MemberTypeID = 0) bm on bm.GroupID = k.GroupID and bm.cashRn = 1 "
+                           "%2 where k.datemod >= ? and k.datemod < ? order by %3k.datemod, k.tranid")
+                .arg(uCol, users(QStringLiteral("k.Operator"), cashregister::memberBranchOf(QStringLiteral("k.LIDNO"))), ord),
+            params(), {}, [&](const db::Row& r) {
+                ctx.check();
+                at.find(r);
+                const QString number = r.str(at[Kwitno]), bedrag = r.str(at[Bedrag]), discount = r.str(at[Discount]);
+                auto what = [&] { return QStringLiteral("Receipt %1").arg(number); };
+                amount(bedrag, what, t.received);
+                amount(discount, [&] { return what() + QStringLiteral(" (discount)"); }, t.discount);
+                const db::Field stored = r.field(at[InsurerContr]);
+                qint64 c = stored.kind == db::Field::Int ? stored.i : stored.kind == db::Field::Null ? 0 : r.toInt(u"InsurerContr");
+                t.contribution += c;
+                // A cancellation keeps its own (stored) contribution: the plan's would count it as paid.
+                const auto paid = cashForWhole(bedrag);
+                if (all && c < 1 && paid && *paid > 0) {
+                    for (const int look : {ByPremium, ByMain}) {
+                        if (c >= 1 || r.field(at[look]).kind == db::Field::Null) continue;
+                        if (const auto v = cashForWhole(r.str(at[look]))) {
+                            c = *v;
+                            t.contribution += c;
+                        }
+                    }
                 }
-            }
-        }
-        const QDateTime received = r.dateTime(u"datemod");
-        lines[r.toInt(u"uo")][0] << r.str(u"Operator") + sep + bedrag + QLatin1Char(',') + r.str(u"discount") + sep + r.str(u"LIDNO") +
-                                        sep + date(r.dateTime(u"DATUM")) + sep + date(received) + sep + time(received) + sep +
-                                        r.str(u"KWITNO") + sep + cashierCents(c) + QLatin1Char(',') + r.str(u"Payer_Name") +
-                                        QLatin1Char(',') + r.str(u"Payer_Rel") + QLatin1Char(',') + r.str(u"DESCR");
-    }
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % bedrag % QLatin1Char(',') % discount % sep % r.str(at[Lidno]) % sep %
+                                             at.shortDate(r, Datum) % sep % at.shortDate(r, Datemod) % sep % at.longTime(r, Datemod) % sep %
+                                             number % sep % cashierCents(c) % QLatin1Char(',') % r.str(at[PayerName]) % QLatin1Char(',') %
+                                             r.str(at[PayerRel]) % QLatin1Char(',') % r.str(at[Descr]));
+            });
+    };
 
     // Branch application payments.
-    for (const db::Row& r : ctx.db.query(
-             QStringLiteral("select %1 uo, b.Operator, b.AmountPaid, b.IdNo, b.RecNr, b.datemod, b.insurercontr from branchmember b %2 "
-                            "where b.datemod >= ? and b.datemod < ? order by %3b.datemod, b.tranid")
-                 .arg(uCol, users(QStringLiteral("b.Operator"), QStringLiteral("b.branch")), ord),
-             params())) {
-        ctx.check();
-        const QString what = QStringLiteral("Application %1").arg(r.str(u"RecNr"));
-        amount(r.str(u"AmountPaid"), what, t.received);
-        const QDateTime d = r.dateTime(u"datemod");
-        lines[r.toInt(u"uo")][1] << r.str(u"Operator") + sep + r.str(u"AmountPaid") + QStringLiteral(", ") + sep + r.str(u"IdNo") + sep +
-                                        date(d) + sep + date(d) + sep + time(d) + sep + r.str(u"RecNr") + sep +
-                                        contribution(r.str(u"insurercontr"), what);
-    }
+    auto applications = [&](const Sink& sink) {
+        enum { Uo, Operator, AmountPaid, IdNo, RecNr, Datemod, Contr };
+        const Positions at({u"uo", u"Operator", u"AmountPaid", u"IdNo", u"RecNr", u"datemod", u"insurercontr"});
+        ctx.db.stream(
+            QStringLiteral("select %1 uo, b.Operator, b.AmountPaid, b.IdNo, b.RecNr, b.datemod, b.insurercontr from branchmember b %2 "
+                           "where b.datemod >= ? and b.datemod < ? order by %3b.datemod, b.tranid")
+                .arg(uCol, users(QStringLiteral("b.Operator"), QStringLiteral("b.branch")), ord),
+            params(), {}, [&](const db::Row& r) {
+                ctx.check();
+                at.find(r);
+                const QString number = r.str(at[RecNr]), paid = r.str(at[AmountPaid]);
+                auto what = [&] { return QStringLiteral("Application %1").arg(number); };
+                amount(paid, what, t.received);
+                const QString date = at.shortDate(r, Datemod);
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % paid % QStringLiteral(", ") % sep % r.str(at[IdNo]) % sep % date % sep %
+                                             date % sep % at.longTime(r, Datemod) % sep % number % sep %
+                                             contribution(r.str(at[Contr]), what));
+            });
+    };
 
     // Card receipts: money taken like any other, in both forms.
-    for (const db::Row& r : ctx.db.query(
-             QStringLiteral("select %1 uo, c.operator, c.Amount, c.receiptnr, c.`Date` from cardreceipt c %2 "
-                            "where c.`Date` >= ? and c.`Date` < ? order by %3c.`Date`, c.tranid")
-                 .arg(uCol, users(QStringLiteral("c.operator"), QStringLiteral("c.branch")), ord),
-             params())) {
-        ctx.check();
-        amount(r.str(u"Amount"), QStringLiteral("Card receipt %1").arg(r.str(u"receiptnr")), t.received);
-        const QDateTime d = r.dateTime(u"Date");
-        lines[r.toInt(u"uo")][2] << r.str(u"operator") + sep + r.str(u"Amount") + QStringLiteral(", ") + QStringLiteral(" , 0 , ") +
-                                        date(d) + sep + date(d) + sep + time(d) + sep + r.str(u"receiptnr");
-    }
+    auto cards = [&](const Sink& sink) {
+        enum { Uo, Operator, Amount, Number, Date };
+        const Positions at({u"uo", u"operator", u"Amount", u"receiptnr", u"Date"});
+        ctx.db.stream(
+            QStringLiteral("select %1 uo, c.operator, c.Amount, c.receiptnr, c.`Date` from cardreceipt c %2 "
+                           "where c.`Date` >= ? and c.`Date` < ? order by %3c.`Date`, c.tranid")
+                .arg(uCol, users(QStringLiteral("c.operator"), QStringLiteral("c.branch")), ord),
+            params(), {}, [&](const db::Row& r) {
+                ctx.check();
+                at.find(r);
+                const QString paid = r.str(at[Amount]), number = r.str(at[Number]);
+                amount(paid, [&] { return QStringLiteral("Card receipt %1").arg(number); }, t.received);
+                const QString date = at.shortDate(r, Date);
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % paid % QStringLiteral(", ") % QStringLiteral(" , 0 , ") % date % sep %
+                                             date % sep % at.longTime(r, Date) % sep % number);
+            });
+    };
 
     // Express-plan fees not yet accepted.
-    for (const db::Row& r : ctx.db.query(
-             QStringLiteral("select %1 uo, f.operator, f.amountpaid, f.cv1, f.datemod from branchchanges f %2 "
-                            "where f.changetype = '23' and coalesce(f.status, '') <> 'Accepted' and f.datemod >= ? and f.datemod < ? "
-                            "order by %3f.datemod, f.tranid")
-                 .arg(uCol, users(QStringLiteral("f.operator"), cashregister::memberBranchOf(QStringLiteral("f.lidno"))), ord),
-             params())) {
-        ctx.check();
-        amount(r.str(u"amountpaid"), QStringLiteral("Express-plan fee of %1").arg(r.str(u"cv1")), t.received);
-        const QDateTime d = r.dateTime(u"datemod");
-        lines[r.toInt(u"uo")][3] << r.str(u"operator") + sep + r.str(u"amountpaid") + QStringLiteral(", ") + sep + r.str(u"cv1") + sep +
-                                        date(d) + sep + date(d) + sep + time(d) + sep + r.str(u"cv1") + sep + QStringLiteral("0");
+    auto fees = [&](const Sink& sink) {
+        enum { Uo, Operator, AmountPaid, Cv1, Datemod };
+        const Positions at({u"uo", u"operator", u"amountpaid", u"cv1", u"datemod"});
+        ctx.db.stream(
+            QStringLiteral("select %1 uo, f.operator, f.amountpaid, f.cv1, f.datemod from branchchanges f %2 "
+                           "where f.changetype = '23' and coalesce(f.status, '') <> 'Accepted' and f.datemod >= ? and f.datemod < ? "
+                           "order by %3f.datemod, f.tranid")
+                .arg(uCol, users(QStringLiteral("f.operator"), cashregister::memberBranchOf(QStringLiteral("f.lidno"))), ord),
+            params(), {}, [&](const db::Row& r) {
+                ctx.check();
+                at.find(r);
+                const QString paid = r.str(at[AmountPaid]), cv1 = r.str(at[Cv1]);
+                amount(paid, [&] { return QStringLiteral("Express-plan fee of %1").arg(cv1); }, t.received);
+                const QString date = at.shortDate(r, Datemod);
+                sink(orderOf(r, at[Uo]), r.str(at[Operator]) % sep % paid % QStringLiteral(", ") % sep % cv1 % sep % date % sep % date % sep %
+                                             at.longTime(r, Datemod) % sep % cv1 % sep % QLatin1Char('0'));
+            });
+    };
+
+    // Lines by user order, then by source (receipts, applications, card receipts, fees).
+    const Sink write = [&](qint64, const QString& line) { out.line(line); };
+    if (all) {
+        // One order for all cashiers: each source is written as it is read.
+        receipts(write);
+        applications(write);
+        cards(write);
+        fees(write);
+    } else {
+        // A user's receipts come before its other takings: those (the smaller sources) are read
+        // first and held as lines, the receipts written as they are read. The notes keep the sources' order.
+        std::map<qint64, QStringList> held;
+        const qsizetype notesBefore = ctx.notes.size();
+        const Sink hold = [&](qint64 order, const QString& line) { held[order] << line; };
+        applications(hold);
+        cards(hold);
+        fees(hold);
+        const QStringList otherNotes = ctx.notes.mid(notesBefore);
+        ctx.notes.erase(ctx.notes.begin() + notesBefore, ctx.notes.end());
+        auto flushBefore = [&](std::optional<qint64> order) {
+            while (!held.empty() && (!order || held.begin()->first < *order)) {
+                for (const QString& l : held.begin()->second) out.line(l);
+                held.erase(held.begin());
+            }
+        };
+        std::optional<qint64> current;
+        receipts([&](qint64 order, const QString& line) {
+            if (current != order) flushBefore(order);
+            current = order;
+            out.line(line);
+        });
+        flushBefore(std::nullopt);
+        ctx.notes << otherNotes;
     }
 
-    for (const auto& [order, sources] : lines)
-        for (const QStringList& source : sources)
-            for (const QString& l : source) out.line(l);
     if (all)
         out.line(QStringLiteral("Total , %1 , Discount ,%2, Insurer Contribution , %3")
                      .arg(t.received)

@@ -3,6 +3,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringBuilder>
 #include <map>
 
 #include "platform/db/Db.h"
@@ -133,57 +134,92 @@ void monthly(Context& c) {
     const int m = item + 1, year = lists::commissionYear(m, sysinfo::today()), last = lastDay(year, m);
     const QDate first(year, m, 1), end(year, m, last);
     const QStringList names = recruiters(c.db);
-    std::map<QString, std::vector<db::Row>> fresh;
+    // The file lists the recruiters in the list's order, which the server cannot sort by (names match
+    // without case and trailing blanks): each row is made into its line as it is read, and the lines
+    // are held by recruiter, not the rows.
+    struct Lines {
+        QStringList lines;
+        qlonglong count = 0, amount = 0;
+    };
+    QHash<QString, Lines> fresh, cancelled;
+    // A recruiter's key, made once for a run of rows of one name.
+    QByteArray lastName;
+    QString lastKey;
+    bool keyed = false;
+    auto keyOf = [&](const db::Row& r, int at) -> const QString& {
+        const db::Field f = r.field(at);
+        if (!keyed || f.bytes != QByteArrayView(lastName) || f.kind != db::Field::Text) {
+            lastName = f.bytes.toByteArray();
+            lastKey = nameKey(r.str(at));
+            keyed = f.kind == db::Field::Text;
+        }
+        return lastKey;
+    };
     const Lock lock = lockOf(c.session);
     db::Params fp{at(first), at(end, 23, 59)};
     const QString freshLocked = lock.onBranch(QStringLiteral("branch"), fp);
-    for (const db::Row& r : c.db.query(QStringLiteral("select lidno, status, betmet, initialpayment, recruiter, recruitdate from lededata "
-                                                      "where recruiter in (select GenericDescriptionENG from generics where GenGroupID = 35) "
-                                                      "and recruitdate >= ? and recruitdate < ?") +
-                                           freshLocked + QStringLiteral(" order by recruiter, lidno"),
-                                       fp))
-        fresh[nameKey(r.str(QStringLiteral("recruiter")))].push_back(r);
+    {
+        enum { Lidno, Status, Betmet, Initial, Recruiter, Recruitdate };
+        const Positions col({u"lidno", u"status", u"betmet", u"initialpayment", u"recruiter", u"recruitdate"});
+        c.db.stream(QStringLiteral("select lidno, status, betmet, initialpayment, recruiter, recruitdate from lededata "
+                                   "where recruiter in (select GenericDescriptionENG from generics where GenGroupID = 35) "
+                                   "and recruitdate >= ? and recruitdate < ?") +
+                        freshLocked + QStringLiteral(" order by recruiter, lidno"),
+                    fp, {}, [&](const db::Row& r) {
+                        c.check();
+                        col.find(r);
+                        Lines& to = fresh[keyOf(r, col[Recruiter])];
+                        const QString s = r.str(col[Status]);
+                        const qlonglong premium = (s == QLatin1String("6") || s == QLatin1String("7")) ? 0 : r.toInt(u"initialpayment");
+                        to.lines << r.str(col[Lidno]) % kSep % n(premium) % kSep % r.str(col[Recruiter]) % kSep %
+                                        dateOf(col.date(r, Recruitdate)) % kSep % statusText(s) % kSep % payText(r.str(col[Betmet]));
+                        ++to.count;
+                        to.amount += premium;
+                    });
+    }
     // The month's cancellations with their members, read once for every recruiter.
     db::Params cp{at(first), at(end, 23, 59)};
     const QString cancelLocked = lock.onBranch(QStringLiteral("l.branch"), cp);
-    const db::Result cancelled = c.db.query(
-        QStringLiteral("select b.Lidno, l.joindat, l.recruiter, l.betmet, l.initialpayment from lidbeweeg b "
-                       "join lededata l on ") + kFirstRow.arg(QStringLiteral("b.Lidno")) +
-            QStringLiteral(" where b.`Now` = '6' and b.datestamp >= ? and b.datestamp < ?") + cancelLocked +
-            QStringLiteral(" order by b.datestamp, b.tranid"),
-        cp);
+    keyed = false;
+    {
+        enum { Lidno, Joindat, Recruiter, Betmet, Initial };
+        const Positions col({u"Lidno", u"joindat", u"recruiter", u"betmet", u"initialpayment"});
+        c.db.stream(QStringLiteral("select b.Lidno, l.joindat, l.recruiter, l.betmet, l.initialpayment from lidbeweeg b "
+                                   "join lededata l on ") + kFirstRow.arg(QStringLiteral("b.Lidno")) +
+                        QStringLiteral(" where b.`Now` = '6' and b.datestamp >= ? and b.datestamp < ?") + cancelLocked +
+                        QStringLiteral(" order by b.datestamp, b.tranid"),
+                    cp, {}, [&](const db::Row& r) {
+                        c.check();
+                        col.find(r);
+                        const QDate joined = col.date(r, Joindat);
+                        if (!joined.isValid() || !(joined.year() == year || (joined.year() == year - 1 && joined.month() >= m))) return;
+                        Lines& to = cancelled[keyOf(r, col[Recruiter])];
+                        to.lines << r.str(col[Lidno]) % kSep % dateOf(joined) % kSep % r.str(col[Initial]) % kSep % payText(r.str(col[Betmet]));
+                        ++to.count;
+                        to.amount += r.toInt(u"initialpayment");
+                    });
+    }
+    const Lines none;
     for (const QString& name : names) {
         c.check();
         f.line(QString());
         f.line(name);
         f.line(QStringLiteral("New Policies"));
-        qlonglong count = 0, amount = 0;
-        for (const db::Row& r : fresh[nameKey(name)]) {
-            const QString s = r.str(QStringLiteral("status"));
-            const qlonglong premium = (s == QLatin1String("6") || s == QLatin1String("7")) ? 0 : r.toInt(QStringLiteral("initialpayment"));
-            f.fields({r.str(QStringLiteral("lidno")), n(premium), r.str(QStringLiteral("recruiter")), dateOf(r.date(QStringLiteral("recruitdate"))),
-                      statusText(s), payText(r.str(QStringLiteral("betmet")))},
-                     kSep);
-            ++count;
-            amount += premium;
-        }
-        const qlonglong comm = lists::commission(count, amount);
-        f.line(QStringLiteral("Policies , %1 , Amount , %2").arg(count).arg(amount));
+        const QString key = nameKey(name);
+        const auto added = fresh.constFind(key);
+        const Lines& a = added == fresh.cend() ? none : *added;
+        for (const QString& l : a.lines) f.line(l);
+        const qlonglong comm = lists::commission(a.count, a.amount);
+        f.line(QStringLiteral("Policies , %1 , Amount , %2").arg(a.count).arg(a.amount));
         f.line(QStringLiteral("Commission , %1").arg(comm));
         f.line(QStringLiteral("Deductions"));
-        qlonglong d = 0, dAmount = 0;
-        for (const db::Row& r : cancelled) {
-            if (nameKey(r.str(QStringLiteral("recruiter"))) != nameKey(name)) continue;
-            const QDate joined = r.date(QStringLiteral("joindat"));
-            if (!joined.isValid() || !(joined.year() == year || (joined.year() == year - 1 && joined.month() >= m))) continue;
-            f.fields({r.str(QStringLiteral("Lidno")), dateOf(joined), r.str(QStringLiteral("initialpayment")), payText(r.str(QStringLiteral("betmet")))}, kSep);
-            ++d;
-            dAmount += r.toInt(QStringLiteral("initialpayment"));
-        }
-        const qlonglong dc = lists::commission(d, dAmount);
+        const auto taken = cancelled.constFind(key);
+        const Lines& d = taken == cancelled.cend() ? none : *taken;
+        for (const QString& l : d.lines) f.line(l);
+        const qlonglong dc = lists::commission(d.count, d.amount);
         f.line(QStringLiteral("Deductions"));
-        f.line(QStringLiteral("Policies , %1 , Total Policies , %1").arg(d));
-        f.line(QStringLiteral("Amount , %1").arg(dAmount));
+        f.line(QStringLiteral("Policies , %1 , Total Policies , %1").arg(d.count));
+        f.line(QStringLiteral("Amount , %1").arg(d.amount));
         f.line(QStringLiteral("Deduct Amount , %1").arg(dc));
         f.line(QStringLiteral("Pay Amount , %1").arg(comm - dc));
     }

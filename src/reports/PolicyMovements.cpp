@@ -177,6 +177,39 @@ QDate Positions::date(const db::Row& r, int k) const {
     return f.kind == db::Field::Null ? QDate() : r.date(names_[size_t(k)]);
 }
 
+db::Stamp Positions::local(const db::Row& r, int k) const {
+    const db::Field f = r.field(at_[size_t(k)]);
+    if (f.kind == db::Field::Null) return {};
+    if (f.kind == db::Field::Time) {
+        const db::Stamp& st = r.stamp(f.i);
+        if (!st.date.isValid()) return {};
+        // A local date-time differs from its parts only in a gap of the local
+        // clocks: a day whose offset holds from the noon before to the noon after has none.
+        const qint64 day = st.date.toJulianDay();
+        if (day != lastDay_) {
+            auto it = steadyDays_.constFind(day);
+            if (it == steadyDays_.cend())
+                it = steadyDays_.insert(day, QDateTime(st.date.addDays(-1), QTime(12, 0)).offsetFromUtc() ==
+                                                 QDateTime(st.date.addDays(1), QTime(12, 0)).offsetFromUtc());
+            lastDay_ = day;
+            lastSteady_ = *it;
+        }
+        if (lastSteady_) return st;
+    }
+    const QDateTime t = r.dateTime(names_[size_t(k)]);
+    return t.isValid() ? db::Stamp{t.date(), t.time()} : db::Stamp{};
+}
+
+QString Positions::shortDate(const db::Row& r, int k) const {
+    const db::Stamp t = local(r, k);
+    return t.date.isValid() ? ui::shortDate(t.date) : QString();
+}
+
+QString Positions::longTime(const db::Row& r, int k) const {
+    const db::Stamp t = local(r, k);
+    return t.date.isValid() ? ui::longTime(t.time) : QString();
+}
+
 QString ageText(const QDate& birth, const QDate& today, bool oldForm) {
     const QDate b = birth.isValid() ? birth : ui::kFirstDate;
     const qint64 days = std::abs(b.daysTo(today));

@@ -5,6 +5,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -97,9 +98,19 @@ public:
     int operator[](int k) const { return at_[size_t(k)]; }
     db::Field field(const db::Row& r, int k) const { return r.field(at_[size_t(k)]); }
     QDate date(const db::Row& r, int k) const;   // as Row::date reads it by name
+    // The date and time as Row::dateTime's local date-time shows them (an
+    // invalid date for none), from the server's parts: a local date-time is
+    // made only on a day the local clocks move, where a time may shift.
+    db::Stamp local(const db::Row& r, int k) const;
+    // Its short date and long time, each empty where there is none.
+    QString shortDate(const db::Row& r, int k) const;
+    QString longTime(const db::Row& r, int k) const;
 private:
     std::vector<QStringView> names_;
     mutable std::vector<int> at_;
+    mutable QHash<qint64, bool> steadyDays_;   // by Julian day: the local offset holds all day
+    mutable qint64 lastDay_ = std::numeric_limits<qint64>::min();   // rows of one day come together
+    mutable bool lastSteady_ = false;
 };
 
 // Age written in report lines: days between today and the birth date over

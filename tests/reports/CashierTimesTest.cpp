@@ -240,6 +240,37 @@ TEST_F(CashiersForTest, AllCashiersAndOneBranchWithTheirTotals) {
                   .rows.at(0).str(0), QStringLiteral("4"));
 }
 
+// A branch's cashiers each whole, in the users list's order: one's receipts,
+// then its applications, card receipts and fees, before the next cashier's;
+// a cashier with no receipts between two with receipts keeps its place, and
+// the notes keep the order of the sources.
+TEST_F(CashiersForTest, EachCashierOfABranchWholeInTheUsersOrder) {
+    db().exec(QStringLiteral("insert into users (name, Code, branch, LidNo) values ('Cy Nkosi', 'CN01', 'Gorvik', '1'), "
+                             "('Di Moyo', 'DM01', 'Gorvik', '1')"));
+    receipt("20002", timesAt(2024, 5, 2, 8, 0), "40", "Di Moyo");
+    db().exec(QStringLiteral("insert into branchmember (IdNo, RecNr, Operator, AmountPaid, insurercontr, datemod, branch) values "
+                             "('7001015800081', 'A2', 'Cy Nkosi', 'y', '25', ?, 'Gorvik')"),
+              {timesAt(2024, 5, 4, 10, 0)});
+    db().exec(QStringLiteral("insert into cardreceipt (Lidno, receiptnr, Amount, `Date`, operator, branch) values ('4001', 'C2', '15', ?, "
+                             "'Di Moyo', 'Gorvik')"),
+              {timesAt(2024, 5, 1, 7, 0)});
+    auto w = open();
+    ReportPanel& p = *w->get<ReportPanel>();
+    const QStringList lines = runFor(p, QStringLiteral("Gorvik"), QStringLiteral("Gorvik"));
+    EXPECT_EQ(lines.mid(1), (QStringList{"Bo Zulu , 60,x , 4001 , 03/May/2024 , 03/May/2024 , 09:00:00 , 20001 , 1234.56,Mary,Wife,Premium",
+                                         "Bo Zulu , 30,  , Thabo , 01/May/2024 , 01/May/2024 , 00:30:00 , Thabo , 0",
+                                         "Cy Nkosi , y,  , 7001015800081 , 04/May/2024 , 04/May/2024 , 10:00:00 , A2 , 0.25",
+                                         "Di Moyo , 40, , 4001 , 02/May/2024 , 02/May/2024 , 08:00:00 , 20002 , 0.00,Mary,Wife,Premium",
+                                         "Di Moyo , 15,  , 0 , 01/May/2024 , 01/May/2024 , 07:00:00 , C2",
+                                         "Total , 145, Discount, 0 , Insurer Contribution , 1234.81", "Bank , 145"}))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
+    const qsizetype receiptNote = summary.indexOf(QStringLiteral("Receipt 20001 (discount): \"x\" is not a whole number"));
+    const qsizetype applicationNote = summary.indexOf(QStringLiteral("Application A2: \"y\" is not a whole number"));
+    EXPECT_GE(receiptNote, 0) << summary.toStdString();
+    EXPECT_GT(applicationNote, receiptNote) << summary.toStdString();
+}
+
 TEST_F(CashiersForTest, ThePanelIsWholeAfterARunOnEveryScreen) {
     for (QSize screen : checkedScreens()) {
         sysinfo::setScreenSize(screen);

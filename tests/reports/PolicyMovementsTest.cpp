@@ -5,6 +5,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <ctime>
 
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -340,6 +341,42 @@ TEST_F(PolicyMovementsTest, MovementsReadWholeKeepTheirPrevAsItIs) {
         EXPECT_THROW(reports::MemberMoves(db::Field{db::Field::Text, 0, QByteArrayView(cut)}), db::Error);
     }
     EXPECT_THROW(reports::MemberMoves(db::Field{}), db::Error);
+}
+
+// A time read from the server's parts shows as the local date-time made of
+// it does, in a zone whose clocks move too: a time in the spring gap as the
+// local date-time takes it, one in the autumn fold as it is.
+TEST_F(PolicyMovementsTest, TimesReadByPositionShowAsTheLocalDateTime) {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Amsterdam");
+    ::tzset();
+    struct Restore {
+        QByteArray tz;
+        ~Restore() {
+            if (tz.isNull()) qunsetenv("TZ");
+            else qputenv("TZ", tz);
+            ::tzset();
+        }
+    } restore{oldTz};
+    if (QDateTime(QDate(2024, 3, 30), QTime(12, 0)).offsetFromUtc() == QDateTime(QDate(2024, 3, 31), QTime(12, 0)).offsetFromUtc())
+        GTEST_SKIP() << "the zone cannot be set here";
+    const db::Result rows = db().query(QStringLiteral(
+        "select timestamp'2024-03-31 02:30:00' gap, timestamp'2024-03-30 02:30:00' dayBefore, timestamp'2024-10-27 02:30:00' fold, "
+        "timestamp'2024-03-31 23:59:59' gapDay, null none, '2024-05-01 10:11:12' text, date'2024-03-31' day"));
+    ASSERT_EQ(rows.size(), 1u);
+    const db::Row& r = rows.first();
+    const std::vector<QStringView> names{u"gap", u"dayBefore", u"fold", u"gapDay", u"none", u"text", u"day"};
+    const reports::Positions at({u"gap", u"dayBefore", u"fold", u"gapDay", u"none", u"text", u"day"});
+    at.find(r);
+    for (int k = 0; k < int(names.size()); ++k) {
+        SCOPED_TRACE(names[size_t(k)].toString().toStdString());
+        const QDateTime local = r.dateTime(names[size_t(k)]);
+        EXPECT_EQ(at.shortDate(r, k), local.isValid() ? ui::shortDate(local.date()) : QString());
+        EXPECT_EQ(at.longTime(r, k), local.isValid() ? ui::longTime(local.time()) : QString());
+    }
+    // The gap's time is not its parts (Qt moves it, or calls it no time), the fold's is.
+    EXPECT_NE(at.longTime(r, 0), QStringLiteral("02:30:00"));
+    EXPECT_EQ(at.longTime(r, 2), QStringLiteral("02:30:00"));
 }
 
 // The names read once match a code as the server's look-up does.
