@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include <algorithm>
+
 #include <QtCore/QElapsedTimer>
 #include <cstdio>
 
@@ -52,6 +54,8 @@ QString surnameOf(db::Connection& c, int n) {
 int scaledMembers(int otherwise) {
     return qEnvironmentVariableIsSet("HVX_BENCH_MEMBERS") ? qEnvironmentVariableIntValue("HVX_BENCH_MEMBERS") : otherwise;
 }
+
+int scaled(int full) { return int(std::max<qint64>(1, qint64(full) * scaledMembers() / 1000000)); }
 
 bool generateMembers(db::Connection& c, const Scale& s) {
     c.exec(QStringLiteral("create table if not exists bench_generated_v2 (members int, dependants int, receipts int, branches int)"));

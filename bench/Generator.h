@@ -13,16 +13,19 @@ namespace db { class Connection; }
 
 namespace bench {
 
-struct Scale {
-    int members = 200000;
-    int dependants = 500000;
-    int receipts = 3000000;
-    int branches = 20;
-};
-
 // The members a bench at full scale generates: HVX_BENCH_MEMBERS, to scale
 // the data down for a quick look at the round trips, else `otherwise`.
 int scaledMembers(int otherwise = 1000000);
+// A bench's row count at full scale (a million members), scaled as the
+// members are: a tenth of it on scripts/bench's default 100,000 members.
+int scaled(int full);
+
+struct Scale {
+    int members = scaled(200000);
+    int dependants = scaled(500000);
+    int receipts = scaled(3000000);
+    int branches = 20;
+};
 
 // Fills the database (schema applied, demo seed present), saying so; returns
 // false when it already held this scale and nothing was written.
@@ -49,7 +52,7 @@ void branches(db::Connection& c, int count, bool funeral = false);
 // Arrangements, numbered from 1 (MortNo), their bodies tagged by branch and
 // number; one in three authorised, one in ten without leg estimates.
 struct Arrangements {
-    int count = 1000000;
+    int count = scaled(1000000);
     int branches = 20;           // over the first branches by turns; 0: all at Borelo
     bool aroundToday = false;    // a year back and a year ahead, about 1,370 a day; else five years back
     // Church-to-grave legs from 10:00 to 12:00 on BVnnnnGP vehicles and

@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
     bench::database(name, false);
     plain.database = name;
     auto c = db::Connection::open(plain);
-    bench::generateMembers(*c, bench::Scale{});
+    // The 50,000-line file needs its debit orders whatever the scale.
+    bench::generateMembers(*c, bench::Scale{200000, 500000, 3000000});
     if (c->query(QStringLiteral("select tranid from branch where branchname = 'Head Office'")).empty())
         c->exec(QStringLiteral("insert into branch (branchname) values ('Head Office')"));
     const int samples = argc > 1 ? std::max(10, QString::fromLatin1(argv[1]).toInt()) : 10;
