@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <thread>
 
@@ -60,8 +61,8 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("analyze table tasks, users"));
 }
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "bench_newtask: %s\n", what);
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_newtask: %s\n", what.c_str());
     std::abort();
 }
 
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
                         },
                         [&] {
                             s.Button309Click();
-                            if (!s.Panel126->isHidden()) fail("the extra assignees were not written");
+                            if (!s.Panel126->isHidden()) fail("the extra assignees were not written: " + s.Panel126->refusal->text().toStdString());
                         }};
     bench::ActionBench{kDatabase, 34}.measureAll({&linkedSave, &plainSave, &lists, &close}, stage);
     contention(stage);

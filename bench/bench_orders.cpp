@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
                        [&] {
                            p.AuthOrdNowClick();
                            if (!p.AssMsg->text().contains(QLatin1String("was authorised"))) std::abort();
+                       },
+                       // The bare side's update must find the order waiting, as the program did.
+                       [&] {
+                           admin->exec(QStringLiteral("update orders set authby = 'None', authtime = null, ordernr = null where tranid = ?"),
+                                       {p.currord});
                        }});
     actions.push_back({"capture save (2 lines)", 60,
                        [&] {
