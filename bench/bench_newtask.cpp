@@ -30,6 +30,7 @@
 #include "tasks/NewTaskPanel.h"
 #include "tasks/TaskHooks.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskStatusPanel.h"
 #include "tasks/TaskStatusParts.h"
 
 namespace {
@@ -173,12 +174,32 @@ int main(int argc, char** argv) {
                             p.Button162Click();
                             if (p.ComboBox65->count() < kUsers) fail("the assignee list is short");
                         }};
-    const QString open = admin.query(QStringLiteral("select max(tranid) as t from tasks where description like 'Task %'")).first().str(u"t");
+    // A task of the operator's own (only its creator and the supervisors may
+    // change its assignees), opened as the status panel opens it, its slots
+    // put back after each run so that every run and its bare replay change them.
+    admin.exec(QStringLiteral("insert into tasks (taskfrom, taskto1, taskto2, description, startdate, enddate, taskstat, recur) "
+                              "select 'Administrator', 'Staff User 001', 'Staff User 002', 'Bench assignees', now(), now() + interval 30 day, "
+                              "'In Progress', '0' from dual where not exists (select 1 from tasks where description = 'Bench assignees')"));
+    const QString open = admin.query(QStringLiteral("select tranid from tasks where description = 'Bench assignees'")).first().str(u"tranid");
+    QStringList slotColumns;
+    for (int n = 1; n <= 15; ++n) slotColumns << QStringLiteral("taskto%1").arg(n) << QStringLiteral("taskstat%1").arg(n);
+    const db::Row slotsWere = admin.query(QStringLiteral("select %1 from tasks where tranid = ?").arg(slotColumns.join(QLatin1Char(','))), {open}).first();
+    const auto slotsBack = [&] {
+        QStringList sets;
+        db::Params values;
+        for (const QString& c : slotColumns) {
+            sets << c + QStringLiteral(" = ?");
+            values << slotsWere.value(c);
+        }
+        values << open;
+        admin.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QLatin1Char(','))), values);
+    };
     bench::Action close{"extra assignees: Close", 20,
                         [&] {
+                            slotsBack();
                             taskman.Panel79->show();
                             tasks::loadAssignees(w, taskman);
-                            s.Label1524->setText(open);
+                            s.status->open(open, QStringLiteral("Bench"));
                             s.ComboBox96->setCurrentIndex(s.ComboBox96->findText(QStringLiteral("HOD")));
                             s.Panel126->slot[1]->setCurrentIndex(s.Panel126->slot[1]->findText(QStringLiteral("Staff User 010")));
                             s.Button310Click();
@@ -186,7 +207,8 @@ int main(int argc, char** argv) {
                         [&] {
                             s.Button309Click();
                             if (!s.Panel126->isHidden()) fail("the extra assignees were not written: " + s.Panel126->refusal->text().toStdString());
-                        }};
+                        },
+                        slotsBack};
     bench::ActionBench{kDatabase, 34}.measureAll({&linkedSave, &plainSave, &lists, &close}, stage);
     contention(stage);
     return 0;
