@@ -336,8 +336,13 @@ END;
 -- or of this one), read with a lock for sharing as import_claim reads them:
 -- one that was makes it fail with "hvx import moved", and the group is
 -- claimed and read again the long way.
+-- The group that ends the run (p_end not null) records the import finished
+-- in the same transaction: p_end holds the run's counts ([success, unpaid,
+-- not found, not correct, not saved, repeated, not read]), the result file
+-- and the audit row as audit::row gives it.
 CREATE PROCEDURE import_write(IN p_import BIGINT, IN p_branch VARCHAR(60), IN p_taken BIGINT, IN p_moved LONGTEXT, IN p_repriced LONGTEXT,
-    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT)
+    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT,
+    IN p_end LONGTEXT CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_first BIGINT DEFAULT NULL;
   DECLARE v_posted BIGINT DEFAULT 0;
@@ -367,6 +372,17 @@ BEGIN
     SELECT UNHEX(j.k), p_import, j.n, j.m, j.a, current_timestamp
     FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (i FOR ORDINALITY, k VARCHAR(64) PATH '$[0]', n INT PATH '$[1]', m TEXT PATH '$[2]',
       a TEXT PATH '$[3]')) j ORDER BY j.i;
+  IF p_end IS NOT NULL THEN
+    UPDATE payimport SET state = 'done', finished = current_timestamp,
+        success = success + JSON_VALUE(p_end, '$.counts[0]'), unpaid = unpaid + JSON_VALUE(p_end, '$.counts[1]'),
+        notfound = notfound + JSON_VALUE(p_end, '$.counts[2]'), notcorrect = notcorrect + JSON_VALUE(p_end, '$.counts[3]'),
+        notsaved = notsaved + JSON_VALUE(p_end, '$.counts[4]'), repeated = repeated + JSON_VALUE(p_end, '$.counts[5]'),
+        notread = notread + JSON_VALUE(p_end, '$.counts[6]'), resultfile = JSON_VALUE(p_end, '$.file')
+      WHERE tranid = p_import;
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(p_end, '$.user'), current_timestamp, JSON_VALUE(p_end, '$.member'), JSON_VALUE(p_end, '$.description'),
+        JSON_VALUE(p_end, '$.mac'));
+  END IF;
   IF p_taken > 0 THEN
     UPDATE branch SET nextrec = LAST_INSERT_ID(COALESCE(nextrec, 0)) + p_taken WHERE branchname = p_branch;
     IF ROW_COUNT() = 0 THEN
