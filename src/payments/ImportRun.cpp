@@ -82,22 +82,8 @@ struct Found {
     Earlier earlier;
 };
 
-// The import of the same payments; a row of a file imported before the
-// payments were compared is found by the file's bytes. With `counter`, in
-// the same round trip, whether the branch it names has its receipt counter
-// row (`hasCounter`).
-std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& hash, const QString& bytesHash,
-                                   const QString* counter = nullptr, bool* hasCounter = nullptr) {
-    auto r = c.query(QStringLiteral("select exists (select 1 from branch where branchname = ?) as counter, p.tranid, p.started, p.`user`, "
-                                    "p.branch, p.filelines, p.linesdone, p.state, coalesce(p.filebytes, p.filehash) as filebytes, "
-                                    "p.runuser, p.runhost, p.runsince, "
-                                    "p.state = 'running' and p.beat >= current_timestamp - interval ? second as alive "
-                                    "from (select 1 as one) o left join payimport p on p.kind = ? and p.filehash in (?, ?) "
-                                    "order by p.filehash = ? desc limit 1"),
-                     {counter ? *counter : QString(), kAliveSeconds, kindText(kind), hash, bytesHash, hash});
-    if (hasCounter) *hasCounter = !r.empty() && r.first().toInt(u"counter") != 0;
-    if (r.empty() || r.first().isNull(u"tranid")) return std::nullopt;
-    const db::Row& row = r.first();
+// An earlier import as its row reads.
+Found foundIn(const db::Row& row) {
     Found f;
     f.id = row.toInt(u"tranid");
     f.bytesHash = row.str(u"filebytes");
@@ -113,6 +99,18 @@ std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& 
     e.runHost = row.str(u"runhost");
     e.runSince = row.dateTime(u"runsince");
     return f;
+}
+
+// The import of the same payments; a row of a file imported before the
+// payments were compared is found by the file's bytes.
+std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& hash, const QString& bytesHash) {
+    auto r = c.query(QStringLiteral("select tranid, started, `user`, branch, filelines, linesdone, state, "
+                                    "coalesce(filebytes, filehash) as filebytes, runuser, runhost, "
+                                    "runsince, state = 'running' and beat >= current_timestamp - interval ? second as alive "
+                                    "from payimport where kind = ? and filehash in (?, ?) order by filehash = ? desc limit 1"),
+                     {kAliveSeconds, kindText(kind), hash, bytesHash, hash});
+    if (r.empty()) return std::nullopt;
+    return foundIn(r.first());
 }
 
 // A run of the file's lines posted in one transaction. A group of a large
@@ -363,29 +361,28 @@ Outcome Run::go(const QString& path) {
 
 bool Run::begin(const PaymentFile& f, const QString& path) {
     const QString hash = f.contentHash(kind_);
-    // Whether the branch has its receipt counter, asked with the look for an earlier import.
+    const QString host = sysinfo::hostName();
+    // The branch's receipt counter, the earlier import of the same payments,
+    // and when there is none the import's row, in one round trip.
+    const bool numbers = detail::takesNumbers(kind_);
     const QString branch = detail::counterBranch(kind_, s_);
-    bool hasCounter = false;
-    auto earlier = earlierImport(c_, kind_, hash, f.bytesHash(), &branch, &hasCounter);
-    if (detail::takesNumbers(kind_) && !hasCounter) {
+    const db::Result r = c_.query(QStringLiteral("call import_begin(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  {numbers ? QVariant(branch) : QVariant(), kAliveSeconds, kindText(kind_), hash, f.bytesHash(),
+                                   QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac, host});
+    if (r.empty()) throw db::Error(0, QStringLiteral("The database did not answer the start of the import."));
+    const db::Row& row = r.first();
+    if (row.toInt(u"counter") == 0) {
         out_.message = receipts::refusalText(receipts::Refusal::NoCounter, branch).replace(
             QStringLiteral("No receipt was issued."), QStringLiteral("Nothing was imported."));
         return false;
     }
-    const QString host = sysinfo::hostName();
-    if (!earlier) {
-        try {
-            c_.exec(QStringLiteral("insert into payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, "
-                                   "runuser, runhost, runsince, beat) "
-                                   "values (?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, current_timestamp, current_timestamp)"),
-                    {kindText(kind_), hash, f.bytesHash(), QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac,
-                     s_.UserName, host});
-            id_ = qlonglong(c_.lastInsertId());
-        } catch (const db::Error& e) {
-            if (e.code() != 1062) throw;
-            earlier = earlierImport(c_, kind_, hash, f.bytesHash());   // another workstation began it just now
-            if (!earlier) throw;
-        }
+    std::optional<Found> earlier;
+    if (!row.isNull(u"made")) {
+        id_ = row.toInt(u"made");
+    } else if (!row.isNull(u"tranid")) {
+        earlier = foundIn(row);   // found, or begun on another workstation just now
+    } else {
+        throw db::Error(0, QStringLiteral("The import's row could not be made and no other import of the file was found."));
     }
     if (earlier) {
         id_ = earlier->id;

@@ -296,6 +296,42 @@ BEGIN
   END IF;
 END;
 
+-- A payment import's start, one round trip: whether the branch p_counter
+-- has its receipt counter row (null: the kind takes no numbers), and the
+-- import of the same payments (p_hash, or a row of a file imported before
+-- the payments were compared by its bytes, p_bytes). When there is none and
+-- the counter is there, the import's row is made (`made`: its key); another
+-- workstation that made it just now leaves its row to be answered. The
+-- answer: counter, made, and the import found, if any, alive when it is
+-- running and saved lines in the last p_alive seconds.
+CREATE PROCEDURE import_begin(IN p_counter VARCHAR(60) CHARACTER SET utf8mb4, IN p_alive INT, IN p_kind VARCHAR(40), IN p_hash CHAR(64),
+    IN p_bytes CHAR(64), IN p_file TEXT CHARACTER SET utf8mb4, IN p_lines INT, IN p_user VARCHAR(100) CHARACTER SET utf8mb4,
+    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_mac VARCHAR(40) CHARACTER SET utf8mb4, IN p_host VARCHAR(100) CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_counter INT DEFAULT 1;
+  DECLARE v_made BIGINT DEFAULT NULL;
+  DECLARE v_taken INT DEFAULT 0;
+  IF p_counter IS NOT NULL THEN
+    SET v_counter = EXISTS (SELECT 1 FROM branch WHERE branchname = p_counter);
+  END IF;
+  IF v_counter AND NOT EXISTS (SELECT 1 FROM payimport WHERE kind = p_kind AND filehash IN (p_hash, p_bytes)) THEN
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR 1062 SET v_taken = 1;
+      INSERT INTO payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, runuser, runhost, runsince, beat)
+        VALUES (p_kind, p_hash, p_bytes, p_file, p_lines, current_timestamp, p_user, p_branch, p_mac, p_user, p_host, current_timestamp,
+          current_timestamp);
+      IF v_taken = 0 THEN
+        SET v_made = LAST_INSERT_ID();
+      END IF;
+    END;
+  END IF;
+  SELECT v_counter AS counter, v_made AS made, p.tranid, p.started, p.`user`, p.branch, p.filelines, p.linesdone, p.state,
+      COALESCE(p.filebytes, p.filehash) AS filebytes, p.runuser, p.runhost, p.runsince,
+      p.state = 'running' AND p.beat >= current_timestamp - INTERVAL p_alive SECOND AS alive
+    FROM (SELECT 1 AS one) o LEFT JOIN payimport p ON p.kind = p_kind AND p.filehash IN (p_hash, p_bytes)
+    ORDER BY p.filehash = p_hash DESC LIMIT 1;
+END;
+
 -- A payment import's group of lines, first step, inside the group's
 -- transaction: the lines up to p_to are marked dealt with where p_saved
 -- were (another run ahead of this one makes it fail with "hvx import

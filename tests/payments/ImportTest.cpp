@@ -583,6 +583,26 @@ TEST_P(ImportTest, ACounterGoneDuringTheImportRefusesTheLinesStillToComeAndLeave
     EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
 }
 
+// A branch without its receipt counter row: the import is refused before
+// anything is written; a kind that takes no numbers goes ahead all the same.
+TEST_P(ImportTest, ABranchWithoutItsCounterIsRefusedBeforeAnythingIsWritten) {
+    const QString path = file(paidDebits(2));
+    s.UserBranch = QStringLiteral("Nowhere");
+    const Outcome o = run(Kind::DebitOrders, path);
+    EXPECT_EQ(o.status, Outcome::Status::Refused);
+    EXPECT_EQ(o.message, QStringLiteral("Branch Nowhere has no receipt numbers. Nothing was imported."));
+    for (const char* t : {"lidkwit", "payimport", "payimportline", "accesslog"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0) << t;
+    EXPECT_FALSE(QDir(reports).exists());
+
+    const QString pad(91, QLatin1Char(' '));
+    const Outcome rejections = run(Kind::DebitOrderRejections, file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"), QStringLiteral("H4"),
+                                                                      QStringLiteral(" DX00001001E ") + pad + QStringLiteral("ACCOUNT CLOSED")}));
+    EXPECT_EQ(rejections.status, Outcome::Status::Done) << rejections.message.toStdString();
+    EXPECT_EQ(rejections.counts.success, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from payimport where state = 'done'")), 1);
+}
+
 TEST_P(ImportTest, AConnectionLostBetweenLinesIsFoundOutAndEveryLinePostedOnce) {
     const QStringList text = paidDebits(4);
     auto other = newConnection();
