@@ -351,6 +351,13 @@ void Batch::claimInWrite(const std::vector<Line>& lines, int to, int saved, cons
     }
 }
 
+void Batch::ending(const Counts& before, const QString& resultFile, const QString& audit) {
+    ends_ = true;
+    before_ = before;
+    resultFile_ = resultFile;
+    audit_ = audit;
+}
+
 void Batch::postedInto(QHash<QByteArray, int>& out) const {
     for (const Kept& k : kept_) out.insert(k.key, k.line);
 }
@@ -830,14 +837,24 @@ void Batch::write(db::Connection& c) {
         receipts << r.ii << r.payerName << r.payerRel << r.cardused;
         receipts.close();
     }
+    // The end of the run: its counts with this group's, the result file and the audit row.
+    QVariant end;
+    if (ends_) {
+        Counts n = before_;
+        n += counts;
+        QJsonObject o = QJsonDocument::fromJson(audit_.toUtf8()).object();
+        o.insert(QStringLiteral("counts"), QJsonArray{n.success, n.unpaid, n.notFound, n.notCorrect, n.notSaved, n.repeated, n.notRead});
+        o.insert(QStringLiteral("file"), resultFile_);
+        end = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
     db::Result first;
     try {
         const bool claims = claimTo_ >= 0;
-        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
                          repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac,
                          claims ? QVariant(claimTo_) : QVariant(), claims ? QVariant(claimSaved_) : QVariant(),
-                         claims ? QVariant(kRepeatDays) : QVariant()});
+                         claims ? QVariant(kRepeatDays) : QVariant(), end});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import no counter")) throw NoCounter{};
         if (refusal(e, "hvx import busy")) throw Busy{};

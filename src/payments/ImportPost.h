@@ -66,6 +66,12 @@ public:
     void claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere);
     // The lines the group posted (key: line), once it is written.
     void postedInto(QHash<QByteArray, int>& out) const;
+    // The group ends the run: its write records the import finished, with
+    // the run's counts (`before`: those of the groups before it, its own
+    // added), the result file and the audit row (`audit`, as audit::row
+    // gives it), in its own transaction.
+    void ending(const Counts& before, const QString& resultFile, const QString& audit);
+    bool ends() const { return ends_; }
     // Reads what the lines need: their policies (locked), debit orders,
     // additional policies and group members. `given`: the debit orders and
     // additional policies read ahead (for these lines or more), else they
@@ -120,6 +126,9 @@ private:
     bool noNumbers_ = false;
     qlonglong taken_ = 0;
     int claimTo_ = -1, claimSaved_ = 0;   // claimed in the write when claimTo_ >= 0
+    bool ends_ = false;
+    Counts before_;
+    QString resultFile_, audit_;
 
     // Where a payment was posted before: line and import, as the verdict names it.
     struct Posted {

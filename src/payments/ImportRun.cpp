@@ -14,7 +14,6 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
-#include "shared/Counters.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
 
@@ -83,16 +82,8 @@ struct Found {
     Earlier earlier;
 };
 
-// The import of the same payments; a row of a file imported before the
-// payments were compared is found by the file's bytes.
-std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& hash, const QString& bytesHash) {
-    auto r = c.query(QStringLiteral("select tranid, started, `user`, branch, filelines, linesdone, state, "
-                                    "coalesce(filebytes, filehash) as filebytes, runuser, runhost, "
-                                    "runsince, state = 'running' and beat >= current_timestamp - interval ? second as alive "
-                                    "from payimport where kind = ? and filehash in (?, ?) order by filehash = ? desc limit 1"),
-                     {kAliveSeconds, kindText(kind), hash, bytesHash, hash});
-    if (r.empty()) return std::nullopt;
-    const db::Row& row = r.first();
+// An earlier import as its row reads.
+Found foundIn(const db::Row& row) {
     Found f;
     f.id = row.toInt(u"tranid");
     f.bytesHash = row.str(u"filebytes");
@@ -108,6 +99,18 @@ std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& 
     e.runHost = row.str(u"runhost");
     e.runSince = row.dateTime(u"runsince");
     return f;
+}
+
+// The import of the same payments; a row of a file imported before the
+// payments were compared is found by the file's bytes.
+std::optional<Found> earlierImport(db::Connection& c, Kind kind, const QString& hash, const QString& bytesHash) {
+    auto r = c.query(QStringLiteral("select tranid, started, `user`, branch, filelines, linesdone, state, "
+                                    "coalesce(filebytes, filehash) as filebytes, runuser, runhost, "
+                                    "runsince, state = 'running' and beat >= current_timestamp - interval ? second as alive "
+                                    "from payimport where kind = ? and filehash in (?, ?) order by filehash = ? desc limit 1"),
+                     {kAliveSeconds, kindText(kind), hash, bytesHash, hash});
+    if (r.empty()) return std::nullopt;
+    return foundIn(r.first());
 }
 
 // A run of the file's lines posted in one transaction. A group of a large
@@ -158,6 +161,7 @@ private:
                QStringLiteral("\nDetails: ") + e.message();
     }
     void claim(db::Connection& on, int to);
+    void endWith(detail::Batch& b, int to);
     void finish();
 
     db::Connection& c_;
@@ -170,6 +174,8 @@ private:
     ResultFile result_;
     std::optional<ResultFile> trace_;
     QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
+    bool ended_ = false;   // the end of the run was recorded with its last lines
+    QString endAudit_;
 };
 
 Outcome Run::go(const QString& path) {
@@ -355,29 +361,28 @@ Outcome Run::go(const QString& path) {
 
 bool Run::begin(const PaymentFile& f, const QString& path) {
     const QString hash = f.contentHash(kind_);
-    if (detail::takesNumbers(kind_)) {
-        const QString branch = detail::counterBranch(kind_, s_);
-        if (!counters::peek(c_, QStringLiteral("nextrec"), branch)) {
-            out_.message = receipts::refusalText(receipts::Refusal::NoCounter, branch).replace(
-                QStringLiteral("No receipt was issued."), QStringLiteral("Nothing was imported."));
-            return false;
-        }
-    }
     const QString host = sysinfo::hostName();
-    auto earlier = earlierImport(c_, kind_, hash, f.bytesHash());
-    if (!earlier) {
-        try {
-            c_.exec(QStringLiteral("insert into payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, "
-                                   "runuser, runhost, runsince, beat) "
-                                   "values (?, ?, ?, ?, ?, current_timestamp, ?, ?, ?, ?, ?, current_timestamp, current_timestamp)"),
-                    {kindText(kind_), hash, f.bytesHash(), QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac,
-                     s_.UserName, host});
-            id_ = qlonglong(c_.lastInsertId());
-        } catch (const db::Error& e) {
-            if (e.code() != 1062) throw;
-            earlier = earlierImport(c_, kind_, hash, f.bytesHash());   // another workstation began it just now
-            if (!earlier) throw;
-        }
+    // The branch's receipt counter, the earlier import of the same payments,
+    // and when there is none the import's row, in one round trip.
+    const bool numbers = detail::takesNumbers(kind_);
+    const QString branch = detail::counterBranch(kind_, s_);
+    const db::Result r = c_.query(QStringLiteral("call import_begin(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  {numbers ? QVariant(branch) : QVariant(), kAliveSeconds, kindText(kind_), hash, f.bytesHash(),
+                                   QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac, host});
+    if (r.empty()) throw db::Error(0, QStringLiteral("The database did not answer the start of the import."));
+    const db::Row& row = r.first();
+    if (row.toInt(u"counter") == 0) {
+        out_.message = receipts::refusalText(receipts::Refusal::NoCounter, branch).replace(
+            QStringLiteral("No receipt was issued."), QStringLiteral("Nothing was imported."));
+        return false;
+    }
+    std::optional<Found> earlier;
+    if (!row.isNull(u"made")) {
+        id_ = row.toInt(u"made");
+    } else if (!row.isNull(u"tranid")) {
+        earlier = foundIn(row);   // found, or begun on another workstation just now
+    } else {
+        throw db::Error(0, QStringLiteral("The import's row could not be made and no other import of the file was found."));
     }
     if (earlier) {
         id_ = earlier->id;
@@ -453,6 +458,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
+                endWith(*planned, to);
                 planned->write(c_);
             });
         } catch (const Moved&) {
@@ -488,7 +494,9 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                     out_.counts += planned->counts;
                     planned->postedInto(postedHere_);
                     saved_ = to;
-                    if (e.cancelled()) out_.status = Outcome::Status::Cancelled;
+                    // A run whose end went with these lines finished.
+                    ended_ = planned->ends();
+                    if (e.cancelled() && !ended_) out_.status = Outcome::Status::Cancelled;
                     return;
                 }
                 // The operator's Cancel on the waiting panel: the lines are
@@ -508,6 +516,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
         out_.counts += planned->counts;
         planned->postedInto(postedHere_);
         saved_ = to;
+        ended_ = planned->ends();
         return;
     }
 }
@@ -520,6 +529,7 @@ Run::Ahead Run::postAhead(Group& g) {
         // read are found there, and then the group goes the long way.
         b.claimInWrite(g.lines, g.to, saved_, postedHere_);
         for (const Line& l : g.lines) b.post(l);
+        endWith(b, g.to);
         b.write(x);
         g.tx->commit();
     } catch (const Moved&) {
@@ -545,9 +555,10 @@ Run::Ahead Run::postAhead(Group& g) {
                 out_.counts += b.counts;
                 b.postedInto(postedHere_);
                 saved_ = g.to;
+                ended_ = b.ends();   // a run whose end went with these lines finished
             }
             // The operator's Cancel on the waiting panel: the run ends there.
-            if ((done == g.to || done == saved_) && e.cancelled()) {
+            if ((done == g.to || done == saved_) && e.cancelled() && !ended_) {
                 out_.status = Outcome::Status::Cancelled;
                 return Ahead::Done;
             }
@@ -563,7 +574,16 @@ Run::Ahead Run::postAhead(Group& g) {
     out_.counts += b.counts;
     b.postedInto(postedHere_);
     saved_ = g.to;
+    ended_ = b.ends();
     return Ahead::Done;
+}
+
+// The group that takes the run to the file's end records the end with its
+// lines, in their transaction: no round trips of its own after them.
+void Run::endWith(detail::Batch& b, int to) {
+    if (to != out_.lines || out_.status != Outcome::Status::Done) return;
+    if (endAudit_.isEmpty()) endAudit_ = audit::row(c_, s_, o_.member, QStringLiteral("Payment import completed."));
+    b.ending(out_.counts, QDir::toNativeSeparators(out_.resultFile), endAudit_);
 }
 
 // The database refused the line's rows: the line is reported and left out.
@@ -590,6 +610,7 @@ void Run::finish() {
     tail << summary(out_.counts);
     result_.write(tail);
     out_.linesDone = saved_;
+    if (ended_) return;   // recorded with the last lines
     const bool done = out_.status == Outcome::Status::Done;
     try {
         c_.ensureConnected(1000);   // asked only when it was not used a moment ago

@@ -296,6 +296,42 @@ BEGIN
   END IF;
 END;
 
+-- A payment import's start, one round trip: whether the branch p_counter
+-- has its receipt counter row (null: the kind takes no numbers), and the
+-- import of the same payments (p_hash, or a row of a file imported before
+-- the payments were compared by its bytes, p_bytes). When there is none and
+-- the counter is there, the import's row is made (`made`: its key); another
+-- workstation that made it just now leaves its row to be answered. The
+-- answer: counter, made, and the import found, if any, alive when it is
+-- running and saved lines in the last p_alive seconds.
+CREATE PROCEDURE import_begin(IN p_counter VARCHAR(60) CHARACTER SET utf8mb4, IN p_alive INT, IN p_kind VARCHAR(40), IN p_hash CHAR(64),
+    IN p_bytes CHAR(64), IN p_file TEXT CHARACTER SET utf8mb4, IN p_lines INT, IN p_user VARCHAR(100) CHARACTER SET utf8mb4,
+    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_mac VARCHAR(40) CHARACTER SET utf8mb4, IN p_host VARCHAR(100) CHARACTER SET utf8mb4)
+BEGIN
+  DECLARE v_counter INT DEFAULT 1;
+  DECLARE v_made BIGINT DEFAULT NULL;
+  DECLARE v_taken INT DEFAULT 0;
+  IF p_counter IS NOT NULL THEN
+    SET v_counter = EXISTS (SELECT 1 FROM branch WHERE branchname = p_counter);
+  END IF;
+  IF v_counter AND NOT EXISTS (SELECT 1 FROM payimport WHERE kind = p_kind AND filehash IN (p_hash, p_bytes)) THEN
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR 1062 SET v_taken = 1;
+      INSERT INTO payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, runuser, runhost, runsince, beat)
+        VALUES (p_kind, p_hash, p_bytes, p_file, p_lines, current_timestamp, p_user, p_branch, p_mac, p_user, p_host, current_timestamp,
+          current_timestamp);
+      IF v_taken = 0 THEN
+        SET v_made = LAST_INSERT_ID();
+      END IF;
+    END;
+  END IF;
+  SELECT v_counter AS counter, v_made AS made, p.tranid, p.started, p.`user`, p.branch, p.filelines, p.linesdone, p.state,
+      COALESCE(p.filebytes, p.filehash) AS filebytes, p.runuser, p.runhost, p.runsince,
+      p.state = 'running' AND p.beat >= current_timestamp - INTERVAL p_alive SECOND AS alive
+    FROM (SELECT 1 AS one) o LEFT JOIN payimport p ON p.kind = p_kind AND p.filehash IN (p_hash, p_bytes)
+    ORDER BY p.filehash = p_hash DESC LIMIT 1;
+END;
+
 -- A payment import's group of lines, first step, inside the group's
 -- transaction: the lines up to p_to are marked dealt with where p_saved
 -- were (another run ahead of this one makes it fail with "hvx import
@@ -336,8 +372,13 @@ END;
 -- or of this one), read with a lock for sharing as import_claim reads them:
 -- one that was makes it fail with "hvx import moved", and the group is
 -- claimed and read again the long way.
+-- The group that ends the run (p_end not null) records the import finished
+-- in the same transaction: p_end holds the run's counts ([success, unpaid,
+-- not found, not correct, not saved, repeated, not read]), the result file
+-- and the audit row as audit::row gives it.
 CREATE PROCEDURE import_write(IN p_import BIGINT, IN p_branch VARCHAR(60), IN p_taken BIGINT, IN p_moved LONGTEXT, IN p_repriced LONGTEXT,
-    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT)
+    IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT,
+    IN p_end LONGTEXT CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_first BIGINT DEFAULT NULL;
   DECLARE v_posted BIGINT DEFAULT 0;
@@ -367,6 +408,17 @@ BEGIN
     SELECT UNHEX(j.k), p_import, j.n, j.m, j.a, current_timestamp
     FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (i FOR ORDINALITY, k VARCHAR(64) PATH '$[0]', n INT PATH '$[1]', m TEXT PATH '$[2]',
       a TEXT PATH '$[3]')) j ORDER BY j.i;
+  IF p_end IS NOT NULL THEN
+    UPDATE payimport SET state = 'done', finished = current_timestamp,
+        success = success + JSON_VALUE(p_end, '$.counts[0]'), unpaid = unpaid + JSON_VALUE(p_end, '$.counts[1]'),
+        notfound = notfound + JSON_VALUE(p_end, '$.counts[2]'), notcorrect = notcorrect + JSON_VALUE(p_end, '$.counts[3]'),
+        notsaved = notsaved + JSON_VALUE(p_end, '$.counts[4]'), repeated = repeated + JSON_VALUE(p_end, '$.counts[5]'),
+        notread = notread + JSON_VALUE(p_end, '$.counts[6]'), resultfile = JSON_VALUE(p_end, '$.file')
+      WHERE tranid = p_import;
+    INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
+      VALUES (JSON_VALUE(p_end, '$.user'), current_timestamp, JSON_VALUE(p_end, '$.member'), JSON_VALUE(p_end, '$.description'),
+        JSON_VALUE(p_end, '$.mac'));
+  END IF;
   IF p_taken > 0 THEN
     UPDATE branch SET nextrec = LAST_INSERT_ID(COALESCE(nextrec, 0)) + p_taken WHERE branchname = p_branch;
     IF ROW_COUNT() = 0 THEN

@@ -583,6 +583,26 @@ TEST_P(ImportTest, ACounterGoneDuringTheImportRefusesTheLinesStillToComeAndLeave
     EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 72);
 }
 
+// A branch without its receipt counter row: the import is refused before
+// anything is written; a kind that takes no numbers goes ahead all the same.
+TEST_P(ImportTest, ABranchWithoutItsCounterIsRefusedBeforeAnythingIsWritten) {
+    const QString path = file(paidDebits(2));
+    s.UserBranch = QStringLiteral("Nowhere");
+    const Outcome o = run(Kind::DebitOrders, path);
+    EXPECT_EQ(o.status, Outcome::Status::Refused);
+    EXPECT_EQ(o.message, QStringLiteral("Branch Nowhere has no receipt numbers. Nothing was imported."));
+    for (const char* t : {"lidkwit", "payimport", "payimportline", "accesslog"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0) << t;
+    EXPECT_FALSE(QDir(reports).exists());
+
+    const QString pad(91, QLatin1Char(' '));
+    const Outcome rejections = run(Kind::DebitOrderRejections, file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"), QStringLiteral("H4"),
+                                                                      QStringLiteral(" DX00001001E ") + pad + QStringLiteral("ACCOUNT CLOSED")}));
+    EXPECT_EQ(rejections.status, Outcome::Status::Done) << rejections.message.toStdString();
+    EXPECT_EQ(rejections.counts.success, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from payimport where state = 'done'")), 1);
+}
+
 TEST_P(ImportTest, AConnectionLostBetweenLinesIsFoundOutAndEveryLinePostedOnce) {
     const QStringList text = paidDebits(4);
     auto other = newConnection();
@@ -950,19 +970,25 @@ TEST_F(ImportReadAheadTest, AGroupTheDatabaseRefusesIsPostedAroundTheLineAtFault
 
 // A fault in the middle of a group read ahead, on the connection it is read
 // and written on: its COMMIT's answer lost after the server committed, its
-// COMMIT lost on the way, its write's answer lost before the COMMIT. The run
-// finds out what the server kept; a run that stops is continued; every line
-// is posted once and none is lost.
+// COMMIT lost on the way, its write's answer lost before the COMMIT; of a
+// group in the middle and of the last one, whose write records the end of
+// the import too. The run finds out what the server kept; a run that stops
+// is continued; every line is posted once and none is lost, and the import
+// is recorded finished once, with its counts once.
 TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce) {
     struct Case {
         const char* name;
-        const char* sql;   // the statement of the second group met by the fault
+        const char* sql;   // the statement met by the fault
         bool after;        // once the server did it (its answer lost), else before it is sent
+        int group;         // of the group: 2 in the middle, 3 the last
     };
     const Case cases[] = {
-        {"the COMMIT's answer lost", "COMMIT", true},
-        {"the COMMIT lost on the way", "COMMIT", false},
-        {"the write's answer lost", "call import_write", true},
+        {"the COMMIT's answer lost", "COMMIT", true, 2},
+        {"the COMMIT lost on the way", "COMMIT", false, 2},
+        {"the write's answer lost", "call import_write", true, 2},
+        {"the last group's COMMIT answer lost", "COMMIT", true, 3},
+        {"the last group's COMMIT lost on the way", "COMMIT", false, 3},
+        {"the last group's write answer lost", "call import_write", true, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -973,17 +999,19 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         const QString path = file(members());
         std::atomic<int> seen{0};
         db().faults = [&](bool after, const QString& sql) {
-            return after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == 2;
+            return after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == c.group;
         };
         Outcome o = run(Kind::DebitOrders, path, grouped());
         db().faults = nullptr;
-        EXPECT_GE(seen, 2);
+        EXPECT_GE(seen, c.group);
         int success = o.counts.success;
+        int runs = 1;
         if (o.status == Outcome::Status::Stopped) {
             imports::Options again = grouped();
             again.resume = true;
             o = run(Kind::DebitOrders, path, again);
             success += o.counts.success;
+            ++runs;
         }
         EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
         EXPECT_EQ(success, 1100);
@@ -993,6 +1021,68 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         EXPECT_EQ(count(QStringLiteral("select count(*) from payimportline")), 1100);
         EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 70 + 1100);
         for (int i : {1, 500, 501, 1000, 1001, 1100}) EXPECT_EQ(paidUntil(no(i)), QDate(2024, 4, 30)) << i;
+        const db::Row row = db().query(QStringLiteral("select state, linesdone, success, unpaid, notfound from payimport")).first();
+        EXPECT_EQ(row.str(u"state"), QStringLiteral("done"));
+        EXPECT_EQ(row.toInt(u"linesdone"), 1103);
+        EXPECT_EQ(row.toInt(u"success"), 1100);
+        EXPECT_EQ(row.toInt(u"unpaid") + row.toInt(u"notfound"), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), runs);
+    }
+}
+
+// The group that takes a run to the file's end records the end of the
+// import with its lines, in their transaction. A fault in the middle of it
+// (the COMMIT's answer lost after the server committed, the COMMIT lost on
+// the way, the write's answer lost), in a file of one group and in the last
+// of two: the run finds out what the server kept and says so; the end is
+// recorded once, with the counts once, and every line is posted once.
+TEST_F(ImportReadAheadTest, AFaultInTheWriteThatEndsTheImportRecordsTheEndOnce) {
+    struct Case {
+        const char* name;
+        int per;           // lines per transaction
+        const char* sql;   // the statement of the last group met by the fault
+        bool after;        // once the server did it (its answer lost), else before it is sent
+        int nth;           // that statement's turn in the run
+    };
+    const Case cases[] = {
+        {"one group, the COMMIT's answer lost", 1000, "COMMIT", true, 1},
+        {"one group, the COMMIT lost on the way", 1000, "COMMIT", false, 1},
+        {"one group, the write's answer lost", 1000, "call import_write", true, 1},
+        {"the last of two, the COMMIT's answer lost", 2, "COMMIT", true, 2},
+        {"the last of two, the COMMIT lost on the way", 2, "COMMIT", false, 2},
+        {"the last of two, the write's answer lost", 2, "call import_write", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        const QStringList text = paidDebits(4);
+        imports::Options o;
+        o.linesPerTransaction = c.per;
+        int seen = 0;
+        db().faults = [&](bool after, const QString& sql) { return after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == c.nth; };
+        const Outcome out = run(Kind::DebitOrders, file(text), o);
+        db().faults = nullptr;
+        EXPECT_GE(seen, c.nth);
+        // Found standing, or not sent and written again: the run finished.
+        EXPECT_EQ(out.status, Outcome::Status::Done) << out.message.toStdString();
+        EXPECT_EQ(out.counts.success, 4);
+        EXPECT_EQ(lines(out.resultFile),
+                  QStringList({"Debit Orders", "00001001 100 J DOE Import Receipt Nr : 70", "00001002 100 J DOE Import Receipt Nr : 71",
+                               "00001003 100 J DOE Import Receipt Nr : 72", "00001004 100 J DOE Import Receipt Nr : 73"}) +
+                      summary(4, 0, 0, 0));
+        EXPECT_EQ(receipts().size(), 4);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from payimportline")), 4);
+        EXPECT_EQ(nextRecOf(QStringLiteral("Borelo")), 74);
+        const db::Row row = db().query(QStringLiteral("select state, linesdone, success, resultfile from payimport")).first();
+        EXPECT_EQ(row.str(u"state"), QStringLiteral("done"));
+        EXPECT_EQ(row.toInt(u"linesdone"), 7);
+        EXPECT_EQ(row.toInt(u"success"), 4);
+        EXPECT_EQ(row.str(u"resultfile"), QDir::toNativeSeparators(out.resultFile));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), 1);
+        EXPECT_EQ(lastAudit().member, QStringLiteral("00000001"));
     }
 }
 
