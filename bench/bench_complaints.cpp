@@ -31,7 +31,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_complaints");
-constexpr int kMembers = 1000000, kNotes = 5000000, kComplaints = 100000, kBatch = 250000;
+constexpr int kBatch = 250000;
+const int kMembers = bench::scaled(1000000), kNotes = bench::scaled(5000000), kComplaints = bench::scaled(100000);
 const QString kMember = QStringLiteral("00004242");
 
 [[noreturn]] void fail(const char* what) {
@@ -188,12 +189,12 @@ int main(int argc, char** argv) {
     actions.push_back({"list: not resolved (2 000)", 15, [&] { reg.Complaints1Click(); },
                        [&] {
                            reg.RadioButton12Click();
-                           if (reg.sg28->rowCount() < 2000) fail("the unresolved list is short");
+                           if (reg.sg28->rowCount() < kComplaints / 50) fail("the unresolved list is short");
                        }});
     actions.push_back({"list: resolved (98 000)", 5, [&] { reg.Complaints1Click(); },
                        [&] {
                            reg.RadioButton11Click();
-                           if (reg.sg28->rowCount() < 98000) fail("the resolved list is short");
+                           if (reg.sg28->rowCount() < kComplaints - kComplaints / 50) fail("the resolved list is short");
                        }});
     actions.push_back({"open a complaint (its earlier ones)", 20,
                        [&] {
