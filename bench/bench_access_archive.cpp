@@ -19,12 +19,11 @@
 #include "BareRead.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
+#include "Generator.h"
 #include "admin/AuditTools.h"
 #include "platform/db/Db.h"
 
 namespace {
-
-constexpr qlonglong kAuditRows = 3000000;
 
 struct StopAfterOneBatch {};
 
@@ -33,10 +32,10 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void generate(db::Connection& c) {
+void generate(db::Connection& c, qlonglong rows) {
     const qlonglong have = c.query(QStringLiteral("select count(*) as n from accesslog")).first().toInt(u"n");
-    for (qlonglong from = have + 1; from <= kAuditRows; from += 500000) {
-        const qlonglong to = std::min(kAuditRows, from + 499999);
+    for (qlonglong from = have + 1; from <= rows; from += 500000) {
+        const qlonglong to = std::min(rows, from + 499999);
         c.exec(QStringLiteral("insert into accesslog (`User`, `Date`, Member, Description, mac) "
                               "select concat('User ', seq mod 50), timestamp'2020-01-01 00:00:00' + interval seq second, "
                               "lpad(seq mod 200000, 8, '0'), 'Member info opened.', 'AA-BB-CC-DD-EE-01' from seq_%1_to_%2")
@@ -55,8 +54,10 @@ int main(int argc, char** argv) {
     bench::database(name, false);
     plain.database = name;
     auto admin = db::Connection::open(plain);
-    generate(*admin);
     const int samples = argc > 1 ? std::max(10, QString::fromLatin1(argv[1]).toInt()) : 10;
+    // Every sample moves a batch a side at each round trip: the rows are
+    // never fewer than twice what the run moves, so every batch is whole.
+    generate(*admin, std::max<qlonglong>(bench::scaled(3000000), 4LL * samples * qlonglong(bench::roundTrips().size()) * admin::kArchiveBatch));
 
     bench::DelayProxy proxy(plain.host.toStdString(), std::uint16_t(plain.port));
     db::Settings far = plain;

@@ -25,7 +25,9 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_bodies");
-constexpr int kBodies = 200000, kInMortuary = 2500, kFunerals = 250000, kReceipts = 250000, kMembers = 100000;
+constexpr int kInMortuary = 2500;
+const int kBodies = bench::scaled(200000), kFunerals = bench::scaled(250000), kReceipts = bench::scaled(250000),
+          kMembers = bench::scaled(100000);
 
 void generate(db::Connection& c) {
     bench::seeded(c);

@@ -26,7 +26,7 @@
 namespace {
 
 const QString kCashierBenchDb = QStringLiteral("hvxbench_cashier");
-const int kApplications = 200000;
+const int kApplications = bench::scaled(200000);
 
 // The generator's receipts are taken by "Cashier 1" to "Cashier 60" up to
 // 2024-06-14; these are their users, applications, card receipts and fees.

@@ -27,7 +27,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_claims");
-constexpr int kBranches = 20, kClaims = 500000, kNotes = 200000;
+constexpr int kBranches = 20;
+const int kClaims = bench::scaled(500000), kNotes = bench::scaled(200000);
 const QString kMember = QStringLiteral("00777777");
 
 void generate(db::Connection& c) {

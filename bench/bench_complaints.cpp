@@ -31,7 +31,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_complaints");
-constexpr int kMembers = 1000000, kNotes = 5000000, kComplaints = 100000, kBatch = 250000;
+constexpr int kBatch = 250000;
+const int kMembers = bench::scaled(1000000), kNotes = bench::scaled(5000000), kComplaints = bench::scaled(100000);
 const QString kMember = QStringLiteral("00004242");
 
 [[noreturn]] void fail(const char* what) {
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     };
 
     std::vector<bench::Action> actions;
-    actions.push_back({"member look-up (1M members)", 20,
+    actions.push_back({"member look-up (" + std::to_string(kMembers) + " members)", 20,
                        [&] {
                            w.closePanel(&reg);
                            fresh.reset();
@@ -185,15 +186,15 @@ int main(int argc, char** argv) {
                            fresh.Button87Click();
                            if (!fresh.isHidden() || printed.jobs.size() != 2) fail("the complaint was not registered");
                        }});
-    actions.push_back({"list: not resolved (2 000)", 15, [&] { reg.Complaints1Click(); },
+    actions.push_back({"list: not resolved (" + std::to_string(kComplaints / 50) + ")", 15, [&] { reg.Complaints1Click(); },
                        [&] {
                            reg.RadioButton12Click();
-                           if (reg.sg28->rowCount() < 2000) fail("the unresolved list is short");
+                           if (reg.sg28->rowCount() < kComplaints / 50) fail("the unresolved list is short");
                        }});
-    actions.push_back({"list: resolved (98 000)", 5, [&] { reg.Complaints1Click(); },
+    actions.push_back({"list: resolved (" + std::to_string(kComplaints - kComplaints / 50) + ")", 5, [&] { reg.Complaints1Click(); },
                        [&] {
                            reg.RadioButton11Click();
-                           if (reg.sg28->rowCount() < 98000) fail("the resolved list is short");
+                           if (reg.sg28->rowCount() < kComplaints - kComplaints / 50) fail("the resolved list is short");
                        }});
     actions.push_back({"open a complaint (its earlier ones)", 20,
                        [&] {

@@ -24,7 +24,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_equipment");
-constexpr int kBranches = 20, kReadings = 1000000, kCodes = 25, kItems = 6;
+constexpr int kBranches = 20, kCodes = 25, kItems = 6;
+const int kReadings = bench::scaled(1000000);
 
 QString branchName(int b) { return QStringLiteral("Coffin Branch %1").arg(b, 2, 10, QLatin1Char('0')); }
 

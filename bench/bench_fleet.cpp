@@ -28,7 +28,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_fleet");
-constexpr int kVehicles = 2000, kEvents = 1000000, kOrders = 200000;
+constexpr int kVehicles = 2000;
+const int kEvents = bench::scaled(1000000), kOrders = bench::scaled(200000);
 
 // The fleet; kept between runs once it holds this scale.
 void generate(db::Connection& c) {

@@ -32,7 +32,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_fleetregs");
-constexpr int kVehicles = 2000, kRows = 1000000;
+constexpr int kVehicles = 2000;
+const int kRows = bench::scaled(1000000);
 
 QString reg(const char* seq) { return QStringLiteral("concat('RV ', lpad(1 + (%1 mod %2), 4, '0'), ' GP')").arg(QString::fromLatin1(seq)).arg(kVehicles); }
 

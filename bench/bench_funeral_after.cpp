@@ -33,12 +33,13 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_after");
-constexpr int kBranches = 20, kFunerals = 1000000;
+constexpr int kBranches = 20;
+const int kFunerals = bench::scaled(1000000);
 
 void generate(db::Connection& c) {
     bench::seeded(c);
     bench::branches(c, kBranches);
-    if (!bench::holds(c, {{"funeral", kFunerals}}, QStringLiteral("%1 arrangements").arg(kFunerals))) bench::arrangements(c, {.aroundToday = true});
+    if (!bench::holds(c, {{"funeral", kFunerals}}, QStringLiteral("%1 arrangements").arg(kFunerals))) bench::arrangements(c, {.count = kFunerals, .aroundToday = true});
 }
 
 }  // namespace

@@ -28,7 +28,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_legs");
-constexpr int kBranches = 20, kFunerals = 1000000, kBookings = 200000, kVehicles = 200, kDevices = 100;
+constexpr int kBranches = 20, kVehicles = 200, kDevices = 100;
+const int kFunerals = bench::scaled(1000000), kBookings = bench::scaled(200000);
 
 // A million arrangements over five years, each with one of 200 vehicles on
 // its church-to-grave leg and one of 100 lowering devices; 200,000 bookings
@@ -48,7 +49,7 @@ void generate(db::Connection& c) {
                      QStringLiteral("%1 arrangements and %2 bookings").arg(kFunerals).arg(kBookings)))
         return;
     bench::loweringDevices(c, kDevices, kBranches);
-    bench::arrangements(c, {.branches = 0, .vehicles = kVehicles, .devices = kDevices});
+    bench::arrangements(c, {.count = kFunerals, .branches = 0, .vehicles = kVehicles, .devices = kDevices});
     bench::bookings(c, kBookings, kVehicles);
     c.exec(QStringLiteral("insert into trip (tplace, startkm, endkm) select concat('Place ', s.seq % 50), 1000, 1000 + s.seq % 90 "
                           "from seq_1_to_20000 s"));

@@ -28,7 +28,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_funeral_policy");
-constexpr int kBranches = 20, kFunerals = 1000000, kBookings = 200000, kMembers = 300000;
+constexpr int kBranches = 20;
+const int kFunerals = bench::scaled(1000000), kBookings = bench::scaled(200000), kMembers = bench::scaled(300000);
 
 void generate(db::Connection& c) {
     bench::seeded(c);
@@ -36,7 +37,7 @@ void generate(db::Connection& c) {
     c.exec(QStringLiteral("update install set inst_naam = 'HVX'"));
     bench::branches(c, kBranches);
     if (!bench::holds(c, {{"funeral", kFunerals}, {"bookings", 0}}, QStringLiteral("%1 arrangements and %2 bookings").arg(kFunerals).arg(kBookings))) {
-        bench::arrangements(c, {.branches = 0});
+        bench::arrangements(c, {.count = kFunerals, .branches = 0});
         bench::bookings(c, kBookings, 400);
     }
     if (c.query(QStringLiteral("select count(*) as n from lededata")).first().toInt(u"n") < kMembers) {

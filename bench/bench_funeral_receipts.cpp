@@ -26,7 +26,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_funreceipts");
-constexpr int kBranches = 20, kReceipts = 2000000;
+constexpr int kBranches = 20;
+const int kReceipts = bench::scaled(2000000);
 
 void generate(db::Connection& c) {
     bench::seeded(c);

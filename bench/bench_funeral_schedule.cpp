@@ -23,7 +23,8 @@
 namespace {
 
 const QString kSchedBenchDb = QStringLiteral("hvxbench_funeral_schedule");
-constexpr int kSchedBranches = 20, kSchedFunerals = 1000000;
+constexpr int kSchedBranches = 20;
+const int kSchedFunerals = bench::scaled(1000000);
 
 void generateSched(db::Connection& c) {
     bench::seeded(c);

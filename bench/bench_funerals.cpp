@@ -29,7 +29,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_funerals");
-constexpr int kBranches = 20, kFunerals = 1000000;
+constexpr int kBranches = 20;
+const int kFunerals = bench::scaled(1000000);
 
 // A million arrangements over 20 branches and five years, with their bodies'
 // tags; kept between runs once it holds this scale.
@@ -37,7 +38,7 @@ void generate(db::Connection& c) {
     bench::seeded(c);
     bench::branches(c, kBranches);
     if (!bench::holds(c, {{"funeral", kFunerals}, {"body", 0}}, QStringLiteral("%1 arrangements").arg(kFunerals))) {
-        bench::arrangements(c, {});
+        bench::arrangements(c, {.count = kFunerals});
         c.exec(QStringLiteral("insert into body (bodytag, name, branch, inmort) "
                               "select bodytag, DecName, Branch, 'Y' from funeral where tranid % 100 = 0"));
         c.exec(QStringLiteral("analyze table body"));

@@ -28,7 +28,7 @@ namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_generators");
 const int kGenerators = 50;
-const int kEvents = qEnvironmentVariableIntValue("HVX_BENCH_GEN_EVENTS") > 0 ? qEnvironmentVariableIntValue("HVX_BENCH_GEN_EVENTS") : 500000;
+const int kEvents = qEnvironmentVariableIntValue("HVX_BENCH_GEN_EVENTS") > 0 ? qEnvironmentVariableIntValue("HVX_BENCH_GEN_EVENTS") : bench::scaled(500000);
 
 // The generators; kept between runs once they hold this scale.
 void generate(db::Connection& c) {

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     bench::unattended();
     auto admin = bench::database(kDatabase, false);
     bench::Scale scale;
-    scale.receipts = 200000;   // receipts play no part here
+    scale.receipts = bench::scaled(200000);   // receipts play no part here
     bench::generateMembers(*admin, scale);
     admin->exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
     const db::Settings server = bench::server();

@@ -18,6 +18,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "Generator.h"
 #include "StaffData.h"
 #include "core/Demo.h"
 #include "DelayProxy.h"
@@ -36,7 +37,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_newtask");
-constexpr int kUsers = 300, kTasks = 1000000;
+constexpr int kUsers = 300;
+const int kTasks = bench::scaled(1000000);
 
 qlonglong countOf(db::Connection& c, const QString& sql) { return c.query(sql).first().value(0).toLongLong(); }
 

@@ -29,7 +29,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_orders");
-constexpr int kOrders = 200000, kBranches = 20, kAssets = 5000;
+constexpr int kBranches = 20, kAssets = 5000;
+const int kOrders = bench::scaled(200000);
 
 // Orders from 400 clerks and the administrator to the branches, head office
 // and the administrator, 4 % of them waiting (half of those unauthorised);

@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
     bench::unattended();
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
-    const int n = qEnvironmentVariableIsSet("HVX_BENCH_FUNERALS") ? qEnvironmentVariableIntValue("HVX_BENCH_FUNERALS") : 1000000;
+    const int n = qEnvironmentVariableIsSet("HVX_BENCH_FUNERALS") ? qEnvironmentVariableIntValue("HVX_BENCH_FUNERALS") : bench::scaled(1000000);
     bench::Stage stage = bench::stage(
         kOtherBenchDb,
         [n](db::Connection& admin) {
             // The premium receipts first: their generation starts the database afresh.
             bench::Scale receipts;
-            receipts.members = 200000;
+            receipts.members = bench::scaled(200000);
             receipts.dependants = 0;
-            receipts.receipts = 3000000;
+            receipts.receipts = bench::scaled(3000000);
             bench::generateMembers(admin, receipts);
             bench::receiptBranches(admin);
             bench::seeded(admin);

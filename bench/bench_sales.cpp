@@ -35,7 +35,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_sales");
-constexpr int kBranches = 20, kCodes = 300, kMovesPerRow = 167, kPictures = 20;
+constexpr int kBranches = 20, kCodes = 300, kPictures = 20;
+const int kMovesPerRow = bench::scaled(167);
 
 QString barcodeOf(int n) { return QStringLiteral("600%1").arg(n, 10, 10, QLatin1Char('0')); }
 

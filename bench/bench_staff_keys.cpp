@@ -18,6 +18,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "Generator.h"
 #include "StaffData.h"
 #include "core/Demo.h"
 #include "platform/db/Db.h"
@@ -31,8 +32,9 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_staff_keys");
-constexpr int kUsers = 300, kKeys = 2000, kIssues = 50000, kChecks = 200000, kDocuments = 2000;
-constexpr qlonglong kAudit = 10000000;
+constexpr int kUsers = 300, kKeys = 2000, kIssues = 50000, kDocuments = 2000;
+const int kChecks = bench::scaled(200000);
+const qlonglong kAudit = bench::scaled(10000000);
 const QString kHolder = QStringLiteral("Staff User 007");
 
 int rowsOf(db::Connection& c, const char* table) {
@@ -43,7 +45,7 @@ void generate(db::Connection& c) {
     demo::seedDemo(c);
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
     bench::generateStaffUsers(c, kUsers);
-    if (rowsOf(c, "pkeys") < kIssues) {
+    if (rowsOf(c, "pkeys") < kIssues || rowsOf(c, "pkeyinf") < kChecks) {
         std::printf("Generating %d keys, %d issues and %d checks ...\n", kKeys, kIssues, kChecks);
         std::fflush(stdout);
         c.exec(QStringLiteral("truncate table pkeys"));

@@ -32,7 +32,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_stock");
-constexpr int kBranches = 20, kCodes = 300, kMovesPerRow = 167;
+constexpr int kBranches = 20, kCodes = 300;
+const int kMovesPerRow = bench::scaled(167);
 
 // The stock of 20 branches; kept between runs once it holds this scale.
 void generate(db::Connection& c) {

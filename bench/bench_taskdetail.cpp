@@ -17,6 +17,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "Generator.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shell/MainWindow.h"
@@ -33,7 +34,7 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_taskstatus");
-constexpr int kTasks = 1000000;
+const int kTasks = bench::scaled(1000000);
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "bench_taskdetail: %s\n", what);
@@ -42,7 +43,7 @@ constexpr int kTasks = 1000000;
 
 void prepare(db::Connection& c) {
     if (c.query(QStringLiteral("select count(*) as n from tasks")).first().toInt(u"n") < kTasks) {
-        std::fprintf(stderr, "bench_taskdetail: run bench_taskstatus first; it generates the million tasks this bench reads.\n");
+        std::fprintf(stderr, "bench_taskdetail: run bench_taskstatus first; it generates the %d tasks this bench reads.\n", kTasks);
         std::exit(1);
     }
     // The operator's own task of today, with notes and two slots.

@@ -16,6 +16,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "Generator.h"
 #include "StaffData.h"
 #include "core/Demo.h"
 #include "platform/db/Db.h"
@@ -32,7 +33,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_taskfollowups");
-constexpr int kUsers = 300, kTasks = 1000000, kAttachments = 200000;
+constexpr int kUsers = 300;
+const int kTasks = bench::scaled(1000000), kAttachments = bench::scaled(200000);
 
 qlonglong countOf(db::Connection& c, const QString& sql) { return c.query(sql).first().value(0).toLongLong(); }
 

@@ -17,6 +17,7 @@
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
+#include "Generator.h"
 #include "StaffData.h"
 #include "core/Demo.h"
 #include "platform/db/Db.h"
@@ -30,7 +31,8 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_tasks");
-constexpr int kUsers = 300, kTasks = 1000000, kRoleTasks = 20000, kOwn = 3000, kOpen = 400;
+constexpr int kUsers = 300, kRoleTasks = 20000, kOwn = 3000, kOpen = 400;
+const int kTasks = bench::scaled(1000000);
 constexpr int kByMe = 2000, kByMeOpen = 300, kAhead = 200;
 const QString kAdmin = QStringLiteral("Administrator");
 

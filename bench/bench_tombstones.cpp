@@ -26,6 +26,7 @@
 #include "ActionBench.h"
 #include "BenchSupport.h"
 #include "DelayProxy.h"
+#include "Generator.h"
 #include "core/Demo.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -244,9 +245,9 @@ void measureLists(const std::vector<ShownList>& lists, TombPan& t, bench::DelayP
 
 // HVX_BENCH_DB: another database, so that two checkouts do not share one.
 const QString kDatabase = qEnvironmentVariable("HVX_BENCH_DB", QStringLiteral("hvxbench_tombstones"));
-constexpr int kOrders = 200000;
+const int kOrders = bench::scaled(200000);
 constexpr int kStock = 6000;
-constexpr int kReceipts = 2000000;
+const int kReceipts = bench::scaled(2000000);
 
 // Receipts of every kind, a tenth of them tombstone receipts of the orders by
 // their job number, a tenth desk receipts by the deceased's identity number.
@@ -322,8 +323,8 @@ void generate(db::Connection& c) {
 // A million funerals over ten years of deaths (every tenth without a stone,
 // the first 200,000 by the identity numbers of the orders), and 500,000
 // claims by other numbers, every fifth an accepted cash funeral.
-constexpr int kFunerals = 1000000;
-constexpr int kClaims = 500000;
+const int kFunerals = bench::scaled(1000000);
+const int kClaims = bench::scaled(500000);
 void funeralsAndClaims(db::Connection& c) {
     if (c.query(QStringLiteral("select count(*) as n from funeral")).first().toInt(u"n") != kFunerals) {
         std::printf("Generating %d funerals ...\n", kFunerals);

@@ -28,7 +28,7 @@ namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_trips");
 const int kVehicles = 2000;
-const int kTrips = qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") > 0 ? qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") : 1000000;
+const int kTrips = qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") > 0 ? qEnvironmentVariableIntValue("HVX_BENCH_TRIPS") : bench::scaled(1000000);
 constexpr int kOpen = 300;   // open trips, on vehicles 1 to 300; the first 200 authorised
 
 void generate(db::Connection& c) {
