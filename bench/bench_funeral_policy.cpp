@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
                           check(v.AuthNo->text() == QLatin1String("AH14320262015"), "after-hours number");
                       }};
     Action notes{"additional notes (computes)", 40, pageThree, [&] { v.CheckBox61->setChecked(!v.CheckBox61->isChecked()); }};
+    // These rules only compute from the page: a run rightly sends nothing.
+    for (Action* a : {&funeralType, &cremation, &notes}) a->sendsNothing = true;
     bench::ActionBench{kDatabase, 34}.measureAll({&prices, &size, &benefit, &funeralType, &cremation, &listCoffin, &stockCoffin, &member, &child, &nobody, &tag,
                                 &referrer, &upgrade, &limits, &totals, &items, &afterHours, &notes}, stage);
     return 0;
