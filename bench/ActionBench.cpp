@@ -833,9 +833,11 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         stop(a.name, QStringLiteral("%1 program samples against %2 bare ones").arg(program.size()).arg(bareMs.size()));
     const double n = double(program.size()) * a.per;
     const double p = median(program) / a.per, b = median(bareMs) / a.per;
-    std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %5.2f  process cpu %7.2f / %6.2f ms  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
+    // Against a bare side that sent nothing a ratio says nothing.
+    const QByteArray ratio = statements == 0 || b <= 0 ? QByteArray("    -") : QByteArray::number(p / b, 'f', 2).rightJustified(5);
+    std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %s  process cpu %7.2f / %6.2f ms  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
                 "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows changed %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
-                nameWidth, a.name.c_str(), rtt, p, b, b > 0 ? p / b : 0.0, median(programCpu) / a.per, median(bareCpu) / a.per, statements / n, prepares / n, trips / n, bareTrips / n,
+                nameWidth, a.name.c_str(), rtt, p, b, ratio.constData(), median(programCpu) / a.per, median(bareCpu) / a.per, statements / n, prepares / n, trips / n, bareTrips / n,
                 returned / n, bareReturned / n, changed / n, bareChanged / n, rows / n, program.size(), bareMs.size());
     std::fflush(stdout);
 }

@@ -77,26 +77,35 @@ int main(int argc, char** argv) {
                                if (s.sg101->cell(0, 1).isEmpty()) std::abort();
                            }});
     auto as = [&w](const char* b) { w.session.UserBranch = QString::fromLatin1(b); };
+    // A write that is made once only finds its row unwritten again, before
+    // the program's run and before the bare side sends what that run sent.
+    auto unwritten = [&, row](const char* columns) {
+        return [&, row, columns] { admin->exec(QStringLiteral("update funeral set %1 where tranid = ?").arg(QLatin1String(columns)), {row}); };
+    };
+    const auto unacknowledged = unwritten("bookackuser = null, bookackdate = null");
+    const auto noExMun = unwritten("exmunuser = null, exmunwhen = null, exmunauth = null");
     actions.push_back({"workshop update", 20, [&] { as("Workshop"); v.findChild<QLineEdit*>(QStringLiteral("Edit549"))->setText(QString::number(std::rand())); },
                        [&] { k.Button355Click(); }});
     actions.push_back({"acknowledgement", 20,
                        [&] {
                            as("Borelo");
-                           admin->exec(QStringLiteral("update funeral set bookackuser = null where tranid = ?"), {row});
+                           unacknowledged();
                            k.Label1998->clear();
                            k.CheckBox465->setChecked(true);
                        },
                        [&] {
                            k.Button354Click();
                            if (k.Label1998->text().isEmpty()) std::abort();
-                       }});
+                       },
+                       unacknowledged});
     actions.push_back({"Ex Mun authorisation", 20,
                        [&] {
                            as("Workshop");
-                           admin->exec(QStringLiteral("update funeral set exmunauth = null where tranid = ?"), {row});
+                           noExMun();
                            v.findChild<QLineEdit*>(QStringLiteral("Edit143"))->setText(QStringLiteral("EX77"));
                        },
-                       [&] { k.Button375Click(); }});
+                       [&] { k.Button375Click(); },
+                       noExMun});
     // A management user (hvx.conf's default list) writes the comment.
     actions.push_back({"management comment", 20,
                        [&] {

@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
                        v.CheckBox36->setChecked(true);
                    },
                    [&] { v.CheckBox38->setChecked(true); }};
+    // These rules only compute from the page: a run rightly sends nothing,
+    // and its figure is the window's own cost.
+    for (Action* a : {&amount, &dates, &percent}) a->sendsNothing = true;
     Action step{"page-2 step (travel Next)", 30, travel, [&] {
                     v.nextpag2Click();
                     if (v.FunArrP2->isHidden()) std::abort();

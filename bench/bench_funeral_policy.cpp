@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                    }};
     Action funeralType{"funeral type (computes)", 40, policyPage, [&] { policy.FunTipeChange(); }};
     Action cremation{"burial or cremation (computes)", 40, policyPage, [&] { policy.combobox34Change(); }};
-    Action listCoffin{"coffin of the price list", 40, [&] {
+    Action listCoffin{"coffin of the price list (computes)", 40, [&] {
                           policyPage();
                           v.Coffin->setEditText(QStringLiteral("Painted Coffin - 5ft"));
                       }, [&] {
@@ -207,7 +207,10 @@ int main(int argc, char** argv) {
                           check(v.AuthNo->text() == QLatin1String("AH14320262015"), "after-hours number");
                       }};
     Action notes{"additional notes (computes)", 40, pageThree, [&] { v.CheckBox61->setChecked(!v.CheckBox61->isChecked()); }};
-    bench::ActionBench{kDatabase, 34}.measureAll({&prices, &size, &benefit, &funeralType, &cremation, &listCoffin, &stockCoffin, &member, &child, &nobody, &tag,
+    // These rules only compute from the page: a run rightly sends nothing.
+    // The price list is the program's own table.
+    for (Action* a : {&funeralType, &cremation, &listCoffin, &notes}) a->sendsNothing = true;
+    bench::ActionBench{kDatabase, 36}.measureAll({&prices, &size, &benefit, &funeralType, &cremation, &listCoffin, &stockCoffin, &member, &child, &nobody, &tag,
                                 &referrer, &upgrade, &limits, &totals, &items, &afterHours, &notes}, stage);
     return 0;
 }

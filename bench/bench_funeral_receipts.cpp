@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     admin->exec(QStringLiteral("delete from lededata where lidno = '09990001'"));
     admin->exec(QStringLiteral("insert into lededata (lidno, sur, status, betmet, bettot, initialpayment, orgid, lidtipe, mndagter) "
                                "values ('09990001', 'Bench', 3, 1, '2016/3/10', 85, 2, 7, 5)"));
+    admin->exec(QStringLiteral("delete from body where bodytag = '0000734'"));
     admin->exec(QStringLiteral("insert into body (bodytag, name, branch, inmort) values ('0000734', 'Bench Body', ?, 'Y')"), {branch});
 
     ViewArrange& v = *w.get<ViewArrange>();
@@ -86,12 +87,29 @@ int main(int argc, char** argv) {
         d->ComboBox46->setCurrentIndex(d->ComboBox46->findText(kind));
         d->combobox46Change();
     };
+    // The arrangement referred by the member that a sample credits, and what
+    // the credit changes as the program's run found it: the referral, the
+    // member's paid-until date and the branch's two receipt counters.
+    qlonglong referral = 0;
+    db::Row found;
+    auto creditUndone = [&] {
+        admin->exec(QStringLiteral("update funeral set membacc = null where tranid = ?"), {referral});
+        admin->exec(QStringLiteral("update lededata set bettot = ? where lidno = '09990001'"), {found.value(u"bettot")});
+        admin->exec(QStringLiteral("update branch set funrec = ?, nextrec = ? where branchname = ?"),
+                    {found.value(u"funrec"), found.value(u"nextrec"), branch});
+    };
     actions.push_back({"desk funeral receipt with credit", 20,
                        [&] {
-                           // A fresh arrangement referred by the member, so each sample credits.
+                           // One arrangement referred by the member, not credited yet, so each sample credits it.
+                           admin->exec(QStringLiteral("delete from funeral where DecId = '8001015009087' and membpack = '09990001'"));
                            admin->exec(QStringLiteral("insert into funeral (DecName, DecId, daterec, membpack, Branch) values ('Bench', "
                                                       "'8001015009087', now(), '09990001', ?)"),
                                        {branch});
+                           referral = qlonglong(admin->lastInsertId());
+                           found = admin->query(QStringLiteral("select l.bettot, b.funrec, b.nextrec from lededata l join branch b "
+                                                               "on b.branchname = ? where l.lidno = '09990001'"),
+                                                {branch})
+                                       .first();
                            openDesk(QStringLiteral("Funeral"));
                            d->Edit245->setText(QStringLiteral("Bench Deceased"));
                            d->Edit246->setText(QStringLiteral("8001015009087"));
@@ -99,7 +117,8 @@ int main(int argc, char** argv) {
                            d->Edit248->setText(QStringLiteral("Bench Payer"));
                            d->Edit249->setText(QStringLiteral("1500"));
                        },
-                       [&] { d->PrintFunRec->click(); }});
+                       [&] { d->PrintFunRec->click(); },
+                       creditUndone});
     actions.push_back({"desk coffin sale with card credit", 20,
                        [&] {
                            openDesk(QStringLiteral("Coffins / Flower"));

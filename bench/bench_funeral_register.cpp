@@ -15,6 +15,8 @@
 #include <QtWidgets/QRadioButton>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
@@ -85,17 +87,35 @@ int main(int argc, char** argv) {
     actions.push_back({"reopening an arrangement", 20, [&] { w.session.UserBranch = headOffice; }, [&] {
                            if (!v.FunGridSelectCell(shown)) std::abort();
                        }});
+    // The row a sample cancels, and the cancel undone as the program's run
+    // found it: the authorisation standing and posted, the branch's goods
+    // as many as before the returns.
+    qlonglong cancelled = 0;
+    std::vector<std::pair<qlonglong, qlonglong>> onHand;
+    auto cancelUndone = [&] {
+        admin->exec(QStringLiteral("update funeral set authcan = null, authcanwho = null, authcanwhen = null, authcanres = null, "
+                                   "stockdone = 'Y' where tranid = ?"),
+                    {cancelled});
+        for (const auto& [tranid, n] : onHand) admin->exec(QStringLiteral("update stock set OnHand = ? where tranid = ?"), {n, tranid});
+    };
     actions.push_back({"authorisation cancel (6 returns)", 20,
                        [&] {
                            w.session.UserBranch = QStringLiteral("Head Office");
-                           if (!v.FunGridSelectCell(authorised())) std::abort();
+                           cancelled = authorised();
+                           onHand.clear();
+                           for (const db::Row& g : admin->query(QStringLiteral("select tranid, OnHand from stock where Branch = ? and "
+                                                                               "Creator = 'Bench' and StockCode not like 'ST%'"),
+                                                                {branch}))
+                               onHand.emplace_back(g.toInt(u"tranid"), g.toInt(u"OnHand"));
+                           if (!v.FunGridSelectCell(cancelled)) std::abort();
                            r.Button384Click();
                            v.Memo16->setPlainText(QStringLiteral("Bench"));
                        },
                        [&] {
                            r.Button386Click();
                            if (v.Label2065->text().isEmpty()) std::abort();
-                       }});
+                       },
+                       cancelUndone});
     actions.push_back({"special-order coffin", 20,
                        [&] {
                            w.session.UserBranch = QStringLiteral("Head Office");
