@@ -154,4 +154,22 @@ CashierRun cashiers(const std::vector<std::unique_ptr<db::Connection>>& conns, c
     return {receipts / (clock.elapsed() / 1000.0), receipts, failed.load()};
 }
 
+KeptRows::KeptRows(db::Connection& c, const QString& table, const QString& where, const db::Params& params) : table_(table) {
+    for (const db::Row& r : c.query(QStringLiteral("select * from %1 where %2").arg(table, where), params)) rows_.push_back(r);
+}
+
+void KeptRows::putBack(db::Connection& c) const {
+    for (const db::Row& r : rows_) {
+        QStringList sets;
+        db::Params values;
+        for (const QString& name : r.columns().names) {
+            if (name.compare(QLatin1String("tranid"), Qt::CaseInsensitive) == 0) continue;
+            sets << QStringLiteral("`%1` = ?").arg(name);
+            values << r.value(name);
+        }
+        values << r.value(u"tranid");
+        c.exec(QStringLiteral("update %1 set %2 where tranid = ?").arg(table_, sets.join(QLatin1Char(','))), values);
+    }
+}
+
 }  // namespace bench

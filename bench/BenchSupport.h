@@ -45,4 +45,16 @@ void print(const char* name, const Figures& f, const char* unit = "ms");
 struct CashierRun { double perSecond; int receipts; int failed; };
 CashierRun cashiers(const std::vector<std::unique_ptr<db::Connection>>& conns, const QStringList& members, int each,
                     const std::function<QString(int)>& branch);
+
+// Rows as they stand before a run, every column of each by its tranid, to be
+// put back before the bare side replays what the run changed.
+class KeptRows {
+public:
+    KeptRows() = default;
+    KeptRows(db::Connection& c, const QString& table, const QString& where, const db::Params& params = {});
+    void putBack(db::Connection& c) const;
+private:
+    QString table_;
+    std::vector<db::Row> rows_;
+};
 }

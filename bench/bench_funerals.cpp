@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
                      v.SaveFunArrClick();
                      if (v.state.NewFun) std::abort();
                  }};
+    std::vector<bench::KeptRows> kept;
     Action later{"later save (authorised, posted)", 30, [&] {
                      pageTwo();
                      v.NextP2Click();
@@ -149,10 +150,19 @@ int main(int argc, char** argv) {
                      v.NextP2Click();
                      v.ComboBox236->setCurrentIndex(0);
                      v.AuthNo->setText(QStringLiteral("A%1").arg(serial));
+                     // What the save authorises and posts, as it stands before it.
+                     const QString row = QString::number(v.state.FunSel);
+                     kept = {bench::KeptRows(*admin, QStringLiteral("funeral"), QStringLiteral("tranid = ?"), {row}),
+                             bench::KeptRows(*admin, QStringLiteral("stock"), QStringLiteral("Branch = ?"), {branch}),
+                             bench::KeptRows(*admin, QStringLiteral("stockitem"), QStringLiteral("branch = ?"), {branch}),
+                             bench::KeptRows(*admin, QStringLiteral("lowerdev"), QStringLiteral("devid = 'LD-BENCH'"))};
                  },
                  [&] {
                      v.SaveFunArrClick();
                      if (v.Label1650->text() != v.AuthNo->text()) std::abort();
+                 },
+                 [&] {
+                     for (const bench::KeptRows& k : kept) k.putBack(*admin);
                  }};
     bench::ActionBench{kDatabase, 30}.measureAll({&opening, &next, &duplicate, &step, &first, &later}, stage);
     return 0;
