@@ -1,12 +1,14 @@
 // What the payroll-group import, the text-message lists and the mailing list
 // cost over a branch's link on 1 000 000 members (HVX_BENCH_MEMBERS scales
 // them down), each run beside the statements it sent, sent bare in the same
-// round trips (ActionBench): the member import of 1 000 lines (100 at 20 ms)
+// round trips (ActionBench): the member import of 1 000 lines at full scale
+// (100 at 20 ms and at scripts/bench's default scale)
 // with a save a line, the dependant import, an SMS pass over 100 000 lines,
 // a 10 000-line mailing import and the mailing list's preview, at 0, 1 and
 // 20 ms of round trip. Figures of the imports are per line.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
     ab.selfCheck(*stage.proxy, admin);
     const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
     for (double rtt : bench::roundTrips()) {
-        const int lines = rtt >= 20 ? 100 : 1000;
+        // Figures are per line: a hundred lines at least, a thousand at full scale.
+        const int lines = rtt >= 20 ? 100 : std::max(100, bench::scaled(1000));
         payroll::Outcome made;
         const bench::Action memberImport{
             "member import (a line)", 10,
