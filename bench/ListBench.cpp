@@ -55,6 +55,7 @@ std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& prox
     for (const DelayProxy::Command& c : proxy.takeCommands())
         if (c.connection == program) went.push_back(c.code);
     const QString to = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
+    const auto statementsWent = std::count_if(went.begin(), went.end(), [](unsigned char code) { return code == 0x03 || code == 0x17 || code == 0xFA; });
     std::vector<Sent> out;
     auto pings = [&] {
         while (!went.empty() && went.front() == 0x0E) {
@@ -93,6 +94,13 @@ std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& prox
         else if (execute) out.push_back({Sent::Execute, rows[i].text});
     }
     pings();
+    // A log that lost rows or holds some of the server's own is the
+    // capture's fault, not the program's.
+    const auto statementsLogged = std::count_if(out.begin(), out.end(), [](const Sent& t) { return t.kind != Sent::Ping; });
+    if (statementsLogged != statementsWent)
+        stopped(a.name, QStringLiteral("the server's log holds %1 statements of the program's captured run where the proxy saw %2 go")
+                            .arg(statementsLogged)
+                            .arg(statementsWent));
     return out;
 }
 
