@@ -244,8 +244,9 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
     // A prepared statement whose table changed since it was prepared (the
     // running numbers put back between samples alter the table) is prepared
     // again by the server, which then logs its execute twice, the prepare
-    // between: the second of two like executes of a connection, a moment
-    // apart (a little longer with that prepare between), is the same execute.
+    // between: the second of two like executes of a connection with only a
+    // prepare between (the program closes a statement before it prepares it
+    // again), or a moment apart, is the same execute.
     struct Last {
         QByteArray text;
         double at = -1;
@@ -270,7 +271,7 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
             Last& l = lastExecute[r.toInt(u"thread_id")];
             const QByteArray text = r.bytes(u"argument");
             const double at = r.str(u"at").toDouble();
-            const bool again = l.at >= 0 && text == l.text && at - l.at < (l.prepared ? 0.05 : 0.002);
+            const bool again = l.at >= 0 && text == l.text && (l.prepared || at - l.at < 0.002);
             if (again) {
                 // The server's own prepare between the two is no prepare of the program's.
                 if (l.prepared) --out.prepares;

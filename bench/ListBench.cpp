@@ -55,6 +55,7 @@ std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& prox
     for (const DelayProxy::Command& c : proxy.takeCommands())
         if (c.connection == program) went.push_back(c.code);
     const QString to = admin.query(QStringLiteral("select cast(now(6) as char) as t")).first().str(u"t");
+    const auto statementsWent = std::count_if(went.begin(), went.end(), [](unsigned char code) { return code == 0x03 || code == 0x17 || code == 0xFA; });
     std::vector<Sent> out;
     auto pings = [&] {
         while (!went.empty() && went.front() == 0x0E) {
@@ -62,16 +63,44 @@ std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& prox
             out.push_back({Sent::Ping, {}});
         }
     };
+    struct Logged {
+        QString type;
+        QByteArray text;
+    };
+    std::vector<Logged> rows;
     for (const db::Row& r : admin.query(QStringLiteral("select command_type, argument from mysql.general_log "
                                                        "where thread_id = ? and event_time >= ? and event_time <= ?"),
-                                        {program, from, to})) {
-        const QString type = r.str(u"command_type");
+                                        {program, from, to}))
+        rows.push_back({r.str(u"command_type"), r.bytes(u"argument")});
+    static const QHash<QString, unsigned char> codes{{QStringLiteral("Query"), 0x03},      {QStringLiteral("Execute"), 0x17},
+                                                    {QStringLiteral("Prepare"), 0x16},    {QStringLiteral("Close stmt"), 0x19},
+                                                    {QStringLiteral("Reset stmt"), 0x1A}, {QStringLiteral("Quit"), 0x01}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // A prepared statement whose table changed since it was prepared
+        // (a bench puts a table's running number back between samples) is
+        // prepared again by the server, which logs the one execute the
+        // program sent twice, its own prepare between. The program keeps one
+        // handle a statement and closes it before preparing it again, so an
+        // execute, a prepare and the same execute in a row are the server's.
+        if (rows[i].type == QLatin1String("Prepare") && i > 0 && i + 1 < rows.size() && rows[i - 1].type == QLatin1String("Execute") &&
+            rows[i + 1].type == QLatin1String("Execute") && rows[i + 1].text == rows[i - 1].text) {
+            ++i;
+            continue;
+        }
         pings();
-        if (!went.empty()) went.pop_front();
-        if (type == QLatin1String("Query")) out.push_back({Sent::Query, r.bytes(u"argument")});
-        else if (type == QLatin1String("Execute")) out.push_back({Sent::Execute, r.bytes(u"argument")});
+        const bool execute = rows[i].type == QLatin1String("Execute");
+        if (!went.empty() && (went.front() == codes.value(rows[i].type, 0) || (execute && went.front() == 0xFA))) went.pop_front();
+        if (rows[i].type == QLatin1String("Query")) out.push_back({Sent::Query, rows[i].text});
+        else if (execute) out.push_back({Sent::Execute, rows[i].text});
     }
     pings();
+    // A log that lost rows or holds some of the server's own is the
+    // capture's fault, not the program's.
+    const auto statementsLogged = std::count_if(out.begin(), out.end(), [](const Sent& t) { return t.kind != Sent::Ping; });
+    if (statementsLogged != statementsWent)
+        stopped(a.name, QStringLiteral("the server's log holds %1 statements of the program's captured run where the proxy saw %2 go")
+                            .arg(statementsLogged)
+                            .arg(statementsWent));
     return out;
 }
 
