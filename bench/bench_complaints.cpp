@@ -14,6 +14,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,7 +99,7 @@ void generate(db::Connection& c) {
                    "if(seq % 5 < 2, 'TJ Mokoena', ''), if(seq % 5 < 2, 'PO Box 12  Main Road  Borelo  2001', ''), '', '', '', "
                    "concat(elt(1 + seq % 6, 'Thabo', 'Lerato', 'Sipho', 'Naledi', 'Kagiso', 'Ayanda'), ' ', "
                    "elt(1 + seq % 5, 'Dlamini', 'Nkosi', 'Ndlovu', 'Khumalo', 'Mokoena')), "
-                   "if(seq % 10 < 7, concat(lpad(seq % 40000, 6, '0'), '5800', lpad(seq % 1000, 3, '0')), ''), '12 Church Street', "
+                   "if(seq % 10 < 7, concat(lpad(seq % %3, 6, '0'), '5800', lpad(seq % %3 % 1000, 3, '0')), ''), '12 Church Street', "
                    "'011 555 0101', '', '082 555 0199', 'Son', concat('BO-', seq), elt(1 + seq % 3, 'Funeral', 'Insurance', 'Tombstone'), "
                    "now() - interval (%2 - seq) * 30 minute, 'The claim was paid late.}The family asks for interest.}', 'None', "
                    "date(now() - interval (%2 - seq) * 30 minute) + interval 21 day, date(now() - interval (%2 - seq) * 30 minute) + interval 42 day, "
@@ -108,7 +109,8 @@ void generate(db::Connection& c) {
                    "if(seq % 100 = 1, concat('%PDF-1.4 ', repeat('0123456789abcdef', 4096)), null), if(seq % 100 = 1, 'Letter to the family', null) "
                    "from seq_1_to_%2")
                    .arg(kMembers)
-                   .arg(kComplaints));
+                   .arg(kComplaints)
+                   .arg(std::max(1, kComplaints * 2 / 5)));   // a complainant ID repeats after this many complaints
     }
     const qlonglong t = target(c);
     for (int slot = 1; slot <= 5; ++slot)
