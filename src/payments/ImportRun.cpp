@@ -369,7 +369,8 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
     const db::Result r = c_.query(QStringLiteral("call import_begin(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                                   {numbers ? QVariant(branch) : QVariant(), kAliveSeconds, kindText(kind_), hash, f.bytesHash(),
                                    QDir::toNativeSeparators(path), out_.lines, s_.UserName, s_.UserBranch, s_.mymac, host});
-    if (r.empty()) throw db::Error(0, QStringLiteral("The database did not answer the start of the import."));
+    // The procedure answers one row or refuses; an answer without it is the program's to report, as what was not done.
+    if (r.empty()) throw db::Error(0, QStringLiteral("The start of the import was answered without its row: nothing was imported."));
     const db::Row& row = r.first();
     if (row.toInt(u"counter") == 0) {
         out_.message = receipts::refusalText(receipts::Refusal::NoCounter, branch).replace(
@@ -379,10 +380,8 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
     std::optional<Found> earlier;
     if (!row.isNull(u"made")) {
         id_ = row.toInt(u"made");
-    } else if (!row.isNull(u"tranid")) {
-        earlier = foundIn(row);   // found, or begun on another workstation just now
     } else {
-        throw db::Error(0, QStringLiteral("The import's row could not be made and no other import of the file was found."));
+        earlier = foundIn(row);   // found, or begun on another workstation just now
     }
     if (earlier) {
         id_ = earlier->id;

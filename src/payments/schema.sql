@@ -311,12 +311,17 @@ BEGIN
   DECLARE v_counter INT DEFAULT 1;
   DECLARE v_made BIGINT DEFAULT NULL;
   DECLARE v_taken INT DEFAULT 0;
+  DECLARE v_duplicate TEXT DEFAULT NULL;
+  DECLARE v_said VARCHAR(128) DEFAULT NULL;
   IF p_counter IS NOT NULL THEN
     SET v_counter = EXISTS (SELECT 1 FROM branch WHERE branchname = p_counter);
   END IF;
   IF v_counter AND NOT EXISTS (SELECT 1 FROM payimport WHERE kind = p_kind AND filehash IN (p_hash, p_bytes)) THEN
     BEGIN
-      DECLARE CONTINUE HANDLER FOR 1062 SET v_taken = 1;
+      DECLARE CONTINUE HANDLER FOR 1062 BEGIN
+        GET DIAGNOSTICS CONDITION 1 v_duplicate = MESSAGE_TEXT;
+        SET v_taken = 1;
+      END;
       INSERT INTO payimport (kind, filehash, filebytes, filename, filelines, started, `user`, branch, mac, runuser, runhost, runsince, beat)
         VALUES (p_kind, p_hash, p_bytes, p_file, p_lines, current_timestamp, p_user, p_branch, p_mac, p_user, p_host, current_timestamp,
           current_timestamp);
@@ -324,6 +329,11 @@ BEGIN
         SET v_made = LAST_INSERT_ID();
       END IF;
     END;
+    -- Refused as a duplicate, yet no import of the file to answer: the server's own refusal stands.
+    IF v_taken = 1 AND NOT EXISTS (SELECT 1 FROM payimport WHERE kind = p_kind AND filehash IN (p_hash, p_bytes)) THEN
+      SET v_said = LEFT(v_duplicate, 128);
+      SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062, MESSAGE_TEXT = v_said;
+    END IF;
   END IF;
   SELECT v_counter AS counter, v_made AS made, p.tranid, p.started, p.`user`, p.branch, p.filelines, p.linesdone, p.state,
       COALESCE(p.filebytes, p.filehash) AS filebytes, p.runuser, p.runhost, p.runsince,

@@ -74,7 +74,11 @@ bool MemberMoves::next(QByteArrayView b, qsizetype& k, One& m) {
 MemberMoves::MemberMoves(const db::Field& text) {
     const QByteArrayView b = text.bytes;
     const qsizetype colon = b.indexOf(':');
-    const auto broken = [] { return db::Error(0, QStringLiteral("A member's movements were read incomplete.")); };
+    // Only the server's group_concat limit cuts the text short; the program says so itself.
+    const auto broken = [] {
+        return db::Error(0, QStringLiteral("A member's plan and status movements came back cut short (longer than the server's "
+                                           "group_concat_max_len): the list was not made."));
+    };
     if (text.kind == db::Field::Null || colon < 1) throw broken();
     bool ok = false;
     const qsizetype count = b.first(colon).toLongLong(&ok);
