@@ -44,6 +44,9 @@ qlonglong scanned(db::Connection& admin) {
     return admin.query(QStringLiteral("show global status like 'Handler_read_rnd_next'")).first().str(u"Value").toLongLong();
 }
 
+// The stage whose server log is to be put back, also when a bench stops (exits).
+Stage* logged = nullptr;
+
 [[noreturn]] void stop(const std::string& action, const QString& why) {
     std::fflush(stdout);
     std::fprintf(stderr, "bench stopped at \"%s\": %s\n", action.c_str(), qPrintable(why));
@@ -238,8 +241,8 @@ Sent sent(db::Connection& admin, DelayProxy& proxy, unsigned long bare, const st
     for (const DelayProxy::Command& c : proxy.takeCommands()) commands[c.connection].push_back(c.code);
     static std::map<std::pair<qlonglong, std::uint32_t>, std::vector<enum_field_types>> types;
     Sent out;
-    // The log is shared with every other client of the server: it is never
-    // emptied here, and only these connections' rows of the run are read.
+    // The log may be shared with other clients of the server: only these
+    // connections' rows of the run are read.
     ids << from << to;
     // A prepared statement whose table changed since it was prepared (the
     // running numbers put back between samples alter the table) is prepared
@@ -785,6 +788,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         const QString to = serverNow(admin);
         if (warm) {
             last = sent(admin, proxy, bare.id(), a.name, from, to);
+            forgetLog(admin);
             quiet(a, last);
             const QSet<QString> written = back.written(last);
             known.unite(written);
@@ -806,6 +810,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         changed += runChanged;
         rows += scanned(admin) - before;
         last = sent(admin, proxy, bare.id(), a.name, from, to);
+        forgetLog(admin);
         quiet(a, last);
         statements += last.statements;
         prepares += last.prepares;
@@ -890,8 +895,7 @@ void ActionBench::selfCheck(DelayProxy& proxy, db::Connection& admin) const {
 }
 
 namespace {
-// The stage whose server log is to be put back, also when a bench stops (exits).
-Stage* logged = nullptr;
+
 void restoreLog() {
     if (!logged || !logged->admin || logged->logWas.isEmpty()) return;
     Stage* s = std::exchange(logged, nullptr);
@@ -902,6 +906,10 @@ void restoreLog() {
     }
 }
 }  // namespace
+
+void forgetLog(db::Connection& admin) {
+    if (logged && logged->logWas == QLatin1String("0")) admin.exec(QStringLiteral("truncate table mysql.general_log"));
+}
 
 Stage::Stage() = default;
 Stage::Stage(Stage&& o) noexcept

@@ -52,6 +52,11 @@ struct Stage {
     Stage(Stage&&) noexcept;
     ~Stage();
 };
+// Empties the server's log once a run's rows are read from it, when this
+// bench switched the log on (no other client reads it then): every capture
+// scans the whole log table, which has no index, and a bench's big arguments
+// (documents sent as text) made each scan take seconds.
+void forgetLog(db::Connection& admin);
 // `beforeLogin`: settings the program folder must hold when the program starts.
 Stage stage(const QString& database, const std::function<void(db::Connection&)>& generate,
             const std::function<void(const QString& folder)>& beforeLogin = {});

@@ -72,6 +72,7 @@ std::vector<Sent> capture(db::Connection& admin, MainWindow& w, DelayProxy& prox
                                                        "where thread_id = ? and event_time >= ? and event_time <= ?"),
                                         {program, from, to}))
         rows.push_back({r.str(u"command_type"), r.bytes(u"argument")});
+    forgetLog(admin);
     static const QHash<QString, unsigned char> codes{{QStringLiteral("Query"), 0x03},      {QStringLiteral("Execute"), 0x17},
                                                     {QStringLiteral("Prepare"), 0x16},    {QStringLiteral("Close stmt"), 0x19},
                                                     {QStringLiteral("Reset stmt"), 0x1A}, {QStringLiteral("Quit"), 0x01}};
