@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <stdexcept>
 
@@ -179,9 +180,41 @@ struct DelayProxy::Link {
     // packet: each chunk the client sends after the server spoke is a round
     // trip, and its rows are not counted.
     std::atomic<bool> compressed{false};
+    // A session opened without a database is the program's watch, looking
+    // at the server's sessions while a statement waits: background work on
+    // a thread of its own, not the action's. It is not counted, and its
+    // connection is not one of those whose statements a capture reads.
+    std::atomic<bool> aside{false};
+    bool loginWaits = false;   // the login's round trip, counted once its database is known
+    static bool namesDatabase(const std::string& login) {
+        const auto* b = reinterpret_cast<const unsigned char*>(login.data());
+        const size_t n = login.size();
+        if (n < 32) return true;
+        const std::uint32_t caps = le32(b);
+        if (!(caps & 8)) return false;   // CLIENT_CONNECT_WITH_DB
+        size_t at = 32;
+        while (at < n && b[at]) ++at;   // the user
+        if (++at >= n) return false;
+        if (caps & (1u << 21)) {   // the auth data's length as a length-encoded integer
+            std::uint64_t len = 0;
+            if (!lenenc(b, n, at, len)) return true;
+            at += size_t(len);
+        } else if (caps & (1u << 15)) {
+            at += 1 + size_t(b[at]);
+        } else {
+            while (at < n && b[at]) ++at;
+            ++at;
+        }
+        return at < n && b[at] != 0;
+    }
+    void setAside() {
+        aside = true;
+        std::lock_guard<std::mutex> l(proxy.idsMutex_);
+        proxy.ids_.erase(std::remove(proxy.ids_.begin(), proxy.ids_.end(), id.load()), proxy.ids_.end());
+    }
     void packets(const char* p, ssize_t n) {
         if (compressed) {
-            if (serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
+            if (serverSpokeLast.exchange(false) && !aside) ++proxy.roundTrips_;
             return;
         }
         upPackets.feed(
@@ -191,8 +224,12 @@ struct DelayProxy::Link {
                 // the server last spoke. Quit, long data and closing a
                 // statement wait for none.
                 const bool waits = !(seq == 0 && length > 0 && (first == 0x01 || first == 0x18 || first == 0x19));
-                if (waits && serverSpokeLast.exchange(false)) ++proxy.roundTrips_;
-                return command(seq, length, first);
+                const bool login = seq == 1 && !clientCaps;
+                if (waits && serverSpokeLast.exchange(false)) {
+                    if (login) loginWaits = true;
+                    else if (!aside) ++proxy.roundTrips_;
+                }
+                return login || command(seq, length, first);
             },
             [&](unsigned seq, size_t, const unsigned char* head, size_t has, std::string& kept) {
                 if (seq == 1 && has >= 32 && !clientCaps) {
@@ -200,6 +237,10 @@ struct DelayProxy::Link {
                     if (!(caps & 1)) caps |= std::uint64_t(le32(head + 28)) << 32;
                     clientCaps = caps;
                     if (caps & serverCaps.load() & 32) compressed = true;   // CLIENT_COMPRESS, from the next packet on
+                    if (!namesDatabase(kept)) setAside();
+                    else if (std::exchange(loginWaits, false)) ++proxy.roundTrips_;
+                    kept = std::string();
+                    return;
                 }
                 if (seq == 0 && has > 0 && head[0] == 0xFA && !kept.empty()) {
                     std::lock_guard<std::mutex> l(proxy.idsMutex_);
@@ -227,7 +268,7 @@ struct DelayProxy::Link {
         return first == 0xFA && proxy.keepArrays_ && length < 0xFFFFFF;
     }
     void noted(unsigned char first) {
-        if (!proxy.keepArrays_) return;
+        if (!proxy.keepArrays_ || aside) return;
         std::lock_guard<std::mutex> l(proxy.idsMutex_);
         proxy.commands_.push_back({id.load(), first});
     }
@@ -289,7 +330,7 @@ struct DelayProxy::Link {
             if (h[0] == 0x00 || (h[0] == 0xFE && length < 9)) {
                 size_t at = 1;
                 std::uint64_t changed = 0;
-                if (h[0] == 0x00 && lenenc(h, has, at, changed)) proxy.affected_ += long(changed);
+                if (h[0] == 0x00 && lenenc(h, has, at, changed) && !aside) proxy.affected_ += long(changed);
                 if (!moreResults(h, has, length, both(deprecateEof))) state = State::Idle;
             } else if (h[0] == 0xFF) {
                 state = State::Idle;
@@ -309,7 +350,7 @@ struct DelayProxy::Link {
         case State::Rows:
             if (h[0] == 0xFE && length < 0xFFFFFF) state = moreResults(h, has, length, both(deprecateEof)) ? State::First : State::Idle;
             else if (h[0] == 0xFF) state = State::Idle;
-            else ++proxy.rows_;
+            else if (!aside) ++proxy.rows_;
             break;
         case State::Skip:
             if (--left == 0) state = State::Idle;

@@ -171,6 +171,12 @@ int main(int argc, char** argv) {
                        [&] {
                            keys.Button517Click();
                            if (!keys.HolderStatus->text().contains(QLatin1String("received back"))) fail("check 7");
+                       },
+                       // The key open again, for the bare side's update to close.
+                       [&] {
+                           admin.exec(QStringLiteral("update pkeys set dateback = null, userback = null where `user` = ? and keyrec = ? "
+                                                     "order by tranid desc limit 1"),
+                                      {kHolder, given});
                        }});
     keys.Button518Click();
     keys.Button519Click();

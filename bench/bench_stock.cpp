@@ -97,8 +97,22 @@ int main(int argc, char** argv) {
                   s.NewSaveClick();
                   if (!s.StockIn->isHidden()) std::abort();
               }};
+    // A booking's code as it stood before the program's run (its quantities
+    // and serials in every branch), put back so that the bare side's
+    // statements find it as the program found it.
+    db::Connection& admin = *stage.admin;
+    bench::KeptRows keptStock, keptItems;
+    auto keep = [&](const QString& c) {
+        keptStock = bench::KeptRows(admin, QStringLiteral("stock"), QStringLiteral("StockCode = ?"), {c});
+        keptItems = bench::KeptRows(admin, QStringLiteral("stockitem"), QStringLiteral("stockcode = ?"), {c});
+    };
+    auto putBack = [&] {
+        keptStock.putBack(admin);
+        keptItems.putBack(admin);
+    };
     Action out{"booking out", 60,
                [&] {
+                   keep(code(next));
                    s.OutStockClick();
                    s.OutCode->setText(code(next++));
                    pick(s.StockOutBr, QStringLiteral("Borelo"));
@@ -109,9 +123,11 @@ int main(int argc, char** argv) {
                [&] {
                    s.OutSaveClick();
                    if (!s.StockOut->isHidden()) std::abort();
-               }};
+               },
+               putBack};
     Action transfer{"transfer", 60,
                     [&] {
+                        keep(code(next));
                         s.TranStockClick();
                         pick(s.ComboBox25, code(next++));
                         pick(s.ComboBox26, QStringLiteral("Borelo"));
@@ -122,7 +138,8 @@ int main(int argc, char** argv) {
                     [&] {
                         s.TranNowClick();
                         if (!s.Panel9->isHidden()) std::abort();
-                    }};
+                    },
+                    putBack};
     // A count of Borelo's 300 codes, each changed from the run before (two portions of the import).
     int counted = 0;
     Action import{"stock import (300 codes)", 20,
@@ -136,11 +153,14 @@ int main(int argc, char** argv) {
                       f.close();
                       s.ImpStockClick();
                       pick(s.ComboBox28, QStringLiteral("Borelo"));
+                      keptStock = bench::KeptRows(admin, QStringLiteral("stock"), QStringLiteral("Branch = 'Borelo'"));
+                      keptItems = {};
                   },
                   [&] {
                       s.StartImpClick();
                       if (!s.ImpMsg->text().startsWith(QStringLiteral("300 stock codes of Borelo counted: "))) std::abort();
-                  }};
+                  },
+                  putBack};
     // Head office's list of every branch first: the statistics run over it.
     w.action(QStringLiteral("ShowAll1"))->trigger();
     bench::ActionBench{kDatabase, 26}.measureAll({&list, &filter, &stats, &in, &out, &transfer, &import}, stage);

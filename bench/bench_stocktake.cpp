@@ -141,7 +141,16 @@ int main(int argc, char** argv) {
                       if (trans.reference() == 0) std::abort();
                   }};
     // A request ready for its inspections, opened in the detail, the step's boxes ticked.
+    // The request, its stock and its serials as they stood before the
+    // program's run, put back so that the bare side's statements find them
+    // as the program found them.
     int next = 0;
+    bench::KeptRows keptRequest, keptStock, keptItems;
+    auto putBack = [&] {
+        keptRequest.putBack(*admin);
+        keptStock.putBack(*admin);
+        keptItems.putBack(*admin);
+    };
     auto ready = [&](bool receipt) {
         const int n = 1 + (next++ % kCodes);
         const QString what = QStringLiteral("Casket model %1").arg(n);
@@ -153,21 +162,29 @@ int main(int argc, char** argv) {
                                    "values ('Bench', now(), ?, '1', 'Head Office', 'Borelo', 'Waiting', '', now(), 'Permanent', ?, "
                                    "'Administrator', now(), 'Administrator', 'HVX 1 GP', 'Administrator', now(), now())"),
                     {what, item.empty() ? QString() : item.first().str(u"itemnr")});
-        trans.sg60->setCell(4, 1, QString::number(admin->lastInsertId()));
+        const qlonglong request = admin->lastInsertId();
+        keptRequest = bench::KeptRows(*admin, QStringLiteral("stockman"), QStringLiteral("tranid = ?"), {request});
+        keptStock = bench::KeptRows(*admin, QStringLiteral("stock"), QStringLiteral("Description = ?"), {what});
+        keptItems = bench::KeptRows(*admin, QStringLiteral("stockitem"), QStringLiteral("description = ?"), {what});
+        trans.sg60->setCell(4, 1, QString::number(request));
         trans.sg60SelectCell(0, 1);
         if (receipt) trans.Button563Click();
         else trans.Button562Click();
         for (QCheckBox* c : trans.Checks) c->setChecked(true);
         trans.Checks[6]->setChecked(false);
     };
-    Action dispatch{"dispatch sign-off", 30, [&] { ready(false); }, [&] {
+    Action dispatch{"dispatch sign-off", 30, [&] { ready(false); },
+                    [&] {
                         trans.Button565Click();
                         if (!trans.Panel167->isHidden()) std::abort();
-                    }};
-    Action complete{"receipt and completion", 30, [&] { ready(true); }, [&] {
+                    },
+                    putBack};
+    Action complete{"receipt and completion", 30, [&] { ready(true); },
+                    [&] {
                         trans.Button565Click();
                         if (!trans.TransDetail->isHidden()) std::abort();
-                    }};
+                    },
+                    putBack};
     trans.StockTransfer1Click();
     bench::ActionBench{kDatabase, 30}.measureAll({&open, &update, &branchList, &statusList, &create, &dispatch, &complete}, stage);
     return 0;

@@ -495,6 +495,8 @@ int main(int argc, char** argv) {
                        w.session.PrinterOn = QStringLiteral("N");
                        t.ComboBox147->setEditText(QStringLiteral("All"));
                        t.WaitCutClick();
+                       // The order owes enough for the receipt (a generated one may owe nothing).
+                       admin.exec(QStringLiteral("update tombstone set balance = '1000' where tranid = ?"), {t.StoneGrid->cell(0, 1)});
                        t.StoneGridSelectCell(0, 1);
                        slots = admin.query(QStringLiteral("select tranid, balance, Rec1Nr, Rec1Am, Rec1Date from tombstone where tranid = ?"),
                                            {t.StoneRow})
@@ -505,7 +507,10 @@ int main(int argc, char** argv) {
                    },
                    [&] {
                        t.TombRecSaveClick();
-                       if (!t.TombReceipt->isHidden()) std::abort();
+                       if (!t.TombReceipt->isHidden()) {
+                           std::fprintf(stderr, "the receipt was not saved: %s\n", qPrintable(t.Label144->text()));
+                           std::abort();
+                       }
                    },
                    [&] {
                        admin.exec(QStringLiteral("update tombstone set balance = ?, Rec1Nr = ?, Rec1Am = ?, Rec1Date = ? where tranid = ?"),
@@ -605,9 +610,18 @@ int main(int argc, char** argv) {
                   {"views: call list", QStringLiteral("All"),
                    [&] { return tombstones::callListQuery(sysinfo::today(), callAudit); },
                    [&] { t.Button291Click(); }, t.sg31.get()},
+                  // The list's own fill, as its button fills it: the button also reads the
+                  // operator's right as it stands now, a round trip of its own that the
+                  // action bench times with it ("workflow: returned stones list").
                   {"workflow: returned stones", QStringLiteral("All"),
                    [&] { return tombstones::returnedQuery(admin, w.session); },
-                   [&] { t.Button315Click(); }, t.sg45.get()}},
+                   [&] {
+                       static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Deceased")),
+                                                                   ui::text(QStringLiteral("StoneNr")), ui::text(QStringLiteral("Branch"))};
+                       const tombstones::ListQuery q = tombstones::returnedQuery(w.db(), w.session);
+                       t.sg45->fill(w.db(), q.sql, q.params, shows);
+                   },
+                   t.sg45.get()}},
                  t, *stage.proxy, kDatabase);
     t.ComboBox147->setEditText(QStringLiteral("All"));
     bench::ActionBench{kDatabase, 30}.measureAll({&search, &prefill, &callList, &images, &upload, &funeralView, &policyView, &opening, &openingOnce, &auth, &cut, &claim, &todo, &transport, &erect, &collect, &back,

@@ -124,9 +124,14 @@ int main(int argc, char** argv) {
     Action correct{"correct a closed trip", 20,
                    [&] {
                        bench::answerQuestions(dialogs::Answer::Yes);
+                       // Round the closed trips again when the samples outnumber them (a small scale).
+                       const qlonglong closed = admin.query(QStringLiteral("select count(*) as n from trip where vehreg = 'BV 1500 GP' and endkm > 0"))
+                                                    .first()
+                                                    .toInt(u"n");
+                       if (closed == 0) std::abort();
                        const db::Row r = admin.query(QStringLiteral("select tranid, endkm from trip where vehreg = 'BV 1500 GP' and endkm > 0 "
                                                                     "order by tranid desc limit 1 offset ?"),
-                                                     {++corrected})
+                                                     {++corrected % closed})
                                              .first();
                        ui::GridBlock one = t.sg35->block();
                        one << r.str(u"tranid");
