@@ -38,6 +38,18 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The CPU time a process has spent so far, in ms: the run time of each of its
+// threads (schedstat, in ns; a thread already ended is not counted).
+double cpuMs(qint64 pid) {
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(t) + QStringLiteral("/schedstat"));
+        if (f.open(QIODevice::ReadOnly)) ns += f.readAll().split(' ').value(0).toDouble();
+    }
+    return ns > 0 ? ns / 1e6 : -1;
+}
+
 // VmRSS of a process in kB.
 long residentKb(qint64 pid) {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
@@ -87,8 +99,9 @@ public:
 
     // Starts the program and waits for the first drawing into a window it
     // mapped; returns the milliseconds since just before the start (-1: none
-    // within a minute) and the process's resident memory then. Ends the process.
-    double run(const QString& program, const QStringList& args, long* rssKb) {
+    // within a minute), the process's resident memory and CPU time then. Ends
+    // the process.
+    double run(const QString& program, const QStringList& args, long* rssKb, double* cpu) {
         QProcess p;
         p.setProgram(program);
         p.setArguments(args);
@@ -131,6 +144,7 @@ public:
             }
         }
         *rssKb = ms >= 0 ? residentKb(p.processId()) : -1;
+        *cpu = ms >= 0 ? cpuMs(p.processId()) : -1;
         if (p.state() != QProcess::NotRunning) {
             p.terminate();
             if (!p.waitForFinished(5000)) {
@@ -174,7 +188,7 @@ int main(int argc, char** argv) {
         const char* what;
         QString program;
         QStringList args;
-        std::vector<double> ms = {}, rss = {};
+        std::vector<double> ms = {}, rss = {}, cpu = {};
     };
     Kind kinds[] = {
         {"program (hvx)", QStringLiteral(HVX_PROGRAM), {QStringLiteral("--folder"), folder}},
@@ -182,11 +196,13 @@ int main(int argc, char** argv) {
     };
     auto one = [&](Kind& k, bool keep) {
         long rss = -1;
-        const double ms = display.run(k.program, k.args, &rss);
+        double cpu = -1;
+        const double ms = display.run(k.program, k.args, &rss, &cpu);
         if (ms < 0) std::fprintf(stderr, "%s showed no window\n", qPrintable(k.program));
         if (!keep) return;
         if (ms >= 0) k.ms.push_back(ms);
         if (rss >= 0) k.rss.push_back(double(rss));
+        if (cpu >= 0) k.cpu.push_back(cpu);
     };
     // The first runs warm the disk cache.
     for (Kind& k : kinds) one(k, false);
@@ -197,11 +213,12 @@ int main(int argc, char** argv) {
         else
             for (auto it = std::rbegin(kinds); it != std::rend(kinds); ++it) one(*it, true);
     }
-    const double b = median(kinds[1].ms);
+    const double b = median(kinds[1].ms), bCpu = median(kinds[1].cpu);
     std::printf("start-up to the first window drawn on an X display (Xvfb %s), median of %d runs each:\n", qPrintable(display.name()), runs);
     for (Kind& k : kinds)
-        std::printf("  %-20s %8.1f ms  %5.2f x bare   resident memory then %6.1f MB\n", k.what, median(k.ms), b > 0 ? median(k.ms) / b : 0.0,
-                    median(k.rss) / 1024);
+        std::printf("  %-20s %8.1f ms  %5.2f x bare   process cpu then %6.1f ms  %5.2f x bare   resident memory then %6.1f MB  (%zu samples)\n",
+                    k.what, median(k.ms), b > 0 ? median(k.ms) / b : 0.0, median(k.cpu), bCpu > 0 ? median(k.cpu) / bCpu : 0.0,
+                    median(k.rss) / 1024, k.ms.size());
     c->exec(QStringLiteral("drop database `") + name + QLatin1Char('`'));
     return 0;
 }
