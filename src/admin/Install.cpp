@@ -14,25 +14,33 @@
 namespace admin {
 
 void install(Shell& w) {
-    auto* panel = new SysadminPanel(w);
-    w.provide(panel);
-    w.provide<AdminApi>(panel);
-    w.wire(QStringLiteral("SystemAdmin1"), [panel] { panel->SystemAdmin1Click(); });
-    // The administrator's phrase in the trace field exempts him from the idle log-off.
-    w.timer.exempt.push_back([&w, panel] {
+    // Built when first asked for: the login shows without it.
+    w.later<SysadminPanel, AdminApi>([&w] {
+        auto* panel = new SysadminPanel(w);
+        w.provide(panel);
+        w.provide<AdminApi>(panel);
+        // The audit-trail archive, the rights report, the printer tests and the corrections.
+        installAuditTools(*panel, w);
+        // Payroll-group imports, text-message lists and the mailing list.
+        payroll::registerPayrollTools(panel);
+        panel->ComboBox64->setCurrentIndex(-1);   // neither scheme until the operator picks one
+    });
+    w.wire(QStringLiteral("SystemAdmin1"), [&w] { w.get<SysadminPanel>()->SystemAdmin1Click(); });
+    // The administrator's phrase in the trace field exempts him from the idle
+    // log-off; a panel not built yet holds an empty field.
+    w.timer.exempt.push_back([&w] {
         const QString admin = w.session.config.value(QStringLiteral("AdminName")).toUpper();
+        const SysadminPanel* panel = w.built<SysadminPanel>();
         return !admin.isEmpty() && w.session.UserName.toUpper() == admin &&
-               panel->Edit6->text() == w.session.config.value(QStringLiteral("IdleExemptPhrase"));
+               (panel ? panel->Edit6->text() : QString()) == w.session.config.value(QStringLiteral("IdleExemptPhrase"));
     });
     // A tool at work holds the idle log-off back.
-    w.timer.keepAwake.push_back([panel] { return panel->running(); });
+    w.timer.keepAwake.push_back([&w] {
+        const SysadminPanel* panel = w.built<SysadminPanel>();
+        return panel && panel->running();
+    });
     w.layoutRows.fullPanels.push_back({QStringLiteral("Sysadmin"), false});
-    // The audit-trail archive, the rights report, the printer tests and the corrections.
-    installAuditTools(*panel, w);
 
-    // Payroll-group imports, text-message lists and the mailing list.
-    payroll::registerPayrollTools(panel);
-    panel->ComboBox64->setCurrentIndex(-1);   // neither scheme until the operator picks one
     w.later<SmsExportPanel>([&w] { w.provide(new SmsExportPanel(w)); });
     w.later<MailingListPanel>([&w] { w.provide(new MailingListPanel(w)); });
     w.wire(QStringLiteral("SMS1"), [&w] { w.get<SmsExportPanel>()->SMS1Click(); });
