@@ -27,7 +27,7 @@ QWidget* named(MainWindow& w, const char* name) { return w.findChild<QWidget*>(Q
 TEST_F(LaterTest, TheLoginShowsWithoutTheOtherPanels) {
     auto w = makeWindow();
     EXPECT_FALSE(w->get<LoginPanel>()->isHidden());
-    for (const char* name : {"Members", "PanNewRec", "PanNewMem", "BranchNew", "StockMain", "Security", "Report", "CardPrint", "Banking"})
+    for (const char* name : {"Members", "PanNewRec", "PanNewMem", "BranchNew", "StockMain", "Security", "Report", "CardPrint", "Banking", "Sysadmin"})
         EXPECT_EQ(named(*w, name), nullptr) << name << " is built before the login";
     EXPECT_GT(w->panelsWaiting(), 0);
 
