@@ -4,9 +4,15 @@
 // program ...) so that a busy machine weighs on both alike. A run's time goes
 // from just before its process is started to the first drawing into a window
 // it mapped, as the X server reports it (the DAMAGE extension); the resident
-// memory is the process's own at that moment. Then the process is ended.
+// memory and CPU time are the process's own at that moment. Then the process
+// is ended. The program sends no statement before its first window, so no
+// delay of the link changes the figure.
 //
-// Argument: runs of each (default 15). Needs Xvfb (Debian's xvfb).
+// Argument: runs of each (default 15). Run as `scripts/bench startup [RUNS]`,
+// or directly with HVX_TEST_HOST/PORT/USER/PASSWORD naming a MariaDB server
+// (the program's folder names a database of the bench's own). It starts its
+// own Xvfb (Debian's xvfb), so no DISPLAY is needed; pin it (taskset) on a
+// busy machine, where the ratio moves by a tenth from run to run.
 // HVX_STARTUP_TRACE: the X events of each run on the error output.
 #include <poll.h>
 #include <signal.h>
