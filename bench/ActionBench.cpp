@@ -451,6 +451,16 @@ private:
     db::Value since_;
 };
 
+// The proxy without its delay while alive: the bare side's untimed work.
+struct Undelayed {
+    explicit Undelayed(DelayProxy& p) : proxy(p), was(p.roundTrip()) { proxy.setRoundTrip(0); }
+    ~Undelayed() { proxy.setRoundTrip(was); }
+    Undelayed(const Undelayed&) = delete;
+    Undelayed& operator=(const Undelayed&) = delete;
+    DelayProxy& proxy;
+    double was;
+};
+
 // Set as the program's connections set it.
 const char* const kSessionMode = "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
@@ -483,7 +493,11 @@ public:
             handshake = proxy_.roundTrips();
             mode();
         }
-        // The program keeps its statements prepared: these are prepared before the timing.
+        // The program keeps its statements prepared: these are prepared before
+        // the timing, and without the delay, as the transaction is begun and
+        // rolled back: a replay of a hundred statements otherwise waited a
+        // hundred round trips untimed before each sample.
+        std::optional<Undelayed> untimed(std::in_place, proxy_);
         QHash<QByteArray, MYSQL_STMT*> prepared;
         for (const Trip& trip : s.trips)
             if (trip.kind == Trip::Array && !prepared_.value(trip.text)) {
@@ -499,6 +513,7 @@ public:
                 prepared.insert(trip.text, st);
             }
         send("START TRANSACTION");
+        untimed.reset();
         proxy_.resetRoundTrips();
         proxy_.resetRowsReturned();
         proxy_.resetRowsAffected();
@@ -543,6 +558,7 @@ public:
         *trips += counted + proxy_.roundTrips();
         if (rows) *rows += got + proxy_.rowsReturned();
         if (affected) *affected += changed + proxy_.rowsAffected();
+        untimed.emplace(proxy_);
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
         for (MYSQL_STMT* st : std::as_const(prepared))
             if (st) mysql_stmt_close(st);

@@ -86,8 +86,13 @@ int main(int argc, char** argv) {
     o.folder = out.path();
     // What a run leaves that a later one would find: the imported policies and
     // receipts, the lists' runs and their posted lines (which have no running
-    // number to be taken back by).
+    // number to be taken back by). A sample's own rows are taken back after
+    // it and its posted lines go, so the next finds what the first found:
+    // the imports are cleared, or the dependants' main members imported,
+    // once a delay, not before every sample.
+    enum { Unknown, Cleared, MainMembers } imported = Unknown;
     auto clearImports = [&] {
+        imported = Cleared;
         admin.exec(QStringLiteral("delete from lidkwit where DESCR = 'Imported Payment'"));
         admin.exec(QStringLiteral("delete from lededata where lidno like '0%' and char_length(lidno) = 12"));
         admin.exec(QStringLiteral("delete from payrollline"));
@@ -102,11 +107,12 @@ int main(int argc, char** argv) {
     for (double rtt : bench::roundTrips()) {
         // Figures are per line: a hundred lines at least, a thousand at full scale.
         const int lines = rtt >= 20 ? 100 : std::max(100, bench::scaled(1000));
+        imported = Unknown;   // this delay's list may be another length
         payroll::Outcome made;
         const bench::Action memberImport{
             "member import (a line)", 10,
             [&] {
-                clearImports();
+                if (imported != Cleared) clearImports();
                 write(memberList(lines));
             },
             [&] {
@@ -119,9 +125,12 @@ int main(int argc, char** argv) {
         const bench::Action dependantImport{
             "dependant import (a line)", 10,
             [&] {
-                clearImports();
-                write(memberList(lines));
-                payroll::importMembers(admin, s, o);
+                if (imported != MainMembers) {
+                    clearImports();
+                    write(memberList(lines));
+                    payroll::importMembers(admin, s, o);
+                    imported = MainMembers;
+                }
                 admin.exec(QStringLiteral("delete from payrollline"));
                 write(dependantList(lines / 10));
             },

@@ -18,7 +18,6 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/ReportFile.h"
-#include "shared/Counters.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
 
@@ -164,7 +163,7 @@ struct PayrollPosted {
     qlonglong tranid = 0;
 };
 
-// One line's save: the receipt number, then the line's key, the policy, the
+// One line's save: the receipt number, the line's key, the policy, the
 // receipt and the paid-until date in one call; the number is given back when
 // it fails. Nothing when the line was posted already (by another run).
 std::optional<PayrollPosted> payrollPost(db::Connection& c, const Session& s, const PayrollHold& h, const QString& key, int lineNo,
@@ -174,21 +173,21 @@ std::optional<PayrollPosted> payrollPost(db::Connection& c, const Session& s, co
                                          bool allRows) {
     try {
         return db::inSave(c, [&] {
-            const auto nr = counters::take(c, QStringLiteral("nextrec"), s.UserBranch);
-            if (!nr)
-                throw db::Error(0, QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
-                                       .arg(s.UserBranch, s.UserName));
-            PayrollPosted p;
-            p.kwitno = QString::number(*nr);
             const db::Result r = c.query(
                 QStringLiteral("call payroll_post(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {h.id, h.token, key, lineNo, tranid, rejoin ? 1 : 0, lidno, sur, ini, lidtipe, gebdat, idno, sex, start, initial, branch,
-                 p.kwitno, sysinfo::now(), bedrag, s.UserName, groupid, until, allRows ? 1 : 0, s.mymac});
-            p.tranid = r.empty() ? 0 : r.first().toInt(u"tranid");
+                 s.UserBranch, sysinfo::now(), bedrag, s.UserName, groupid, until, allRows ? 1 : 0, s.mymac});
+            if (r.empty()) throw db::Error(0, QStringLiteral("The payroll line's save answered without its receipt number."));
+            PayrollPosted p;
+            p.kwitno = r.first().str(u"kwitno");
+            p.tranid = r.first().toInt(u"tranid");
             return std::optional<PayrollPosted>(p);
         });
     } catch (const db::Error& e) {
         if (e.code() == 1062) return std::nullopt;
+        if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll no branch"))
+            throw db::Error(0, QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
+                                   .arg(s.UserBranch, s.UserName));
         if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll taken"))
             throw PayrollTaken(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, h.id)).toStdString());
         throw;

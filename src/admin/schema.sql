@@ -134,28 +134,37 @@ CREATE TABLE IF NOT EXISTS payrollline (
   PRIMARY KEY (linekey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- One line of a payroll-group import, in the caller's transaction after it
--- took the receipt number: the run's hold on its list checked and its beat
+-- One line of a payroll-group import, in the caller's transaction: the
+-- receipt number taken from the counter of the branch p_userbranch ("hvx
+-- payroll no branch" when it has no row), the run's hold on its list checked and its beat
 -- set ("hvx payroll taken" when another run holds the list now), the line's
 -- key (a duplicate key when the line was posted already), the policy created
 -- (p_tranid NULL) or set to re-joined (p_rejoin 1) by its key, the receipt,
 -- and the paid-until date of every row of the number (p_allrows 1) or of
--- that policy row alone; answers the policy row's key.
+-- that policy row alone; answers the policy row's key and the receipt number.
+-- The number is taken here rather than by a statement of its own: a line is
+-- one round trip fewer, with the branch row locked first as before.
 CREATE PROCEDURE payroll_post(IN p_import BIGINT, IN p_token VARCHAR(32) CHARACTER SET ascii, IN p_linekey VARCHAR(64) CHARACTER SET ascii,
     IN p_lineno INT, IN p_tranid BIGINT, IN p_rejoin INT, IN p_lidno VARCHAR(20) CHARACTER SET utf8mb4,
     IN p_sur VARCHAR(60) CHARACTER SET utf8mb4, IN p_ini VARCHAR(40) CHARACTER SET utf8mb4, IN p_lidtipe INT, IN p_gebdat DATE,
     IN p_idno VARCHAR(20) CHARACTER SET utf8mb4, IN p_sex VARCHAR(4) CHARACTER SET utf8mb4, IN p_start DATE, IN p_initial INT,
-    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_kwitno VARCHAR(30) CHARACTER SET utf8mb4, IN p_datum DATETIME,
+    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_userbranch VARCHAR(60) CHARACTER SET utf8mb4, IN p_datum DATETIME,
     IN p_bedrag VARCHAR(20) CHARACTER SET utf8mb4, IN p_operator VARCHAR(100) CHARACTER SET utf8mb4, IN p_groupid INT,
     IN p_bettot DATE, IN p_allrows INT, IN p_mac VARCHAR(40) CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_tranid BIGINT DEFAULT p_tranid;
+  DECLARE v_kwitno VARCHAR(30) CHARACTER SET utf8mb4;
+  UPDATE branch SET nextrec = LAST_INSERT_ID(nextrec) + 1 WHERE branchname = p_userbranch;
+  IF ROW_COUNT() = 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx payroll no branch';
+  END IF;
+  SET v_kwitno = LAST_INSERT_ID();
   UPDATE payrollimport SET beat = current_timestamp, posted = posted + 1 WHERE tranid = p_import AND runtoken = p_token;
   IF ROW_COUNT() <> 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx payroll taken';
   END IF;
   INSERT INTO payrollline (linekey, importid, lineno, lidno, kwitno, posted)
-    VALUES (UNHEX(p_linekey), p_import, p_lineno, p_lidno, p_kwitno, current_timestamp);
+    VALUES (UNHEX(p_linekey), p_import, p_lineno, p_lidno, v_kwitno, current_timestamp);
   IF v_tranid IS NULL THEN
     INSERT INTO lededata (lidno, sur, ini, orgid, lidtipe, gebdat, idno, sex, krediet, bettot, joindat, status, betmet, initialpayment,
                           branch, cardsprinted, troustat, taal, aanstdat, datadr)
@@ -166,11 +175,11 @@ BEGIN
     UPDATE lededata SET status = 8 WHERE tranid = v_tranid;
   END IF;
   INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot, mac, datemod)
-    VALUES (p_lidno, p_kwitno, p_datum, p_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, p_groupid, p_bettot, p_mac, current_timestamp);
+    VALUES (p_lidno, v_kwitno, p_datum, p_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, p_groupid, p_bettot, p_mac, current_timestamp);
   IF p_allrows = 1 THEN
     UPDATE lededata SET bettot = p_bettot WHERE lidno = p_lidno;
   ELSE
     UPDATE lededata SET bettot = p_bettot WHERE tranid = v_tranid;
   END IF;
-  SELECT v_tranid AS tranid;
+  SELECT v_tranid AS tranid, v_kwitno AS kwitno;
 END;

@@ -285,7 +285,7 @@ TEST_F(PayrollImportTest, TheButtonsRunFromThePanelAndNameTheirProgress) {
 }
 
 
-TEST_F(PayrollImportTest, ALineCostsAtMostFourRoundTripsCommitIncluded) {
+TEST_F(PayrollImportTest, ALineCostsAtMostThreeRoundTripsCommitIncluded) {
     givenPolicy(QStringLiteral("010000100002"), QStringLiteral("Back"), 6);
     QStringList lines;
     for (int i = 1; i <= 12; ++i) lines << QStringLiteral("1%1,Sur,Ini,8001015009087,M,150,Borelo").arg(i, 5, 10, QLatin1Char('0'));
@@ -296,8 +296,27 @@ TEST_F(PayrollImportTest, ALineCostsAtMostFourRoundTripsCommitIncluded) {
     const payroll::Outcome out = payroll::importMembers(*c, s, options());
     EXPECT_EQ(out.receipts, 12);
     // The list taken and let go, one look-up for the lines and one for their keys, the connection's one sweep of
-    // old save keys, then each line's save.
-    EXPECT_LE(c->stats().roundTrips - before, quint64(5 + 4 * 12));
+    // old save keys, then each line's save: its key and transaction, the call that takes the receipt number and
+    // posts the line, the COMMIT.
+    EXPECT_LE(c->stats().roundTrips - before, quint64(5 + 3 * 12));
+}
+
+// An operator whose branch has no row gets no receipt numbers: the run stops at
+// its first line, saying why, and that line leaves nothing behind.
+TEST_F(PayrollImportTest, ABranchWithoutItsRowStopsTheRunAtItsFirstLine) {
+    givenPolicy(QStringLiteral("010000100002"), QStringLiteral("Back"), 6);
+    givenList({"100002,Sur,Ini,8001015009087,M,150,Borelo", "123456,A,B,8001015009087,M,150,Borelo"});
+    s.UserBranch = QStringLiteral("Nowhere");
+    try {
+        payroll::importMembers(db(), s, options());
+        ADD_FAILURE() << "a run without receipt numbers went on";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("No receipt numbers: the branch \"Nowhere\" of user Orin Admin has no row in the branch list."));
+    }
+    EXPECT_TRUE(receipts().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("010000100002"), QStringLiteral("status, bettot")), QStringLiteral("6|2020-01-31"));
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from payrollline")).first().toInt(u"n"), 0);
+    EXPECT_EQ(db().query(QStringLiteral("select nextrec from branch")).first().toInt(u"nextrec"), 5000);
 }
 
 // A list of refused lines gives a log of the first thousand and a count of the
