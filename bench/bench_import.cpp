@@ -98,16 +98,30 @@ struct Bench {
     int per = 0;
     std::map<size_t, Kept> kept;   // by the file's lines: the same rows at every delay
 
-    // Takes back what a sample wrote: the paid-until dates of the policies it
-    // paid, receipts, imports, their lines and audit rows, the result files.
-    // Only the policies of the members receipted or named by a posted line
-    // are compared (the whole table once, at the end, by check()).
-    void takeBack() {
-        local.exec(QStringLiteral("update lededata l join (select LIDNO as n from lidkwit where tranid > ? union "
-                                  "select lidno from payimportline where tranid > ?) k on l.lidno = k.n "
+    // The policies a file of so many lines may move: its members' and those
+    // their additional policies name, once per size.
+    void touching(size_t lines) {
+        local.exec(QStringLiteral("drop table if exists bench_import_members"));
+        local.exec(QStringLiteral("create table bench_import_members (key (lidno)) select d.lidno from tbldebitorder d join lededata l "
+                                  "on l.lidno = d.lidno where l.initialpayment > 0 order by d.tranid limit ?"),
+                   {qlonglong(lines)});
+        local.exec(QStringLiteral("insert ignore into bench_import_touched select ?, l.tranid from bench_import_members m "
+                                  "join lededata l on l.lidno = m.lidno"),
+                   {qlonglong(lines)});
+        local.exec(QStringLiteral("insert ignore into bench_import_touched select ?, l.tranid from bench_import_members m "
+                                  "join extrapol x on x.mainpol = m.lidno join lededata l on l.lidno in (x.secpol1, x.secpol2, x.secpol3, "
+                                  "x.secpol4, x.secpol5, x.secpol6, x.secpol7, x.secpol8, x.secpol9, x.secpol10)"),
+                   {qlonglong(lines)});
+        local.exec(QStringLiteral("drop table bench_import_members"));
+    }
+    // Takes back what a sample wrote: the paid-until dates of the policies
+    // the file may move, receipts, imports, their lines and audit rows, the
+    // result files. The whole table is compared once, at the end (check()).
+    void takeBack(size_t lines) {
+        local.exec(QStringLiteral("update lededata l join bench_import_touched t on t.size = ? and t.tranid = l.tranid "
                                   "join bench_import_saved b on b.tranid = l.tranid set l.bettot = b.bettot "
                                   "where not (l.bettot <=> b.bettot)"),
-                   {firstReceipt, firstLine});
+                   {qlonglong(lines)});
         local.exec(QStringLiteral("delete from lidkwit where tranid > ?"), {firstReceipt});
         local.exec(QStringLiteral("delete from payimportline where tranid > ?"), {firstLine});
         local.exec(QStringLiteral("delete from payimport where tranid > ?"), {firstImport});
@@ -142,7 +156,7 @@ struct Bench {
         if (t.outcome.status != imports::Outcome::Status::Done)
             std::fprintf(stderr, "import stopped: %s\n", qPrintable(t.outcome.message));
         if (!kept.count(lines)) keep(lines, t.outcome);
-        takeBack();
+        takeBack(lines);
         QFile::remove(path);
         return t;
     }
@@ -247,7 +261,7 @@ struct Bench {
         trace.close();
         t.seconds = clock.elapsed() / 1000.0;
         t.trips = proxy ? proxy->roundTrips() : long(c.stats().roundTrips - r0);
-        takeBack();
+        takeBack(lines);
         return t;
     }
 };
@@ -304,6 +318,10 @@ int main(int argc, char** argv) {
     b.firstAudit = c->query(QStringLiteral("select coalesce(max(tranid), 0) as m from accesslog")).first().toInt(u"m");
     c->exec(QStringLiteral("drop table if exists bench_import_saved"));
     c->exec(QStringLiteral("create table bench_import_saved (primary key (tranid)) select tranid, bettot from lededata"));
+    c->exec(QStringLiteral("drop table if exists bench_import_touched"));
+    c->exec(QStringLiteral("create table bench_import_touched (size int not null, tranid bigint not null, primary key (size, tranid))"));
+    b.touching(kLines);
+    b.touching(kSmall);
 
     bench::DelayProxy proxy(plain.host.toStdString(), std::uint16_t(plain.port));
     db::Settings far = plain;
@@ -357,5 +375,6 @@ int main(int argc, char** argv) {
 
     const bool back = b.check();
     c->exec(QStringLiteral("drop table bench_import_saved"));
+    c->exec(QStringLiteral("drop table bench_import_touched"));
     return back ? 0 : 1;
 }
