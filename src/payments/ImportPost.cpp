@@ -3,6 +3,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <algorithm>
 
 #include "payments/ReceiptRules.h"
 #include "shared/Session.h"
@@ -92,7 +93,7 @@ void lockEach(db::Connection& c, const QString& columns, const QString& column, 
                             QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j "
                                            "join lededata l force index (%1) on l.%2 = j.v")
                                 .arg(index, column) +
-                            where + QStringLiteral(" order by l.tranid for update");
+                            where + QStringLiteral(" for update");
         for (const db::Row& r : c.query(sql, {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))})) onRow(r);
     }
 }
@@ -180,11 +181,18 @@ void readAside(db::Connection& c, const QStringList& numbers, bool orders, bool 
                          slots + QStringLiteral(") as x from extrapol where mainpol in (") + marks + QLatin1Char(')');
             for (const QString& v : slice) p << v;
         }
-        for (const db::Row& r : c.query(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by k, tranid"), p)) {
+        // Unsorted: sorting the union's rows, an object text among them,
+        // costs the server a table on disk; the first by key is kept here.
+        QHash<QString, qlonglong> firstOrder, firstExtra;
+        for (const db::Row& r : c.query(parts.join(QStringLiteral(" union all ")), p)) {
             const bool order = r.str(u"k") == QLatin1String("o");
             QHash<QString, db::Row>& into = order ? ordersInto : extraInto;
+            QHash<QString, qlonglong>& firstOf = order ? firstOrder : firstExtra;
             const QString k = key(r.str(u"lidno"));
-            if (into.contains(k)) continue;
+            const qlonglong id = r.toInt(u"tranid");
+            // A number of an earlier slice, or a later row of this one.
+            if (into.contains(k) && (!firstOf.contains(k) || firstOf.value(k) < id)) continue;
+            firstOf.insert(k, id);
             if (order) {
                 into.insert(k, r);
                 continue;
@@ -271,6 +279,10 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
                                 "(select 1 from tbldebitorder d where d.lidno = l.lidno and d.Dat1 < current_date)"),
                  codes, [&](const db::Row& r) { groups_[key(r.str(u"groupsc"))].append(keep(r)); });
     }
+    // A member's policies, and a group's, by their keys: the first is the member's own.
+    auto byKey = [](const Policy* a, const Policy* b) { return a->tranid < b->tranid; };
+    for (QList<Policy*>& l : byNumber_) std::sort(l.begin(), l.end(), byKey);
+    for (QList<Policy*>& l : groups_) std::sort(l.begin(), l.end(), byKey);
 }
 
 namespace {

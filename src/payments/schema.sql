@@ -414,10 +414,12 @@ BEGIN
     UPDATE lededata l JOIN JSON_TABLE(p_repriced, '$[*]' COLUMNS (id BIGINT PATH '$[0]', p INT PATH '$[1]')) j ON j.id = l.tranid
       SET l.orgid = 3, l.betmet = 10, l.premie = j.p, l.initialpayment = j.p;
   END IF;
+  -- JSON_TABLE gives the rows in the list's order: sorting them on their
+  -- position again sorted the text columns through files.
   INSERT INTO payimportline (linekey, importid, lineno, lidno, amount, posted)
     SELECT UNHEX(j.k), p_import, j.n, j.m, j.a, current_timestamp
-    FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (i FOR ORDINALITY, k VARCHAR(64) PATH '$[0]', n INT PATH '$[1]', m TEXT PATH '$[2]',
-      a TEXT PATH '$[3]')) j ORDER BY j.i;
+    FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (k VARCHAR(64) PATH '$[0]', n INT PATH '$[1]', m TEXT PATH '$[2]',
+      a TEXT PATH '$[3]')) j;
   IF p_end IS NOT NULL THEN
     UPDATE payimport SET state = 'done', finished = current_timestamp,
         success = success + JSON_VALUE(p_end, '$.counts[0]'), unpaid = unpaid + JSON_VALUE(p_end, '$.counts[1]'),
@@ -440,9 +442,9 @@ BEGIN
       Bettot, II, mac, datemod, Payer_Name, Payer_Rel, cardused)
     SELECT j.member, IF(j.o IS NULL, j.nr, v_first + j.o), current_timestamp, j.amount, j.descr, j.method, 0, p_user, j.premium,
       j.company, j.plan, j.insurer, j.until, j.ii, p_mac, current_timestamp, j.payer, j.rel, j.card
-    FROM JSON_TABLE(p_receipts, '$[*]' COLUMNS (i FOR ORDINALITY, member TEXT PATH '$[0]', nr TEXT PATH '$[1]', o BIGINT PATH '$[2]',
+    FROM JSON_TABLE(p_receipts, '$[*]' COLUMNS (member TEXT PATH '$[0]', nr TEXT PATH '$[1]', o BIGINT PATH '$[2]',
       amount TEXT PATH '$[3]', descr TEXT PATH '$[4]', method TEXT PATH '$[5]', premium TEXT PATH '$[6]', company TEXT PATH '$[7]',
       plan TEXT PATH '$[8]', insurer TEXT PATH '$[9]', until TEXT PATH '$[10]', ii TEXT PATH '$[11]', payer TEXT PATH '$[12]',
-      rel TEXT PATH '$[13]', card TEXT PATH '$[14]')) j ORDER BY j.i;
+      rel TEXT PATH '$[13]', card TEXT PATH '$[14]')) j;
   SELECT v_first AS first;
 END;

@@ -205,6 +205,25 @@ TEST_P(ImportTest, DebitOrdersPaidUnpaidUnknownAndMalformedLines) {
 
 // The bank's texts reach the receipt rows as they stand, whatever their
 // characters: quotes, a backslash, a tab, an accented letter.
+// A member number carrying several policy rows and several debit orders is
+// paid on the first of each by key, whatever order the server reads them in.
+TEST_P(ImportTest, AMemberOfSeveralPoliciesAndDebitOrdersIsPaidOnTheFirstOfEach) {
+    policy({QStringLiteral("00000900"), 100, QStringLiteral("2024/3/14")});
+    policy({QStringLiteral("00000900"), 250, QStringLiteral("2024/1/14")});
+    debitOrder(QStringLiteral("00000900"), QStringLiteral("J DOE"));
+    debitOrder(QStringLiteral("00000900"), QStringLiteral("X OTHER"));
+    const Outcome o = run(Kind::DebitOrders, file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                                                   debitLine(QStringLiteral("00000900"), QStringLiteral("J DOE"), QStringLiteral("10000"),
+                                                             QStringLiteral("Successful"))}));
+    ASSERT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(o.counts.success, 1);
+    QStringList until;
+    for (const db::Row& r : db().query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid"), {QStringLiteral("00000900")}))
+        until << r.date(u"bettot").toString(Qt::ISODate);
+    EXPECT_EQ(until, QStringList({QStringLiteral("2024-03-31"), QStringLiteral("2024-01-14")}));
+    EXPECT_EQ(receipts(), QStringList({QStringLiteral("00000900 | 70 | 100 | Imported Payment | 3 | 100 | 1 | 1 | 0 | 2024-03-31")}));
+}
+
 TEST_P(ImportTest, AReturnedDebitsReasonIsRecordedAsItStands) {
     policy({QStringLiteral("00001002"), 150, QStringLiteral("2024/3/15")});
     debitOrder(QStringLiteral("00001002"), QStringLiteral("B SMITH"));
