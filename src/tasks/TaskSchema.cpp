@@ -41,16 +41,19 @@ QStringList ensureBranchColumns(db::Connection& c) {
     QStringList allowed;
     for (const db::Row& r : branches)
         if (!r.str(u"branchname").trimmed().isEmpty()) allowed << branchColumns(r.str(u"branchname"));
-    QStringList added;
+    QStringList added, clauses;
     for (int i = 0; i < allowed.size(); ++i) {
         const QString& name = allowed[i];
         // MariaDB names hold at most 64 characters and may not end in a blank.
         if (have.contains(name.toLower()) || name.size() > 64 || name.endsWith(QLatin1Char(' '))) continue;
-        c.exec(QStringLiteral("alter table tasks add column ") + db::quoteIdent(name, allowed) + QLatin1Char(' ') +
-               QLatin1String(suffixes[i % 4].type));
+        clauses << QStringLiteral("add column ") + db::quoteIdent(name, allowed) + QLatin1Char(' ') +
+                       QLatin1String(suffixes[i % 4].type);
         have.insert(name.toLower());
         added << name;
     }
+    // One statement for them all: each alter of its own rewrites the table's
+    // definition again (about 80 for a new database of twenty branches).
+    if (!clauses.isEmpty()) c.exec(QStringLiteral("alter table tasks ") + clauses.join(QStringLiteral(", ")));
     return added;
 }
 
