@@ -468,6 +468,10 @@ public:
     double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr, long* affected = nullptr) {
         committing_ = committing;
         committed_ = false;
+        // What is not timed (the session's mode, the prepares, the
+        // transaction's begin and rollback) goes without the link's delay:
+        // at 20 ms those round trips cost more than many a sample.
+        const double rtt = proxy_.roundTrip();
         QElapsedTimer t;
         double ms = 0, c0 = 0;
         cpu_ = 0;
@@ -481,8 +485,10 @@ public:
             ms = t.nsecsElapsed() / 1e6;
             cpu_ += processCpuMs() - c0;
             handshake = proxy_.roundTrips();
+            proxy_.setRoundTrip(0);
             mode();
         }
+        proxy_.setRoundTrip(0);
         // The program keeps its statements prepared: these are prepared before the timing.
         QHash<QByteArray, MYSQL_STMT*> prepared;
         for (const Trip& trip : s.trips)
@@ -499,6 +505,7 @@ public:
                 prepared.insert(trip.text, st);
             }
         send("START TRANSACTION");
+        proxy_.setRoundTrip(rtt);
         proxy_.resetRoundTrips();
         proxy_.resetRowsReturned();
         proxy_.resetRowsAffected();
@@ -529,7 +536,9 @@ public:
                 counted += proxy_.roundTrips();
                 got += proxy_.rowsReturned();
                 changed += proxy_.rowsAffected();
+                proxy_.setRoundTrip(0);
                 if (mysql_real_query(m_, "START TRANSACTION", 17) != 0) fail("START TRANSACTION");
+                proxy_.setRoundTrip(rtt);
                 reopen_ = false;
                 proxy_.resetRoundTrips();
                 proxy_.resetRowsReturned();
@@ -543,9 +552,11 @@ public:
         *trips += counted + proxy_.roundTrips();
         if (rows) *rows += got + proxy_.rowsReturned();
         if (affected) *affected += changed + proxy_.rowsAffected();
+        proxy_.setRoundTrip(0);
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
         for (MYSQL_STMT* st : std::as_const(prepared))
             if (st) mysql_stmt_close(st);
+        proxy_.setRoundTrip(rtt);
         return ms;
     }
     // A prepared statement executed and its rows read as the program reads them.
@@ -734,8 +745,12 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     // figures cover the same work.
     // A first program run is not measured: what the program does once a
     // session on a thread of its own (the save-key sweep) must not fall into
-    // a sample, nor be replayed as if the action sent it.
-    for (int i = -1; i < 2 * samples; ++i) {
+    // a sample, nor be replayed as if the action sent it. Once per action in
+    // a process: at a later delay that work is done already, and a report's
+    // extra run cost as much as a sample.
+    static std::set<std::pair<const Action*, std::string>> warmed;
+    const bool warmUp = warmed.insert({&a, a.name}).second;
+    for (int i = warmUp ? -1 : 0; i < 2 * samples; ++i) {
         const bool warm = i < 0, own = warm || i % 2 == 0;
         if (!own) {
             // The rows it inserts get the numbers the program's got.
@@ -771,7 +786,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             }
             continue;
         }
+        proxy.setRoundTrip(0);   // the setup is not timed either
         a.setup();
+        proxy.setRoundTrip(rtt);
         back.mark(known);
         const QString from = serverNow(admin);
         proxy.takeBulk();   // the setup's own
