@@ -745,12 +745,10 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     // figures cover the same work.
     // A first program run is not measured: what the program does once a
     // session on a thread of its own (the save-key sweep) must not fall into
-    // a sample, nor be replayed as if the action sent it. Once per action in
-    // a process: at a later delay that work is done already, and a report's
-    // extra run cost as much as a sample.
-    static std::set<std::pair<const Action*, std::string>> warmed;
-    const bool warmUp = warmed.insert({&a, a.name}).second;
-    for (int i = warmUp ? -1 : 0; i < 2 * samples; ++i) {
+    // a sample, nor be replayed as if the action sent it; nor what the
+    // action before it left the window in (a first run after another action
+    // can read more). Not timed, it runs without the link's delay.
+    for (int i = -1; i < 2 * samples; ++i) {
         const bool warm = i < 0, own = warm || i % 2 == 0;
         if (!own) {
             // The rows it inserts get the numbers the program's got.
@@ -788,7 +786,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         }
         proxy.setRoundTrip(0);   // the setup is not timed either
         a.setup();
-        proxy.setRoundTrip(rtt);
+        proxy.setRoundTrip(warm ? 0 : rtt);
         back.mark(known);
         const QString from = serverNow(admin);
         proxy.takeBulk();   // the setup's own

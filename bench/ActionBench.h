@@ -77,8 +77,8 @@ struct ActionBench {
     int nameWidth = 30;
 
     // Program and bare samples interleaved (program, bare, program, bare ...),
-    // at least ten a side, after a first program run that is not measured
-    // (the first time the process measures the action only); every program run is captured, and the bare sample after it sends what
+    // at least ten a side, after a first program run that is not measured;
+    // every program run is captured, and the bare sample after it sends what
     // it sent, once the rows it inserted are taken back and their tables'
     // running numbers put back.
     void measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const;
