@@ -451,16 +451,6 @@ private:
     db::Value since_;
 };
 
-// The proxy without its delay while alive: the bare side's untimed work.
-struct Undelayed {
-    explicit Undelayed(DelayProxy& p) : proxy(p), was(p.roundTrip()) { proxy.setRoundTrip(0); }
-    ~Undelayed() { proxy.setRoundTrip(was); }
-    Undelayed(const Undelayed&) = delete;
-    Undelayed& operator=(const Undelayed&) = delete;
-    DelayProxy& proxy;
-    double was;
-};
-
 // Set as the program's connections set it.
 const char* const kSessionMode = "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
@@ -478,6 +468,10 @@ public:
     double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr, long* affected = nullptr) {
         committing_ = committing;
         committed_ = false;
+        // What is not timed (the session's mode, the prepares, the
+        // transaction's begin and rollback) goes without the link's delay:
+        // at 20 ms those round trips cost more than many a sample.
+        const double rtt = proxy_.roundTrip();
         QElapsedTimer t;
         double ms = 0, c0 = 0;
         cpu_ = 0;
@@ -491,13 +485,11 @@ public:
             ms = t.nsecsElapsed() / 1e6;
             cpu_ += processCpuMs() - c0;
             handshake = proxy_.roundTrips();
+            proxy_.setRoundTrip(0);
             mode();
         }
-        // The program keeps its statements prepared: these are prepared before
-        // the timing, and without the delay, as the transaction is begun and
-        // rolled back: a replay of a hundred statements otherwise waited a
-        // hundred round trips untimed before each sample.
-        std::optional<Undelayed> untimed(std::in_place, proxy_);
+        proxy_.setRoundTrip(0);
+        // The program keeps its statements prepared: these are prepared before the timing.
         QHash<QByteArray, MYSQL_STMT*> prepared;
         for (const Trip& trip : s.trips)
             if (trip.kind == Trip::Array && !prepared_.value(trip.text)) {
@@ -513,7 +505,7 @@ public:
                 prepared.insert(trip.text, st);
             }
         send("START TRANSACTION");
-        untimed.reset();
+        proxy_.setRoundTrip(rtt);
         proxy_.resetRoundTrips();
         proxy_.resetRowsReturned();
         proxy_.resetRowsAffected();
@@ -544,7 +536,9 @@ public:
                 counted += proxy_.roundTrips();
                 got += proxy_.rowsReturned();
                 changed += proxy_.rowsAffected();
+                proxy_.setRoundTrip(0);
                 if (mysql_real_query(m_, "START TRANSACTION", 17) != 0) fail("START TRANSACTION");
+                proxy_.setRoundTrip(rtt);
                 reopen_ = false;
                 proxy_.resetRoundTrips();
                 proxy_.resetRowsReturned();
@@ -558,10 +552,11 @@ public:
         *trips += counted + proxy_.roundTrips();
         if (rows) *rows += got + proxy_.rowsReturned();
         if (affected) *affected += changed + proxy_.rowsAffected();
-        untimed.emplace(proxy_);
+        proxy_.setRoundTrip(0);
         if (mysql_real_query(m_, "ROLLBACK", 8) != 0) fail("ROLLBACK");
         for (MYSQL_STMT* st : std::as_const(prepared))
             if (st) mysql_stmt_close(st);
+        proxy_.setRoundTrip(rtt);
         return ms;
     }
     // A prepared statement executed and its rows read as the program reads them.
@@ -750,7 +745,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     // figures cover the same work.
     // A first program run is not measured: what the program does once a
     // session on a thread of its own (the save-key sweep) must not fall into
-    // a sample, nor be replayed as if the action sent it.
+    // a sample, nor be replayed as if the action sent it; nor what the
+    // action before it left the window in (a first run after another action
+    // can read more). Not timed, it runs without the link's delay.
     for (int i = -1; i < 2 * samples; ++i) {
         const bool warm = i < 0, own = warm || i % 2 == 0;
         if (!own) {
@@ -787,7 +784,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             }
             continue;
         }
+        proxy.setRoundTrip(0);   // the setup is not timed either
         a.setup();
+        proxy.setRoundTrip(warm ? 0 : rtt);
         back.mark(known);
         const QString from = serverNow(admin);
         proxy.takeBulk();   // the setup's own

@@ -28,7 +28,7 @@ public:
     std::uint16_t port() const { return port_; }
     // The round trip added to every request and its answer, in milliseconds.
     void setRoundTrip(double ms) { halfMicros_ = static_cast<long>(ms * 500.0); }
-    double roundTrip() const { return halfMicros_.load() / 500.0; }
+    double roundTrip() const { return double(halfMicros_.load()) / 500.0; }
     // Bits a second in each direction; 0: as fast as loopback.
     void setBandwidth(double bitsPerSecond) { nanosPerByte_ = bitsPerSecond > 0 ? static_cast<long>(8e9 / bitsPerSecond) : 0; }
     long roundTrips() const { return roundTrips_.load(); }

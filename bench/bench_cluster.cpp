@@ -93,7 +93,40 @@ struct Branch {
     Open open;
 };
 
-// Every branch at once, 8 cashiers each, in a fresh database of its own.
+// The databases this process made, by server: a later run empties its
+// database instead of making it again, since on the cluster every table made
+// is a replicated schema change (seconds a database, more than many a run).
+std::vector<std::pair<db::Connection*, QString>> made;
+
+// The database made afresh the first time, else emptied of every row; either
+// way as initDatabase leaves it.
+std::unique_ptr<db::Connection> fresh(const Branch& br) {
+    const std::pair<db::Connection*, QString> key{br.server, br.database};
+    const bool again = std::find(made.begin(), made.end(), key) != made.end();
+    if (!again) {
+        br.server->exec(QStringLiteral("drop database if exists `") + br.database + QLatin1Char('`'));
+        schema::createDatabase(*br.server, br.database);
+        made.push_back(key);
+    }
+    auto main = br.open(0);
+    if (again) {
+        QStringList tables;
+        for (const db::Row& r : main->query(QStringLiteral("select table_name as t from information_schema.tables "
+                                                           "where table_schema = database() and table_type = 'BASE TABLE'")))
+            tables << r.str(u"t");
+        for (const QString& t : tables) main->exec(QStringLiteral("delete from `%1`").arg(t));
+    }
+    app::initDatabase(*main);
+    return main;
+}
+
+void dropMade() {
+    for (const auto& [server, name] : made) server->exec(QStringLiteral("drop database if exists `") + name + QLatin1Char('`'));
+    made.clear();
+}
+
+// Every branch at once, 8 cashiers each, in a database of its own holding
+// nothing but the seed.
 Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* cluster, const db::Settings& base, bool stream) {
     const int n = int(branches.size());
     std::vector<testing_hvx::Cashiers> k(n);
@@ -101,10 +134,7 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
     std::vector<std::vector<db::Connection*>> use(n);
     for (int b = 0; b < n; ++b) {
         const Branch& br = branches[b];
-        br.server->exec(QStringLiteral("drop database if exists `") + br.database + QLatin1Char('`'));
-        schema::createDatabase(*br.server, br.database);
-        mains.push_back(br.open(0));
-        app::initDatabase(*mains.back());
+        mains.push_back(fresh(br));
         k[b].seed(*mains.back());
         for (int t = 0; t < 8; ++t) {
             conns.push_back(br.open(t));
@@ -149,7 +179,6 @@ Figure run(const std::vector<Branch>& branches, const testing_hvx::Cluster* clus
         }
         const QStringList wrong = k[b].problems(main, r[b]);
         if (!wrong.isEmpty() && f.problem.isEmpty()) f.problem = wrong.first();
-        branches[b].server->exec(QStringLiteral("drop database `") + branches[b].database + QLatin1Char('`'));
     }
     if (f.problem.isEmpty()) f.problem = told;
     return f;
@@ -346,6 +375,7 @@ int main(int argc, char** argv) {
     const auto cluster = testing_hvx::Cluster::fromEnvironment();
     if (!cluster) {
         std::printf("%-58s %8s (no cluster: HVX_CLUSTER_DIR is not set)\n", "3-node cluster", "-");
+        dropMade();
         return 0;
     }
     std::vector<std::unique_ptr<db::Connection>> nodes;
@@ -395,5 +425,6 @@ int main(int argc, char** argv) {
         std::printf("%-58s %8.1f receipts/s, %.3f write sets/receipt, %.1f aborted a run, %.0f %% of node 1\n", row.name,
                     median(row.perSecond), median(row.writeSets), double(row.aborted) / rounds,
                     100 * median(row.perSecond) / std::max(0.001, median(rows[1].perSecond)));
+    dropMade();
     return 0;
 }

@@ -150,8 +150,12 @@ int main(int argc, char** argv) {
     const QString parent = admin.query(QStringLiteral("select tranid from tasks where description = 'Bench parent'")).first().str(u"tranid");
     // Every run takes the same IR number: the rows of the runs before go first.
     const qlonglong counter = countOf(admin, QStringLiteral("select nextir from branch order by tranid limit 1"));
+    // Those of an earlier bench that stopped go once; later the runs' rows
+    // are found by the key, not by a scan of every task.
+    admin.exec(QStringLiteral("delete from tasks where description = 'Bench new task'"));
+    const qlonglong lastTask = countOf(admin, QStringLiteral("select coalesce(max(tranid), 0) from tasks"));
     const auto putBack = [&] {
-        admin.exec(QStringLiteral("delete from tasks where description = 'Bench new task'"));
+        admin.exec(QStringLiteral("delete from tasks where tranid > ? and description = 'Bench new task'"), {lastTask});
         admin.exec(QStringLiteral("update branch set nextir = ?"), {counter});
         admin.exec(QStringLiteral("update tasks set linkup1 = null where tranid = ?"), {parent});
     };

@@ -271,10 +271,12 @@ void receipts(db::Connection& c) {
 void generate(db::Connection& c) {
     demo::seedDemo(c);
     c.exec(QStringLiteral("update users set Expire = '2099/01/01', LoggedOn = 'N'"));
-    receipts(c);
+    // The receipts name the orders' job numbers: made once the orders stand.
     if (c.query(QStringLiteral("select count(*) as n from tombstone")).first().toInt(u"n") == kOrders &&
-        c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kStock)
+        c.query(QStringLiteral("select count(*) as n from stock")).first().toInt(u"n") == kStock) {
+        receipts(c);
         return;
+    }
     std::printf("Generating %d orders and %d stock rows ...\n", kOrders, kStock);
     std::fflush(stdout);
     for (const char* t : {"tombstone", "stock", "tombauth"}) c.exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
