@@ -306,12 +306,32 @@ const QString kMemberCols = QStringLiteral(
 // the code lists read once (memberNames), not a look-up per member.
 QString memberLookups() { return QStringLiteral("l.lidtipe as liddtipe, l.orgid as orgtipe, l.betmet as paymeth"); }
 CodeTexts memberNames(db::Connection& c) { return CodeTexts::names(c, {3, 32, 33}); }
-QStringList memberHead(const db::Row& r, const CodeTexts& names) {
-    QStringList v;
-    for (const char* k : {"lidno", "ini", "sur", "shortname", "pobox", "street", "city", "zip", "opmaak"}) v << r.str(QString::fromLatin1(k));
-    v << dateOf(r.date(QStringLiteral("bettot")));
-    v << names.text(32, r, u"orgtipe") << names.text(33, r, u"liddtipe") << names.text(3, r, u"paymeth") << r.str(QStringLiteral("branch"));
-    return v;
+// Their positions, found once for a list's rows: the member columns come
+// first, in this order, then the list's own.
+enum MemberColumn { mLidno, mIni, mSur, mShortname, mPobox, mStreet, mCity, mZip, mOpmaak, mBettot, mOrgtipe, mLiddtipe, mPaymeth, mBranch,
+                    mOwn };
+Positions memberColumns(std::initializer_list<QStringView> own) {
+    std::vector<QStringView> names{u"lidno", u"ini",    u"sur",    u"shortname", u"pobox",   u"street",  u"city",
+                                   u"zip",   u"opmaak", u"bettot", u"orgtipe",   u"liddtipe", u"paymeth", u"branch"};
+    names.insert(names.end(), own);
+    return Positions(std::move(names));
+}
+// The member fields of a line, made into the list's reused line.
+void memberHead(QString& line, const db::Row& r, const Positions& at, const CodeTexts& names) {
+    line.clear();
+    for (int k = mLidno; k <= mOpmaak; ++k) {
+        at.append(line, r, k);
+        line += kSep;
+    }
+    line += dateOf(at.date(r, mBettot));
+    line += kSep;
+    line += names.text(32, at.field(r, mOrgtipe));
+    line += kSep;
+    line += names.text(33, at.field(r, mLiddtipe));
+    line += kSep;
+    line += names.text(3, at.field(r, mPaymeth));
+    line += kSep;
+    at.append(line, r, mBranch);
 }
 
 QString monthText(const QDate& d) { return d.isValid() ? monthNames().value(d.month() - 1) : QString(); }
@@ -329,6 +349,9 @@ void notPaid(Context& c) {
     if (chosen.isValid()) {
         const QDate cut = lists::notPaidCutOff(chosen.month() - 1, now.date());
         const CodeTexts names = memberNames(c.db);
+        // Each column's position found once, and each line made in one reused text.
+        const Positions at = memberColumns({u"kere", u"initialpayment", u"paypoint", u"idno", u"deps"});
+        QString line;
         db::Params p{cut};
         QString where = QStringLiteral("l.status in (3, 8, 9) and l.bettot < ?");
         if (branchLocked(c.session)) {
@@ -340,10 +363,13 @@ void notPaid(Context& c) {
                         " order by l.lidno, l.tranid",
                     p, {}, [&](const db::Row& r) {
                         c.check();
-                        QStringList v = memberHead(r, names);
-                        v << r.str(QStringLiteral("kere")) << r.str(QStringLiteral("initialpayment")) << r.str(QStringLiteral("paypoint"))
-                          << r.str(QStringLiteral("idno")) << r.str(QStringLiteral("deps"));
-                        f.fields(v, kSep);
+                        at.find(r);
+                        memberHead(line, r, at, names);
+                        for (int k = mOwn; k <= mOwn + 4; ++k) {
+                            line += kSep;
+                            at.append(line, r, k);
+                        }
+                        f.line(line);
                     });
     }
     c.commit(f);
@@ -520,6 +546,8 @@ void notesLike(Context& c) {
     f.line(QStringLiteral("Member Nr, Initials, Surname, Title, Care Off, P.O. Box, City, Code, Cell Phone, Paid Until, Organization, Member Tipe, "
                           "Payment Method, Branch, Premium, PayPoint, Id Nr, Nr Depen, age"));
     const CodeTexts names = memberNames(c.db);
+    const Positions at = memberColumns({u"initialpayment", u"paypoint", u"idno", u"deps", u"gebdat"});
+    QString line;
     db::Params np{lists::likePrefix(text)};
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("l.branch"), np);
     c.db.stream(QStringLiteral("select ") + kMemberCols + memberLookups() + ", " + dependants({"FULLY PAID UP", "ACTIVE", "RE-JOINED"}) +
@@ -527,10 +555,15 @@ void notesLike(Context& c) {
                     " where n.TranDescr like ? escape '!'" + locked + " order by n.tranid",
                 np, {}, [&](const db::Row& r) {
                     c.check();
-                    QStringList v = memberHead(r, names);
-                    v << r.str(QStringLiteral("initialpayment")) << r.str(QStringLiteral("paypoint")) << r.str(QStringLiteral("idno"))
-                      << r.str(QStringLiteral("deps")) << lists::ageText(r.date(QStringLiteral("gebdat")), now.date());
-                    f.fields(v, kSep);
+                    at.find(r);
+                    memberHead(line, r, at, names);
+                    for (int k = mOwn; k <= mOwn + 3; ++k) {
+                        line += kSep;
+                        at.append(line, r, k);
+                    }
+                    line += kSep;
+                    line += lists::ageText(at.date(r, mOwn + 4), now.date());
+                    f.line(line);
                 });
     c.commit(f);
 }

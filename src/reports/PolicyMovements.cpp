@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +176,26 @@ void Positions::find(const db::Row& r) const {
     }
 }
 
+void Positions::append(QString& line, const db::Row& r, int k) const {
+    const db::Field f = field(r, k);
+    switch (f.kind) {
+    case db::Field::Text: case db::Field::Bytes: {
+        const QLatin1StringView plain(f.bytes.data(), f.bytes.size());
+        if (QtPrivate::isAscii(plain)) line += plain;
+        else line += QString::fromUtf8(f.bytes);
+        break;
+    }
+    case db::Field::Int: {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, f.i).ptr;
+        line += QLatin1StringView(buf, end - buf);
+        break;
+    }
+    case db::Field::Time: line += r.str(at_[size_t(k)]); break;
+    case db::Field::Null: break;
+    }
+}
+
 QDate Positions::date(const db::Row& r, int k) const {
     const db::Field f = r.field(at_[size_t(k)]);
     if (f.kind == db::Field::Time) return r.stamp(f.i).date;
@@ -217,13 +238,24 @@ QString Positions::longTime(const db::Row& r, int k) const {
 QString ageText(const QDate& birth, const QDate& today, bool oldForm) {
     const QDate b = birth.isValid() ? birth : ui::kFirstDate;
     const qint64 days = std::abs(b.daysTo(today));
-    // 365.25 days are 1461/4: whole numbers keep the cut exact.
+    // 365.25 days are 1461/4: whole numbers keep the cut exact. Written in
+    // place: a list writes one for every line.
+    char buf[32];
+    char* p = buf;
+    *p++ = ' ';
     if (oldForm && b.year() < 1908) {
         const qint64 tenths = days * 40 / 1461;
-        return QStringLiteral(" %1.%2").arg(tenths / 10).arg(tenths % 10);
+        p = std::to_chars(p, buf + sizeof buf - 2, tenths / 10).ptr;
+        *p++ = '.';
+        *p++ = char('0' + tenths % 10);
+    } else {
+        const qint64 hundredths = days * 400 / 1461;
+        p = std::to_chars(p, buf + sizeof buf - 3, hundredths / 100).ptr;
+        *p++ = '.';
+        *p++ = char('0' + hundredths % 100 / 10);
+        *p++ = char('0' + hundredths % 10);
     }
-    const qint64 hundredths = days * 400 / 1461;
-    return QStringLiteral(" %1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    return QString::fromLatin1(buf, p - buf);
 }
 
 QDate dayBefore(const QDate& d) { return d.addDays(-1); }
@@ -253,6 +285,25 @@ QString timeParts(const QString& prefix) {
 QString monthDay(const QString& prefix) {
     const QDate t = sysinfo::today();
     return fileName(prefix, {t.month(), t.day()}, QStringLiteral("_"), QStringLiteral(".csv"));
+}
+
+// A whole number's digits, made on the stack.
+struct Number {
+    explicit Number(qint64 n) : size(std::to_chars(digits, digits + sizeof digits, n).ptr - digits) {}
+    QLatin1StringView view() const { return QLatin1StringView(digits, size); }
+    QString text() const { return QString(view()); }
+    char digits[24];
+    qsizetype size;
+};
+
+// A member number's text as the bytes it is read from, for a table keyed by
+// it: where they lie in the row (valid with it), or, for a number or a date,
+// its text in `scratch`.
+QByteArray memberKey(const db::Row& r, int i, QByteArray& scratch) {
+    const db::Field f = r.field(i);
+    if (f.kind == db::Field::Text || f.kind == db::Field::Bytes) return QByteArray::fromRawData(f.bytes.data(), f.bytes.size());
+    scratch = r.str(i).toUtf8();
+    return scratch;
 }
 
 // Rows of a streamed query, handed on as they arrive.
@@ -484,7 +535,11 @@ void statusChanges(Context& c) {
     const QString st = QStringLiteral("upper(coalesce(status, ''))");
     auto cnt = [](const QString& cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
     const QString inSet = QStringLiteral("(select Lidno from lidbeweeg where LidBeweegKode = '3' and BeweegDatum >= ? and BeweegDatum < ?)");
-    const auto rows = c.db.query(
+    // Counted per member, read into the table as they arrive.
+    struct Counts { qint64 n = 0, a = 0, c = 0, r = 0; };
+    QHash<QByteArray, Counts> deps;
+    QByteArray text;
+    c.db.stream(
         QStringLiteral("select lidno, %1 n, %2 + %3 + %4 + %5 a, %6 c, %7 r from afhank where lidno in %8 group by lidno")
             .arg(cnt(QStringLiteral("statusdate <= ?")),
                  cnt(QStringLiteral("statusdate <= ? and %1 in ('FULLY PAID UP', 'ACTIVE', 'RE-JOINED', 'SUSPENDED')").arg(st)),
@@ -493,10 +548,11 @@ void statusChanges(Context& c) {
                  cnt(QStringLiteral("statusdate >= ? and joindate < ? and %1 = 'CANCELLED' and statusdate > ?").arg(st)),
                  cnt(QStringLiteral("statusdate >= ? and statusdate <= ? and joindate < ? and %1 = 'CANCELLED'").arg(st)),
                  cnt(QStringLiteral("statusdate >= ? and statusdate <= ? and joindate < ? and %1 = 'RE-JOINED'").arg(st)), inSet),
-        {from, from, from, to, to, to, from, to, to, to, from, to, to, from, to, to, from, to.addDays(1)});
-    struct Counts { qint64 n = 0, a = 0, c = 0, r = 0; };
-    QHash<QString, Counts> deps;
-    for (const db::Row& r : rows) deps.insert(r.str(u"lidno"), {r.toInt(u"n"), r.toInt(u"a"), r.toInt(u"c"), r.toInt(u"r")});
+        {from, from, from, to, to, to, from, to, to, to, from, to, to, from, to, to, from, to.addDays(1)}, {}, [&](const db::Row& r) {
+            c.check();
+            const QByteArray key = memberKey(r, r.columns().find(u"lidno"), text);
+            deps.insert(QByteArray(key.constData(), key.size()), {r.toInt(u"n"), r.toInt(u"a"), r.toInt(u"c"), r.toInt(u"r")});
+        });
 
     const char* kinds[] = {"All", "cancel_", "rejoin_", "deceased_"};
     const QString heads[] = {
@@ -537,31 +593,80 @@ void statusChanges(Context& c) {
     const Positions at({u"Lidno", u"CurrPrem", u"CurrDep", u"ThisNow", u"ini", u"sur", u"idno", u"ThisPrev", u"BeweegDatum", u"pobox", u"city",
                         u"street", u"zip", u"opmaak", u"orgtipe", u"BETMETH", u"branch", u"gebdat", u"initialpayment", u"planOnT", u"recorded",
                         u"joindat"});
+    // Each row's parts are made once, whichever of its lines they go into,
+    // and each line in one reused text.
+    const QString sep = QStringLiteral(" , ");
+    QString head, mid, tail, stored, line;
     each(c, sql, p, [&](const db::Row& r) {
         at.find(r);
-        const Counts k = deps.value(r.str(at[cLidno]));
-        const qint64 prem = qint64(r.str(at[cCurrPrem]).trimmed().toDouble());
-        const qint64 dep = qint64(r.str(at[cCurrDep]).trimmed().toDouble());
-        const QString P = prem >= 2 ? QString::number(prem) : QString::number(r.toInt(u"initialpayment"));
-        const QString D = QString::number(dep >= 2 ? dep : k.c);
+        const auto found = deps.constFind(memberKey(r, at[cLidno], text));
+        const Counts k = found == deps.cend() ? Counts{} : *found;
         const QString now = names.text(10, at.field(r, cThisNow));
-        auto line = [&](const QStringList& countFields, const QString& plan, const QString& premium) {
-            QStringList v{r.str(at[cLidno]), r.str(at[cIni]), r.str(at[cSur]), r.str(at[cIdno])};
-            v << countFields << now << names.text(10, at.field(r, cThisPrev))
-              << date(at.date(r, cBeweegDatum)) + QLatin1Char(',') + r.str(at[cPobox]) << r.str(at[cCity]) << r.str(at[cStreet]) << r.str(at[cZip])
-              << r.str(at[cOpmaak]) << names.text(32, at.field(r, cOrgtipe)) << plan << names.text(3, at.field(r, cBETMETH))
-              << premium << r.str(at[cBranch]) << ageText(at.date(r, cGebdat), today);
-            return v.join(QStringLiteral(" , "));
+        head.clear();
+        for (int col : {cLidno, cIni, cSur, cIdno}) {
+            if (col != cLidno) head += sep;
+            at.append(head, r, col);
+        }
+        mid.clear();
+        mid += now;
+        mid += sep;
+        mid += names.text(10, at.field(r, cThisPrev));
+        mid += sep;
+        mid += date(at.date(r, cBeweegDatum));
+        mid += QLatin1Char(',');
+        for (int col : {cPobox, cCity, cStreet, cZip, cOpmaak}) {
+            at.append(mid, r, col);
+            mid += sep;
+        }
+        mid += names.text(32, at.field(r, cOrgtipe));
+        const QString pay = names.text(3, at.field(r, cBETMETH));
+        tail.clear();
+        at.append(tail, r, cBranch);
+        tail += sep;
+        tail += ageText(at.date(r, cGebdat), today);
+        stored.clear();
+        at.append(stored, r, cInitialpayment);
+        const auto write = [&](ReportFile& to, std::initializer_list<qint64> counts, const QString& plan, QStringView premium,
+                               bool joined = false) {
+            line.clear();
+            line += head;
+            for (qint64 n : counts) {
+                line += sep;
+                line += Number(n).view();
+            }
+            line += sep;
+            line += mid;
+            line += sep;
+            line += plan;
+            line += sep;
+            line += pay;
+            line += sep;
+            line += premium;
+            line += sep;
+            line += tail;
+            if (joined) {
+                line += QLatin1Char(',');
+                line += date(at.date(r, cJoindat));
+            }
+            to.line(line);
         };
-        const QString stored = r.str(at[cInitialpayment]);
-        const QString recorded = names.text(33, at.field(r, cRecorded)), planOnT = names.text(33, at.field(r, cPlanOnT));
-        files[0]->line(line({QString::number(k.a)}, now == u"RE-JOINED" ? planOnT : recorded, stored));
-        if (now == u"CANCELLED")
-            files[1]->line(line({QString::number(k.n), D}, recorded, P) + QLatin1Char(',') + date(at.date(r, cJoindat)));
-        else if (now == u"RE-JOINED")
-            files[2]->line(line({QString::number(k.r), QString::number(k.a)}, planOnT, stored));
+        const bool rejoined = now == u"RE-JOINED";
+        const QString recorded = rejoined ? QString() : names.text(33, at.field(r, cRecorded));
+        const QString planOnT = rejoined ? names.text(33, at.field(r, cPlanOnT)) : QString();
+        write(*files[0], {k.a}, rejoined ? planOnT : recorded, stored);
+        // The policy's count where the movement holds none.
+        const auto counted = [&] {
+            const qint64 dep = qint64(r.str(at[cCurrDep]).trimmed().toDouble());
+            return dep >= 2 ? dep : k.c;
+        };
+        if (now == u"CANCELLED") {
+            const qint64 prem = qint64(r.str(at[cCurrPrem]).trimmed().toDouble());
+            write(*files[1], {k.n, counted()}, recorded, Number(prem >= 2 ? prem : r.toInt(u"initialpayment")).text(),
+                  true);
+        } else if (rejoined)
+            write(*files[2], {k.r, k.a}, planOnT, stored);
         else if (now == u"DECEASED")
-            files[3]->line(line({QString::number(k.a), D}, recorded, stored));
+            write(*files[3], {k.a, counted()}, recorded, stored);
     });
     for (auto& f : files) c.commit(*f);
 }
@@ -696,43 +801,81 @@ void ageList(Context& c, AgeList which) {
     const CodeTexts names = CodeTexts::names(c.db, {3, 32, 33});
     // One member's rows at a time (its dependants on each of its policy
     // rows): a line starts at each in-force dependant and lists it with up to
-    // four of the member's rows after it, which it then uses up.
-    std::vector<db::Row> rows;
-    const auto lines = [&] {
-        size_t i = 0;
-        while (i < rows.size()) {
-            const db::Row& r = rows[i];
-            const QString st = r.str(at[aStatus]).toUpper();
-            if (st != u"ACTIVE" && st != u"RE-JOINED") {
-                ++i;
-                continue;
-            }
-            const QDate born = at.date(r, aDEPGEBDAT);
-            QStringList v{r.str(at[aLidno]), r.str(at[aIni]), r.str(at[aSur]), r.str(at[aDEPIN]), r.str(at[aDEPSUR]), date(born),
-                          names.text(33, at.field(r, aLidtipe)), names.text(32, at.field(r, aOrgid)), r.str(at[aPobox]), r.str(at[aStreet]),
-                          r.str(at[aCity]), r.str(at[aZip]), r.str(at[aOpmaak]), ageText(born, today), names.text(3, at.field(r, aBetmet)),
-                          r.str(at[aStatus]), r.str(at[aBranch])};
-            size_t j = i;
-            for (int e = 0; e < 5; ++e) {
-                if (j < rows.size()) {
-                    v << rows[j].str(at[aDEPIN]) + QLatin1Char(' ') + rows[j].str(at[aDEPSUR]) + QStringLiteral(" , ") +
-                             date(at.date(rows[j], aDEPGEBDAT));
-                    ++j;
-                } else v << QString();
-            }
-            v << r.str(at[aKWITNO]) << r.str(at[aOperator]) << date(at.date(r, aDATUM));
-            f.fields(v, QStringLiteral(" , "));
-            i = j;
+    // four of the member's rows after it, which it then uses up. Made as the
+    // rows arrive, none of them held: the line open and what it ends with.
+    const QString sep = QStringLiteral(" , ");
+    QString line, receipt, operatorName;
+    QDate paid;
+    int listed = 0;   // dependants on the open line; 0: none open
+    QByteArray member;
+    bool started = false;
+    const auto close = [&] {
+        if (!listed) return;
+        for (; listed < 5; ++listed) line += sep;
+        for (const QString& end : {receipt, operatorName, date(paid)}) {
+            line += sep;
+            line += end;
         }
-        rows.clear();
+        f.line(line);
+        listed = 0;
+    };
+    const auto inForce = [&](const db::Row& r) {
+        const db::Field st = at.field(r, aStatus);
+        if (st.kind == db::Field::Text && QtPrivate::isAscii(QLatin1StringView(st.bytes.data(), st.bytes.size()))) {
+            const QLatin1StringView plain(st.bytes.data(), st.bytes.size());
+            return plain.compare(QLatin1StringView("ACTIVE"), Qt::CaseInsensitive) == 0 ||
+                   plain.compare(QLatin1StringView("RE-JOINED"), Qt::CaseInsensitive) == 0;
+        }
+        const QString upper = r.str(at[aStatus]).toUpper();
+        return upper == u"ACTIVE" || upper == u"RE-JOINED";
     };
     each(c, sql.arg(cond.arg(QStringLiteral("a")), locked),
          p, [&](const db::Row& r) {
              at.find(r);
-             if (!rows.empty() && rows.front().field(at[aLidno]).bytes != r.field(at[aLidno]).bytes) lines();
-             rows.push_back(r);
+             const QByteArrayView id = at.field(r, aLidno).bytes;
+             if (!started || id != QByteArrayView(member)) {
+                 close();
+                 member = id.toByteArray();
+                 started = true;
+             }
+             if (!listed) {
+                 if (!inForce(r)) return;
+                 const QDate born = at.date(r, aDEPGEBDAT);
+                 line.clear();
+                 for (int col : {aLidno, aIni, aSur, aDEPIN, aDEPSUR}) {
+                     at.append(line, r, col);
+                     line += sep;
+                 }
+                 line += date(born);
+                 line += sep;
+                 line += names.text(33, at.field(r, aLidtipe));
+                 line += sep;
+                 line += names.text(32, at.field(r, aOrgid));
+                 for (int col : {aPobox, aStreet, aCity, aZip, aOpmaak}) {
+                     line += sep;
+                     at.append(line, r, col);
+                 }
+                 line += sep;
+                 line += ageText(born, today);
+                 line += sep;
+                 line += names.text(3, at.field(r, aBetmet));
+                 line += sep;
+                 at.append(line, r, aStatus);
+                 line += sep;
+                 at.append(line, r, aBranch);
+                 receipt = r.str(at[aKWITNO]);
+                 operatorName = r.str(at[aOperator]);
+                 paid = at.date(r, aDATUM);
+             }
+             line += sep;
+             at.append(line, r, aDEPIN);
+             line += QLatin1Char(' ');
+             at.append(line, r, aDEPSUR);
+             line += sep;
+             line += date(at.date(r, aDEPGEBDAT));
+             if (++listed == 5) close();
          });
-    lines();
+    close();
     c.commit(f);
 }
 

@@ -94,10 +94,14 @@ private:
 class Positions {
 public:
     Positions(std::initializer_list<QStringView> names) : names_(names) {}
+    explicit Positions(std::vector<QStringView> names) : names_(std::move(names)) {}
     void find(const db::Row& r) const;
     int operator[](int k) const { return at_[size_t(k)]; }
     db::Field field(const db::Row& r, int k) const { return r.field(at_[size_t(k)]); }
     QDate date(const db::Row& r, int k) const;   // as Row::date reads it by name
+    // The column as Row::str reads it, added to a line: a plain text or a
+    // number makes no text of its own.
+    void append(QString& line, const db::Row& r, int k) const;
     // The date and time as Row::dateTime's local date-time shows them (an
     // invalid date for none), from the server's parts: a local date-time is
     // made only on a day the local clocks move, where a time may shift.

@@ -262,9 +262,15 @@ void SaveFile::line(const QString& text) {
     // Reports write a million lines, nearly all plain ASCII: one quick look
     // and Qt's own conversion.
     if (QtPrivate::isAscii(text)) {
-        QByteArray bytes;
-        bytes.reserve(text.size() + 2);
-        bytes.append(text.toLatin1()).append("\r\n", 2);
+        // Into one buffer kept for the thread's lines: no allocation a line.
+        thread_local QByteArray bytes;
+        const qsizetype n = text.size();
+        bytes.resize(n + 2);
+        char* out = bytes.data();
+        const QChar* in = text.constData();
+        for (qsizetype k = 0; k < n; ++k) out[k] = char(in[k].unicode());
+        out[n] = '\r';
+        out[n + 1] = '\n';
         write(bytes);
         return;
     }

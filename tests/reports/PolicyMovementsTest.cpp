@@ -379,6 +379,24 @@ TEST_F(PolicyMovementsTest, TimesReadByPositionShowAsTheLocalDateTime) {
     EXPECT_EQ(at.longTime(r, 2), QStringLiteral("02:30:00"));
 }
 
+// A column added to a line by its position reads as Row::str reads it, whatever its kind.
+TEST_F(PolicyMovementsTest, ColumnsAddedToALineReadAsTheirText) {
+    const db::Result rows = db().query(QStringLiteral(
+        "select 'Dlamini' plain, 'Zo\u00eb \u00d1and\u00fa \u20ac' accented, '' empty, null none, -12345 negative, 9223372036854775807 big, "
+        "cast(7 as unsigned) small, timestamp'2024-03-31 02:30:00' stamp, date'2024-05-01' day, x'ff41' raw, cast('a,b' as binary) bin"));
+    ASSERT_EQ(rows.size(), 1u);
+    const db::Row& r = rows.first();
+    const std::vector<QStringView> names{u"plain", u"accented", u"empty", u"none", u"negative", u"big", u"small", u"stamp", u"day", u"raw", u"bin"};
+    const reports::Positions at(names);
+    at.find(r);
+    for (int k = 0; k < int(names.size()); ++k) {
+        SCOPED_TRACE(names[size_t(k)].toString().toStdString());
+        QString line = QStringLiteral("x , ");
+        at.append(line, r, k);
+        EXPECT_EQ(line, QStringLiteral("x , ") + r.str(names[size_t(k)]));
+    }
+}
+
 // The names read once match a code as the server's look-up does.
 TEST_F(PolicyMovementsTest, CodeNamesReadOnceMatchAsTheServerDoes) {
     code(33, 0, "Nought");

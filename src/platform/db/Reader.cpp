@@ -2,6 +2,7 @@
 #include "platform/db/Internal.h"
 
 #include <QtCore/QByteArrayView>
+#include <bit>
 #include <functional>
 #include <memory>
 
@@ -63,11 +64,14 @@ struct TimeTable {
     std::vector<quint64> keys;   // 0: free
     std::vector<int> at;
     size_t used = 0;
+    int shift = 64;   // 64 less the bits of an index
 
     int* slot(quint64 k) {
         if (keys.empty() || (used + 1) * 2 > keys.size()) grow();
         const size_t mask = keys.size() - 1;
-        size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        // The product's top bits: its lower ones do not depend on the date's
+        // parts, which lie high in the key (a list's dates met one bucket in four).
+        size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> shift);
         while (keys[i] && keys[i] != k) i = (i + 1) & mask;
         if (!keys[i]) {
             keys[i] = k;
@@ -80,6 +84,7 @@ struct TimeTable {
         std::vector<quint64> oldKeys = std::move(keys);
         std::vector<int> oldAt = std::move(at);
         const size_t n = oldKeys.empty() ? 256 : oldKeys.size() * 2;
+        shift = 64 - std::countr_zero(n);
         keys.assign(n, 0);
         at.assign(n, -1);
         used = 0;
