@@ -38,8 +38,9 @@ constexpr qint64 kPayrollBeatMs = 30000;
 
 bool keepsStatus(qlonglong status) { return status == 3 || status == 7 || status == 8; }
 
-// Another run took the list over while this one was held up.
-struct PayrollTaken : std::runtime_error {
+// The run's own reason to stop (another run took the list over, no receipt
+// numbers, an answer short of what it must hold): never the database refusing.
+struct PayrollStopped : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -100,7 +101,7 @@ std::optional<PayrollHold> holdList(db::Connection& c, const Session& s, const Q
         if (e.code() != 1062) throw;   // the list was run before
     }
     const db::Result r = c.query(QStringLiteral("select tranid from payrollimport where kind = ? and month = ? and filehash = ?"), {kind, month, hash});
-    if (r.empty()) throw db::Error(0, QStringLiteral("The payroll list's row could not be found after it was made."));
+    if (r.empty()) throw PayrollStopped("The payroll list's row could not be found after it was made.");
     h.id = r.first().toInt(u"tranid");
     if (c.exec(QStringLiteral("update payrollimport set state = 'running', runuser = ?, runhost = ?, runsince = current_timestamp, runtoken = ?, "
                               "beat = current_timestamp, filename = ? where tranid = ? and (state <> 'running' or beat is null or "
@@ -177,7 +178,7 @@ std::optional<PayrollPosted> payrollPost(db::Connection& c, const Session& s, co
                 QStringLiteral("call payroll_post(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {h.id, h.token, key, lineNo, tranid, rejoin ? 1 : 0, lidno, sur, ini, lidtipe, gebdat, idno, sex, start, initial, branch,
                  s.UserBranch, sysinfo::now(), bedrag, s.UserName, groupid, until, allRows ? 1 : 0, s.mymac});
-            if (r.empty()) throw db::Error(0, QStringLiteral("The payroll line's save answered without its receipt number."));
+            if (r.empty()) throw PayrollStopped("the payroll line's save answered without its receipt number.");
             PayrollPosted p;
             p.kwitno = r.first().str(u"kwitno");
             p.tranid = r.first().toInt(u"tranid");
@@ -186,10 +187,11 @@ std::optional<PayrollPosted> payrollPost(db::Connection& c, const Session& s, co
     } catch (const db::Error& e) {
         if (e.code() == 1062) return std::nullopt;
         if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll no branch"))
-            throw db::Error(0, QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
-                                   .arg(s.UserBranch, s.UserName));
+            throw PayrollStopped(QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
+                                     .arg(s.UserBranch, s.UserName)
+                                     .toStdString());
         if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll taken"))
-            throw PayrollTaken(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, h.id)).toStdString());
+            throw PayrollStopped(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, h.id)).toStdString());
         throw;
     }
 }
@@ -237,7 +239,7 @@ struct PayrollRun {
         // A run that posts nothing for a while still holds its list.
         if (sinceBeat.elapsed() > kPayrollBeatMs) {
             if (c.exec(QStringLiteral("update payrollimport set beat = current_timestamp where tranid = ? and runtoken = ?"), {hold.id, hold.token}) != 1)
-                throw PayrollTaken(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, hold.id)).toStdString());
+                throw PayrollStopped(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, hold.id)).toStdString());
             sinceBeat.restart();
         }
         return l;
@@ -253,7 +255,8 @@ struct PayrollRun {
     // A line the database found posted already as it was posted: read where it went.
     void postedMeanwhile(int line, const QString& key) {
         const auto found = postedLines(c, {key});
-        if (found.isEmpty()) throw db::Error(0, QStringLiteral("Line %1 of the list was refused as posted already, but its key is not on file.").arg(line));
+        if (found.isEmpty())
+            throw PayrollStopped(QStringLiteral("Line %1 of the list was refused as posted already, but its key is not on file.").arg(line).toStdString());
         refused(postedText(line, *found.cbegin()));
         ++out.repeated;
     }

@@ -310,8 +310,8 @@ TEST_F(PayrollImportTest, ABranchWithoutItsRowStopsTheRunAtItsFirstLine) {
     try {
         payroll::importMembers(db(), s, options());
         ADD_FAILURE() << "a run without receipt numbers went on";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("No receipt numbers: the branch \"Nowhere\" of user Orin Admin has no row in the branch list."));
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("No receipt numbers: the branch \"Nowhere\" of user Orin Admin has no row in the branch list."));
     }
     EXPECT_TRUE(receipts().isEmpty());
     EXPECT_EQ(row(QStringLiteral("010000100002"), QStringLiteral("status, bettot")), QStringLiteral("6|2020-01-31"));
