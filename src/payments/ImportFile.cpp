@@ -174,20 +174,23 @@ QString PaymentFile::Cursor::next() {
 
 QString PaymentFile::Cursor::nextWhole() { return line_ >= f_->lines_ ? QString() : f_->decode(take()); }
 
-QString PaymentFile::contentHash(Kind kind) const {
+QString PaymentFile::contentHash(Kind kind, std::vector<std::optional<Line>>* read) const {
     // A large file's lines are read on a few threads, a slice each, and
     // their keys hashed in order.
     const int n = lines_;
     const int parts = n < 4000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const bool keep = read && n <= kLinesKept;
+    if (keep) read->assign(size_t(n), std::nullopt);
     std::vector<std::future<QList<QByteArray>>> slices;
     for (int part = 0; part < parts; ++part) {
         const int first = int(qint64(n) * part / parts), last = int(qint64(n) * (part + 1) / parts);
-        slices.push_back(std::async(part == 0 ? std::launch::deferred : std::launch::async, [this, kind, first, last] {
+        slices.push_back(std::async(part == 0 ? std::launch::deferred : std::launch::async, [this, kind, first, last, keep, read] {
             QList<QByteArray> keys;
             Cursor c = from(first);
             for (int i = first; i < last; ++i) {
-                const auto l = readLine(kind, c.next(), i + 1);
+                auto l = readLine(kind, c.next(), i + 1);
                 if (l && !l->key.isEmpty()) keys << l->key;
+                if (keep) (*read)[size_t(i)] = std::move(l);
             }
             return keys;
         }));

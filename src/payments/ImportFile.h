@@ -53,7 +53,10 @@ public:
     // The file's payments: the keys of the lines the kind reads whole, in
     // order, so that line ends, headings and blank lines do not make another
     // file. A file without one such line is its lines that are not blank.
-    QString contentHash(Kind kind) const;
+    // With `read`, a file of up to kLinesKept lines leaves there its lines as
+    // readLine reads them, by index, for the import not to read them twice.
+    QString contentHash(Kind kind, std::vector<std::optional<Line>>* read = nullptr) const;
+    static constexpr int kLinesKept = 1000;
 
 private:
     QString decode(QByteArrayView line) const;

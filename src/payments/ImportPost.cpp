@@ -4,6 +4,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <algorithm>
+#include <cstdio>
 
 #include "payments/ReceiptRules.h"
 #include "shared/Session.h"
@@ -159,27 +160,32 @@ const std::shared_ptr<const db::Columns>& extraColumns() {
 // The debit orders and the additional policies of the numbers, first of each
 // by number, in one statement a slice: `k` tells a row's kind ('o' or 'x');
 // an additional policy comes as its main policy (`lidno`) and its policies
-// and premiums as one JSON object (`x`).
+// and premiums as one JSON object (`x`). The numbers go as one JSON list
+// that drives the reads through the number's index: an IN list costs the
+// server a look into the index for each value before it reads them.
 void readAside(db::Connection& c, const QStringList& numbers, bool orders, bool extra, QHash<QString, db::Row>& ordersInto,
                QHash<QString, db::Row>& extraInto) {
     if (!orders && !extra) return;
     QString slots;
-    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", 'secpol%1', secpol%1, 'secpol%1premie', secpol%1premie").arg(i);
+    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", 'secpol%1', x.secpol%1, 'secpol%1premie', x.secpol%1premie").arg(i);
+    const QString list = QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j ");
     const std::shared_ptr<const db::Columns>& columns = extraColumns();
     for (qsizetype from = 0; from < numbers.size(); from += kRowsPerStatement) {
-        const QStringList slice = numbers.mid(from, kRowsPerStatement);
-        const QString marks = placeholders(int(slice.size()));
+        QJsonArray slice;
+        for (const QString& v : numbers.mid(from, kRowsPerStatement)) slice.append(v);
+        const QString json = QString::fromUtf8(QJsonDocument(slice).toJson(QJsonDocument::Compact));
         QStringList parts;
         db::Params p;
         if (orders) {
-            parts << QStringLiteral("select 'o' as k, tranid, lidno, Rek_Naam, PayerName, null as x from tbldebitorder where lidno in (") + marks +
-                         QLatin1Char(')');
-            for (const QString& v : slice) p << v;
+            parts << QStringLiteral("select straight_join 'o' as k, d.tranid, d.lidno, d.Rek_Naam, d.PayerName, null as x") + list +
+                         QStringLiteral("join tbldebitorder d force index (tbldebitorder_lidno) on d.lidno = j.v");
+            p << json;
         }
         if (extra) {
-            parts << QStringLiteral("select 'x' as k, tranid, mainpol as lidno, null as Rek_Naam, null as PayerName, json_object('mainpol', mainpol") +
-                         slots + QStringLiteral(") as x from extrapol where mainpol in (") + marks + QLatin1Char(')');
-            for (const QString& v : slice) p << v;
+            parts << QStringLiteral("select straight_join 'x' as k, x.tranid, x.mainpol as lidno, null as Rek_Naam, null as PayerName, "
+                                    "json_object('mainpol', x.mainpol") +
+                         slots + QStringLiteral(") as x") + list + QStringLiteral("join extrapol x force index (extrapol_mainpol) on x.mainpol = j.v");
+            p << json;
         }
         // Unsorted: sorting the union's rows, an object text among them,
         // costs the server a table on disk; the first by key is kept here.
@@ -316,12 +322,32 @@ public:
     Json& operator<<(const QString& s) {
         comma();
         out_ += '"';
-        for (const char ch : s.toUtf8()) {
-            if (ch == '"' || ch == '\\') out_ += '\\', out_ += ch;
-            else if (static_cast<unsigned char>(ch) < 0x20) out_ += "\\u00" + QByteArray::number(static_cast<unsigned char>(ch), 16).rightJustified(2, '0');
-            else out_ += ch;
+        // Runs of characters that need no escape go in whole.
+        const QByteArray u = s.toUtf8();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < u.size(); ++i) {
+            const auto ch = static_cast<unsigned char>(u[i]);
+            if (ch >= 0x20 && ch != '"' && ch != '\\') continue;
+            out_.append(u.constData() + from, i - from);
+            if (ch == '"' || ch == '\\') out_ += '\\', out_ += char(ch);
+            else out_ += "\\u00" + QByteArray::number(ch, 16).rightJustified(2, '0');
+            from = i + 1;
         }
+        out_.append(u.constData() + from, u.size() - from);
         out_ += '"';
+        return *this;
+    }
+    // A date as the server reads it: yyyy-MM-dd with `iso`, else as
+    // db::sqlDate writes it; written in place (the Qt texts cost more than
+    // the rest of a receipt row).
+    Json& date(const QDate& d, bool iso) {
+        if (!d.isValid()) return null();
+        if (d.year() < 1 || d.year() > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
+        comma();
+        char text[16];
+        const int n = iso ? std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", d.year(), d.month(), d.day())
+                          : std::snprintf(text, sizeof text, "\"%d/%d/%d\"", d.year(), d.month(), d.day());
+        out_.append(text, n);
         return *this;
     }
     Json& operator<<(const QVariant& v) {
@@ -829,10 +855,7 @@ void Batch::write(db::Connection& c) {
     // Program numbers, dates and texts as JSON lists, every list one value.
     Json moved, repriced, lines, receipts;
     for (auto it = moved_.cbegin(); it != moved_.cend(); ++it) {
-        moved.open() << it.key();
-        if (it.value().isValid()) moved << it.value().toString(Qt::ISODate);
-        else moved.null();
-        moved.close();
+        (moved.open() << it.key()).date(it.value(), true).close();
     }
     for (auto it = repriced_.cbegin(); it != repriced_.cend(); ++it) repriced.open() << it.key() << it.value(), repriced.close();
     for (const Kept& k : kept_) lines.open() << QString::fromLatin1(k.key.toHex()) << k.line << k.member << k.amount, lines.close();
@@ -844,9 +867,7 @@ void Batch::write(db::Connection& c) {
         else
             (receipts << r.number).null();
         receipts << r.amount << r.description << r.method << r.premium << r.company << r.plan << r.insurer;
-        if (r.paidUntil.isValid()) receipts << db::sqlDate(r.paidUntil);
-        else receipts.null();
-        receipts << r.ii << r.payerName << r.payerRel << r.cardused;
+        receipts.date(r.paidUntil, false) << r.ii << r.payerName << r.payerRel << r.cardused;
         receipts.close();
     }
     // The end of the run: its counts with this group's, the result file and the audit row.

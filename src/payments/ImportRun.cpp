@@ -176,6 +176,8 @@ private:
     QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
     bool ended_ = false;   // the end of the run was recorded with its last lines
     QString endAudit_;
+    // A small file's lines as the hash read them, for the groups not to read them again.
+    std::vector<std::optional<Line>> read_;
 };
 
 Outcome Run::go(const QString& path) {
@@ -270,9 +272,11 @@ Outcome Run::go(const QString& path) {
     auto cut = [&, per, tracing](int from, bool ahead, int slot) {
         Group g;
         g.to = from;
-        PaymentFile::Cursor text = file->from(from);
+        const int kept = int(read_.size());
+        PaymentFile::Cursor text = file->from(std::max(from, kept));
         while (g.to < n && int(g.lines.size()) < per) {
-            if (auto l = readLine(kind_, text.next(), g.to + 1)) g.lines.push_back(std::move(*l));
+            auto l = g.to < kept ? read_[size_t(g.to)] : readLine(kind_, text.next(), g.to + 1);
+            if (l) g.lines.push_back(std::move(*l));
             ++g.to;
         }
         if (tracing) {
@@ -360,7 +364,7 @@ Outcome Run::go(const QString& path) {
 }
 
 bool Run::begin(const PaymentFile& f, const QString& path) {
-    const QString hash = f.contentHash(kind_);
+    const QString hash = f.contentHash(kind_, &read_);
     const QString host = sysinfo::hostName();
     // The branch's receipt counter, the earlier import of the same payments,
     // and when there is none the import's row, in one round trip.
