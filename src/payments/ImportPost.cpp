@@ -157,60 +157,127 @@ const std::shared_ptr<const db::Columns>& extraColumns() {
     return columns;
 }
 
+const QString kNumbers = QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j ");
+
+QString jsonList(const QStringList& values) {
+    QJsonArray list;
+    for (const QString& v : values) list.append(v);
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+// The union's parts that read the debit orders and the additional policies
+// of the numbers (a JSON list, one value each part), through the number's
+// index: `k` tells a row's kind ('o' or 'x'); an additional policy comes as
+// its main policy (`lidno`) and its policies and premiums as one JSON
+// object (`x`). `between`: the columns of other parts after `lidno`, null here.
+QStringList asideParts(bool orders, bool extra, const QString& between) {
+    QStringList parts;
+    if (orders)
+        parts << QStringLiteral("select straight_join 'o' as k, d.tranid, d.lidno") + between + QStringLiteral(", d.Rek_Naam, d.PayerName, null as x") +
+                     kNumbers + QStringLiteral("join tbldebitorder d force index (tbldebitorder_lidno) on d.lidno = j.v");
+    if (extra) {
+        QString slots;
+        for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", 'secpol%1', x.secpol%1, 'secpol%1premie', x.secpol%1premie").arg(i);
+        parts << QStringLiteral("select straight_join 'x' as k, x.tranid, x.mainpol as lidno") + between +
+                     QStringLiteral(", null as Rek_Naam, null as PayerName, json_object('mainpol', x.mainpol") + slots + QStringLiteral(") as x") +
+                     kNumbers + QStringLiteral("join extrapol x force index (extrapol_mainpol) on x.mainpol = j.v");
+    }
+    return parts;
+}
+
+// Keeps a row of asideParts, the first of each by number. The rows come
+// unsorted: sorting the union's rows, an object text among them, costs the
+// server a table on disk.
+class Aside {
+public:
+    Aside(QHash<QString, db::Row>& orders, QHash<QString, db::Row>& extra) : orders_(orders), extra_(extra) {}
+    void take(const db::Row& r) {
+        const bool order = r.str(u"k") == QLatin1String("o");
+        QHash<QString, db::Row>& into = order ? orders_ : extra_;
+        QHash<QString, qlonglong>& firstOf = order ? firstOrder_ : firstExtra_;
+        const QString k = key(r.str(u"lidno"));
+        const qlonglong id = r.toInt(u"tranid");
+        // A number of an earlier slice, or a later row of this one.
+        if (into.contains(k) && (!firstOf.contains(k) || firstOf.value(k) < id)) return;
+        firstOf.insert(k, id);
+        if (order) {
+            into.insert(k, r);
+            return;
+        }
+        const std::shared_ptr<const db::Columns>& columns = extraColumns();
+        const QJsonObject o = QJsonDocument::fromJson(r.str(u"x").toUtf8()).object();
+        QVector<db::Value> values;
+        values.reserve(columns->names.size());
+        for (const QString& name : columns->names) {
+            const QJsonValue v = o.value(name);
+            values << (v.isString() ? db::Value(v.toString()) : db::Value());
+        }
+        into.insert(k, db::Row(columns, std::move(values)));
+    }
+    // A new slice: its rows of a number of an earlier slice are not kept.
+    void nextSlice() {
+        firstOrder_.clear();
+        firstExtra_.clear();
+    }
+
+private:
+    QHash<QString, db::Row>& orders_;
+    QHash<QString, db::Row>& extra_;
+    QHash<QString, qlonglong> firstOrder_, firstExtra_;
+};
+
 // The debit orders and the additional policies of the numbers, first of each
-// by number, in one statement a slice: `k` tells a row's kind ('o' or 'x');
-// an additional policy comes as its main policy (`lidno`) and its policies
-// and premiums as one JSON object (`x`). The numbers go as one JSON list
-// that drives the reads through the number's index: an IN list costs the
-// server a look into the index for each value before it reads them.
+// by number, in one statement a slice.
 void readAside(db::Connection& c, const QStringList& numbers, bool orders, bool extra, QHash<QString, db::Row>& ordersInto,
                QHash<QString, db::Row>& extraInto) {
     if (!orders && !extra) return;
-    QString slots;
-    for (int i = 1; i <= 10; ++i) slots += QStringLiteral(", 'secpol%1', x.secpol%1, 'secpol%1premie', x.secpol%1premie").arg(i);
-    const QString list = QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j ");
-    const std::shared_ptr<const db::Columns>& columns = extraColumns();
+    Aside aside(ordersInto, extraInto);
+    const QStringList parts = asideParts(orders, extra, QString());
+    const QString sql = parts.join(QStringLiteral(" union all "));
     for (qsizetype from = 0; from < numbers.size(); from += kRowsPerStatement) {
-        QJsonArray slice;
-        for (const QString& v : numbers.mid(from, kRowsPerStatement)) slice.append(v);
-        const QString json = QString::fromUtf8(QJsonDocument(slice).toJson(QJsonDocument::Compact));
-        QStringList parts;
+        const QString json = jsonList(numbers.mid(from, kRowsPerStatement));
         db::Params p;
-        if (orders) {
-            parts << QStringLiteral("select straight_join 'o' as k, d.tranid, d.lidno, d.Rek_Naam, d.PayerName, null as x") + list +
-                         QStringLiteral("join tbldebitorder d force index (tbldebitorder_lidno) on d.lidno = j.v");
-            p << json;
-        }
-        if (extra) {
-            parts << QStringLiteral("select straight_join 'x' as k, x.tranid, x.mainpol as lidno, null as Rek_Naam, null as PayerName, "
-                                    "json_object('mainpol', x.mainpol") +
-                         slots + QStringLiteral(") as x") + list + QStringLiteral("join extrapol x force index (extrapol_mainpol) on x.mainpol = j.v");
-            p << json;
-        }
-        // Unsorted: sorting the union's rows, an object text among them,
-        // costs the server a table on disk; the first by key is kept here.
-        QHash<QString, qlonglong> firstOrder, firstExtra;
-        for (const db::Row& r : c.query(parts.join(QStringLiteral(" union all ")), p)) {
-            const bool order = r.str(u"k") == QLatin1String("o");
-            QHash<QString, db::Row>& into = order ? ordersInto : extraInto;
-            QHash<QString, qlonglong>& firstOf = order ? firstOrder : firstExtra;
-            const QString k = key(r.str(u"lidno"));
-            const qlonglong id = r.toInt(u"tranid");
-            // A number of an earlier slice, or a later row of this one.
-            if (into.contains(k) && (!firstOf.contains(k) || firstOf.value(k) < id)) continue;
-            firstOf.insert(k, id);
-            if (order) {
-                into.insert(k, r);
-                continue;
-            }
-            const QJsonObject o = QJsonDocument::fromJson(r.str(u"x").toUtf8()).object();
-            QVector<db::Value> values;
-            values.reserve(columns->names.size());
-            for (const QString& name : columns->names) {
-                const QJsonValue v = o.value(name);
-                values << (v.isString() ? db::Value(v.toString()) : db::Value());
-            }
-            into.insert(k, db::Row(columns, std::move(values)));
+        for (qsizetype i = 0; i < parts.size(); ++i) p << json;
+        aside.nextSlice();
+        for (const db::Row& r : c.query(sql, p)) aside.take(r);
+    }
+}
+
+// readAside with the policies of the numbers and those the first additional
+// policy of each names (as Batch::read takes them) read and locked in the
+// same statement, a slice at a time. The locked part reads the policies
+// through their number's index from the list of numbers the server makes
+// (the debit orders and additional policies it reads are not locked); its
+// rows come as kind 'p' with `columns` (l.lidno, l.tranid among them).
+template <class F>
+void readAsideLocking(db::Connection& c, const QString& columns, const QStringList& numbers, bool orders,
+                      QHash<QString, db::Row>& ordersInto, QHash<QString, db::Row>& extraInto, F&& onPolicy) {
+    Aside aside(ordersInto, extraInto);
+    QString between;
+    for (int i = 1; i < columns.count(QLatin1Char(',')); ++i) between += QStringLiteral(", null");
+    QString named;
+    for (int i = 1; i <= 7; ++i) named += (i > 1 ? QStringLiteral(", x.secpol%1") : QStringLiteral("x.secpol%1")).arg(i);
+    // `columns` begins with l.tranid, l.lidno; the other parts' nulls stand for the rest.
+    const QString locked =
+        QStringLiteral("(select straight_join 'p' as k, ") + columns + QStringLiteral(", null as Rek_Naam, null as PayerName, null as x from (select j.v") +
+        kNumbers + QStringLiteral("union all select s.v") + kNumbers +
+        QStringLiteral("join extrapol x force index (extrapol_mainpol) on x.mainpol = j.v "
+                       "and x.tranid = (select min(y.tranid) from extrapol y where y.mainpol = j.v) "
+                       "join json_table(json_array(") +
+        named +
+        QStringLiteral("), '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) s where char_length(s.v) > 0) u "
+                       "join lededata l force index (lededata_lidno) on l.lidno = u.v for update)");
+    QStringList parts{locked};
+    for (const QString& part : asideParts(orders, true, between)) parts << QLatin1Char('(') + part + QLatin1Char(')');
+    const QString sql = parts.join(QStringLiteral(" union all "));
+    for (qsizetype from = 0; from < numbers.size(); from += kRowsPerStatement) {
+        const QString json = jsonList(numbers.mid(from, kRowsPerStatement));
+        db::Params p{json, json};
+        for (qsizetype i = 1; i < parts.size(); ++i) p << json;
+        aside.nextSlice();
+        for (const db::Row& r : c.query(sql, p)) {
+            if (r.str(u"k") == QLatin1String("p")) onPolicy(r);
+            else aside.take(r);
         }
     }
 }
@@ -252,8 +319,12 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
         return raw;
     };
     // The debit orders and additional policies, which the import does not
-    // write, may have been read ahead on another connection.
-    if (given) {
+    // write, may have been read ahead on another connection; when not, they
+    // are read with the policies the import writes, in one round trip.
+    const bool together = !given && writes && readsExtra(kind_);
+    if (together) {
+        readAsideLocking(c, columns, numbers, readsOrders(kind_), debitOrders_, extra_, keep);
+    } else if (given) {
         if (readsOrders(kind_)) debitOrders_ = given->debitOrders;
         if (readsExtra(kind_)) extra_ = given->extra;
     } else {
@@ -261,7 +332,7 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
     }
     // The policies with those their additional policies name, in one read.
     QStringList policies = numbers;
-    if (readsExtra(kind_) && kind_ != Kind::DebitOrderRejections) {
+    if (!together && readsExtra(kind_) && kind_ != Kind::DebitOrderRejections) {
         for (const QString& n : std::as_const(numbers)) {
             const db::Row* x = extraRow(n);
             if (!x) continue;
@@ -272,7 +343,9 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
         }
         policies.removeDuplicates();
     }
-    if (writes) {
+    if (together) {
+        // Read and locked above.
+    } else if (writes) {
         lockEach(c, columns, QStringLiteral("lidno"), QStringLiteral("lededata_lidno"), QString(), policies, keep);
     } else {
         eachSlice(c, QStringLiteral("select ") + columns + QStringLiteral(" from lededata l where lidno in (%IN%) order by tranid"), policies,
