@@ -265,6 +265,48 @@ TEST_P(ImportTest, AGroupLocksOnlyTheEarlierLinesItsPaymentsRepeat) {
     EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
 }
 
+// A group locks the policies its lines pay, with those the first additional
+// policy of each member names, and no row it only reads.
+TEST_P(ImportTest, AGroupLocksThePoliciesItPaysAndNoOthers) {
+    policy({QStringLiteral("00004000"), 100, QStringLiteral("2024/3/31")});
+    policy({QStringLiteral("00004001"), 50, QStringLiteral("2024/3/31")});
+    policy({QStringLiteral("00004002"), 70, QStringLiteral("2024/3/31")});   // named by the member's later additional policy
+    policy({QStringLiteral("00004003"), 80, QStringLiteral("2024/3/31")});
+    extra(QStringLiteral("00004000"), {{"00004001", "50"}});
+    extra(QStringLiteral("00004000"), {{"00004002", "70"}});
+    debitOrder(QStringLiteral("00004000"), QStringLiteral("A MAIN"));
+    const QString path = file({QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                               debitLine(QStringLiteral("00004000"), QStringLiteral("A MAIN"), QStringLiteral("15000"), QStringLiteral("Successful"))});
+    struct Probe {
+        const char *table, *column, *value;
+    };
+    const Probe probes[] = {{"lededata", "lidno", "00004000"},      {"lededata", "lidno", "00004001"}, {"lededata", "lidno", "00004002"},
+                            {"lededata", "lidno", "00004003"},      {"tbldebitorder", "lidno", "00004000"},
+                            {"extrapol", "mainpol", "00004000"}};
+    auto other = newConnection();
+    other->exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    QStringList locked;
+    db().faults = [&](bool after, const QString& sql) {
+        // Before the write, the group holds what it read to write.
+        if (after || !sql.contains(QLatin1String("import_write"))) return false;
+        for (const Probe& p : probes) {
+            try {
+                db::Transaction tx(*other);
+                other->query(QStringLiteral("select 1 from %1 where %2 = ? for update").arg(QLatin1String(p.table), QLatin1String(p.column)),
+                             {QString::fromLatin1(p.value)});
+            } catch (const db::Error&) {
+                locked << QStringLiteral("%1 %2").arg(QLatin1String(p.table), QLatin1String(p.value));
+            }
+        }
+        return false;
+    };
+    const Outcome o = run(Kind::DebitOrders, path);
+    db().faults = nullptr;
+    EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
+    EXPECT_EQ(o.counts.success, 1);   // paid with the first additional policy's premium
+    EXPECT_EQ(locked, QStringList({QStringLiteral("lededata 00004000"), QStringLiteral("lededata 00004001")}));
+}
+
 TEST_P(ImportTest, DebitOrdersForMainPoliciesWithAdditionalPoliciesAndForGroups) {
     policy({QStringLiteral("00002000"), 100, QStringLiteral("2024/3/31")});
     policy({QStringLiteral("00002001"), 50, QStringLiteral("2024/3/10"), 3, 2, 2, 5});
