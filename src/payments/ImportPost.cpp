@@ -66,6 +66,83 @@ QString placeholders(int n) {
     return s;
 }
 
+// JSON text of program values, written as it goes: lists, numbers, texts, null.
+class Json {
+public:
+    Json() { first_.push_back(true); }
+    Json& open() {
+        comma();
+        out_ += '[';
+        first_.push_back(true);
+        return *this;
+    }
+    Json& close() {
+        out_ += ']';
+        first_.pop_back();
+        return *this;
+    }
+    Json& null() {
+        comma();
+        out_ += "null";
+        return *this;
+    }
+    Json& operator<<(qlonglong n) {
+        comma();
+        out_ += QByteArray::number(n);
+        return *this;
+    }
+    Json& operator<<(int n) { return *this << qlonglong(n); }
+    Json& operator<<(const QString& s) {
+        comma();
+        out_ += '"';
+        // Runs of characters that need no escape go in whole.
+        const QByteArray u = s.toUtf8();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < u.size(); ++i) {
+            const auto ch = static_cast<unsigned char>(u[i]);
+            if (ch >= 0x20 && ch != '"' && ch != '\\') continue;
+            out_.append(u.constData() + from, i - from);
+            if (ch == '"' || ch == '\\') out_ += '\\', out_ += char(ch);
+            else out_ += "\\u00" + QByteArray::number(ch, 16).rightJustified(2, '0');
+            from = i + 1;
+        }
+        out_.append(u.constData() + from, u.size() - from);
+        out_ += '"';
+        return *this;
+    }
+    // A date as the server reads it: yyyy-MM-dd with `iso`, else as
+    // db::sqlDate writes it; written in place (the Qt texts cost more than
+    // the rest of a receipt row).
+    Json& date(const QDate& d, bool iso) {
+        if (!d.isValid()) return null();
+        if (d.year() < 1 || d.year() > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
+        comma();
+        char text[16];
+        const int n = iso ? std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", d.year(), d.month(), d.day())
+                          : std::snprintf(text, sizeof text, "\"%d/%d/%d\"", d.year(), d.month(), d.day());
+        out_.append(text, n);
+        return *this;
+    }
+    Json& operator<<(const QVariant& v) {
+        if (v.isNull() || !v.isValid()) return null();
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short:
+            return *this << v.toLongLong();
+        default: return *this << v.toString();
+        }
+    }
+    QString text() const { return QString::fromUtf8("[" + out_ + "]"); }
+    bool empty() const { return out_.isEmpty(); }
+
+private:
+    void comma() {
+        if (!first_.back()) out_ += ',';
+        first_.back() = false;
+    }
+    QByteArray out_;
+    std::vector<bool> first_;
+};
+
 // Runs `sql` (with %IN% for the list) over the values, a slice at a time.
 template <class F>
 void eachSlice(db::Connection& c, const QString& sql, const QStringList& values, F&& onRow) {
@@ -79,6 +156,12 @@ void eachSlice(db::Connection& c, const QString& sql, const QStringList& values,
     }
 }
 
+QString jsonList(const QStringList& values) {
+    Json list;
+    for (const QString& v : values) list << v;
+    return list.text();
+}
+
 // Reads and locks the policies whose `column` holds one of the values, a
 // slice at a time. The list drives the read through the column's index, so
 // that only those rows are locked: an IN list of a thousand values is read
@@ -88,14 +171,12 @@ template <class F>
 void lockEach(db::Connection& c, const QString& columns, const QString& column, const QString& index, const QString& where,
               const QStringList& values, F&& onRow) {
     for (qsizetype from = 0; from < values.size(); from += kRowsPerStatement) {
-        QJsonArray list;
-        for (const QString& v : values.mid(from, kRowsPerStatement)) list.append(v);
         const QString sql = QStringLiteral("select straight_join ") + columns +
                             QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j "
                                            "join lededata l force index (%1) on l.%2 = j.v")
                                 .arg(index, column) +
                             where + QStringLiteral(" for update");
-        for (const db::Row& r : c.query(sql, {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))})) onRow(r);
+        for (const db::Row& r : c.query(sql, {jsonList(values.mid(from, kRowsPerStatement))})) onRow(r);
     }
 }
 
@@ -158,12 +239,6 @@ const std::shared_ptr<const db::Columns>& extraColumns() {
 }
 
 const QString kNumbers = QStringLiteral(" from json_table(?, '$[*]' columns (v varchar(60) character set utf8mb4 path '$')) j ");
-
-QString jsonList(const QStringList& values) {
-    QJsonArray list;
-    for (const QString& v : values) list.append(v);
-    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-}
 
 // The union's parts that read the debit orders and the additional policies
 // of the numbers (a JSON list, one value each part), through the number's
@@ -366,82 +441,6 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
 
 namespace {
 
-// JSON text of program values, written as it goes: lists, numbers, texts, null.
-class Json {
-public:
-    Json() { first_.push_back(true); }
-    Json& open() {
-        comma();
-        out_ += '[';
-        first_.push_back(true);
-        return *this;
-    }
-    Json& close() {
-        out_ += ']';
-        first_.pop_back();
-        return *this;
-    }
-    Json& null() {
-        comma();
-        out_ += "null";
-        return *this;
-    }
-    Json& operator<<(qlonglong n) {
-        comma();
-        out_ += QByteArray::number(n);
-        return *this;
-    }
-    Json& operator<<(int n) { return *this << qlonglong(n); }
-    Json& operator<<(const QString& s) {
-        comma();
-        out_ += '"';
-        // Runs of characters that need no escape go in whole.
-        const QByteArray u = s.toUtf8();
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < u.size(); ++i) {
-            const auto ch = static_cast<unsigned char>(u[i]);
-            if (ch >= 0x20 && ch != '"' && ch != '\\') continue;
-            out_.append(u.constData() + from, i - from);
-            if (ch == '"' || ch == '\\') out_ += '\\', out_ += char(ch);
-            else out_ += "\\u00" + QByteArray::number(ch, 16).rightJustified(2, '0');
-            from = i + 1;
-        }
-        out_.append(u.constData() + from, u.size() - from);
-        out_ += '"';
-        return *this;
-    }
-    // A date as the server reads it: yyyy-MM-dd with `iso`, else as
-    // db::sqlDate writes it; written in place (the Qt texts cost more than
-    // the rest of a receipt row).
-    Json& date(const QDate& d, bool iso) {
-        if (!d.isValid()) return null();
-        if (d.year() < 1 || d.year() > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
-        comma();
-        char text[16];
-        const int n = iso ? std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", d.year(), d.month(), d.day())
-                          : std::snprintf(text, sizeof text, "\"%d/%d/%d\"", d.year(), d.month(), d.day());
-        out_.append(text, n);
-        return *this;
-    }
-    Json& operator<<(const QVariant& v) {
-        if (v.isNull() || !v.isValid()) return null();
-        switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short:
-            return *this << v.toLongLong();
-        default: return *this << v.toString();
-        }
-    }
-    QString text() const { return QString::fromUtf8("[" + out_ + "]"); }
-    bool empty() const { return out_.isEmpty(); }
-
-private:
-    void comma() {
-        if (!first_.back()) out_ += ',';
-        first_.back() = false;
-    }
-    QByteArray out_;
-    std::vector<bool> first_;
-};
 
 // The procedures' own refusals, by their text.
 bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && e.message() == QLatin1String(text); }
