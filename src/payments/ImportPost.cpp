@@ -328,11 +328,11 @@ template <class F>
 void readAsideLocking(db::Connection& c, const QString& columns, const QStringList& numbers, bool orders,
                       QHash<QString, db::Row>& ordersInto, QHash<QString, db::Row>& extraInto, F&& onPolicy) {
     Aside aside(ordersInto, extraInto);
+    // `columns` begins with l.tranid, l.lidno; the other parts have a null for each column after them.
     QString between;
-    for (int i = 1; i < columns.count(QLatin1Char(',')); ++i) between += QStringLiteral(", null");
+    for (qsizetype i = columns.count(QLatin1Char(',')) - 1; i > 0; --i) between += QStringLiteral(", null");
     QString named;
     for (int i = 1; i <= 7; ++i) named += (i > 1 ? QStringLiteral(", x.secpol%1") : QStringLiteral("x.secpol%1")).arg(i);
-    // `columns` begins with l.tranid, l.lidno; the other parts' nulls stand for the rest.
     const QString locked =
         QStringLiteral("(select straight_join 'p' as k, ") + columns + QStringLiteral(", null as Rek_Naam, null as PayerName, null as x from (select j.v") +
         kNumbers + QStringLiteral("union all select s.v") + kNumbers +
@@ -440,7 +440,6 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
 }
 
 namespace {
-
 
 // The procedures' own refusals, by their text.
 bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && e.message() == QLatin1String(text); }
