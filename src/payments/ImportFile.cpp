@@ -63,6 +63,8 @@ qsizetype lineEnd(QByteArrayView bytes, qsizetype from, qsizetype& lf, qsizetype
     return std::min(lf, cr);
 }
 
+constexpr qsizetype kHashAsideFrom = 1 << 20;
+
 // The line without its surrounding blanks and a line end, as UTF-8, in pieces
 // so that a long line is not held twice more.
 void addTrimmed(QCryptographicHash& h, const QString& line) {
@@ -106,8 +108,10 @@ std::optional<PaymentFile> PaymentFile::open(const QString& path, QString* why) 
         *why = tooLarge;
         return std::nullopt;
     }
-    // The bytes are hashed while the lines are found.
-    auto hash = std::async(std::launch::async, [&bytes] { return sha256(bytes); });
+    // A large file's bytes are hashed while the lines are found; a small
+    // one's in less time than a thread takes to start.
+    const bool aside = bytes.size() >= kHashAsideFrom;
+    auto hash = std::async(aside ? std::launch::async : std::launch::deferred, [&bytes] { return sha256(bytes); });
     PaymentFile p(bytes);
     p.bytesHash_ = hash.get();
     return p;
