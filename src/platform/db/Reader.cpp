@@ -68,7 +68,7 @@ namespace {
 struct TimeTable {
     // Looked up this often with nearly every look a miss (fewer than one in
     // eight found): the column's times are taken as they come.
-    static constexpr unsigned kApartAfter = 4096;
+    static constexpr unsigned kApartAfter = 1024;
 
     struct Column {
         quint64 lastKey = 0;   // the column's last time (0: none that can be met again) and its index
