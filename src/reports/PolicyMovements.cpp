@@ -310,6 +310,39 @@ QByteArray memberKey(const db::Row& r, int i, QByteArray& scratch) {
     return scratch;
 }
 
+// Values by member number, looked up for each row of a list: a number of up
+// to eight bytes is a key of its own (hashing the text cost a list of 8,500
+// members a fifth of its run), a longer one its text.
+struct ShortKey {
+    quint64 bytes = 0;
+    qsizetype size = 0;
+    bool operator==(const ShortKey&) const = default;
+};
+size_t qHash(const ShortKey& k, size_t seed = 0) { return ::qHash(k.bytes, seed) ^ size_t(k.size); }
+
+template <class T>
+class ByMember {
+public:
+    void insert(QByteArrayView key, const T& value) {
+        if (key.size() <= 8) shorts_.insert(pack(key), value);
+        else longs_.insert(key.toByteArray(), value);
+    }
+    // The value, or T{} for a member not held.
+    T value(QByteArrayView key) const {
+        if (key.size() <= 8) return shorts_.value(pack(key));
+        return longs_.value(QByteArray::fromRawData(key.data(), key.size()));
+    }
+private:
+    static ShortKey pack(QByteArrayView key) {
+        ShortKey k;
+        k.size = key.size();
+        std::memcpy(&k.bytes, key.data(), size_t(key.size()));
+        return k;
+    }
+    QHash<ShortKey, T> shorts_;
+    QHash<QByteArray, T> longs_;
+};
+
 // Rows of a streamed query, handed on as they arrive.
 void each(Context& c, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& fn) {
     quint64 n = 0;
@@ -541,7 +574,7 @@ void statusChanges(Context& c) {
     const QString inSet = QStringLiteral("(select Lidno from lidbeweeg where LidBeweegKode = '3' and BeweegDatum >= ? and BeweegDatum < ?)");
     // Counted per member, read into the table as they arrive.
     struct Counts { qint64 n = 0, a = 0, c = 0, r = 0; };
-    QHash<QByteArray, Counts> deps;
+    ByMember<Counts> deps;
     QByteArray text;
     enum { dLidno, dN, dA, dC, dR };
     const Positions dat({u"lidno", u"n", u"a", u"c", u"r"});
@@ -558,7 +591,7 @@ void statusChanges(Context& c) {
             c.check();
             dat.find(r);
             const QByteArray key = memberKey(r, dat[dLidno], text);
-            deps.insert(QByteArray(key.constData(), key.size()), {r.toInt(dat[dN]), r.toInt(dat[dA]), r.toInt(dat[dC]), r.toInt(dat[dR])});
+            deps.insert(key, {r.toInt(dat[dN]), r.toInt(dat[dA]), r.toInt(dat[dC]), r.toInt(dat[dR])});
         });
 
     const char* kinds[] = {"All", "cancel_", "rejoin_", "deceased_"};
@@ -606,8 +639,7 @@ void statusChanges(Context& c) {
     QString head, mid, tail, stored, line;
     each(c, sql, p, [&](const db::Row& r) {
         at.find(r);
-        const auto found = deps.constFind(memberKey(r, at[cLidno], text));
-        const Counts k = found == deps.cend() ? Counts{} : *found;
+        const Counts k = deps.value(memberKey(r, at[cLidno], text));
         const QString now = names.text(10, at.field(r, cThisNow));
         head.resize(0);
         for (int col : {cLidno, cIni, cSur, cIdno}) {
