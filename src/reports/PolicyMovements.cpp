@@ -152,7 +152,11 @@ CodeTexts CodeTexts::names(db::Connection& db, std::initializer_list<int> groups
 std::optional<QString> CodeTexts::of(int group, const db::Field& code) const {
     qint64 id = 0;
     if (code.kind == db::Field::Int) id = code.i;
-    else if (code.kind == db::Field::Text) {
+    else if (code.kind == db::Field::Text && !code.bytes.empty() && code.bytes.size() <= 9 &&
+             std::all_of(code.bytes.begin(), code.bytes.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        // Plain digits, as nearly every code is: the number they read as.
+        for (char ch : code.bytes) id = id * 10 + (ch - '0');
+    } else if (code.kind == db::Field::Text) {
         const double d = leadingNumber(code.bytes);
         if (d != std::floor(d) || std::abs(d) > 2e9) return std::nullopt;
         id = qint64(d);
@@ -306,6 +310,39 @@ QByteArray memberKey(const db::Row& r, int i, QByteArray& scratch) {
     return scratch;
 }
 
+// Values by member number, looked up for each row of a list: a number of up
+// to eight bytes is a key of its own (hashing the text cost a list of 8,500
+// members a fifth of its run), a longer one its text.
+struct ShortKey {
+    quint64 bytes = 0;
+    qsizetype size = 0;
+    bool operator==(const ShortKey&) const = default;
+};
+size_t qHash(const ShortKey& k, size_t seed = 0) { return ::qHash(k.bytes, seed) ^ size_t(k.size); }
+
+template <class T>
+class ByMember {
+public:
+    void insert(QByteArrayView key, const T& value) {
+        if (key.size() <= 8) shorts_.insert(pack(key), value);
+        else longs_.insert(key.toByteArray(), value);
+    }
+    // The value, or T{} for a member not held.
+    T value(QByteArrayView key) const {
+        if (key.size() <= 8) return shorts_.value(pack(key));
+        return longs_.value(QByteArray::fromRawData(key.data(), key.size()));
+    }
+private:
+    static ShortKey pack(QByteArrayView key) {
+        ShortKey k;
+        k.size = key.size();
+        std::memcpy(&k.bytes, key.data(), size_t(key.size()));
+        return k;
+    }
+    QHash<ShortKey, T> shorts_;
+    QHash<QByteArray, T> longs_;
+};
+
 // Rows of a streamed query, handed on as they arrive.
 void each(Context& c, const QString& sql, const db::Params& p, const std::function<void(const db::Row&)>& fn) {
     quint64 n = 0;
@@ -378,7 +415,7 @@ void activePolicies(Context& c) {
         const std::optional<QString> planText = names.of(33, planMove.value_or(at.field(r, Lidtipe)));
         const QString plan = planText ? *planText : planMove ? MemberMoves::text(*planMove) : r.str(at[Lidtipe]);
         // The line made in one text, not in a chain of ever longer ones.
-        line.clear();
+        line.resize(0);
         for (const QString& part : {r.str(at[Lidno]), plan, inForceStatusText(status), r.str(at[Ini]), r.str(at[Sur]), r.str(at[Idno]),
                                     kindA ? r.str(at[Aantafh]) : r.str(at[Deps]), names.text(32, at.field(r, Orgid)), r.str(at[Pobox]),
                                     r.str(at[Street]), r.str(at[City]), r.str(at[Zip]), r.str(at[Opmaak]), names.text(3, at.field(r, Betmet))}) {
@@ -421,7 +458,7 @@ void activeAddresses(Context& c) {
     QString line;
     each(c, sql, p, [&](const db::Row& r) {
         at.find(r);
-        line.clear();
+        line.resize(0);
         for (int k = Lidno; k <= Kere; ++k) {
             if (k > Lidno) line += QLatin1Char(',');
             switch (k) {
@@ -537,8 +574,10 @@ void statusChanges(Context& c) {
     const QString inSet = QStringLiteral("(select Lidno from lidbeweeg where LidBeweegKode = '3' and BeweegDatum >= ? and BeweegDatum < ?)");
     // Counted per member, read into the table as they arrive.
     struct Counts { qint64 n = 0, a = 0, c = 0, r = 0; };
-    QHash<QByteArray, Counts> deps;
+    ByMember<Counts> deps;
     QByteArray text;
+    enum { dLidno, dN, dA, dC, dR };
+    const Positions dat({u"lidno", u"n", u"a", u"c", u"r"});
     c.db.stream(
         QStringLiteral("select lidno, %1 n, %2 + %3 + %4 + %5 a, %6 c, %7 r from afhank where lidno in %8 group by lidno")
             .arg(cnt(QStringLiteral("statusdate <= ?")),
@@ -550,8 +589,9 @@ void statusChanges(Context& c) {
                  cnt(QStringLiteral("statusdate >= ? and statusdate <= ? and joindate < ? and %1 = 'RE-JOINED'").arg(st)), inSet),
         {from, from, from, to, to, to, from, to, to, to, from, to, to, from, to, to, from, to.addDays(1)}, {}, [&](const db::Row& r) {
             c.check();
-            const QByteArray key = memberKey(r, r.columns().find(u"lidno"), text);
-            deps.insert(QByteArray(key.constData(), key.size()), {r.toInt(u"n"), r.toInt(u"a"), r.toInt(u"c"), r.toInt(u"r")});
+            dat.find(r);
+            const QByteArray key = memberKey(r, dat[dLidno], text);
+            deps.insert(key, {r.toInt(dat[dN]), r.toInt(dat[dA]), r.toInt(dat[dC]), r.toInt(dat[dR])});
         });
 
     const char* kinds[] = {"All", "cancel_", "rejoin_", "deceased_"};
@@ -599,15 +639,14 @@ void statusChanges(Context& c) {
     QString head, mid, tail, stored, line;
     each(c, sql, p, [&](const db::Row& r) {
         at.find(r);
-        const auto found = deps.constFind(memberKey(r, at[cLidno], text));
-        const Counts k = found == deps.cend() ? Counts{} : *found;
+        const Counts k = deps.value(memberKey(r, at[cLidno], text));
         const QString now = names.text(10, at.field(r, cThisNow));
-        head.clear();
+        head.resize(0);
         for (int col : {cLidno, cIni, cSur, cIdno}) {
             if (col != cLidno) head += sep;
             at.append(head, r, col);
         }
-        mid.clear();
+        mid.resize(0);
         mid += now;
         mid += sep;
         mid += names.text(10, at.field(r, cThisPrev));
@@ -620,15 +659,15 @@ void statusChanges(Context& c) {
         }
         mid += names.text(32, at.field(r, cOrgtipe));
         const QString pay = names.text(3, at.field(r, cBETMETH));
-        tail.clear();
+        tail.resize(0);
         at.append(tail, r, cBranch);
         tail += sep;
         tail += ageText(at.date(r, cGebdat), today);
-        stored.clear();
+        stored.resize(0);
         at.append(stored, r, cInitialpayment);
         const auto write = [&](ReportFile& to, std::initializer_list<qint64> counts, const QString& plan, QStringView premium,
                                bool joined = false) {
-            line.clear();
+            line.resize(0);
             line += head;
             for (qint64 n : counts) {
                 line += sep;
@@ -841,7 +880,7 @@ void ageList(Context& c, AgeList which) {
              if (!listed) {
                  if (!inForce(r)) return;
                  const QDate born = at.date(r, aDEPGEBDAT);
-                 line.clear();
+                 line.resize(0);
                  for (int col : {aLidno, aIni, aSur, aDEPIN, aDEPSUR}) {
                      at.append(line, r, col);
                      line += sep;

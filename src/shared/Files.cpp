@@ -8,6 +8,7 @@
 #include <QtCore/QStringDecoder>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "shared/Config.h"
@@ -237,6 +238,7 @@ SaveFile::~SaveFile() { cancel(); }
 void SaveFile::cancel() {
     if (file_) file_->cancelWriting();
     file_.reset();
+    pending_ = QByteArray();
 }
 
 void SaveFile::fail(const QString& what) {
@@ -252,26 +254,45 @@ void SaveFile::fail(const QString& what) {
     throw FileError(QStringLiteral("The file \"%1\" %2: %3").arg(shown(path_), what, why), path_);
 }
 
+namespace {
+// Lines are gathered and handed to the system this much at a time: a report
+// of millions of lines made a system call every few hundred.
+constexpr qsizetype kPutEvery = 256 * 1024;
+}  // namespace
+
+void SaveFile::put() {
+    if (pending_.isEmpty()) return;
+    if (file_->write(pending_.constData(), pending_.size()) != pending_.size()) fail(QStringLiteral("could not be written in full"));
+#ifdef __linux__
+    // The disk starts on it while the file goes on: the sync of the commit
+    // waits for less. Only a hint; the sync says whether it was written.
+    ::sync_file_range(file_->handle(), put_, pending_.size(), SYNC_FILE_RANGE_WRITE);
+#endif
+    put_ += pending_.size();
+    pending_.resize(0);
+}
+
 void SaveFile::write(QByteArrayView bytes) {
     if (!file_) fail(QStringLiteral("could not be written"));
-    if (file_->write(bytes.data(), bytes.size()) != bytes.size()) fail(QStringLiteral("could not be written in full"));
+    pending_.append(bytes.data(), bytes.size());
+    if (pending_.size() >= kPutEvery) put();
 }
 
 void SaveFile::line(const QString& text) {
+    if (!file_) fail(QStringLiteral("could not be written"));
     ++lines_;
     // Reports write a million lines, nearly all plain ASCII: one quick look
     // and Qt's own conversion.
     if (QtPrivate::isAscii(text)) {
-        // Into one buffer kept for the thread's lines: no allocation a line.
-        thread_local QByteArray bytes;
-        const qsizetype n = text.size();
-        bytes.resize(n + 2);
-        char* out = bytes.data();
+        // Straight into the lines gathered: no allocation a line.
+        const qsizetype n = text.size(), at = pending_.size();
+        pending_.resize(at + n + 2);
+        char* out = pending_.data() + at;
         const QChar* in = text.constData();
         for (qsizetype k = 0; k < n; ++k) out[k] = char(in[k].unicode());
         out[n] = '\r';
         out[n + 1] = '\n';
-        write(bytes);
+        if (pending_.size() >= kPutEvery) put();
         return;
     }
     if (!win1252::encodable(text)) {
@@ -293,6 +314,7 @@ void SaveFile::line(const QString& text) {
 QString SaveFile::commit() {
     // Flushed here: QSaveFile's own close does not count a failed last flush,
     // and would put a cut file in place.
+    if (file_) put();
     if (!file_ || !file_->flush() || !file_->commit()) fail(QStringLiteral("could not be written"));
     file_.reset();
     return path_;

@@ -125,8 +125,11 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what);
+    void put();   // what is gathered handed to the system
     QString path_;
     std::unique_ptr<QSaveFile> file_;
+    QByteArray pending_;   // lines gathered for one large write
+    qint64 put_ = 0;       // bytes handed to the system
     int lines_ = 0;
 };
 // A whole file at once, through SaveFile; returns its path.

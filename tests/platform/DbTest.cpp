@@ -229,6 +229,57 @@ TEST_F(DbTest, ResultsReadAlikeQueriedOrStreamedAndKeptRowsStayTheirs) {
     EXPECT_EQ(db().query(QStringLiteral("select count(*) as n from probe where tranid > ?"), {0}).first().toInt(u"n"), 6);
 }
 
+// Dates and times of many rows: columns whose times all differ (enough that
+// the reader stops looking them up), that repeat, run in a row, hold NULLs,
+// times of day and fractions. Streamed rows, read in their call (local
+// date-times made on the way) or kept, read as the whole result does, bound
+// or as text.
+TEST_F(DbTest, ManyDistinctAndRepeatedTimesReadAlikeStreamedKeptOrWhole) {
+    const QString sql = QStringLiteral(
+        "with d(d) as (select 0 union all select 1 union all select 2 union all select 3 union all select 4 union all select 5 "
+        "union all select 6 union all select 7 union all select 8 union all select 9), "
+        "n(i) as (select 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d from d a, d b, d c, d e where 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d <= ?) "
+        "select i, timestamp('2020-01-01') + interval i minute as apart, date('2016-02-27') + interval i % 7 day as repeats, "
+        "date('2001-03-01') + interval i div 3 day as runs, if(i % 5 = 0, null, timestamp('2023-03-26 01:00') + interval i * 61 second) as gaps, "
+        "sec_to_time(1 + i % 50) as clock, if(i % 3 = 0, null, timestamp('2024-02-29 23:59:59.5') + interval i microsecond) as fraction "
+        "from n order by i");
+    const int rows = 9000;
+    const db::Result bound = db().query(sql, {rows});
+    const db::Result text = db().query(QString(sql).replace(QLatin1String("?"), QString::number(rows)));
+    ASSERT_EQ(bound.size(), size_t(rows));
+    ASSERT_EQ(text.size(), size_t(rows));
+    const char* cols[] = {"apart", "repeats", "runs", "gaps", "clock", "fraction"};
+    const auto same = [&](const db::Row& a, size_t r, const char* how) {
+        for (const char* col : cols) {
+            const QString name = QString::fromLatin1(col);
+            EXPECT_EQ(a.dateTime(name), bound[r].dateTime(name)) << how << ' ' << col << ' ' << r;
+            EXPECT_EQ(a.str(name), bound[r].str(name)) << how << ' ' << col << ' ' << r;
+            EXPECT_EQ(a.date(name), bound[r].date(name)) << how << ' ' << col << ' ' << r;
+            EXPECT_EQ(a.isNull(name), bound[r].isNull(name)) << how << ' ' << col << ' ' << r;
+        }
+    };
+    // A few values as the server gives them, the whole result read alike both ways.
+    EXPECT_EQ(bound[0].dateTime(u"apart"), QDateTime(QDate(2020, 1, 1), QTime(0, 1)));
+    EXPECT_EQ(bound[8999].dateTime(u"apart"), QDateTime(QDate(2020, 1, 7), QTime(6, 0)));
+    EXPECT_EQ(bound[2].date(u"repeats"), QDate(2016, 3, 1));
+    EXPECT_TRUE(bound[4].isNull(u"gaps"));
+    EXPECT_EQ(bound[6].str(u"clock"), QStringLiteral("2000-01-01 00:00:08"));
+    EXPECT_EQ(bound[0].dateTime(u"fraction"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 500)));
+    for (size_t r = 0; r < size_t(rows); ++r) same(text[r], r, "text");
+    // Streamed: each row read in its call, some kept (alone and several in a
+    // row), before and after the reader stops looking the times up.
+    std::vector<std::pair<size_t, db::Row>> kept;
+    size_t r = 0;
+    db().stream(sql, {rows}, {}, [&](const db::Row& row) {
+        same(row, r, "streamed");
+        if (r % 997 == 0 || (r >= 5000 && r < 5004)) kept.emplace_back(r, row);
+        ++r;
+    });
+    ASSERT_EQ(r, size_t(rows));
+    ASSERT_EQ(kept.size(), 14u);
+    for (const auto& [at, row] : kept) same(row, at, "kept");
+}
+
 TEST_F(DbTest, DatesAndTimesReadAsLocalDateTimesAndTheirOwnTexts) {
     const QString sql = QStringLiteral("select cast('2016-02-29 23:59:01' as datetime) as a, time '12:30:05' as b, "
                                        "date '2016-02-29' as c, time '26:00:00' as d, cast(null as datetime) as e");

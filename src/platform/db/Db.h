@@ -156,6 +156,7 @@ public:
     const Stamp& stamp(qint64 index) const;
     QDateTime time(qint64 index) const;   // made once per distinct time, when first asked
     QString str(int i) const;
+    qlonglong toInt(int i) const;   // as toInt by name
 private:
     friend struct Block;
     friend class Connection;

@@ -59,41 +59,41 @@ namespace {
 
 // Each distinct date and time of a result held once: a list's dates repeat,
 // and a local date-time asked for is then made once. Found by an open table
-// of the packed parts (a list of 10,000 rows looks up 20,000 times).
+// of the packed parts (a list of 10,000 rows looks up 20,000 times), after
+// the column's last time. A column whose times nearly all differ (receipt
+// date-times, birth dates on a large book) stops looking them up: the table
+// only grew, and cost a list of such columns a tenth of its run. Streamed,
+// such a column's time then takes its one place in the block row after row,
+// so the block stays the size of a row.
 struct TimeTable {
-    std::vector<quint64> keys;   // 0: free
-    std::vector<int> at;
-    size_t used = 0;
-    int shift = 64;   // 64 less the bits of an index
+    // Looked up this often with nearly every look a miss (fewer than one in
+    // eight found): the column's times are taken as they come.
+    static constexpr unsigned kApartAfter = 1024;
 
-    int* slot(quint64 k) {
-        if (keys.empty() || (used + 1) * 2 > keys.size()) grow();
-        const size_t mask = keys.size() - 1;
-        // The product's top bits: its lower ones do not depend on the date's
-        // parts, which lie high in the key (a list's dates met one bucket in four).
-        size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> shift);
-        while (keys[i] && keys[i] != k) i = (i + 1) & mask;
-        if (!keys[i]) {
-            keys[i] = k;
-            at[i] = -1;
-            ++used;
+    struct Column {
+        quint64 lastKey = 0;   // the column's last time (0: none that can be met again) and its index
+        int lastAt = -1;
+        int place = -1;        // streamed, apart: the index the column's time takes each row
+        unsigned looks = 0, misses = 0;
+        bool apart = false;
+    };
+
+    explicit TimeTable(bool streamed = false) : streamed_(streamed) {}
+
+    // The next rows go into a block of their own: what pointed into the old
+    // one goes; what was learnt of the columns stays.
+    void newBlock() {
+        keys_.clear();
+        at_.clear();
+        used_ = 0;
+        for (Column& c : cols_) {
+            c.lastKey = 0;
+            c.lastAt = c.place = -1;
         }
-        return &at[i];
-    }
-    void grow() {
-        std::vector<quint64> oldKeys = std::move(keys);
-        std::vector<int> oldAt = std::move(at);
-        const size_t n = oldKeys.empty() ? 256 : oldKeys.size() * 2;
-        shift = 64 - std::countr_zero(n);
-        keys.assign(n, 0);
-        at.assign(n, -1);
-        used = 0;
-        for (size_t i = 0; i < oldKeys.size(); ++i)
-            if (oldKeys[i]) *slot(oldKeys[i]) = oldAt[i];
     }
 
-    // The index of the time in b.times; -1 for a zero date (read as NULL).
-    int add(Block& b, const MYSQL_TIME& t) {
+    // The index of column `col`'s time in b.times; -1 for a zero date (read as NULL).
+    int add(Block& b, const MYSQL_TIME& t, unsigned col) {
         if (t.year == 0 && t.month == 0 && t.day == 0 && t.time_type != MYSQL_TIMESTAMP_TIME) return -1;
         const bool plain = (t.time_type == MYSQL_TIMESTAMP_DATE || t.time_type == MYSQL_TIMESTAMP_DATETIME) && !t.neg &&
                            t.second_part == 0 && t.year < 10000 && t.month < 16 && t.day < 32 && t.hour < 24 && t.minute < 64 &&
@@ -101,22 +101,83 @@ struct TimeTable {
         const quint64 k = plain ? (quint64(t.year) << 32 | quint64(t.month) << 27 | quint64(t.day) << 22 | quint64(t.hour) << 16 |
                                    quint64(t.minute) << 8 | quint64(t.second) << 1 | 1)
                                 : 0;
-        int* known = k ? slot(k) : nullptr;
-        if (known && *known >= 0) return *known;
+        if (col >= cols_.size()) cols_.resize(col + 1);
+        Column& c = cols_[col];
+        if (k && k == c.lastKey) return c.lastAt;
+        int* known = nullptr;
+        if (k && !c.apart) {
+            ++c.looks;
+            known = slot(k);
+            if (*known >= 0) return remember(c, k, *known);
+            if (++c.misses >= kApartAfter && c.misses > c.looks / 8 * 7) c.apart = true;
+        }
         const Stamp st = fromMysqlTime(t);
         if (!st.date.isValid()) return -1;   // the slot stays -1: the same parts are looked at again, and refused again
+        if (!known && streamed_) {
+            // Only this row points into the block: the column's place takes the new time.
+            if (c.place < 0) {
+                b.times.push_back(st);
+                c.place = int(b.times.size()) - 1;
+            } else {
+                b.times[size_t(c.place)] = st;
+                if (size_t(c.place) < b.locals.size()) b.locals[size_t(c.place)] = QDateTime();
+            }
+            return remember(c, k, c.place);
+        }
         b.times.push_back(st);
         const int index = int(b.times.size()) - 1;
         if (known) *known = index;
+        return remember(c, k, index);
+    }
+
+private:
+    static int remember(Column& c, quint64 k, int index) {
+        c.lastKey = k;
+        c.lastAt = index;
         return index;
     }
+
+    int* slot(quint64 k) {
+        if (keys_.empty() || (used_ + 1) * 2 > keys_.size()) grow();
+        const size_t mask = keys_.size() - 1;
+        // The product's top bits: its lower ones do not depend on the date's
+        // parts, which lie high in the key (a list's dates met one bucket in four).
+        size_t i = size_t((k * 0x9E3779B97F4A7C15ull) >> shift_);
+        while (keys_[i] && keys_[i] != k) i = (i + 1) & mask;
+        if (!keys_[i]) {
+            keys_[i] = k;
+            at_[i] = -1;
+            ++used_;
+        }
+        return &at_[i];
+    }
+    void grow() {
+        std::vector<quint64> oldKeys = std::move(keys_);
+        std::vector<int> oldAt = std::move(at_);
+        const size_t n = oldKeys.empty() ? 256 : oldKeys.size() * 2;
+        shift_ = 64 - std::countr_zero(n);
+        keys_.assign(n, 0);
+        at_.assign(n, -1);
+        used_ = 0;
+        for (size_t i = 0; i < oldKeys.size(); ++i)
+            if (oldKeys[i]) *slot(oldKeys[i]) = oldAt[i];
+    }
+
+    std::vector<quint64> keys_;   // 0: free
+    std::vector<int> at_;
+    size_t used_ = 0;
+    int shift_ = 64;   // 64 less the bits of an index
+    std::vector<Column> cols_;
+    bool streamed_;   // rows one at a time into a block used again
 };
 
 // A prepared statement's rows read one at a time into a block, each value
 // where the client library puts it: no allocation per value.
 class BinaryReader {
 public:
-    BinaryReader(MYSQL_STMT* s, MYSQL* my) : s_(s), my_(my) {
+    // `streamed`: each row goes into a block used again once the row before
+    // is done with (newBlock when it was kept).
+    BinaryReader(MYSQL_STMT* s, MYSQL* my, bool streamed = false) : s_(s), my_(my), times_(streamed) {
         cols_ = std::make_shared<Columns>();
         MYSQL_RES* meta = mysql_stmt_result_metadata(s);
         if (!meta) return;
@@ -159,7 +220,7 @@ public:
     const std::shared_ptr<Columns>& columns() const { return cols_; }
     unsigned width() const { return n_; }
     // The next rows go into a block whose times start empty.
-    void newBlock() { times_ = TimeTable{}; }
+    void newBlock() { times_.newBlock(); }
 
     // The next row's values appended to b; false after the last row.
     bool next(Block& b) {
@@ -177,7 +238,7 @@ public:
                 b.addInt(c.i);
                 break;
             case ColBuf::Time:
-                b.addTime(times_.add(b, c.t));
+                b.addTime(times_.add(b, c.t, i));
                 break;
             case ColBuf::Text:
             case ColBuf::Blob: {
@@ -308,7 +369,7 @@ Result fetchText(MYSQL_RES* res) {
                 b->addInt((f.flags & UNSIGNED_FLAG) ? qint64(bytes.toByteArray().toULongLong()) : bytes.toByteArray().toLongLong());
             } else if (isTime(f.type)) {
                 MYSQL_TIME t;
-                b->addTime(parseTime(bytes, f.type == MYSQL_TYPE_TIME, t) ? times.add(*b, t) : -1);
+                b->addTime(parseTime(bytes, f.type == MYSQL_TYPE_TIME, t) ? times.add(*b, t, i) : -1);
             } else {
                 b->addBytes(isBinary(f) ? Field::Bytes : Field::Text, row[i], lengths[i]);
             }
@@ -341,7 +402,7 @@ quint64 Connection::streamOnce(const QString& sql, const Params& params, const s
                                const RowSink& sink) {
     return prepared(sql, params, [&](MYSQL_STMT* s) {
         quint64 n = 0;
-        BinaryReader reader(s, d->my);
+        BinaryReader reader(s, d->my, true);
         if (columns) columns(*reader.columns());
         auto b = std::make_shared<Block>();
         b->cols = reader.columns();

@@ -134,8 +134,10 @@ QString Row::str(int i) const {
 
 QString Row::str(QStringView name) const { return str(at(name)); }
 
-qlonglong Row::toInt(QStringView name) const {
-    const Field f = field(at(name));
+qlonglong Row::toInt(QStringView name) const { return toInt(at(name)); }
+
+qlonglong Row::toInt(int i) const {
+    const Field f = field(i);
     if (f.kind == Field::Null) return 0;
     if (f.kind == Field::Int) return f.i;
     if (f.kind == Field::Text && !f.bytes.empty() && f.bytes.size() < 19) {
@@ -150,7 +152,7 @@ qlonglong Row::toInt(QStringView name) const {
         }
         if (digits) return f.bytes[0] == '-' ? -n : n;
     }
-    const Value v = value(at(name));
+    const Value v = value(i);
     bool ok = false;
     qlonglong n = v.toLongLong(&ok);
     if (ok) return n;

@@ -29,9 +29,7 @@ void two(char* at, int v) {
 }
 
 // The short date written out by hand: a list formats tens of thousands.
-qsizetype writeShortDate(char* out, const QDate& d) {
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
+qsizetype writeShortDate(char* out, int y, int m, int day) {
     two(out, day);
     out[2] = '/';
     std::copy_n(kMonths[m - 1], 3, out + 3);
@@ -39,6 +37,11 @@ qsizetype writeShortDate(char* out, const QDate& d) {
     two(out + 7, y / 100);
     two(out + 9, y % 100);
     return 11;
+}
+qsizetype writeShortDate(char* out, const QDate& d) {
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    return writeShortDate(out, y, m, day);
 }
 
 qsizetype writeTime(char* out, const QTime& t) {
@@ -89,9 +92,12 @@ bool isAscii(QByteArrayView b) {
 }  // namespace
 
 QString shortDate(const QDate& d) {
-    if (!plainYear(d)) return d.toString(kShortDate);
+    // The date's parts found once (each year() asked finds them again).
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1000 || y > 9999) return d.toString(kShortDate);
     char buf[11];
-    return QString::fromLatin1(buf, writeShortDate(buf, d));
+    return QString::fromLatin1(buf, writeShortDate(buf, y, m, day));
 }
 
 QString longTime(const QTime& t) {
