@@ -150,7 +150,7 @@ struct Bench {
         const double cpu0 = cpuSeconds();
         clock.start();
         t.outcome = imports::importFile(c, s, imports::Kind::DebitOrders, path, o);
-        t.seconds = clock.elapsed() / 1000.0;
+        t.seconds = double(clock.nsecsElapsed()) / 1e9;
         t.cpu = cpuSeconds() - cpu0;
         t.trips = proxy ? proxy->roundTrips() : long(c.stats().roundTrips - r0);
         if (t.outcome.status != imports::Outcome::Status::Done)
@@ -259,7 +259,7 @@ struct Bench {
         QFile trace(tracePath);
         if (trace.open(QIODevice::WriteOnly | QIODevice::NewOnly)) trace.write(k.trace);
         trace.close();
-        t.seconds = clock.elapsed() / 1000.0;
+        t.seconds = double(clock.nsecsElapsed()) / 1e9;
         t.trips = proxy ? proxy->roundTrips() : long(c.stats().roundTrips - r0);
         takeBack(lines);
         return t;
@@ -273,8 +273,8 @@ void line(const char* what, const std::vector<Sample>& prog, const std::vector<S
     for (const Sample& s : without) o.push_back(s.seconds);
     const double mp = median(p), mw = median(w), mo = median(o);
     const Sample& one = prog.front();
-    std::printf("%-20s import %8.3f s (%zu, client CPU %6.3f s)  %7.1f us/line  %6ld round trips  |  bulk %7.3f s, without line keys "
-                "%7.3f s (%zu each) %3ld round trips  |  import / bulk %5.2f x, without line keys %5.2f x  (%d receipted, %d unpaid, %d refused)\n",
+    std::printf("%-20s import %9.4f s (%zu, client CPU %7.4f s)  %7.1f us/line  %6ld round trips  |  bulk %8.4f s, without line keys "
+                "%8.4f s (%zu each) %3ld round trips  |  import / bulk %5.2f x, without line keys %5.2f x  (%d receipted, %d unpaid, %d refused)\n",
                 what, mp, p.size(), median(cpu), mp * 1e6 / lines, one.trips, mw, mo, w.size(), with.empty() ? 0L : with.front().trips,
                 mw > 0 ? mp / mw : 0.0, mo > 0 ? mp / mo : 0.0, one.outcome.counts.success, one.outcome.counts.unpaid,
                 one.outcome.counts.notFound + one.outcome.counts.notCorrect + one.outcome.counts.notSaved + one.outcome.counts.repeated);
