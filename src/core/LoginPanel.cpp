@@ -94,8 +94,8 @@ LoginPanel::LoginPanel(Shell& win) : QFrame(win.client), w(win) {
     ui::setRed(Label1905);
     Label1905->hide();
     Label1906 = ui::label(this, "Label1906", QStringLiteral("System Date Wrong !"), 240, 150, 300, 20);
-    ui::setRed(Label1906, true);
     Label1906->hide();
+    ui::setRed(Label1906, true);
     ProgressBar1 = ui::make<QProgressBar>(this, "ProgressBar1");
     ProgressBar1->setGeometry(420, 280, 200, 16);
     ProgressBar1->setRange(0, 100);

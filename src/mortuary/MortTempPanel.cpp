@@ -2,12 +2,7 @@
 // and water meters, and the two bar charts over the readings.
 #include "mortuary/MortTempPanel.h"
 
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QValueAxis>
+#include <QtCore/QEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
@@ -16,6 +11,8 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "mortuary/MortTemp.h"
+#include "mortuary/TempChartView.h"
+#include "platform/module/Module.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -95,26 +92,17 @@ QFrame* MortTempPan::buildChart(const char* panel, const char* chartName, QChart
     box = ui::captionLeft(p, QStringLiteral("Select Branch"), ui::combo(p, list, 110, 10, 160, 21, false));
     const char* captions[] = {"<<", "==", ">>", "Close"};
     for (int i = 0; i < 4; ++i) *buttons[size_t(i)] = ui::button(p, names[size_t(i)], QString::fromLatin1(captions[i]), 290 + i * 85, 8);
-    auto* c = new QChart();
-    c->legend()->hide();
-    auto* series = new QBarSeries();
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    c->addSeries(series);
-    auto* x = new QBarCategoryAxis();
-    x->setLabelsAngle(-90);
-    c->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis();
-    c->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-    chart = new QChartView(c, p);
-    chart->setObjectName(QString::fromLatin1(chartName));
-    chart->setGeometry(10, 40, 600, 300);
+    // Without the charts' module the screen shows no chart and says why when one is asked for.
+    const mortuary::chartview::Api* charts = mortuary::chartview::api(&chartsUnavailable_);
+    chart = charts ? charts->create(p) : nullptr;
+    if (!chart) return p;
+    QWidget* view = charts->widget(chart);
+    view->setObjectName(QString::fromLatin1(chartName));
+    view->setGeometry(10, 40, 600, 300);
     // The chart fills the panel whatever size the screen gives it.
     struct Fit : QObject {
-        QChartView* v;
-        Fit(QObject* parent, QChartView* view) : QObject(parent), v(view) {}
+        QWidget* v;
+        Fit(QObject* parent, QWidget* view) : QObject(parent), v(view) {}
         bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() == QEvent::Resize) {
                 auto* pw = static_cast<QWidget*>(o);
@@ -123,7 +111,7 @@ QFrame* MortTempPan::buildChart(const char* panel, const char* chartName, QChart
             return false;
         }
     };
-    p->installEventFilter(new Fit(p, chart));
+    p->installEventFilter(new Fit(p, view));
     return p;
 }
 
@@ -272,51 +260,26 @@ void MortTempPan::Button475Click() {
 // --- the charts --------------------------------------------------------------
 
 void MortTempPan::drawChart(QChartView* chart, const QString& title, const std::vector<C::Bar>& bars) {
-    QChart* c = chart->chart();
-    c->setTitle(title);
-    auto* series = static_cast<QBarSeries*>(c->series().value(0));
-    series->clear();
-    // One set of bars: its own colour green, a bar of another colour marked
-    // as selected with that colour.
-    auto* set = new QBarSet(QString());
-    set->setColor(C::kGreen);
-    set->setSelectedColor(C::kRed);
-    set->setLabelColor(Qt::black);
-    QStringList labels;
-    double lo = 0, hi = 1;
-    for (const C::Bar& b : bars) {
-        *set << b.value;
-        labels << b.label;
-        lo = std::min(lo, b.value);
-        hi = std::max(hi, b.value);
+    if (!chart) {
+        w.report(QStringLiteral("The chart cannot be drawn: %1.").arg(chartsUnavailable_));
+        return;
     }
-    series->append(set);
-    for (int i = 0; i < int(bars.size()); ++i)
-        if (bars[size_t(i)].colour != C::kGreen) set->selectBar(i);
-    auto* x = static_cast<QBarCategoryAxis*>(c->axes(Qt::Horizontal).value(0));
-    x->clear();
-    x->append(labels);
-    // An axis left without categories keeps drawing its last labels: hide them.
-    x->setLabelsVisible(!labels.isEmpty());
-    auto* y = static_cast<QValueAxis*>(c->axes(Qt::Vertical).value(0));
-    y->setRange(lo, hi + (hi - lo) * 0.15);   // room for the values above the bars
+    mortuary::chartview::api()->draw(chart, title, bars);
     ui::pump();
 }
 
 MortTempPan::Shown MortTempPan::shown(QChartView* chart) {
-    Shown out;
-    QChart* c = chart->chart();
-    out.title = c->title();
-    auto* series = static_cast<QBarSeries*>(c->series().value(0));
-    if (!series || series->barSets().isEmpty()) return out;
-    QBarSet* set = series->barSets().first();
-    QStringList labels;
-    for (QAbstractAxis* a : c->axes(Qt::Horizontal))
-        if (auto* x = qobject_cast<QBarCategoryAxis*>(a)) labels = x->categories();
-    const QList<int> selected = set->selectedBars();
-    for (int i = 0; i < set->count(); ++i)
-        out.bars.push_back({set->at(i), labels.value(i), selected.contains(i) ? set->selectedColor() : set->color()});
-    return out;
+    const mortuary::chartview::Api* charts = chart ? mortuary::chartview::api() : nullptr;
+    if (!charts) return {};
+    return {charts->title(chart), charts->bars(chart)};
+}
+
+HVX_MODULE_BYTES(tempchart)
+
+const mortuary::chartview::Api* mortuary::chartview::api(QString* why) {
+    using Entry = const Api* (*)();
+    auto f = reinterpret_cast<Entry>(module::entry("tempchart", hvx_module_tempchart_begin, hvx_module_tempchart_end, "hvx_tempchart_backend", why));
+    return f ? f() : nullptr;
 }
 
 void MortTempPan::drawTemp(bool open) {

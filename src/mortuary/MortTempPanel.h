@@ -73,4 +73,5 @@ private:
     void drawWater(bool lookBack);
     void drawChart(QChartView* chart, const QString& title, const std::vector<mortuary::chart::Bar>& bars);
     Shell& w;
+    QString chartsUnavailable_;   // why the charts' module cannot be loaded
 };

@@ -79,7 +79,9 @@ void* entry(const char* name, const unsigned char* begin, const unsigned char* e
     static QHash<QByteArray, Loaded> modules;   // loaded once, never unloaded
     QMutexLocker hold(&lock);
     auto it = modules.find(QByteArray(name));
-    if (it == modules.end()) it = modules.insert(QByteArray(name), load(name, begin, end));
+    // A load that failed is tried again at the next use: its cause (a full
+    // disk, a limit on file sizes) may have passed.
+    if (it == modules.end() || !it->handle) it = modules.insert(QByteArray(name), load(name, begin, end));
     void* f = nullptr;
     if (it->handle && !(f = dlsym(it->handle, entry)) && it->why.isEmpty())
         it->why = QStringLiteral("the program's %1 part is incomplete: %2").arg(QLatin1String(name), QString::fromLocal8Bit(dlerror()));

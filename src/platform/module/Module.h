@@ -1,6 +1,7 @@
 #pragma once
-// Code over a heavy library (Qt Multimedia) lives in a module loaded on its
-// first use, so that the program starts without loading that library. The
+// Code over a heavy library the login does not need (Qt Multimedia, Qt PDF,
+// Qt Charts, libxlsxwriter) lives in a module loaded on its first use, so
+// that the program starts without loading that library. The
 // module travels inside the program file (a program update stays one file)
 // and is loaded from memory.
 #include <QtCore/QString>

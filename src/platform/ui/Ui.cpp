@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -47,7 +48,14 @@ public:
 protected:
     bool event(QEvent* e) override {
         const bool r = QLabel::event(e);
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fit();
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            // A hidden label is measured when it shows: a font it may never
+            // show in is not loaded for it.
+            if (isHidden()) unfitted_ = true;
+            else fit();
+        } else if (e->type() == QEvent::Show && std::exchange(unfitted_, false)) {
+            fit();
+        }
         return r;
     }
     // A text written later shows whole from its first painting on.
@@ -58,6 +66,7 @@ protected:
 private:
     Width width_;
     bool growsLeft_;
+    bool unfitted_ = false;
 };
 
 FitLabel* makeFitLabel(QWidget* parent, const QString& text, int x, int y, int w, int h) {
