@@ -91,32 +91,42 @@ void quarterly(Context& c) {
     const int yr = y.toInt(), first = quarter * 3 - 2, last = quarter * 3;
     const QDate from(yr, first, 1), to(yr, last, (last == 3 || last == 12) ? 31 : 30);
     const QStringList names = recruiters(c.db);
-    std::map<QString, std::vector<db::Row>> by;
+    // Lines are made as the rows are read and held by recruiter (the file follows the list's order).
+    struct Lines {
+        QStringList lines;
+        int total = 0, active = 0;
+    };
+    QHash<QString, Lines> by;
     db::Params qp{at(from), at(to)};
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("branch"), qp);
-    for (const db::Row& r : c.db.query(QStringLiteral("select recruiter, recruitdate, lidno, status, initialpayment from lededata "
-                                                      "where recruitdate > ? and recruitdate < ? and recruiter in "
-                                                      "(select GenericDescriptionENG from generics where GenGroupID = 35)") +
-                                           locked + QStringLiteral(" order by recruitdate, tranid"),
-                                       qp))
-        by[nameKey(r.str(QStringLiteral("recruiter")))].push_back(r);
+    enum { Recruiter, Recruitdate, Lidno, Status, Initial };
+    const Positions col({u"recruiter", u"recruitdate", u"lidno", u"status", u"initialpayment"});
+    c.db.stream(QStringLiteral("select recruiter, recruitdate, lidno, status, initialpayment from lededata "
+                               "where recruitdate > ? and recruitdate < ? and recruiter in "
+                               "(select GenericDescriptionENG from generics where GenGroupID = 35)") +
+                    locked + QStringLiteral(" order by recruitdate, tranid"),
+                qp, {}, [&](const db::Row& r) {
+                    c.check();
+                    col.find(r);
+                    Lines& to = by[nameKey(r.str(col[Recruiter]))];
+                    const QString s = r.str(col[Status]);
+                    QString text;
+                    if (s == QLatin1String("3") || s == QLatin1String("8") || s == QLatin1String("4")) {
+                        text = s == QLatin1String("3") ? QStringLiteral("Active") : s == QLatin1String("8") ? QStringLiteral("Re-Joined") : QStringLiteral("Fully Paid Up");
+                        ++to.active;
+                    } else if (s == QLatin1String("6")) text = QStringLiteral("Cancelled");
+                    else if (s == QLatin1String("7")) text = QStringLiteral("Deceased");
+                    ++to.total;
+                    to.lines << r.str(col[Lidno]) % QLatin1Char(',') % dateOf(col.date(r, Recruitdate)) % QLatin1Char(',') % r.str(col[Initial]) %
+                                    QLatin1Char(',') % text;
+                });
     for (const QString& name : names) {
         c.check();
         f.line(QStringLiteral(" "));
         f.line(name);
-        int total = 0, active = 0;
-        for (const db::Row& r : by[nameKey(name)]) {
-            const QString s = r.str(QStringLiteral("status"));
-            QString text;
-            if (s == QLatin1String("3") || s == QLatin1String("8") || s == QLatin1String("4")) {
-                text = s == QLatin1String("3") ? QStringLiteral("Active") : s == QLatin1String("8") ? QStringLiteral("Re-Joined") : QStringLiteral("Fully Paid Up");
-                ++active;
-            } else if (s == QLatin1String("6")) text = QStringLiteral("Cancelled");
-            else if (s == QLatin1String("7")) text = QStringLiteral("Deceased");
-            ++total;
-            f.fields({r.str(QStringLiteral("lidno")), dateOf(r.date(QStringLiteral("recruitdate"))), r.str(QStringLiteral("initialpayment")), text});
-        }
-        f.line(QStringLiteral("Total :%1,Active : %2").arg(total).arg(active));
+        const Lines& l = by[nameKey(name)];
+        for (const QString& line : l.lines) f.line(line);
+        f.line(QStringLiteral("Total :%1,Active : %2").arg(l.total).arg(l.active));
     }
     c.commit(f);
 }
