@@ -552,14 +552,34 @@ void planChanges(Context& c) {
     }
     // One line per policy row of the member number, as the join gives them.
     sql += QStringLiteral(" order by b.Lidno, b.BeweegDatum, b.tranid, m.tranid");
+    enum { Lidno, Ini, Sur, Idno, Deps, CurrDep, Now1, Prev1, Moved, User, Bettot, Betmeth, Pobox, Street, City, Zip, Opmaak, Premie, CurrPrem, Organ };
+    const Positions col({u"Lidno", u"ini", u"sur", u"idno", u"deps", u"CurrDep", u"now1", u"prev1", u"BeweegDatum", u"User", u"bettot",
+                         u"betmeth", u"pobox", u"street", u"city", u"zip", u"opmaak", u"premie", u"CurrPrem", u"organ"});
+    // Each line is made in one text kept between rows: a million-member list makes tens of thousands.
+    QString line;
     each(c, sql, p, [&](const db::Row& r) {
-        if (r.str(u"now1") == r.str(u"prev1")) return;
-        const QString sep = QStringLiteral(" , ");
-        f.line(r.str(u"Lidno") + sep + r.str(u"ini") + sep + r.str(u"sur") + sep + r.str(u"idno") + sep +
-               r.str(u"deps") + QStringLiteral(" ,") + r.str(u"CurrDep") + sep + r.str(u"now1") + sep +
-               r.str(u"prev1") + sep + date(r.date(u"BeweegDatum")) + sep + r.str(u"User") + sep + date(r.date(u"bettot")) + sep +
-               r.str(u"betmeth") + sep + r.str(u"pobox") + sep + r.str(u"street") + sep + r.str(u"city") + sep + r.str(u"zip") + sep +
-               r.str(u"opmaak") + sep + r.str(u"premie") + sep + r.str(u"CurrPrem") + sep + r.str(u"organ"));
+        col.find(r);
+        const db::Field now = col.field(r, Now1), prev = col.field(r, Prev1);
+        const bool texts = now.kind != db::Field::Int && now.kind != db::Field::Time && prev.kind != db::Field::Int && prev.kind != db::Field::Time;
+        if (texts ? now.bytes == prev.bytes : r.str(col[Now1]) == r.str(col[Prev1])) return;
+        const QLatin1StringView sep(" , ");
+        line.clear();
+        auto put = [&](int k) {
+            col.append(line, r, k);
+            line += sep;
+        };
+        for (int k : {Lidno, Ini, Sur, Idno}) put(k);
+        col.append(line, r, Deps);
+        line += QLatin1StringView(" ,");
+        for (int k : {CurrDep, Now1, Prev1}) put(k);
+        line += date(col.date(r, Moved));
+        line += sep;
+        put(User);
+        line += date(col.date(r, Bettot));
+        line += sep;
+        for (int k : {Betmeth, Pobox, Street, City, Zip, Opmaak, Premie, CurrPrem}) put(k);
+        col.append(line, r, Organ);
+        f.line(line);
     });
     c.commit(f);
 }
