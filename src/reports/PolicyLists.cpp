@@ -456,17 +456,41 @@ void postForDay(Context& c) {
     f.line(QStringLiteral("Date, Ref Nr, Policy, Branch, , Slip Signed, Sign Date, Received HO, Date Rec HO, Scan, Date Scan"));
     db::Params pp{at(c.in.date("dt3"), 6), at(c.in.date("dt4"), 23, 59)};
     const QString locked = lockOf(c.session).onBranch(kMemberBranch, pp);
+    enum { Datesend, Tranid, Lidno, Mbranch, Recby, Recdate, Formback, Formbackdate, Scanby, Scandate };
+    const Positions col({u"datesend", u"tranid", u"lidno", u"mbranch", u"recby", u"recdate", u"formback", u"formbackdate", u"scanby", u"scandate"});
+    // Each line is made in one text kept between rows.
+    QString line;
+    auto stamp = [&](const db::Row& r, int k) {
+        const db::Stamp t = col.local(r, k);
+        if (!t.date.isValid()) return;
+        line += ui::shortDate(t.date);
+        line += QLatin1Char(' ');
+        line += ui::longTime(t.time);
+    };
     c.db.stream(QStringLiteral("select p.*, ") + kMemberBranch + QStringLiteral(" as mbranch from postsend p where p.datesend > ? and p.datesend < ?") +
                     locked + QStringLiteral(" order by p.tranid"),
                 pp, {}, [&](const db::Row& r) {
                     c.check();
-                    const QString recby = r.str(QStringLiteral("recby")), back = r.str(QStringLiteral("formback")), scan = r.str(QStringLiteral("scanby"));
+                    col.find(r);
+                    const QString recby = r.str(col[Recby]), back = r.str(col[Formback]), scan = r.str(col[Scanby]);
                     const bool nobody = recby.toUpper() == QLatin1String("NOBODY");
-                    f.line(dateTimeOf(r.dateTime(QStringLiteral("datesend"))) + "," + r.str(QStringLiteral("tranid")) + "," + r.str(QStringLiteral("lidno")) + "," +
-                           r.str(QStringLiteral("mbranch")) + ", , " + (nobody ? QString() : recby) + "," +
-                           (nobody ? QString() : dateTimeOf(r.dateTime(QStringLiteral("recdate")))) + "," + back + "," +
-                           (back.size() > 5 ? dateOf(r.date(QStringLiteral("formbackdate"))) : QString()) + "," + scan + "," +
-                           (scan.size() > 5 ? dateTimeOf(r.dateTime(QStringLiteral("scandate"))) : QString()));
+                    line.clear();
+                    stamp(r, Datesend);
+                    for (int k : {Tranid, Lidno, Mbranch}) {
+                        line += QLatin1Char(',');
+                        col.append(line, r, k);
+                    }
+                    line += QLatin1StringView(", , ");
+                    if (!nobody) {
+                        line += recby;
+                        line += QLatin1Char(',');
+                        stamp(r, Recdate);
+                    } else line += QLatin1Char(',');
+                    line += QLatin1Char(',') + back + QLatin1Char(',');
+                    if (back.size() > 5) line += dateOf(col.date(r, Formbackdate));
+                    line += QLatin1Char(',') + scan + QLatin1Char(',');
+                    if (scan.size() > 5) stamp(r, Scandate);
+                    f.line(line);
                 });
     c.commit(f);
 }
@@ -490,15 +514,35 @@ void postBranch(Context& c, bool back) {
         p << branch;
     }
     sql += lockOf(c.session).onBranch(QStringLiteral("l.branch"), p);
+    enum { Tranid, Lidno, Datesend, Whatsend, Recby, Recdate, Formback, Formbackdate, Lastop, Lastdate, Betmet, Status };
+    const Positions col({u"tranid", u"lidno", u"datesend", u"whatsend", u"recby", u"recdate", u"formback", u"formbackdate", u"lastop",
+                         u"lastdate", u"betmet", u"status"});
+    QString line;
     c.db.stream(sql + QStringLiteral(" order by p.tranid"), p, {}, [&](const db::Row& r) {
         c.check();
-        QStringList v{r.str(QStringLiteral("tranid")), r.str(QStringLiteral("lidno")), dateOf(r.date(QStringLiteral("datesend"))), r.str(QStringLiteral("whatsend")),
-                      r.str(QStringLiteral("recby")), dateOf(r.date(QStringLiteral("recdate")))};
-        if (back) v << r.str(QStringLiteral("formback")) + kSep + dateOf(r.date(QStringLiteral("formbackdate")));
-        const QDate last = r.date(QStringLiteral("lastdate"));
-        v << r.str(QStringLiteral("lastop")) << ui::shortDate(last.isValid() ? last : ui::kFirstDate) << postMop(r.str(QStringLiteral("betmet")))
-          << postStatus(r.str(QStringLiteral("status")));
-        f.fields(v);
+        col.find(r);
+        line.clear();
+        for (int k : {Tranid, Lidno}) {
+            col.append(line, r, k);
+            line += QLatin1Char(',');
+        }
+        line += dateOf(col.date(r, Datesend)) + QLatin1Char(',');
+        for (int k : {Whatsend, Recby}) {
+            col.append(line, r, k);
+            line += QLatin1Char(',');
+        }
+        line += dateOf(col.date(r, Recdate));
+        if (back) {
+            line += QLatin1Char(',');
+            col.append(line, r, Formback);
+            line += kSep + dateOf(col.date(r, Formbackdate));
+        }
+        line += QLatin1Char(',');
+        col.append(line, r, Lastop);
+        const QDate last = col.date(r, Lastdate);
+        line += QLatin1Char(',') + ui::shortDate(last.isValid() ? last : ui::kFirstDate) + QLatin1Char(',') + postMop(r.str(col[Betmet])) +
+                QLatin1Char(',') + postStatus(r.str(col[Status]));
+        f.line(line);
     });
     c.commit(f);
 }
