@@ -1,6 +1,6 @@
 #include "payments/ImportFormats.h"
 
-#include <QtCore/QCryptographicHash>
+#include "platform/digest/Sha256.h"
 
 namespace imports {
 
@@ -42,6 +42,7 @@ bool allDigits(QStringView s) {
 // thousands of commas makes no more strings than a kind looks at.
 QStringList firstFields(const QString& text, int most) {
     QStringList out;
+    out.reserve(most);
     qsizetype from = 0;
     while (out.size() < most) {
         const qsizetype comma = text.indexOf(QLatin1Char(','), from);
@@ -86,10 +87,10 @@ Line unread(int number, const QString& text) {
     return l;
 }
 
-QString withoutTrailingBlanks(const QString& text) {
+QStringView withoutTrailingBlanks(QStringView text) {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1).isSpace()) --n;
-    return text.left(n);
+    return text.first(n);
 }
 
 const QString kShort = QStringLiteral("the line is too short.");
@@ -174,7 +175,7 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     } else if (l.status.compare(QLatin1String("UNPAID"), Qt::CaseInsensitive) == 0) {
         l.paid = false;
         // The reason begins at the field's second character.
-        l.reason = withoutTrailingBlanks(n.value(9).mid(1));
+        l.reason = withoutTrailingBlanks(n.value(9).mid(1)).toString();
     } else {
         return refused(number, QStringLiteral("the bank's status is neither Successful nor UNPAID."));
     }
@@ -412,10 +413,27 @@ std::optional<Line> readLine(Kind k, const QString& text, int number) {
 }
 
 QByteArray paymentKey(Kind k, const QString& text) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(kindText(k).toUtf8());
-    h.addData(QByteArrayView("\n", 1));
-    h.addData(withoutTrailingBlanks(text).toUtf8());
+    // One per thread (a large file's keys are made on several), begun anew by each result.
+    thread_local digest::Sha256 h;
+    for (const KindName& n : kKinds)
+        if (n.kind == k) h.add(QByteArrayView(n.text));
+    h.add(QByteArrayView("\n", 1));
+    // The line as UTF-8: its ASCII runs as they stand, the rest as Qt encodes it.
+    const QStringView line = withoutTrailingBlanks(text);
+    char ascii[256];
+    for (qsizetype at = 0; at < line.size();) {
+        qsizetype n = 0;
+        while (n < qsizetype(sizeof ascii) && at + n < line.size() && line[at + n].unicode() < 0x80) {
+            ascii[n] = char(line[at + n].unicode());
+            ++n;
+        }
+        if (n == 0) {
+            h.add(line.sliced(at).toUtf8());
+            break;
+        }
+        h.add(QByteArrayView(ascii, n));
+        at += n;
+    }
     return h.result();
 }
 
