@@ -3,8 +3,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringBuilder>
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "payments/ReceiptRules.h"
 #include "shared/Session.h"
@@ -88,12 +89,29 @@ public:
     }
     Json& operator<<(qlonglong n) {
         comma();
-        out_ += QByteArray::number(n);
+        char text[24];
+        out_.append(text, std::to_chars(text, text + sizeof text, n).ptr - text);
         return *this;
     }
     Json& operator<<(int n) { return *this << qlonglong(n); }
     Json& operator<<(const QString& s) {
         comma();
+        // Plain ASCII, the common case, goes in as it stands.
+        bool plain = true;
+        for (const QChar c : s)
+            if (c.unicode() < 0x20 || c.unicode() >= 0x80 || c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            const qsizetype at = out_.size();
+            out_.resize(at + s.size() + 2);
+            char* d = out_.data() + at;
+            *d++ = '"';
+            for (const QChar c : s) *d++ = char(c.unicode());
+            *d = '"';
+            return *this;
+        }
         out_ += '"';
         // Runs of characters that need no escape go in whole.
         const QByteArray u = s.toUtf8();
@@ -117,10 +135,26 @@ public:
         if (!d.isValid()) return null();
         if (d.year() < 1 || d.year() > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
         comma();
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
         char text[16];
-        const int n = iso ? std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", d.year(), d.month(), d.day())
-                          : std::snprintf(text, sizeof text, "\"%d/%d/%d\"", d.year(), d.month(), d.day());
-        out_.append(text, n);
+        char* p = text;
+        *p++ = '"';
+        if (iso) {
+            for (int div = 1000; div; div /= 10) *p++ = char('0' + y / div % 10);
+            *p++ = '-';
+            *p++ = char('0' + m / 10), *p++ = char('0' + m % 10);
+            *p++ = '-';
+            *p++ = char('0' + day / 10), *p++ = char('0' + day % 10);
+        } else {
+            p = std::to_chars(p, text + sizeof text, y).ptr;
+            *p++ = '/';
+            p = std::to_chars(p, text + sizeof text, m).ptr;
+            *p++ = '/';
+            p = std::to_chars(p, text + sizeof text, day).ptr;
+        }
+        *p++ = '"';
+        out_.append(text, p - text);
         return *this;
     }
     Json& operator<<(const QVariant& v) {
@@ -522,7 +556,7 @@ bool Batch::canNumber(const Line& l) {
     return false;
 }
 
-QString Batch::takeNumber() { return kMark + QString::number(taken_++) + kMark; }
+QString Batch::takeNumber() { return kMark % QString::number(taken_++) % kMark; }
 
 void Batch::numbered(qlonglong first) {
     for (QString& v : verdicts) v = numberedText(v, first);
@@ -571,8 +605,8 @@ void Batch::post(const Line& l) {
 
 void Batch::debitOrder(const Line& l) {
     auto verdict = [&](const QString& text, bool failed) {
-        verdicts << (failed ? QStringLiteral("*** ") : QString()) + l.member + QLatin1Char(' ') + l.amountText + QLatin1Char(' ') +
-                        l.name + QLatin1Char(' ') + text;
+        verdicts << QString((failed ? QLatin1String("*** ") : QLatin1String()) % l.member % QLatin1Char(' ') % l.amountText %
+                            QLatin1Char(' ') % l.name % QLatin1Char(' ') % text);
     };
     Policy* m = first(l.member);
     const db::Row* order = debitRecord(l.member);
@@ -649,7 +683,8 @@ void Batch::debitOrder(const Line& l) {
         return;
     }
     auto slotLine = [&](const Slot& sl, const QDate& d, const QString& text) {
-        verdicts << sl.first->lidno + QLatin1Char(' ') + QString::number(sl.second) + QLatin1Char(' ') + dateText(d) + QLatin1Char(' ') + text;
+        verdicts << QString(sl.first->lidno % QLatin1Char(' ') % QString::number(sl.second) % QLatin1Char(' ') % dateText(d) % QLatin1Char(' ') %
+                            text);
     };
     if (!l.paid) {
         rows_.push_back(unpaid(*m, l.reason, method));
@@ -698,8 +733,8 @@ void Batch::group(const Line& l) {
         return;
     }
     auto line = [&](const Policy* p, const QString& text) {
-        verdicts << QStringLiteral("Group : ") + code + QStringLiteral(" GroupAmount : ") + l.amountText + QStringLiteral(" Member : ") +
-                        p->lidno + QStringLiteral(" Member Amount : ") + QString::number(p->premium) + text;
+        verdicts << QString(QLatin1String("Group : ") % code % QLatin1String(" GroupAmount : ") % l.amountText % QLatin1String(" Member : ") %
+                            p->lidno % QLatin1String(" Member Amount : ") % QString::number(p->premium) % text);
     };
     if (!l.paid) {
         for (Policy* p : members) {

@@ -49,8 +49,11 @@ public:
         return f_.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     static QByteArray encoded(const QStringList& lines) {
+        qsizetype size = 0;
+        for (const QString& l : lines) size += l.size() + 2;
         QByteArray out;
-        for (const QString& l : lines) out += win1252::encode(l) + "\r\n";
+        out.reserve(size);
+        for (const QString& l : lines) out.append(win1252::encode(l)).append("\r\n", 2);
         return out;
     }
     void write(const QStringList& lines) { write(encoded(lines)); }
