@@ -39,14 +39,16 @@ bool allDigits(QStringView s) {
 }
 
 // The first `most` comma-separated fields, as split makes them: a line of
-// thousands of commas makes no more strings than a kind looks at.
-QStringList firstFields(const QString& text, int most) {
-    QStringList out;
+// thousands of commas makes no more of them than a kind looks at. Views into
+// the line: only the fields a kind keeps become strings of their own.
+QList<QStringView> firstFields(const QString& text, int most) {
+    QList<QStringView> out;
     out.reserve(most);
+    const QStringView t(text);
     qsizetype from = 0;
     while (out.size() < most) {
-        const qsizetype comma = text.indexOf(QLatin1Char(','), from);
-        out << text.mid(from, comma < 0 ? -1 : comma - from);
+        const qsizetype comma = t.indexOf(QLatin1Char(','), from);
+        out << t.mid(from, comma < 0 ? -1 : comma - from);
         if (comma < 0) break;
         from = comma + 1;
     }
@@ -145,16 +147,16 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     if (number <= 3) return std::nullopt;   // headings
     if (text.startsWith(QLatin1Char('T')) || (text.size() > 1 && text.at(1) == QLatin1Char('O'))) return std::nullopt;
     if (text.size() < 76) return unread(number, text);
-    const QStringList f = firstFields(text, 12);
-    QString reference = f.value(0), name;
-    QStringList n;
+    const QList<QStringView> f = firstFields(text, 12);
+    QString reference = f.value(0).toString(), name;
+    QList<QStringView> n;
     const qsizetype blank = reference.indexOf(QLatin1Char(' '));
     if (blank >= 0) {
         name = reference.mid(blank + 1);
         reference = reference.left(blank);
         n = f.mid(1);
     } else {
-        name = f.value(1);
+        name = f.value(1).toString();
         n = f.mid(2);
     }
     Line l;
@@ -163,13 +165,13 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     l.reference = debitReference(reference);
     l.name = name;
     QString why;
-    const auto cents = centsOf(n[2], &why);
+    const auto cents = centsOf(n[2].toString(), &why);
     if (!cents) return refused(number, why);
     const auto amount = rands(cents->left(cents->size() - 2), &why);
     if (!amount) return refused(number, why);
     l.amountText = cents->left(cents->size() - 2);
     l.amount = *amount;
-    l.status = n[7].trimmed();
+    l.status = n[7].trimmed().toString();
     if (l.status == QLatin1String("Successful")) {
         l.paid = true;
     } else if (l.status.compare(QLatin1String("UNPAID"), Qt::CaseInsensitive) == 0) {
@@ -283,16 +285,16 @@ std::optional<Line> grant(const QString& text, int number) {
 
 std::optional<Line> conservation(const QString& text, int number) {
     if (!text.startsWith(QLatin1String("NY"))) return std::nullopt;
-    const QStringList f = firstFields(text, 6);
+    const QList<QStringView> f = firstFields(text, 6);
     if (f.size() < 6) return refused(number, kFields);
-    QString member = f[3];
+    QString member = f[3].toString();
     for (qsizetype i = 0; i < member.size(); ++i)
         if (member.at(i) == QLatin1Char('/') || member.at(i) == QLatin1Char('\\')) {
             member.truncate(i);
             break;
         }
     member = member.trimmed();
-    QString whole = f[5];
+    QString whole = f[5].toString();
     if (negative(whole)) return refused(number, kNegative);
     const qsizetype point = whole.indexOf(QLatin1Char('.'));
     if (point >= 0) whole.truncate(point);
@@ -309,23 +311,23 @@ std::optional<Line> conservation(const QString& text, int number) {
 
 std::optional<Line> staff(const QString& text, int number) {
     if (text.size() <= 10) return unread(number, text);
-    const QStringList f = firstFields(text, 10);
+    const QList<QStringView> f = firstFields(text, 10);
     if (f.size() < 5) return refused(number, kFields);
     Line l;
     l.number = number;
-    l.amountText = f[3].trimmed();
+    l.amountText = f[3].trimmed().toString();
     QString why;
     const auto amount = rands(l.amountText, &why);
     if (!amount) return refused(number, why);
     l.amount = *amount;
     const QString none = QStringLiteral("00000000");
     for (int i = 5; i < 10 && i < f.size(); ++i) {
-        const QString other = padded(f[i].trimmed());
+        const QString other = padded(f[i].trimmed().toString());
         if (other == none) continue;
         if (!validMemberNumber(other)) return refused(number, kMember);
         l.others << other;
     }
-    const QString main = padded(f[4].trimmed());
+    const QString main = padded(f[4].trimmed().toString());
     if (main == none) return refused(number, kMember);
     return withMember(l, main);
 }

@@ -44,6 +44,35 @@ QString numberedText(const QString& s, qlonglong first) {
 bool active(int status) { return status == 3 || status == 8 || status == 9; }
 bool activeOrFour(int status) { return active(status) || status == 4; }
 
+// Where a result's columns stand, looked up by name once per result and not
+// for every value read; a name the result lacks fails as reading it by name does.
+class Positions {
+public:
+    explicit Positions(std::initializer_list<QStringView> names) : names_(names) {}
+    const std::vector<int>& of(const db::Row& r) {
+        const db::Columns& c = r.columns();
+        // The same result, or one of the same columns (another result may
+        // have taken the place of one gone).
+        if (&c != columns_ || c.names != seen_) {
+            columns_ = &c;
+            seen_ = c.names;
+            at_.clear();
+            for (QStringView n : names_) {
+                const int i = c.find(n);
+                if (i < 0) (void)r.value(n);   // throws
+                at_.push_back(i);
+            }
+        }
+        return at_;
+    }
+
+private:
+    std::vector<QStringView> names_;
+    const db::Columns* columns_ = nullptr;
+    QVector<QString> seen_;
+    std::vector<int> at_;
+};
+
 // Keys compare as the server's collation does: without regard to case or trailing blanks.
 QString key(const QString& s) {
     QString k = s.toLower();
@@ -133,10 +162,10 @@ public:
     // the rest of a receipt row).
     Json& date(const QDate& d, bool iso) {
         if (!d.isValid()) return null();
-        if (d.year() < 1 || d.year() > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
-        comma();
         int y = 0, m = 0, day = 0;
-        d.getDate(&y, &m, &day);
+        d.getDate(&y, &m, &day);   // each of year(), month() and day() works the date out anew
+        if (y < 1 || y > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
+        comma();
         char text[16];
         char* p = text;
         *p++ = '"';
@@ -301,11 +330,12 @@ class Aside {
 public:
     Aside(QHash<QString, db::Row>& orders, QHash<QString, db::Row>& extra) : orders_(orders), extra_(extra) {}
     void take(const db::Row& r) {
-        const bool order = r.str(u"k") == QLatin1String("o");
+        const std::vector<int>& at = positions_.of(r);
+        const bool order = r.str(at[0]) == QLatin1String("o");
         QHash<QString, db::Row>& into = order ? orders_ : extra_;
         QHash<QString, qlonglong>& firstOf = order ? firstOrder_ : firstExtra_;
-        const QString k = key(r.str(u"lidno"));
-        const qlonglong id = r.toInt(u"tranid");
+        const QString k = key(r.str(at[1]));
+        const qlonglong id = r.toInt(at[2]);
         // A number of an earlier slice, or a later row of this one.
         if (into.contains(k) && (!firstOf.contains(k) || firstOf.value(k) < id)) return;
         firstOf.insert(k, id);
@@ -314,7 +344,7 @@ public:
             return;
         }
         const std::shared_ptr<const db::Columns>& columns = extraColumns();
-        const QJsonObject o = QJsonDocument::fromJson(r.str(u"x").toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(r.str(at[3]).toUtf8()).object();
         QVector<db::Value> values;
         values.reserve(columns->names.size());
         for (const QString& name : columns->names) {
@@ -333,6 +363,7 @@ private:
     QHash<QString, db::Row>& orders_;
     QHash<QString, db::Row>& extra_;
     QHash<QString, qlonglong> firstOrder_, firstExtra_;
+    Positions positions_{u"k", u"lidno", u"tranid", u"x"};
 };
 
 // The debit orders and the additional policies of the numbers, first of each
@@ -408,18 +439,20 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
     namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
     const QString columns = QStringLiteral("l.tranid, l.lidno, l.status, l.initialpayment, l.orgid, l.lidtipe, l.insurercontr, l.bettot");
+    Positions positions{u"tranid", u"lidno", u"status", u"initialpayment", u"orgid", u"lidtipe", u"insurercontr"};
     auto keep = [&](const db::Row& r) -> Policy* {
-        const qlonglong id = r.toInt(u"tranid");
+        const std::vector<int>& at = positions.of(r);
+        const qlonglong id = r.toInt(at[0]);
         if (Policy* p = byTranid_.value(id)) return p;
         auto p = std::make_unique<Policy>();
         p->tranid = id;
-        p->lidno = r.str(u"lidno");
-        p->status = int(r.toInt(u"status"));
-        p->premiumText = r.str(u"initialpayment");
-        p->premium = int(r.toInt(u"initialpayment"));
-        p->org = int(r.toInt(u"orgid"));
-        p->plan = int(r.toInt(u"lidtipe"));
-        p->insurer = int(r.toInt(u"insurercontr"));
+        p->lidno = r.str(at[1]);
+        p->status = int(r.toInt(at[2]));
+        p->premiumText = r.str(at[3]);
+        p->premium = int(r.toInt(at[3]));
+        p->org = int(r.toInt(at[4]));
+        p->plan = int(r.toInt(at[5]));
+        p->insurer = int(r.toInt(at[6]));
         p->paidUntil = r.date(u"bettot");
         Policy* raw = p.get();
         byTranid_.insert(id, raw);
