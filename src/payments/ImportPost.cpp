@@ -188,9 +188,12 @@ public:
     }
     Json& operator<<(const QVariant& v) {
         if (v.isNull() || !v.isValid()) return null();
+        // The kinds receipt rows hold are read where they lie.
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short:
-            return *this << v.toLongLong();
+        case QMetaType::Int: return *this << qlonglong(*static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong: return *this << *static_cast<const qlonglong*>(v.constData());
+        case QMetaType::QString: return *this << *static_cast<const QString*>(v.constData());
+        case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short: return *this << v.toLongLong();
         default: return *this << v.toString();
         }
     }

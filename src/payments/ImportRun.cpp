@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
+#include <QtCore/QStringBuilder>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -286,7 +287,8 @@ Outcome Run::go(const QString& path) {
             QStringList t;
             for (const Line& l : g.lines)
                 if (!l.unread)
-                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
+                    t << QString(QLatin1Char('"') % l.reference % QLatin1String("\" , \"") % l.amountText % QLatin1String("\" , \"") % l.name %
+                                 QLatin1String("\" , \"") % l.status % QLatin1String("\" , \"") % l.reason % QLatin1Char('"'));
             g.trace = ResultFile::encoded(t);
         }
         if (slot >= 0 && !g.lines.empty()) readAhead(g, slot);
