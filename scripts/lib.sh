@@ -20,7 +20,7 @@ hvx_install() {
 
 HVX_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-pdf-dev libgl-dev libvulkan-dev libxkbcommon-dev fonts-dejavu-core
-  libmariadb-dev libsodium-dev mariadb-server mariadb-client)
+  libmariadb-dev libssl-dev libsodium-dev mariadb-server mariadb-client)
 # A faster linker (the build falls back to the default one without it).
 HVX_BUILD_PACKAGES+=(lld)
 # lp sends raw printer jobs (the cash drawer kick).

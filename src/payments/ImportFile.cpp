@@ -1,6 +1,5 @@
 #include "payments/ImportFile.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/digest/Sha256.h"
 #include "shared/Windows1252.h"
 
 namespace imports {
@@ -20,7 +20,7 @@ constexpr int kLinesPerMark = 1024;
 // either encoding (a character takes at most three bytes of UTF-8, a mark at
 // its start three more); the first this many bytes hold its first kMaxLine + 1.
 constexpr qsizetype kHeadBytes = 4 * (qsizetype(kMaxLine) + 2);
-QString sha256(QByteArrayView b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); }
+QString sha256(QByteArrayView b) { return QString::fromLatin1(digest::Sha256::of(b).toHex()); }
 
 // The bytes whose Windows-1252 character is a blank (the ASCII ones alike in UTF-8).
 const std::array<bool, 256>& blankBytes() {
@@ -67,17 +67,17 @@ constexpr qsizetype kHashAsideFrom = 1 << 20;
 
 // The line without its surrounding blanks and a line end, as UTF-8, in pieces
 // so that a long line is not held twice more.
-void addTrimmed(QCryptographicHash& h, const QString& line) {
+void addTrimmed(digest::Sha256& h, const QString& line) {
     const QStringView v = QStringView(line).trimmed();
     if (v.isEmpty()) return;
     for (qsizetype at = 0; at < v.size();) {
         qsizetype n = std::min<qsizetype>(v.size() - at, 1 << 16);
         // A character of two halves stays in one piece.
         if (at + n < v.size() && v[at + n - 1].isHighSurrogate()) --n;
-        h.addData(v.sliced(at, n).toUtf8());
+        h.add(v.sliced(at, n).toUtf8());
         at += n;
     }
-    h.addData(QByteArrayView("\n", 1));
+    h.add(QByteArrayView("\n", 1));
 }
 
 }  // namespace
@@ -199,15 +199,15 @@ QString PaymentFile::contentHash(Kind kind, std::vector<std::optional<Line>>* re
             return keys;
         }));
     }
-    QCryptographicHash h(QCryptographicHash::Sha256);
+    digest::Sha256 h;
     bool any = false;
     for (auto& slice : slices)
         for (const QByteArray& k : slice.get()) {
-            h.addData(k);
+            h.add(k);
             any = true;
         }
     if (!any) {
-        h.addData(kindText(kind).toUtf8());
+        h.add(kindText(kind).toUtf8());
         Cursor c = from(0);
         for (int i = 0; i < n; ++i) addTrimmed(h, c.nextWhole());
     }

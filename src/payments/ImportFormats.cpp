@@ -1,6 +1,6 @@
 #include "payments/ImportFormats.h"
 
-#include <QtCore/QCryptographicHash>
+#include "platform/digest/Sha256.h"
 
 namespace imports {
 
@@ -39,13 +39,16 @@ bool allDigits(QStringView s) {
 }
 
 // The first `most` comma-separated fields, as split makes them: a line of
-// thousands of commas makes no more strings than a kind looks at.
-QStringList firstFields(const QString& text, int most) {
-    QStringList out;
+// thousands of commas makes no more of them than a kind looks at. Views into
+// the line: only the fields a kind keeps become strings of their own.
+QList<QStringView> firstFields(const QString& text, int most) {
+    QList<QStringView> out;
+    out.reserve(most);
+    const QStringView t(text);
     qsizetype from = 0;
     while (out.size() < most) {
-        const qsizetype comma = text.indexOf(QLatin1Char(','), from);
-        out << text.mid(from, comma < 0 ? -1 : comma - from);
+        const qsizetype comma = t.indexOf(QLatin1Char(','), from);
+        out << t.mid(from, comma < 0 ? -1 : comma - from);
         if (comma < 0) break;
         from = comma + 1;
     }
@@ -86,10 +89,10 @@ Line unread(int number, const QString& text) {
     return l;
 }
 
-QString withoutTrailingBlanks(const QString& text) {
+QStringView withoutTrailingBlanks(QStringView text) {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1).isSpace()) --n;
-    return text.left(n);
+    return text.first(n);
 }
 
 const QString kShort = QStringLiteral("the line is too short.");
@@ -144,16 +147,16 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     if (number <= 3) return std::nullopt;   // headings
     if (text.startsWith(QLatin1Char('T')) || (text.size() > 1 && text.at(1) == QLatin1Char('O'))) return std::nullopt;
     if (text.size() < 76) return unread(number, text);
-    const QStringList f = firstFields(text, 12);
-    QString reference = f.value(0), name;
-    QStringList n;
+    const QList<QStringView> f = firstFields(text, 12);
+    QString reference = f.value(0).toString(), name;
+    QList<QStringView> n;
     const qsizetype blank = reference.indexOf(QLatin1Char(' '));
     if (blank >= 0) {
         name = reference.mid(blank + 1);
         reference = reference.left(blank);
         n = f.mid(1);
     } else {
-        name = f.value(1);
+        name = f.value(1).toString();
         n = f.mid(2);
     }
     Line l;
@@ -162,19 +165,19 @@ std::optional<Line> debitOrder(const QString& text, int number) {
     l.reference = debitReference(reference);
     l.name = name;
     QString why;
-    const auto cents = centsOf(n[2], &why);
+    const auto cents = centsOf(n[2].toString(), &why);
     if (!cents) return refused(number, why);
     const auto amount = rands(cents->left(cents->size() - 2), &why);
     if (!amount) return refused(number, why);
     l.amountText = cents->left(cents->size() - 2);
     l.amount = *amount;
-    l.status = n[7].trimmed();
+    l.status = n[7].trimmed().toString();
     if (l.status == QLatin1String("Successful")) {
         l.paid = true;
     } else if (l.status.compare(QLatin1String("UNPAID"), Qt::CaseInsensitive) == 0) {
         l.paid = false;
         // The reason begins at the field's second character.
-        l.reason = withoutTrailingBlanks(n.value(9).mid(1));
+        l.reason = withoutTrailingBlanks(n.value(9).mid(1)).toString();
     } else {
         return refused(number, QStringLiteral("the bank's status is neither Successful nor UNPAID."));
     }
@@ -282,16 +285,16 @@ std::optional<Line> grant(const QString& text, int number) {
 
 std::optional<Line> conservation(const QString& text, int number) {
     if (!text.startsWith(QLatin1String("NY"))) return std::nullopt;
-    const QStringList f = firstFields(text, 6);
+    const QList<QStringView> f = firstFields(text, 6);
     if (f.size() < 6) return refused(number, kFields);
-    QString member = f[3];
+    QString member = f[3].toString();
     for (qsizetype i = 0; i < member.size(); ++i)
         if (member.at(i) == QLatin1Char('/') || member.at(i) == QLatin1Char('\\')) {
             member.truncate(i);
             break;
         }
     member = member.trimmed();
-    QString whole = f[5];
+    QString whole = f[5].toString();
     if (negative(whole)) return refused(number, kNegative);
     const qsizetype point = whole.indexOf(QLatin1Char('.'));
     if (point >= 0) whole.truncate(point);
@@ -308,23 +311,23 @@ std::optional<Line> conservation(const QString& text, int number) {
 
 std::optional<Line> staff(const QString& text, int number) {
     if (text.size() <= 10) return unread(number, text);
-    const QStringList f = firstFields(text, 10);
+    const QList<QStringView> f = firstFields(text, 10);
     if (f.size() < 5) return refused(number, kFields);
     Line l;
     l.number = number;
-    l.amountText = f[3].trimmed();
+    l.amountText = f[3].trimmed().toString();
     QString why;
     const auto amount = rands(l.amountText, &why);
     if (!amount) return refused(number, why);
     l.amount = *amount;
     const QString none = QStringLiteral("00000000");
     for (int i = 5; i < 10 && i < f.size(); ++i) {
-        const QString other = padded(f[i].trimmed());
+        const QString other = padded(f[i].trimmed().toString());
         if (other == none) continue;
         if (!validMemberNumber(other)) return refused(number, kMember);
         l.others << other;
     }
-    const QString main = padded(f[4].trimmed());
+    const QString main = padded(f[4].trimmed().toString());
     if (main == none) return refused(number, kMember);
     return withMember(l, main);
 }
@@ -412,10 +415,27 @@ std::optional<Line> readLine(Kind k, const QString& text, int number) {
 }
 
 QByteArray paymentKey(Kind k, const QString& text) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(kindText(k).toUtf8());
-    h.addData(QByteArrayView("\n", 1));
-    h.addData(withoutTrailingBlanks(text).toUtf8());
+    // One per thread (a large file's keys are made on several), begun anew by each result.
+    thread_local digest::Sha256 h;
+    for (const KindName& n : kKinds)
+        if (n.kind == k) h.add(QByteArrayView(n.text));
+    h.add(QByteArrayView("\n", 1));
+    // The line as UTF-8: its ASCII runs as they stand, the rest as Qt encodes it.
+    const QStringView line = withoutTrailingBlanks(text);
+    char ascii[256];
+    for (qsizetype at = 0; at < line.size();) {
+        qsizetype n = 0;
+        while (n < qsizetype(sizeof ascii) && at + n < line.size() && line[at + n].unicode() < 0x80) {
+            ascii[n] = char(line[at + n].unicode());
+            ++n;
+        }
+        if (n == 0) {
+            h.add(line.sliced(at).toUtf8());
+            break;
+        }
+        h.add(QByteArrayView(ascii, n));
+        at += n;
+    }
     return h.result();
 }
 

@@ -3,8 +3,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QStringBuilder>
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "payments/ReceiptRules.h"
 #include "shared/Session.h"
@@ -42,6 +43,35 @@ QString numberedText(const QString& s, qlonglong first) {
 
 bool active(int status) { return status == 3 || status == 8 || status == 9; }
 bool activeOrFour(int status) { return active(status) || status == 4; }
+
+// Where a result's columns stand, looked up by name once per result and not
+// for every value read; a name the result lacks fails as reading it by name does.
+class Positions {
+public:
+    explicit Positions(std::initializer_list<QStringView> names) : names_(names) {}
+    const std::vector<int>& of(const db::Row& r) {
+        const db::Columns& c = r.columns();
+        // The same result, or one of the same columns (another result may
+        // have taken the place of one gone).
+        if (&c != columns_ || c.names != seen_) {
+            columns_ = &c;
+            seen_ = c.names;
+            at_.clear();
+            for (QStringView n : names_) {
+                const int i = c.find(n);
+                if (i < 0) (void)r.value(n);   // throws
+                at_.push_back(i);
+            }
+        }
+        return at_;
+    }
+
+private:
+    std::vector<QStringView> names_;
+    const db::Columns* columns_ = nullptr;
+    QVector<QString> seen_;
+    std::vector<int> at_;
+};
 
 // Keys compare as the server's collation does: without regard to case or trailing blanks.
 QString key(const QString& s) {
@@ -88,12 +118,29 @@ public:
     }
     Json& operator<<(qlonglong n) {
         comma();
-        out_ += QByteArray::number(n);
+        char text[24];
+        out_.append(text, std::to_chars(text, text + sizeof text, n).ptr - text);
         return *this;
     }
     Json& operator<<(int n) { return *this << qlonglong(n); }
     Json& operator<<(const QString& s) {
         comma();
+        // Plain ASCII, the common case, goes in as it stands.
+        bool plain = true;
+        for (const QChar c : s)
+            if (c.unicode() < 0x20 || c.unicode() >= 0x80 || c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            const qsizetype at = out_.size();
+            out_.resize(at + s.size() + 2);
+            char* d = out_.data() + at;
+            *d++ = '"';
+            for (const QChar c : s) *d++ = char(c.unicode());
+            *d = '"';
+            return *this;
+        }
         out_ += '"';
         // Runs of characters that need no escape go in whole.
         const QByteArray u = s.toUtf8();
@@ -115,19 +162,38 @@ public:
     // the rest of a receipt row).
     Json& date(const QDate& d, bool iso) {
         if (!d.isValid()) return null();
-        if (d.year() < 1 || d.year() > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);   // each of year(), month() and day() works the date out anew
+        if (y < 1 || y > 9999) return *this << (iso ? d.toString(Qt::ISODate) : db::sqlDate(d));
         comma();
         char text[16];
-        const int n = iso ? std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", d.year(), d.month(), d.day())
-                          : std::snprintf(text, sizeof text, "\"%d/%d/%d\"", d.year(), d.month(), d.day());
-        out_.append(text, n);
+        char* p = text;
+        *p++ = '"';
+        if (iso) {
+            for (int div = 1000; div; div /= 10) *p++ = char('0' + y / div % 10);
+            *p++ = '-';
+            *p++ = char('0' + m / 10), *p++ = char('0' + m % 10);
+            *p++ = '-';
+            *p++ = char('0' + day / 10), *p++ = char('0' + day % 10);
+        } else {
+            p = std::to_chars(p, text + sizeof text, y).ptr;
+            *p++ = '/';
+            p = std::to_chars(p, text + sizeof text, m).ptr;
+            *p++ = '/';
+            p = std::to_chars(p, text + sizeof text, day).ptr;
+        }
+        *p++ = '"';
+        out_.append(text, p - text);
         return *this;
     }
     Json& operator<<(const QVariant& v) {
         if (v.isNull() || !v.isValid()) return null();
+        // The kinds receipt rows hold are read where they lie.
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short:
-            return *this << v.toLongLong();
+        case QMetaType::Int: return *this << qlonglong(*static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong: return *this << *static_cast<const qlonglong*>(v.constData());
+        case QMetaType::QString: return *this << *static_cast<const QString*>(v.constData());
+        case QMetaType::UInt: case QMetaType::Long: case QMetaType::Short: return *this << v.toLongLong();
         default: return *this << v.toString();
         }
     }
@@ -267,11 +333,12 @@ class Aside {
 public:
     Aside(QHash<QString, db::Row>& orders, QHash<QString, db::Row>& extra) : orders_(orders), extra_(extra) {}
     void take(const db::Row& r) {
-        const bool order = r.str(u"k") == QLatin1String("o");
+        const std::vector<int>& at = positions_.of(r);
+        const bool order = r.str(at[0]) == QLatin1String("o");
         QHash<QString, db::Row>& into = order ? orders_ : extra_;
         QHash<QString, qlonglong>& firstOf = order ? firstOrder_ : firstExtra_;
-        const QString k = key(r.str(u"lidno"));
-        const qlonglong id = r.toInt(u"tranid");
+        const QString k = key(r.str(at[1]));
+        const qlonglong id = r.toInt(at[2]);
         // A number of an earlier slice, or a later row of this one.
         if (into.contains(k) && (!firstOf.contains(k) || firstOf.value(k) < id)) return;
         firstOf.insert(k, id);
@@ -280,7 +347,7 @@ public:
             return;
         }
         const std::shared_ptr<const db::Columns>& columns = extraColumns();
-        const QJsonObject o = QJsonDocument::fromJson(r.str(u"x").toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(r.str(at[3]).toUtf8()).object();
         QVector<db::Value> values;
         values.reserve(columns->names.size());
         for (const QString& name : columns->names) {
@@ -299,6 +366,7 @@ private:
     QHash<QString, db::Row>& orders_;
     QHash<QString, db::Row>& extra_;
     QHash<QString, qlonglong> firstOrder_, firstExtra_;
+    Positions positions_{u"k", u"lidno", u"tranid", u"x"};
 };
 
 // The debit orders and the additional policies of the numbers, first of each
@@ -374,18 +442,20 @@ void Batch::read(db::Connection& c, const std::vector<Line>& lines, const Prefet
     namesOf(lines, &numbers, &codes);
     const bool writes = kind_ != Kind::DebitOrderRejections;
     const QString columns = QStringLiteral("l.tranid, l.lidno, l.status, l.initialpayment, l.orgid, l.lidtipe, l.insurercontr, l.bettot");
+    Positions positions{u"tranid", u"lidno", u"status", u"initialpayment", u"orgid", u"lidtipe", u"insurercontr"};
     auto keep = [&](const db::Row& r) -> Policy* {
-        const qlonglong id = r.toInt(u"tranid");
+        const std::vector<int>& at = positions.of(r);
+        const qlonglong id = r.toInt(at[0]);
         if (Policy* p = byTranid_.value(id)) return p;
         auto p = std::make_unique<Policy>();
         p->tranid = id;
-        p->lidno = r.str(u"lidno");
-        p->status = int(r.toInt(u"status"));
-        p->premiumText = r.str(u"initialpayment");
-        p->premium = int(r.toInt(u"initialpayment"));
-        p->org = int(r.toInt(u"orgid"));
-        p->plan = int(r.toInt(u"lidtipe"));
-        p->insurer = int(r.toInt(u"insurercontr"));
+        p->lidno = r.str(at[1]);
+        p->status = int(r.toInt(at[2]));
+        p->premiumText = r.str(at[3]);
+        p->premium = int(r.toInt(at[3]));
+        p->org = int(r.toInt(at[4]));
+        p->plan = int(r.toInt(at[5]));
+        p->insurer = int(r.toInt(at[6]));
         p->paidUntil = r.date(u"bettot");
         Policy* raw = p.get();
         byTranid_.insert(id, raw);
@@ -522,7 +592,7 @@ bool Batch::canNumber(const Line& l) {
     return false;
 }
 
-QString Batch::takeNumber() { return kMark + QString::number(taken_++) + kMark; }
+QString Batch::takeNumber() { return kMark % QString::number(taken_++) % kMark; }
 
 void Batch::numbered(qlonglong first) {
     for (QString& v : verdicts) v = numberedText(v, first);
@@ -571,8 +641,8 @@ void Batch::post(const Line& l) {
 
 void Batch::debitOrder(const Line& l) {
     auto verdict = [&](const QString& text, bool failed) {
-        verdicts << (failed ? QStringLiteral("*** ") : QString()) + l.member + QLatin1Char(' ') + l.amountText + QLatin1Char(' ') +
-                        l.name + QLatin1Char(' ') + text;
+        verdicts << QString((failed ? QLatin1String("*** ") : QLatin1String()) % l.member % QLatin1Char(' ') % l.amountText %
+                            QLatin1Char(' ') % l.name % QLatin1Char(' ') % text);
     };
     Policy* m = first(l.member);
     const db::Row* order = debitRecord(l.member);
@@ -649,7 +719,8 @@ void Batch::debitOrder(const Line& l) {
         return;
     }
     auto slotLine = [&](const Slot& sl, const QDate& d, const QString& text) {
-        verdicts << sl.first->lidno + QLatin1Char(' ') + QString::number(sl.second) + QLatin1Char(' ') + dateText(d) + QLatin1Char(' ') + text;
+        verdicts << QString(sl.first->lidno % QLatin1Char(' ') % QString::number(sl.second) % QLatin1Char(' ') % dateText(d) % QLatin1Char(' ') %
+                            text);
     };
     if (!l.paid) {
         rows_.push_back(unpaid(*m, l.reason, method));
@@ -698,8 +769,8 @@ void Batch::group(const Line& l) {
         return;
     }
     auto line = [&](const Policy* p, const QString& text) {
-        verdicts << QStringLiteral("Group : ") + code + QStringLiteral(" GroupAmount : ") + l.amountText + QStringLiteral(" Member : ") +
-                        p->lidno + QStringLiteral(" Member Amount : ") + QString::number(p->premium) + text;
+        verdicts << QString(QLatin1String("Group : ") % code % QLatin1String(" GroupAmount : ") % l.amountText % QLatin1String(" Member : ") %
+                            p->lidno % QLatin1String(" Member Amount : ") % QString::number(p->premium) % text);
     };
     if (!l.paid) {
         for (Policy* p : members) {

@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
+#include <QtCore/QStringBuilder>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -49,8 +50,11 @@ public:
         return f_.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     static QByteArray encoded(const QStringList& lines) {
+        qsizetype size = 0;
+        for (const QString& l : lines) size += l.size() + 2;
         QByteArray out;
-        for (const QString& l : lines) out += win1252::encode(l) + "\r\n";
+        out.reserve(size);
+        for (const QString& l : lines) out.append(win1252::encode(l)).append("\r\n", 2);
         return out;
     }
     void write(const QStringList& lines) { write(encoded(lines)); }
@@ -283,7 +287,8 @@ Outcome Run::go(const QString& path) {
             QStringList t;
             for (const Line& l : g.lines)
                 if (!l.unread)
-                    t << QStringLiteral("\"%1\" , \"%2\" , \"%3\" , \"%4\" , \"%5\"").arg(l.reference, l.amountText, l.name, l.status, l.reason);
+                    t << QString(QLatin1Char('"') % l.reference % QLatin1String("\" , \"") % l.amountText % QLatin1String("\" , \"") % l.name %
+                                 QLatin1String("\" , \"") % l.status % QLatin1String("\" , \"") % l.reason % QLatin1Char('"'));
             g.trace = ResultFile::encoded(t);
         }
         if (slot >= 0 && !g.lines.empty()) readAhead(g, slot);

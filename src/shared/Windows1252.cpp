@@ -60,13 +60,18 @@ QString decodeFile(QByteArrayView bytes) {
 
 QByteArray encode(QStringView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();   // written through once: no check for sharing at every byte
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            d[n++] = char(c);
+            continue;
+        }
         // A character beyond the first plane is two halves but one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) ++i;
         const int b = byteOf(c);
-        out[n++] = b < 0 ? '?' : char(b);
+        d[n++] = b < 0 ? '?' : char(b);
     }
     out.truncate(n);
     return out;

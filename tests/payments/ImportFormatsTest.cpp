@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportLines.h"
+#include "payments/ImportFile.h"
 #include "payments/ImportFormats.h"
 #include "support/Fixture.h"
 
@@ -275,6 +276,34 @@ TEST(ImportFormats, APaymentsKeyIsItsKindAndItsLineWithoutTheBlanksAtTheEnd) {
     EXPECT_NE(readLine(Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10100", "Successful"), 4)->key, key);
     // Refused lines are no payment.
     EXPECT_TRUE(readLine(Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "1O000", "Successful"), 4)->key.isEmpty());
+}
+
+// Keys and file identities are kept in the database: a file imported before
+// must be known again, so their bytes never change.
+TEST(ImportFormats, KeysAndFileIdentitiesKeepTheirBytes) {
+    struct Case {
+        Kind kind;
+        QString line;
+        const char* key;
+    } cases[] = {
+        {Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "Successful") + QStringLiteral("  \t"),
+         "6483e09b8be25fbc24ea203c9c2907025d0820d59b95256d5ce944c4851369fd"},
+        {Kind::DebitOrders, debitLine(QStringLiteral("12345678"), QStringLiteral("J O\u2019N\u00c9IL"), "10000", "UNPAID", QStringLiteral(" Insufficient funds")),
+         "a7154e6f2b9d1171d2e98a29bba426589a55316221822989c8c42422fa060c15"},
+        // Beyond ASCII only after a long run of it.
+        {Kind::StopOrders, QStringLiteral("601234   ") + QString(31, QLatin1Char('.')) + QStringLiteral("015012") + QString(300, QLatin1Char('A')) +
+                               QStringLiteral("\u00dc EMPLOYER 44"),
+         "ad0200465842fe129ad1de8ed6f1f0997e581493e2616cc2fc0dfa303b70dc8c"},
+        {Kind::Pensioners, pensionerLineOf("12345678", "65"), "35f0dafcf789822c973b82038014a50cb191ddc331e66ec5f6042a1560fe5680"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(paymentKey(c.kind, c.line).toHex(), QByteArray(c.key)) << c.line.left(30).toStdString();
+    EXPECT_EQ(readLine(Kind::DebitOrders, cases[0].line, 4)->key.toHex(), QByteArray(cases[0].key));
+
+    const QString first = debitLine(QStringLiteral("12345678"), QStringLiteral("J DOE"), "10000", "Successful");
+    const QString second = debitLine(QStringLiteral("SN00012345E"), QStringLiteral("A SMITH"), "15000", "UNPAID", QStringLiteral(" Insufficient funds"));
+    const PaymentFile file(("BANK DEBIT ORDER RESULTS 20240601\r\nRUN DATE\r\nREFERENCE,NAME,...\r\n" + first + "\r\n" + second + "\r\n\r\n").toLatin1());
+    EXPECT_EQ(file.bytesHash(), QStringLiteral("9cd021be7d4452ffa732267a51066f5a217f04bee3be742cf3dc41c2e71338df"));
+    EXPECT_EQ(file.contentHash(Kind::DebitOrders), QStringLiteral("260b03d07f631ef7861a174e0c7074121b1054dbc3bd3fc6e2ce3b6ef5b77398"));
 }
 
 TEST(ImportFormats, BytesWindows1252LeavesUndefinedAreNotText) {
