@@ -3,6 +3,7 @@
 #include <QtCore/QCryptographicHash>
 #include <openssl/evp.h>
 #include <optional>
+#include <stdexcept>
 
 namespace digest {
 
@@ -42,7 +43,7 @@ void Sha256::add(QByteArrayView bytes) {
     if (!s_->begun) begin();
     if (s_->qt) s_->qt->addData(bytes);
     // Only a context in a wrong state fails here: the program's fault, never the data's.
-    else if (EVP_DigestUpdate(s_->ctx, bytes.data(), size_t(bytes.size())) != 1) qFatal("SHA-256: libcrypto refused the data");
+    else if (EVP_DigestUpdate(s_->ctx, bytes.data(), size_t(bytes.size())) != 1) throw std::runtime_error("SHA-256: libcrypto refused the data");
 }
 
 QByteArray Sha256::result() {
@@ -55,7 +56,7 @@ QByteArray Sha256::result() {
     }
     QByteArray out(32, Qt::Uninitialized);
     unsigned n = 0;
-    if (EVP_DigestFinal_ex(s_->ctx, reinterpret_cast<unsigned char*>(out.data()), &n) != 1 || n != 32) qFatal("SHA-256: libcrypto gave no result");
+    if (EVP_DigestFinal_ex(s_->ctx, reinterpret_cast<unsigned char*>(out.data()), &n) != 1 || n != 32) throw std::runtime_error("SHA-256: libcrypto gave no result");
     return out;
 }
 
