@@ -328,7 +328,7 @@ Positions memberColumns(std::initializer_list<QStringView> own) {
 }
 // The member fields of a line, made into the list's reused line.
 void memberHead(QString& line, const db::Row& r, const Positions& at, const CodeTexts& names) {
-    line.clear();
+    line.resize(0);   // keeps its room: clear() would free it
     for (int k = mLidno; k <= mOpmaak; ++k) {
         at.append(line, r, k);
         line += kSep;
@@ -474,7 +474,7 @@ void postForDay(Context& c) {
                     col.find(r);
                     const QString recby = r.str(col[Recby]), back = r.str(col[Formback]), scan = r.str(col[Scanby]);
                     const bool nobody = recby.toUpper() == QLatin1String("NOBODY");
-                    line.clear();
+                    line.resize(0);
                     stamp(r, Datesend);
                     for (int k : {Tranid, Lidno, Mbranch}) {
                         line += QLatin1Char(',');
@@ -521,7 +521,7 @@ void postBranch(Context& c, bool back) {
     c.db.stream(sql + QStringLiteral(" order by p.tranid"), p, {}, [&](const db::Row& r) {
         c.check();
         col.find(r);
-        line.clear();
+        line.resize(0);
         for (int k : {Tranid, Lidno}) {
             col.append(line, r, k);
             line += QLatin1Char(',');
@@ -566,7 +566,7 @@ void postWithReceipts(Context& c) {
     QString line, current;
     auto flush = [&] {
         if (!line.isEmpty()) f.line(line);
-        line.clear();
+        line.resize(0);
     };
     c.db.stream(sql + locked + QStringLiteral(" order by x.ptran, x.rn"), wp, {}, [&](const db::Row& r) {
         c.check();

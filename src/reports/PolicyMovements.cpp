@@ -563,7 +563,7 @@ void planChanges(Context& c) {
         const bool texts = now.kind != db::Field::Int && now.kind != db::Field::Time && prev.kind != db::Field::Int && prev.kind != db::Field::Time;
         if (texts ? now.bytes == prev.bytes : r.str(col[Now1]) == r.str(col[Prev1])) return;
         const QLatin1StringView sep(" , ");
-        line.clear();
+        line.resize(0);
         auto put = [&](int k) {
             col.append(line, r, k);
             line += sep;
