@@ -4,6 +4,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -285,10 +286,17 @@ private:
     struct Plan {
         BordPiece name, sum;
     };
+    // The last day written in each date column and its digits: rows in
+    // file order often share their join and status dates.
+    struct DayText {
+        qint64 day = 0;
+        char text[16];
+        size_t size = 0;
+    };
 
     template <class Line>
     void make(Line& out, const db::Row& r, const reports::Positions& at, const BordValue& status, const Plan& plan, const BordPiece& company,
-              bool changed) const {
+              bool changed) {
         bool first = true;
         const auto next = [&] {
             if (!first) out.ascii(","sv);
@@ -306,9 +314,15 @@ private:
             next();
             bordField(out, r, at[k]);
         };
-        const auto putDate = [&](const QDate& d) {
-            char buf[16];
-            putAscii(eightDigitsInto(buf, d));
+        const auto putDate = [&](int k, const QDate& d) {
+            DayText& t = days_[size_t(k)];
+            if (d.toJulianDay() != t.day || !t.size) {
+                t.day = d.toJulianDay();
+                const std::string_view v = eightDigitsInto(t.text, d);
+                if (v.data() != t.text) std::copy(v.begin(), v.end(), t.text);
+                t.size = v.size();
+            }
+            putAscii(std::string_view(t.text, t.size));
         };
         const auto putNumber = [&](qint64 n) {
             char buf[24];
@@ -321,12 +335,12 @@ private:
         putAscii(" "sv);
         put(plan.name);
         putCol(Lidno);
-        putDate(joined);
+        putDate(0, joined);
         next();
         if (const std::string_view word = bordStatusWord(status.f); !word.empty()) out.ascii(word);
         else if (status.col >= 0) bordField(out, r, at[status.col]);
         else if (status.f.kind == db::Field::Text) out.utf8(status.f.bytes);
-        putDate(at.date(r, Datadr));
+        putDate(1, at.date(r, Datadr));
         putAscii(joined.isValid() && joined >= s_.windowStart ? "Y"sv : "N"sv);
         putAscii("999"sv);
         putCol(Initial);
@@ -338,7 +352,7 @@ private:
         putCol(Ini);
         putCol(Idno);
         putAscii(bordIs(at.field(r, Sex), '1') ? "M"sv : "F"sv);
-        putDate(at.date(r, Gebdat));
+        putDate(2, at.date(r, Gebdat));
         for (int i = 0; i < 3; ++i) putAscii(" "sv);
         const auto spouse = std::find_if(deps_.begin(), deps_.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
         const auto adults = std::count_if(deps_.begin(), deps_.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
@@ -421,6 +435,7 @@ private:
     Plan otherPlan_;
     BordPiece otherCompany_;
     std::vector<BordPiece> period_, changedPeriod_, insurer_;
+    std::array<DayText, 3> days_{};
 };
 
 // Shows the policy examined now and then, not per row: a million rows must
