@@ -4,6 +4,11 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -75,23 +80,99 @@ QString bordText(const Config& conf, const char* key, const QString& dflt) {
     return conf.contains(k) ? conf.value(k) : dflt;
 }
 
-QString bordGender(const QString& sex) { return sex == u"1" ? QStringLiteral("M") : QStringLiteral("F"); }
+// Whether a value reads as the one-digit text `code`, as the row's text of it would.
+bool bordIs(const db::Field& f, char code) {
+    switch (f.kind) {
+    case db::Field::Int: return f.i == code - '0';
+    case db::Field::Text: case db::Field::Bytes: return f.bytes.size() == 1 && f.bytes[0] == code;
+    default: return false;
+    }
+}
 
-bool bordSpouse(const QString& rel) { return rel == u"1" || rel == u"3" || rel == u"4"; }
+using namespace std::string_view_literals;
+
+std::string_view bordGender(QByteArrayView sex) { return sex.size() == 1 && sex[0] == '1' ? "M"sv : "F"sv; }
+
+bool bordSpouse(QByteArrayView rel) { return rel.size() == 1 && (rel[0] == '1' || rel[0] == '3' || rel[0] == '4'); }
 
 // A date as the insurer's files write it: year, month and day with no
 // separator, "00000000" for none; one calendar reckoning for the three.
-void appendEightDigits(QString& out, const QDate& d) {
-    if (!d.isValid()) {
-        out += QLatin1String("00000000");
-        return;
-    }
+// Written into `buf` (16 characters).
+std::string_view eightDigitsInto(char* buf, const QDate& d) {
+    if (!d.isValid()) return "00000000"sv;
     int y = 0, m = 0, day = 0;
     d.getDate(&y, &m, &day);
-    out += QString::number(y);
+    char* p = std::to_chars(buf, buf + 12, y).ptr;
     for (const int two : {m, day}) {
-        out += QLatin1Char(char('0' + two / 10));
-        out += QLatin1Char(char('0' + two % 10));
+        *p++ = char('0' + two / 10);
+        *p++ = char('0' + two % 10);
+    }
+    return std::string_view(buf, size_t(p - buf));
+}
+
+bool bordAscii(QByteArrayView b) { return QtPrivate::isAscii(QLatin1StringView(b.data(), b.size())); }
+
+// A text every line takes (a setting, a code's name), with its ASCII bytes
+// made once where it has no other character.
+struct BordPiece {
+    QString text;
+    std::string ascii;
+    bool plain = true;
+    BordPiece() = default;
+    explicit BordPiece(const QString& t) : text(t) {
+        for (const QChar c : t) {
+            plain = plain && c.unicode() < 0x80;
+            ascii.push_back(char(c.unicode()));
+        }
+    }
+};
+
+// A line made as plain ASCII bytes, as nearly every line is: `fits` goes
+// false at the first piece that is not, and the line is then made as text.
+struct BordAsciiLine {
+    std::string s;
+    bool fits = true;
+    void start() {
+        s.clear();
+        fits = true;
+    }
+    void ascii(std::string_view b) { s.append(b); }
+    void utf8(QByteArrayView b) {
+        if (bordAscii(b)) s.append(b.data(), size_t(b.size()));
+        else fits = false;
+    }
+    void text(const BordPiece& p) {
+        if (p.plain) s.append(p.ascii);
+        else fits = false;
+    }
+    void text(const QString& v) { text(BordPiece(v)); }
+};
+
+struct BordTextLine {
+    QString s;
+    void start() { s.resize(0); }   // keeps its room; clear() would give it back
+    void ascii(std::string_view b) { s += QLatin1StringView(b.data(), qsizetype(b.size())); }
+    void utf8(QByteArrayView b) {
+        if (bordAscii(b)) s += QLatin1StringView(b.data(), b.size());
+        else s += QString::fromUtf8(b);
+    }
+    void text(const BordPiece& p) { s += p.text; }
+    void text(const QString& v) { s += v; }
+};
+
+// The column `i` as Row::str reads it, added to a line.
+template <class Line>
+void bordField(Line& out, const db::Row& r, int i) {
+    const db::Field f = r.field(i);
+    switch (f.kind) {
+    case db::Field::Text: case db::Field::Bytes: out.utf8(f.bytes); break;
+    case db::Field::Int: {
+        char buf[24];
+        out.ascii(std::string_view(buf, size_t(std::to_chars(buf, buf + sizeof buf, f.i).ptr - buf)));
+        break;
+    }
+    case db::Field::Time: out.text(r.str(i)); break;
+    case db::Field::Null: break;
     }
 }
 
@@ -113,17 +194,27 @@ struct BordCodes {
     }
 };
 
-// The listed dependants of a policy as the query joins them: "rel|sex|YYYYMMDD" per row, ";" between.
+// The listed dependants of a policy as the query joins them: "rel|sex|YYYYMMDD" per row, ";" between;
+// read where the text lies, into a list kept between rows.
 struct BordDependant {
-    QString rel, sex, born;
+    QByteArrayView rel, sex, born;   // born empty: none
 };
-std::vector<BordDependant> bordDependants(const QString& joined) {
-    std::vector<BordDependant> out;
-    for (const QString& one : joined.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList p = one.split(QLatin1Char('|'));
-        out.push_back({p.value(0), p.value(1), p.value(2).isEmpty() ? QStringLiteral("00000000") : p.value(2)});
+void bordDependants(QByteArrayView joined, std::vector<BordDependant>& out) {
+    out.clear();
+    while (!joined.isEmpty()) {
+        const qsizetype semi = joined.indexOf(';');
+        const QByteArrayView one = semi < 0 ? joined : joined.first(semi);
+        joined = semi < 0 ? QByteArrayView() : joined.sliced(semi + 1);
+        if (one.isEmpty()) continue;
+        QByteArrayView p[3];
+        for (qsizetype from = 0, k = 0; k < 3; ++k) {
+            const qsizetype bar = one.indexOf('|', from);
+            p[k] = bar < 0 ? one.sliced(from) : one.sliced(from, bar - from);
+            if (bar < 0) break;
+            from = bar + 1;
+        }
+        out.push_back({p[0], p[1], p[2]});
     }
-    return out;
 }
 
 // The dependants of the policy `l`, in afhank order, as one text: read per
@@ -136,112 +227,246 @@ QString bordDependants() {
         "where a.lidno = l.lidno and binary a.status in ('ACTIVE', 'RE-JOINED', 'FULLY PAID UP') and a.joindate < ?)");
 }
 
-QString statusWord(const QString& s) {
-    if (s == u"3" || s == u"4") return QStringLiteral("A");
-    if (s == u"8") return QStringLiteral("R");
-    if (s == u"9") return QStringLiteral("SUSPENDED");
-    if (s == u"6") return QStringLiteral("C");
-    if (s == u"7") return QStringLiteral("D");
-    return s;
-}
-
 // The columns both in-force statements give, found once per statement.
 enum BordCol { Lidno, Status, Lidtipe, Orgid, Joindat, Datadr, Initial, Sur, Ini, Idno, Sex, Gebdat, Deps };
 reports::Positions bordColumns() {
     return {u"lidno", u"status", u"lidtipe", u"orgid", u"joindat", u"datadr", u"Initialpayment", u"sur", u"ini", u"idno", u"sex", u"gebdat", u"deps"};
 }
 
+// A status or plan code as a line takes it: a column of the row (its BordCol)
+// or the Prev of a movement (col -1), read where it lies.
+struct BordValue {
+    db::Field f;
+    int col = -1;
+};
+
+// The status as the file names it; empty where the code itself is written.
+std::string_view bordStatusWord(const db::Field& s) {
+    if (bordIs(s, '3') || bordIs(s, '4')) return "A"sv;
+    if (bordIs(s, '8')) return "R"sv;
+    if (bordIs(s, '9')) return "SUSPENDED"sv;
+    if (bordIs(s, '6')) return "C"sv;
+    if (bordIs(s, '7')) return "D"sv;
+    return {};
+}
+
 class BordRowWriter {
 public:
-    BordRowWriter(const Settings& s, const BordCodes& codes, reports::ReportFile& f) : s_(s), codes_(codes), f_(f) {}
+    BordRowWriter(const Settings& s, const BordCodes& codes, reports::ReportFile& f) : s_(s), codes_(codes), f_(f) {
+        for (const QString& v : s.period) period_.emplace_back(v);
+        for (const QString& v : s.changedPeriod) changedPeriod_.emplace_back(v);
+        for (const QString* v : {&s.insurer, &s.client, &s.division, &s.risk}) insurer_.emplace_back(*v);
+    }
     // `at`: the positions of the row's columns (BordCol). A million lines a
-    // run: each is made in one text, its dates without a calendar per digit.
-    void write(const db::Row& r, const reports::Positions& at, const QString& status, const QString& planCode, bool changed) {
-        const QString plan = codes_.planName(planCode);
-        const QDate joined = at.date(r, Joindat);
-        line_.clear();
-        bool first = true;
-        const auto put = [&](QStringView v) {
-            if (!first) line_ += QLatin1Char(',');
-            first = false;
-            line_ += v;
-        };
-        const auto putDate = [&](const QDate& d) {
-            put(QStringView());
-            appendEightDigits(line_, d);
-        };
-        for (const QString& v : changed ? s_.changedPeriod : s_.period) put(v);
-        put(codes_.company.value(r.str(at[Orgid])));
-        for (const QString* v : {&s_.insurer, &s_.client, &s_.division, &s_.risk}) put(*v);
-        put(u" ");
-        put(plan);
-        put(r.str(at[Lidno]));
-        putDate(joined);
-        put(statusWord(status));
-        putDate(at.date(r, Datadr));
-        put(joined.isValid() && joined >= s_.windowStart ? u"Y" : u"N");
-        put(u"999");
-        const QString initial = r.str(at[Initial]);
-        put(initial);
-        put(initial);
-        put(u"12");
-        const auto sum = s_.sumsInsured.constFind(plan);
-        put(sum != s_.sumsInsured.cend() ? QStringView(*sum) : QStringView(u"000000000000000000000000"));
-        put(r.str(at[Sur]));
-        const QString ini = r.str(at[Ini]);
-        put(ini);
-        put(ini);
-        put(r.str(at[Idno]));
-        put(bordGender(r.str(at[Sex])));
-        putDate(at.date(r, Gebdat));
-        for (int i = 0; i < 3; ++i) put(u" ");
-        const auto deps = bordDependants(r.str(at[Deps]));
-        const auto spouse = std::find_if(deps.begin(), deps.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
-        const auto adults = std::count_if(deps.begin(), deps.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
-        put(spouse != deps.end() ? u" Y" : u" N");
-        put(QString::number(adults));
-        put(QString::number(qsizetype(deps.size()) - adults));
-        put(u"0");
-        for (int i = 0; i < 4; ++i) put(u" ");
-        put(spouse != deps.end() ? QLatin1Char(' ') + bordGender(spouse->sex) : QStringLiteral(" U"));
-        put(spouse != deps.end() ? spouse->born : QStringLiteral("00000000"));
-        for (const BordDependant& d : deps) {
-            put(bordGender(d.sex));
-            put(d.born);
-            put(bordSpouse(d.rel) ? u"A" : u"C");
+    // run: each is made from the fields where they lie, as ASCII bytes
+    // unless a piece is not, into a line kept between rows; the code names
+    // are looked up once per code.
+    void write(const db::Row& r, const reports::Positions& at, const BordValue& status, const BordValue& planCode, bool changed) {
+        const Plan& plan = planOf(r, at, planCode);
+        const BordPiece& company = companyOf(r, at);
+        const db::Field deps = at.field(r, Deps);
+        if (deps.kind == db::Field::Text || deps.kind == db::Field::Bytes) bordDependants(deps.bytes, deps_);
+        else {
+            depsText_ = r.str(at[Deps]).toUtf8();
+            bordDependants(depsText_, deps_);
         }
-        f_.line(line_);
+        ascii_.start();
+        make(ascii_, r, at, status, plan, company, changed);
+        if (ascii_.fits) f_.line(QLatin1StringView(ascii_.s.data(), qsizetype(ascii_.s.size())));
+        else {
+            text_.start();
+            make(text_, r, at, status, plan, company, changed);
+            f_.line(text_.s);
+        }
         ++rows;
     }
     int rows = 0;
 
 private:
+    struct Plan {
+        BordPiece name, sum;
+    };
+    // The last day written in each date column and its digits: rows in
+    // file order often share their join and status dates.
+    struct DayText {
+        qint64 day = 0;
+        char text[16];
+        size_t size = 0;
+    };
+
+    template <class Line>
+    void make(Line& out, const db::Row& r, const reports::Positions& at, const BordValue& status, const Plan& plan, const BordPiece& company,
+              bool changed) {
+        bool first = true;
+        const auto next = [&] {
+            if (!first) out.ascii(","sv);
+            first = false;
+        };
+        const auto put = [&](const BordPiece& v) {
+            next();
+            out.text(v);
+        };
+        const auto putAscii = [&](std::string_view v) {
+            next();
+            out.ascii(v);
+        };
+        const auto putCol = [&](int k) {
+            next();
+            bordField(out, r, at[k]);
+        };
+        const auto putDate = [&](int k, const QDate& d) {
+            DayText& t = days_[size_t(k)];
+            if (d.toJulianDay() != t.day || !t.size) {
+                t.day = d.toJulianDay();
+                const std::string_view v = eightDigitsInto(t.text, d);
+                if (v.data() != t.text) std::copy(v.begin(), v.end(), t.text);
+                t.size = v.size();
+            }
+            putAscii(std::string_view(t.text, t.size));
+        };
+        const auto putNumber = [&](qint64 n) {
+            char buf[24];
+            putAscii(std::string_view(buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf)));
+        };
+        const QDate joined = at.date(r, Joindat);
+        for (const BordPiece& v : changed ? changedPeriod_ : period_) put(v);
+        put(company);
+        for (const BordPiece& v : insurer_) put(v);
+        putAscii(" "sv);
+        put(plan.name);
+        putCol(Lidno);
+        putDate(0, joined);
+        next();
+        if (const std::string_view word = bordStatusWord(status.f); !word.empty()) out.ascii(word);
+        else if (status.col >= 0) bordField(out, r, at[status.col]);
+        else if (status.f.kind == db::Field::Text) out.utf8(status.f.bytes);
+        putDate(1, at.date(r, Datadr));
+        putAscii(joined.isValid() && joined >= s_.windowStart ? "Y"sv : "N"sv);
+        putAscii("999"sv);
+        putCol(Initial);
+        putCol(Initial);
+        putAscii("12"sv);
+        put(plan.sum);
+        putCol(Sur);
+        putCol(Ini);
+        putCol(Ini);
+        putCol(Idno);
+        putAscii(bordIs(at.field(r, Sex), '1') ? "M"sv : "F"sv);
+        putDate(2, at.date(r, Gebdat));
+        for (int i = 0; i < 3; ++i) putAscii(" "sv);
+        const auto spouse = std::find_if(deps_.begin(), deps_.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
+        const auto adults = std::count_if(deps_.begin(), deps_.end(), [](const BordDependant& d) { return bordSpouse(d.rel); });
+        const auto putBorn = [&](const BordDependant& d) {
+            next();
+            if (d.born.isEmpty()) out.ascii("00000000"sv);
+            else out.utf8(d.born);
+        };
+        putAscii(spouse != deps_.end() ? " Y"sv : " N"sv);
+        putNumber(adults);
+        putNumber(qint64(deps_.size()) - adults);
+        putAscii("0"sv);
+        for (int i = 0; i < 4; ++i) putAscii(" "sv);
+        if (spouse != deps_.end()) {
+            putAscii(" "sv);
+            out.ascii(bordGender(spouse->sex));
+            putBorn(*spouse);
+        } else {
+            putAscii(" U"sv);
+            putAscii("00000000"sv);
+        }
+        for (const BordDependant& d : deps_) {
+            putAscii(bordGender(d.sex));
+            putBorn(d);
+            putAscii(bordSpouse(d.rel) ? "A"sv : "C"sv);
+        }
+    }
+
+    // A code's text as the row gives it.
+    static QString text(const db::Row& r, const reports::Positions& at, const BordValue& v) {
+        return v.col >= 0 ? r.str(at[v.col]) : reports::MemberMoves::text(v.f);
+    }
+    // A short code's text packed into a key (a number as its digits); none
+    // for a date or a longer text, which are looked up each time.
+    static std::optional<quint64> key(const db::Field& f) {
+        char buf[24];
+        QByteArrayView b;
+        if (f.kind == db::Field::Int) b = QByteArrayView(buf, std::to_chars(buf, buf + sizeof buf, f.i).ptr - buf);
+        else if (f.kind == db::Field::Text || f.kind == db::Field::Bytes) b = f.bytes;
+        else if (f.kind != db::Field::Null) return std::nullopt;
+        if (b.size() > 7) return std::nullopt;
+        quint64 k = quint64(b.size());
+        for (qsizetype i = 0; i < b.size(); ++i) k |= quint64(uchar(b[i])) << (8 * (i + 1));
+        return k;
+    }
+    const Plan& planOf(const db::Row& r, const reports::Positions& at, const BordValue& code) {
+        const std::optional<quint64> k = key(code.f);
+        if (k) {
+            const auto it = plans_.constFind(*k);
+            if (it != plans_.cend()) return *it;
+        }
+        const QString name = codes_.planName(text(r, at, code));
+        const auto sum = s_.sumsInsured.constFind(name);
+        const Plan p{BordPiece(name), BordPiece(sum != s_.sumsInsured.cend() ? *sum : QStringLiteral("000000000000000000000000"))};
+        if (k) return *plans_.insert(*k, p);
+        otherPlan_ = p;
+        return otherPlan_;
+    }
+    const BordPiece& companyOf(const db::Row& r, const reports::Positions& at) {
+        const std::optional<quint64> k = key(at.field(r, Orgid));
+        if (k) {
+            const auto it = companies_.constFind(*k);
+            if (it != companies_.cend()) return *it;
+        }
+        const BordPiece name(codes_.company.value(r.str(at[Orgid])));
+        if (k) return *companies_.insert(*k, name);
+        otherCompany_ = name;
+        return otherCompany_;
+    }
+
     const Settings& s_;
     const BordCodes& codes_;
     reports::ReportFile& f_;
-    QString line_;
+    BordAsciiLine ascii_;
+    BordTextLine text_;
+    std::vector<BordDependant> deps_;
+    QByteArray depsText_;
+    QHash<quint64, Plan> plans_;
+    QHash<quint64, BordPiece> companies_;
+    Plan otherPlan_;
+    BordPiece otherCompany_;
+    std::vector<BordPiece> period_, changedPeriod_, insurer_;
+    std::array<DayText, 3> days_{};
 };
 
-// Shows the policy examined now and then, not per row: a million rows must not flood the window.
+// Shows the policy examined now and then, not per row: a million rows must
+// not flood the window. The last one is kept as its bytes, made a text only
+// when shown.
 class BordTicker {
 public:
     explicit BordTicker(const Progress& p) : p_(p) { t_.start(); }
-    void at(const QString& member) {
-        last = member;
+    void at(const db::Row& r, int col) {
+        const db::Field f = r.field(col);
+        bytes_ = f.kind == db::Field::Text || f.kind == db::Field::Bytes;
+        if (bytes_) lastBytes_.assign(f.bytes.data(), size_t(f.bytes.size()));
+        else lastText_ = r.str(col);
         if (p_.check) p_.check();
         if (p_.member && t_.elapsed() >= 200) {
-            p_.member(member);
+            p_.member(last());
             t_.restart();
         }
     }
     void end() {
-        if (p_.member && !last.isEmpty()) p_.member(last);
+        const QString l = last();
+        if (p_.member && !l.isEmpty()) p_.member(l);
     }
-    QString last;
+    QString last() const { return bytes_ ? QString::fromUtf8(lastBytes_.data(), qsizetype(lastBytes_.size())) : lastText_; }
 
 private:
     const Progress& p_;
     QElapsedTimer t_;
+    bool bytes_ = false;
+    std::string lastBytes_;
+    QString lastText_;
 };
 
 // A stream left in the middle (Cancel, a file fault) leaves rows unread: the link is dropped, the next run opens another.
@@ -276,9 +501,8 @@ Settings Settings::from(const Config& conf) {
 }
 
 QString eightDigits(const QDate& d) {
-    QString out;
-    appendEightDigits(out, d);
-    return out;
+    char buf[16];
+    return QString::fromLatin1(eightDigitsInto(buf, d));
 }
 
 std::pair<Statement, Statement> inForceStatements(const Settings& s) {
@@ -331,27 +555,27 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     bordStream(c, first.sql, first.params, [&](const db::Row& r) {
         at.find(r);
         if (moveAt < 0) moveAt = r.columns().find(u"moves");
-        tick.at(r.str(at[Lidno]));
-        const QString now = r.str(at[Status]);
-        const bool inForce = now == u"3" || now == u"4" || now == u"8" || now == u"9";
+        tick.at(r, at[Lidno]);
+        const BordValue now{at.field(r, Status), Status};
+        const auto counts = [](const BordValue& st) { return bordIs(st.f, '3') || bordIs(st.f, '8') || bordIs(st.f, '9'); };
+        const bool inForce = counts(now) || bordIs(now.f, '4');
         const reports::MemberMoves moves(r.field(moveAt));
         const bool moved = moves.any('3', windowDay);
-        const QString current = r.str(at[Lidtipe]);
-        // The value at a date: the Prev of the first movement after it, else the current one.
-        auto asAt = [&](char kind, const Day& d, const QString& cur) {
+        const BordValue current{at.field(r, Lidtipe), Lidtipe};
+        // The value at a date: the Prev of the first movement after it (an empty one counts as none), else the current one.
+        auto asAt = [&](char kind, const Day& d, const BordValue& cur) {
             const std::optional<db::Field> m = moves.firstAfter(kind, d);
-            const QString prev = m ? reports::MemberMoves::text(*m) : QString();
-            return prev.isEmpty() ? cur : prev;
+            return m && m->kind == db::Field::Text && !m->bytes.isEmpty() ? BordValue{*m} : cur;
         };
         if (inForce && !moved) {
             out.write(r, at, now, asAt('2', cutDay, current), false);   // steady in force
         } else if (inForce) {
             // The status on the reference date starts from the current one.
-            const QString st = asAt('3', refDay, now);
-            if (st == u"3" || st == u"8" || st == u"9") out.write(r, at, st, asAt('2', refDay, current), true);
+            const BordValue st = asAt('3', refDay, now);
+            if (counts(st)) out.write(r, at, st, asAt('2', refDay, current), true);
         } else if (moved) {
-            const QString st = asAt('3', cutDay, now);
-            if (st == u"3" || st == u"8" || st == u"9") out.write(r, at, st, asAt('2', cutDay, current), false);   // in force at the cut-off
+            const BordValue st = asAt('3', cutDay, now);
+            if (counts(st)) out.write(r, at, st, asAt('2', cutDay, current), false);   // in force at the cut-off
         }
     });
 
@@ -359,13 +583,13 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
     bordStream(c, left.sql, left.params, [&](const db::Row& r) {
         leftAt.find(r);
         if (p.check) p.check();
-        out.write(r, leftAt, r.str(leftAt[Status]), r.str(leftAt[Lidtipe]), false);
+        out.write(r, leftAt, {leftAt.field(r, Status), Status}, {leftAt.field(r, Lidtipe), Lidtipe}, false);
     });
     tick.end();
     Written w;
     w.path = f.commit();
     w.rows = out.rows;
-    w.lastMember = tick.last;
+    w.lastMember = tick.last();
     return w;
 }
 

@@ -60,12 +60,14 @@ bool MemberMoves::next(QByteArrayView b, qsizetype& k, One& m) {
     m.date = b.sliced(k + 1, 10);
     const QByteArrayView len = b.sliced(k + 11, 3);
     k += 14;
-    if (len == "---") {
+    if (len[0] == '-' && len[1] == '-' && len[2] == '-') {
         m.prev = {};
         return true;
     }
-    bool ok = false;
-    const qsizetype n = len.toLongLong(&ok);
+    // Three digits, as the server pads them: read by hand, as a list reads them for every member.
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    bool ok = digit(len[0]) && digit(len[1]) && digit(len[2]);
+    qsizetype n = ok ? (len[0] - '0') * 100 + (len[1] - '0') * 10 + (len[2] - '0') : len.toLongLong(&ok);
     if (!ok || n < 0 || b.size() - k < n) return false;
     m.prev = {db::Field::Text, 0, b.sliced(k, n)};
     k += n;
@@ -81,8 +83,11 @@ MemberMoves::MemberMoves(const db::Field& text) {
                                            "group_concat_max_len): the list was not made."));
     };
     if (text.kind == db::Field::Null || colon < 1) throw broken();
-    bool ok = false;
-    const qsizetype count = b.first(colon).toLongLong(&ok);
+    const QByteArrayView counted = b.first(colon);
+    bool ok = counted.size() < 10 && std::all_of(counted.begin(), counted.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    qsizetype count = 0;
+    if (ok) for (char ch : counted) count = count * 10 + (ch - '0');
+    else count = counted.toLongLong(&ok);
     if (!ok) throw broken();
     moves_ = b.sliced(colon + 1);
     qsizetype k = 0, seen = 0;
@@ -98,10 +103,9 @@ MemberMoves::Day::Day(const QDate& d) {
 }
 
 std::optional<db::Field> MemberMoves::firstAfter(char kind, const Day& at) const {
-    const QByteArrayView day(at.text, 10);
     qsizetype k = 0;
     for (One m; k < moves_.size() && next(moves_, k, m);)
-        if (m.kind == kind && m.date.compare(day) > 0) return m.prev;
+        if (m.kind == kind && std::memcmp(m.date.data(), at.text, 10) > 0) return m.prev;
     return std::nullopt;
 }
 

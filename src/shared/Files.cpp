@@ -311,6 +311,15 @@ void SaveFile::line(const QString& text) {
     write(win1252::encode(text) + "\r\n");
 }
 
+void SaveFile::line(QLatin1StringView text) {
+    if (!QtPrivate::isAscii(text)) return line(QString(text));
+    if (!file_) fail(QStringLiteral("could not be written"));
+    ++lines_;
+    pending_.append(text.data(), text.size());
+    pending_.append("\r\n", 2);
+    if (pending_.size() >= kPutEvery) put();
+}
+
 QString SaveFile::commit() {
     // Flushed here: QSaveFile's own close does not count a failed last flush,
     // and would put a cut file in place.

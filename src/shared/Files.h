@@ -116,6 +116,9 @@ public:
     // A line in Windows-1252 ended by CR LF; a character the code page has
     // not is refused by name and line.
     void line(const QString& text);
+    // The same for a line made as Latin-1 (nearly always plain ASCII, which
+    // goes in as it is).
+    void line(QLatin1StringView text);
     // Puts the file in its place; returns its path.
     QString commit();
     // Leaves nothing, whatever was written.

@@ -103,23 +103,31 @@ ReportFile::~ReportFile() {
     if (file_ && names_) names_->release(path_);
 }
 
-void ReportFile::line(const QString& text) {
+files::SaveFile& ReportFile::open() {
     if (!file_) throw files::FileError(QStringLiteral("The report \"%1\" is written already.").arg(QDir::toNativeSeparators(path_)), path_);
-    ++lines_;
-    file_->line(text);
+    return *file_;
 }
 
-void ReportFile::write(QByteArrayView bytes) {
-    if (!file_) throw files::FileError(QStringLiteral("The report \"%1\" is written already.").arg(QDir::toNativeSeparators(path_)), path_);
-    file_->write(bytes);
+void ReportFile::line(const QString& text) {
+    files::SaveFile& f = open();
+    ++lines_;
+    f.line(text);
 }
+
+void ReportFile::line(QLatin1StringView text) {
+    files::SaveFile& f = open();
+    ++lines_;
+    f.line(text);
+}
+
+void ReportFile::write(QByteArrayView bytes) { open().write(bytes); }
 
 void ReportFile::fields(const QStringList& values, const QString& sep) { line(values.join(sep)); }
 
 QString ReportFile::commit(QStringList* earlier) {
-    if (!file_) throw files::FileError(QStringLiteral("The report \"%1\" is written already.").arg(QDir::toNativeSeparators(path_)), path_);
+    files::SaveFile& f = open();
     try {
-        file_->commit();
+        f.commit();
     } catch (...) {
         file_.reset();
         if (names_) names_->release(path_);

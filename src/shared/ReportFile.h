@@ -64,6 +64,7 @@ public:
 
     // Throws files::FileError naming the file (and a character it refuses).
     void line(const QString& text);
+    void line(QLatin1StringView text);   // as the text it reads as; plain ASCII goes in as it is
     void fields(const QStringList& values, const QString& sep = QStringLiteral(","));
     // Bytes as they are (a workbook); throws files::FileError naming the file.
     void write(QByteArrayView bytes);
@@ -75,6 +76,7 @@ public:
     int lines() const { return lines_; }
 
 private:
+    files::SaveFile& open();   // throws once the file is written
     QString path_;
     RunNames* names_;
     std::unique_ptr<files::SaveFile> file_;
