@@ -1,5 +1,6 @@
 #include "reports/StockReports.h"
 
+#include <QtCore/QHash>
 #include <functional>
 #include <optional>
 
@@ -44,11 +45,6 @@ void writeStockFile(Context& ctx, const QString& name, const std::function<void(
     ctx.audit(audit);
 }
 
-struct WeekUse {
-    int part;   // 0 funeral, 1 coffin sale
-    QString branch, coffins[3], text;
-};
-
 }  // namespace
 
 QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, const QDate& day, QStringList* faults) {
@@ -78,18 +74,28 @@ QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, 
     up << QDateTime(week, QTime(8, 0)) << QDateTime(day, QTime(8, 0));
     if (one) up << branch;
     uses = uses.arg(one ? QStringLiteral(" and f.branch = ?") : QString(), one ? QStringLiteral(" and s.branch = ?") : QString());
-    std::vector<WeekUse> week_;
+    // Each use's text is joined, in the week's order, under every branch and
+    // coffin it names (once where it names one twice): a count finds its
+    // funerals and sales by its own branch and description.
+    using Key = std::pair<QString, QString>;
+    QHash<Key, QString> funeralsOf, salesOf;
     if (!counts.empty()) {
-        for (const db::Row& u : c.query(uses, up)) {
-            WeekUse w;
-            w.part = int(u.toInt(u"part"));
-            w.branch = stockKey(u.str(u"branch"));
-            w.coffins[0] = stockKey(u.str(u"actcof"));
-            w.coffins[1] = u.isNull(u"cofupname") ? QString() : stockKey(u.str(u"cofupname"));
-            w.coffins[2] = u.isNull(u"coffin") ? QString() : stockKey(u.str(u"coffin"));
-            w.text = u.str(u"shown");
-            week_.push_back(std::move(w));
-        }
+        enum { Part, Branch, Actcof, Cofupname, Coffin, Shown };
+        const Positions col({u"part", u"branch", u"actcof", u"cofupname", u"coffin", u"shown"});
+        c.stream(uses, up, {}, [&](const db::Row& u) {
+            col.find(u);
+            const QString b = stockKey(u.str(col[Branch])), text = u.str(col[Shown]) + QStringLiteral(" / ");
+            if (u.toInt(col[Part]) != 0) {
+                salesOf[Key(b, stockKey(u.str(col[Actcof])))] += text;
+                return;
+            }
+            QString named[3];
+            for (int i = 0; i < 3; ++i) {
+                named[i] = stockKey(u.str(col[Actcof + i]));
+                if ((i > 0 && named[i] == named[0]) || (i > 1 && named[i] == named[1])) continue;
+                funeralsOf[Key(b, named[i])] += text;
+            }
+        });
     }
 
     QStringList lines{demo ? QStringLiteral("Date Time , Branch , User, Code, Description, On Hand, Must Have")
@@ -97,13 +103,8 @@ QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, 
     qint64 sumCounted = 0, sumHeld = 0;
     for (const db::Row& r : counts) {
         const QString desc = r.str(u"desc1"), counted = r.str(u"tot1"), held = r.str(u"actonhand");
-        const QString b = stockKey(r.str(u"branch")), d = stockKey(desc);
-        QString funerals, sales;
-        for (const WeekUse& w : week_) {
-            if (w.branch != b) continue;
-            if (w.part == 0 && (w.coffins[0] == d || w.coffins[1] == d || w.coffins[2] == d)) funerals += w.text + QStringLiteral(" / ");
-            if (w.part == 1 && w.coffins[0] == d) sales += w.text + QStringLiteral(" / ");
-        }
+        const Key key(stockKey(r.str(u"branch")), stockKey(desc));
+        const QString funerals = funeralsOf.value(key), sales = salesOf.value(key);
         QString line;
         if (demo) {
             const QDateTime t = r.dateTime(u"datedone");

@@ -64,6 +64,20 @@ TEST_F(StockReportsTest, CountsWithTheWeeksFuneralsAndSales) {
               (QStringList{"Branch , User, Code, Description, On Hand, Must Have", "Gorvik,Vusi,C1,Pine,3,3,,,", "Total , , , , 3,3"}));
 }
 
+TEST_F(StockReportsTest, AFuneralNamingACoffinTwiceIsListedOnceUnderIt) {
+    count("stocktake", "Borelo", "Pine", 1, 1);
+    count("stocktake", "borelo ", "Oak", 1, 1);
+    count("stocktake", "Gorvik", "Pine", 1, 1);
+    db().exec(QStringLiteral("insert into funeral (Branch, authdate, actcof, cofupname, Coffin, decid, authno) values "
+                             "('Borelo', ?, 'Pine', 'PINE ', 'Oak', 'D1', 'AU1'), ('Borelo', ?, 'Oak', null, null, 'D2', 'AU2')"),
+              {countAt(kCountDay.addDays(-2), 10, 0), countAt(kCountDay.addDays(-1), 10, 0)});
+    db().exec(QStringLiteral("insert into funrec (decid, recnr, datemod, cofname, branch) values ('', 'S1', ?, 'Oak ', 'BORELO')"),
+              {countAt(kCountDay.addDays(-1), 9, 0)});
+    EXPECT_EQ(sl::stocktakeLines(db(), false, QString(), kCountDay, nullptr),
+              (QStringList{"Branch , User, Code, Description, On Hand, Must Have", "Borelo,Vusi,C1,Pine,1,1,,AU1 / ,",
+                           "borelo ,Vusi,C1,Oak,1,1,,AU1 / AU2 / ,S1 / ", "Gorvik,Vusi,C1,Pine,1,1,,,", "Total , , , , 3,3"}));
+}
+
 TEST_F(StockReportsTest, MovementAndOnHandLinesAsWritten) {
     db().exec(QStringLiteral("insert into stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, ctnr, purord, pastnr) "
                              "values ('C1', ' 2 ', 'in, late', ?, 'Borelo', 6, 'Vusi', 'CT9', 'PO1', 'P7'), "
