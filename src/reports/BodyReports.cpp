@@ -33,8 +33,9 @@ QString bodyFileName(const QString& prefix) {
            + fileName(QString(), {t.hour(), t.minute(), t.second()}, QStringLiteral("-"), QStringLiteral(".csv"));
 }
 
-// A body list's lines, each made in one text kept between rows and
-// written as its row arrives; `inMort` adds the in-mortuary field.
+// A body list's lines, each made in one text kept between rows (emptied
+// with resize(0), which keeps its room) and written as its row arrives;
+// `inMort` adds the in-mortuary field.
 void bodyLines(db::Connection& c, const QString& sql, const db::Params& p, bool inMort, LineSink& out) {
     const Positions col(bodyColumns());
     const int last = inMort ? bInMort : bReceipt;
@@ -42,7 +43,7 @@ void bodyLines(db::Connection& c, const QString& sql, const db::Params& p, bool 
     c.stream(sql, p, {}, [&](const db::Row& r) {
         out.row();
         col.find(r);
-        line.clear();
+        line.resize(0);
         col.append(line, r, bName);
         for (int k = bIdno; k <= last; ++k) {
             line += kBodySep;

@@ -41,7 +41,7 @@ void branchOtherLines(db::Connection& c, const QString& branch, const QDate& fro
                  out.row();
                  col.find(r);
                  const db::Stamp t = col.local(r, Done);
-                 line.clear();
+                 line.resize(0);
                  col.append(line, r, Nr);
                  line += kBranchSep;
                  col.append(line, r, Amount);
@@ -78,7 +78,7 @@ void funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allB
         col.find(r);
         // The server compares the branch without regard to case; the operator's branch must match as written.
         if (!allBranches && r.str(col[Branch]) != userBranch) return;
-        line.clear();
+        line.resize(0);
         col.append(line, r, Recnr);
         for (int k = Amount; k <= What; ++k) {
             line += kBranchSep;

@@ -49,7 +49,7 @@ void discountLines(db::Connection& c, const QDate& from, const QDate& to, const 
              p, {}, [&](const db::Row& r) {
                  out.row();
                  col.find(r);
-                 line.clear();
+                 line.resize(0);
                  col.append(line, r, Lidno);
                  const db::Stamp t = col.local(r, Datum);
                  line += QLatin1Char(',') + ui::shortDate(t.date) + QLatin1Char(' ') + ui::longTime(t.time) + QLatin1Char(',');
@@ -78,7 +78,8 @@ void otherPaymentLines(db::Connection& c, const QDate& from, const QDate& to, co
              p, {}, [&](const db::Row& r) {
                  out.row();
                  col.find(r);
-                 line = kPaySep;
+                 line.resize(0);
+                 line += kPaySep;
                  col.append(line, r, Nr);
                  line += kPaySep;
                  col.append(line, r, Amount);
@@ -117,7 +118,8 @@ void commissionLines(db::Connection& c, const QDate& month, const Lock& lock, Li
              p, {}, [&](const db::Row& r) {
                  out.row();
                  col.find(r);
-                 line = col.shortDate(r, Joindat) + QLatin1Char(',');
+                 line.resize(0);
+                 line += col.shortDate(r, Joindat) + QLatin1Char(',');
                  col.append(line, r, Lidno);
                  line += QLatin1Char(',');
                  col.append(line, r, Recruiter);
@@ -138,7 +140,7 @@ void tombPaymentLines(db::Connection& c, const QDate& from, const QDate& to, con
              p, {}, [&](const db::Row& r) {
                  out.row();
                  col.find(r);
-                 line.clear();
+                 line.resize(0);
                  for (int k : {Recnr, Recamount, Paidfor}) {
                      col.append(line, r, k);
                      line += kPaySep;
@@ -167,7 +169,7 @@ void upgradeLines(db::Connection& c, const QDate& today, const Lock& lock, LineS
         p, {}, [&](const db::Row& r) {
             out.row();
             col.find(r);
-            line.clear();
+            line.resize(0);
             col.append(line, r, Member);
             line += kPaySep + col.shortDate(r, Recorded) + QLatin1Char(',');
             col.append(line, r, Plan);

@@ -73,7 +73,7 @@ void tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const
                                        out.row();
                                        col.find(r);
                                        const QString nr = r.str(col[StoneNr]), by = r.str(col[Claimed]);
-                                       line.clear();
+                                       line.resize(0);
                                        col.append(line, r, Deceased);
                                        line += QLatin1Char(',') + nr + QLatin1Char(',') + by + QLatin1Char(',');
                                        col.append(line, r, Branch);
@@ -109,7 +109,7 @@ void washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock
                  const qint64 id = r.toInt(col[Tranid]);
                  if (id != last) {
                      if (last >= 0) out.line(QStringLiteral(" "));
-                     line.clear();
+                     line.resize(0);
                      col.append(line, r, Regnr);
                      line += QLatin1Char(',');
                      col.append(line, r, Description);
@@ -118,7 +118,8 @@ void washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock
                  }
                  const db::Stamp t = col.local(r, Washdate);
                  if (!t.date.isValid()) return;
-                 line = ui::shortDate(t.date) + QLatin1Char(' ') + ui::longTime(t.time) + QLatin1Char(',');
+                 line.resize(0);
+                 line += ui::shortDate(t.date) + QLatin1Char(' ') + ui::longTime(t.time) + QLatin1Char(',');
                  col.append(line, r, Who);
                  line += QLatin1Char(',');
                  col.append(line, r, Place);
@@ -140,13 +141,14 @@ void funeralLines(db::Connection& c, FunList which, const Lock& lock, LineSink& 
     enum { Lidno, Branch, Decname, Lowerdate, Authno };
     const Positions col({u"lidno", u"branch", u"decname", u"lowerdate", u"authno"});
     const bool authno = which != FunList::NotAuthorised;
-    // Each line is made in one text kept between rows.
+    // Each line is made in one text kept between rows: resize(0) keeps its
+    // room, where clear() would free it and each line would grow it again.
     QString line;
     c.stream(QStringLiteral("select lidno, branch, decname, lowerdate, authno from funeral where %1 order by lowerdate, tranid").arg(where), p, {},
              [&](const db::Row& r) {
                  out.row();
                  col.find(r);
-                 line.clear();
+                 line.resize(0);
                  for (int k : {Lidno, Branch, Decname}) {
                      col.append(line, r, k);
                      line += kOtherSep;
@@ -207,7 +209,7 @@ void vehicleScheduleLines(db::Connection& c, const Lock& lock, LineSink& out) {
              p, {}, [&](const db::Row& r) {
                  out.row();
                  col.find(r);
-                 line.clear();
+                 line.resize(0);
                  col.append(line, r, VehReg);
                  line += kOtherSep;
                  const db::Stamp t = col.local(r, LowerDate);

@@ -58,7 +58,7 @@ void checkLines(db::Connection& c, const QDate& recent, const QDate& older, Line
              {older, QDateTime(recent, QTime(0, 0))}, {}, [&](const db::Row& b) {
                  out.row();
                  col.find(b);
-                 line.clear();
+                 line.resize(0);
                  for (int k : {Bodytag, Idno, Name, Branch}) {
                      col.append(line, b, k);
                      line += QLatin1Char(',');

@@ -160,7 +160,7 @@ void stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStri
                  if (!n && faults)
                      *faults << QStringLiteral("movement %1 (%2): the amount \"%3\" is not a whole number; written as it stands")
                                     .arg(m.toInt(col[Tranid])).arg(m.str(col[StockCode]), amount);
-                 line.clear();
+                 line.resize(0);
                  col.append(line, m, StockCode);
                  line += sep + (n ? QString::number(*n) : amount) + sep;
                  col.append(line, m, Description);
