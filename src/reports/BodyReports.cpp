@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 
 namespace reports::bodies {
@@ -14,9 +15,11 @@ const QString kBodyCols = QStringLiteral(
     "name, idno, bodytag, cast(scan1 as char) as s1, cast(scan2 as char) as s2, cast(scan3 as char) as s3, "
     "cast(scan4 as char) as s4, cast(scan5 as char) as s5, cast(scan6 as char) as s6, branch, receiptnr, inmort");
 
-QStringList bodyFields(const db::Row& r) {
-    return {r.str(u"name"), r.str(u"idno"), r.str(u"bodytag"), r.str(u"s1"), r.str(u"s2"), r.str(u"s3"),
-            r.str(u"s4"),   r.str(u"s5"),   r.str(u"s6"),      r.str(u"branch"), r.str(u"receiptnr")};
+// A body line's columns by position: name, idno, tag, the six scans, branch,
+// receipt and, in the list of all bodies, whether it is in the mortuary.
+enum { bName, bIdno, bReceipt = 10, bInMort };
+std::vector<QStringView> bodyColumns() {
+    return {u"name", u"idno", u"bodytag", u"s1", u"s2", u"s3", u"s4", u"s5", u"s6", u"branch", u"receiptnr", u"inmort"};
 }
 
 const QString kBodySep = QStringLiteral(" , ");
@@ -30,56 +33,90 @@ QString bodyFileName(const QString& prefix) {
            + fileName(QString(), {t.hour(), t.minute(), t.second()}, QStringLiteral("-"), QStringLiteral(".csv"));
 }
 
-void writeBodyFile(Context& ctx, const QString& prefix, const QStringList& lines) {
+// A body list's lines, each made in one text kept between rows (emptied
+// with resize(0), which keeps its room) and written as its row arrives;
+// `inMort` adds the in-mortuary field.
+void bodyLines(db::Connection& c, const QString& sql, const db::Params& p, bool inMort, LineSink& out) {
+    const Positions col(bodyColumns());
+    const int last = inMort ? bInMort : bReceipt;
+    QString line;
+    c.stream(sql, p, {}, [&](const db::Row& r) {
+        out.row();
+        col.find(r);
+        line.resize(0);
+        col.append(line, r, bName);
+        for (int k = bIdno; k <= last; ++k) {
+            line += kBodySep;
+            col.append(line, r, k);
+        }
+        out.line(line);
+    });
+}
+
+void writeBodyFile(Context& ctx, const QString& prefix, void (*lines)(db::Connection&, const Lock&, LineSink&)) {
     ctx.check();
     // Names and identity numbers: only the owner reads the file.
     ReportFile f(bodyFileName(prefix), {}, true);
-    for (const QString& l : lines) f.line(l);
+    FileLines out(f, &ctx);
+    lines(ctx.db, lockOf(ctx.session), out);
     ctx.commit(f);
 }
 
 }  // namespace
 
-QStringList inMortuaryLines(db::Connection& c, const Lock& lock) {
-    QStringList lines{QStringLiteral("Name , Idno , Tag , Scan1 , Scan2 , Scan3 , Scan4 , Scan5 , Scan6 , Branch ,  Receipt Nr")};
+void inMortuaryLines(db::Connection& c, const Lock& lock, LineSink& out) {
+    out.line(QStringLiteral("Name , Idno , Tag , Scan1 , Scan2 , Scan3 , Scan4 , Scan5 , Scan6 , Branch ,  Receipt Nr"));
     db::Params p{QStringLiteral("Y")};
     const QString own = lock.onBranch(QStringLiteral("branch"), p);
-    const db::Result r = c.query(QStringLiteral("select %1 from body where inmort = ?%2 order by tranid").arg(kBodyCols, own), p);
-    for (const db::Row& row : r) lines << bodyFields(row).join(kBodySep);
-    return lines;
+    bodyLines(c, QStringLiteral("select %1 from body where inmort = ?%2 order by tranid").arg(kBodyCols, own), p, false, out);
+}
+
+void allBodyLines(db::Connection& c, const Lock& lock, LineSink& out) {
+    out.line(QStringLiteral("Name , Idno , Tag , Scan1 , Scan2 , Scan3 , Scan4 , Scan5 , Scan6 , Branch ,  Receipt Nr, In Mortuary"));
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("branch"), p);
+    bodyLines(c, QStringLiteral("select %1 from body where 1 = 1%2 order by tranid").arg(kBodyCols, own), p, true, out);
+}
+
+void inventoryLines(db::Connection& c, const Lock& lock, LineSink& out) {
+    out.line(QStringLiteral("Branch , User , Date , Body1 , Body2 , Body3 , Body4 , Body5 , Body6 , Body7 , Body8"));
+    db::Params p;
+    const QString own = lock.onBranch(QStringLiteral("Branch"), p);
+    QString line;
+    c.stream(QStringLiteral("select Branch, `User`, `Date`, Bod1, Bod2, Bod3, Bod4, Bod5, Bod6, Bod7, Bod8 "
+                            "from bodyinv where 1 = 1%1 order by tranid")
+                 .arg(own),
+             p, {}, [&](const db::Row& r) {
+                 out.row();
+                 line = r.str(0);
+                 for (int i = 1; i < 11; ++i) line += kBodySep + r.str(i);
+                 out.line(line);
+             });
+}
+
+QStringList inMortuaryLines(db::Connection& c, const Lock& lock) {
+    ListLines l;
+    inMortuaryLines(c, lock, l);
+    return l.lines;
 }
 
 QStringList allBodyLines(db::Connection& c, const Lock& lock) {
-    QStringList lines{
-        QStringLiteral("Name , Idno , Tag , Scan1 , Scan2 , Scan3 , Scan4 , Scan5 , Scan6 , Branch ,  Receipt Nr, In Mortuary")};
-    db::Params p;
-    const QString own = lock.onBranch(QStringLiteral("branch"), p);
-    const db::Result r = c.query(QStringLiteral("select %1 from body where 1 = 1%2 order by tranid").arg(kBodyCols, own), p);
-    for (const db::Row& row : r) lines << (bodyFields(row) << row.str(u"inmort")).join(kBodySep);
-    return lines;
+    ListLines l;
+    allBodyLines(c, lock, l);
+    return l.lines;
 }
 
 QStringList inventoryLines(db::Connection& c, const Lock& lock) {
-    QStringList lines{QStringLiteral("Branch , User , Date , Body1 , Body2 , Body3 , Body4 , Body5 , Body6 , Body7 , Body8")};
-    db::Params p;
-    const QString own = lock.onBranch(QStringLiteral("Branch"), p);
-    const db::Result r = c.query(QStringLiteral("select Branch, `User`, `Date`, Bod1, Bod2, Bod3, Bod4, Bod5, Bod6, Bod7, Bod8 "
-                                                "from bodyinv where 1 = 1%1 order by tranid")
-                                     .arg(own),
-                                 p);
-    for (const db::Row& row : r) {
-        QStringList f;
-        for (int i = 0; i < 11; ++i) f << row.str(i);
-        lines << f.join(kBodySep);
-    }
-    return lines;
+    ListLines l;
+    inventoryLines(c, lock, l);
+    return l.lines;
 }
 
 void install() {
     registerReports({
-        {"CheckBox15", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("InMort_"), inMortuaryLines(ctx.db, lockOf(ctx.session))); }},
-        {"CheckBox16", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("Body_Inv_"), inventoryLines(ctx.db, lockOf(ctx.session))); }},
-        {"CheckBox17", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("All_Body_"), allBodyLines(ctx.db, lockOf(ctx.session))); }},
+        {"CheckBox15", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("InMort_"), inMortuaryLines); }},
+        {"CheckBox16", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("Body_Inv_"), inventoryLines); }},
+        {"CheckBox17", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("All_Body_"), allBodyLines); }},
     });
 }
 

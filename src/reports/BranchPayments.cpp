@@ -7,6 +7,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
 
@@ -23,31 +24,44 @@ QDate branchPayInput(Context& ctx, const char* name) {
 
 }  // namespace
 
-QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo) {
+void branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo, LineSink& out) {
     const DayWindow w = days(from, to);
-    QStringList lines{QStringLiteral(" Receipt Nr , Amount , Operator , Comments , Date , Time ")};
+    out.line(QStringLiteral(" Receipt Nr , Amount , Operator , Comments , Date , Time "));
     db::Params p{w.from, w.until, branch, w.from, w.until};
     const QString locked = Lock{heldTo}.onBranch(QStringLiteral("branch"), p);
-    const db::Result r = c.query(
-        QStringLiteral("(select 0 as part, tranid, RecNr as nr, RecAmount as amount, `User` as who, Comments as note, DateMod as done "
-                       "from otherkwit where DateMod >= ? and DateMod < ? and Branch = ?) union all "
-                       "(select 1, tranid, recnr, amount, `user`, comments, datemod from funrec where datemod >= ? and datemod < ?%1) "
-                       "order by part, done, tranid")
-            .arg(locked),
-        p);
-    for (const db::Row& row : r) {
-        const QDateTime t = row.dateTime(u"done");
-        QString l = row.str(u"nr") + kBranchSep + row.str(u"amount") + QLatin1Char(',') + row.str(u"who") + kBranchSep + row.str(u"note")
-                    + kBranchSep + (t.isValid() ? ui::shortDate(t.date()) : QString());
-        if (row.toInt(u"part") == 0) l += kBranchSep + (t.isValid() ? ui::longTime(t.time()) : QString());
-        lines << l;
-    }
-    return lines;
+    enum { Part, Nr, Amount, Who, Note, Done };
+    const Positions col({u"part", u"nr", u"amount", u"who", u"note", u"done"});
+    QString line;
+    c.stream(QStringLiteral("(select 0 as part, tranid, RecNr as nr, RecAmount as amount, `User` as who, Comments as note, DateMod as done "
+                            "from otherkwit where DateMod >= ? and DateMod < ? and Branch = ?) union all "
+                            "(select 1, tranid, recnr, amount, `user`, comments, datemod from funrec where datemod >= ? and datemod < ?%1) "
+                            "order by part, done, tranid")
+                 .arg(locked),
+             p, {}, [&](const db::Row& r) {
+                 out.row();
+                 col.find(r);
+                 const db::Stamp t = col.local(r, Done);
+                 line.resize(0);
+                 col.append(line, r, Nr);
+                 line += kBranchSep;
+                 col.append(line, r, Amount);
+                 line += QLatin1Char(',');
+                 col.append(line, r, Who);
+                 line += kBranchSep;
+                 col.append(line, r, Note);
+                 line += kBranchSep;
+                 if (t.date.isValid()) line += ui::shortDate(t.date);
+                 if (r.toInt(col[Part]) == 0) {
+                     line += kBranchSep;
+                     if (t.date.isValid()) line += ui::longTime(t.time);
+                 }
+                 out.line(line);
+             });
 }
 
-QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to) {
-    QStringList lines{QStringLiteral(
-        "Receipt , Amount , User , Date , Deceased, Deceased ID , Payer , BodyTag , branch, Contact, Stone Nr , Job Nr, Item , What")};
+void funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to, LineSink& out) {
+    out.line(QStringLiteral(
+        "Receipt , Amount , User , Date , Deceased, Deceased ID , Payer , BodyTag , branch, Contact, Stone Nr , Job Nr, Item , What"));
     QString sql = QStringLiteral("select recnr, amount, `user`, datemod, deceased, decid, payer, mortno, branch, payercont, stonenr, jobnr, "
                                  "item, what from funrec where datemod >= ? and datemod <= ?");
     db::Params params{QDateTime(from, QTime(1, 0)), QDateTime(to, QTime(23, 59))};
@@ -55,17 +69,36 @@ QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bo
         sql += QStringLiteral(" and branch = ?");
         params << userBranch;
     }
-    const db::Result r = c.query(sql + QStringLiteral(" order by datemod, tranid"), params);
-    for (const db::Row& row : r) {
+    enum { Recnr, Amount, User, Datemod, Deceased, Decid, Payer, Mortno, Branch, Payercont, Stonenr, Jobnr, Item, What };
+    const Positions col({u"recnr", u"amount", u"user", u"datemod", u"deceased", u"decid", u"payer", u"mortno", u"branch", u"payercont",
+                         u"stonenr", u"jobnr", u"item", u"what"});
+    QString line;
+    c.stream(sql + QStringLiteral(" order by datemod, tranid"), params, {}, [&](const db::Row& r) {
+        out.row();
+        col.find(r);
         // The server compares the branch without regard to case; the operator's branch must match as written.
-        if (!allBranches && row.str(u"branch") != userBranch) continue;
-        const QDateTime t = row.dateTime(u"datemod");
-        lines << QStringList{row.str(u"recnr"), row.str(u"amount"), row.str(u"user"), t.isValid() ? ui::shortDate(t.date()) : QString(),
-                             row.str(u"deceased"), row.str(u"decid"), row.str(u"payer"), row.str(u"mortno"), row.str(u"branch"),
-                             row.str(u"payercont"), row.str(u"stonenr"), row.str(u"jobnr"), row.str(u"item"), row.str(u"what")}
-                     .join(kBranchSep);
-    }
-    return lines;
+        if (!allBranches && r.str(col[Branch]) != userBranch) return;
+        line.resize(0);
+        col.append(line, r, Recnr);
+        for (int k = Amount; k <= What; ++k) {
+            line += kBranchSep;
+            if (k == Datemod) line += col.shortDate(r, k);
+            else col.append(line, r, k);
+        }
+        out.line(line);
+    });
+}
+
+QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo) {
+    ListLines l;
+    branchOtherLines(c, branch, from, to, heldTo, l);
+    return l.lines;
+}
+
+QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to) {
+    ListLines l;
+    funeralPaymentLines(c, userBranch, allBranches, from, to, l);
+    return l.lines;
 }
 
 QString funeralPaymentFolder(const QString& userBranch) {
@@ -87,11 +120,11 @@ void branchOtherPayments(Context& ctx) {
         });
     }
     ctx.audit(QStringLiteral("Report, Branch : Other Payments."));
-    const QStringList lines = branchOtherLines(ctx.db, branch, from, to, lockOf(ctx.session).branch);
     ctx.check();
     const QDate today = sysinfo::today();
     ReportFile f(fileName(QStringLiteral("Other_Pay_"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")));
-    for (const QString& l : lines) f.line(l);
+    FileLines out(f, &ctx);
+    branchOtherLines(ctx.db, branch, from, to, lockOf(ctx.session).branch, out);
     ctx.commit(f);
 }
 
@@ -100,7 +133,6 @@ void funeralPayments(Context& ctx) {
     const Session& s = ctx.session;
     // A locked operator gets its own branch's funeral receipts, wherever it works.
     const bool locked = branchLocked(s);
-    const QStringList lines = funeralPaymentLines(ctx.db, locked ? s.UserLock : s.UserBranch, !locked && s.headOfficeLike(), from, to);
     ctx.check();
     const QDateTime now = sysinfo::now();
     // The operator's branch reaches the file name only made safe.
@@ -110,7 +142,8 @@ void funeralPayments(Context& ctx) {
                                     QStringLiteral(".csv"));
     // The deceased and their ID numbers: the owner reads it alone.
     ReportFile f(name, funeralPaymentFolder(s.UserBranch), true);
-    for (const QString& l : lines) f.line(l);
+    FileLines out(f, &ctx);
+    funeralPaymentLines(ctx.db, locked ? s.UserLock : s.UserBranch, !locked && s.headOfficeLike(), from, to, out);
     ctx.commit(f);
     ctx.audit(QStringLiteral("Report, Funeral payments."));
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "shared/Audit.h"
+#include "shared/ReportFile.h"
 #include "shared/Session.h"
 
 namespace reports {
@@ -135,6 +136,12 @@ void Context::audit(const QString& description) {
         throw;
     }
 }
+
+void FileLines::row() {
+    if (c_) c_->check();
+}
+
+void FileLines::line(const QString& text) { f_.line(text); }
 
 void registerReports(std::initializer_list<std::pair<const char*, ReportFn>> rows) {
     std::lock_guard lock(registryLock);

@@ -127,6 +127,31 @@ protected:
     const std::atomic<bool>& cancel_;
 };
 
+// Where a list's lines go as its rows are read: a report's file, made line
+// by line, or a list kept whole for a caller that wants every line.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    // Each row as it arrives, before its lines: a run checks Cancel here.
+    virtual void row() {}
+    virtual void line(const QString& text) = 0;
+};
+// A report's file; with a context, Cancel is checked on every row.
+class FileLines : public LineSink {
+public:
+    explicit FileLines(ReportFile& f, const Context* c = nullptr) : f_(f), c_(c) {}
+    void row() override;
+    void line(const QString& text) override;
+private:
+    ReportFile& f_;
+    const Context* c_;
+};
+// Every line, kept.
+struct ListLines : LineSink {
+    QStringList lines;
+    void line(const QString& text) override { lines << text; }
+};
+
 using ReportFn = std::function<void(Context&)>;
 
 // Registers report functions by box (or single button) name:

@@ -1,9 +1,12 @@
 #include "reports/FinancialPayments.h"
 
+#include <functional>
+
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 
 namespace reports::finpay {
@@ -11,15 +14,12 @@ namespace {
 
 const QString kPaySep = QStringLiteral(" , ");
 
-QString payDate(const db::Row& r, QStringView col) {
-    const QDateTime t = r.dateTime(col);
-    return t.isValid() ? ui::shortDate(t.date()) : QString();
-}
-
-void writePayFile(Context& ctx, const QString& name, const QStringList& lines) {
+// The lines go to the file as the rows arrive.
+void writePayFile(Context& ctx, const QString& name, const std::function<void(LineSink&)>& lines) {
     ctx.check();
     ReportFile f(name);
-    for (const QString& l : lines) f.line(l);
+    FileLines out(f, &ctx);
+    lines(out);
     ctx.commit(f);
 }
 
@@ -36,41 +36,60 @@ QString todayName(const QString& prefix) {
 
 }  // namespace
 
-QStringList discountLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
-    QStringList lines{QStringLiteral("member, date, cashier, amount")};
+void discountLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock, LineSink& out) {
+    out.line(QStringLiteral("member, date, cashier, amount"));
     db::Params p{QDateTime(from, QTime(6, 0)), QDateTime(to, QTime(23, 59))};
     const QString locked = lock.onMember(QStringLiteral("k.LIDNO"), p);
-    const db::Result r = c.query(QStringLiteral("select k.LIDNO, k.DATUM, k.Operator, k.BEDRAG from lidkwit k "
-                                                "where k.discount is not null and k.DATUM > ? and k.DATUM < ?") + locked +
-                                     QStringLiteral(" order by k.DATUM, k.tranid"),
-                                 p);
-    for (const db::Row& row : r) {
-        const QDateTime t = row.dateTime(u"DATUM");
-        lines << row.str(u"LIDNO") + QLatin1Char(',') + ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time())
-                     + QLatin1Char(',') + row.str(u"Operator") + QLatin1Char(',') + row.str(u"BEDRAG");
-    }
-    return lines;
+    enum { Lidno, Datum, Operator, Bedrag };
+    const Positions col({u"LIDNO", u"DATUM", u"Operator", u"BEDRAG"});
+    QString line;
+    c.stream(QStringLiteral("select k.LIDNO, k.DATUM, k.Operator, k.BEDRAG from lidkwit k "
+                            "where k.discount is not null and k.DATUM > ? and k.DATUM < ?") + locked +
+                 QStringLiteral(" order by k.DATUM, k.tranid"),
+             p, {}, [&](const db::Row& r) {
+                 out.row();
+                 col.find(r);
+                 line.resize(0);
+                 col.append(line, r, Lidno);
+                 const db::Stamp t = col.local(r, Datum);
+                 line += QLatin1Char(',') + ui::shortDate(t.date) + QLatin1Char(' ') + ui::longTime(t.time) + QLatin1Char(',');
+                 col.append(line, r, Operator);
+                 line += QLatin1Char(',');
+                 col.append(line, r, Bedrag);
+                 out.line(line);
+             });
 }
 
-QStringList otherPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
+void otherPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock, LineSink& out) {
     const DayWindow w = days(from, to);
-    QStringList lines;
     // One round trip: the other receipts first, then the funeral receipts.
     db::Params p{w.from, w.until};
     const QString otherLocked = lock.onBranch(QStringLiteral("Branch"), p);
     p << w.from << w.until;
     const QString funeralLocked = lock.onBranch(QStringLiteral("branch"), p);
-    const db::Result r = c.query(
-        QStringLiteral("(select 0 as part, tranid, RecNr as nr, RecAmount as amount, `User` as who, Comments as note, DateMod as done "
-                       "from otherkwit where DateMod >= ? and DateMod < ?%1) union all "
-                       "(select 1, tranid, recnr, amount, `user`, comments, datemod from funrec where datemod >= ? and datemod < ?%2) "
-                       "order by part, done, tranid")
-            .arg(otherLocked, funeralLocked),
-        p);
-    for (const db::Row& row : r)
-        lines << kPaySep + row.str(u"nr") + kPaySep + row.str(u"amount") + QLatin1Char(',') + row.str(u"who") + kPaySep
-                     + row.str(u"note") + kPaySep + payDate(row, u"done");
-    return lines;
+    enum { Nr, Amount, Who, Note, Done };
+    const Positions col({u"nr", u"amount", u"who", u"note", u"done"});
+    QString line;
+    c.stream(QStringLiteral("(select 0 as part, tranid, RecNr as nr, RecAmount as amount, `User` as who, Comments as note, DateMod as done "
+                            "from otherkwit where DateMod >= ? and DateMod < ?%1) union all "
+                            "(select 1, tranid, recnr, amount, `user`, comments, datemod from funrec where datemod >= ? and datemod < ?%2) "
+                            "order by part, done, tranid")
+                 .arg(otherLocked, funeralLocked),
+             p, {}, [&](const db::Row& r) {
+                 out.row();
+                 col.find(r);
+                 line.resize(0);
+                 line += kPaySep;
+                 col.append(line, r, Nr);
+                 line += kPaySep;
+                 col.append(line, r, Amount);
+                 line += QLatin1Char(',');
+                 col.append(line, r, Who);
+                 line += kPaySep;
+                 col.append(line, r, Note);
+                 line += kPaySep + col.shortDate(r, Done);
+                 out.line(line);
+             });
 }
 
 CommissionWindow commissionWindow(const QDate& month) {
@@ -85,82 +104,139 @@ CommissionWindow commissionWindow(const QDate& month) {
     return {QDate(jy, jm, 1), QDate(y, m, lastDay[m - 1])};
 }
 
-QStringList commissionLines(db::Connection& c, const QDate& month, const Lock& lock) {
+void commissionLines(db::Connection& c, const QDate& month, const Lock& lock, LineSink& out) {
     const CommissionWindow w = commissionWindow(month);
-    QStringList lines{QStringLiteral("Join Date, Pol Nr, Recruiter, Paid To")};
+    out.line(QStringLiteral("Join Date, Pol Nr, Recruiter, Paid To"));
     db::Params p{w.joined, w.paidUntil};
     const QString locked = lock.onBranch(QStringLiteral("branch"), p);
-    const db::Result r = c.query(QStringLiteral("select joindat, lidno, recruiter, bettot from lededata "
-                                                "where lidtipe in (65, 66) and joindat = ? and bettot >= ?") + locked +
-                                     QStringLiteral(" order by recruiter, lidno"),
-                                 p);
-    for (const db::Row& row : r)
-        lines << payDate(row, u"joindat") + QLatin1Char(',') + row.str(u"lidno") + QLatin1Char(',') + row.str(u"recruiter")
-                     + QLatin1Char(',') + payDate(row, u"bettot");
-    return lines;
+    enum { Joindat, Lidno, Recruiter, Bettot };
+    const Positions col({u"joindat", u"lidno", u"recruiter", u"bettot"});
+    QString line;
+    c.stream(QStringLiteral("select joindat, lidno, recruiter, bettot from lededata "
+                            "where lidtipe in (65, 66) and joindat = ? and bettot >= ?") + locked +
+                 QStringLiteral(" order by recruiter, lidno"),
+             p, {}, [&](const db::Row& r) {
+                 out.row();
+                 col.find(r);
+                 line.resize(0);
+                 line += col.shortDate(r, Joindat) + QLatin1Char(',');
+                 col.append(line, r, Lidno);
+                 line += QLatin1Char(',');
+                 col.append(line, r, Recruiter);
+                 line += QLatin1Char(',') + col.shortDate(r, Bettot);
+                 out.line(line);
+             });
 }
 
-QStringList tombPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
+void tombPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock, LineSink& out) {
     const DayWindow w = days(from, to);
-    QStringList lines;
     db::Params p{w.from, w.until};
     const QString locked = lock.onBranch(QStringLiteral("Branch"), p);
-    const db::Result r = c.query(QStringLiteral("select recnr, recamount, paidfor, `user`, datemod from otherkwit "
-                                                "where datemod >= ? and datemod < ?") + locked + QStringLiteral(" order by datemod, tranid"),
-                                 p);
-    for (const db::Row& row : r)
-        lines << QStringList{row.str(u"recnr"), row.str(u"recamount"), row.str(u"paidfor"), payDate(row, u"datemod"), row.str(u"user")}
-                     .join(kPaySep);
-    return lines;
+    enum { Recnr, Recamount, Paidfor, Datemod, User };
+    const Positions col({u"recnr", u"recamount", u"paidfor", u"datemod", u"user"});
+    QString line;
+    c.stream(QStringLiteral("select recnr, recamount, paidfor, `user`, datemod from otherkwit "
+                            "where datemod >= ? and datemod < ?") + locked + QStringLiteral(" order by datemod, tranid"),
+             p, {}, [&](const db::Row& r) {
+                 out.row();
+                 col.find(r);
+                 line.resize(0);
+                 for (int k : {Recnr, Recamount, Paidfor}) {
+                     col.append(line, r, k);
+                     line += kPaySep;
+                 }
+                 line += col.shortDate(r, Datemod) + kPaySep;
+                 col.append(line, r, User);
+                 out.line(line);
+             });
 }
 
-QStringList upgradeLines(db::Connection& c, const QDate& today, const Lock& lock) {
+void upgradeLines(db::Connection& c, const QDate& today, const Lock& lock, LineSink& out) {
     // The 29th of February a year on is the 28th.
     QDate since(today.year() - 1, today.month(), today.day());
     if (!since.isValid()) since = QDate(today.year() - 1, today.month(), 28);
     db::Params p{QDateTime(since, QTime(0, 0))};
     const QString locked = lock.onMember(QStringLiteral("f.LidNo"), p);
-    const db::Result r = c.query(
+    enum { Member, Recorded, Plan, Coffin, Upgrade };
+    const Positions col({u"member", u"recorded", u"plan", u"coffin", u"upgrade"});
+    QString line;
+    c.stream(
         // The member's first policy row by its key: one read of the member number's index per funeral of the year.
         QStringLiteral("select f.tranid, f.LidNo as member, f.DateRec as recorded, f.Coffin as coffin, f.cofupname as upgrade, l.lidtipe as plan "
                        "from funeral f join lededata l on l.tranid = (select min(x.tranid) from lededata x where x.lidno = f.LidNo) "
                        "where f.DateRec > ?%1 and l.lidtipe is not null order by f.DateRec, f.tranid")
             .arg(locked),
-        p);
-    QStringList lines;
-    for (const db::Row& row : r)
-        lines << row.str(u"member") + kPaySep + payDate(row, u"recorded") + QLatin1Char(',') + row.str(u"plan") + kPaySep + row.str(u"coffin")
-                     + QLatin1Char(',') + row.str(u"upgrade");
-    return lines;
+        p, {}, [&](const db::Row& r) {
+            out.row();
+            col.find(r);
+            line.resize(0);
+            col.append(line, r, Member);
+            line += kPaySep + col.shortDate(r, Recorded) + QLatin1Char(',');
+            col.append(line, r, Plan);
+            line += kPaySep;
+            col.append(line, r, Coffin);
+            line += QLatin1Char(',');
+            col.append(line, r, Upgrade);
+            out.line(line);
+        });
+}
+
+// The lists kept whole.
+QStringList discountLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
+    ListLines l;
+    discountLines(c, from, to, lock, l);
+    return l.lines;
+}
+QStringList otherPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
+    ListLines l;
+    otherPaymentLines(c, from, to, lock, l);
+    return l.lines;
+}
+QStringList commissionLines(db::Connection& c, const QDate& month, const Lock& lock) {
+    ListLines l;
+    commissionLines(c, month, lock, l);
+    return l.lines;
+}
+QStringList tombPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
+    ListLines l;
+    tombPaymentLines(c, from, to, lock, l);
+    return l.lines;
+}
+QStringList upgradeLines(db::Connection& c, const QDate& today, const Lock& lock) {
+    ListLines l;
+    upgradeLines(c, today, lock, l);
+    return l.lines;
 }
 
 namespace {
 
-void funeralUpgrade(Context& ctx) { writePayFile(ctx, QStringLiteral("upgr.csv"), upgradeLines(ctx.db, sysinfo::today(), lockOf(ctx.session))); }
+void funeralUpgrade(Context& ctx) {
+    writePayFile(ctx, QStringLiteral("upgr.csv"), [&](LineSink& out) { upgradeLines(ctx.db, sysinfo::today(), lockOf(ctx.session), out); });
+}
 
 void memberDiscount(Context& ctx) {
     const QDate from = payInput(ctx, "dt171"), to = payInput(ctx, "dt172");
     const QTime t = sysinfo::now().time();
     writePayFile(ctx, fileName(QStringLiteral("memb_disc"), {t.hour(), t.minute(), t.second()}, QString(), QStringLiteral(".csv")),
-                 discountLines(ctx.db, from, to, lockOf(ctx.session)));
+                 [&](LineSink& out) { discountLines(ctx.db, from, to, lockOf(ctx.session), out); });
 }
 
 void otherPayments(Context& ctx) {
     const QDate from = payInput(ctx, "OtherPay1"), to = payInput(ctx, "OtherPay2");
     ctx.audit(QStringLiteral("Report, Financial : Other Payments."));
-    writePayFile(ctx, todayName(QStringLiteral("Other_Pay_")), otherPaymentLines(ctx.db, from, to, lockOf(ctx.session)));
+    writePayFile(ctx, todayName(QStringLiteral("Other_Pay_")), [&](LineSink& out) { otherPaymentLines(ctx.db, from, to, lockOf(ctx.session), out); });
 }
 
 void newCommission(Context& ctx) {
     const QDate month = payInput(ctx, "dt65");
     const QTime t = sysinfo::now().time();
     writePayFile(ctx, fileName(QStringLiteral("Comm_"), {t.hour(), t.minute(), t.second()}, QStringLiteral("_"), QStringLiteral(".csv")),
-                 commissionLines(ctx.db, month, lockOf(ctx.session)));
+                 [&](LineSink& out) { commissionLines(ctx.db, month, lockOf(ctx.session), out); });
 }
 
 void tombPayments(Context& ctx) {
     const QDate from = payInput(ctx, "TombPayFrom"), to = payInput(ctx, "TombPayTo");
-    writePayFile(ctx, todayName(QStringLiteral("TombPay_")), tombPaymentLines(ctx.db, from, to, lockOf(ctx.session)));
+    writePayFile(ctx, todayName(QStringLiteral("TombPay_")), [&](LineSink& out) { tombPaymentLines(ctx.db, from, to, lockOf(ctx.session), out); });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The Other tab's funeral, vehicle, tombstone and card-use lists.
-// Each list is one or two round trips; the line shapes are plain functions.
+// Each list is one or two round trips, its lines written as its rows arrive.
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -10,13 +10,21 @@
 
 namespace reports::othertab {
 
-// Each list's lines; `faults` gathers rows left out (and why) for the summary.
-// A lock keeps its branch's rows: the tombstone's, the funeral's, the
-// vehicle's (and, for washes, the wash's own), and for card use the branch's
-// own line.
+// Each list's lines, written to `out` as its rows are read; the forms that
+// return them keep them all. `faults` gathers rows left out (and why) for the
+// summary. A lock keeps its branch's rows: the tombstone's, the funeral's,
+// the vehicle's (and, for washes, the wash's own), and for card use the
+// branch's own line.
+void tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock, LineSink& out);
+void washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock, LineSink& out);
+enum class FunList { Past, Future, NextWeek, NotAuthorised };
+void funeralLines(db::Connection& c, FunList which, const Lock& lock, LineSink& out);
+void vehicleScheduleLines(db::Connection& c, const Lock& lock, LineSink& out);
+void allVehicleLines(db::Connection& c, const Lock& lock, LineSink& out);
+void estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock, LineSink& out);
+
 QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
 QStringList washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
-enum class FunList { Past, Future, NextWeek, NotAuthorised };
 QStringList funeralLines(db::Connection& c, FunList which, const Lock& lock = {});
 QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
 QStringList vehicleScheduleLines(db::Connection& c, const Lock& lock = {});

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 namespace db { class Connection; }
+namespace reports { class LineSink; }
 class ReportPanel;
 class Shell;
 
@@ -15,6 +16,9 @@ namespace reports::reccheck {
 // Bodies that arrived after `recent`, receipts and shared numbers after `older`.
 // Two round trips.
 QStringList checkLines(db::Connection& c, const QDate& recent, const QDate& older);
+// The same, each line written to `out` as its body arrives (the shared
+// numbers after the bodies).
+void checkLines(db::Connection& c, const QDate& recent, const QDate& older, LineSink& out);
 
 // Adds Button137 and the two hidden date holders to the Pensioners tab.
 void addReceiptCheck(ReportPanel& r, Shell& w);

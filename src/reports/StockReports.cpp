@@ -1,11 +1,14 @@
 #include "reports/StockReports.h"
 
+#include <QtCore/QHash>
+#include <functional>
 #include <optional>
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Catalogue.h"
+#include "reports/PolicyMovements.h"
 #include "shared/ReportFile.h"
 #include "shell/Allow.h"
 
@@ -32,18 +35,15 @@ QDate stockInput(Context& ctx, const char* name) {
     return d;
 }
 
-void writeStockFile(Context& ctx, const QString& name, const QStringList& lines, const QString& audit) {
+// The lines go to the file as the rows arrive; the audit row follows the file.
+void writeStockFile(Context& ctx, const QString& name, const std::function<void(LineSink&)>& lines, const QString& audit) {
     ctx.check();
     ReportFile f(name);
-    for (const QString& l : lines) f.line(l);
+    FileLines out(f, &ctx);
+    lines(out);
     ctx.commit(f);
     ctx.audit(audit);
 }
-
-struct WeekUse {
-    int part;   // 0 funeral, 1 coffin sale
-    QString branch, coffins[3], text;
-};
 
 }  // namespace
 
@@ -74,18 +74,28 @@ QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, 
     up << QDateTime(week, QTime(8, 0)) << QDateTime(day, QTime(8, 0));
     if (one) up << branch;
     uses = uses.arg(one ? QStringLiteral(" and f.branch = ?") : QString(), one ? QStringLiteral(" and s.branch = ?") : QString());
-    std::vector<WeekUse> week_;
+    // Each use's text is joined, in the week's order, under every branch and
+    // coffin it names (once where it names one twice): a count finds its
+    // funerals and sales by its own branch and description.
+    using Key = std::pair<QString, QString>;
+    QHash<Key, QString> funeralsOf, salesOf;
     if (!counts.empty()) {
-        for (const db::Row& u : c.query(uses, up)) {
-            WeekUse w;
-            w.part = int(u.toInt(u"part"));
-            w.branch = stockKey(u.str(u"branch"));
-            w.coffins[0] = stockKey(u.str(u"actcof"));
-            w.coffins[1] = u.isNull(u"cofupname") ? QString() : stockKey(u.str(u"cofupname"));
-            w.coffins[2] = u.isNull(u"coffin") ? QString() : stockKey(u.str(u"coffin"));
-            w.text = u.str(u"shown");
-            week_.push_back(std::move(w));
-        }
+        enum { Part, Branch, Actcof, Cofupname, Coffin, Shown };
+        const Positions col({u"part", u"branch", u"actcof", u"cofupname", u"coffin", u"shown"});
+        c.stream(uses, up, {}, [&](const db::Row& u) {
+            col.find(u);
+            const QString b = stockKey(u.str(col[Branch])), text = u.str(col[Shown]) + QStringLiteral(" / ");
+            if (u.toInt(col[Part]) != 0) {
+                salesOf[Key(b, stockKey(u.str(col[Actcof])))] += text;
+                return;
+            }
+            QString named[3];
+            for (int i = 0; i < 3; ++i) {
+                named[i] = stockKey(u.str(col[Actcof + i]));
+                if ((i > 0 && named[i] == named[0]) || (i > 1 && named[i] == named[1])) continue;
+                funeralsOf[Key(b, named[i])] += text;
+            }
+        });
     }
 
     QStringList lines{demo ? QStringLiteral("Date Time , Branch , User, Code, Description, On Hand, Must Have")
@@ -93,13 +103,8 @@ QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, 
     qint64 sumCounted = 0, sumHeld = 0;
     for (const db::Row& r : counts) {
         const QString desc = r.str(u"desc1"), counted = r.str(u"tot1"), held = r.str(u"actonhand");
-        const QString b = stockKey(r.str(u"branch")), d = stockKey(desc);
-        QString funerals, sales;
-        for (const WeekUse& w : week_) {
-            if (w.branch != b) continue;
-            if (w.part == 0 && (w.coffins[0] == d || w.coffins[1] == d || w.coffins[2] == d)) funerals += w.text + QStringLiteral(" / ");
-            if (w.part == 1 && w.coffins[0] == d) sales += w.text + QStringLiteral(" / ");
-        }
+        const Key key(stockKey(r.str(u"branch")), stockKey(desc));
+        const QString funerals = funeralsOf.value(key), sales = salesOf.value(key);
         QString line;
         if (demo) {
             const QDateTime t = r.dateTime(u"datedone");
@@ -122,38 +127,62 @@ QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, 
     return lines;
 }
 
-QStringList stockOnHandLines(db::Connection& c, const Lock& lock) {
-    QStringList lines;
+void stockOnHandLines(db::Connection& c, const Lock& lock, LineSink& out) {
     db::Params p;
     const QString own = lock.onBranch(QStringLiteral("Branch"), p);
-    for (const db::Row& r :
-         c.query(QStringLiteral("select StockCode, Description, OnHand, Branch from stock where 1 = 1%1 order by Branch, tranid").arg(own), p))
-        lines << QStringList{r.str(0), r.str(1), r.str(2), r.str(3)}.join(QStringLiteral(" , "));
-    return lines;
+    QString line;
+    c.stream(QStringLiteral("select StockCode, Description, OnHand, Branch from stock where 1 = 1%1 order by Branch, tranid").arg(own), p, {},
+             [&](const db::Row& r) {
+                 out.row();
+                 line = r.str(0);
+                 for (int i = 1; i < 4; ++i) line += QStringLiteral(" , ") + r.str(i);
+                 out.line(line);
+             });
+}
+
+void stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock, LineSink& out) {
+    out.line(QStringLiteral("Stock Code , Movement Amount , Comments , Date , Branch , Stock On Hand , Operator, CT Nr, Order, Pastel"));
+    db::Params p{QDateTime(to, QTime(23, 59)), QDateTime(from, QTime(0, 0))};
+    enum { Tranid, StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, User, Ctnr, Purord, Pastnr };
+    const Positions col({u"tranid", u"StockCode", u"MoveAmount", u"Description", u"MoveDate", u"Branch", u"StockOnHand", u"User", u"ctnr",
+                         u"purord", u"pastnr"});
+    const QString sep = QStringLiteral(" , ");
+    QString line;
+    c.stream(QStringLiteral("select tranid, StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, "
+                            "ctnr, purord, pastnr from stockmove where MoveDate <= ? and MoveDate >= ?%1 "
+                            "order by MoveDate, tranid")
+                 .arg(lock.onBranch(QStringLiteral("Branch"), p)),
+             p, {}, [&](const db::Row& m) {
+                 out.row();
+                 col.find(m);
+                 const QString amount = m.str(col[MoveAmount]);
+                 const auto n = stockWhole(amount);
+                 if (!n && faults)
+                     *faults << QStringLiteral("movement %1 (%2): the amount \"%3\" is not a whole number; written as it stands")
+                                    .arg(m.toInt(col[Tranid])).arg(m.str(col[StockCode]), amount);
+                 line.resize(0);
+                 col.append(line, m, StockCode);
+                 line += sep + (n ? QString::number(*n) : amount) + sep;
+                 col.append(line, m, Description);
+                 line += sep + col.shortDate(m, MoveDate);
+                 for (int k = Branch; k <= Pastnr; ++k) {
+                     line += sep;
+                     col.append(line, m, k);
+                 }
+                 out.line(line);
+             });
+}
+
+QStringList stockOnHandLines(db::Connection& c, const Lock& lock) {
+    ListLines l;
+    stockOnHandLines(c, lock, l);
+    return l.lines;
 }
 
 QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock) {
-    QStringList lines{QStringLiteral(
-        "Stock Code , Movement Amount , Comments , Date , Branch , Stock On Hand , Operator, CT Nr, Order, Pastel")};
-    db::Params p{QDateTime(to, QTime(23, 59)), QDateTime(from, QTime(0, 0))};
-    const db::Result r = c.query(QStringLiteral("select tranid, StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, "
-                                                "ctnr, purord, pastnr from stockmove where MoveDate <= ? and MoveDate >= ?%1 "
-                                                "order by MoveDate, tranid")
-                                     .arg(lock.onBranch(QStringLiteral("Branch"), p)),
-                                 p);
-    for (const db::Row& m : r) {
-        const QString amount = m.str(u"MoveAmount");
-        const auto n = stockWhole(amount);
-        if (!n && faults)
-            *faults << QStringLiteral("movement %1 (%2): the amount \"%3\" is not a whole number; written as it stands")
-                           .arg(m.toInt(u"tranid")).arg(m.str(u"StockCode"), amount);
-        const QDateTime t = m.dateTime(u"MoveDate");
-        lines << QStringList{m.str(u"StockCode"), n ? QString::number(*n) : amount, m.str(u"Description"),
-                             t.isValid() ? ui::shortDate(t.date()) : QString(), m.str(u"Branch"), m.str(u"StockOnHand"), m.str(u"User"),
-                             m.str(u"ctnr"), m.str(u"purord"), m.str(u"pastnr")}
-                     .join(QStringLiteral(" , "));
-    }
-    return lines;
+    ListLines l;
+    stockMoveLines(c, from, to, faults, lock, l);
+    return l.lines;
 }
 
 namespace {
@@ -171,7 +200,10 @@ void stocktakeReport(Context& ctx, bool demo, const char* combo, const char* pic
     const QTime t = sysinfo::now().time();
     // Both stocktakes in one second: the run keeps the earlier file under _2.
     writeStockFile(ctx, fileName(QStringLiteral("stocktake_"), {t.hour(), t.minute(), t.second()}, QStringLiteral("_"), QStringLiteral(".csv")),
-                   lines, QStringLiteral("Report other : stocktake"));
+                   [&](LineSink& out) {
+                       for (const QString& l : lines) out.line(l);
+                   },
+                   QStringLiteral("Report other : stocktake"));
     ctx.notes << faults;
 }
 
@@ -185,7 +217,7 @@ void install() {
          [](Context& ctx) {
              const QDate d = sysinfo::today();
              writeStockFile(ctx, fileName(QStringLiteral("StockOnHand_"), {d.month(), d.day()}, QStringLiteral("_"), QStringLiteral(".csv")),
-                            stockOnHandLines(ctx.db, lockOf(ctx.session)), QStringLiteral("Report other : stock on hand"));
+                            [&](LineSink& out) { stockOnHandLines(ctx.db, lockOf(ctx.session), out); }, QStringLiteral("Report other : stock on hand"));
          }},
         {"StockMovement",
          [](Context& ctx) {
@@ -193,7 +225,8 @@ void install() {
              QStringList faults;
              const QDate d = sysinfo::today();
              writeStockFile(ctx, fileName(QStringLiteral("StockMove_"), {d.month(), d.day()}, QStringLiteral("_"), QStringLiteral(".csv")),
-                            stockMoveLines(ctx.db, from, to, &faults, lockOf(ctx.session)), QStringLiteral("Report other : stock movement"));
+                            [&](LineSink& out) { stockMoveLines(ctx.db, from, to, &faults, lockOf(ctx.session), out); },
+                            QStringLiteral("Report other : stock movement"));
              ctx.notes << faults;
          }},
     });

@@ -84,6 +84,18 @@ TEST_F(BranchPaymentsTest, FuneralPaymentsWindowAndBranch) {
     EXPECT_EQ(bp::funeralPaymentFolder(QStringLiteral("castry")), QString());
 }
 
+TEST_F(BranchPaymentsTest, FuneralPaymentLinesAsWritten) {
+    db().exec(QStringLiteral("insert into funrec (recnr, amount, `user`, datemod, deceased, decid, payer, mortno, branch, payercont, stonenr, jobnr, "
+                             "item, what) values ('F1', '800', 'Thandi', ?, 'Zulu, J', 'D1', 'Mary', 'BO1', 'Borelo', '0821', 'ST3', 'J9', 'Pine', 'Coffin'), "
+                             "('F2', null, null, ?, null, null, null, null, 'Borelo', null, null, null, null, null)"),
+              {branchAt(kBranchDay, 9, 0), branchAt(kBranchDay, 10, 0)});
+    const QString day = ui::shortDate(kBranchDay);
+    EXPECT_EQ(bp::funeralPaymentLines(db(), QStringLiteral("Borelo"), false, kBranchDay, kBranchDay),
+              (QStringList{"Receipt , Amount , User , Date , Deceased, Deceased ID , Payer , BodyTag , branch, Contact, Stone Nr , Job Nr, Item , What",
+                           "F1 , 800 , Thandi , " + day + " , Zulu, J , D1 , Mary , BO1 , Borelo , 0821 , ST3 , J9 , Pine , Coffin",
+                           "F2 ,  ,  , " + day + " ,  ,  ,  ,  , Borelo ,  ,  ,  ,  , "}));
+}
+
 TEST_F(BranchPaymentsTest, ALockedOperatorGetsTheLockedBranch) {
     otherRec("O1", "Castry", branchAt(kBranchDay, 0, 0));
     otherRec("O2", "Borelo", branchAt(kBranchDay, 10, 0));

@@ -93,6 +93,23 @@ TEST_F(OtherTabReportsTest, FuneralListsByTheServersDay) {
     EXPECT_EQ(sched[0], "CA1 , " + ui::shortDate(today.addDays(1)) + " , Cem , Plus1");
 }
 
+TEST_F(OtherTabReportsTest, FuneralListLinesAsWritten) {
+    const QDate today = serverDay();
+    const QString past = ui::shortDate(today.addDays(-2)), next = ui::shortDate(today.addDays(3));
+    db().exec(QStringLiteral("insert into funeral (LidNo, Branch, DecName, LowerDate, authno) values "
+                             "('M1', 'Borelo', 'Dube, Sipho', ?, 'A1'), ('M2', null, 'Zulu', ?, null), (null, 'Castry', null, ?, ''), "
+                             "('M4', 'Gorvik', 'Nkosi', null, '')"),
+              {QDateTime(today.addDays(-2), QTime(10, 0)), QDateTime(today.addDays(3), QTime(9, 0)), QDateTime(today.addDays(3), QTime(11, 0))});
+    struct Case { ot::FunList list; QStringList lines; };
+    const Case cases[] = {
+        {ot::FunList::Past, {"M1 , Borelo , Dube, Sipho , " + past + " , A1"}},
+        {ot::FunList::Future, {"M2 ,  , Zulu , " + next + " , ", " , Castry ,  , " + next + " , "}},
+        {ot::FunList::NotAuthorised, {"M4 , Gorvik , Nkosi , ", " , Castry ,  , " + next}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ot::funeralLines(db(), c.list), c.lines) << int(c.list);
+    EXPECT_EQ(ot::vehicleScheduleLines(db()), (QStringList{" , " + next + " ,  , Zulu", " , " + next + " ,  , "}));
+}
+
 TEST_F(OtherTabReportsTest, EstimatesOverByMoreThanSeven) {
     struct Leg { const char* odo1; const char* odo2; const char* est; bool reported; };
     const Leg legs[] = {{"1000", "1047", "40", false}, {"1000", "1048", "40", true}, {"1000", "1048", "4", false},

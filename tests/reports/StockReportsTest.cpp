@@ -64,6 +64,37 @@ TEST_F(StockReportsTest, CountsWithTheWeeksFuneralsAndSales) {
               (QStringList{"Branch , User, Code, Description, On Hand, Must Have", "Gorvik,Vusi,C1,Pine,3,3,,,", "Total , , , , 3,3"}));
 }
 
+TEST_F(StockReportsTest, AFuneralNamingACoffinTwiceIsListedOnceUnderIt) {
+    count("stocktake", "Borelo", "Pine", 1, 1);
+    count("stocktake", "borelo ", "Oak", 1, 1);
+    count("stocktake", "Gorvik", "Pine", 1, 1);
+    db().exec(QStringLiteral("insert into funeral (Branch, authdate, actcof, cofupname, Coffin, decid, authno) values "
+                             "('Borelo', ?, 'Pine', 'PINE ', 'Oak', 'D1', 'AU1'), ('Borelo', ?, 'Oak', null, null, 'D2', 'AU2')"),
+              {countAt(kCountDay.addDays(-2), 10, 0), countAt(kCountDay.addDays(-1), 10, 0)});
+    db().exec(QStringLiteral("insert into funrec (decid, recnr, datemod, cofname, branch) values ('', 'S1', ?, 'Oak ', 'BORELO')"),
+              {countAt(kCountDay.addDays(-1), 9, 0)});
+    EXPECT_EQ(sl::stocktakeLines(db(), false, QString(), kCountDay, nullptr),
+              (QStringList{"Branch , User, Code, Description, On Hand, Must Have", "Borelo,Vusi,C1,Pine,1,1,,AU1 / ,",
+                           "borelo ,Vusi,C1,Oak,1,1,,AU1 / AU2 / ,S1 / ", "Gorvik,Vusi,C1,Pine,1,1,,,", "Total , , , , 3,3"}));
+}
+
+TEST_F(StockReportsTest, MovementAndOnHandLinesAsWritten) {
+    db().exec(QStringLiteral("insert into stockmove (StockCode, MoveAmount, Description, MoveDate, Branch, StockOnHand, `User`, ctnr, purord, pastnr) "
+                             "values ('C1', ' 2 ', 'in, late', ?, 'Borelo', 6, 'Vusi', 'CT9', 'PO1', 'P7'), "
+                             "('C2', '1.5', null, ?, null, null, null, null, null, null)"),
+              {countAt(kCountDay, 8, 0), countAt(kCountDay, 9, 0)});
+    QStringList faults;
+    const QString day = ui::shortDate(kCountDay);
+    EXPECT_EQ(sl::stockMoveLines(db(), kCountDay, kCountDay, &faults),
+              (QStringList{"Stock Code , Movement Amount , Comments , Date , Branch , Stock On Hand , Operator, CT Nr, Order, Pastel",
+                           "C1 , 2 , in, late , " + day + " , Borelo , 6 , Vusi , CT9 , PO1 , P7", "C2 , 1.5 ,  , " + day + " ,  ,  ,  ,  ,  , "}));
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults[0].contains(QStringLiteral("\"1.5\""))) << faults[0].toStdString();
+    db().exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Branch) values ('C2', 'Oak', 4, 'Gorvik'), ('C1', 'Pine', 3, 'Borelo'), "
+                             "(null, null, 0, null)"));
+    EXPECT_EQ(sl::stockOnHandLines(db()), (QStringList{" ,  , 0 , ", "C1 , Pine , 3 , Borelo", "C2 , Oak , 4 , Gorvik"}));
+}
+
 TEST_F(StockReportsTest, BothStocktakesInOneRunKeepTheirFiles) {
     count("stocktake", "Gorvik", "Pine", 3, 3);
     count("stocktakedemo", "Gorvik", "Pine", 1, 1);
