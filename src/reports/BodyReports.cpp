@@ -94,24 +94,6 @@ void inventoryLines(db::Connection& c, const Lock& lock, LineSink& out) {
              });
 }
 
-QStringList inMortuaryLines(db::Connection& c, const Lock& lock) {
-    ListLines l;
-    inMortuaryLines(c, lock, l);
-    return l.lines;
-}
-
-QStringList allBodyLines(db::Connection& c, const Lock& lock) {
-    ListLines l;
-    allBodyLines(c, lock, l);
-    return l.lines;
-}
-
-QStringList inventoryLines(db::Connection& c, const Lock& lock) {
-    ListLines l;
-    inventoryLines(c, lock, l);
-    return l.lines;
-}
-
 void install() {
     registerReports({
         {"CheckBox15", [](Context& ctx) { writeBodyFile(ctx, QStringLiteral("InMort_"), inMortuaryLines); }},

@@ -10,14 +10,11 @@
 namespace reports::bodies {
 
 // The lines of each file, header first: one query each, written to `out`
-// as the rows arrive (the forms that return them keep them all). A lock
-// keeps the rows of its branch (the body's branch, the inventory's branch).
+// as the rows arrive. A lock keeps the rows of its branch (the body's
+// branch, the inventory's branch).
 void inMortuaryLines(db::Connection& c, const Lock& lock, LineSink& out);
 void allBodyLines(db::Connection& c, const Lock& lock, LineSink& out);
 void inventoryLines(db::Connection& c, const Lock& lock, LineSink& out);
-QStringList inMortuaryLines(db::Connection& c, const Lock& lock = {});
-QStringList allBodyLines(db::Connection& c, const Lock& lock = {});
-QStringList inventoryLines(db::Connection& c, const Lock& lock = {});
 
 void install();
 // Demo rows: two branch inventories of the demo's bodies (seeded once).

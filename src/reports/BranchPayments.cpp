@@ -89,18 +89,6 @@ void funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allB
     });
 }
 
-QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo) {
-    ListLines l;
-    branchOtherLines(c, branch, from, to, heldTo, l);
-    return l.lines;
-}
-
-QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to) {
-    ListLines l;
-    funeralPaymentLines(c, userBranch, allBranches, from, to, l);
-    return l.lines;
-}
-
 QString funeralPaymentFolder(const QString& userBranch) {
     static const QStringList branches = {"Borelo", "Castry", "Davelo", "Fenmar", "Gorvik"};
     return branches.contains(userBranch) ? userBranch : QString();

@@ -13,12 +13,10 @@ namespace reports::branchpay {
 // Header, the branch's other receipts, then every branch's funeral receipts,
 // written on the days from..to (both included).
 // `heldTo`: the branch a locked operator is held to; its funeral receipts only (empty: every branch's).
-QStringList branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo = {});
 // Each line written to `out` as its row arrives.
 void branchOtherLines(db::Connection& c, const QString& branch, const QDate& from, const QDate& to, const QString& heldTo, LineSink& out);
 // Header and the funeral receipts from 01:00 of `from` to 23:59:00 of `to`;
 // a head-office operator gets every branch.
-QStringList funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to);
 void funeralPaymentLines(db::Connection& c, const QString& userBranch, bool allBranches, const QDate& from, const QDate& to, LineSink& out);
 // The branch report folder a funeral payments file goes to: one of the five
 // branches by exact name, else the reports folder itself (empty).

@@ -151,6 +151,13 @@ struct ListLines : LineSink {
     QStringList lines;
     void line(const QString& text) override { lines << text; }
 };
+// Every line a list writes, kept: `list` is called with `args` and then the sink.
+template <class... Params, class... Args>
+QStringList keptLines(void (*list)(Params...), Args&&... args) {
+    ListLines l;
+    list(std::forward<Args>(args)..., l);
+    return l.lines;
+}
 
 using ReportFn = std::function<void(Context&)>;
 

@@ -181,33 +181,6 @@ void upgradeLines(db::Connection& c, const QDate& today, const Lock& lock, LineS
         });
 }
 
-// The lists kept whole.
-QStringList discountLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
-    ListLines l;
-    discountLines(c, from, to, lock, l);
-    return l.lines;
-}
-QStringList otherPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
-    ListLines l;
-    otherPaymentLines(c, from, to, lock, l);
-    return l.lines;
-}
-QStringList commissionLines(db::Connection& c, const QDate& month, const Lock& lock) {
-    ListLines l;
-    commissionLines(c, month, lock, l);
-    return l.lines;
-}
-QStringList tombPaymentLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
-    ListLines l;
-    tombPaymentLines(c, from, to, lock, l);
-    return l.lines;
-}
-QStringList upgradeLines(db::Connection& c, const QDate& today, const Lock& lock) {
-    ListLines l;
-    upgradeLines(c, today, lock, l);
-    return l.lines;
-}
-
 namespace {
 
 void funeralUpgrade(Context& ctx) {

@@ -275,38 +275,6 @@ void estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, Q
              });
 }
 
-// The lists kept whole.
-QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
-    ListLines l;
-    tombstoneLines(c, from, to, lock, l);
-    return l.lines;
-}
-QStringList washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock) {
-    ListLines l;
-    washLines(c, from, to, lock, l);
-    return l.lines;
-}
-QStringList funeralLines(db::Connection& c, FunList which, const Lock& lock) {
-    ListLines l;
-    funeralLines(c, which, lock, l);
-    return l.lines;
-}
-QStringList vehicleScheduleLines(db::Connection& c, const Lock& lock) {
-    ListLines l;
-    vehicleScheduleLines(c, lock, l);
-    return l.lines;
-}
-QStringList allVehicleLines(db::Connection& c, const Lock& lock) {
-    ListLines l;
-    allVehicleLines(c, lock, l);
-    return l.lines;
-}
-QStringList estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock) {
-    ListLines l;
-    estimateWrongLines(c, from, to, faults, lock, l);
-    return l.lines;
-}
-
 namespace {
 
 void funeralList(Context& ctx, FunList which, const QString& prefix, const QString& audit) {

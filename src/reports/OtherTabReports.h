@@ -10,8 +10,7 @@
 
 namespace reports::othertab {
 
-// Each list's lines, written to `out` as its rows are read; the forms that
-// return them keep them all. `faults` gathers rows left out (and why) for the
+// Each list's lines, written to `out` as its rows are read. `faults` gathers rows left out (and why) for the
 // summary. A lock keeps its branch's rows: the tombstone's, the funeral's,
 // the vehicle's (and, for washes, the wash's own), and for card use the
 // branch's own line.
@@ -23,13 +22,7 @@ void vehicleScheduleLines(db::Connection& c, const Lock& lock, LineSink& out);
 void allVehicleLines(db::Connection& c, const Lock& lock, LineSink& out);
 void estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock, LineSink& out);
 
-QStringList tombstoneLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
-QStringList washLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
-QStringList funeralLines(db::Connection& c, FunList which, const Lock& lock = {});
 QStringList cardUseLines(db::Connection& c, const QDate& from, const QDate& to, const Lock& lock = {});
-QStringList vehicleScheduleLines(db::Connection& c, const Lock& lock = {});
-QStringList allVehicleLines(db::Connection& c, const Lock& lock = {});
-QStringList estimateWrongLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock = {});
 
 // A reading or estimate as the check reads it: a whole number, blanks around
 // it allowed; anything else has none.

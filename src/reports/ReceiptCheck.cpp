@@ -95,12 +95,6 @@ void checkLines(db::Connection& c, const QDate& recent, const QDate& older, Line
     for (const QString& p : problems) out.line(p);
 }
 
-QStringList checkLines(db::Connection& c, const QDate& recent, const QDate& older) {
-    ListLines l;
-    checkLines(c, recent, older, l);
-    return l.lines;
-}
-
 void addReceiptCheck(ReportPanel& r, Shell& w) {
     QWidget* tab = r.TabSheet6;
     auto* recent = ui::dateEdit(tab, "rdt1", 0, 0, 100);

@@ -15,7 +15,6 @@ namespace reports::reccheck {
 
 // Bodies that arrived after `recent`, receipts and shared numbers after `older`.
 // Two round trips.
-QStringList checkLines(db::Connection& c, const QDate& recent, const QDate& older);
 // The same, each line written to `out` as its body arrives (the shared
 // numbers after the bodies).
 void checkLines(db::Connection& c, const QDate& recent, const QDate& older, LineSink& out);

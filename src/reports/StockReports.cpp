@@ -173,18 +173,6 @@ void stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStri
              });
 }
 
-QStringList stockOnHandLines(db::Connection& c, const Lock& lock) {
-    ListLines l;
-    stockOnHandLines(c, lock, l);
-    return l.lines;
-}
-
-QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock) {
-    ListLines l;
-    stockMoveLines(c, from, to, faults, lock, l);
-    return l.lines;
-}
-
 namespace {
 
 void stocktakeReport(Context& ctx, bool demo, const char* combo, const char* picker) {

@@ -15,8 +15,6 @@ namespace reports::stocklists {
 // Counts that are not whole numbers are left out of the totals and named in `faults`.
 QStringList stocktakeLines(db::Connection& c, bool demo, const QString& branch, const QDate& day, QStringList* faults);
 // A lock keeps the stock rows and movements of its branch.
-QStringList stockOnHandLines(db::Connection& c, const Lock& lock = {});
-QStringList stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock = {});
 // The same, each line written to `out` as its row arrives.
 void stockOnHandLines(db::Connection& c, const Lock& lock, LineSink& out);
 void stockMoveLines(db::Connection& c, const QDate& from, const QDate& to, QStringList* faults, const Lock& lock, LineSink& out);

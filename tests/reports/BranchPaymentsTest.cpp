@@ -75,7 +75,7 @@ TEST_F(BranchPaymentsTest, FuneralPaymentsWindowAndBranch) {
     struct Case { const char* branch; bool all; QStringList nrs; };
     const Case cases[] = {{"Head Office", true, {"F2", "F5", "F6", "F3"}}, {"Borelo", false, {"F2"}}, {"HEAD OFFICE", false, {"F5"}}};
     for (const Case& c : cases) {
-        const QStringList lines = bp::funeralPaymentLines(db(), QString::fromLatin1(c.branch), c.all, kBranchDay, kBranchDay.addDays(1));
+        const QStringList lines = reports::keptLines(bp::funeralPaymentLines, db(), QString::fromLatin1(c.branch), c.all, kBranchDay, kBranchDay.addDays(1));
         QStringList nrs;
         for (const QString& l : lines.mid(1)) nrs << l.section(QStringLiteral(" , "), 0, 0);
         EXPECT_EQ(nrs, c.nrs) << c.branch;
@@ -90,7 +90,7 @@ TEST_F(BranchPaymentsTest, FuneralPaymentLinesAsWritten) {
                              "('F2', null, null, ?, null, null, null, null, 'Borelo', null, null, null, null, null)"),
               {branchAt(kBranchDay, 9, 0), branchAt(kBranchDay, 10, 0)});
     const QString day = ui::shortDate(kBranchDay);
-    EXPECT_EQ(bp::funeralPaymentLines(db(), QStringLiteral("Borelo"), false, kBranchDay, kBranchDay),
+    EXPECT_EQ(reports::keptLines(bp::funeralPaymentLines, db(), QStringLiteral("Borelo"), false, kBranchDay, kBranchDay),
               (QStringList{"Receipt , Amount , User , Date , Deceased, Deceased ID , Payer , BodyTag , branch, Contact, Stone Nr , Job Nr, Item , What",
                            "F1 , 800 , Thandi , " + day + " , Zulu, J , D1 , Mary , BO1 , Borelo , 0821 , ST3 , J9 , Pine , Coffin",
                            "F2 ,  ,  , " + day + " ,  ,  ,  ,  , Borelo ,  ,  ,  ,  , "}));

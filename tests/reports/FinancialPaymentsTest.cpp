@@ -79,10 +79,10 @@ TEST_F(FinancialPaymentsTest, TombstonePaymentsIncludeBothPickedDays) {
     };
     for (const Case& c : cases) {
         QStringList nrs;
-        for (const QString& l : fp::tombPaymentLines(db(), c.from, c.to)) nrs << l.section(QStringLiteral(" , "), 0, 0);
+        for (const QString& l : reports::keptLines(fp::tombPaymentLines, db(), c.from, c.to, reports::Lock{})) nrs << l.section(QStringLiteral(" , "), 0, 0);
         EXPECT_EQ(nrs, c.nrs) << c.from.toString().toStdString() << " " << c.to.toString().toStdString();
     }
-    EXPECT_EQ(fp::tombPaymentLines(db(), kPayDay, kPayDay).value(0), QStringLiteral("O2 , 150 , Docs : Policy , 14/May/2024 , Lerato"));
+    EXPECT_EQ(reports::keptLines(fp::tombPaymentLines, db(), kPayDay, kPayDay, reports::Lock{}).value(0), QStringLiteral("O2 , 150 , Docs : Policy , 14/May/2024 , Lerato"));
 }
 
 TEST_F(FinancialPaymentsTest, DiscountsFromSixOnTheFirstDay) {
@@ -91,7 +91,7 @@ TEST_F(FinancialPaymentsTest, DiscountsFromSixOnTheFirstDay) {
     db().exec(QString::fromLatin1(sql), {QStringLiteral("M2"), payAt(kPayDay, 6, 1), QStringLiteral("10")});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("M3"), payAt(kPayDay, 9, 0), QVariant()});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("M4"), payAt(kPayDay.addDays(1), 23, 58), QStringLiteral("5")});
-    EXPECT_EQ(fp::discountLines(db(), kPayDay, kPayDay.addDays(1)),
+    EXPECT_EQ(reports::keptLines(fp::discountLines, db(), kPayDay, kPayDay.addDays(1), reports::Lock{}),
               (QStringList{"member, date, cashier, amount", "M2,14/May/2024 06:01:00,Zanele,100", "M4,15/May/2024 23:58:00,Zanele,100"}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(FinancialPaymentsTest, CommissionMonths) {
     db().exec(QString::fromLatin1(sql), {QStringLiteral("P2"), 66, QDate(2015, 11, 1), QDate(2016, 2, 27), QStringLiteral("Adams")});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("P3"), 12, QDate(2015, 11, 1), QDate(2016, 5, 1), QStringLiteral("Adams")});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("P4"), 66, QDate(2015, 11, 1), QDate(2016, 4, 1), QStringLiteral("Adams")});
-    EXPECT_EQ(fp::commissionLines(db(), QDate(2016, 2, 1)),
+    EXPECT_EQ(reports::keptLines(fp::commissionLines, db(), QDate(2016, 2, 1), reports::Lock{}),
               (QStringList{"Join Date, Pol Nr, Recruiter, Paid To", "01/Nov/2015,P4,Adams,01/Apr/2016", "01/Nov/2015,P1,Zulu,28/Feb/2016"}));
 }
 
@@ -124,9 +124,9 @@ TEST_F(FinancialPaymentsTest, UpgradesOfTheLastYearWithTheMembersPlan) {
     db().exec(QString::fromLatin1(sql), {QStringLiteral("U1"), payAt(kPayDay.addYears(-1), 0, 1)});
     db().exec(QString::fromLatin1(sql), {QStringLiteral("U2"), payAt(kPayDay, 9, 0)});   // no policy row
     db().exec(QString::fromLatin1(sql), {QStringLiteral("U3"), payAt(kPayDay, 9, 5)});   // its first policy row has no plan
-    EXPECT_EQ(fp::upgradeLines(db(), kPayDay), QStringList{"U1 , 14/May/2023,7 , Pine,Oak"});
+    EXPECT_EQ(reports::keptLines(fp::upgradeLines, db(), kPayDay, reports::Lock{}), QStringList{"U1 , 14/May/2023,7 , Pine,Oak"});
     // A year after the 29th of February counts from the 28th.
-    EXPECT_EQ(fp::upgradeLines(db(), QDate(2024, 2, 29)).size(), 2);
+    EXPECT_EQ(reports::keptLines(fp::upgradeLines, db(), QDate(2024, 2, 29), reports::Lock{}).size(), 2);
 }
 
 TEST_F(FinancialPaymentsTest, TheRunWritesTheFilesAndOtherPaymentsAudits) {

@@ -63,7 +63,7 @@ TEST_F(OtherTabReportsTest, TombstonesCountedByKindAndClaim) {
     for (const Stone& s : stones)
         db().exec(QStringLiteral("insert into tombstone (Deceased, StoneNr, Claimed, Branch, DateDeath) values (?, ?, ?, 'Borelo', ?)"),
                   {QString::fromLatin1(s.deceased), QString::fromLatin1(s.nr), QString::fromLatin1(s.claimed), kOtherDay.addDays(s.day)});
-    EXPECT_EQ(ot::tombstoneLines(db(), kOtherDay, kOtherDay.addDays(6)),
+    EXPECT_EQ(reports::keptLines(ot::tombstoneLines, db(), kOtherDay, kOtherDay.addDays(6), reports::Lock{}),
               (QStringList{"Deceased , Stone Nr , Claimed by , Branch", "Ann,ST003,Thabo,Borelo", "Ben,st003,Thabo1,Borelo",
                            "Cid,ST003A,Thabo12,Borelo", "Dan,ST046,Mpho M,Borelo", "Eve,ST046,,Borelo",
                            "Stones Claimed : 003 = 1  046 = 1", "Stones Not Claimed : 003 = 1  046 = 1", "Total : 5"}));
@@ -84,11 +84,11 @@ TEST_F(OtherTabReportsTest, FuneralListsByTheServersDay) {
                           {ot::FunList::NotAuthorised, {"Today", "Plus7"}}};
     for (const Case& c : cases) {
         QStringList who;
-        for (const QString& l : ot::funeralLines(db(), c.list)) who << l.section(QStringLiteral(" , "), 2, 2);
+        for (const QString& l : reports::keptLines(ot::funeralLines, db(), c.list, reports::Lock{})) who << l.section(QStringLiteral(" , "), 2, 2);
         EXPECT_EQ(who, c.who) << int(c.list);
     }
-    EXPECT_EQ(ot::funeralLines(db(), ot::FunList::NotAuthorised).value(0), "M1 , Borelo , Today , " + ui::shortDate(today));
-    const QStringList sched = ot::vehicleScheduleLines(db());
+    EXPECT_EQ(reports::keptLines(ot::funeralLines, db(), ot::FunList::NotAuthorised, reports::Lock{}).value(0), "M1 , Borelo , Today , " + ui::shortDate(today));
+    const QStringList sched = reports::keptLines(ot::vehicleScheduleLines, db(), reports::Lock{});
     ASSERT_EQ(sched.size(), 2);
     EXPECT_EQ(sched[0], "CA1 , " + ui::shortDate(today.addDays(1)) + " , Cem , Plus1");
 }
@@ -106,8 +106,8 @@ TEST_F(OtherTabReportsTest, FuneralListLinesAsWritten) {
         {ot::FunList::Future, {"M2 ,  , Zulu , " + next + " , ", " , Castry ,  , " + next + " , "}},
         {ot::FunList::NotAuthorised, {"M4 , Gorvik , Nkosi , ", " , Castry ,  , " + next}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ot::funeralLines(db(), c.list), c.lines) << int(c.list);
-    EXPECT_EQ(ot::vehicleScheduleLines(db()), (QStringList{" , " + next + " ,  , Zulu", " , " + next + " ,  , "}));
+    for (const Case& c : cases) EXPECT_EQ(reports::keptLines(ot::funeralLines, db(), c.list, reports::Lock{}), c.lines) << int(c.list);
+    EXPECT_EQ(reports::keptLines(ot::vehicleScheduleLines, db(), reports::Lock{}), (QStringList{" , " + next + " ,  , Zulu", " , " + next + " ,  , "}));
 }
 
 TEST_F(OtherTabReportsTest, EstimatesOverByMoreThanSeven) {
@@ -121,7 +121,7 @@ TEST_F(OtherTabReportsTest, EstimatesOverByMoreThanSeven) {
                                  "values ('M9', 'Gorvik', 'Dube', ?, ?, ?, ?)"),
                   {QDateTime(kOtherDay, QTime(9, 0)), QString::fromLatin1(l.odo1), QString::fromLatin1(l.odo2), QString::fromLatin1(l.est)});
         faults.clear();
-        const QStringList lines = ot::estimateWrongLines(db(), kOtherDay, kOtherDay, &faults);
+        const QStringList lines = reports::keptLines(ot::estimateWrongLines, db(), kOtherDay, kOtherDay, &faults, reports::Lock{});
         EXPECT_EQ(lines.size(), l.reported ? 2 : 1) << l.odo2 << " " << l.est;
         if (l.reported) EXPECT_EQ(lines[1], "M9,Gorvik," + ui::shortDate(kOtherDay) + ",Dube," + l.est + "," + l.odo1 + "," + l.odo2);
     }
@@ -131,7 +131,7 @@ TEST_F(OtherTabReportsTest, EstimatesOverByMoreThanSeven) {
                              "values ('M9', 'Gorvik', 'Dube', ?, '1000', '1048.5', '40')"),
               {QDateTime(kOtherDay, QTime(9, 0))});
     faults.clear();
-    ot::estimateWrongLines(db(), kOtherDay, kOtherDay, &faults);
+    reports::keptLines(ot::estimateWrongLines, db(), kOtherDay, kOtherDay, &faults, reports::Lock{});
     ASSERT_EQ(faults.size(), 1);
     EXPECT_TRUE(faults[0].contains(QStringLiteral("\"1048.5\""))) << faults[0].toStdString();
 }
@@ -152,9 +152,9 @@ TEST_F(OtherTabReportsTest, WashesUnderTheirVehicles) {
                              "('CA1', 'Hearse', 'Borelo', 'Y', 'Y', 'Car'), ('CA2', 'Bus', 'Gorvik', 'N', 'N', 'Bus')"));
     db().exec(QStringLiteral("insert into vehwash (vehreg, washdate, `user`, branch) values ('CA1', ?, 'Sam', 'Borelo'), ('CA1', ?, 'Sam', 'Borelo')"),
               {QDateTime(kOtherDay, QTime(0, 59)), QDateTime(kOtherDay, QTime(1, 1))});
-    EXPECT_EQ(ot::washLines(db(), kOtherDay, kOtherDay),
+    EXPECT_EQ(reports::keptLines(ot::washLines, db(), kOtherDay, kOtherDay, reports::Lock{}),
               (QStringList{"CA1,Hearse", ui::shortDate(kOtherDay) + " " + ui::longTime(QTime(1, 1)) + ",Sam,Borelo", " ", "CA2,Bus", " "}));
-    EXPECT_EQ(ot::allVehicleLines(db()), (QStringList{"CA1 , Borelo , Y , Y , Hearse , Car", "CA2 , Gorvik , N , N , Bus , Bus"}));
+    EXPECT_EQ(reports::keptLines(ot::allVehicleLines, db(), reports::Lock{}), (QStringList{"CA1 , Borelo , Y , Y , Hearse , Car", "CA2 , Gorvik , N , N , Bus , Bus"}));
 }
 
 TEST_F(OtherTabReportsTest, TheRunWritesEveryFileThenItsAudit) {

@@ -56,7 +56,7 @@ TEST_F(ReceiptCheckTest, EachBodyWithItsReceiptOrWhyNot) {
     body("BO6", 30, "None");   // arrived before the three weeks
     const QString head = QStringLiteral(",7001015009081,Khumalo,Borelo,");
     const QString at100 = ui::shortDate(kCheckDay.addDays(-100)) + QLatin1Char(' ') + ui::longTime(QTime(0, 0));
-    EXPECT_EQ(reports::reccheck::checkLines(db(), kCheckDay.addDays(-21), kCheckDay.addDays(-160)),
+    EXPECT_EQ(reports::keptLines(reports::reccheck::checkLines, db(), kCheckDay.addDays(-21), kCheckDay.addDays(-160)),
               (QStringList{"BO1" + head + arrived(20) + ",F100,2500," + at100, "BO2" + head + arrived(20) + ", No Receipt",
                            "BO3" + head + arrived(5) + ",Member : M123456,None", "BO4" + head + arrived(5) + ",Transfer",
                            "BO5" + head + arrived(5) + ", Wrong Receipt : R9"}));
@@ -75,7 +75,7 @@ TEST_F(ReceiptCheckTest, SharedReceiptNumbers) {
         body("BO1", 10, c.nr);
         for (const auto& [tag, ago] : c.others) body(tag, ago, c.nr);
         QStringList problems;
-        for (const QString& l : reports::reccheck::checkLines(db(), kCheckDay.addDays(-21), kCheckDay.addDays(-160)))
+        for (const QString& l : reports::keptLines(reports::reccheck::checkLines, db(), kCheckDay.addDays(-21), kCheckDay.addDays(-160)))
             if (l.startsWith(QStringLiteral("Receipt Problem"))) problems << l;
         QStringList want;
         if (!c.problem.isEmpty()) want << c.problem;

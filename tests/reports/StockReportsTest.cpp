@@ -85,14 +85,14 @@ TEST_F(StockReportsTest, MovementAndOnHandLinesAsWritten) {
               {countAt(kCountDay, 8, 0), countAt(kCountDay, 9, 0)});
     QStringList faults;
     const QString day = ui::shortDate(kCountDay);
-    EXPECT_EQ(sl::stockMoveLines(db(), kCountDay, kCountDay, &faults),
+    EXPECT_EQ(reports::keptLines(sl::stockMoveLines, db(), kCountDay, kCountDay, &faults, reports::Lock{}),
               (QStringList{"Stock Code , Movement Amount , Comments , Date , Branch , Stock On Hand , Operator, CT Nr, Order, Pastel",
                            "C1 , 2 , in, late , " + day + " , Borelo , 6 , Vusi , CT9 , PO1 , P7", "C2 , 1.5 ,  , " + day + " ,  ,  ,  ,  ,  , "}));
     ASSERT_EQ(faults.size(), 1);
     EXPECT_TRUE(faults[0].contains(QStringLiteral("\"1.5\""))) << faults[0].toStdString();
     db().exec(QStringLiteral("insert into stock (StockCode, Description, OnHand, Branch) values ('C2', 'Oak', 4, 'Gorvik'), ('C1', 'Pine', 3, 'Borelo'), "
                              "(null, null, 0, null)"));
-    EXPECT_EQ(sl::stockOnHandLines(db()), (QStringList{" ,  , 0 , ", "C1 , Pine , 3 , Borelo", "C2 , Oak , 4 , Gorvik"}));
+    EXPECT_EQ(reports::keptLines(sl::stockOnHandLines, db(), reports::Lock{}), (QStringList{" ,  , 0 , ", "C1 , Pine , 3 , Borelo", "C2 , Oak , 4 , Gorvik"}));
 }
 
 TEST_F(StockReportsTest, BothStocktakesInOneRunKeepTheirFiles) {
@@ -120,7 +120,7 @@ TEST_F(StockReportsTest, BothStocktakesInOneRunKeepTheirFiles) {
         ASSERT_FALSE(p.lastRun().failed) << p.lastRun().lines.join(u'\n').toStdString();
         EXPECT_EQ(QDir(reportsDir->path()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name),
                   (QStringList{"StockMove_7_10.csv", "StockOnHand_7_10.csv", "stocktake_15_30_0.csv", "stocktake_15_30_0_2.csv"}));
-        EXPECT_EQ(sl::stockMoveLines(db(), kCountDay, kCountDay, nullptr).size(), 3);
+        EXPECT_EQ(reports::keptLines(sl::stockMoveLines, db(), kCountDay, kCountDay, nullptr, reports::Lock{}).size(), 3);
         EXPECT_WHOLE(&p);
         w.reset();
     }
