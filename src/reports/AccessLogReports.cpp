@@ -39,14 +39,14 @@ void accessLogPeriod(Context& ctx) {
     db::Params p{w.from, w.until};
     // A locked operator reads the trail of its own branch's members.
     const QString locked = lockOf(ctx.session).onMember(QStringLiteral("accesslog.Member"), p);
-    const db::Result rows = ctx.db.query(
+    // Read as the rows arrive: a period of the trail can be millions of rows.
+    ctx.db.stream(
         QStringLiteral("select `User`, `Date`, Member, Description from accesslog where `Date` >= ? and `Date` < ?") + locked +
             QStringLiteral(" order by tranid"),
-        p);
-    for (const db::Row& r : rows) {
-        ctx.check();
-        accessLine(out, r);
-    }
+        p, {}, [&](const db::Row& r) {
+            ctx.check();
+            accessLine(out, r);
+        });
     ctx.commit(out);
 }
 
@@ -63,17 +63,16 @@ void accessLogMember(Context& ctx) {
     ctx.audit(QStringLiteral("Report, Policies : Access log Member: ") + member);
     ReportFile out(accessFileName());
     accessHeader(out);
-    const db::Result rows = ctx.db.query(
+    ctx.db.stream(
         QStringLiteral("(select 1 as tier, `user` as `User`, `date` as `Date`, member as Member, description as Description, tranid "
                        "from accesslogold where member = ?) "
                        "union all (select 2, `user`, `date`, member, description, tranid from accesslogold1 where member = ?) "
                        "union all (select 3, `User`, `Date`, Member, Description, tranid from accesslog where Member = ?) "
                        "order by tier, `Date`, tranid"),
-        {member, member, member});
-    for (const db::Row& r : rows) {
-        ctx.check();
-        accessLine(out, r);
-    }
+        {member, member, member}, {}, [&](const db::Row& r) {
+            ctx.check();
+            accessLine(out, r);
+        });
     ctx.commit(out);
 }
 
@@ -89,16 +88,15 @@ void cancelledOfDay(Context& ctx) {
     ReportFile out(fileName(QStringLiteral("CanrecDay"), {day.day(), day.month()}, QStringLiteral("_"), QStringLiteral(".csv")));
     db::Params p{QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59))};
     const QString locked = lockOf(ctx.session).onMember(QStringLiteral("c.LIDNO"), p);
-    const db::Result rows = ctx.db.query(
+    ctx.db.stream(
         QStringLiteral("select c.KWITNO, c.LIDNO, c.DATUM, c.BEDRAG, c.Operator "
                        "from lidkwit r join lidkwit c on c.KWITNO = r.KWITNO and c.BEDRAG like '-%' "
                        "where r.datemod > ? and r.datemod < ? and (r.BEDRAG is null or r.BEDRAG not like '-%')") +
             locked + QStringLiteral(" order by r.datemod, r.tranid, c.tranid"),
-        p);
-    for (const db::Row& r : rows) {
-        ctx.check();
-        out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), canDayText(r.dateTime(u"DATUM")), r.str(u"BEDRAG"), r.str(u"Operator")}, kAccessSep);
-    }
+        p, {}, [&](const db::Row& r) {
+            ctx.check();
+            out.fields({r.str(u"KWITNO"), r.str(u"LIDNO"), canDayText(r.dateTime(u"DATUM")), r.str(u"BEDRAG"), r.str(u"Operator")}, kAccessSep);
+        });
     ctx.commit(out);
 }
 
