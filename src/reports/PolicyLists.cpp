@@ -5,6 +5,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringBuilder>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -63,6 +66,28 @@ QString nameKey(QString s) {
     return s.toCaseFolded();
 }
 
+// The rows of a list name few recruiters: each name as a row carries it is
+// made into its key once, and found again by its bytes without a copy.
+class NameKeys {
+public:
+    const QString& of(const db::Row& r, int at) {
+        const db::Field f = r.field(at);
+        if (f.kind != db::Field::Text) return other_ = nameKey(r.str(at));
+        const std::string_view raw(f.bytes.data(), size_t(f.bytes.size()));
+        auto it = keys_.find(raw);
+        if (it == keys_.end()) it = keys_.emplace(std::string(raw), nameKey(r.str(at))).first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> keys_;
+    QString other_;
+};
+
 // The member's first policy row gives the lists their member fields.
 const QString kFirstRow = QStringLiteral("l.tranid = (select min(x.tranid) from lededata x where x.lidno = %1)");
 const QString kKere = QStringLiteral("(select d.Kere from tbldebitorder d where d.lidno = %1 order by d.tranid limit 1)");
@@ -101,6 +126,8 @@ void quarterly(Context& c) {
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("branch"), qp);
     enum { Recruiter, Recruitdate, Lidno, Status, Initial };
     const Positions col({u"recruiter", u"recruitdate", u"lidno", u"status", u"initialpayment"});
+    NameKeys keys;
+    QString line;
     c.db.stream(QStringLiteral("select recruiter, recruitdate, lidno, status, initialpayment from lededata "
                                "where recruitdate > ? and recruitdate < ? and recruiter in "
                                "(select GenericDescriptionENG from generics where GenGroupID = 35)") +
@@ -108,17 +135,25 @@ void quarterly(Context& c) {
                 qp, {}, [&](const db::Row& r) {
                     c.check();
                     col.find(r);
-                    Lines& to = by[nameKey(r.str(col[Recruiter]))];
+                    Lines& to = by[keys.of(r, col[Recruiter])];
                     const QString s = r.str(col[Status]);
-                    QString text;
+                    QLatin1StringView text;
                     if (s == QLatin1String("3") || s == QLatin1String("8") || s == QLatin1String("4")) {
-                        text = s == QLatin1String("3") ? QStringLiteral("Active") : s == QLatin1String("8") ? QStringLiteral("Re-Joined") : QStringLiteral("Fully Paid Up");
+                        text = s == QLatin1String("3") ? QLatin1StringView("Active") : s == QLatin1String("8") ? QLatin1StringView("Re-Joined") : QLatin1StringView("Fully Paid Up");
                         ++to.active;
-                    } else if (s == QLatin1String("6")) text = QStringLiteral("Cancelled");
-                    else if (s == QLatin1String("7")) text = QStringLiteral("Deceased");
+                    } else if (s == QLatin1String("6")) text = QLatin1StringView("Cancelled");
+                    else if (s == QLatin1String("7")) text = QLatin1StringView("Deceased");
                     ++to.total;
-                    to.lines << r.str(col[Lidno]) % QLatin1Char(',') % dateOf(col.date(r, Recruitdate)) % QLatin1Char(',') % r.str(col[Initial]) %
-                                    QLatin1Char(',') % text;
+                    line.resize(0);
+                    col.append(line, r, Lidno);
+                    line += QLatin1Char(',');
+                    if (const QDate d = col.date(r, Recruitdate); d.isValid()) line += ui::shortDate(d);
+                    line += QLatin1Char(',');
+                    col.append(line, r, Initial);
+                    line += QLatin1Char(',');
+                    line += text;
+                    // A copy of its own size: the line made here keeps its room for the next row.
+                    to.lines << QString(line.constData(), line.size());
                 });
     for (const QString& name : names) {
         c.check();
@@ -152,19 +187,7 @@ void monthly(Context& c) {
         qlonglong count = 0, amount = 0;
     };
     QHash<QString, Lines> fresh, cancelled;
-    // A recruiter's key, made once for a run of rows of one name.
-    QByteArray lastName;
-    QString lastKey;
-    bool keyed = false;
-    auto keyOf = [&](const db::Row& r, int at) -> const QString& {
-        const db::Field f = r.field(at);
-        if (!keyed || f.bytes != QByteArrayView(lastName) || f.kind != db::Field::Text) {
-            lastName = f.bytes.toByteArray();
-            lastKey = nameKey(r.str(at));
-            keyed = f.kind == db::Field::Text;
-        }
-        return lastKey;
-    };
+    NameKeys keys;
     const Lock lock = lockOf(c.session);
     db::Params fp{at(first), at(end, 23, 59)};
     const QString freshLocked = lock.onBranch(QStringLiteral("branch"), fp);
@@ -178,7 +201,7 @@ void monthly(Context& c) {
                     fp, {}, [&](const db::Row& r) {
                         c.check();
                         col.find(r);
-                        Lines& to = fresh[keyOf(r, col[Recruiter])];
+                        Lines& to = fresh[keys.of(r, col[Recruiter])];
                         const QString s = r.str(col[Status]);
                         const qlonglong premium = (s == QLatin1String("6") || s == QLatin1String("7")) ? 0 : r.toInt(u"initialpayment");
                         to.lines << r.str(col[Lidno]) % kSep % n(premium) % kSep % r.str(col[Recruiter]) % kSep %
@@ -190,7 +213,6 @@ void monthly(Context& c) {
     // The month's cancellations with their members, read once for every recruiter.
     db::Params cp{at(first), at(end, 23, 59)};
     const QString cancelLocked = lock.onBranch(QStringLiteral("l.branch"), cp);
-    keyed = false;
     {
         enum { Lidno, Joindat, Recruiter, Betmet, Initial };
         const Positions col({u"Lidno", u"joindat", u"recruiter", u"betmet", u"initialpayment"});
@@ -203,7 +225,7 @@ void monthly(Context& c) {
                         col.find(r);
                         const QDate joined = col.date(r, Joindat);
                         if (!joined.isValid() || !(joined.year() == year || (joined.year() == year - 1 && joined.month() >= m))) return;
-                        Lines& to = cancelled[keyOf(r, col[Recruiter])];
+                        Lines& to = cancelled[keys.of(r, col[Recruiter])];
                         to.lines << r.str(col[Lidno]) % kSep % dateOf(joined) % kSep % r.str(col[Initial]) % kSep % payText(r.str(col[Betmet]));
                         ++to.count;
                         to.amount += r.toInt(u"initialpayment");

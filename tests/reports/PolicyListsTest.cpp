@@ -109,13 +109,16 @@ TEST_F(PolicyListsTest, QuarterlyCommissionBoundsAndTypedTexts) {
                   Row{"00000005", {{2016, 2, 10}, {9, 0}}, 4}})
         member(QString::fromLatin1(r.lidno), QStringLiteral("recruiter, recruitdate, status, initialpayment"),
                {QStringLiteral("Rex Recruit"), r.at, r.status, 100});
+    // A recruiter's name as rows carry it in other cases and with trailing blanks is the same recruiter.
+    member("00000006", "recruiter, recruitdate, status, initialpayment", {"sam sales ", QDateTime({2016, 5, 5}, {9, 0}), 7, 50});
+    member("00000007", "recruiter, recruitdate, status, initialpayment", {"SAM SALES", QDateTime({2016, 5, 6}, {9, 0}), 3, 60});
     auto w = open();
     ReportPanel& p = *w->get<ReportPanel>();
     struct Case { const char* q; const char* y; const char* file; QStringList lines; const char* refused; };
     const Case cases[] = {
         {"2", "2016", "Rep_Q_2_2016.csv",
          {" ", "Rex Recruit", "00000002,01/Apr/2016,100,Re-Joined", "00000003,29/Jun/2016,100,Cancelled", "Total :2,Active : 1", " ", "Sam Sales",
-          "Total :0,Active : 0"},
+          "00000006,05/May/2016,50,Deceased", "00000007,06/May/2016,60,Active", "Total :2,Active : 1"},
          nullptr},
         {"5", "2016", "Rep_Q_5_2016.csv", {" ", "Rex Recruit", "00000005,10/Feb/2016,100,Fully Paid Up", "Total :1,Active : 1", " ", "Sam Sales", "Total :0,Active : 0"}, nullptr},
         {"", "2016", "Rep_Q__2016.csv", {}, nullptr},
