@@ -32,9 +32,6 @@ namespace bench {
 
 namespace {
 
-// Samples a side at every delay, whatever an action asks for.
-constexpr int kMinSamples = 10;
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -731,7 +728,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     bare.open();
     proxy.keepArrays(true);
     proxy.setRoundTrip(rtt);
-    const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 5 : a.samples);
+    const int samples = std::max(bench::minSamples(), rtt >= 20 ? a.samples / 5 : a.samples);
     std::vector<double> program, bareMs, programCpu, bareCpu;
     qlonglong statements = 0, prepares = 0, rows = 0;
     long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0, changed = 0, bareChanged = 0;

@@ -34,6 +34,8 @@ double clockMs(clockid_t id) {
 double threadCpuMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
 double processCpuMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
 
+int minSamples() { return std::max(10, qEnvironmentVariableIntValue("HVX_BENCH_SAMPLES")); }
+
 db::Settings server() {
     db::Settings s;
     s.host = qEnvironmentVariable("HVX_TEST_HOST", QStringLiteral("127.0.0.1"));

@@ -14,6 +14,9 @@ class MainWindow;
 
 namespace bench {
 db::Settings server();
+// Samples a side at every delay, whatever an action asks for: 10, or more
+// where HVX_BENCH_SAMPLES says so (to settle a figure that swings).
+int minSamples();
 // Creates (or reuses, when keep is set and it exists) a database with every table.
 std::unique_ptr<db::Connection> database(const QString& name, bool fresh);
 // A program folder named KORVEL6 under a temporary folder, pointing at the

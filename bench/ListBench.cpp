@@ -180,8 +180,6 @@ private:
     QHash<QByteArray, MYSQL_STMT*> prepared_;
 };
 
-// Samples a side at every delay, whatever a list asks for.
-constexpr int kMinSamples = 10;
 
 void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database, double rtt) {
     proxy.setRoundTrip(0);
@@ -193,7 +191,7 @@ void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& 
     Bare bare(proxy, database, a.name);
     bare.prepare(trips);
     proxy.setRoundTrip(rtt);
-    const int samples = std::max(kMinSamples, rtt >= 20 ? a.samples / 2 : a.samples);
+    const int samples = std::max(bench::minSamples(), rtt >= 20 ? a.samples / 2 : a.samples);
     std::vector<double> program, bareMs, programCpu, bareCpu, programProc, bareProc;
     long programTrips = 0, bareTrips = 0, programRows = 0, bareRows = 0, expectRows = -1;
     quint64 statementsSent = 0;
