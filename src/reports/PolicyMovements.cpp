@@ -419,13 +419,24 @@ void activePolicies(Context& c) {
         const std::optional<QString> planText = names.of(33, planMove.value_or(at.field(r, Lidtipe)));
         const QString plan = planText ? *planText : planMove ? MemberMoves::text(*planMove) : r.str(at[Lidtipe]);
         // The line made in one text, not in a chain of ever longer ones.
+        // The columns are added where they lie, without a text of their own.
         line.resize(0);
-        for (const QString& part : {r.str(at[Lidno]), plan, inForceStatusText(status), r.str(at[Ini]), r.str(at[Sur]), r.str(at[Idno]),
-                                    kindA ? r.str(at[Aantafh]) : r.str(at[Deps]), names.text(32, at.field(r, Orgid)), r.str(at[Pobox]),
-                                    r.str(at[Street]), r.str(at[City]), r.str(at[Zip]), r.str(at[Opmaak]), names.text(3, at.field(r, Betmet))}) {
+        const auto column = [&](int k) {
+            at.append(line, r, k);
+            line += QLatin1String(" , ");
+        };
+        const auto text = [&](const QString& part) {
             line += part;
             line += QLatin1String(" , ");
-        }
+        };
+        column(Lidno);
+        text(plan);
+        text(inForceStatusText(status));
+        for (int k : {Ini, Sur, Idno}) column(k);
+        column(kindA ? Aantafh : Deps);
+        text(names.text(32, at.field(r, Orgid)));
+        for (int k : {Pobox, Street, City, Zip, Opmaak}) column(k);
+        text(names.text(3, at.field(r, Betmet)));
         line += date(at.date(r, Datadr));
         line += QLatin1Char(',');
         if (!kindA) line += date(at.date(r, Bettot));
@@ -470,7 +481,7 @@ void activeAddresses(Context& c) {
             case Lidtipe: line += names.text(33, at.field(r, k)); break;
             case Betmet: line += names.text(3, at.field(r, k)); break;
             case Bettot: line += date(at.date(r, k)); break;
-            default: line += r.str(at[k]);
+            default: at.append(line, r, k);
             }
         }
         f.line(line);
