@@ -316,6 +316,10 @@ void debitStart(Context& c) {
     ReportFile f(fileName(QStringLiteral("Debit_Date_"), {now.hour(), now.minute(), now.second()}, kUnd, kCsv), {}, true);
     f.line(QStringLiteral("Policy, Surname, First Name, Paid To, Next Date, Day To Deduct, Acc Holder, Acc Nr, Acc Tipe, Branch , Bank Name"));
     db::Params dp;
+    // Every debit-order policy: each column's position found once, each line made in one reused text.
+    enum { Lidno, Sur, Ini, Bettot, Dat1, Kere, RekNaam, RekNo, TipeRek, TakKode, BankName };
+    const Positions at({u"lidno", u"sur", u"ini", u"bettot", u"Dat1", u"Kere", u"Rek_Naam", u"Rek_No", u"Tipe_Rek", u"TakKode", u"BankName"});
+    QString line;
     c.db.stream(QStringLiteral("select l.lidno, l.sur, l.ini, l.bettot, d.Dat1, d.Kere, d.Rek_Naam, d.Rek_No, d.Tipe_Rek, d.TakKode, d.BankName "
                                "from lededata l left join tbldebitorder d on d.tranid = "
                                "(select min(t.tranid) from tbldebitorder t where t.lidno = l.lidno) "
@@ -323,9 +327,14 @@ void debitStart(Context& c) {
                     lockOf(c.session).onBranch(QStringLiteral("l.branch"), dp) + QStringLiteral(" order by l.tranid"),
                 dp, {}, [&](const db::Row& r) {
                     c.check();
-                    f.fields({r.str(QStringLiteral("lidno")), r.str(QStringLiteral("sur")), r.str(QStringLiteral("ini")), dateOf(r.date(QStringLiteral("bettot"))),
-                              dateOf(r.date(QStringLiteral("Dat1"))), r.str(QStringLiteral("Kere")), r.str(QStringLiteral("Rek_Naam")),
-                              r.str(QStringLiteral("Rek_No")), r.str(QStringLiteral("Tipe_Rek")), r.str(QStringLiteral("TakKode")), r.str(QStringLiteral("BankName"))});
+                    at.find(r);
+                    line.resize(0);
+                    for (int k = Lidno; k <= BankName; ++k) {
+                        if (k > Lidno) line += QLatin1Char(',');
+                        if (k == Bettot || k == Dat1) line += dateOf(at.date(r, k));
+                        else at.append(line, r, k);
+                    }
+                    f.line(line);
                 });
     c.commit(f);
 }
@@ -456,12 +465,19 @@ void bankFees(Context& c) {
             sql += QStringLiteral(" and l.branch = ?");
             p << c.session.UserLock;
         }
+        enum { Lidno, Amount, Month, Description, Operator, Orgtipe, Kere };
+        const Positions at({u"lidno", u"feesamount", u"feesmonth", u"description", u"operator", u"orgtipe", u"kere"});
+        QString line;
         c.db.stream(sql + QStringLiteral(" order by b.lidno, b.tranid"), p, {}, [&](const db::Row& r) {
             c.check();
-            const QDate m = r.date(QStringLiteral("feesmonth"));
-            f.fields({r.str(QStringLiteral("lidno")), r.str(QStringLiteral("feesamount")), m.isValid() ? QStringLiteral("%1/%2").arg(m.year()).arg(m.month()) : QString(),
-                      r.str(QStringLiteral("description")), r.str(QStringLiteral("operator")), r.str(QStringLiteral("orgtipe")), r.str(QStringLiteral("kere"))},
-                     kSep);
+            at.find(r);
+            line.resize(0);
+            for (int k = Lidno; k <= Kere; ++k) {
+                if (k > Lidno) line += kSep;
+                if (k != Month) at.append(line, r, k);
+                else if (const QDate m = at.date(r, k); m.isValid()) line += QString::number(m.year()) % QLatin1Char('/') % QString::number(m.month());
+            }
+            f.line(line);
         });
     }
     c.commit(f);
