@@ -176,11 +176,18 @@ public:
             *p++ = '-';
             *p++ = char('0' + day / 10), *p++ = char('0' + day % 10);
         } else {
-            p = std::to_chars(p, text + sizeof text, y).ptr;
+            // Without leading zeros; the year has at most four digits here.
+            const auto number = [&p](int v) {
+                if (v >= 1000) *p++ = char('0' + v / 1000 % 10);
+                if (v >= 100) *p++ = char('0' + v / 100 % 10);
+                if (v >= 10) *p++ = char('0' + v / 10 % 10);
+                *p++ = char('0' + v % 10);
+            };
+            number(y);
             *p++ = '/';
-            p = std::to_chars(p, text + sizeof text, m).ptr;
+            number(m);
             *p++ = '/';
-            p = std::to_chars(p, text + sizeof text, day).ptr;
+            number(day);
         }
         *p++ = '"';
         out_.append(text, p - text);
