@@ -134,7 +134,14 @@ struct Bench {
                                                      "where not (l.bettot <=> b.bettot)"))
                               .first()
                               .toInt(u"n");
-        if (left) std::fprintf(stderr, "%lld paid-until dates were not taken back\n", left);
+        if (left) {
+            std::fprintf(stderr, "%lld paid-until dates were not taken back:\n", left);
+            for (const db::Row& r : local.query(QStringLiteral("select l.tranid, l.lidno, l.bettot, b.bettot as saved from lededata l join "
+                                                               "bench_import_saved b on b.tranid = l.tranid where not (l.bettot <=> b.bettot) "
+                                                               "order by l.tranid limit 10")))
+                std::fprintf(stderr, "  policy row %lld (member %s): %s, was %s\n", r.toInt(u"tranid"), qPrintable(r.str(u"lidno")),
+                             qPrintable(r.str(u"bettot")), qPrintable(r.str(u"saved")));
+        }
         return left == 0;
     }
 
