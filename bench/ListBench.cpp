@@ -180,7 +180,6 @@ private:
     QHash<QByteArray, MYSQL_STMT*> prepared_;
 };
 
-
 void measure(const Action& a, MainWindow& w, DelayProxy& proxy, db::Connection& admin, const QString& database, double rtt) {
     proxy.setRoundTrip(0);
     const std::vector<Sent> trips = capture(admin, w, proxy, a);

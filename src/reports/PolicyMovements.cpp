@@ -418,8 +418,7 @@ void activePolicies(Context& c) {
         const std::optional<db::Field> planMove = moves.firstAfter('2', afterDay);
         const std::optional<QString> planText = names.of(33, planMove.value_or(at.field(r, Lidtipe)));
         const QString plan = planText ? *planText : planMove ? MemberMoves::text(*planMove) : r.str(at[Lidtipe]);
-        // The line made in one text, not in a chain of ever longer ones.
-        // The columns are added where they lie, without a text of their own.
+        // The line made in one text: the columns added where they lie, without a text of their own.
         line.resize(0);
         const auto column = [&](int k) {
             at.append(line, r, k);
