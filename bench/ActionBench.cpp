@@ -2,10 +2,16 @@
 
 #include <mysql.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QSaveFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <chrono>
@@ -19,6 +25,7 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
 
 #include "BareRead.h"
@@ -71,12 +78,50 @@ struct Trip {
     QByteArray text;
     std::shared_ptr<Values> values = {};   // Array: the rows
 };
+// A file the run wrote for the operator: its name in the reports folder and its bytes.
+struct Written {
+    QString name;
+    QByteArray bytes;
+};
 struct Sent {
     std::vector<Trip> trips;
     int statements = 0, prepares = 0;
     QSet<QString> inserted;   // tables it inserted into, lower case
     QSet<QString> called;     // procedures it called, lower case
+    std::vector<Written> files;
 };
+
+// The files of the reports folder (HVX_REPORTS, where a bench sets it) as
+// they stand: a file put in its place anew, or changed, differs in inode,
+// size or time.
+using Folder = std::map<QString, std::tuple<quint64, qint64, qint64, qint64>>;
+QString filesFolder() { return qEnvironmentVariable("HVX_REPORTS"); }
+Folder folderNow() {
+    Folder out;
+    const QString root = filesFolder();
+    if (root.isEmpty()) return out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            out[path] = {quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+    }
+    return out;
+}
+// What a run wrote there, read back untimed.
+std::vector<Written> writtenSince(const Folder& before) {
+    std::vector<Written> out;
+    const QDir root(filesFolder());
+    for (const auto& [path, stamp] : folderNow()) {
+        const auto was = before.find(path);
+        if (was != before.end() && was->second == stamp) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;   // gone again (a viewer's copy taken back)
+        out.push_back({root.relativeFilePath(path), f.readAll()});
+    }
+    return out;
+}
 
 // The program joins a batch's statements with ";\n" and binds every value, so
 // a batch splits there.
@@ -501,6 +546,7 @@ public:
                 }
                 prepared.insert(trip.text, st);
             }
+        for (const Written& w : s.files) QDir().mkpath(QFileInfo(scratch(w.name)).absolutePath());
         send("START TRANSACTION");
         proxy_.setRoundTrip(rtt);
         proxy_.resetRoundTrips();
@@ -543,6 +589,13 @@ public:
                 t.start();
                 c0 = processCpuMs();
             }
+        }
+        // The files the program's run wrote, the same bytes, each whole and
+        // put in its place as the program puts its own.
+        for (const Written& w : s.files) {
+            QSaveFile f(scratch(w.name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(w.bytes) != w.bytes.size() || !f.commit())
+                stop(action_, QStringLiteral("the bare side could not write its copy of %1: %2").arg(w.name, f.errorString()));
         }
         ms += t.nsecsElapsed() / 1e6;
         cpu_ += processCpuMs() - c0;
@@ -650,6 +703,17 @@ public:
 
 private:
     void connect() { m_ = open(server()); }
+    // The bare side's copy of a file, in a folder of its own beside the
+    // reports folder (the same disk), so that the program's folder stays as
+    // the program left it.
+    QString scratch(const QString& name) {
+        if (!scratch_) {
+            const QString root = QDir(filesFolder()).absolutePath();
+            scratch_ = std::make_unique<QTemporaryDir>(QFileInfo(root).absolutePath() + QStringLiteral("/bare-XXXXXX"));
+            if (!scratch_->isValid()) stop(action_, QStringLiteral("the bare side has no folder for its files: ") + scratch_->errorString());
+        }
+        return scratch_->filePath(name);
+    }
     MYSQL* open(const db::Settings& s) {
         MYSQL* m = mysql_init(nullptr);
         unsigned long packet = 200ul * 1024 * 1024;
@@ -708,6 +772,7 @@ private:
     bool reopen_ = false, committed_ = false;
     double cpu_ = 0;
     QHash<QByteArray, MYSQL_STMT*> prepared_;
+    std::unique_ptr<QTemporaryDir> scratch_;
 };
 
 // A program run that sent no statement where the action must send one (it
@@ -730,7 +795,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     proxy.setRoundTrip(rtt);
     const int samples = std::max(bench::minSamples(), rtt >= 20 ? a.samples / 5 : a.samples);
     std::vector<double> program, bareMs, programCpu, bareCpu;
-    qlonglong statements = 0, prepares = 0, rows = 0;
+    qlonglong statements = 0, prepares = 0, rows = 0, fileBytes = 0;
     long trips = 0, bareTrips = 0, returned = 0, bareReturned = 0, changed = 0, bareChanged = 0;
     long runTrips = 0, runReturned = 0, runChanged = 0;   // the last program run's
     QSet<QString> known;
@@ -789,6 +854,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         proxy.takeBulk();   // the setup's own
         proxy.takeCommands();
         const qlonglong before = scanned(admin);
+        const Folder filesBefore = folderNow();
         proxy.resetRoundTrips();
         proxy.resetRowsReturned();
         proxy.resetRowsAffected();
@@ -800,6 +866,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         const QString to = serverNow(admin);
         if (warm) {
             last = sent(admin, proxy, bare.id(), a.name, from, to);
+            last.files = writtenSince(filesBefore);
             forgetLog(admin);
             quiet(a, last);
             const QSet<QString> written = back.written(last);
@@ -822,6 +889,8 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         changed += runChanged;
         rows += scanned(admin) - before;
         last = sent(admin, proxy, bare.id(), a.name, from, to);
+        last.files = writtenSince(filesBefore);
+        for (const Written& w : last.files) fileBytes += w.bytes.size();
         forgetLog(admin);
         quiet(a, last);
         statements += last.statements;
@@ -854,9 +923,9 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
     // Against a bare side that sent nothing a ratio says nothing.
     const QByteArray ratio = statements == 0 || b <= 0 ? QByteArray("    -") : QByteArray::number(p / b, 'f', 2).rightJustified(5);
     std::printf("%-*s %3.0f ms rtt  median %8.2f ms  bare %8.2f ms  ratio %s  process cpu %7.2f / %6.2f ms  statements %5.1f (+%3.1f prepares)  round trips %5.1f "
-                "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows changed %.1f (bare %.1f)  rows scanned %.0f  samples %zu+%zu\n",
+                "(bare %5.1f)  rows returned %.1f (bare %.1f)  rows changed %.1f (bare %.1f)  rows scanned %.0f  file bytes %.0f (both)  samples %zu+%zu\n",
                 nameWidth, a.name.c_str(), rtt, p, b, ratio.constData(), median(programCpu) / a.per, median(bareCpu) / a.per, statements / n, prepares / n, trips / n, bareTrips / n,
-                returned / n, bareReturned / n, changed / n, bareChanged / n, rows / n, program.size(), bareMs.size());
+                returned / n, bareReturned / n, changed / n, bareChanged / n, rows / n, fileBytes / n, program.size(), bareMs.size());
     std::fflush(stdout);
 }
 

@@ -67,7 +67,9 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
 // connection through the same proxy, inside one transaction rolled back after
 // the timing: what the program executed prepared is executed prepared
 // (prepared before the timing, as the program keeps its statements), and
-// every result is read as the program reads it. A statement that fails, or
+// every result is read as the program reads it. The files the run wrote to
+// the reports folder (HVX_REPORTS) are written bare too, the same bytes,
+// each whole through a QSaveFile, in the bare side's time. A statement that fails, or
 // that ends the transaction, stops the bench with the statement named; so
 // does a bare run whose round trips, result rows or rows changed (counted by
 // the proxy) differ from the program run's, and a program run that sent no
