@@ -72,15 +72,26 @@ QString freeName(const QString& folder, const QString& base, const QString& ext,
     return {};
 }
 
-QString writeReport(const QString& base, const QString& ext, const QStringList& lines) {
+ReportLines::ReportLines(const QString& base, const QString& ext) {
     const QString folder = reportsFolder();
     const QString path = freeName(folder, base, ext);
     if (path.isEmpty())
         throw FileError(QStringLiteral("The reports folder \"%1\" holds too many reports named %2.").arg(QDir::toNativeSeparators(folder), base + ext),
                         folder);
-    SaveFile f(path);
-    // As the code page is written: a character it has not becomes "?".
-    for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
+    file_ = std::make_unique<SaveFile>(path);
+}
+
+void ReportLines::line(const QString& text) {
+    // Plain ASCII goes in as it is; otherwise as the code page is written: a
+    // character it has not becomes "?".
+    if (QtPrivate::isAscii(text)) return file_->line(text);
+    file_->write(win1252::encode(text));
+    file_->write("\r\n");
+}
+
+QString writeReport(const QString& base, const QString& ext, const QStringList& lines) {
+    ReportLines f(base, ext);
+    for (const QString& l : lines) f.line(l);
     return f.commit();
 }
 

@@ -171,6 +171,18 @@ QString freeName(const QString& folder, const QString& base, const QString& ext,
 // CR LF, written whole or not at all. Returns the path; throws FileError
 // naming the file and why when it cannot.
 QString writeReport(const QString& base, const QString& ext, const QStringList& lines);
+// The same written line by line as the rows arrive, for a report too large
+// to hold: the name is chosen when it is made, the file put in place by
+// commit(); nothing is left when it goes without.
+class ReportLines {
+public:
+    ReportLines(const QString& base, const QString& ext);
+    void line(const QString& text);
+    QString commit() { return file_->commit(); }
+
+private:
+    std::unique_ptr<SaveFile> file_;
+};
 // A comma-separated line: a field holding a comma, a quote or a line break
 // is quoted, its quotes doubled.
 QString csvLine(const QStringList& fields);

@@ -390,24 +390,29 @@ QString stamp(const QString& base, const QTime& now) {
 QString yn(const db::Row& r) { return r.str(u"userback").isEmpty() ? QStringLiteral("Y") : QStringLiteral("N"); }
 }  // namespace
 
+// The reports are written as their rows arrive: a large book's keys are not held.
 QString peopleReport(db::Connection& c, const QTime& now) {
-    QStringList lines{QStringLiteral("Key Nr , Description , Date Rec, Branch , Have Key")};
+    files::ReportLines out(stamp(QStringLiteral("key_people-"), now), QStringLiteral(".csv"));
+    out.line(QStringLiteral("Key Nr , Description , Date Rec, Branch , Have Key"));
     qlonglong last = -1;
-    for (const db::Row& r : c.query(QStringLiteral("select u.tranid as uid, u.Name, u.Branch, p.tranid as pid, p.keyrec, p.keydesc, p.daterec, "
-                                                   "p.keybranch, p.userback from users u left join pkeys p on p.`user` = u.Name "
-                                                   "order by u.Branch, u.Name, u.tranid, p.tranid"))) {
-        if (r.toInt(u"uid") != last) {
-            last = r.toInt(u"uid");
-            lines << QStringLiteral(" ") << files::csvLine({r.str(u"Name"), r.str(u"Branch")});
-        }
-        if (r.isNull(u"pid")) continue;
-        lines << files::csvLine({r.str(u"keyrec"), r.str(u"keydesc"), ui::shortDate(r.date(u"daterec")), r.str(u"keybranch"), yn(r)});
-    }
-    return files::writeReport(stamp(QStringLiteral("key_people-"), now), QStringLiteral(".csv"), lines);
+    c.stream(QStringLiteral("select u.tranid as uid, u.Name, u.Branch, p.tranid as pid, p.keyrec, p.keydesc, p.daterec, "
+                            "p.keybranch, p.userback from users u left join pkeys p on p.`user` = u.Name "
+                            "order by u.Branch, u.Name, u.tranid, p.tranid"),
+             {}, {}, [&](const db::Row& r) {
+                 if (r.toInt(u"uid") != last) {
+                     last = r.toInt(u"uid");
+                     out.line(QStringLiteral(" "));
+                     out.line(files::csvLine({r.str(u"Name"), r.str(u"Branch")}));
+                 }
+                 if (r.isNull(u"pid")) return;
+                 out.line(files::csvLine({r.str(u"keyrec"), r.str(u"keydesc"), ui::shortDate(r.date(u"daterec")), r.str(u"keybranch"), yn(r)}));
+             });
+    return out.commit();
 }
 
 QString keysReport(db::Connection& c, const QString& key, const QTime& now) {
-    QStringList lines{QStringLiteral("User , Date Rec, Branch , Have Key")};
+    files::ReportLines out(stamp(QStringLiteral("key_keys-"), now), QStringLiteral(".csv"));
+    out.line(QStringLiteral("User , Date Rec, Branch , Have Key"));
     const bool all = key == QLatin1String("All");
     const QString sql = QStringLiteral("select g.tranid as gid, g.GenericDescriptionAFR as nr, g.GenericDescriptionENG as descr, g.BranchDesc, "
                                        "p.tranid as pid, p.`user`, p.daterec, p.keybranch, p.userback from generics g "
@@ -415,20 +420,22 @@ QString keysReport(db::Connection& c, const QString& key, const QTime& now) {
                                        "order by g.tranid, p.tranid")
                             .arg(all ? QString() : QStringLiteral(" and g.GenericDescriptionAFR = ?"));
     qlonglong last = -1;
-    for (const db::Row& r : c.query(sql, all ? db::Params{} : db::Params{key})) {
+    c.stream(sql, all ? db::Params{} : db::Params{key}, {}, [&](const db::Row& r) {
         if (r.toInt(u"gid") != last) {
             last = r.toInt(u"gid");
-            lines << QStringLiteral(" ") << files::csvLine({r.str(u"nr"), r.str(u"descr"), r.str(u"BranchDesc")});
+            out.line(QStringLiteral(" "));
+            out.line(files::csvLine({r.str(u"nr"), r.str(u"descr"), r.str(u"BranchDesc")}));
         }
-        if (r.isNull(u"pid")) continue;
-        lines << files::csvLine({r.str(u"user"), ui::shortDate(r.date(u"daterec")), r.str(u"keybranch"), yn(r)});
-    }
-    return files::writeReport(stamp(QStringLiteral("key_keys-"), now), QStringLiteral(".csv"), lines);
+        if (r.isNull(u"pid")) return;
+        out.line(files::csvLine({r.str(u"user"), ui::shortDate(r.date(u"daterec")), r.str(u"keybranch"), yn(r)}));
+    });
+    return out.commit();
 }
 
 QString inventoryReport(db::Connection& c, const QDate& d, const QTime& now) {
     const Span span = day(d);
-    QStringList lines{QStringLiteral("Key Inventory , ") + db::sqlDate(d)};
+    files::ReportLines out(stamp(QStringLiteral("key_inf-"), now), QStringLiteral(".csv"));
+    out.line(QStringLiteral("Key Inventory , ") + db::sqlDate(d));
     const QString sep(QChar(0x1f));
     // What each holder had that day: the keys held at any time of it.
     const QString sql = QStringLiteral("select i.keyhold, i.key1, i.key2, i.key3, i.key4, i.key5, i.key6, i.key7, i.key8, i.key9, i.key10, "
@@ -436,17 +443,18 @@ QString inventoryReport(db::Connection& c, const QDate& d, const QTime& now) {
                                        "and p.daterec < ? and (p.dateback is null or p.dateback >= ?)) as held "
                                        "from pkeyinf i where i.infdate >= ? and i.infdate < ? order by i.tranid")
                             .arg(sep);
-    for (const db::Row& r : c.query(sql, {span.to, span.from, span.from, span.to})) {
-        lines << QStringLiteral(" ") << files::csvLine({r.str(u"keyhold")});
+    c.stream(sql, {span.to, span.from, span.from, span.to}, {}, [&](const db::Row& r) {
+        out.line(QStringLiteral(" "));
+        out.line(files::csvLine({r.str(u"keyhold")}));
         QStringList must{QStringLiteral("Must have ")};
         const QString held = r.str(u"held");
         if (!held.isEmpty()) must += held.split(sep);
-        lines << files::csvLine(must);
+        out.line(files::csvLine(must));
         QStringList now_;
         for (int k = 1; k <= 10; ++k) now_ << r.str(QStringLiteral("key%1").arg(k));
-        lines << QStringLiteral("Now have , ") + files::csvLine(now_);
-    }
-    return files::writeReport(stamp(QStringLiteral("key_inf-"), now), QStringLiteral(".csv"), lines);
+        out.line(QStringLiteral("Now have , ") + files::csvLine(now_));
+    });
+    return out.commit();
 }
 
 }  // namespace staff::keys

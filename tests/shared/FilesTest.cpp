@@ -120,6 +120,20 @@ TEST_F(FilesTest, LinesComeBackAsTheyWereWritten) {
     EXPECT_EQ(files::line(dir.path(), QStringLiteral("lastlog.ini"), 2), QStringLiteral("O\u2019Neil"));
 }
 
+// A report's lines in the code page, a character it has not as "?", each
+// ended by CR LF; a second report of the same name keeps the first.
+TEST_F(FilesTest, AReportIsWrittenInTheCodePageUnderANameOfItsOwn) {
+    qputenv("HVX_REPORTS", dir.path().toUtf8());
+    const QStringList lines{QStringLiteral("User , Date Rec"), QStringLiteral("Caf\u00E9 \u2013 \u0141\u00F3d\u017A"), QString()};
+    const QString first = files::writeReport(QStringLiteral("key_keys-1-2-3"), QStringLiteral(".csv"), lines);
+    const QString second = files::writeReport(QStringLiteral("key_keys-1-2-3"), QStringLiteral(".csv"), {QStringLiteral("x")});
+    qunsetenv("HVX_REPORTS");
+    EXPECT_EQ(first, path("key_keys-1-2-3.csv"));
+    EXPECT_EQ(second, path("key_keys-1-2-3_2.csv"));
+    EXPECT_EQ(bytes("key_keys-1-2-3.csv"), QByteArray("User , Date Rec\r\nCaf\xE9 \x96 ?\xF3" "d?\r\n\r\n"));
+    EXPECT_EQ(bytes("key_keys-1-2-3_2.csv"), QByteArray("x\r\n"));
+}
+
 // A write that fails half-way (a disk full, a file larger than allowed)
 // leaves the file as it was, or none, and names the file and the reason.
 TEST_F(FilesTest, AFileThatCannotBeWrittenWholeIsRefusedByNameAndLeftAsItWas) {
