@@ -95,17 +95,30 @@ QString writeReport(const QString& base, const QString& ext, const QStringList& 
     return f.commit();
 }
 
-QString csvLine(const QStringList& fields) {
-    QStringList out;
-    out.reserve(fields.size());
-    for (QString f : fields) {
-        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
-            f.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            f = QLatin1Char('"') + f + QLatin1Char('"');
+void csvAppend(QString& line, QStringView field, bool first) {
+    if (!first) line += QLatin1Char(',');
+    bool quoted = false;
+    for (QChar c : field)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            quoted = true;
+            break;
         }
-        out << f;
+    if (!quoted) {
+        line += field;
+        return;
     }
-    return out.join(QLatin1Char(','));
+    line += QLatin1Char('"');
+    for (QChar c : field) {
+        if (c == QLatin1Char('"')) line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
+QString csvLine(const QStringList& fields) {
+    QString out;
+    for (qsizetype i = 0; i < fields.size(); ++i) csvAppend(out, fields[i], i == 0);
+    return out;
 }
 
 QString safeFileName(const QString& name) {

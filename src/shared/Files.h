@@ -186,6 +186,8 @@ private:
 // A comma-separated line: a field holding a comma, a quote or a line break
 // is quoted, its quotes doubled.
 QString csvLine(const QStringList& fields);
+// One field of such a line added to it, after a comma unless it is the first.
+void csvAppend(QString& line, QStringView field, bool first = false);
 
 // A name that is safe as one file name: no folder separators, no "..", no
 // control characters nor characters a Windows share refuses.

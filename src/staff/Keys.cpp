@@ -387,25 +387,43 @@ namespace {
 QString stamp(const QString& base, const QTime& now) {
     return base + QStringLiteral("%1-%2-%3").arg(now.hour()).arg(now.minute()).arg(now.second());
 }
-QString yn(const db::Row& r) { return r.str(u"userback").isEmpty() ? QStringLiteral("Y") : QStringLiteral("N"); }
 }  // namespace
 
-// The reports are written as their rows arrive: a large book's keys are not held.
+// The reports are written as their rows arrive, each column found once: a
+// large book's keys are not held.
 QString peopleReport(db::Connection& c, const QTime& now) {
     files::ReportLines out(stamp(QStringLiteral("key_people-"), now), QStringLiteral(".csv"));
     out.line(QStringLiteral("Key Nr , Description , Date Rec, Branch , Have Key"));
     qlonglong last = -1;
+    enum { Uid, Name, Branch, Pid, Keyrec, Keydesc, Keybranch, Userback };
+    int at[8] = {};
+    QString line;
     c.stream(QStringLiteral("select u.tranid as uid, u.Name, u.Branch, p.tranid as pid, p.keyrec, p.keydesc, p.daterec, "
                             "p.keybranch, p.userback from users u left join pkeys p on p.`user` = u.Name "
                             "order by u.Branch, u.Name, u.tranid, p.tranid"),
-             {}, {}, [&](const db::Row& r) {
-                 if (r.toInt(u"uid") != last) {
-                     last = r.toInt(u"uid");
+             {},
+             [&](const db::Columns& cols) {
+                 int k = 0;
+                 for (const char16_t* n : {u"uid", u"Name", u"Branch", u"pid", u"keyrec", u"keydesc", u"keybranch", u"userback"})
+                     at[k++] = cols.find(n);
+             },
+             [&](const db::Row& r) {
+                 if (const qlonglong uid = r.toInt(at[Uid]); uid != last) {
+                     last = uid;
                      out.line(QStringLiteral(" "));
-                     out.line(files::csvLine({r.str(u"Name"), r.str(u"Branch")}));
+                     line.resize(0);
+                     files::csvAppend(line, r.str(at[Name]), true);
+                     files::csvAppend(line, r.str(at[Branch]));
+                     out.line(line);
                  }
-                 if (r.isNull(u"pid")) return;
-                 out.line(files::csvLine({r.str(u"keyrec"), r.str(u"keydesc"), ui::shortDate(r.date(u"daterec")), r.str(u"keybranch"), yn(r)}));
+                 if (r.field(at[Pid]).kind == db::Field::Null) return;
+                 line.resize(0);
+                 files::csvAppend(line, r.str(at[Keyrec]), true);
+                 files::csvAppend(line, r.str(at[Keydesc]));
+                 files::csvAppend(line, ui::shortDate(r.date(u"daterec")));
+                 files::csvAppend(line, r.str(at[Keybranch]));
+                 files::csvAppend(line, r.str(at[Userback]).isEmpty() ? u"Y" : u"N");
+                 out.line(line);
              });
     return out.commit();
 }
@@ -420,15 +438,33 @@ QString keysReport(db::Connection& c, const QString& key, const QTime& now) {
                                        "order by g.tranid, p.tranid")
                             .arg(all ? QString() : QStringLiteral(" and g.GenericDescriptionAFR = ?"));
     qlonglong last = -1;
-    c.stream(sql, all ? db::Params{} : db::Params{key}, {}, [&](const db::Row& r) {
-        if (r.toInt(u"gid") != last) {
-            last = r.toInt(u"gid");
-            out.line(QStringLiteral(" "));
-            out.line(files::csvLine({r.str(u"nr"), r.str(u"descr"), r.str(u"BranchDesc")}));
-        }
-        if (r.isNull(u"pid")) return;
-        out.line(files::csvLine({r.str(u"user"), ui::shortDate(r.date(u"daterec")), r.str(u"keybranch"), yn(r)}));
-    });
+    enum { Gid, Nr, Descr, BranchDesc, Pid, User, Keybranch, Userback };
+    int at[8] = {};
+    QString line;
+    c.stream(
+        sql, all ? db::Params{} : db::Params{key},
+        [&](const db::Columns& cols) {
+            int k = 0;
+            for (const char16_t* n : {u"gid", u"nr", u"descr", u"BranchDesc", u"pid", u"user", u"keybranch", u"userback"}) at[k++] = cols.find(n);
+        },
+        [&](const db::Row& r) {
+            if (const qlonglong gid = r.toInt(at[Gid]); gid != last) {
+                last = gid;
+                out.line(QStringLiteral(" "));
+                line.resize(0);
+                files::csvAppend(line, r.str(at[Nr]), true);
+                files::csvAppend(line, r.str(at[Descr]));
+                files::csvAppend(line, r.str(at[BranchDesc]));
+                out.line(line);
+            }
+            if (r.field(at[Pid]).kind == db::Field::Null) return;
+            line.resize(0);
+            files::csvAppend(line, r.str(at[User]), true);
+            files::csvAppend(line, ui::shortDate(r.date(u"daterec")));
+            files::csvAppend(line, r.str(at[Keybranch]));
+            files::csvAppend(line, r.str(at[Userback]).isEmpty() ? u"Y" : u"N");
+            out.line(line);
+        });
     return out.commit();
 }
 
