@@ -91,8 +91,8 @@ struct Sent {
     std::vector<Written> files;
 };
 
-// The files of the reports folder (HVX_REPORTS, where a bench sets it) as
-// they stand: a file put in its place anew, or changed, differs in inode,
+// The files of the reports folder (HVX_REPORTS, the bench's own) as they
+// stand: a file put in its place anew, or changed, differs in inode,
 // size or time.
 using Folder = std::map<QString, std::tuple<quint64, qint64, qint64, qint64>>;
 QString filesFolder() { return qEnvironmentVariable("HVX_REPORTS"); }
@@ -1014,6 +1014,12 @@ Stage stage(const QString& database, const std::function<void(db::Connection&)>&
             const std::function<void(const QString& folder)>& beforeLogin) {
     Stage s;
     unattended();
+    // What a run writes goes to a folder of the bench's own, never to the
+    // reports folder of whoever runs it; the bare side writes it too.
+    if (qEnvironmentVariableIsEmpty("HVX_REPORTS")) {
+        static QTemporaryDir reports;
+        qputenv("HVX_REPORTS", reports.path().toUtf8());
+    }
     s.database = database;
     s.admin = bench::database(database, false);
     generate(*s.admin);

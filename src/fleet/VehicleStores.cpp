@@ -22,7 +22,6 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
-#include "shared/Windows1252.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
@@ -67,7 +66,7 @@ QString uniqueReport(const QString& folder, const QString& base) {
 
 void writeReport(const QString& path, const QStringList& lines) {
     files::SaveFile f(path);
-    for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
+    for (const QString& l : lines) f.markedLine(l);
     f.commit();
 }
 

@@ -9,7 +9,6 @@
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
-#include "shared/Windows1252.h"
 
 namespace mortuary {
 
@@ -28,31 +27,45 @@ QStringList reportLines(db::Connection& c, const QString& userName, bool inMortu
                                                    "order by branch, bodytag"),
                                     {QString::fromLatin1(kBranches[0]), QString::fromLatin1(kBranches[1]), QString::fromLatin1(kBranches[2]),
                                      QString::fromLatin1(kBranches[3]), QString::fromLatin1(kBranches[4])});
-    QStringList details;
+    // Each body under the first branch its branch names, read once; a scan's
+    // time as the server gave it (a local time made for each of thousands of
+    // scans was most of the report's work).
+    const db::Columns& cols = *rows.columns;
+    const int branchAt = cols.find(u"branch"), tagAt = cols.find(u"bodytag"), nameAt = cols.find(u"name"), idAt = cols.find(u"idno"),
+              receiptAt = cols.find(u"receiptnr"), memberAt = cols.find(u"ismember");
+    const int scanAt[3] = {cols.find(u"scan1"), cols.find(u"scan2"), cols.find(u"scan3")};
+    const auto scan = [](const db::Row& r, int col) {
+        const db::Field f = r.field(col);
+        if (f.kind != db::Field::Time) return stamp(r.dateTime(r.columns().names.value(col)));
+        const db::Stamp& t = r.stamp(f.i);
+        return t.date.isValid() ? ui::shortDate(t.date) + QLatin1Char(' ') + ui::longTime(t.time) : QString();
+    };
+    std::vector<QStringList> details(std::size(kBranches));
+    for (const db::Row& r : rows) {
+        const QString branch = r.str(branchAt);
+        size_t k = 0;
+        while (k < std::size(kBranches) && branch.compare(QLatin1String(kBranches[k]), Qt::CaseInsensitive) != 0) ++k;
+        if (k == std::size(kBranches)) continue;
+        QString scans = QStringLiteral("Scan 1 : ") + scan(r, scanAt[0]);
+        if (r.field(scanAt[1]).kind != db::Field::Null) scans += QStringLiteral("    Scan 2 : ") + scan(r, scanAt[1]);
+        if (r.field(scanAt[2]).kind != db::Field::Null) scans += QStringLiteral("    Scan 3 : ") + scan(r, scanAt[2]);
+        details[k] << QString()
+                   << QStringLiteral("Tag : ") + r.str(tagAt) + QStringLiteral("   Name : ") + r.str(nameAt) + QStringLiteral("   ID Nr : ") +
+                          r.str(idAt)
+                   << QStringLiteral("Receipt : ") + r.str(receiptAt) + QStringLiteral("   Member : ") + r.str(memberAt) << scans;
+    }
     int total = 0;
-    for (const char* b : kBranches) {
-        const QString branch = QString::fromLatin1(b), label = branch + QStringLiteral(" : ");
-        int n = 0;
-        details << label;
-        for (const db::Row& r : rows) {
-            if (r.str(u"branch").compare(branch, Qt::CaseInsensitive) != 0) continue;
-            ++n;
-            QString scans = QStringLiteral("Scan 1 : ") + stamp(r.dateTime(u"scan1"));
-            if (!r.isNull(u"scan2")) scans += QStringLiteral("    Scan 2 : ") + stamp(r.dateTime(u"scan2"));
-            if (!r.isNull(u"scan3")) scans += QStringLiteral("    Scan 3 : ") + stamp(r.dateTime(u"scan3"));
-            details << QString()
-                    << QStringLiteral("Tag : ") + r.str(u"bodytag") + QStringLiteral("   Name : ") + r.str(u"name") +
-                           QStringLiteral("   ID Nr : ") + r.str(u"idno")
-                    << QStringLiteral("Receipt : ") + r.str(u"receiptnr") + QStringLiteral("   Member : ") + r.str(u"ismember")
-                    << scans;
-        }
-        details << QStringLiteral(" ");
+    QStringList all;
+    for (size_t k = 0; k < std::size(kBranches); ++k) {
+        const QString label = QString::fromLatin1(kBranches[k]) + QStringLiteral(" : ");
+        const int n = int(details[k].size() / 4);
+        all << label << details[k] << QStringLiteral(" ");
         out << label + QString::number(n);
         total += n;
     }
     out << QStringLiteral("Total : ") + QString::number(total) << QStringLiteral(" ") << QStringLiteral("Details : ")
         << QStringLiteral(" ");
-    out << details << QStringLiteral("       End Report ! ");
+    out << all << QStringLiteral("       End Report ! ");
     return out;
 }
 
@@ -73,7 +86,7 @@ QString writeReport(db::Connection& c, const Session& s, bool inMortuary, const 
         if (QFileInfo::exists(path)) continue;
         // The bodies' names and ID numbers: the owner reads it alone.
         files::SaveFile f(path, true);
-        for (const QString& l : lines) f.write(win1252::encode(l) + "\r\n");
+        for (const QString& l : lines) f.markedLine(l);
         return f.commit();
     }
     throw files::FileError(QStringLiteral("The reports folder \"%1\" holds too many body reports of this second.").arg(dir.path()), dir.path());

@@ -81,13 +81,7 @@ ReportLines::ReportLines(const QString& base, const QString& ext) {
     file_ = std::make_unique<SaveFile>(path);
 }
 
-void ReportLines::line(const QString& text) {
-    // Plain ASCII goes in as it is; otherwise as the code page is written: a
-    // character it has not becomes "?".
-    if (QtPrivate::isAscii(text)) return file_->line(text);
-    file_->write(win1252::encode(text));
-    file_->write("\r\n");
-}
+void ReportLines::line(const QString& text) { file_->markedLine(text); }
 
 QString writeReport(const QString& base, const QString& ext, const QStringList& lines) {
     ReportLines f(base, ext);
@@ -333,6 +327,13 @@ void SaveFile::line(const QString& text) {
         }
     }
     write(win1252::encode(text) + "\r\n");
+}
+
+void SaveFile::markedLine(const QString& text) {
+    if (QtPrivate::isAscii(text)) return line(text);
+    ++lines_;
+    write(win1252::encode(text));
+    write("\r\n");
 }
 
 void SaveFile::line(QLatin1StringView text) {

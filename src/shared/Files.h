@@ -119,6 +119,9 @@ public:
     // The same for a line made as Latin-1 (nearly always plain ASCII, which
     // goes in as it is).
     void line(QLatin1StringView text);
+    // A line in Windows-1252 ended by CR LF, a character the code page has
+    // not written as "?" (as the older reports are written).
+    void markedLine(const QString& text);
     // Puts the file in its place; returns its path.
     QString commit();
     // Leaves nothing, whatever was written.
