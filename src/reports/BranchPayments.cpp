@@ -1,6 +1,5 @@
 #include "reports/BranchPayments.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
 #include "platform/db/Db.h"
@@ -102,10 +101,7 @@ void branchOtherPayments(Context& ctx) {
     if (branchLocked(ctx.session)) {
         branch = ctx.session.UserLock;
         // The operator sees the branch the list was made for; the panel is touched on its own thread.
-        ctx.onWindow([branch] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* c = top->findChild<QComboBox*>(QStringLiteral("ComboBox24"))) c->setEditText(branch);
-        });
+        ctx.onControl<QComboBox>("ComboBox24", [branch](QComboBox* c) { c->setEditText(branch); });
     }
     ctx.audit(QStringLiteral("Report, Branch : Other Payments."));
     ctx.check();

@@ -13,7 +13,6 @@
 #include "shell/Shell.h"
 
 #include <QtCore/QStringBuilder>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <array>
@@ -73,14 +72,6 @@ const char* cashTimesHeader =
     " , 07:00 to 08:00 , 08:00 to 09:00 , 09:00 to 10:00 , 10:00 to 11:00 , 11:00 to 12:00 , 12:00 to 13:00 , 13:00 to 14:00 , "
     "14:00 to 15:00 , 15:00 to 16:00 , 16:00 to 17:00, 17:00 to 19:00";
 
-// The panel's control, touched on the window's thread.
-void cashTimesOnCombo(Context& ctx, const char* name, const std::function<void(QComboBox*)>& fn) {
-    ctx.onWindow([name, fn] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* c = top->findChild<QComboBox*>(QString::fromLatin1(name))) fn(c);
-    });
-}
-
 // Receipts of a day from 07:00:01 to 19:59:59 by hour band: band 1 up to
 // 07:59:59, one band an hour to 16:59:59, band 11 from 17:00:00 to 18:59:59,
 // the last hour in none. One grouped query for the whole month.
@@ -90,7 +81,7 @@ void cashierTimes(Context& ctx) {
     // Only an entry of the list runs the report; an entry of a user holds the full name.
     QString text, cashier, cashierBranch;
     bool chosen = false;
-    cashTimesOnCombo(ctx, "ComboBox312", [&](QComboBox* c) {
+    ctx.onControl<QComboBox>("ComboBox312", [&](QComboBox* c) {
         const int i = c->findText(c->currentText(), Qt::MatchExactly);
         if (i < 0) return;
         chosen = true;
@@ -189,7 +180,7 @@ void cashiersFor(Context& ctx) {
     // held to a branch gets that branch's cashiers whatever was chosen.
     const bool locked = branchLocked(ctx.session);
     QString branch = locked ? ctx.session.UserLock : typed;
-    cashTimesOnCombo(ctx, "WhatBranch", [&](QComboBox* c) {
+    ctx.onControl<QComboBox>("WhatBranch", [&](QComboBox* c) {
         if (locked) {
             c->setEditText(branch);
         } else if (c->findText(c->currentText(), Qt::MatchExactly) < 0 || c->currentText().isEmpty()) {

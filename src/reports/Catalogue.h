@@ -5,6 +5,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <atomic>
@@ -109,8 +110,13 @@ public:
     }
     // Shows progress under the status label.
     virtual void progress(const QString& text) = 0;
-    // Runs fn on the window's thread and waits for it (a control a report changes).
-    virtual void onWindow(const std::function<void()>& fn) = 0;
+    // Runs fn on the window's thread with the run's panel's control of that
+    // name (a control a report reads or changes), and waits for it.
+    template <typename T> void onControl(const char* name, const std::function<void(T*)>& fn) {
+        onPanel(name, [&fn](QObject* o) {
+            if (T* t = qobject_cast<T*>(o)) fn(t);
+        });
+    }
     // Puts a finished file in place under the name it took when it was made
     // (name_2 ... when this run wrote that name already); the summary names it.
     virtual QString commit(ReportFile& f) = 0;
@@ -124,6 +130,7 @@ public:
 protected:
     Context(db::Connection& c, const Session& s, const Inputs& i, const std::atomic<bool>& cancel)
         : db(c), session(s), in(i), cancel_(cancel) {}
+    virtual void onPanel(const char* name, const std::function<void(QObject*)>& fn) = 0;
     const std::atomic<bool>& cancel_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QSet>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <algorithm>
@@ -346,15 +345,6 @@ Returns weeklyReturns(db::Connection& c, const QString& userBranch, const QStrin
 
 namespace {
 
-// Sets a control of the Report panel; the panel is the window's widget holding it.
-template <typename T>
-void setControl(Context& ctx, const char* name, const std::function<void(T*)>& fn) {
-    ctx.onWindow([name, fn] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (T* w = top->findChild<T*>(QString::fromLatin1(name))) fn(w);
-    });
-}
-
 // A workbook put in place is opened for the operator; the summary names it
 // among the run's files either way.
 void showWorkbook(Context& ctx, const QString& path) {
@@ -369,7 +359,7 @@ void arrangements(Context& ctx) {
     const QString branch = reportedBranch(typed);
     if (const QString why = allow::branch(ctx.session, branch); !why.isEmpty()) throw Skip(QStringLiteral("%1: %2.").arg(branch, why));
     if (branch != typed)
-        setControl<QComboBox>(ctx, "ComboBox158", [branch](QComboBox* c) { c->setEditText(branch); });
+        ctx.onControl<QComboBox>("ComboBox158", [branch](QComboBox* c) { c->setEditText(branch); });
 
     // The whole week first: the workbook is written before any day file.
     const std::vector<Arrangement> rows = weekRows(ctx.db, branch, picked.addDays(-6), picked);
@@ -418,14 +408,14 @@ void arrangements(Context& ctx) {
     for (auto& out : outs) ctx.commit(*out);
     showWorkbook(ctx, ctx.commit(workbook));
     ctx.audit(QStringLiteral("Report, Branch : Funeral arrangements."));
-    setControl<QDateEdit>(ctx, "dt77", [picked](QDateEdit* e) { e->setDate(picked.addDays(-7)); });
+    ctx.onControl<QDateEdit>("dt77", [picked](QDateEdit* e) { e->setDate(picked.addDays(-7)); });
     for (const QString& f : faults) ctx.shown(f);
 }
 
 void lastWeek(Context& ctx) {
     const QDate last = ctx.in.date("FunDay2");
     if (!last.isValid()) throw Skip(QStringLiteral("no date given"));
-    setControl<QDateEdit>(ctx, "FunDay3", [last](QDateEdit* e) { e->setDate(last.addDays(-7)); });
+    ctx.onControl<QDateEdit>("FunDay3", [last](QDateEdit* e) { e->setDate(last.addDays(-7)); });
     const Session& s = ctx.session;
     const QString repatriation =
         s.config.contains(QStringLiteral("Repatriation")) ? s.config.value(QStringLiteral("Repatriation")) : QStringLiteral("4385.97");

@@ -654,7 +654,16 @@ public:
         auto show = show_;
         QMetaObject::invokeMethod(window_, [show, text] { show(text); }, Qt::QueuedConnection);
     }
-    void onWindow(const std::function<void()>& fn) override { QMetaObject::invokeMethod(window_, fn, Qt::BlockingQueuedConnection); }
+    // Looked for in the panel alone: a walk of the whole window by name cost a run milliseconds.
+    void onPanel(const char* name, const std::function<void(QObject*)>& fn) override {
+        QObject* panel = window_;
+        QMetaObject::invokeMethod(
+            window_,
+            [panel, name, &fn] {
+                if (QObject* o = panel->findChild<QObject*>(QString::fromLatin1(name))) fn(o);
+            },
+            Qt::BlockingQueuedConnection);
+    }
     QString commit(reports::ReportFile& f) override {
         // A report cancelled while it wrote is left unwritten, whatever it did after.
         check();

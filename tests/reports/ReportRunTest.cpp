@@ -232,9 +232,9 @@ TEST_F(ReportRunTest, TheRunFrameInCatalogueOrder) {
     // report changes a control on the window's thread.
     bool onWindowThread = false;
     reports::registerReports({{"CheckBox63", [&](reports::Context& c) {
-                                   c.onWindow([&] {
+                                   c.onControl<QLineEdit>("Edit166", [&](QLineEdit* e) {
                                        onWindowThread = QThread::currentThread() == p.thread();
-                                       p.textEdit("Edit166")->setText(QStringLiteral("00100001"));
+                                       e->setText(QStringLiteral("00100001"));
                                    });
                                }}});
     p.box("CheckBox63")->setChecked(true);

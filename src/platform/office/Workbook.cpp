@@ -5,6 +5,9 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/module/Module.h"
 #include "platform/office/Xlsx.h"
@@ -26,6 +29,15 @@ void setOpener(Opener o) { opener() = o ? std::move(o) : Opener(desktopOpen); }
 // libxlsxwriter writes only to a named file: a temporary one of this
 // process, read back and removed.
 QByteArray bytes(const Workbook& book, const QString& name) {
+#ifdef __GLIBC__
+    // The writer takes and frees large buffers for every part of a workbook.
+    // With glibc's default each free gave the top of the heap back to the
+    // system and the next part took it again, faulted in and zeroed: three
+    // quarters of a workbook's time. From the first workbook on, the heap
+    // keeps up to 1 MB free at its top.
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, 1 << 20) == 1;
+    (void)kept;
+#endif
     const QString where = QDir::toNativeSeparators(name);
     QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("hvx-workbook-XXXXXX.xlsx")));
     if (!file.open())
