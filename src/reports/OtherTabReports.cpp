@@ -14,11 +14,6 @@ namespace {
 
 const QString kOtherSep = QStringLiteral(" , ");
 
-QString otherDate(const db::Row& r, QStringView col) {
-    const QDateTime t = r.dateTime(col);
-    return t.isValid() ? ui::shortDate(t.date()) : QString();
-}
-
 QDate otherInput(Context& ctx, const char* name) {
     const QDate d = ctx.in.date(name);
     if (!d.isValid()) throw Skip(QStringLiteral("no date given"));
