@@ -1,9 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include "platform/db/Db.h"
+
+namespace {
+
+// A test that names no reports folder writes into one of this run's own, not
+// into the reports folder of whoever runs the tests; tests that set their own
+// unset it as they end, so it is put back before each test.
+class ReportsSandbox : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (qEnvironmentVariableIsEmpty("HVX_REPORTS")) qputenv("HVX_REPORTS", QDir(dir_.path()).filePath(QStringLiteral("reports")).toUtf8());
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +34,6 @@ int main(int argc, char** argv) {
     db::windowThreadFault = [](const char* text) { ADD_FAILURE() << text; };
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReportsSandbox);
     return RUN_ALL_TESTS();
 }
