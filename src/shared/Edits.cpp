@@ -1,5 +1,10 @@
 #include "shared/Edits.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/db/Db.h"
+
 namespace edits {
 
 namespace {
@@ -13,8 +18,8 @@ QString Conflict::text(const QString& what, const QString& button) const {
 }
 
 std::optional<Saved> Plan::settled() const {
-    if (conflict.any()) return Saved{Saved::Changed, conflict};
-    if (!changed) return Saved{Saved::Unchanged, {}};
+    if (conflict.any()) return Saved{Saved::Changed, conflict, {}};
+    if (!changed) return Saved{Saved::Unchanged, {}, {}};
     return std::nullopt;
 }
 
@@ -35,6 +40,55 @@ Plan plan(const std::vector<Field>& fields, const Values& loaded, const Values& 
         p.writes << f.key;
     }
     return p;
+}
+
+namespace {
+QString columnList(const Row& r) {
+    QStringList cols;
+    for (const Field& f : r.fields) cols << f.key;
+    return cols.join(QStringLiteral(", "));
+}
+db::Params keyParams(const QVariant& key, const QVariantList& more) {
+    db::Params p{key};
+    for (const QVariant& v : more) p << v;
+    return p;
+}
+}  // namespace
+
+Values valuesOf(const db::Row& row, const std::vector<Field>& fields) {
+    Values v;
+    for (const Field& f : fields) v.insert(f.key, row.str(f.key));
+    return v;
+}
+
+std::optional<Values> read(db::Connection& c, const Row& r, const QVariant& key, const QVariantList& more) {
+    const db::Result res =
+        c.query(QStringLiteral("select %1 from %2 where %3 = ? %4").arg(columnList(r), r.table, r.key, r.where), keyParams(key, more));
+    if (res.empty()) return std::nullopt;
+    return valuesOf(res.first(), r.fields);
+}
+
+Saved write(db::Connection& c, const Row& r, const QVariant& key, const Values& entered, const Memory& m, const QVariantList& more) {
+    // The row's lock and the write are one save's, or a stale read could pass.
+    if (c.transactionDepth() == 0) throw std::logic_error("edits::write runs inside a save");
+    const db::Result res = c.query(
+        QStringLiteral("select %1 from %2 where %3 = ? %4 for update").arg(columnList(r), r.table, r.key, r.where), keyParams(key, more));
+    if (res.empty()) return Saved{Saved::Gone, {}, {}};
+    const Plan p = plan(r.fields, m.loaded, entered, m.opened, valuesOf(res.first(), r.fields));
+    if (const auto settled = p.settled()) return *settled;
+    Saved out;
+    if (p.writes.isEmpty()) return out;
+    QStringList sets;
+    db::Params v;
+    for (const QString& k : p.writes) {
+        sets << k + QStringLiteral(" = ?");
+        const auto f = std::find_if(r.fields.begin(), r.fields.end(), [&](const Field& x) { return x.key == k; });
+        v << (f->bind ? f->bind(entered.value(k)) : QVariant(entered.value(k)));
+    }
+    v << keyParams(key, more);
+    c.exec(QStringLiteral("update %1 set %2 where %3 = ? %4").arg(r.table, sets.join(QStringLiteral(", ")), r.key, r.where), v);
+    out.written = p.writes;
+    return out;
 }
 
 }  // namespace edits

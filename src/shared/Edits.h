@@ -5,8 +5,15 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Connection;
+class Row;
+}
 
 namespace edits {
 
@@ -14,8 +21,11 @@ namespace edits {
 using Values = QHash<QString, QString>;
 
 struct Field {
-    QString key;       // in Values
+    QString key;       // in Values; for a row's editor (Row), its column
     QString caption;   // as the operator knows the field
+    // For a row's editor: the value written for an entered text (an empty
+    // date or number as NULL); the text itself when not set.
+    std::function<QVariant(const QString&)> bind = {};
 };
 
 // The fields someone else changed meanwhile, which the operator changed too.
@@ -33,6 +43,7 @@ struct Conflict {
 struct Saved {
     enum Kind { Written, Unchanged, Gone, Changed } kind = Written;
     Conflict conflict;    // Changed
+    QStringList written;  // Written: the keys that went in (none when others had made the same change)
 };
 
 struct Plan {
@@ -50,5 +61,52 @@ struct Plan {
 // is not written; one the row holds another value of than `opened` (and
 // not the operator's) is a conflict.
 Plan plan(const std::vector<Field>& fields, const Values& loaded, const Values& entered, const Values& opened, const Values& current);
+
+// What an edit form was filled from: the row's values as read (`opened`)
+// and the form's own values right after filling (`loaded`). A panel keeps
+// one per record it edits.
+struct Memory {
+    Values opened, loaded;
+    bool filled = false;
+    void fill(const Values& rowValues, const Values& formValues) {
+        opened = rowValues;
+        loaded = formValues;
+        filled = true;
+    }
+    void clear() { *this = Memory{}; }
+    // After a conflict was told: a second press writes over what is now on
+    // file (the entries stay as they are).
+    void told(const Conflict& c) {
+        for (auto it = c.now.begin(); it != c.now.end(); ++it) opened.insert(it.key(), it.value());
+    }
+    // After a save stood: what was entered is what the row holds now.
+    void saved(const Values& entered) {
+        for (auto it = entered.begin(); it != entered.end(); ++it) {
+            opened.insert(it.key(), it.value());
+            loaded.insert(it.key(), it.value());
+        }
+    }
+};
+
+// One record's row that a form edits: its table, its key column and the
+// columns the form shows (Field::key). Names are the program's own.
+struct Row {
+    QString table;
+    QString key;
+    std::vector<Field> fields;
+    QString where = {};   // more of the row's condition ("and branch = ?"), its values after the key
+};
+
+// The row's fields as texts (NULL as empty), as a form's `opened`; none when
+// no row has the key.
+std::optional<Values> read(db::Connection& c, const Row& r, const QVariant& key, const QVariantList& more = {});
+Values valuesOf(const db::Row& row, const std::vector<Field>& fields);
+
+// The Save of a row's editor, inside the caller's save (db::inSave; it
+// refuses to run outside a transaction): reads the row under its lock,
+// plans, and writes only the fields planned. Gone when the row is not on
+// file (or no longer meets `where`); Changed with nothing written when
+// someone else changed a field the operator changed too.
+Saved write(db::Connection& c, const Row& r, const QVariant& key, const Values& entered, const Memory& m, const QVariantList& more = {});
 
 }  // namespace edits

@@ -169,6 +169,7 @@ void AppTest::tick(MainWindow& w) {
 }
 
 void AppTest::TearDown() {
+    desks_.clear();
     dialogs::install(nullptr);
     sysinfo::setNow({});
     sysinfo::setAdapterAddress(std::nullopt);
@@ -243,6 +244,21 @@ void AppTest::login(MainWindow& w, const QString& code, const QString& password)
     w.get<LoginPanel>()->UsersName1->setText(code);
     w.get<LoginPanel>()->Password->setText(password);
     w.get<LoginPanel>()->GoInClick();
+}
+
+MainWindow& AppTest::secondDesk(Operator o) {
+    const int n = int(desks_.size()) + 2;
+    if (o.code == Operator{}.code) {
+        o.code = QStringLiteral("DESK%1").arg(n);
+        o.name = QStringLiteral("Desk%1 Operator").arg(n);
+    }
+    givenOperator(o);
+    desks_.push_back(makeWindow());
+    MainWindow& w = *desks_.back();
+    w.session.mymac = QStringLiteral("77-77-77-77-77-%1").arg(n, 2, 10, QLatin1Char('0'));
+    login(w, o.code, o.password);
+    EXPECT_TRUE(w.session.loggedIn) << "the second desk's operator " << o.code.toStdString() << " is not logged in";
+    return w;
 }
 
 }  // namespace testing_hvx

@@ -133,11 +133,16 @@ protected:
     std::vector<AuditRow> audits();
     // Types code and password and presses "Enter".
     void login(MainWindow& w, const QString& code, const QString& password);
+    // Another workstation, its own operator (a code of its own, every right
+    // unless `o` says otherwise) logged in there; it lives until the test
+    // ends. For two desks editing one record.
+    MainWindow& secondDesk(Operator o = {});
     // The two-minute timer's tick, then what its database check found (the
     // check runs on a thread of its own and reports to the window).
     void tick(MainWindow& w);
 
     ScriptedDialogs dialogs;
+    std::vector<std::unique_ptr<MainWindow>> desks_;
     std::unique_ptr<QTemporaryDir> tmp;
     QString folder_;
 };
