@@ -573,6 +573,7 @@ void TombPan::NewStoneClick() {
         membstone_.clear();
         branch_.clear();
         StoneRow = 0;
+        extras_.clear();
         StoneNew = true;
         StonePages->show();
         StonePages->raise();
@@ -631,6 +632,12 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
     receiptsOnOpen(r);
     planOnOpen(r);
     MgmtMemo->setPlainText(r.str(u"mancomm"));
+    {
+        const edits::Values shown = extrasShown();
+        edits::Values stored;
+        for (auto it = shown.begin(); it != shown.end(); ++it) stored.insert(it.key(), r.str(it.key()));
+        extras_.fill(stored, shown);
+    }
     for (QWidget* p : {static_cast<QWidget*>(PolicyInfo), static_cast<QWidget*>(Panel131), static_cast<QWidget*>(Panel133),
                        static_cast<QWidget*>(Panel103)})
         p->hide();
