@@ -253,6 +253,9 @@ private:
     QStringList opened_;
     // The stored order on the pages, as the grid and the search open it.
     void showOrder(const db::Row& r, bool searched);
+    // After an opening that failed: no order on the pages, so nothing of the
+    // one shown before is written while another was asked for.
+    void closeOrder();
     void buildSearch();
     void buildPrintouts();
     void buildImages();

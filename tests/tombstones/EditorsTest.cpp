@@ -129,4 +129,44 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     }
 }
 
+// An opening that fails leaves no order on the pages: nothing of the order
+// shown before can be written while another was asked for.
+TEST_F(EditorsTest, AFailedOpeningLeavesNoOrderToWrite) {
+    TombPan& t = open(QStringLiteral("Head Office"), QString(141, QLatin1Char('1')), QStringLiteral("Tobi Varnell"));
+    const qlonglong shown = givenOrder({{"workplan", "Plan as taken"}});
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        const char* said;
+    } cases[] = {
+        {"an order gone from the list",
+         [&] {
+             fillRows(*t.StoneGrid, {{QStringLiteral("999999"), QStringLiteral("x"), {}, {}, {}, {}, {}}});
+             t.StoneGrid->click(0, 1);
+         },
+         "no longer on file"},
+        {"an identity number not found",
+         [&] {
+             t.Edit441->setText(QStringLiteral("7001015800083"));
+             t.Button224->click();
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openOrder(t, shown);
+        t.Button332->click();
+        t.Memo4->setPlainText(QStringLiteral("Typed before the other opening"));
+        dialogs.messages.clear();
+        c.open();
+        EXPECT_TRUE(t.StonePages->isHidden());
+        EXPECT_TRUE(t.Panel133->isHidden());
+        EXPECT_FALSE(t.Button335->isVisibleTo(&t));
+        EXPECT_EQ(t.StoneRow, 0);
+        if (c.said) EXPECT_TRUE(dialogs.messages.value(0).contains(QLatin1String(c.said))) << dialogs.messages.value(0).toStdString();
+        else EXPECT_FALSE(t.SearchNotFound->isHidden());
+        EXPECT_EQ(one(QStringLiteral("select workplan from tombstone where tranid = ?"), {shown}), QStringLiteral("Plan as taken"));
+    }
+}
+
 }  // namespace
