@@ -63,7 +63,7 @@ const edits::Row& userRow() {
          {QStringLiteral("BirthDay"), QStringLiteral("Birth Date"),
           [](const QString& v) { return v.isEmpty() ? QVariant() : QVariant(QDate::fromString(v.left(10), Qt::ISODate)); }},
          {QStringLiteral("Branch"), QStringLiteral("Branch")},
-         {QStringLiteral("LidNo"), QStringLiteral("The rights")},
+         {QStringLiteral("LidNo"), QStringLiteral("The rights string")},
          {QStringLiteral("UserLock"), QStringLiteral("UserLock")},
          {QStringLiteral("role1"), QStringLiteral("Role 1")},
          {QStringLiteral("role2"), QStringLiteral("Role 2")}}};
