@@ -428,6 +428,7 @@ void VehiclePan::Button251Click() {
             dt68->setDate(next);
             setDate(dt105, warranty);
             Edit472->setText(Edit450->text());
+            wrote({{QStringLiteral("batnr"), Edit450->text()}, {QStringLiteral("batwarex"), fleet::dateText(warranty)}});
             Panel106->hide();
         }
     });
@@ -584,6 +585,7 @@ void VehiclePan::Button74Click() {
             done = d;
         });
         if (check) {
+            wrote({{QStringLiteral("tyrsize"), InfoTyre->text()}});
             const QString treads = QStringList{Edit452->text(), Edit354->text(), Edit435->text()}.join(QLatin1Char(' '));
             addGridRow(*sg41, {ui::shortDate(sysinfo::today()), w.session.UserName, km, treads, ComboBox118->currentText(), QStringLiteral("Check")},
                        {0, 1, 2, 3, 4, 5});
@@ -652,6 +654,7 @@ void VehiclePan::Button248Click() {
                 Edit469->clear();
                 Edit470->clear();
                 Label1757->setText(QStringLiteral(" "));
+                wrote({{QStringLiteral("tyreord"), QStringLiteral(" ")}});
             }
             Label1756->setText(QString::number(left - 1));
         }
@@ -907,6 +910,7 @@ void VehiclePan::Button244Click() {
         d.nextDate = f.nextDate;
         fleet::completeService(c, w.session, key(), d);
         Edit445->setText(d.nextService);
+        wrote({{QStringLiteral("nextserv"), d.nextService}});
         loadedNextserv = d.nextService;
         Edit466->clear();
         dt55->setDate(sysinfo::today().addDays(7));
