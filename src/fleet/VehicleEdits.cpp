@@ -110,14 +110,16 @@ void VehiclePan::buildEditors() {
     // Typing another registration leaves the open vehicle: its tabs wait
     // until it is saved (or the vehicle opened again).
     QObject::connect(NewReg, &QLineEdit::textEdited, this, [this](const QString&) {
+        static const QString waiting = QStringLiteral("Save the new registration before working on the tabs of vehicle ");
         updateWriters();
         if (recordOpen_ && !NewVehicle && !recordOpen()) {
-            NewVehMsg->setText(QStringLiteral("Save the new registration before working on the tabs of vehicle %1.").arg(loadedReg));
+            NewVehMsg->setText(waiting + loadedReg + QLatin1Char('.'));
             NewVehMsg->show();
-        } else if (recordOpen()) {
+        } else if (NewVehMsg->text().startsWith(waiting)) {
             NewVehMsg->hide();
         }
     });
+    updateWriters();
 }
 
 edits::Row VehiclePan::editRow(Editor e) const {
@@ -195,8 +197,8 @@ QString VehiclePan::notWhole(bool tabs) const {
 }
 
 QString VehiclePan::editorName(Editor e) const {
-    static const char* const names[] = {nullptr,   "registration", "finance",       "logbook",      "COR",       "insurance",
-                                        "info",    "tracking contract", "battery", "service settings", "tyre order"};
+    static const char* const names[EdCount] = {nullptr, "registration", "finance", "logbook", "COR", "insurance", "info",
+                                               "tracking contract", "battery", "service settings", "tyre order"};
     if (e == EdHeader || e >= EdCount) return QStringLiteral("Vehicle %1").arg(loadedReg);
     return QStringLiteral("The %1 of vehicle %2").arg(QString::fromLatin1(names[e]), loadedReg);
 }
@@ -212,9 +214,10 @@ bool VehiclePan::saveEditor(Editor e, const QString& button, const std::function
     edits::Memory& m = memories_[e];
     const QString what = editorName(e);
     fleet::Edited r;
-    switch (fleet::held(w, hold_, what, [&] { r = fleet::editVehicle(w.db(), key(), editRow(e), entered, m, derived); })) {
+    switch (fleet::held(w, holds_[e], what, [&] { r = fleet::editVehicle(w.db(), key(), editRow(e), entered, m, derived); })) {
     case SaveHold::Ran::NotSaved: return false;
-    case SaveHold::Ran::WasSaved: remembered(e, entered); return true;
+    // An earlier press found on file: the next one finds its fields as entered.
+    case SaveHold::Ran::WasSaved: return true;
     case SaveHold::Ran::Saved: break;
     }
     switch (r.edit.kind) {

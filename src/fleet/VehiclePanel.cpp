@@ -489,7 +489,7 @@ void VehiclePan::NewVehSaveClick() {
         // A sale is never undone by Save.
         if (!NewSold->isChecked()) entered.insert(QStringLiteral("vehsold"), m.loaded.value(QStringLiteral("vehsold")));
         fleet::Saved s;
-        const SaveHold::Ran ran = fleet::held(w, hold_, editorName(EdHeader), [&] {
+        const SaveHold::Ran ran = fleet::held(w, holds_[EdHeader], editorName(EdHeader), [&] {
             s = fleet::saveExisting(w.db(), w.session, key(), loadedReg, editRow(EdHeader), entered, m);
         });
         if (ran == SaveHold::Ran::NotSaved) return;
@@ -502,7 +502,8 @@ void VehiclePan::NewVehSaveClick() {
                 return message(s.edit.conflict.text(editorName(EdHeader)));
             }
         }
-        remembered(EdHeader, entered);
+        // A held save found on file was an earlier press: the next one finds its fields as entered.
+        if (ran == SaveHold::Ran::Saved) remembered(EdHeader, entered);
         loadedReg = h.regnr;
         loadedNextserv = h.nextserv;
         NewVeh->hide();

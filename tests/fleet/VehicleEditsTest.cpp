@@ -159,6 +159,10 @@ TEST_F(VehicleEditsTest, OnlyAWholeRecordIsWritten) {
         ASSERT_EQ(count(QStringLiteral("select count(*) from vehicle where regnr = ?"), {reg}), 0);
     };
 
+    // Nothing opened yet: nothing to save.
+    EXPECT_FALSE(p->NewVehSave->isEnabled());
+    EXPECT_FALSE(p->PageControl4->isEnabled());
+
     // Typing another registration: the tabs wait, Save (which saves it) stays.
     p->VehGrid->click(0, 1);
     const QString first = p->NewReg->text();
