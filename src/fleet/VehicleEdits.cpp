@@ -105,7 +105,7 @@ void VehiclePan::buildEditors() {
                     {"servtype", "Type", ComboBox120},
                     {"servint", "Service Interval KM", Edit467},
                     {"brakerep", "Brake Pad Replace", Edit709}});
-    add(EdTyreOrder, {{"tyreord", "Order Nr", Edit469}, {"tyreordam", "Number of Tyres", Edit470}});
+    add(EdTyreOrder, {{"tyreord", "Order Nr", Edit469}, {"tyreordam", "Number of Tyres", Edit470, true}});
 
     // Typing another registration leaves the open vehicle: its tabs wait
     // until it is saved (or the vehicle opened again).

@@ -647,7 +647,9 @@ void VehiclePan::VehGridSelectCell(int, int row) {
         PageControl4->setCurrentIndex(0);
         NewVeh->show();
         NewVeh->raise();
-        if (!loaded_.vehicle) return message(QStringLiteral("Vehicle %1 is no longer on file: it was removed at another workstation. Nothing of it can be saved.").arg(loadedReg));
+        if (!loaded_.vehicle)
+            return message(QStringLiteral("Vehicle %1 is no longer on file: it was removed at another workstation. Nothing of it can be saved.")
+                               .arg(loadedReg));
         rememberLoaded(*loaded_.vehicle);
         setRecordOpen(true);
     });

@@ -72,7 +72,7 @@ const std::vector<Editor>& editors() {
         {"COR", [](P& p) { click(&P::Button513, p); }, memo("corcom", "Comments", &P::CorComments), date("cortest", "Re-Test Date", &P::dt95),
          &P::Button516},
         {"insurance", none, text("inspol", "Policy Nr", &P::InsPolicy), text("insam", "Amount Insured", &P::InsAmount), &P::Button235},
-        {"info", none, text("vehwei", "Weight", &P::InfoWeight), date("warexpdate", "Warrantee Expire Date", &P::InfoWarDate), &P::Button336},
+        {"info", none, date("warexpdate", "Warrantee Expire Date", &P::InfoWarDate), text("vehwei", "Weight", &P::InfoWeight), &P::Button336},
         {"tracking contract", none, text("netsys", "Netstar System :", &P::Edit344), date("contend", "Contract Start", &P::dt66), &P::Button70},
         {"battery", none, text("batnr", "Battery Nr", &P::Edit472), date("batwarex", "Warrantee Expire", &P::dt105), &P::Button73},
         {"service settings", none, number("servint", "Service Interval KM", &P::Edit467), combo("servtype", "Type", &P::ComboBox120),
@@ -138,6 +138,10 @@ TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
         (a.*e.save)->click();
         EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(3));
         EXPECT_EQ(col(reg, QLatin1String(e.b.column)), e.b.stored(1));
+        // A's next change goes in at once: the desk knows what it saved.
+        enter(a, e.a, 4);
+        (a.*e.save)->click();
+        EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(4));
     }
 }
 
