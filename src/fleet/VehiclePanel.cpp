@@ -498,8 +498,10 @@ void VehiclePan::NewVehSaveClick() {
             if (!s.refusal.isEmpty()) return message(s.refusal);
             if (s.edit.kind == edits::Saved::Changed) {
                 // The entries stay; the next press writes over what is on file now.
+                // Told in full in a message: the red line holds one line.
                 m.told(s.edit.conflict);
-                return message(s.edit.conflict.text(editorName(EdHeader)));
+                message(QStringLiteral("Nothing was saved: the vehicle was changed at another workstation."));
+                return dialogs::message(s.edit.conflict.text(editorName(EdHeader)));
             }
         }
         // A held save found on file was an earlier press: the next one finds its fields as entered.

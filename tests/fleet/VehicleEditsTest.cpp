@@ -94,11 +94,8 @@ protected:
             if (v.VehGrid->cell(0, r) == regnr) return v.VehGrid->click(0, r);
         ADD_FAILURE() << "not listed: " << regnr.toStdString();
     }
-    // What a desk was told last: the record's red line for its Save, a message for a tab.
-    QString told(const VehiclePan& v, const Editor& e) const {
-        if (e.save == &VehiclePan::NewVehSave) return v.NewVehMsg->isHidden() ? QString() : v.NewVehMsg->text();
-        return dialogs.messages.value(dialogs.messages.size() - 1);
-    }
+    // What a desk was told last.
+    QString told() const { return dialogs.messages.value(dialogs.messages.size() - 1); }
 };
 
 TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
@@ -134,7 +131,7 @@ TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
         enter(a, e.a, 3);
         (a.*e.save)->click();
         EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(2)) << "A's stale save overwrote B's change unseen";
-        EXPECT_TRUE(told(a, e).contains(QStringLiteral("%1 is now").arg(QLatin1String(e.a.caption)))) << told(a, e).toStdString();
+        EXPECT_TRUE(told().contains(QStringLiteral("%1 is now").arg(QLatin1String(e.a.caption)))) << told().toStdString();
         (a.*e.save)->click();
         EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(3));
         EXPECT_EQ(col(reg, QLatin1String(e.b.column)), e.b.stored(1));
