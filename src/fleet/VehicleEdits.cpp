@@ -142,6 +142,10 @@ edits::Values VehiclePan::formValues(Editor e) const {
 
 void VehiclePan::rememberLoaded(const db::Row& r) {
     for (int e = 0; e < EdCount; ++e) memories_[e].fill(edits::valuesOf(r, editRow(Editor(e)).fields), formValues(Editor(e)));
+    // The header's identity is filled from the list's row, which may be older
+    // than the row read: that is what the operator saw.
+    static const std::pair<const char*, int> listed[] = {{"available", 2}, {"funeral", 3}, {"type", 4}, {"description", 5}};
+    for (const auto& [column, c] : listed) memories_[EdHeader].opened.insert(QString::fromLatin1(column), VehGrid->cell(c, VehRow));
 }
 
 void VehiclePan::remembered(Editor e, const edits::Values& entered) {

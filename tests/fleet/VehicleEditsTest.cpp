@@ -142,6 +142,30 @@ TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     }
 }
 
+// The record's header shows the list's row: a description saved at another
+// desk after the list was read is not written back, and is told when changed.
+TEST_F(VehicleEditsTest, HeaderKeepsWhatTheListDidNotShow) {
+    givenVehicle(QStringLiteral("LST 1"));
+    open();
+    VehiclePan& b = *secondDesk().get<VehiclePan>();
+    openOn(b, QStringLiteral("LST 1"));
+    b.NewDesc->setText(QStringLiteral("Silver hearse"));
+    b.NewVehSave->click();
+    ASSERT_EQ(col(QStringLiteral("LST 1"), QStringLiteral("description")), QStringLiteral("Silver hearse"));
+    p->VehGrid->click(0, 1);
+    EXPECT_EQ(p->NewDesc->text(), QStringLiteral("Hearse"));
+    p->NewMake->setText(QStringLiteral("Mercedes"));
+    p->NewVehSave->click();
+    EXPECT_EQ(col(QStringLiteral("LST 1"), QStringLiteral("vehmake")), QStringLiteral("Mercedes"));
+    EXPECT_EQ(col(QStringLiteral("LST 1"), QStringLiteral("description")), QStringLiteral("Silver hearse"));
+    p->NewDesc->setText(QStringLiteral("Black hearse"));
+    p->NewVehSave->click();
+    EXPECT_EQ(col(QStringLiteral("LST 1"), QStringLiteral("description")), QStringLiteral("Silver hearse"));
+    EXPECT_TRUE(told().contains(QStringLiteral("Description is now \"Silver hearse\""))) << told().toStdString();
+    p->NewVehSave->click();
+    EXPECT_EQ(col(QStringLiteral("LST 1"), QStringLiteral("description")), QStringLiteral("Black hearse"));
+}
+
 // Only a vehicle the record shows whole is written: not while another
 // registration is typed over it, not after its opening found nothing, not
 // once it is gone.
