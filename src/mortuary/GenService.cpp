@@ -167,7 +167,7 @@ void GenPanel::sg51SelectCell(int col, int row) {
         const auto v = gen::service(w.db(), sg51->cell(0, row).toLongLong());
         const auto stored = gen::serviceRow(w.db(), sg51->cell(0, row).toLongLong());
         if (!v || !stored) {
-            Label155Key->clear();
+            // Nothing of the service shown before stays open to save.
             Panel155->hide();
             return;
         }
@@ -251,6 +251,8 @@ void GenPanel::Button493Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (selected() == 0 || !mayChange(GenServMsg)) return;
         const gen::Service v = entered();
+        if (v.tranid != 0 && !service_.filled)
+            return GenServMsg->setText(QStringLiteral("No service is open: choose one in the list first. Nothing was saved."));
         if (v.tranid != 0) {
             const edits::Saved r = gen::saveService(w.db(), w.session, v.tranid, v, service_);
             if (r.kind == edits::Saved::Gone) return GenServMsg->setText(QStringLiteral("This service is no longer on file: nothing was saved."));
