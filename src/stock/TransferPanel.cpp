@@ -404,7 +404,11 @@ void StockTransPanel::sg60SelectCell(int, int row) {
         ListMsg->hide();
         const Session& s = w.session;
         const auto q = tr::load(w.db(), ref);
-        if (!q) return say(ListMsg, tr::text::gone(ref));
+        if (!q) {
+            // The request open before does not stay open behind a failed opening.
+            TransDetail->hide();
+            return say(ListMsg, tr::text::gone(ref));
+        }
         const bool headOffice = s.UserBranch == QLatin1String("Head Office");
         const bool itemsFilled = headOffice || s.UserBranch == QLatin1String("Finance");
         const bool driversFilled = headOffice || s.UserBranch == QLatin1String("Workshop");
