@@ -225,4 +225,29 @@ TEST_F(StockEditsTest, AnotherDesksChangeStandsAndTheSameFieldIsToldUntilSavedAg
     EXPECT_EQ(count(QStringLiteral("select count(*) from assetmove")), 1);
 }
 
+// The built item's bill is saved only while the panel shows it: another
+// branch chosen closes it, and Save then says why and writes nothing.
+TEST_F(StockEditsTest, ABillIsSavedOnlyWhileItIsShown) {
+    givenStock(QStringLiteral("BX1"), QStringLiteral("Borelo"), QStringLiteral("Built item"), 1);
+    givenStock(QStringLiteral("HD001"), QStringLiteral("Borelo"), QStringLiteral("Handle"), 4);
+    givenStock(QStringLiteral("BX1"), QStringLiteral("Castry"), QStringLiteral("Built item"), 1);
+    db().exec(QStringLiteral("insert into stockbuilt (stockcode, item1, amount1, branch) values ('BX1', 'HD001', '2', 'Borelo')"));
+    open();
+    s->BuilIt->click();
+    pick(s->BuiltBranch, QStringLiteral("Borelo"));
+    s->BuiltBranchChange();
+    pick(s->BuiltItem, QStringLiteral("BX1"));
+    s->BuiltItemChange();
+    pick(s->DelStock, QStringLiteral("HD001"));
+    s->RemNow->click();
+    const QString before = snapshot();
+    pick(s->BuiltBranch, QStringLiteral("Castry"));
+    s->BuiltBranchChange();
+    EXPECT_EQ(s->BuildGrid->cell(0, 1), QString());
+    s->BuiltSave->click();
+    EXPECT_TRUE(s->BuiltMsg->text().startsWith(QLatin1String("Choose the branch and the stock code"))) << s->BuiltMsg->text().toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from stockbuilt where item1 = 'HD001'")), 1);
+}
+
 }  // namespace
