@@ -165,6 +165,8 @@ void DocPanel::reset(bool audit) {
     viewer->clear();
     viewer->setReadOnly(true);
     stored_.clear();
+    storedText_.clear();
+    editing_.clear();
     if (editIndexButton) editIndexButton->setVisible(userlists::nameListed(w.session.config, userlists::OpIndexEditors, w.session.UserName));
     if (audit) audit::write(w.db(), w.session, QString::fromLatin1(docs::registerOf(kind_).opened));
     const bool admin = w.session.granted(rights::Administers.index);
@@ -222,6 +224,8 @@ void DocPanel::openDocument(const QString& name) {
     openName_ = d->name;
     description->setText(d->description);
     stored_ = d->lines;
+    storedText_ = d->stored;
+    editing_.clear();
     viewer->clear();
     QTextCursor cur(viewer->document());
     bool first = true;
@@ -321,6 +325,7 @@ void DocPanel::editClick() {
         notice->show();
         viewer->setReadOnly(false);
         viewer->setPlainText(stored_.join(QLatin1Char('\n')));
+        editing_.fill({{QStringLiteral("optext"), storedText_}}, docs::textOf(viewer->toPlainText().split(QLatin1Char('\n'))));
         int chars = 0;
         for (const QString& l : stored_) chars += int(l.size());
         count->setText(QStringLiteral("Char : %1").arg(chars));
@@ -340,10 +345,22 @@ void DocPanel::updateClick() {
             dialogs::message(QStringLiteral("The document holds %1 characters; at most %2 are stored. Nothing was saved.").arg(chars).arg(kMaxChars));
             return;
         }
-        if (!docs::update(w.db(), w.session, kind_, openId_, lines, QString::fromLatin1(docs::registerOf(kind_).updated) + openName_)) {
+        const edits::Saved r =
+            docs::update(w.db(), w.session, kind_, openId_, lines, editing_, QString::fromLatin1(docs::registerOf(kind_).updated) + openName_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
             dialogs::message(QStringLiteral("\"%1\" was deleted meanwhile: the changes were not saved.").arg(openName_));
             return;
+        case edits::Saved::Changed:
+            editing_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("\"%1\"").arg(openName_), updateButton->text()));
+            return;
+        case edits::Saved::Unchanged:
+            dialogs::message(QStringLiteral("Nothing was changed: \"%1\" is as it was.").arg(openName_));
+            return;
+        case edits::Saved::Written: break;
         }
+        editing_.saved(docs::textOf(lines));
         stored_ = lines;
         count->setText(QStringLiteral("Char : %1").arg(chars));
     });
