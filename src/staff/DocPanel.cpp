@@ -459,8 +459,13 @@ void DocPanel::indexEditOpen() {
     indexNew->clear();
     indexStatus->clear();
     indexEntry->clear();
-    indexEntry->addItems(entries_);
+    // Each entry with its key: a rename is of the entry shown, not of whatever now reads the same.
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        for (const docs::IndexEntry& e : docs::procedureIndexEntries(w.db())) indexEntry->addItem(e.text, e.tranid);
+    });
     indexEntry->setCurrentIndex(-1);
+    indexEdit_.clear();
+    indexEditId_ = 0;
     indexEditor->show();
     indexEditor->raise();
 }
@@ -489,7 +494,29 @@ void DocPanel::indexUpdateClick() {
             return;
         }
         if (!indexEditorAllowed()) return;
-        docs::renameIndexEntry(w.db(), indexEntry->currentText(), indexRename->text());
+        const qlonglong id = indexEntry->currentData().toLongLong();
+        if (id != indexEditId_ || !indexEdit_.filled) {
+            indexEditId_ = id;
+            indexEdit_.fill(docs::indexValues(indexEntry->currentText()), docs::indexValues(indexEntry->currentText()));
+        }
+        const edits::Saved r = docs::renameIndexEntry(w.db(), id, indexRename->text(), indexEdit_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            say(indexStatus, QStringLiteral("\"%1\" was deleted meanwhile: nothing was renamed.").arg(indexEntry->currentText()), false);
+            return;
+        case edits::Saved::Changed:
+            indexEdit_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("The index entry \"%1\"").arg(indexEntry->currentText()), indexUpdate->text()));
+            say(indexStatus, QStringLiteral("Not renamed: the entry was renamed by someone else meanwhile. Press Update again to rename it all the same."),
+                false);
+            return;
+        case edits::Saved::Unchanged:
+            say(indexStatus, QStringLiteral("Nothing was changed: the new text is the entry's own."), false);
+            return;
+        case edits::Saved::Written: break;
+        }
+        indexEdit_.clear();
+        indexEditId_ = 0;
         afterIndexChange();
     });
 }

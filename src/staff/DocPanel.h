@@ -103,6 +103,8 @@ private:
     QStringList stored_, entries_, listed_;
     QString storedText_;     // the open document's text as the row held it
     edits::Memory editing_;  // what the editor was filled from
+    edits::Memory indexEdit_;          // the index entry being renamed, as the index editor showed it
+    qlonglong indexEditId_ = 0;
 };
 
 class OpPanel : public DocPanel {

@@ -212,8 +212,20 @@ void addIndexEntry(db::Connection& c, int group, const QString& text) {
     c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (?, 1, ?)"), {group, text});
 }
 
-int renameIndexEntry(db::Connection& c, const QString& from, const QString& to) {
-    return int(c.exec(QStringLiteral("update generics set GenericDescriptionENG = ? where GenGroupID = 39 and GenericDescriptionENG = ?"), {to, from}));
+std::vector<IndexEntry> procedureIndexEntries(db::Connection& c) {
+    std::vector<IndexEntry> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, GenericDescriptionENG as t from generics where GenGroupID = 39 "
+                                                   "order by GenericDescriptionENG")))
+        out.push_back({r.toInt(u"tranid"), r.str(u"t")});
+    return out;
+}
+
+edits::Values indexValues(const QString& text) { return {{QStringLiteral("GenericDescriptionENG"), text}}; }
+
+edits::Saved renameIndexEntry(db::Connection& c, qlonglong tranid, const QString& to, const edits::Memory& m) {
+    static const edits::Row row{QStringLiteral("generics"), QStringLiteral("tranid"),
+                                {{QStringLiteral("GenericDescriptionENG"), QStringLiteral("The entry")}}, QStringLiteral("and GenGroupID = 39")};
+    return db::inSave(c, [&] { return edits::write(c, row, tranid, indexValues(to), m); });
 }
 
 int deleteIndexEntry(db::Connection& c, const QString& text) {

@@ -106,8 +106,19 @@ QStringList names(db::Connection& c, Kind k);
 // The procedure index (lookup group 39) and the instructions' fixed index.
 QStringList procedureIndex(db::Connection& c);
 const QStringList& instructionIndex();
+// The procedure index with each entry's key, for its editor.
+struct IndexEntry {
+    qlonglong tranid = 0;
+    QString text;
+};
+std::vector<IndexEntry> procedureIndexEntries(db::Connection& c);
 void addIndexEntry(db::Connection& c, int group, const QString& text);
-int renameIndexEntry(db::Connection& c, const QString& from, const QString& to);
+// An index entry's text as the editor's memory keeps it.
+edits::Values indexValues(const QString& text);
+// Renames the entry in one save, only while it still reads as the editor
+// was filled (Changed, nothing written, when someone renamed it
+// meanwhile); Gone when it was deleted.
+edits::Saved renameIndexEntry(db::Connection& c, qlonglong tranid, const QString& to, const edits::Memory& m);
 int deleteIndexEntry(db::Connection& c, const QString& text);
 
 // A procedure's forms: the stored PDF (none when there is none).

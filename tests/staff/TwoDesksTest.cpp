@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "StaffFixture.h"
+#include "shared/Config.h"
 #include "staff/ComplaintPanel.h"
 #include "staff/Complaints.h"
 #include "staff/ContactPanel.h"
@@ -109,6 +110,25 @@ protected:
                         QStringLiteral("Check the dials\nTwice a day"), QStringLiteral("Check the dials at noon")},
                        {}});
 
+        // An entry of the procedures' index: the editor has no other field.
+        out.push_back({"index entry",
+                       [this](int round) {
+                           db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (39, 2, ?)"),
+                                     {QStringLiteral("7 Hearse cleaning %1").arg(round)});
+                           return qlonglong(db().lastInsertId());
+                       },
+                       [this](MainWindow& d, qlonglong id) {
+                           auto* op = d.get<staff::OpPanel>();
+                           op->ReadOP1Click();
+                           op->editIndexButton->click();
+                           ui::choose(op->indexEntry, one(QStringLiteral("select GenericDescriptionENG from generics where tranid = ?"), {id}));
+                       },
+                       {[](MainWindow& d, const QString& v) { d.get<staff::OpPanel>()->indexRename->setText(v); },
+                        [](MainWindow& d) { d.get<staff::OpPanel>()->indexUpdate->click(); },
+                        column(QStringLiteral("generics"), QStringLiteral("GenericDescriptionENG")), QStringLiteral("7 Hearse washing"),
+                        QStringLiteral("7 Hearse valeting")},
+                       {}});
+
         // A key of the catalogue: its description and its original key number.
         const auto keyField = [column](QLineEdit* KeysPanel::*edit, const QString& col, const QString& v1, const QString& v2) {
             return Field{[edit](MainWindow& d, const QString& v) { (d.get<KeysPanel>()->*edit)->setText(v); },
@@ -172,6 +192,7 @@ protected:
 };
 
 TEST_F(TwoDesksTest, AnotherDesksChangeStaysAndTheSameFieldIsToldThenWrittenOnTheSecondPress) {
+    Config::write(folder(), {{QStringLiteral("OpIndexEditors"), QStringLiteral("John Smith")}});
     db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (39, 1, '6 Cooling Facilities (Dials)')"));
     MainWindow& a = logIn();
     Operator o;
