@@ -1,11 +1,10 @@
-// Two workstations on one record of each staff editor: a change the other
-// desk saved to a field this desk did not touch stays, and a change to the
-// same field is told, not overwritten, until this desk saves again.
+// The staff registers' editors on two workstations, one table row each.
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 #include <functional>
 
 #include "StaffFixture.h"
+#include "support/TwoDesks.h"
 #include "shared/Config.h"
 #include "staff/ComplaintPanel.h"
 #include "staff/Complaints.h"
@@ -19,21 +18,9 @@ using namespace testing_hvx;
 
 namespace {
 
-// One field of an editor: typed on a desk, saved with its button there, and
-// read back from the row; two values of its own, neither the stored one.
-struct Field {
-    std::function<void(MainWindow&, const QString&)> type;
-    std::function<void(MainWindow&)> save;
-    std::function<QString(qlonglong)> stored;
-    QString one, two;
-};
-
-struct Editor {
-    const char* name = "";
-    std::function<qlonglong(int)> given;              // a record of the round's own
-    std::function<void(MainWindow&, qlonglong)> open;
-    Field a, b;                                       // b.type unset: an editor of one field
-};
+using twodesks::Editor;
+using twodesks::Field;
+using twodesks::onBoth;
 
 int rowWith(const ui::StringGrid& g, int col, const QString& key) {
     for (int r = 1; r < g.rowCount(); ++r)
@@ -43,6 +30,7 @@ int rowWith(const ui::StringGrid& g, int col, const QString& key) {
 
 class TwoDesksTest : public StaffTest {
 protected:
+    int round_ = 0;   // each record's own number
     std::vector<Editor> editors() {
         std::vector<Editor> out;
         const auto column = [this](const QString& table, const QString& col) {
@@ -52,7 +40,7 @@ protected:
         };
 
         // The complaint: its notes (a memo saved on its own) and its details.
-        const auto complaint = [this](int) {
+        const auto complaint = [this] {
             Session s;
             s.UserName = QStringLiteral("Ann Clerk");
             s.UserBranch = QStringLiteral("Castry");
@@ -84,12 +72,13 @@ protected:
         const Field body{[](MainWindow& d, const QString& v) { d.get<staff::ComplaintPanel>()->Edit347->setText(v); },
                          [](MainWindow& d) { d.get<staff::ComplaintPanel>()->Button89->click(); }, column(QStringLiteral("complain"), QStringLiteral("bodynr")),
                          QStringLiteral("B8"), QStringLiteral("B9")};
-        out.push_back({"complaint notes", complaint, openComplaint, notes, relation});
-        out.push_back({"complaint details", complaint, openComplaint, relation, body});
+        out.push_back({"complaint notes", onBoth(complaint, openComplaint), notes, relation});
+        out.push_back({"complaint details", onBoth(complaint, openComplaint), relation, body});
 
         // A procedure's text: the editor has no other field.
         out.push_back({"procedure text",
-                       [this](int round) {
+                       onBoth([this] {
+                           const int round = round_++;
                            db().exec(QStringLiteral("insert into ops (opname, opdesc, branch, branch1, branch2, secure, optext) "
                                                     "values (?, 'Dials daily', 'All', '', '', '', ?)"),
                                      {QStringLiteral("6.%1 Dials").arg(round + 1), staff::rtf::fromLines({QStringLiteral("Check the dials")})});
@@ -101,7 +90,7 @@ protected:
                            op->sg88SelectCell(0, rowWith(*op->sg88, 0, QStringLiteral("6 Cooling Facilities (Dials)")));
                            op->sg88SelectCell(1, rowWith(*op->sg88, 1, one(QStringLiteral("select opname from ops where tranid = ?"), {id})));
                            op->Editop->click();
-                       },
+                       }),
                        {[](MainWindow& d, const QString& v) { d.get<staff::OpPanel>()->viewer->setPlainText(v); },
                         [](MainWindow& d) { d.get<staff::OpPanel>()->SaveOps->click(); },
                         [this](qlonglong id) {
@@ -112,7 +101,8 @@ protected:
 
         // An entry of the procedures' index: the editor has no other field.
         out.push_back({"index entry",
-                       [this](int round) {
+                       onBoth([this] {
+                           const int round = round_++;
                            db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (39, 2, ?)"),
                                      {QStringLiteral("7 Hearse cleaning %1").arg(round)});
                            return qlonglong(db().lastInsertId());
@@ -122,7 +112,7 @@ protected:
                            op->ReadOP1Click();
                            op->editIndexButton->click();
                            ui::choose(op->indexEntry, one(QStringLiteral("select GenericDescriptionENG from generics where tranid = ?"), {id}));
-                       },
+                       }),
                        {[](MainWindow& d, const QString& v) { d.get<staff::OpPanel>()->indexRename->setText(v); },
                         [](MainWindow& d) { d.get<staff::OpPanel>()->indexUpdate->click(); },
                         column(QStringLiteral("generics"), QStringLiteral("GenericDescriptionENG")), QStringLiteral("7 Hearse washing"),
@@ -135,7 +125,8 @@ protected:
                          [](MainWindow& d) { d.get<KeysPanel>()->Button434->click(); }, column(QStringLiteral("generics"), col), v1, v2};
         };
         out.push_back({"catalogue key",
-                       [this](int round) {
+                       onBoth([this] {
+                           const int round = round_++;
                            db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionAFR, GenericDescriptionENG, "
                                                     "BranchDesc, origkey) values (40, 1, ?, 'Front door', 'Borelo', 'O1')"),
                                      {QStringLiteral("K%1").arg(round)});
@@ -145,7 +136,7 @@ protected:
                            auto* k = d.get<KeysPanel>();
                            k->Keys1Click();
                            k->sg65SelectCell(0, rowWith(*k->sg65, 0, one(QStringLiteral("select GenericDescriptionAFR from generics where tranid = ?"), {id})));
-                       },
+                       }),
                        keyField(&KeysPanel::KeyDesc, QStringLiteral("GenericDescriptionENG"), QStringLiteral("Back door"), QStringLiteral("Side door")),
                        keyField(&KeysPanel::KeyOrig, QStringLiteral("origkey"), QStringLiteral("O2"), QStringLiteral("O3"))});
 
@@ -155,7 +146,7 @@ protected:
                          [](MainWindow& d) { d.get<staff::ContactPanel>()->Button424->click(); }, column(QStringLiteral("contacts"), col), v1, v2};
         };
         out.push_back({"contact",
-                       [this](int) {
+                       onBoth([this] {
                            db().exec(QStringLiteral("insert into contacts (comp, pers, telland, add1, username, branch, canview) "
                                                     "values ('Acme Florists', 'Jo', '011 555 0101', '1 Main Road', 'John Smith', 'Head Office', 'N')"));
                            return qlonglong(db().lastInsertId());
@@ -164,7 +155,7 @@ protected:
                            auto* t = d.get<staff::ContactPanel>();
                            t->MyContacts1Click();
                            t->sg99SelectCell(0, rowWith(*t->sg99, 8, QString::number(id)));
-                       },
+                       }),
                        contactField(0, QStringLiteral("comp"), QStringLiteral("Acme Flowers"), QStringLiteral("Acme Blooms")),
                        contactField(4, QStringLiteral("add1"), QStringLiteral("2 Main Road"), QStringLiteral("3 Main Road"))});
 
@@ -174,7 +165,8 @@ protected:
                          [](MainWindow& d) { d.get<staff::CvPanel>()->Button311->click(); }, column(QStringLiteral("cvreg"), col), v1, v2};
         };
         out.push_back({"CV",
-                       [this](int round) {
+                       onBoth([this] {
+                           const int round = round_++;
                            db().exec(QStringLiteral("insert into cvreg (cvname, cvid, recbranch, recuser, cvcat, cvdate, datedone, brintday) "
                                                     "values (?, ?, 'Borelo', 'Clerk', 'Driver', now(), now(), now())"),
                                      {QStringLiteral("Thandi Mokoena"), QStringLiteral("800101580%1").arg(round, 4, 10, QLatin1Char('0'))});
@@ -184,7 +176,7 @@ protected:
                            auto* c = d.get<staff::CvPanel>();
                            c->CVRegister1Click();
                            c->sg72SelectCell(0, rowWith(*c->sg72, 0, QString::number(id)));
-                       },
+                       }),
                        cvField(&staff::CvPanel::DetName, QStringLiteral("cvname"), QStringLiteral("Thandi M Mokoena"), QStringLiteral("Thandiwe Mokoena")),
                        cvField(&staff::CvPanel::DetId, QStringLiteral("cvid"), QStringLiteral("9001015800080"), QStringLiteral("9101015800080"))});
         return out;
@@ -200,37 +192,7 @@ TEST_F(TwoDesksTest, AnotherDesksChangeStaysAndTheSameFieldIsToldThenWrittenOnTh
     o.name = QStringLiteral("John Smith");
     o.branch = QStringLiteral("Head Office");
     MainWindow& b = secondDesk(o);
-    int round = 0;
-    for (const Editor& e : editors()) {
-        SCOPED_TRACE(e.name);
-        if (e.b.type) {
-            // B changes a field A leaves alone, A another: both stand.
-            const qlonglong id = e.given(round++);
-            e.open(a, id);
-            e.open(b, id);
-            e.b.type(b, e.b.one);
-            e.b.save(b);
-            e.a.type(a, e.a.one);
-            e.a.save(a);
-            EXPECT_EQ(e.a.stored(id), e.a.one);
-            EXPECT_EQ(e.b.stored(id), e.b.one);
-        }
-        // Both change the same field: A is told, nothing of A's is written; A's second press writes.
-        const qlonglong id = e.given(round++);
-        e.open(a, id);
-        e.open(b, id);
-        e.a.type(b, e.a.two);
-        e.a.save(b);
-        EXPECT_EQ(e.a.stored(id), e.a.two);
-        dialogs.messages.clear();
-        e.a.type(a, e.a.one);
-        e.a.save(a);
-        EXPECT_EQ(e.a.stored(id), e.a.two);
-        EXPECT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages.value(0).contains(QLatin1String("was changed by someone else"))) << dialogs.messages.join('|').toStdString();
-        e.a.save(a);
-        EXPECT_EQ(e.a.stored(id), e.a.one);
-    }
+    twodesks::run(dialogs, a, b, editors());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-// Two workstations on one record of each task editor, the operator's own
-// program open twice on one workstation (My Ideas are the operator's own):
-// a change the other desk saved to a field this desk did not touch stays,
-// and a change to the same field is told, not overwritten, until this desk
-// saves again.
+// The task editors on two workstations, one table row each; the second
+// desk is the operator's own program open a second time on the same
+// workstation (My Ideas are the operator's own).
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -10,6 +8,7 @@
 #include <functional>
 
 #include "TaskFixture.h"
+#include "support/TwoDesks.h"
 #include "tasks/MyIdeas.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskPeople.h"
@@ -19,21 +18,9 @@ using namespace testing_hvx;
 
 namespace {
 
-// One field of an editor: typed on a desk, saved there, and read back from
-// the row; two values of its own, neither the stored one.
-struct Field {
-    std::function<void(MainWindow&, const QString&)> type;
-    std::function<void(MainWindow&)> save;
-    std::function<QString(qlonglong)> stored;
-    QString one, two;
-};
-
-struct Editor {
-    const char* name = "";
-    std::function<qlonglong()> given;                 // the record
-    std::function<void(MainWindow&, qlonglong)> open;
-    Field a, b;                                       // b.type unset: an editor of one field
-};
+using twodesks::Editor;
+using twodesks::Field;
+using twodesks::onBoth;
 
 class TwoDesksTest : public TaskTest {
 protected:
@@ -54,7 +41,7 @@ protected:
         const auto saveStatus = [](MainWindow& d) { d.get<TaskStatusPanel>()->Button167->click(); };
 
         // The creator's status form: the summary and the priority.
-        out.push_back({"status form", task, openTask,
+        out.push_back({"status form", onBoth(task, openTask),
                        {[](MainWindow& d, const QString& v) { d.get<TaskStatusPanel>()->Edit340->setText(v); }, saveStatus,
                         column(QStringLiteral("description")), QStringLiteral("Call the family back"), QStringLiteral("Call the undertaker")},
                        {[](MainWindow& d, const QString& v) { ui::choose(d.get<TaskStatusPanel>()->ComboBox70, v); }, saveStatus,
@@ -66,16 +53,17 @@ protected:
                          [](MainWindow& d) { d.get<TaskPeoplePanel>()->Button589->click(); }, column(QStringLiteral("taskto%1").arg(i + 1)),
                          QStringLiteral("Ben Mokoena"), QStringLiteral("Cara Jansen")};
         };
-        out.push_back({"people", task,
-                       [openTask](MainWindow& d, qlonglong id) {
-                           openTask(d, id);
-                           d.get<TaskPeoplePanel>()->Button587->click();
-                       },
+        out.push_back({"people", onBoth(task,
+                                        [openTask](MainWindow& d, qlonglong id) {
+                                            openTask(d, id);
+                                            d.get<TaskPeoplePanel>()->Button587->click();
+                                        }),
                        slot(2), slot(1)});
 
         // My Ideas: the operator's own notepad, one memo.
-        out.push_back({"my ideas", [this] { return qlonglong(win->session.userId); },
-                       [](MainWindow& d, qlonglong) { d.get<MyIdeasPanel>()->Button639->click(); },
+        out.push_back({"my ideas",
+                       onBoth([this] { return qlonglong(win->session.userId); },
+                              [](MainWindow& d, qlonglong) { d.get<MyIdeasPanel>()->Button639->click(); }),
                        {[](MainWindow& d, const QString& v) { d.get<MyIdeasPanel>()->Memo35->setPlainText(v); },
                         [](MainWindow& d) { d.get<MyIdeasPanel>()->Button640->click(); },
                         [this](qlonglong id) { return stored(QStringLiteral("myidea"), QStringLiteral("users"), id).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); },
@@ -101,36 +89,7 @@ TEST_F(TwoDesksTest, AnotherDesksChangeStaysAndTheSameFieldIsToldThenWrittenOnTh
     ASSERT_TRUE(b.session.loggedIn);
     for (MainWindow* d : {&a, &b}) d->get<TaskManPanel>()->Open1Click();
 
-    for (const Editor& e : editors()) {
-        SCOPED_TRACE(e.name);
-        if (e.b.type) {
-            // B changes a field A leaves alone, A another: both stand.
-            const qlonglong id = e.given();
-            e.open(a, id);
-            e.open(b, id);
-            e.b.type(b, e.b.one);
-            e.b.save(b);
-            e.a.type(a, e.a.one);
-            e.a.save(a);
-            EXPECT_EQ(e.a.stored(id), e.a.one);
-            EXPECT_EQ(e.b.stored(id), e.b.one);
-        }
-        // Both change the same field: A is told, nothing of A's is written; A's second press writes.
-        const qlonglong id = e.given();
-        e.open(a, id);
-        e.open(b, id);
-        e.a.type(b, e.a.two);
-        e.a.save(b);
-        EXPECT_EQ(e.a.stored(id), e.a.two);
-        dialogs.messages.clear();
-        e.a.type(a, e.a.one);
-        e.a.save(a);
-        EXPECT_EQ(e.a.stored(id), e.a.two);
-        EXPECT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages.value(0).contains(QLatin1String("was changed by someone else"))) << dialogs.messages.join('|').toStdString();
-        e.a.save(a);
-        EXPECT_EQ(e.a.stored(id), e.a.one);
-    }
+    twodesks::run(dialogs, a, b, editors());
 }
 
 }  // namespace
