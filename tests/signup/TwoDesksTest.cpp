@@ -24,29 +24,43 @@ protected:
         std::vector<Editor> out;
 
         // The branch application: only the capture that wrote it has it open;
-        // another desk reaches its row through the database alone.
-        const auto application = [this](const QString& col, QLineEdit* BranchNewPanel::*edit, const QString& one, const QString& two) {
+        // another desk reaches its row through the database alone. Saved
+        // again plainly, or by the first receipt.
+        using Save = std::function<void(BranchNewPanel&)>;
+        const auto application = [this](const QString& col, QLineEdit* BranchNewPanel::*edit, const Save& save, const QString& one,
+                                        const QString& two) {
             return Field{[col, edit](MainWindow& d, const QString& v) {
                              auto* c = d.get<BranchNewPanel>();
                              if (c->NewmemSaved) (c->*edit)->setText(v);
                              else d.db().exec(QStringLiteral("update branchmember set %1 = ? where Status in ('Waiting', 'Busy')").arg(col), {v});
                          },
-                         [](MainWindow& d) {
+                         [save](MainWindow& d) {
                              auto* c = d.get<BranchNewPanel>();
-                             if (c->NewmemSaved) c->SaveBrNew->click();
+                             if (c->NewmemSaved) save(*c);
                          },
                          [this, col](qlonglong id) { return stored(QStringLiteral("branchmember"), col, id); }, one, two};
         };
-        out.push_back({"branch application",
-                       [this](MainWindow&, MainWindow&) {
-                           db().exec(QStringLiteral("update branchmember set Status = 'Completed'"));
-                           openCapture();
-                           fillApplicant();
-                           p->SaveBrNew->click();
-                           return p->newmemid;
-                       },
-                       application(QStringLiteral("TelHome"), &BranchNewPanel::brtelhome, QStringLiteral("0125550199"), QStringLiteral("0125550177")),
-                       application(QStringLiteral("TelCell"), &BranchNewPanel::Brcell, QStringLiteral("0825550199"), QStringLiteral("0825550177"))});
+        const auto saved = [this](MainWindow&, MainWindow&) {
+            db().exec(QStringLiteral("update branchmember set Status = 'Completed'"));
+            openCapture();
+            fillApplicant();
+            p->SaveBrNew->click();
+            return p->newmemid;
+        };
+        const Save plain = [](BranchNewPanel& c) { c.SaveBrNew->click(); };
+        const Save receipt = [](BranchNewPanel& c) {
+            if (c.NewMemRec->isHidden()) {
+                c.DoNewRec->click();
+                c.NewAmPaid->setText(QStringLiteral("80"));
+            }
+            c.OKNewMemRec->click();
+        };
+        for (const auto& [name, save] : {std::pair{"branch application", plain}, std::pair{"branch application's first receipt", receipt}})
+            out.push_back({name, saved,
+                           application(QStringLiteral("TelHome"), &BranchNewPanel::brtelhome, save, QStringLiteral("0125550199"),
+                                       QStringLiteral("0125550177")),
+                           application(QStringLiteral("TelCell"), &BranchNewPanel::Brcell, save, QStringLiteral("0825550199"),
+                                       QStringLiteral("0825550177"))});
 
         // A policy amendment's notes at head office: the panel has no other field.
         out.push_back({"amendment notes",
