@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "funerals/Arrangement.h"
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -31,6 +32,10 @@ public:
     ~ViewArrange() override;
 
     funerals::Arrangement state;
+    // What the pages of the saved arrangement were filled from (by column).
+    edits::Memory filled;
+    // The pages' values by column as a later save writes them.
+    edits::Values pageValues();
 
     QPushButton *NewFunButton, *CloseArr;
 

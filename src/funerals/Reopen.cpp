@@ -400,6 +400,11 @@ bool loadRow(Shell& w, ViewArrange& v, const db::Row& row) {
     if (packageDeal) v.ComboBox189->show();
     v.Coffin->setEnabled(!packageDeal);
     ui::pump();
+    // What a later Save compares the pages with: the row as read and the pages as filled.
+    const edits::Values pages = v.pageValues();
+    std::vector<edits::Field> columns;
+    for (auto it = pages.begin(); it != pages.end(); ++it) columns.push_back({it.key(), it.key()});
+    v.filled.fill(edits::valuesOf(row, columns), pages);
     return true;
 }
 
