@@ -592,10 +592,8 @@ void ClaimDet::ClaimSaveClick() {
         return;
     }
     if (!funerals::edit::settle(result, memory_, claims::values(k), QStringLiteral("Claim %1").arg(cclaimnr), QStringLiteral("Save"),
-                                ClaimSaid)) {
-        dialogs::current().error(ClaimSaid->text());
+                                ClaimSaid))
         return;
-    }
     if (w.db().savedAfterLostAnswer()) dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Claim ") + cclaimnr));
     if (ClaimFrom == QLatin1String("M")) {
         ui::StringGrid* g = mm.claimGrid();

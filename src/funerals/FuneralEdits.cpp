@@ -46,7 +46,7 @@ bool settle(const edits::Saved& r, edits::Memory& m, const edits::Values& entere
         break;
     }
     if (status) status->setText(said);
-    else dialogs::message(said);
+    dialogs::message(said);
     return false;
 }
 

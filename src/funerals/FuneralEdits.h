@@ -23,8 +23,8 @@ QVariant dateOrNull(const QString& text);
 QVariant textOrNull(const QString& text);
 
 // After an editor's save: true when it stood (the memory then holds what was
-// entered). Otherwise the operator is told why nothing was written (in
-// `status` when given, else in a message): a conflict keeps the entries and
+// entered). Otherwise the operator is told why nothing was written (in a
+// message, and in `status` when given): a conflict keeps the entries and
 // lets a second press of `button` write over it; `what` names the record.
 bool settle(const edits::Saved& r, edits::Memory& m, const edits::Values& entered, const QString& what, const QString& button,
             QLabel* status = nullptr);

@@ -153,7 +153,7 @@ void FunTrackedKm::Button218Click() {
             dialogs::message(QStringLiteral("Save the arrangement first: its kilometres are kept with the saved arrangement."));
             return;
         }
-        if (!memory_.filled) {
+        if (!memory_.filled || !v.filled.filled) {
             dialogs::message(funerals::edit::noneOpen(QStringLiteral("saved arrangement")));
             return;
         }

@@ -169,7 +169,7 @@ void FunWorkshop::Button355Click() {
             dialogs::message(QStringLiteral("Only the Workshop and Head Office update the bookings: nothing was saved."));
             return;
         }
-        if (!bookings_.filled) {
+        if (!bookings_.filled || !v.filled.filled) {
             dialogs::message(funerals::edit::noneOpen(QStringLiteral("saved arrangement")));
             return;
         }
@@ -247,7 +247,7 @@ void FunWorkshop::Button435Click() {
             dialogs::message(QStringLiteral("Only the management users write this comment: nothing was saved."));
             return;
         }
-        if (!comment_.filled) {
+        if (!comment_.filled || !v.filled.filled) {
             dialogs::message(funerals::edit::noneOpen(QStringLiteral("saved arrangement")));
             return;
         }

@@ -25,6 +25,16 @@ protected:
     QString column(const char* c) {
         return db().query(QStringLiteral("select `%1` as v from funeral where tranid = ?").arg(QString::fromLatin1(c)), {id}).first().str(u"v");
     }
+    // A management user of the head office logged in on the first desk.
+    void manager() {
+        Operator o;
+        o.name = QStringLiteral("Tobi Varnell");
+        o.branch = QStringLiteral("Head Office");
+        givenOperator(o);
+        win = makeWindow();
+        login(*win, o.code, o.password);
+        ASSERT_TRUE(win->session.loggedIn);
+    }
     std::function<QString()> stored(const char* c) {
         return [this, c] { return column(c); };
     }
@@ -37,13 +47,7 @@ FunTrackedKm& tracked(MainWindow& w) { return *w.get<FunTrackedKm>(); }
 
 TEST_F(FuneralEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     // Two management users of the head office: both update bookings and comments.
-    Operator o;
-    o.name = QStringLiteral("Tobi Varnell");
-    o.branch = QStringLiteral("Head Office");
-    givenOperator(o);
-    win = makeWindow();
-    login(*win, o.code, o.password);
-    ASSERT_TRUE(win->session.loggedIn);
+    manager();
     Operator other;
     other.code = QStringLiteral("MGR2");
     other.name = QStringLiteral("Orin Halvest");
@@ -92,6 +96,40 @@ TEST_F(FuneralEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
           stored("chugpe")}},
     };
     for (const DeskEditor& e : editors) twoDesks(e, *win, b, dialogs);
+}
+
+// The register's opening of an arrangement no longer on file leaves the
+// pages showing the one before: none of its panels saves them.
+TEST_F(FuneralEditsTest, AFailedOpeningLeavesThePagesNothingToSave) {
+    manager();
+    db().exec(QStringLiteral("insert into funeral (DecName, Branch) values ('Gone Arrangement', 'Borelo')"));
+    const qlonglong gone = qlonglong(db().lastInsertId());
+    db().exec(QStringLiteral("delete from funeral where tranid = ?"), {gone});
+    win->action(QStringLiteral("ViewArrangements1"))->trigger();
+    ViewArrange& v = pages(*win);
+    FunWorkshop& k = workshop(*win);
+    ASSERT_TRUE(v.FunGridSelectCell(id));
+    EXPECT_TRUE(v.SaveFunArr->isEnabled());
+    EXPECT_FALSE(v.FunGridSelectCell(gone));
+    EXPECT_FALSE(v.SaveFunArr->isEnabled()) << "Save stays on for pages that are not the arrangement chosen";
+    struct Case { const char* column; std::function<void()> type; QPushButton* save; };
+    const Case cases[] = {
+        {"ReportName", [&] { v.ReportName->setText(QStringLiteral("changed")); }, v.SaveFunArr},
+        {"bnveh", [&] { v.findChild<QLineEdit*>(QStringLiteral("Edit549"))->setText(QStringLiteral("changed")); }, k.Button355},
+        {"mancomm", [&] { v.Memo20->setPlainText(QStringLiteral("changed")); }, k.Button435},
+        {"chugpe", [&] { tracked(*win).Edit585->setText(QStringLiteral("changed")); }, tracked(*win).Button218},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString before = column(c.column);
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        c.type();
+        c.save->setEnabled(true);   // whatever turns it on again
+        c.save->click();
+        EXPECT_EQ(column(c.column), before);
+        EXPECT_FALSE((dialogs.messages + dialogs.errors).join(QString()).isEmpty()) << "the refusal says nothing";
+    }
 }
 
 }  // namespace
