@@ -36,6 +36,8 @@ public:
     edits::Memory filled;
     // The pages' values by column as a later save writes them.
     edits::Values pageValues();
+    // The captions of the pages' fields by the column each holds.
+    edits::Values captions();
 
     QPushButton *NewFunButton, *CloseArr;
 

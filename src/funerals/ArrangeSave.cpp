@@ -164,7 +164,7 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
         std::vector<edits::Field> fields;
         QStringList names;
         for (const auto& col : cols) {
-            fields.push_back({col.first, col.first});
+            fields.push_back({col.first, in.captions.value(col.first, col.first)});
             names << quoted(col.first);
         }
         const db::Result now =

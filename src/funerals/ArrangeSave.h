@@ -59,6 +59,7 @@ struct Input {
     // operator changed against it are written, each while the row still
     // holds the value the pages were filled from.
     edits::Memory filled;
+    edits::Values captions;         // a column's caption on the pages, where it has one
 };
 
 enum class Refusal {

@@ -94,6 +94,7 @@ void ViewArrange::SaveFunArrClick() {
                 return;
             }
             in.filled = filled;
+            in.captions = captions();
         }
 
         switch (hold_.before(w.db())) {
@@ -201,6 +202,21 @@ void ViewArrange::SaveFunArrClick() {
 edits::Values ViewArrange::pageValues() {
     const record::Controls& c = controls();
     return saving::laterTexts([&](const record::Field& f) { return record::read(f, c); });
+}
+
+edits::Values ViewArrange::captions() {
+    QHash<QWidget*, QString> shown;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (auto* control = l->property("hvxCaptionOf").value<QWidget*>()) {
+            QString caption = l->text().trimmed();
+            while (caption.endsWith(QLatin1Char(':'))) caption = caption.chopped(1).trimmed();
+            if (!caption.isEmpty()) shown.insert(control, caption);
+        }
+    const record::Controls& c = controls();
+    edits::Values out;
+    for (const record::Field& f : record::fields())
+        if (const QString caption = shown.value(c.find(f.control)); !caption.isEmpty()) out.insert(QString::fromLatin1(f.column), caption);
+    return out;
 }
 
 void ViewArrange::LowDevOkClick() {

@@ -80,8 +80,8 @@ TEST_F(FuneralEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     const DeskField bookingNr{QStringLiteral("Vehicle Booking Nr"), edit("Edit549"), saveBookings, stored("bnveh")};
     const DeskEditor editors[] = {
         {"arrangement pages", open,
-         {QStringLiteral("ReportName"), edit("ReportName"), saveArrangement, stored("ReportName")},
-         {QStringLiteral("ReportPhone"), edit("ReportPhone"), saveArrangement, stored("ReportPhone")}},
+         {QStringLiteral("Person Reporting"), edit("ReportName"), saveArrangement, stored("ReportName")},
+         {QStringLiteral("Contact Nr."), edit("ReportPhone"), saveArrangement, stored("ReportPhone")}},
         {"workshop bookings", open, bookingNr,
          {QStringLiteral("Lowering Booking Nr notes"), memo("Memo10"), saveBookings, stored("bnlowcomm")}},
         {"management comment", open, {QStringLiteral("Management Comments"), memo("Memo20"), saveComment, stored("mancomm")}, bookingNr},
