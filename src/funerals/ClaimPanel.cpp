@@ -453,9 +453,8 @@ bool ClaimDet::mayUpdate() {
     return false;
 }
 
-claims::Claim ClaimDet::formClaim() {
+claims::Claim ClaimDet::formClaim() const {
     claims::Claim k;
-    k.lidno = m().openPolicy().lidno;
     k.tombNr = ComboBox193->currentText().toUpper() == QLatin1String("NONE") ? QString() : ComboBox193->currentText();
     k.claimAmount = zeroWhenEmpty(ClaimAmm);
     k.funeralAmount = zeroWhenEmpty(FunAmount);
@@ -503,7 +502,8 @@ void ClaimDet::ClaimSaveClick() {
     // An amount left empty is saved, and shown, as 0.
     for (QLineEdit* e : {ClaimAmm, FunAmount, Groc})
         if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
-    const claims::Claim k = formClaim();
+    claims::Claim k = formClaim();
+    k.lidno = p.lidno;
     const QString deceased = k.deceasedIni + QLatin1Char(' ') + k.deceasedSur;
     // The member read again with the deceased marked; a failure here follows
     // a claim that stands.

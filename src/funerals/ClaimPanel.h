@@ -88,7 +88,7 @@ private:
     QString refusal();
     bool mayUpdate();
     // The claim as the panel holds it, as the save writes it.
-    claims::Claim formClaim();
+    claims::Claim formClaim() const;
     Shell& w;
     SaveHold hold_;
     edits::Memory memory_;   // what the open claim was filled from
