@@ -98,7 +98,7 @@ Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QStr
     }
     switch (saved.kind) {
     case edits::Saved::Gone:
-        dialogs::message(QStringLiteral("%1 is no longer on file: nothing was saved.").arg(what));
+        dialogs::message(QStringLiteral("%1 is no longer on file: it was not saved.").arg(what));
         e.close();
         return Edited::NotSaved;
     case edits::Saved::Changed:
