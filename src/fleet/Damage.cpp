@@ -84,7 +84,8 @@ bool afterEdit(db::Connection& c, const Session& s, const Event& e, const QStrin
                                {s.UserName, e.tranid}) == 1;
     if (marked) {
         // The check as it stands on the row after this save.
-        const QString net = c.query(QStringLiteral("select coalesce(nullif(netcheck, ''), 'N') as n from vehhist where tranid = ?"), {e.tranid}).first().str(u"n");
+        const QString net =
+            c.query(QStringLiteral("select coalesce(nullif(netcheck, ''), 'N') as n from vehhist where tranid = ?"), {e.tranid}).first().str(u"n");
         audit::write(c, s, QStringLiteral("Salary deduction done : %1 damage event %2, Netstar checked :%3").arg(e.vehreg).arg(e.tranid).arg(net));
     }
     return marked;
@@ -326,10 +327,9 @@ void DamagePanel::Button121Click() {
         }
         QString stood;
         if (e.tranid) {
-            const fleet::Edited r = fleet::saveEdit(w, event_, fleet::damage::values(e), QStringLiteral("Damage event %1").arg(e.tranid), QStringLiteral("Save"),
-                                                    [&](db::Connection& c, const QStringList& written) {
-                                                        return fleet::damage::afterEdit(c, w.session, e, written);
-                                                    });
+            const auto more = [&](db::Connection& c, const QStringList& written) { return fleet::damage::afterEdit(c, w.session, e, written); };
+            const fleet::Edited r =
+                fleet::saveEdit(w, event_, fleet::damage::values(e), QStringLiteral("Damage event %1").arg(e.tranid), QStringLiteral("Save"), more);
             if (r == fleet::Edited::NotSaved) return;
             if (r == fleet::Edited::Unchanged) {
                 hide();
@@ -342,7 +342,8 @@ void DamagePanel::Button121Click() {
             const SaveHold::Ran ran = fleet::held(w, hold_, QStringLiteral("The damage event %1").arg(e.refnr),
                                                   [&] { saved = fleet::damage::save(w.db(), w.session, e); });
             if (ran == SaveHold::Ran::NotSaved) return;
-            stood = ran == SaveHold::Ran::Saved ? QStringLiteral("Damage event %1 is saved").arg(saved.tranid) : QStringLiteral("The damage event %1 is saved").arg(e.refnr);
+            stood = ran == SaveHold::Ran::Saved ? QStringLiteral("Damage event %1 is saved").arg(saved.tranid)
+                                                : QStringLiteral("The damage event %1 is saved").arg(e.refnr);
         }
         hide();
         fleet::afterSave(w, stood, QStringLiteral("the damage list could not be refreshed"), [&] {

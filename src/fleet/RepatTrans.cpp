@@ -128,7 +128,7 @@ RepatTrans::RepatTrans(Shell& shell, VehiclePan& p) : QFrame(&p), w(shell), p_(p
     QObject::connect(Edit123, &QLineEdit::textEdited, this, [this] {
         if (!NewTrip) OkTransport->setEnabled(trip_.isOpen() && Edit123->text().trimmed() == claimShown_);
     });
-    QStringList dayCols = {QStringLiteral("Accom1Date"), QStringLiteral("Accom2Date"), QStringLiteral("Accom3Date")};
+    const QStringList dayCols = {QStringLiteral("Accom1Date"), QStringLiteral("Accom2Date"), QStringLiteral("Accom3Date")};
     trip_.row = {QStringLiteral("repattrip"), QStringLiteral("tranid"), {}};
     const char* const captions[] = {"Reg Nr.", "Estimated Distance", "Collection Date", "Specified route to collection point",
                                     "Specified route from collection to destination", "Specified route for return trip", "Allocated Driver"};

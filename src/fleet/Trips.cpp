@@ -138,12 +138,14 @@ edits::Values values(const Form& f, bool central) {
         const auto v = wholeNumber(t);
         return v ? QString::number(*v) : t.trimmed();
     };
-    edits::Values v = {{QStringLiteral("deceased"), f.deceased}, {QStringLiteral("mortno"), f.mortno},     {QStringLiteral("member"), f.member},
-                       {QStringLiteral("htom"), b(f.legs.bodyCollection)}, {QStringLiteral("mtoh"), b(f.legs.toHome)}, {QStringLiteral("htoc"), b(f.legs.toChurch)},
-                       {QStringLiteral("ctog"), b(f.legs.toGrave)}, {QStringLiteral("tplace"), f.tplace}, {QStringLiteral("fueldriver"), f.fueldriver},
-                       {QStringLiteral("fuell"), f.fuell},     {QStringLiteral("fuelauth"), f.fuelauth}, {QStringLiteral("route"), f.route},
-                       {QStringLiteral("tcnr"), f.tcnr},       {QStringLiteral("2fuel"), f.fuel2},      {QStringLiteral("2lit"), f.lit2},
-                       {QStringLiteral("endkm"), number(f.endkm)}};
+    edits::Values v = {{QStringLiteral("deceased"), f.deceased},          {QStringLiteral("mortno"), f.mortno},
+                       {QStringLiteral("member"), f.member},              {QStringLiteral("htom"), b(f.legs.bodyCollection)},
+                       {QStringLiteral("mtoh"), b(f.legs.toHome)},        {QStringLiteral("htoc"), b(f.legs.toChurch)},
+                       {QStringLiteral("ctog"), b(f.legs.toGrave)},       {QStringLiteral("tplace"), f.tplace},
+                       {QStringLiteral("fueldriver"), f.fueldriver},      {QStringLiteral("fuell"), f.fuell},
+                       {QStringLiteral("fuelauth"), f.fuelauth},          {QStringLiteral("route"), f.route},
+                       {QStringLiteral("tcnr"), f.tcnr},                  {QStringLiteral("2fuel"), f.fuel2},
+                       {QStringLiteral("2lit"), f.lit2},                  {QStringLiteral("endkm"), number(f.endkm)}};
     for (int i = 0; i < 9; ++i) v.insert(QStringLiteral("pass%1").arg(i + 1), f.pass[size_t(i)]);
     if (central) {
         v.insert(QStringLiteral("vehreg"), f.vehreg);
@@ -165,8 +167,9 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
         SaveOutcome out;
         QStringList cols;
         for (const edits::Field& x : editFields(true)) cols << QLatin1Char('`') + x.key + QLatin1Char('`');
-        const db::Result r = c.query(QStringLiteral("select endkm, authby, tripcanwho, canauth, trnr, %1 from trip where tranid = ? for update").arg(cols.join(QStringLiteral(", "))),
-                                     {tranid});
+        const db::Result r = c.query(
+            QStringLiteral("select endkm, authby, tripcanwho, canauth, trnr, %1 from trip where tranid = ? for update").arg(cols.join(QStringLiteral(", "))),
+            {tranid});
         if (r.empty()) {
             out.result = SaveResult::Gone;
             return out;

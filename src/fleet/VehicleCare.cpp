@@ -765,7 +765,7 @@ void VehiclePan::sg41SelectCell(int, int row) {
         const db::Result r = w.db().query(QStringLiteral("select * from vehevent where tranid = ?"), {sg41->cell(7, row).toLongLong()});
         // A repair no longer on file leaves nothing open to correct.
         tyreRepair_.close();
-        Button499->setEnabled(r.empty() == false);
+        Button499->setEnabled(!r.empty());
         if (r.empty()) {
             dialogs::message(QStringLiteral("Tyre repair %1 is no longer on file.").arg(sg41->cell(7, row)));
             return;

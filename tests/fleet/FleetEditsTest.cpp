@@ -46,8 +46,8 @@ VehiclePan& vehicleOn(MainWindow& w) {
 void type(QLineEdit* e, const QString& t) { e->setText(t); }
 void type(QPlainTextEdit* e, const QString& t) { e->setPlainText(t); }
 
-// One field of an editor: how a desk types into it, its column, and the two
-// values the desks type (the other desk's first, then this one's).
+// One field of an editor: how a desk types into it, its column, and the
+// values typed: the other desk's, then this desk's (field B: the other's only).
 struct Field {
     std::function<void(MainWindow&, const QString&)> set;
     QString column, other, mine;
