@@ -367,7 +367,10 @@ void DamagePanel::decision(QCheckBox* box, const char* value) {
             return;
         }
         // The list of deciders may have changed since the row was opened.
-        const QString refusal = !decider() ? fleet::damage::kNotDecider : key == 0 ? fleet::damage::kNotSaved : QString();
+        const QString refusal = !decider()            ? fleet::damage::kNotDecider
+                                : key == 0              ? fleet::damage::kNotSaved
+                                : !event_.isOpen()      ? QStringLiteral("Open the damage event again from the list: the dialog no longer shows it whole.")
+                                                        : QString();
         if (!refusal.isEmpty()) {
             box->setChecked(!box->isChecked());
             dialogs::message(refusal);
