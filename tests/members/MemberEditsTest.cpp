@@ -121,7 +121,7 @@ TEST_F(MemberEditsTest, NothingIsSavedWithoutAWholeMemberOpen) {
         EXPECT_EQ(onFile(), before);
         EXPECT_TRUE(movements().empty());
         EXPECT_EQ(saveAudits(), audited);
-        ASSERT_EQ(dialogs.messages.size(), 3) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dialogs.messages.size(), 3) << dialogs.messages.join(QLatin1Char('|')).toStdString();
         for (const QString& said : dialogs.messages) EXPECT_TRUE(said.startsWith(QStringLiteral("No member is open"))) << said.toStdString();
 
         // The member opened whole again: Save writes.
