@@ -304,7 +304,7 @@ void MembersPanel::SaveDepenClick() {
                 const members::Editor& e = members::dependantEditor();
                 const edits::Values entered = e.values(*this);
                 edits::Saved saved;
-                int change = 0;
+                int change = 0, priced = relationship;
                 std::optional<QString> found;
                 // Only what the operator changed goes in; the premium and the
                 // policy's total follow a changed relationship or status.
@@ -315,7 +315,8 @@ void MembersPanel::SaveDepenClick() {
                     if (saved.kind != edits::Saved::Written) return;
                     if (!saved.written.contains(QStringLiteral("verwskap")) && !saved.written.contains(QStringLiteral("status"))) return;
                     const db::Row d = c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
-                    members::Premium p = members::premiumFor(c, plan, int(d.toInt(u"verwskap")));
+                    priced = int(d.toInt(u"verwskap"));
+                    members::Premium p = members::premiumFor(c, plan, priced);
                     found = QString::number(p.premium);
                     if (!members::dependantInForce(d.str(u"status"))) p.premium = p.insurer = 0;
                     c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"), {p.premium, p.insurer, edited});
@@ -327,8 +328,10 @@ void MembersPanel::SaveDepenClick() {
                     if (change != 0 && base + change > 0)
                         c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + change), cmemb});
                 });
-                if (found) adminTrace(w, depenPremiumQuery(plan, relationship), &*found);
-                if (!tellSaved(saved, QStringLiteral("Dependant %1 %2").arg(NewDIni->text(), NewDSur->text()), dependantMemory_, entered)) {
+                if (found) adminTrace(w, depenPremiumQuery(plan, priced), &*found);
+                const QString what = QStringLiteral("Dependant %1 %2").arg(dependantMemory_.loaded.value(QStringLiteral("ini")),
+                                                                            dependantMemory_.loaded.value(QStringLiteral("sur")));
+                if (!tellSaved(saved, what, dependantMemory_, entered)) {
                     // The dialog stays open with the entries.
                     SaveDepen->setEnabled(true);
                     saving_ = false;
