@@ -215,55 +215,77 @@ TEST_F(MemberEditsTest, TwoDesksKeepEachOthersChanges) {
         (a.*r.save)->click();
         EXPECT_EQ(onFile(), before);
         EXPECT_EQ(saveAudits(), audited);
-        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(dialogs.messages.first().contains(QStringLiteral("was changed by someone else"))) << dialogs.messages.first().toStdString();
-        EXPECT_TRUE(dialogs.messages.first().contains(QString::fromLatin1(r.caption) + QStringLiteral(" is now")))
-            << dialogs.messages.first().toStdString();
+        EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+        const QString told = dialogs.messages.value(0);
+        EXPECT_TRUE(told.contains(QStringLiteral("was changed by someone else"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(r.caption) + QStringLiteral(" is now"))) << told.toStdString();
         (a.*r.save)->click();
         EXPECT_EQ(readA(), a2);
         EXPECT_EQ(readB(), b1);
     }
 }
 
-// A's plan, as the screen loaded it, is not written back over B's, and the
-// movement rows tell only the plan changes that went in.
+// A's plan or status, as the screen loaded it, is not written back over B's,
+// and the movement rows tell only the changes that went in.
 TEST_F(MemberEditsTest, MovementRowsFollowOnlyWhatWasWritten) {
+    struct Case {
+        const char* name;
+        QComboBox* MembersPanel::*list;
+        const char* column;
+        const char* code;   // the movement's
+        int b1, b2, a2;     // codes chosen: B's first, then B's and A's on the same field
+        int premiums[2];    // the member's after B's first change stood, and at the end
+    };
+    const Case cases[] = {
+        {"plan", &MembersPanel::PolType, "lidtipe", "2", 2, 3, 1, {120, 80}},
+        {"status", &MembersPanel::Status, "status", "3", 9, 8, 4, {100, 100}},
+    };
     loginAs();
-    const QString tranid = givenMember({});
     MembersPanel& a = *m;
     MembersPanel& b = otherDesk();
-    type(a, QStringLiteral("00001234"));
-    type(b, QStringLiteral("00001234"));
-    choose(b.PolType, 1);
-    b.SaveMem->click();
-    a.Sur->setText(QStringLiteral("Mokoena-Dube"));
-    a.SaveMem->click();
-    db::Row row = memberRow(tranid);
-    EXPECT_EQ(row.str(u"sur"), QStringLiteral("Mokoena-Dube"));
-    EXPECT_EQ(row.toInt(u"lidtipe"), 2);
-    EXPECT_EQ(row.toInt(u"premie"), 120);
-    auto mv = movements();
-    ASSERT_EQ(mv.size(), 1u);
-    EXPECT_EQ(mv[0].str(u"Now"), QStringLiteral("2"));
-    EXPECT_EQ(mv[0].str(u"Prev"), QStringLiteral("1"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* t : {"lededata", "afhank", "lidbeweeg"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        const QString tranid = givenMember({});
+        const QString column = QString::fromLatin1(k.column);
+        auto stored = [&] { return int(memberRow(tranid).toInt(column)); };
+        auto said = [&](size_t i, int now, int prev) {
+            const auto mv = movements();
+            ASSERT_GT(mv.size(), i);
+            EXPECT_EQ(mv[i].str(u"LidBeweegKode"), QString::fromLatin1(k.code));
+            EXPECT_EQ(mv[i].toInt(u"Now"), now);
+            EXPECT_EQ(mv[i].toInt(u"Prev"), prev);
+        };
+        const int first = stored();
 
-    // Both change the plan: A's is refused with no movement row, then goes in over B's.
-    type(a, QStringLiteral("00001234"));
-    type(b, QStringLiteral("00001234"));
-    choose(b.PolType, 2);
-    b.SaveMem->click();
-    choose(a.PolType, 0);
-    a.SaveMem->click();
-    EXPECT_EQ(memberRow(tranid).toInt(u"lidtipe"), 3);
-    EXPECT_EQ(movements().size(), 2u);
-    a.SaveMem->click();
-    row = memberRow(tranid);
-    EXPECT_EQ(row.toInt(u"lidtipe"), 1);
-    EXPECT_EQ(row.toInt(u"premie"), 80);
-    mv = movements();
-    ASSERT_EQ(mv.size(), 3u);
-    EXPECT_EQ(mv[2].str(u"Now"), QStringLiteral("1"));
-    EXPECT_EQ(mv[2].str(u"Prev"), QStringLiteral("3"));
+        // B changes it, A the surname: B's stands, one movement row, B's.
+        type(a, QStringLiteral("00001234"));
+        type(b, QStringLiteral("00001234"));
+        choose(b.*k.list, k.b1 - 1);
+        b.SaveMem->click();
+        a.Sur->setText(QStringLiteral("Mokoena-Dube"));
+        a.SaveMem->click();
+        EXPECT_EQ(memberRow(tranid).str(u"sur"), QStringLiteral("Mokoena-Dube"));
+        EXPECT_EQ(stored(), k.b1);
+        EXPECT_EQ(memberRow(tranid).toInt(u"premie"), k.premiums[0]);
+        EXPECT_EQ(movements().size(), 1u);
+        said(0, k.b1, first);
+
+        // Both change it: A's is refused with no movement row, then goes in over B's.
+        type(a, QStringLiteral("00001234"));
+        type(b, QStringLiteral("00001234"));
+        choose(b.*k.list, k.b2 - 1);
+        b.SaveMem->click();
+        choose(a.*k.list, k.a2 - 1);
+        a.SaveMem->click();
+        EXPECT_EQ(stored(), k.b2);
+        EXPECT_EQ(movements().size(), 2u);
+        a.SaveMem->click();
+        EXPECT_EQ(stored(), k.a2);
+        EXPECT_EQ(memberRow(tranid).toInt(u"premie"), k.premiums[1]);
+        EXPECT_EQ(movements().size(), 3u);
+        said(2, k.a2, k.b2);
+    }
 }
 
 }  // namespace
