@@ -314,12 +314,14 @@ void MembersPanel::SaveDepenClick() {
                     saved = edits::write(c, e.row, edited, entered, dependantMemory_);
                     if (saved.kind != edits::Saved::Written) return;
                     if (!saved.written.contains(QStringLiteral("verwskap")) && !saved.written.contains(QStringLiteral("status"))) return;
-                    const db::Row d = c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
+                    const db::Row d =
+                        c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
                     priced = int(d.toInt(u"verwskap"));
                     members::Premium p = members::premiumFor(c, plan, priced);
                     found = QString::number(p.premium);
                     if (!members::dependantInForce(d.str(u"status"))) p.premium = p.insurer = 0;
-                    c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"), {p.premium, p.insurer, edited});
+                    c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
+                           {p.premium, p.insurer, edited});
                     change = p.premium - int(d.toInt(u"premie"));
                     auto m = c.query(QStringLiteral("select initialpayment, premie from lededata where tranid = ? for update"), {cmemb});
                     if (m.empty()) return;

@@ -558,7 +558,8 @@ void MembersPanel::enableWriters(bool editing) {
 
 bool MembersPanel::memberOpenFor(const QString& what) {
     if (memberShown_ && !cmemb.isEmpty()) return true;
-    dialogs::message(QStringLiteral("No member is open, so %1 was not saved. Open the member by its number, then save again.").arg(what));
+    dialogs::message(QStringLiteral("No member is open to save %1 to: nothing was saved. Open the member by its number, then save again.")
+                         .arg(what));
     return false;
 }
 
@@ -734,7 +735,8 @@ void MembersPanel::SaveMemClick() {
             saved = edits::write(c, person.row, key, entered, personMemory_);
             if (saved.kind != edits::Saved::Written || saved.written.isEmpty()) return;
             auto wrote = [&](const char* column) { return saved.written.contains(QLatin1String(column)); };
-            const db::Row now = c.query(QStringLiteral("select orgid, lidtipe, status, grocery from lededata where tranid = ?"), {key}).first();
+            const db::Row now =
+                c.query(QStringLiteral("select orgid, lidtipe, status, grocery from lededata where tranid = ?"), {key}).first();
             company = int(now.toInt(u"orgid"));
             plan = int(now.toInt(u"lidtipe"));
             status = int(now.toInt(u"status"));
@@ -761,7 +763,8 @@ void MembersPanel::SaveMemClick() {
                 }
                 main.premium += groceryAdd(grocery);
                 if (reprice)
-                    c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? where tranid = ?"),
+                    c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? "
+                                          "where tranid = ?"),
                            {main.premium, main.premium, main.insurer, main.cover, key});
                 int sum = main.premium;
                 insurer = main.insurer;
@@ -786,7 +789,8 @@ void MembersPanel::SaveMemClick() {
                                       "CurrPrem, CurrDep) values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?)"),
                        {QString::fromLatin1(code), member, blank, now, prev, db::sqlDate(when), s.UserName, currprem, dep});
             };
-            if (wrote("lidtipe")) movement("2", plan, was.value(QStringLiteral("lidtipe")).toInt(), QVariant(), TypeDate->date(), NrADepen->text());
+            if (wrote("lidtipe"))
+                movement("2", plan, was.value(QStringLiteral("lidtipe")).toInt(), QVariant(), TypeDate->date(), NrADepen->text());
             if (wrote("grocery")) {
                 // The grocery benefit is the member number's, on each of its policies.
                 c.exec(QStringLiteral("update lededata set grocery = ? where lidno = ? and tranid <> ?"), {grocery, member, key});

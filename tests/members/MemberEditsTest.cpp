@@ -43,7 +43,8 @@ protected:
                                   "orgid, lidtipe, status, datadr, premie, initialpayment, insurercontr, mndagter, grocery, opmaak, "
                                   "physline1, pobox) order by tranid) from lededata")) +
                QLatin1Char('#') +
-               one(QStringLiteral("select group_concat(concat_ws('|', tranid, ini, sur, gebdat, status, premie) order by tranid) from afhank"));
+               one(QStringLiteral("select group_concat(concat_ws('|', tranid, ini, sur, gebdat, status, premie) order by tranid) "
+                                  "from afhank"));
     }
     // The audit rows of a save.
     int saveAudits() {
@@ -122,7 +123,8 @@ TEST_F(MemberEditsTest, NothingIsSavedWithoutAWholeMemberOpen) {
         EXPECT_TRUE(movements().empty());
         EXPECT_EQ(saveAudits(), audited);
         EXPECT_EQ(dialogs.messages.size(), 3) << dialogs.messages.join(QLatin1Char('|')).toStdString();
-        for (const QString& said : dialogs.messages) EXPECT_TRUE(said.startsWith(QStringLiteral("No member is open"))) << said.toStdString();
+        for (const QString& said : dialogs.messages)
+            EXPECT_TRUE(said.startsWith(QStringLiteral("No member is open"))) << said.toStdString();
 
         // The member opened whole again: Save writes.
         type(*m, QStringLiteral("00001234"));
