@@ -186,7 +186,8 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
                               "'00100012' and not exists (select 1 from lidkwit n where n.LIDNO = k.LIDNO and n.DESCR in ('Premium', "
                               "'Manual receipt', 'Cancelled Receipt') and (n.DATUM > k.DATUM or (n.DATUM = k.DATUM and n.tranid > k.tranid)))")) == 0},
         {"every receipt paid to a month's end, February's the 28th",
-         count(QStringLiteral("select count(*) from lidkwit where DESCR in ('Premium', 'Manual receipt', 'Cancelled Receipt') and "
+         count(QStringLiteral("select count(*) from lidkwit where DESCR in ('Premium', 'Manual receipt', 'Cancelled Receipt', 'Bank Fees', "
+                              "'Cancelled Bank Fees') and "
                               "LIDNO between '00100001' and '00100012' and (Bettot <> last_day(Bettot) or (month(Bettot) = 2 and day(Bettot) <> 28))")) == 0 &&
              count(QStringLiteral("select count(*) from lededata where lidno between '00100001' and '00100012' and "
                                   "(bettot <> last_day(bettot) or (month(bettot) = 2 and day(bettot) <> 28))")) == 0},
@@ -197,6 +198,10 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
                               "'Manual receipt', 'Cancelled Receipt') and k.LIDNO between '00100001' and '00100012' and "
                               "period_diff(date_format(k.Bettot, '%Y%m'), date_format(b.Bettot, '%Y%m')) <> if(k.DESCR = 'Cancelled Receipt', -1, 1)")) == 0 &&
              count(QStringLiteral("select count(*) from lidkwit where DESCR = 'Cancelled Receipt' and LIDNO = '00100002'")) == 1},
+        {"a bank fee's cancellation paid to where the fee left it",
+         count(QStringLiteral("select count(*) from lidkwit c join lidkwit f on f.KWITNO = c.KWITNO and f.LIDNO = c.LIDNO and f.DESCR = 'Bank Fees' "
+                              "where c.DESCR = 'Cancelled Bank Fees' and c.Bettot <> f.Bettot")) == 0 &&
+             count(QStringLiteral("select count(*) from lidkwit where DESCR = 'Cancelled Bank Fees'")) >= 1},
         {"a premium for every plan and relationship", count(QStringLiteral("select count(*) from tblpremium")) >= 4 * 9},
         {"plans with their branch prices (sign-ups)",
          count(QStringLiteral("select count(*) from generics where GenGroupID = 33 and GenericDescriptionAFR regexp '^[0-9]+$'")) >= 1},
