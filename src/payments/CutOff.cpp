@@ -1,5 +1,7 @@
 #include "payments/CutOff.h"
 
+#include <functional>
+
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 
@@ -95,33 +97,92 @@ QVector<StopMonth> stopMonths(const QDate& today) {
     return out;
 }
 
+namespace {
+// Field keys: the runs' keys, the months' labels.
+QStringList debitKeys(const QDate& today) {
+    QStringList k;
+    for (const auto& r : debitRuns(today)) k << r.key;
+    return k;
+}
+QStringList stopKeys(const QDate& today) {
+    QStringList k;
+    for (const auto& m : stopMonths(today)) k << m.label;
+    return k;
+}
+std::vector<edits::Field> fields(const QStringList& keys, const QString& caption) {
+    std::vector<edits::Field> f;
+    for (const QString& k : keys) f.push_back({k, caption.arg(k)});
+    return f;
+}
+// Dates by key, the ones not on file (ids 0) empty.
+edits::Values onFile(const QStringList& keys, const QVector<qlonglong>& ids, const QVector<QDate>& dates) {
+    edits::Values v;
+    for (int i = 0; i < keys.size(); ++i) v.insert(keys[i], ids[i] ? db::sqlDate(dates[i]) : QString());
+    return v;
+}
+edits::Values entered(const QStringList& keys, const QVector<QDate>& dates) {
+    edits::Values v;
+    for (int i = 0; i < keys.size(); ++i) v.insert(keys[i], i < dates.size() && dates[i].isValid() ? db::sqlDate(dates[i]) : QString());
+    return v;
+}
+
+// The planned dates only: the others stay as the rows hold them.
+edits::Saved save(db::Connection& c, const Session& s, const QString& what, const QStringList& keys, const QString& caption,
+                  const QVector<QDate>& dates, const edits::Memory& m, bool debit,
+                  const std::function<QVector<qlonglong>(QVector<QDate>*)>& rowsNow) {
+    const edits::Values mine = entered(keys, dates);
+    return db::inSave(c, [&] {
+        QVector<QDate> now(keys.size());
+        const QVector<qlonglong> ids = rowsNow(&now);
+        const edits::Plan p = edits::plan(fields(keys, caption), m.loaded, mine, m.opened, onFile(keys, ids, now));
+        if (const auto settled = p.settled()) return *settled;
+        QVector<qlonglong> writeIds;
+        QVector<QDate> writeDates;
+        QStringList writeKeys;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (!p.writes.contains(keys[i])) continue;
+            writeIds << ids[i];
+            writeDates << dates[i];
+            writeKeys << keys[i];
+        }
+        if (!writeIds.isEmpty()) write(c, s, what, writeIds, writeDates, debit ? writeKeys : QStringList());
+        edits::Saved out;
+        out.written = p.writes;
+        return out;
+    });
+}
+}  // namespace
+
 Dates load(db::Connection& c, const QDate& today) {
     const auto runs = debitRuns(today);
     const auto months = stopMonths(today);
     Dates d;
     for (const auto& r : runs) d.debit << r.proposed;
     for (const auto& m : months) d.stop << m.proposed;
-    debitRows(c, runs, &d.debit, false);
-    stopRows(c, months, &d.stop, false);
+    const edits::Values debit = onFile(debitKeys(today), debitRows(c, runs, &d.debit, false), d.debit);
+    const edits::Values stop = onFile(stopKeys(today), stopRows(c, months, &d.stop, false), d.stop);
+    d.debitMemory.fill(debit, debit);
+    d.stopMemory.fill(stop, stop);
     return d;
 }
 
-void saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates) {
+edits::Values debitValues(const QDate& today, const QVector<QDate>& dates) { return entered(debitKeys(today), dates); }
+edits::Values stopValues(const QDate& today, const QVector<QDate>& dates) { return entered(stopKeys(today), dates); }
+
+edits::Saved saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m) {
     const auto runs = debitRuns(today);
-    QStringList keys;
     QVector<QDate> shown;
-    for (int i = 0; i < runs.size(); ++i) {
-        keys << runs[i].key;
-        shown << dates.value(i, runs[i].proposed);
-    }
-    db::inSave(c, [&] { write(c, s, QStringLiteral("Debit"), debitRows(c, runs, nullptr, true), shown, keys); });
+    for (int i = 0; i < runs.size(); ++i) shown << dates.value(i, runs[i].proposed);
+    return save(c, s, QStringLiteral("Debit"), debitKeys(today), QStringLiteral("The cut-off of the debit order run %1"), shown, m, true,
+                [&](QVector<QDate>* now) { return debitRows(c, runs, now, true); });
 }
 
-void saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates) {
+edits::Saved saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m) {
     const auto months = stopMonths(today);
     QVector<QDate> shown;
     for (int i = 0; i < months.size(); ++i) shown << dates.value(i, months[i].proposed);
-    db::inSave(c, [&] { write(c, s, QStringLiteral("Stop"), stopRows(c, months, nullptr, true), shown, {}); });
+    return save(c, s, QStringLiteral("Stop"), stopKeys(today), QStringLiteral("The stop order cut-off of %1"), shown, m, false,
+                [&](QVector<QDate>* now) { return stopRows(c, months, now, true); });
 }
 
 }  // namespace cutoff

@@ -28,7 +28,7 @@ protected:
         std::function<void()> ready;
         std::function<QPushButton*()> save;
         QStringList written;     // what the save writes and the numbers it takes; the first changes
-        QStringList commits;     // calls that commit inside; none: a COMMIT or a write outside a transaction
+        QStringList commits = {};   // calls that commit inside; none: a COMMIT or a write outside a transaction
         bool again = true;       // false: each press is a new one by design
     };
     void menu(const char* entry) { win->action(QString::fromLatin1(entry))->trigger(); }
@@ -69,7 +69,9 @@ protected:
             // Nothing it says reads as if it had not been saved.
             for (const QString& e : dialogs.errors + dialogs.messages) {
                 EXPECT_FALSE(e.contains(QLatin1String("not saved")) || (cut && e.contains(QLatin1String("may have been")))) << e.toStdString();
-                if (e.contains(QLatin1String("connection to the database was lost"))) EXPECT_TRUE(e.contains(QLatin1String(", but "))) << e.toStdString();
+                if (e.contains(QLatin1String("connection to the database was lost"))) {
+                    EXPECT_TRUE(e.contains(QLatin1String(", but "))) << e.toStdString();
+                }
             }
             if (!k.again || !offered(save)) continue;
             save->click();
