@@ -9,7 +9,6 @@
 #include "members/AlertsPanel.h"
 #include "members/NotesTab.h"
 #include "members/PolicySettingsPanel.h"
-#include "shell/WelcomePanel.h"
 
 using namespace testing_hvx;
 
@@ -17,30 +16,10 @@ namespace {
 
 const QString kEditedMember = QStringLiteral("00001234");
 
-// One editor: how a desk opens the record, changes field A (variant 0 the
-// first round, 1 the other desk's and 2 this desk's in the second) or field
-// B, and saves; and field A and B as the database holds them.
-struct TabEditor {
-    const char* name;
-    std::function<void(MainWindow&)> open;
-    std::function<void(MainWindow&, int)> setA;
-    std::function<void(MainWindow&)> setB;
-    std::function<void(MainWindow&)> save;
-    std::function<QString()> readA, readB;
-    QStringList a;        // field A after each variant
-    QString b;            // field B after the other desk's change
-    QString caption;      // field A in the message; empty: an on/off field, the same change twice is no clash
-};
-
 class TabEditsTest : public MembersTest {
 protected:
     static MembersPanel& panel(MainWindow& d) { return *d.get<MembersPanel>(); }
-    static void openMember(MainWindow& d) {
-        d.welcome->BitBtn1->click();
-        MembersPanel& p = panel(d);
-        if (p.EditFind->text() == kEditedMember) p.EditFindChange(p.EditFind);
-        else p.EditFind->setText(kEditedMember);
-    }
+    static void openMember(MainWindow& d) { openOn(d, kEditedMember); }
     QString one(const QString& sql, const db::Params& p = {}) { return db().query(sql, p).first().str(0); }
 
     // The note in grid row `row` opened into the memo.
@@ -142,48 +121,7 @@ TEST_F(TabEditsTest, AnotherDesksSaveStaysAndTheSameFieldIsToldBeforeItIsWritten
     MainWindow& b = secondDesk();
     // Each editor keeps to its own rows.
     givenRecords();
-    for (const TabEditor& e : editors()) {
-        SCOPED_TRACE(e.name);
-        // A row stops at its first fatal failure; the next row still runs.
-        [&] {
-            // B changes a field A leaves alone; A's save of another field keeps it.
-            e.open(a);
-            e.open(b);
-            e.setB(b);
-            e.save(b);
-            ASSERT_EQ(e.readB(), e.b);
-            e.setA(a, 0);
-            dialogs.messages.clear();
-            e.save(a);
-            EXPECT_EQ(e.readA(), e.a[0]);
-            EXPECT_EQ(e.readB(), e.b) << "the other desk's change was lost";
-            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
-
-            // Both change field A: the later desk is told and writes only on its second press.
-            e.open(a);
-            e.open(b);
-            e.setA(b, 1);
-            e.save(b);
-            ASSERT_EQ(e.readA(), e.a[1]);
-            e.setA(a, 2);
-            dialogs.messages.clear();
-            e.save(a);
-            if (e.caption.isEmpty()) {
-                // On or off: the same switch on both desks, written once.
-                EXPECT_EQ(e.readA(), e.a[2]);
-                EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
-                return;
-            }
-            EXPECT_EQ(e.readA(), e.a[1]) << "written over the other desk's change without a word";
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("%1 is now \"%2\"").arg(e.caption, e.a[1])))
-                << dialogs.messages[0].toStdString();
-            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Nothing was saved"))) << dialogs.messages[0].toStdString();
-            e.save(a);
-            EXPECT_EQ(e.readA(), e.a[2]);
-            EXPECT_EQ(e.readB(), e.b);
-        }();
-    }
+    editsOnTwoDesks(editors(), a, b);
 }
 
 }  // namespace
