@@ -38,18 +38,24 @@ const std::vector<edits::Field>& memberFields() {
 }
 const std::vector<edits::Field>& debitFields() {
     static const std::vector<edits::Field> f{
-        {QStringLiteral("Rek_Naam"), QStringLiteral("Acc Holder")},   {QStringLiteral("Rek_No"), QStringLiteral("Account Number")},
-        {QStringLiteral("Tipe_Rek"), QStringLiteral("Account Type")}, {QStringLiteral("BankName"), QStringLiteral("Bank Name")},
-        {QStringLiteral("TakKode"), QStringLiteral("Branch Nr")},     {QStringLiteral("Dat1"), QStringLiteral("Debit Order Start Date"), dateBind},
+        {QStringLiteral("Rek_Naam"), QStringLiteral("Acc Holder")},
+        {QStringLiteral("Rek_No"), QStringLiteral("Account Number")},
+        {QStringLiteral("Tipe_Rek"), QStringLiteral("Account Type")},
+        {QStringLiteral("BankName"), QStringLiteral("Bank Name")},
+        {QStringLiteral("TakKode"), QStringLiteral("Branch Nr")},
+        {QStringLiteral("Dat1"), QStringLiteral("Debit Order Start Date"), dateBind},
         {QStringLiteral("Kere"), QStringLiteral("Day To Deduct")},
     };
     return f;
 }
 const std::vector<edits::Field>& stopFields() {
     static const std::vector<edits::Field> f{
-        {QStringLiteral("EmpName1"), QStringLiteral("Employer 1")},  {QStringLiteral("EmpName2"), QStringLiteral("Employer 2")},
-        {QStringLiteral("SalNr"), QStringLiteral("Salary Nr")},      {QStringLiteral("PayerName"), QStringLiteral("Payer Name")},
-        {QStringLiteral("PayerID"), QStringLiteral("Payer ID")},     {QStringLiteral("StartStop"), QStringLiteral("Stop Order Start Date"), dateBind},
+        {QStringLiteral("EmpName1"), QStringLiteral("Employer 1")},
+        {QStringLiteral("EmpName2"), QStringLiteral("Employer 2")},
+        {QStringLiteral("SalNr"), QStringLiteral("Salary Nr")},
+        {QStringLiteral("PayerName"), QStringLiteral("Payer Name")},
+        {QStringLiteral("PayerID"), QStringLiteral("Payer ID")},
+        {QStringLiteral("StartStop"), QStringLiteral("Stop Order Start Date"), dateBind},
     };
     return f;
 }
@@ -222,14 +228,16 @@ edits::Values memberValues(const Changes& ch) {
 }
 
 edits::Values debitValues(const Debit& d) {
-    return {{QStringLiteral("Rek_Naam"), d.holder}, {QStringLiteral("Rek_No"), d.account}, {QStringLiteral("Tipe_Rek"), d.type},
-            {QStringLiteral("BankName"), d.bank},   {QStringLiteral("TakKode"), d.branchNr}, {QStringLiteral("Dat1"), isoDate(d.start)},
+    return {{QStringLiteral("Rek_Naam"), d.holder},   {QStringLiteral("Rek_No"), d.account},
+            {QStringLiteral("Tipe_Rek"), d.type},     {QStringLiteral("BankName"), d.bank},
+            {QStringLiteral("TakKode"), d.branchNr},  {QStringLiteral("Dat1"), isoDate(d.start)},
             {QStringLiteral("Kere"), d.day}};
 }
 
 edits::Values stopValues(const Stop& s) {
-    return {{QStringLiteral("EmpName1"), s.employer1}, {QStringLiteral("EmpName2"), s.employer2}, {QStringLiteral("SalNr"), s.salary},
-            {QStringLiteral("PayerName"), s.payer},    {QStringLiteral("PayerID"), s.payerId},    {QStringLiteral("StartStop"), isoDate(s.start)}};
+    return {{QStringLiteral("EmpName1"), s.employer1}, {QStringLiteral("EmpName2"), s.employer2},
+            {QStringLiteral("SalNr"), s.salary},       {QStringLiteral("PayerName"), s.payer},
+            {QStringLiteral("PayerID"), s.payerId},    {QStringLiteral("StartStop"), isoDate(s.start)}};
 }
 
 Saved save(db::Connection& c, const Session& s, const Changes& ch) {

@@ -74,8 +74,8 @@ TEST_F(NotesTest, SavingWritesTheTextAndIsAuditedOnlyWhenANoteWasSaved) {
     EXPECT_EQ(again.edit.kind, edits::Saved::Unchanged);
     // No note opened yet, or another member's note: nothing saved, no audit row.
     EXPECT_EQ(save(QString(), QStringLiteral("x")), notes::Result::NotFound);
-    EXPECT_EQ(notes::save(db(), s, kMember, other, QStringLiteral("x"), notes::opened(db(), QStringLiteral("00005678"), other, QStringLiteral("New"))).result,
-              notes::Result::NotFound);
+    const edits::Memory otherNote = notes::opened(db(), QStringLiteral("00005678"), other, QStringLiteral("New"));
+    EXPECT_EQ(notes::save(db(), s, kMember, other, QStringLiteral("x"), otherNote).result, notes::Result::NotFound);
 
     EXPECT_EQ(notes::text(db(), kMember, id), std::optional<QString>(QStringLiteral("Wants a new card.")));
     EXPECT_EQ(notes::text(db(), QStringLiteral("00005678"), other), std::optional<QString>(QStringLiteral("New")));

@@ -145,9 +145,10 @@ TEST_F(CutSaveTest, AnUnknownOutcomeIsLookedUpAtTheNextPressAndNothingIsSavedTwi
                 EXPECT_TRUE(dialogs.messages.last().endsWith(QLatin1String(" was saved: it was looked up and found on file. Nothing was saved again.")))
                     << dialogs.messages.last().toStdString();
             }
-            if (std::string(k.what) == "receipt" && reached)
+            if (std::string(k.what) == "receipt" && reached) {
                 EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Receipt %1 was saved: it was looked up and found on file. Nothing was saved again.")
                                                        .arg(receiptRows().back().str(u"KWITNO")));
+            }
         }
     }
 }
