@@ -153,7 +153,9 @@ void PolicySettingsPanel::PolGridSelectCell(int, int row) {
         PolContr->setText(amountText(QStringLiteral("R"), PolGrid->cell(7, row)));
         PolCover->setText(PolGrid->cell(8, row));
         PolComm->setText(amountText(QStringLiteral("R "), PolGrid->cell(10, row)));
-        opened_ = row <= int(lines_.size()) ? premiums::opened(w.db(), lines_[size_t(row - 1)], entry()) : edits::Memory{};
+        const bool listed = row <= int(lines_.size());
+        opened_ = listed ? premiums::opened(w.db(), lines_[size_t(row - 1)], entry()) : edits::Memory{};
+        openedId_ = listed ? lines_[size_t(row - 1)].tranid : QString();
     });
 }
 
@@ -176,7 +178,8 @@ void PolicySettingsPanel::OkNewPolClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const premiums::Entry e = entry();
         const QString tranid = NewPolNow ? QString() : PolGrid->cell(kPremiumIdColumn, NewPolRow);
-        if (!NewPolNow && (tranid.isEmpty() || !opened_.filled || opened_.opened.isEmpty())) {
+        // An update writes only the row the entry panel was filled from.
+        if (!NewPolNow && (tranid.isEmpty() || tranid != openedId_ || !opened_.filled)) {
             dialogs::message(QStringLiteral("Choose a row of the list, or \"New Policy Setting\", first."));
             return;
         }

@@ -54,6 +54,7 @@ private:
     Shell& w;
     std::vector<premiums::Line> lines_;   // the listed rows, grid row n is line n - 1
     edits::Memory opened_;                // what the entry panel was filled from
+    QString openedId_;                    // and the row's key
     premiums::Entry entry() const;
     void fillGrid();
     void fillLists();
