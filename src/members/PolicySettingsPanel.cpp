@@ -200,7 +200,7 @@ void PolicySettingsPanel::OkNewPolClick() {
             return;
         }
         NewPol->hide();
-        fillGrid();
+        w.afterSave(QStringLiteral("The premium row is saved, but the list was not read again"), [&] { fillGrid(); });
     });
 }
 
