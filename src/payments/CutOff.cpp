@@ -114,28 +114,28 @@ std::vector<edits::Field> fields(const QStringList& keys, const QString& caption
     for (const QString& k : keys) f.push_back({k, caption.arg(k)});
     return f;
 }
-// Dates by key, the ones not on file (ids 0) empty.
-edits::Values onFile(const QStringList& keys, const QVector<qlonglong>& ids, const QVector<QDate>& dates) {
-    edits::Values v;
-    for (int i = 0; i < keys.size(); ++i) v.insert(keys[i], ids[i] ? db::sqlDate(dates[i]) : QString());
-    return v;
-}
 edits::Values entered(const QStringList& keys, const QVector<QDate>& dates) {
     edits::Values v;
     for (int i = 0; i < keys.size(); ++i) v.insert(keys[i], i < dates.size() && dates[i].isValid() ? db::sqlDate(dates[i]) : QString());
     return v;
 }
 
-// The planned dates only: the others stay as the rows hold them.
+// The planned dates only: the others stay as the rows hold them. A run or
+// month without a row reads as its proposed date, as the panel shows it.
 edits::Saved save(db::Connection& c, const Session& s, const QString& what, const QStringList& keys, const QString& caption,
-                  const QVector<QDate>& dates, const edits::Memory& m, bool debit,
+                  const QVector<QDate>& dates, const QVector<QDate>& proposed, const edits::Memory& m, bool debit,
                   const std::function<QVector<qlonglong>(QVector<QDate>*)>& rowsNow) {
     const edits::Values mine = entered(keys, dates);
     return db::inSave(c, [&] {
-        QVector<QDate> now(keys.size());
+        QVector<QDate> now = proposed;
         const QVector<qlonglong> ids = rowsNow(&now);
-        const edits::Plan p = edits::plan(fields(keys, caption), m.loaded, mine, m.opened, onFile(keys, ids, now));
-        if (const auto settled = p.settled()) return *settled;
+        edits::Plan p = edits::plan(fields(keys, caption), m.loaded, mine, m.opened, entered(keys, now));
+        if (p.conflict.any()) return edits::Saved{edits::Saved::Changed, p.conflict, {}};
+        // A run or month still without a row takes the date shown, changed or
+        // not; one another save gave a row meanwhile keeps that row's date.
+        for (int i = 0; i < keys.size(); ++i)
+            if (ids[i] == 0 && !p.writes.contains(keys[i])) p.writes << keys[i];
+        if (p.writes.isEmpty()) return edits::Saved{edits::Saved::Unchanged, {}, {}};
         QVector<qlonglong> writeIds;
         QVector<QDate> writeDates;
         QStringList writeKeys;
@@ -159,8 +159,9 @@ Dates load(db::Connection& c, const QDate& today) {
     Dates d;
     for (const auto& r : runs) d.debit << r.proposed;
     for (const auto& m : months) d.stop << m.proposed;
-    const edits::Values debit = onFile(debitKeys(today), debitRows(c, runs, &d.debit, false), d.debit);
-    const edits::Values stop = onFile(stopKeys(today), stopRows(c, months, &d.stop, false), d.stop);
+    debitRows(c, runs, &d.debit, false);
+    stopRows(c, months, &d.stop, false);
+    const edits::Values debit = entered(debitKeys(today), d.debit), stop = entered(stopKeys(today), d.stop);
     d.debitMemory.fill(debit, debit);
     d.stopMemory.fill(stop, stop);
     return d;
@@ -171,17 +172,23 @@ edits::Values stopValues(const QDate& today, const QVector<QDate>& dates) { retu
 
 edits::Saved saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m) {
     const auto runs = debitRuns(today);
-    QVector<QDate> shown;
-    for (int i = 0; i < runs.size(); ++i) shown << dates.value(i, runs[i].proposed);
-    return save(c, s, QStringLiteral("Debit"), debitKeys(today), QStringLiteral("The cut-off of the debit order run %1"), shown, m, true,
-                [&](QVector<QDate>* now) { return debitRows(c, runs, now, true); });
+    QVector<QDate> shown, proposed;
+    for (int i = 0; i < runs.size(); ++i) {
+        shown << dates.value(i, runs[i].proposed);
+        proposed << runs[i].proposed;
+    }
+    return save(c, s, QStringLiteral("Debit"), debitKeys(today), QStringLiteral("The cut-off of the debit order run %1"), shown, proposed, m,
+                true, [&](QVector<QDate>* now) { return debitRows(c, runs, now, true); });
 }
 
 edits::Saved saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m) {
     const auto months = stopMonths(today);
-    QVector<QDate> shown;
-    for (int i = 0; i < months.size(); ++i) shown << dates.value(i, months[i].proposed);
-    return save(c, s, QStringLiteral("Stop"), stopKeys(today), QStringLiteral("The stop order cut-off of %1"), shown, m, false,
+    QVector<QDate> shown, proposed;
+    for (int i = 0; i < months.size(); ++i) {
+        shown << dates.value(i, months[i].proposed);
+        proposed << months[i].proposed;
+    }
+    return save(c, s, QStringLiteral("Stop"), stopKeys(today), QStringLiteral("The stop order cut-off of %1"), shown, proposed, m, false,
                 [&](QVector<QDate>* now) { return stopRows(c, months, now, true); });
 }
 

@@ -29,8 +29,8 @@ QVector<StopMonth> stopMonths(const QDate& today);
 struct Dates {
     QVector<QDate> debit;   // nine, in the order of debitRuns
     QVector<QDate> stop;    // five, in the order of stopMonths
-    // What the panel is filled from, each run or month a field: its date on
-    // file, none where it has no row (a proposed date is the operator's entry).
+    // What the panel is filled from, each run or month a field: the date
+    // shown, the one on file or the proposed one where it has no row.
     edits::Memory debitMemory, stopMemory;
 };
 // The stored dates, or the proposed ones where a run or month has no row.
@@ -40,9 +40,10 @@ edits::Values debitValues(const QDate& today, const QVector<QDate>& dates);
 edits::Values stopValues(const QDate& today, const QVector<QDate>& dates);
 // Writes the runs (or months) whose date the operator changed against `m`,
 // with the operator and the time, each while its row still holds the date the
-// panel was filled from (inserting the rows that do not exist yet); one
-// transaction. Changed (nothing written) when another save changed such a
-// date meanwhile; Unchanged when no date was changed.
+// panel was filled from, and inserts the shown date of each run (or month)
+// that still has no row; one transaction. Changed (nothing written) when
+// another save changed a date the operator changed too; Unchanged when
+// nothing was to be written.
 edits::Saved saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m);
 edits::Saved saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m);
 

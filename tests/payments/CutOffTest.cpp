@@ -76,6 +76,21 @@ TEST_F(CutOffTest, AnEmptyTableShowsTheProposedDatesAndASaveKeepsThem) {
     EXPECT_EQ(cutoff::load(db(), today).debit[0], QDate(2015, 12, 10));
 }
 
+TEST_F(CutOffTest, AProposedDateLeftAloneDoesNotTakeARunAnotherSaveGaveARowMeanwhile) {
+    const QDate today(2016, 1, 20);
+    cutoff::Dates mine = cutoff::load(db(), today), theirs = cutoff::load(db(), today);
+    theirs.debit[5] = QDate(2016, 1, 30);
+    ASSERT_EQ(cutoff::saveDebit(db(), s, today, theirs.debit, theirs.debitMemory).kind, edits::Saved::Written);
+    mine.debit[3] = QDate(2016, 1, 12);
+    const edits::Saved out = cutoff::saveDebit(db(), s, today, mine.debit, mine.debitMemory);
+    EXPECT_EQ(out.kind, edits::Saved::Written);
+    EXPECT_EQ(out.written, QStringList{QStringLiteral("2016/2/01")});
+    const cutoff::Dates now = cutoff::load(db(), today);
+    EXPECT_EQ(now.debit[5], QDate(2016, 1, 30));
+    EXPECT_EQ(now.debit[3], QDate(2016, 1, 12));
+    EXPECT_EQ(rows("Debit"), 9);
+}
+
 TEST_F(CutOffTest, AStopDateOnTheFirstOrLastDayKeepsItsOneRow) {
     const QDate today(2016, 1, 20);
     cutoff::Dates d = cutoff::load(db(), today);
