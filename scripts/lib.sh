@@ -31,7 +31,7 @@ HVX_BUILD_PACKAGES+=(qt6-multimedia-dev)
 HVX_BUILD_PACKAGES+=(qt6-charts-dev libqt6opengl6-dev)
 HVX_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # Workbooks: written with libxlsxwriter, read back in the tests with openpyxl.
-HVX_BUILD_PACKAGES+=(libxlsxwriter-dev)
+HVX_BUILD_PACKAGES+=(libxlsxwriter-dev zlib1g-dev)
 HVX_TEST_PACKAGES+=(python3-openpyxl)
 # Printing through real CUPS queues that write PDF files.
 HVX_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf poppler-utils libcups2-dev)
@@ -119,12 +119,29 @@ SQL
 # hvx_db_pid DATADIR: the pid of the server running on DATADIR, or nothing.
 # A server killed with -9 leaves its pid file and pids wrap: the number is
 # taken only while that process's command line still names this data folder.
-# A stale pid file is removed.
+# A stale pid file is removed (only while it still names that stale pid: a
+# server starting meanwhile writes its own). Without a pid file (removed, or
+# not yet written) the server is found by its data folder.
 hvx_db_pid() {
   local data=$1 pid
-  pid=$(cat "$data/mysqld.pid" 2>/dev/null) || return 1
+  pid=$(cat "$data/mysqld.pid" 2>/dev/null || true)
   if [[ $pid =~ ^[0-9]+$ ]] && hvx_is_server "$pid" "$data"; then echo "$pid"; return 0; fi
-  rm -f "$data/mysqld.pid"
+  if [ -n "$pid" ] && [ "$(cat "$data/mysqld.pid" 2>/dev/null || true)" = "$pid" ]; then
+    rm -f "$data/mysqld.pid"
+    echo "removed the stale pid file of $data (it named $pid, not this folder's server)" >&2
+  fi
+  hvx_db_find "$data"
+}
+
+# hvx_db_find DATADIR: the pid of a mariadbd whose data folder is DATADIR/db,
+# looked for among the running processes.
+hvx_db_find() {
+  local p
+  for p in /proc/[0-9]*; do
+    p=${p#/proc/}
+    [ "$(cat "/proc/$p/comm" 2>/dev/null)" = mariadbd ] || continue
+    hvx_is_server "$p" "$1" && { echo "$p"; return 0; }
+  done
   return 1
 }
 
@@ -135,13 +152,20 @@ hvx_is_server() {
   printf '%s\n' "$args" | grep -qxF -- "--datadir=$2/db"
 }
 
+# hvx_db_stop DATADIR: stops its server; fails when a server on DATADIR still
+# runs afterwards (one that would not end, or came back each time).
 hvx_db_stop() {
-  local data=$1 pid
+  local data=$1 pid round
+  for round in 1 2 3; do
+    pid=$(hvx_db_pid "$data") || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 120); do hvx_is_server "$pid" "$data" || continue 2; sleep 0.25; done
+    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 1 40); do hvx_is_server "$pid" "$data" || continue 2; sleep 0.25; done
+  done
   pid=$(hvx_db_pid "$data") || return 0
-  kill "$pid" 2>/dev/null
-  for _ in $(seq 1 120); do hvx_is_server "$pid" "$data" || return 0; sleep 0.25; done
-  hvx_is_server "$pid" "$data" && kill -9 "$pid" 2>/dev/null
-  return 0
+  echo "the server of $data (pid $pid) still runs" >&2
+  return 1
 }
 
 # --- printing for the demo ---------------------------------------------------------
@@ -397,12 +421,17 @@ hvx_cluster_node_start() { hvx_cluster_node_launch "$@" && hvx_cluster_node_sync
 
 hvx_cluster_node_stop() { hvx_db_stop "$1/node$2"; }
 
-# hvx_cluster_node_kill DIR N: ends node N at once, as a crash would.
+# hvx_cluster_node_kill DIR N: ends node N at once, as a crash would; fails
+# when it still runs afterwards.
 hvx_cluster_node_kill() {
-  local pid node=$1/node$2
+  local pid node=$1/node$2 round
+  for round in 1 2 3; do
+    pid=$(hvx_db_pid "$node") || return 0
+    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 1 80); do hvx_is_server "$pid" "$node" || continue 2; sleep 0.25; done
+  done
   pid=$(hvx_db_pid "$node") || return 0
-  kill -9 "$pid" 2>/dev/null || true
-  for _ in $(seq 1 80); do hvx_is_server "$pid" "$node" || return 0; sleep 0.25; done
+  echo "node $2 (pid $pid) still runs" >&2
   return 1
 }
 
@@ -436,8 +465,9 @@ hvx_cluster_start() {
 }
 
 hvx_cluster_stop() {
-  local dir=$1 n
-  for n in 3 2 1; do hvx_cluster_node_stop "$dir" $n; done
+  local dir=$1 n failed=0
+  for n in 3 2 1; do hvx_cluster_node_stop "$dir" $n || failed=1; done
+  return $failed
 }
 
 # The client ports, comma-separated.

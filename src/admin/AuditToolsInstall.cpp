@@ -4,6 +4,8 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <algorithm>
+#include <vector>
 
 #include "admin/AuditTools.h"
 #include "admin/SysadminPanel.h"
@@ -24,12 +26,13 @@ void installPrinterTests(SysadminPanel& panel, Shell& w);
 
 namespace {
 
+// The panels the tools are installed on (one per window), each with its window.
 struct AuditHost {
     QPointer<SysadminPanel> panel;
     Shell* shell = nullptr;
 };
-AuditHost& auditHost() {
-    static AuditHost h;
+std::vector<AuditHost>& auditHosts() {
+    static std::vector<AuditHost> h;
     return h;
 }
 
@@ -86,6 +89,66 @@ QString auditOpenMember(Shell&) {
     return reach().currentMember ? reach().currentMember() : QString();
 }
 
+// The correction rows' values as their rows hold them: a receipt's
+// paid-until date (every receipt row of the member and number) and a
+// member's credit (every policy row of the member number).
+const edits::Row& receiptRow() {
+    static const edits::Row r{QStringLiteral("lidkwit"),
+                              QStringLiteral("LIDNO"),
+                              {{QStringLiteral("Bettot"), QStringLiteral("The paid-until date"),
+                                [](const QString& v) { return QVariant(QDate::fromString(v.left(10), Qt::ISODate)); }}},
+                              QStringLiteral("and KWITNO = ?")};
+    return r;
+}
+const edits::Row& creditRow() {
+    static const edits::Row r{QStringLiteral("lededata"),
+                              QStringLiteral("lidno"),
+                              {{QStringLiteral("krediet"), QStringLiteral("The credit"), [](const QString& v) { return QVariant(v.trimmed().toInt()); }}}};
+    return r;
+}
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
+// The keys a correction row was filled for, as one text.
+QString keysText(const QString& key, const QVariantList& more) {
+    return QStringList{key, more.isEmpty() ? QString() : more.first().toString()}.join(QLatin1Char('/'));
+}
+
+// Fills a correction row from its keys once they are typed: the value on
+// file goes into the value field, and the row's Update Now writes only over that.
+void loadCorrection(Shell& w, SysadminPanel::Loaded& into, const edits::Row& row, const QString& key, const QVariantList& more,
+                    const std::function<QString(const edits::Values&)>& show) {
+    // Leaving a key field again without changing it keeps what was typed since.
+    if (into.memory.filled && into.key == keysText(key, more)) return;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        into = {};
+        const std::optional<edits::Values> v = edits::read(w.db(), row, key, more);
+        if (!v) return;
+        into.key = keysText(key, more);
+        const QString field = row.fields.front().key;
+        into.memory.fill(*v, {{field, show(*v)}});
+    });
+}
+
+// A correction row's Update Now for keys whose value was filled in: the value
+// written only when changed, and only while the row still holds what was
+// filled in; none when the row was not filled for these keys.
+std::optional<edits::Saved> writeLoaded(ToolContext& ctx, SysadminPanel::Loaded& loaded, const edits::Row& row, const QString& key,
+                                        const QVariantList& more, const QString& value, const std::function<void()>& audit) {
+    SysadminPanel::Loaded was;
+    ctx.onWindow([&] { was = loaded; });
+    if (!was.memory.filled || was.key != keysText(key, more)) return std::nullopt;
+    const edits::Values entered{{row.fields.front().key, value}};
+    const edits::Saved r = db::inSave(ctx.db, [&] {
+        const edits::Saved out = edits::write(ctx.db, row, key, entered, was.memory, more);
+        if (out.kind == edits::Saved::Written && !out.written.isEmpty()) audit();
+        return out;
+    });
+    ctx.onWindow([&] {
+        if (r.kind == edits::Saved::Changed) loaded.memory.told(r.conflict);
+        if (r.kind == edits::Saved::Written) loaded.memory.saved(entered);
+    });
+    return r;
+}
+
 QString receiptDateTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
     requireAuditAdmin(ctx);
     QString receipt, member, current;
@@ -100,15 +163,25 @@ QString receiptDateTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
         p.Edit8->clear();
     });
     if (const QString why = receiptDateRefusal(member, receipt); !why.isEmpty()) return why;
-    const quint64 n = db::inSave(ctx.db, [&] {
-        const quint64 changed = ctx.db.exec(QStringLiteral("update lidkwit set Bettot = ? where LIDNO = ? and KWITNO = ?"), {day, member, receipt});
-        if (changed > 0)
-            audit::write(ctx.db, ctx.session, current,
-                         QStringLiteral("Updated receipt nr: ") + receipt + QStringLiteral(" ,set date to: ") + ui::shortDate(day) +
-                             QStringLiteral(". "));
-        return changed;
-    });
-    if (n == 0) return QStringLiteral("Not updated: policy %1 has no receipt %2, or it holds that date already.").arg(member, receipt);
+    auto audit = [&] {
+        audit::write(ctx.db, ctx.session, current,
+                     QStringLiteral("Updated receipt nr: ") + receipt + QStringLiteral(" ,set date to: ") + ui::shortDate(day) + QStringLiteral(". "));
+    };
+    const QString notUpdated = QStringLiteral("Not updated: policy %1 has no receipt %2, or it holds that date already.").arg(member, receipt);
+    if (const auto r = writeLoaded(ctx, p.receiptLoaded, receiptRow(), member, {receipt}, dayText(day), audit)) {
+        if (r->kind == edits::Saved::Changed)
+            return r->conflict.text(QStringLiteral("Receipt %1 of policy %2").arg(receipt, member), QStringLiteral("Update Now"));
+        if (r->kind != edits::Saved::Written || r->written.isEmpty()) return notUpdated;
+    } else {
+        // Keys typed without their date filled in: the date typed is written as it stands.
+        const quint64 n = db::inSave(ctx.db, [&] {
+            const quint64 changed =
+                ctx.db.exec(QStringLiteral("update lidkwit set Bettot = ? where LIDNO = ? and KWITNO = ?"), {day, member, receipt});
+            if (changed > 0) audit();
+            return changed;
+        });
+        if (n == 0) return notUpdated;
+    }
     ctx.onWindow([&] {
         p.Label818->show();
         p.Label824->hide();
@@ -129,15 +202,22 @@ QString memberCreditTool(ToolContext& ctx, SysadminPanel& p, Shell& w) {
     });
     if (const QString why = memberCreditRefusal(member, credit); !why.isEmpty()) return why;
     const int value = credit.trimmed().toInt();
-    // Every policy row of the member number carries the member's credit.
-    const quint64 n = db::inSave(ctx.db, [&] {
-        const quint64 changed = ctx.db.exec(QStringLiteral("update lededata set krediet = ? where lidno = ?"), {value, member});
-        if (changed > 0)
-            audit::write(ctx.db, ctx.session, current,
-                         QStringLiteral("Updated Credit for : ") + member + QStringLiteral(" , set to : ") + credit);
-        return changed;
-    });
-    if (n == 0) return QStringLiteral("Not updated: no member %1, or its credit is %2 already.").arg(member).arg(value);
+    auto audit = [&] {
+        audit::write(ctx.db, ctx.session, current, QStringLiteral("Updated Credit for : ") + member + QStringLiteral(" , set to : ") + credit);
+    };
+    const QString notUpdated = QStringLiteral("Not updated: no member %1, or its credit is %2 already.").arg(member).arg(value);
+    if (const auto r = writeLoaded(ctx, p.creditLoaded, creditRow(), member, {}, credit, audit)) {
+        if (r->kind == edits::Saved::Changed) return r->conflict.text(QStringLiteral("Member %1").arg(member), QStringLiteral("Update Now"));
+        if (r->kind != edits::Saved::Written || r->written.isEmpty()) return notUpdated;
+    } else {
+        // Every policy row of the member number carries the member's credit.
+        const quint64 n = db::inSave(ctx.db, [&] {
+            const quint64 changed = ctx.db.exec(QStringLiteral("update lededata set krediet = ? where lidno = ?"), {value, member});
+            if (changed > 0) audit();
+            return changed;
+        });
+        if (n == 0) return notUpdated;
+    }
     ctx.onWindow([&] { p.Label824->show(); });
     return QStringLiteral("Credit of member %1 set to %2.").arg(member).arg(value);
 }
@@ -198,15 +278,19 @@ Reach& reach() {
 }
 
 void installAuditTools(SysadminPanel& panel, Shell& w) {
-    // The tools are registered once; they reach the window installed last.
-    auditHost().panel = &panel;
-    auditHost().shell = &w;
+    // The tools are registered once; each run reaches the panel it was started on.
+    auto& hosts = auditHosts();
+    hosts.erase(std::remove_if(hosts.begin(), hosts.end(), [](const AuditHost& h) { return h.panel.isNull(); }), hosts.end());
+    hosts.push_back({&panel, &w});
     auto withPanel = [](QString (*fn)(ToolContext&, SysadminPanel&, Shell&)) {
         return ToolFn([fn](ToolContext& c) {
-            SysadminPanel* p = nullptr;
-            c.onWindow([&] { p = auditHost().panel.data(); });
-            if (!p || !auditHost().shell) throw std::runtime_error("the System Admin panel is closed.");
-            return fn(c, *p, *auditHost().shell);
+            AuditHost host;
+            c.onWindow([&] {
+                for (const AuditHost& h : auditHosts())
+                    if (h.panel && h.panel->running()) host = h;
+            });
+            if (!host.panel || !host.shell) throw std::runtime_error("the System Admin panel is closed.");
+            return fn(c, *host.panel, *host.shell);
         });
     };
     const std::pair<const char*, ToolFn> rows[] = {
@@ -221,6 +305,25 @@ void installAuditTools(SysadminPanel& panel, Shell& w) {
     };
     for (const auto& [name, fn] : rows)
         if (!toolFor(QString::fromLatin1(name))) registerTools({{name, fn}});
+    // The correction rows show the value on file once their keys are typed.
+    SysadminPanel* p = &panel;
+    Shell* shell = &w;
+    auto loadReceipt = [p, shell] {
+        if (!receiptDateRefusal(p->Edit138->text(), p->Edit137->text()).isEmpty()) return;
+        loadCorrection(*shell, p->receiptLoaded, receiptRow(), p->Edit138->text(), {p->Edit137->text()}, [p](const edits::Values& v) {
+            const QDate d = QDate::fromString(v.value(QStringLiteral("Bettot")).left(10), Qt::ISODate);
+            if (d.isValid()) p->SysDat1->setDate(d);
+            return dayText(p->SysDat1->date());
+        });
+    };
+    for (QLineEdit* e : {panel.Edit137, panel.Edit138}) QObject::connect(e, &QLineEdit::editingFinished, &panel, loadReceipt);
+    QObject::connect(panel.Edit140, &QLineEdit::editingFinished, &panel, [p, shell] {
+        if (p->Edit140->text().size() != 8) return;
+        loadCorrection(*shell, p->creditLoaded, creditRow(), p->Edit140->text(), {}, [p](const edits::Values& v) {
+            p->Edit141->setText(v.value(QStringLiteral("krediet")));
+            return p->Edit141->text();
+        });
+    });
     installPrinterTests(panel, w);
 }
 

@@ -212,6 +212,8 @@ void SysadminPanel::SystemAdmin1Click() {
     Edit140->clear();
     Edit141->clear();
     Label824->hide();
+    receiptLoaded = {};
+    creditLoaded = {};
     ui::pump();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "admin/Api.h"
+#include "shared/Edits.h"
 
 class Shell;
 class QLabel;
@@ -32,6 +33,13 @@ public:
     QComboBox* ComboBox64;
     QLineEdit *Edit137, *Edit138, *Edit140, *Edit141, *Edit420, *Edit421, *Edit422;
     QLabel *Label818, *Label824;
+    // What a correction row was filled from when its keys were typed: the
+    // keys, and the value on file then (shown in the row's value field).
+    struct Loaded {
+        QString key;
+        edits::Memory memory;
+    };
+    Loaded receiptLoaded, creditLoaded;
     // Every tool button by name.
     QHash<QString, QPushButton*> tools;
     QPushButton* tool(const char* name) const { return tools.value(QString::fromLatin1(name)); }

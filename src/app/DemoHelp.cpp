@@ -229,7 +229,7 @@ const std::vector<DemoWalk>& demoWalks() {
              "debir_export-<hour>-<minute>-<second>.csv and temp-debit.csv in the reports folder, with the demo's members "
              "who pay by debit order on the 1st (a member more than a month behind pays twice)."),
            q("Pensioners tab: each button's label names the files it really reads and writes (ExchangeFolder and ExchangeRoot in "
-             "hvx.conf; empty: temp1 of the reports folder, and the reports folder). Export Pensioners writes Pens_Out.Txt for the "
+             "hvx.conf; the demo's are exchange/temp1 and exchange in its program folder). Export Pensioners writes Pens_Out.Txt for the "
              "agency with Dlamini (R 75 as 7000 cents) and Nkosi (R 85 less 5), and Venter found by his payment method; Botha "
              "(R 95) goes to Pens_Failed.Txt; Molefe, refused by the agency, is left out; Nkosi's start date of 2005 moves to the "
              "first of next month (Pens_New.Txt), and pen_err.Txt names him as paying by method 10."),
@@ -358,8 +358,8 @@ const std::vector<DemoWalk>& demoWalks() {
           {"the cancelled bank fees", q("select 1 from lidkwit where KWITNO = '900002' and BEDRAG = '-15'")}}},
         {{q("Payroll, SMS and mailing list"), q("Pelcora's payroll lists, the text-message lists and the mailing list"),
           {q("Log in as ADMIN and open Settings > System Admin. In \"Pelcora Imports\" pick the payment month and \"Pension\", "
-             "then press Imp_Pel: it reads pel_Imp.csv in the exchange folder (ExchangeFolder in hvx.conf; empty: temp1 of the "
-             "reports folder). Mabena (010000500101) and Radebe (010000500102) get new policies, Mthembu's cancelled policy "
+             "then press Imp_Pel: it reads pel_Imp.csv in the exchange folder (ExchangeFolder in hvx.conf; the demo's is "
+             "exchange/temp1 in its program folder). Mabena (010000500101) and Radebe (010000500102) get new policies, Mthembu's cancelled policy "
              "010000500103 is set to re-joined, and each gets an \"Imported Payment\" receipt of R9 paid up to the month's end "
              "(the 28th in February). Khoza's short ID number and Nel's premium \"R150\" are refused with their line numbers. "
              "Edit8 counts the lines; the top field names the log Pel_Res_<hour>_<minute>_<second>.csv in the reports folder."),

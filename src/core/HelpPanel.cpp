@@ -18,6 +18,7 @@
 #include "shell/WelcomePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shared/Audit.h"
+#include "shell/Allow.h"
 
 namespace {
 
@@ -43,6 +44,22 @@ int whole(const QLineEdit* e) {
 }
 
 const QString kFind = QStringLiteral("from systemhelp where helpname = ? and helpdesc = ? order by tranid limit 1");
+
+// A page as the edit form changes it; the picture stays as it is.
+const edits::Row& pageRow() {
+    static const auto number = [](const QString& v) {
+        bool ok = false;
+        const int n = v.trimmed().toInt(&ok);
+        return QVariant(ok ? n : 0);
+    };
+    static const edits::Row r{QStringLiteral("systemhelp"),
+                              QStringLiteral("tranid"),
+                              {{QStringLiteral("helpname"), QStringLiteral("Name")},
+                               {QStringLiteral("helpdesc"), QStringLiteral("Description")},
+                               {QStringLiteral("nrpages"), QStringLiteral("Pages"), number},
+                               {QStringLiteral("pagesw"), QStringLiteral("Page Width"), number}}};
+    return r;
+}
 
 }  // namespace
 
@@ -159,8 +176,17 @@ void HelpPanel::editPage(int row) {
     Edit351->setText(p ? p->str(u"nrpages") : QString());
     Edit352->setText(p ? p->str(u"pagesw") : QString());
     Edit350->clear();
+    if (p) opened_.fill(edits::valuesOf(*p, pageRow().fields), shownPage());
+    else opened_.clear();
     Panel87->show();
     Panel87->raise();
+}
+
+edits::Values HelpPanel::shownPage() const {
+    return {{QStringLiteral("helpname"), Edit348->text()},
+            {QStringLiteral("helpdesc"), Edit349->text()},
+            {QStringLiteral("nrpages"), Edit351->text()},
+            {QStringLiteral("pagesw"), Edit352->text()}};
 }
 
 void HelpPanel::Button148Click() {
@@ -193,8 +219,22 @@ void HelpPanel::Button152Click() {
                         {Edit348->text(), Edit349->text(), whole(Edit351), whole(Edit352), f.readAll()});
             Panel87->hide();
         } else {
-            w.db().exec(QStringLiteral("update systemhelp set helpname = ?, helpdesc = ?, nrpages = ?, pagesw = ? where tranid = ?"),
-                        {Edit348->text(), Edit349->text(), whole(Edit351), whole(Edit352), Label1566->text().toLongLong()});
+            if (!allow::may(QStringLiteral("change a help page"),
+                            {allow::party(isEditor(), QStringLiteral("only the help editors that HelpEditors in hvx.conf names may"))}))
+                return;
+            const qlonglong key = Label1566->text().toLongLong();
+            const edits::Values entered = shownPage();
+            const edits::Saved r = db::inSave(w.db(), [&] { return edits::write(w.db(), pageRow(), key, entered, opened_); });
+            switch (r.kind) {
+            case edits::Saved::Gone: dialogs::message(QStringLiteral("This help page is no longer on file; nothing was saved.")); return;
+            case edits::Saved::Changed:
+                // The entries stay; a second OK writes them over what is on file now.
+                opened_.told(r.conflict);
+                dialogs::message(r.conflict.text(QStringLiteral("The help page"), QStringLiteral("OK")));
+                return;
+            case edits::Saved::Written: opened_.saved(entered); break;
+            case edits::Saved::Unchanged: break;
+            }
             Panel87->hide();
             ui::pump();
         }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ui/Ui.h"
+#include "shared/Edits.h"
 
 class Shell;
 class QLabel;
@@ -46,4 +47,6 @@ private:
     Shell& w;
     void showPage(int row);
     void editPage(int row);
+    edits::Values shownPage() const;
+    edits::Memory opened_;   // what the edit form was filled from
 };

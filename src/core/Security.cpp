@@ -17,6 +17,7 @@
 #include "shell/WelcomePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shared/Audit.h"
+#include "shell/Allow.h"
 
 namespace security {
 
@@ -50,6 +51,23 @@ const int nameRole = Qt::UserRole + 1;
 int chosen(const QComboBox* c) {
     const int i = c->currentIndex();
     return i >= 0 && c->itemText(i) == c->currentText() && !c->currentText().isEmpty() ? i : -1;
+}
+
+// The operator's row as the details edit it. The rights string is one field.
+const edits::Row& userRow() {
+    static const edits::Row r{
+        QStringLiteral("users"),
+        QStringLiteral("tranid"),
+        {{QStringLiteral("Name"), QStringLiteral("Name")},
+         {QStringLiteral("Code"), QStringLiteral("Login")},
+         {QStringLiteral("BirthDay"), QStringLiteral("Birth Date"),
+          [](const QString& v) { return v.isEmpty() ? QVariant() : QVariant(QDate::fromString(v.left(10), Qt::ISODate)); }},
+         {QStringLiteral("Branch"), QStringLiteral("Branch")},
+         {QStringLiteral("LidNo"), QStringLiteral("The rights string")},
+         {QStringLiteral("UserLock"), QStringLiteral("UserLock")},
+         {QStringLiteral("role1"), QStringLiteral("Role 1")},
+         {QStringLiteral("role2"), QStringLiteral("Role 2")}}};
+    return r;
 }
 
 void addOperator(QComboBox* c, const QString& name, const QString& code, const QVariant& key) {
@@ -92,6 +110,8 @@ SecurityPanel::SecurityPanel(Shell& mw) : QFrame(mw.client), w(mw) {
     SaveUser = ui::button(this, "SaveUser", QStringLiteral("Save"), 586, 196, 66);
     NewUser = ui::button(this, "NewUser", QStringLiteral("New"), 656, 196, 66);
     ExitUser = ui::button(this, "ExitUser", QStringLiteral("Exit"), 726, 196, 66);
+    // Nothing to save until an operator is open.
+    SaveUser->setEnabled(false);
 
     // The rights editor: one box per position, on the tab the position belongs to.
     PageControl2 = ui::make<QTabWidget>(this, "PageControl2");
@@ -221,16 +241,38 @@ void SecurityPanel::SecureClick() {
                 ComboBox79->addItem(r.str(u"GenericDescriptionENG"));
                 ComboBox80->addItem(r.str(u"GenericDescriptionENG"));
             }
-        // The roles start empty, and so does the branch while no operator is chosen.
-        for (QComboBox* box : {ComboBox79, ComboBox80}) {
-            box->setCurrentIndex(-1);
-            box->clearEditText();
-        }
-        if (CUser.isEmpty()) {
-            UBranch->setCurrentIndex(-1);
-            UBranch->clearEditText();
-        }
+        // The list is read again and no operator is open until one is chosen in it.
+        closeUser();
     });
+}
+
+edits::Values SecurityPanel::userShown() const {
+    std::vector<bool> ticked;
+    for (const QCheckBox* b : rights) ticked.push_back(b->isChecked());
+    const QDate born = NewDate->date();
+    return {{QStringLiteral("Name"), Newname->text()},
+            {QStringLiteral("Code"), NewLogin->text()},
+            {QStringLiteral("BirthDay"), born == NewDate->minimumDate() ? QString() : born.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+            {QStringLiteral("Branch"), UBranch->currentText()},
+            {QStringLiteral("LidNo"), security::rightsString(ticked)},
+            {QStringLiteral("UserLock"), ComboBox29->currentText()},
+            {QStringLiteral("role1"), ComboBox79->currentText()},
+            {QStringLiteral("role2"), ComboBox80->currentText()}};
+}
+
+void SecurityPanel::closeUser() {
+    CUser.clear();
+    opened_.clear();
+    SaveUser->setEnabled(false);
+    Newname->clear();
+    NewLogin->clear();
+    NewDate->setDate(NewDate->minimumDate());
+    for (QComboBox* box : {UBranch, ComboBox79, ComboBox80}) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+    for (QCheckBox* b : rights) b->setChecked(false);
+    ComboBox29->setEditText(QStringLiteral("1"));
 }
 
 void SecurityPanel::UserGridSelectCell(int, int row) {
@@ -240,22 +282,31 @@ void SecurityPanel::UserGridSelectCell(int, int row) {
     Label268->hide();
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
+        // Whatever was open is no longer what the list points at.
+        closeUser();
         if (row >= 1 && !UserGrid->cell(1, row).isEmpty()) {
             PageControl2->setCurrentIndex(0);
-            CUser = UserGrid->cell(4, row);
-            NewLogin->setText(UserGrid->cell(1, row));
-            Newname->setText(UserGrid->cell(0, row));
-            auto u = c.query(QStringLiteral("select birthday, lidno, role1, role2, userlock from users where tranid = ?"), {CUser});
-            const db::Row* r = u.empty() ? nullptr : &u.first();
-            const QDate born = r ? r->date(u"birthday") : QDate();
-            NewDate->setDate(born.isValid() ? born : NewDate->minimumDate());
-            ComboBox79->setEditText(r ? r->str(u"role1") : QString());
-            ComboBox80->setEditText(r ? r->str(u"role2") : QString());
-            const std::vector<bool> granted = security::rightsOf(r ? r->str(u"lidno") : QStringLiteral("0"), int(rights.size()));
-            for (size_t i = 0; i < rights.size(); ++i) rights[i]->setChecked(granted[i]);
-            ComboBox29->setEditText(r ? r->str(u"userlock") : QString());
-            URow = row;
-            UBranch->setEditText(UserGrid->cell(3, row));
+            const QString key = UserGrid->cell(4, row);
+            const std::optional<edits::Values> u = edits::read(c, userRow(), key);
+            if (!u) {
+                dialogs::message(QStringLiteral("Operator %1 is no longer on file; read the list again.").arg(UserGrid->cell(1, row)));
+            } else {
+                // The details as the row holds them now.
+                Newname->setText(u->value(QStringLiteral("Name")));
+                NewLogin->setText(u->value(QStringLiteral("Code")));
+                const QDate born = QDate::fromString(u->value(QStringLiteral("BirthDay")).left(10), Qt::ISODate);
+                NewDate->setDate(born.isValid() ? born : NewDate->minimumDate());
+                ComboBox79->setEditText(u->value(QStringLiteral("role1")));
+                ComboBox80->setEditText(u->value(QStringLiteral("role2")));
+                const std::vector<bool> granted = security::rightsOf(u->value(QStringLiteral("LidNo")), int(rights.size()));
+                for (size_t i = 0; i < rights.size(); ++i) rights[i]->setChecked(granted[i]);
+                ComboBox29->setEditText(u->value(QStringLiteral("UserLock")));
+                UBranch->setEditText(u->value(QStringLiteral("Branch")));
+                URow = row;
+                CUser = key;
+                opened_.fill(*u, userShown());
+                SaveUser->setEnabled(true);
+            }
         }
         audit::write(c, s, members::current(w), QStringLiteral("Operator details viewed."));
     });
@@ -264,33 +315,47 @@ void SecurityPanel::UserGridSelectCell(int, int row) {
 void SecurityPanel::SaveUserClick() {
     Session& s = w.session;
     s.touch();
-    const QString adminLogin = s.config.value(QStringLiteral("AdminLogin"));
-    if (!adminLogin.isEmpty() && NewLogin->text() == adminLogin.toLower()) s.UserBranch = UBranch->currentText();
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
-        const bool exists = !CUser.isEmpty() && !c.query(QStringLiteral("select tranid from users where tranid = ?"), {CUser}).empty();
-        if (exists && UBranch->currentText().isEmpty()) {
-            Label268->show();
-        } else if (exists) {
-            auto same = c.query(QStringLiteral("select tranid from users where Code = ? and tranid <> ?"), {NewLogin->text(), CUser});
-            if (!same.empty()) {
-                dialogs::message(QStringLiteral("The login name %1 is already in use !").arg(NewLogin->text()));
-                return;
-            }
-            std::vector<bool> ticked;
-            for (QCheckBox* b : rights) ticked.push_back(b->isChecked());
-            db::inSave(c, [&] {
-                c.exec(QStringLiteral("update users set Name = ?, Code = ?, BirthDay = ?, Branch = ?, LidNo = ?, UserLock = ?, "
-                                      "role1 = ?, role2 = ? where tranid = ?"),
-                       {Newname->text(), NewLogin->text(),
-                        NewDate->date() == NewDate->minimumDate() ? QVariant() : QVariant(NewDate->date()),
-                        UBranch->currentText(), security::rightsString(ticked),
-                        ComboBox29->currentText(), ComboBox79->currentText(), ComboBox80->currentText(), CUser});
-                audit::write(c, s, members::current(w), QStringLiteral("User add / update complete."));
-            });
+        if (!allow::may(QStringLiteral("change operators"), {allow::right(s, {security::createUsers, "Create Users"})})) return;
+        if (CUser.isEmpty() || !opened_.filled) {
+            SaveUser->setEnabled(false);
+            dialogs::message(QStringLiteral("No operator is open: choose one in the list first. Nothing was saved."));
             return;
         }
-        audit::write(c, s, members::current(w), QStringLiteral("User add / update complete."));
+        const QString adminLogin = s.config.value(QStringLiteral("AdminLogin"));
+        if (!adminLogin.isEmpty() && NewLogin->text() == adminLogin.toLower()) s.UserBranch = UBranch->currentText();
+        if (UBranch->currentText().isEmpty()) {
+            Label268->show();
+            return;
+        }
+        Label268->hide();
+        // A login changed here must be nobody else's.
+        if (NewLogin->text() != opened_.loaded.value(QStringLiteral("Code")) &&
+            !c.query(QStringLiteral("select tranid from users where Code = ? and tranid <> ?"), {NewLogin->text(), CUser}).empty()) {
+            dialogs::message(QStringLiteral("The login name %1 is already in use !").arg(NewLogin->text()));
+            return;
+        }
+        const edits::Values entered = userShown();
+        const edits::Saved r = db::inSave(c, [&] {
+            const edits::Saved out = edits::write(c, userRow(), CUser, entered, opened_);
+            if (out.kind == edits::Saved::Written && !out.written.isEmpty())
+                audit::write(c, s, members::current(w), QStringLiteral("User add / update complete."));
+            return out;
+        });
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            closeUser();
+            dialogs::message(QStringLiteral("This operator is no longer on file; nothing was saved."));
+            return;
+        case edits::Saved::Changed:
+            // The entries stay; a second Save writes them over what is on file now.
+            opened_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("Operator ") + NewLogin->text()));
+            return;
+        case edits::Saved::Unchanged: dialogs::message(QStringLiteral("Nothing was changed: the operator is stored as it was.")); return;
+        case edits::Saved::Written: opened_.saved(entered); return;
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Ui.h"
+#include "shared/Edits.h"
 
 class Shell;
 class QLabel;
@@ -71,7 +72,7 @@ public:
     ui::StringGrid* sg203;
     QPushButton* Button608;
 
-    QString CUser;             // tranid of the operator shown
+    QString CUser;             // tranid of the operator shown; empty while none is open
     int URow = 0;
 
     QCheckBox* box(int index) const { return rights.at(size_t(index)); }
@@ -103,4 +104,10 @@ private:
     bool allowed(bool logOffToo = false) const;
     void openUserRel(const QString& title, const QString& prompt, bool password);
     void fillDeleteList();
+    // The shown operator's details as the users row holds them (dates and
+    // the rights string in the row's own form).
+    edits::Values userShown() const;
+    // No operator open: the details empty, and Save off until one is.
+    void closeUser();
+    edits::Memory opened_;     // what the details were filled from
 };

@@ -60,6 +60,7 @@ struct CoreTimer::Found {
     std::optional<qlonglong> cash;                // a cashier's register
     std::vector<ReportsApi::MonitorRow> monitor;
     QString error;                                // why the database could not be reached
+    QString outageAt;                             // the node of an outage the check met, if that was why
 };
 
 // The tick's database steps on a thread and a connection of their own: the
@@ -124,6 +125,7 @@ bool CoreTimer::startCheck() {
             for (ReportsApi::MonitorRow& m : f.monitor) m.cash = cashregister::monitorCash(c, m.cashier, m.branch, now.date());
         } catch (const db::Error& e) {
             f.error = db::explain(e);
+            if (e.isOutage()) f.outageAt = e.outageAt().isEmpty() ? ch.c ? ch.c->node() : QString() : e.outageAt();
         } catch (const std::exception& e) {
             f.error = QString::fromUtf8(e.what());
         }
@@ -143,6 +145,10 @@ void CoreTimer::report(const Found& f) {
     Session& s = w.session;
     if (f.user != s.UserName) return;   // the operator changed meanwhile: the next tick is theirs
     if (!f.error.isEmpty()) {
+        // An outage of a node the window's own connection has left behind
+        // (it goes on through another node of the branch, and said so in its
+        // box) is not this workstation's outage: the ticker says nothing of it.
+        if (!f.outageAt.isEmpty() && w.db().isOpen() && w.db().node() != f.outageAt) return;
         pendingTickError = f.error;
         // One line: the ticker is one line high.
         w.setTicker(QStringLiteral("The database cannot be reached : ") + pendingTickError.simplified(), true);

@@ -219,58 +219,76 @@ Saved saveNew(db::Connection& c, const Session& s, const Header& h) {
     return db::inSave(c, [&]() -> Saved {
         // The locking read holds the registration's place in the index, so
         // two workstations cannot both add it.
-        if (!c.query(QStringLiteral("select tranid from vehicle where regnr = ? for update"), {h.regnr}).empty()) return {text::kExists, 0};
+        if (!c.query(QStringLiteral("select tranid from vehicle where regnr = ? for update"), {h.regnr}).empty()) return {text::kExists, 0, {}};
         const qlonglong id = insert(c, "vehicle",
                                     {{"regnr", h.regnr}, {"branch", h.branch}, {"available", yn(h.available)}, {"funeral", yn(h.funeral)},
                                      {"description", h.description}, {"type", h.type}, {"regdate", date(h.regdate)}, {"netsys", h.netsys},
                                      {"netexp", date(h.netexp)}, {"nextserv", h.nextserv}, {"assetnr", h.assetnr}, {"vehyear", h.vehyear},
                                      {"vehmake", h.make}, {"vehmodel", h.model}, {"chbat", yn(h.chbat)}, {"chtyr", yn(h.chtyr)},
                                      {"chnet", yn(h.chnet)}, {"2radio", h.radio}, {"lpoli", date(h.lpoli)}, {"chser", yn(h.chser)}});
-        return {QString(), id};
+        return {QString(), id, {}};
     });
 }
 
-Saved saveExisting(db::Connection& c, const Session& s, qlonglong tranid, const QString& loadedReg, const QString& loadedNextserv,
-                   const Header& h, bool sold) {
-    const bool renamed = h.regnr != loadedReg;
+Saved saveExisting(db::Connection& c, const Session& s, qlonglong tranid, const QString& loadedReg, const edits::Row& row,
+                   const edits::Values& entered, const edits::Memory& m) {
+    const QString regnr = entered.value(QStringLiteral("regnr"));
+    const bool renaming = regnr != m.loaded.value(QStringLiteral("regnr"));
     // Moving the documents to another image table needs that table first
     // (making a table would end the transaction).
     QString fromImages, toImages;
-    if (renamed) {
+    if (renaming) {
         fromImages = imageTableFor(c, loadedReg, false);
-        toImages = imageTableFor(c, h.regnr, !fromImages.isEmpty());
+        toImages = imageTableFor(c, regnr, !fromImages.isEmpty());
     }
     return db::inSave(c, [&]() -> Saved {
-        if (c.query(QStringLiteral("select tranid from vehicle where tranid = ? for update"), {tranid}).empty()) return {text::kGone, 0};
-        if (renamed && !c.query(QStringLiteral("select tranid from vehicle where regnr = ? and tranid <> ? for update"), {h.regnr, tranid}).empty())
-            return {text::kTaken, 0};
-        updateVehicle(c, tranid,
-                      {{"regnr", h.regnr}, {"available", yn(h.available)}, {"funeral", yn(h.funeral)}, {"description", h.description},
-                       {"type", h.type}, {"netsys", h.netsys}, {"netexp", date(h.netexp)}, {"nextserv", h.nextserv}, {"assetnr", h.assetnr},
-                       {"vehyear", h.vehyear}, {"vehmake", h.make}, {"vehmodel", h.model}, {"chbat", yn(h.chbat)}, {"chtyr", yn(h.chtyr)},
-                       {"chnet", yn(h.chnet)}, {"2radio", h.radio}, {"lpoli", date(h.lpoli)}, {"chser", yn(h.chser)}});
-        if (sold) updateVehicle(c, tranid, {{"vehsold", QStringLiteral("Y")}});
+        const db::Result now = c.query(QStringLiteral("select regnr, nextserv from vehicle where tranid = ? for update"), {tranid});
+        if (now.empty()) return {text::kGone, 0, {edits::Saved::Gone, {}, {}}};
+        // What the history rows carry now, and the next service the audit says it was.
+        const QString was = now.first().str(u"regnr"), wasNext = now.first().str(u"nextserv");
+        if (renaming && !c.query(QStringLiteral("select tranid from vehicle where regnr = ? and tranid <> ? for update"), {regnr, tranid}).empty())
+            return {text::kTaken, 0, {}};
+        const edits::Saved e = edits::write(c, row, tranid, entered, m);
+        if (e.kind != edits::Saved::Written) return {QString(), tranid, e};
         QStringList audits;
-        if (renamed) {
+        if (e.written.contains(QStringLiteral("regnr")) && was != regnr) {
             for (const RegColumn& rc : kRegColumns)
-                c.exec(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(quoted(rc.table), quoted(rc.column)), {h.regnr, loadedReg});
+                c.exec(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(quoted(rc.table), quoted(rc.column)), {regnr, was});
             if (!fromImages.isEmpty()) {
                 if (fromImages == toImages) {
-                    c.exec(QStringLiteral("update %1 set vehreg = ? where vehreg = ?").arg(fromImages), {h.regnr, loadedReg});
+                    c.exec(QStringLiteral("update %1 set vehreg = ? where vehreg = ?").arg(fromImages), {regnr, was});
                 } else {
                     c.exec(QStringLiteral("insert into %1 (vehreg, `user`, description, datemod, imagetype, itype, image1) "
                                           "select ?, `user`, description, datemod, imagetype, itype, image1 from %2 where vehreg = ? order by tranid")
                                .arg(toImages, fromImages),
-                           {h.regnr, loadedReg});
-                    c.exec(QStringLiteral("delete from %1 where vehreg = ?").arg(fromImages), {loadedReg});
+                           {regnr, was});
+                    c.exec(QStringLiteral("delete from %1 where vehreg = ?").arg(fromImages), {was});
                 }
             }
-            audits << QStringLiteral("Vehicle registration changed, was : %1, now : %2").arg(loadedReg, h.regnr);
+            audits << QStringLiteral("Vehicle registration changed, was : %1, now : %2").arg(was, regnr);
         }
-        if (h.nextserv != loadedNextserv)
-            audits << QStringLiteral("Vehicle service updated, %1, was : %2, now : %3 ").arg(h.regnr, loadedNextserv, h.nextserv);
+        if (e.written.contains(QStringLiteral("nextserv")))
+            audits << QStringLiteral("Vehicle service updated, %1, was : %2, now : %3 ")
+                          .arg(regnr, wasNext, entered.value(QStringLiteral("nextserv")));
         if (!audits.isEmpty()) audit::write(c, s, QStringLiteral("00000000"), audits);
-        return {QString(), tranid};
+        return {QString(), tranid, e};
+    });
+}
+
+edits::Row vehicleRow(std::vector<edits::Field> fields) {
+    return {QStringLiteral("vehicle"), QStringLiteral("tranid"), std::move(fields)};
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString(); }
+
+Edited editVehicle(db::Connection& c, qlonglong tranid, const edits::Row& row, const edits::Values& entered, const edits::Memory& m,
+                   const std::function<bool(const edits::Saved&)>& derived) {
+    return db::inSave(c, [&] {
+        Edited out;
+        out.edit = edits::write(c, row, tranid, entered, m);
+        const bool stands = out.edit.kind == edits::Saved::Written || out.edit.kind == edits::Saved::Unchanged;
+        if (stands && derived) out.derivedWrote = derived(out.edit);
+        return out;
     });
 }
 

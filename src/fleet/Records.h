@@ -8,11 +8,13 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "shared/Edits.h"
 
 struct Session;
 class StockApi;
@@ -78,19 +80,38 @@ inline const QString kHasHistory =
     QStringLiteral("This vehicle has a history (events, damage, parts, consumables or trips) and cannot be removed; mark it as sold instead.");
 }
 struct Saved {
-    QString refusal;              // empty: saved
+    QString refusal;              // empty: saved (or a conflict in `edit`)
     qlonglong tranid = 0;
+    edits::Saved edit;            // an existing vehicle: what its editor wrote
 };
 // A new vehicle; refused when the registration exists. One transaction.
 Saved saveNew(db::Connection& c, const Session& s, const Header& h);
-// An existing vehicle: the header, the sale (never undone), the audit of a
-// changed next service, and a changed registration carried to every history
-// row in the same transaction, audited. Refused when another vehicle holds
-// the registration or the row is gone.
-Saved saveExisting(db::Connection& c, const Session& s, qlonglong tranid, const QString& loadedReg, const QString& loadedNextserv,
-                   const Header& h, bool sold);
+// An existing vehicle: the header's fields the operator changed (`row`,
+// `entered` and the form's memory, see editVehicle), the sale among them
+// (never undone); the audit of a next service and a new registration carried
+// to every history row, both only when written, in the same transaction.
+// Refused when another vehicle holds the registration or the row is gone.
+Saved saveExisting(db::Connection& c, const Session& s, qlonglong tranid, const QString& loadedReg, const edits::Row& row,
+                   const edits::Values& entered, const edits::Memory& m);
 // Removes a vehicle without history; audited. Empty, or the refusal.
 QString remove(db::Connection& c, const Session& s, const QString& regnr);
+
+// --- the record's editors ---
+// The vehicle row's fields one editor of the record shows (Field::key the
+// column); a date field binds its text as a date, an empty one as NULL.
+edits::Row vehicleRow(std::vector<edits::Field> fields);
+// A date as the form's text of a date column: the way the row reads back.
+QString dateText(const QDate& d);
+// One editor's write inside one save: only the fields the operator changed,
+// each while the row still holds what the form was filled from; then
+// `derived` in the same save with what that came to (not for a conflict or a
+// row gone), returning whether it wrote anything.
+struct Edited {
+    edits::Saved edit;
+    bool derivedWrote = false;
+};
+Edited editVehicle(db::Connection& c, qlonglong tranid, const edits::Row& row, const edits::Values& entered, const edits::Memory& m,
+                   const std::function<bool(const edits::Saved&)>& derived = {});
 
 // --- tabs ---
 // The branch move: the row and its journal row "7".

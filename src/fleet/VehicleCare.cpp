@@ -428,6 +428,7 @@ void VehiclePan::Button251Click() {
             dt68->setDate(next);
             setDate(dt105, warranty);
             Edit472->setText(Edit450->text());
+            wrote({{QStringLiteral("batnr"), Edit450->text()}, {QStringLiteral("batwarex"), fleet::dateText(warranty)}});
             Panel106->hide();
         }
     });
@@ -523,7 +524,7 @@ void VehiclePan::Button342Click() {
 void VehiclePan::Button73Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::CheckBattery)) return;
-        fleet::updateVehicle(w.db(), key(), {{"batnr", Edit472->text()}, {"batwarex", fleet::date(dateOf(dt105))}});
+        saveEditor(EdBattery, QStringLiteral("Update"));
     });
 }
 
@@ -584,6 +585,7 @@ void VehiclePan::Button74Click() {
             done = d;
         });
         if (check) {
+            wrote({{QStringLiteral("tyrsize"), InfoTyre->text()}});
             const QString treads = QStringList{Edit452->text(), Edit354->text(), Edit435->text()}.join(QLatin1Char(' '));
             addGridRow(*sg41, {ui::shortDate(sysinfo::today()), w.session.UserName, km, treads, ComboBox118->currentText(), QStringLiteral("Check")},
                        {0, 1, 2, 3, 4, 5});
@@ -617,8 +619,13 @@ void VehiclePan::Button249Click() {
             dialogs::message(QStringLiteral("\"Number of Tyres \" must be a whole number."));
             return;
         }
-        fleet::updateVehicle(w.db(), key(),
-                             {{"tyreord", Edit469->text()}, {"tyreordam", QString::number(*count)}, {"tyreorddone", QString::number(*count)}});
+        // A new order starts its count of tyres still to fit.
+        const bool stood = saveEditor(EdTyreOrder, QStringLiteral("Save"), {}, [&](const edits::Saved& e) {
+            if (e.written.isEmpty()) return false;
+            fleet::updateVehicle(w.db(), key(), {{"tyreorddone", QString::number(*count)}});
+            return true;
+        });
+        if (!stood) return;
         Label1757->setText(Edit469->text());
         Label1756->setText(QString::number(*count));
         Panel105->hide();
@@ -647,6 +654,7 @@ void VehiclePan::Button248Click() {
                 Edit469->clear();
                 Edit470->clear();
                 Label1757->setText(QStringLiteral(" "));
+                wrote({{QStringLiteral("tyreord"), QStringLiteral(" ")}});
             }
             Label1756->setText(QString::number(left - 1));
         }
@@ -784,12 +792,15 @@ void VehiclePan::CheckBox383Click() {
 void VehiclePan::Button232Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Service)) return;
-        db::inSave(w.db(), [&] {
-            fleet::updateVehicle(w.db(), key(),
-                                 {{"nextserv", Edit445->text()}, {"servmon", Edit532->text()}, {"servtype", ComboBox120->currentText()},
-                                  {"servint", Edit467->text()}, {"brakerep", Edit709->text()}});
-            fleet::setOdometer(w.db(), key(), Edit453->text());
+        // The odometer by its rule, in the same save, when a reading is typed.
+        QString refused;
+        saveEditor(EdService, QStringLiteral("Update"), {}, [&](const edits::Saved&) {
+            if (Edit453->text().trimmed().isEmpty()) return false;
+            const fleet::OdometerSet r = fleet::setOdometer(w.db(), key(), Edit453->text());
+            refused = fleet::odometerRefusal(r, NewReg->text(), Edit453->text());
+            return r.result == fleet::Reading::Taken;
         });
+        if (!refused.isEmpty()) dialogs::message(refused);
     });
 }
 
@@ -899,6 +910,7 @@ void VehiclePan::Button244Click() {
         d.nextDate = f.nextDate;
         fleet::completeService(c, w.session, key(), d);
         Edit445->setText(d.nextService);
+        wrote({{QStringLiteral("nextserv"), d.nextService}});
         loadedNextserv = d.nextService;
         Edit466->clear();
         dt55->setDate(sysinfo::today().addDays(7));
@@ -952,9 +964,7 @@ void VehiclePan::sg42SelectCell(int, int row) {
 void VehiclePan::Button70Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
-        fleet::updateVehicle(w.db(), key(),
-                             {{"netsys", Edit344->text()}, {"netexp", fleet::date(dateOf(dt61))}, {"conttype", ComboBox212->currentText()},
-                              {"contend", fleet::date(dateOf(dt66))}});
+        saveEditor(EdTracking, QStringLiteral("Update"));
     });
 }
 

@@ -79,6 +79,7 @@ VehiclePan::VehiclePan(Shell& shell) : QFrame(shell.client), w(shell) {
     buildFleetTest();
     buildStores();
     buildImages();
+    buildEditors();
 }
 
 VehiclePan::~VehiclePan() {
@@ -362,6 +363,8 @@ void VehiclePan::showLists(QWidget* shown) {
 }
 
 void VehiclePan::listVehicles(bool withSold) {
+    // The list read again: the record is opened from it anew.
+    setRecordOpen(false);
     const QDateTime nettest = fleet::list(w.db(), *VehGrid, withSold, 7);
     if (nettest.isValid()) {
         dt43->setDate(nettest.date());
@@ -404,6 +407,7 @@ void VehiclePan::CreateVehClick() {
     PageControl4->hide();
     fuelloaded = washloaded = false;
     NewVehicle = true;
+    setRecordOpen(false);
     for (QLineEdit* e : {NewReg, NewDesc, NewMake, NewModel, NewRadio, Edit344, Edit445, InfoAsset, InfoYear}) e->clear();
     NewVehBr->setCurrentIndex(-1);
     NewVehBr->setEditText(QString());
@@ -476,11 +480,32 @@ void VehiclePan::NewVehSaveClick() {
             setListRow(row, h);
             return;
         }
+        if (const QString why = notWhole(false); !why.isEmpty()) return message(why);
         const bool sold = NewSold->isChecked() && loaded_.vehicle && loaded_.vehicle->str(u"vehsold") != QLatin1String("Y");
         if ((sold || (loaded_.vehicle && loaded_.vehicle->str(u"vehsold") == QLatin1String("Y"))) && !w.session.granted(kSellRight))
             return message(QStringLiteral("Only a user with the right \"Sell Vehicles\" may save a sold vehicle."));
-        const fleet::Saved s = fleet::saveExisting(w.db(), w.session, key(), loadedReg, loadedNextserv, h, NewSold->isChecked());
-        if (!s.refusal.isEmpty()) return message(s.refusal);
+        edits::Memory& m = memories_[EdHeader];
+        edits::Values entered = formValues(EdHeader);
+        // A sale is never undone by Save.
+        if (!NewSold->isChecked()) entered.insert(QStringLiteral("vehsold"), m.loaded.value(QStringLiteral("vehsold")));
+        fleet::Saved s;
+        const SaveHold::Ran ran = fleet::held(w, holds_[EdHeader], editorName(EdHeader), [&] {
+            s = fleet::saveExisting(w.db(), w.session, key(), loadedReg, editRow(EdHeader), entered, m);
+        });
+        if (ran == SaveHold::Ran::NotSaved) return;
+        if (ran == SaveHold::Ran::Saved) {
+            if (s.edit.kind == edits::Saved::Gone) setRecordOpen(false);
+            if (!s.refusal.isEmpty()) return message(s.refusal);
+            if (s.edit.kind == edits::Saved::Changed) {
+                // The entries stay; the next press writes over what is on file now.
+                // Told in full in a message: the red line holds one line.
+                m.told(s.edit.conflict);
+                message(QStringLiteral("Nothing was saved: the vehicle was changed at another workstation."));
+                return dialogs::message(s.edit.conflict.text(editorName(EdHeader)));
+            }
+        }
+        // A held save found on file was an earlier press: the next one finds its fields as entered.
+        if (ran == SaveHold::Ran::Saved) remembered(EdHeader, entered);
         loadedReg = h.regnr;
         loadedNextserv = h.nextserv;
         NewVeh->hide();
@@ -595,6 +620,8 @@ void VehiclePan::VehGridSelectCell(int, int row) {
     w.session.touch();
     if (row < 1 || row >= VehGrid->rowCount() || VehGrid->cell(0, row).isEmpty()) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // Nothing of the vehicle shown before is written until this one is read whole.
+        setRecordOpen(false);
         // The dialog and its tabs start afresh.
         for (QLabel* l : {InfoKm1, InfoKm2, InfoKm3}) l->clear();
         for (QWidget* p : {Panel5, Panel105, Panel106, Panel97, Panel159, Panel67, Panel109, Panel108, Panel111, Panel4, Panel157, Panel158})
@@ -622,7 +649,14 @@ void VehiclePan::VehGridSelectCell(int, int row) {
         PageControl4->setCurrentIndex(0);
         NewVeh->show();
         NewVeh->raise();
+        if (!loaded_.vehicle)
+            return message(QStringLiteral("Vehicle %1 is no longer on file: it was removed at another workstation. Nothing of it can be saved.")
+                               .arg(loadedReg));
+        rememberLoaded(*loaded_.vehicle);
+        setRecordOpen(true);
     });
+    // A failed opening leaves nothing to write.
+    updateWriters();
 }
 
 void VehiclePan::putVehicle(const db::Row* r) {
@@ -710,6 +744,7 @@ void VehiclePan::putVehicle(const db::Row* r) {
 void VehiclePan::Button233Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::BranchTransfer)) return;
+        if (const QString why = notWhole(); !why.isEmpty()) return dialogs::message(why);
         const QString to = ComboBox121->currentText();
         if (to == loadedBranch || to.size() <= 5 || Edit454->text().isEmpty()) return;
         fleet::moveBranch(w.db(), w.session, key(), NewReg->text(), to, dateOf(dt69), Edit454->text(), loadedBranch);
@@ -721,6 +756,7 @@ void VehiclePan::Button233Click() {
 void VehiclePan::Button236Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Odometer)) return;
+        if (const QString why = notWhole(); !why.isEmpty()) return dialogs::message(why);
         if (const QString why = frules::odometerCorrectionRefusal(loadedOdometer, Edit463->text()); !why.isEmpty()) {
             message(why);
             return;
@@ -743,22 +779,29 @@ void VehiclePan::Button75Click() {
 void VehiclePan::Button241Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, {fleet::rights::Registration, fleet::rights::General})) return;
-        bool done = false;
         const QDate expiry = dateOf(dt100);
-        if (CheckBox385->isChecked() && expiry.isValid() && expiry > sysinfo::today().addMonths(1) && storedRegdone != QLatin1String("Y")) {
-            fleet::updateVehicle(w.db(), key(), {{"regdate", expiry}, {"regpurord", Edit465->text()}});
-            setDate(NewLicExp, expiry);
-            done = true;
-        }
-        if (Edit465->text().size() > 2 && !CheckBox385->isChecked()) {
-            fleet::updateVehicle(w.db(), key(), {{"regpurord", Edit465->text()}});
-            done = true;
-        }
-        if (CheckBox387->isChecked() && storedPlonveh != QLatin1String("Y")) {
-            fleet::updateVehicle(w.db(), key(), {{"plonveh", QStringLiteral("Y")}, {"plonvehwho", w.session.UserName}, {"plonvehwhen", sysinfo::now()}});
-            done = true;
-        }
-        if (done) Panel4->hide();
+        const bool renew =
+            CheckBox385->isChecked() && expiry.isValid() && expiry > sysinfo::today().addMonths(1) && storedRegdone != QLatin1String("Y");
+        const bool order = Edit465->text().size() > 2 && !CheckBox385->isChecked();
+        const bool placed = CheckBox387->isChecked() && storedPlonveh != QLatin1String("Y");
+        if (!renew && !order && !placed) return;
+        const edits::Values loaded = memories_[EdRegistration].loaded;
+        const bool stood = saveEditor(
+            EdRegistration, QStringLiteral("Update"),
+            [&](edits::Values& v) {
+                // What this press does not take stays as it was loaded.
+                if (!renew) v.insert(QStringLiteral("regdate"), loaded.value(QStringLiteral("regdate")));
+                if (!renew && !order) v.insert(QStringLiteral("regpurord"), loaded.value(QStringLiteral("regpurord")));
+            },
+            [&](const edits::Saved&) {
+                // Who placed the disk is stamped once.
+                return placed && w.db().exec(QStringLiteral("update vehicle set plonveh = 'Y', plonvehwho = ?, plonvehwhen = ? "
+                                                            "where tranid = ? and (plonveh is null or plonveh <> 'Y')"),
+                                             {w.session.UserName, sysinfo::now(), key()}) > 0;
+            });
+        if (!stood) return;
+        if (renew) setDate(NewLicExp, expiry);
+        Panel4->hide();
     });
 }
 
@@ -770,11 +813,7 @@ void VehiclePan::Button242Click() {
 void VehiclePan::Button234Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Finance)) return;
-        fleet::updateVehicle(w.db(), key(),
-                             {{"finhouse", FinHouse->text()}, {"accnr", FinAcc->text()}, {"bank", FinBank->text()},
-                              {"finalpay", fleet::date(dateOf(FinFinal))}, {"ownera", FinOwner->text()}, {"warrkm", FinWarKm->text()},
-                              {"logreq", fleet::date(dateOf(FinLogReq))}, {"logrec", fleet::date(dateOf(FinLogRec))},
-                              {"regcom", FinNotes->toPlainText()}});
+        saveEditor(EdFinance, QStringLiteral("Update"));
     });
 }
 
@@ -788,7 +827,6 @@ void VehiclePan::Button254Click() {
 void VehiclePan::Button256Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Finance)) return;
-        const QString regch = LogRegCh->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString lrec = LogNewRec->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         const QString lrecm = CheckBox392->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         // Only a logbook confirmer says management has the logbook; the box is
@@ -798,13 +836,11 @@ void VehiclePan::Button256Click() {
                         {allow::unless(!userlists::codeListed(w.session.config, userlists::LogbookConfirmers, w.session.UserCode),
                                        QStringLiteral("only the logbook confirmers (LogbookConfirmers in hvx.conf) may"))}))
             return;
-        db::inSave(w.db(), [&] {
-            if (LogNewRec->isChecked() && storedLrec != QLatin1String("Y")) fleet::updateVehicle(w.db(), key(), {{"newlogrec", {}, true}});
-            fleet::updateVehicle(w.db(), key(),
-                                 {{"logbookorig", LogOrig->currentText()}, {"logbookcop", LogCopy->currentText()}, {"logbookinfo", LogInfo->text()},
-                                  {"regch", regch}, {"lrec", lrec}, {"lrecm", lrecm}, {"regchord", LogOrdNr->text()}, {"preb", LogPreb->text()},
-                                  {"cor", LogCor->text()}, {"compl", LogCompl->text()}, {"loghr", LogHr->text()}, {"insig", LogIndex->text()},
-                                  {"tranname", LogCompany->text()}});
+        saveEditor(EdLogbook, QStringLiteral("Update"), {}, [&](const edits::Saved& e) {
+            // The new logbook's arrival is stamped when it is recorded.
+            if (!e.written.contains(QStringLiteral("lrec")) || lrec != QLatin1String("Y")) return false;
+            fleet::updateVehicle(w.db(), key(), {{"newlogrec", {}, true}});
+            return true;
         });
     });
 }
@@ -818,6 +854,10 @@ void VehiclePan::CheckBox510Click() {
     if (!CheckBox510->isChecked()) return w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return CheckBox510->setChecked(false);
+        if (const QString why = notWhole(); !why.isEmpty()) {
+            CheckBox510->setChecked(false);
+            return dialogs::message(why);
+        }
         fleet::updateVehicle(w.db(), key(), {{"logscanwho", w.session.UserName}, {"logscanwhen", {}, true}});
         CheckBox510->setEnabled(false);
         CheckBox510->setText(QStringLiteral("Logbook scanned : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
@@ -828,6 +868,10 @@ void VehiclePan::CheckBox511Click() {
     if (!CheckBox511->isChecked()) return w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Finance)) return CheckBox511->setChecked(false);
+        if (const QString why = notWhole(); !why.isEmpty()) {
+            CheckBox511->setChecked(false);
+            return dialogs::message(why);
+        }
         fleet::updateVehicle(w.db(), key(), {{"reregwho", w.session.UserName}, {"reregwhen", {}, true}});
         CheckBox511->setEnabled(false);
         CheckBox511->setText(QStringLiteral("Re-Registration complete : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
@@ -853,6 +897,7 @@ void VehiclePan::Button513Click() {
 void VehiclePan::Button515Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
+        if (const QString why = notWhole(); !why.isEmpty()) return dialogs::message(why);
         if (ComboBox218->currentText().size() < 4) return;
         fleet::insert(w.db(), "vehevent",
                       {{"vehreg", NewReg->text()}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(dateOf(dt94))},
@@ -864,8 +909,7 @@ void VehiclePan::Button515Click() {
 void VehiclePan::Button516Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
-        fleet::updateVehicle(w.db(), key(), {{"cortest", fleet::date(dateOf(dt95))}, {"corcom", CorComments->toPlainText()}});
-        Panel67->hide();
+        if (saveEditor(EdCor, QStringLiteral("Update"))) Panel67->hide();
     });
 }
 
@@ -877,17 +921,14 @@ void VehiclePan::Button514Click() {
 void VehiclePan::Button235Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Insurance)) return;
-        fleet::updateVehicle(w.db(), key(),
-                             {{"insure", InsInsured->text()}, {"inspol", InsPolicy->text()}, {"insprem", InsPremium->text()}, {"insam", InsAmount->text()}});
+        saveEditor(EdInsurance, QStringLiteral("Update"));
     });
 }
 
 void VehiclePan::Button336Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
-        fleet::updateVehicle(w.db(), key(),
-                             {{"vehwei", InfoWeight->text()}, {"tyrsize", InfoTyre->text()}, {"vehload", InfoLoad->text()}, {"warexkm", InfoWarKm->text()},
-                              {"warexpdate", fleet::date(dateOf(InfoWarDate))}, {"assetnr", InfoAsset->text()}, {"vehyear", InfoYear->text()}});
+        saveEditor(EdInfo, QStringLiteral("Update"));
     });
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "fleet/Records.h"
+#include "shared/Edits.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class QCheckBox;
@@ -139,9 +141,46 @@ public:
     // The service, battery-check and tyre-check lists are read once a run.
     bool serviceListFilled = false, batteryListFilled = false, tyreListFilled = false;
 
+    // The record's editors: the header's Save and each tab's Update, each
+    // writing only the fields of its own the operator changed.
+    enum Editor { EdHeader, EdRegistration, EdFinance, EdLogbook, EdCor, EdInsurance, EdInfo, EdTracking, EdBattery, EdService, EdTyreOrder,
+                  EdCount };
+    // A vehicle wholly shown: read whole from the list's row and its
+    // registration not being retyped; the tabs write only then.
+    bool recordOpen() const;
+    // After a save of another action wrote fields an editor shows (`row`: as
+    // the row reads them): the editors take them as read and shown now.
+    void wrote(const edits::Values& row);
+
 private:
     Shell& w;
     fleet::Loaded loaded_;
+    struct EditField {
+        const char* column;
+        const char* caption;
+        QWidget* widget;
+        bool trim = false;
+        Editor editor = EdHeader;
+    };
+    std::vector<EditField> editFields_;
+    std::array<edits::Memory, EdCount> memories_;
+    std::array<SaveHold, EdCount> holds_;   // an editor's save whose outcome stayed unknown
+    bool recordOpen_ = false;     // the vehicle was read whole
+    void buildEditors();
+    edits::Row editRow(Editor e) const;
+    edits::Values formValues(Editor e) const;
+    void rememberLoaded(const db::Row& r);
+    void remembered(Editor e, const edits::Values& entered);
+    void setRecordOpen(bool open);
+    void updateWriters();
+    // Why the record is not open to be written (`tabs`: by a tab), empty when it is.
+    QString notWhole(bool tabs = true) const;
+    QString editorName(Editor e) const;
+    // One editor's press: the form's fields (`adjust` sets what this press
+    // does not take back to what was loaded), written in one held save with
+    // `derived`; a conflict or a refusal told. True when it stood.
+    bool saveEditor(Editor e, const QString& button, const std::function<void(edits::Values&)>& adjust = {},
+                    const std::function<bool(const edits::Saved&)>& derived = {});
     QString storedLrec, storedLrecm, storedRegdone, storedPlonveh;
 
     void buildList();

@@ -238,13 +238,22 @@ NewBody registerBody(db::Connection& c, const QString& tag, const QString& name,
     return NewBody::Saved;
 }
 
-// The connection counts matched rows: 0 only when the body is gone.
-bool rename(db::Connection& c, qlonglong tranid, const QString& name, const QString& idno) {
-    return c.exec(QStringLiteral("update body set name = ?, idno = ? where tranid = ?"), {name, idno, tranid}) > 0;
+const edits::Row& details() {
+    static const edits::Row row{QStringLiteral("body"), QStringLiteral("tranid"),
+                                {{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("idno"), QStringLiteral("ID Nr")}}};
+    return row;
 }
 
-bool setBranch(db::Connection& c, qlonglong tranid, const QString& branch) {
-    return c.exec(QStringLiteral("update body set branch = ? where tranid = ?"), {branch, tranid}) > 0;
+edits::Saved rename(db::Connection& c, qlonglong tranid, const edits::Values& entered, const edits::Memory& m) {
+    return db::inSave(c, [&] { return edits::write(c, details(), tranid, entered, m); });
+}
+
+edits::Saved setBranch(db::Connection& c, qlonglong tranid, const QString& branch, const QString& seen) {
+    static const edits::Row row{QStringLiteral("body"), QStringLiteral("tranid"), {{QStringLiteral("branch"), QStringLiteral("Branch")}}};
+    const QString key = QStringLiteral("branch");
+    edits::Memory m;
+    m.fill({{key, seen}}, {{key, seen}});
+    return db::inSave(c, [&] { return edits::write(c, row, tranid, {{key, branch}}, m); });
 }
 
 Assigned assignPolicy(db::Connection& c, qlonglong tranid, const QString& lidno) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -80,9 +82,14 @@ Moved move(db::Connection& c, const Session& s, qlonglong tranid, const QString&
 enum class NewBody { Saved, TagTaken };
 NewBody registerBody(db::Connection& c, const QString& tag, const QString& name, const QString& idno, const QString& branch,
                      const QDateTime& in, qlonglong* tranid = nullptr);
-// False when the body is gone.
-bool rename(db::Connection& c, qlonglong tranid, const QString& name, const QString& idno);
-bool setBranch(db::Connection& c, qlonglong tranid, const QString& branch);
+// The body's name and ID number as the details panel edits them ("name",
+// "idno"): only what the operator changed, each only while the body still
+// holds what the panel was filled from, in one save.
+const edits::Row& details();
+edits::Saved rename(db::Connection& c, qlonglong tranid, const edits::Values& entered, const edits::Memory& m);
+// The branch, only while the body is still at `seen`: Changed (with the
+// branch it is at now) when another workstation moved it meanwhile.
+edits::Saved setBranch(db::Connection& c, qlonglong tranid, const QString& branch, const QString& seen);
 enum class Assigned { Done, NoMember, Gone };
 Assigned assignPolicy(db::Connection& c, qlonglong tranid, const QString& lidno);
 

@@ -264,7 +264,23 @@ int BodyMan::rowOf(qlonglong id) const {
     return 0;
 }
 
+void BodyMan::closeRecord() {
+    for (QFrame* f : {Panel14, Panel15, Panel17, Panel18}) f->hide();
+    shown = 0;
+    details_.clear();
+    branchSeen_.clear();
+    for (QPushButton* b : {ChBod, OkName, OkBodpol, OkTranBod}) b->setEnabled(false);
+}
+
+bool BodyMan::bodyOpen(const QString& what) {
+    if (shown != 0) return true;
+    say(QStringLiteral("No body is open: choose one in the list first. Nothing was %1.").arg(what));
+    return false;
+}
+
 void BodyMan::fill(List which, const QString& branch) {
+    // The list read again: a panel of a body from the list before closes.
+    closeRecord();
     shownList_ = which;
     const Listed l = list(w.db(), which, branch, sysinfo::today());
     ui::GridBlock rows = BG1->block();
@@ -345,24 +361,45 @@ void BodyMan::BG1SelectCell(int col, int row) {
             showRecord(row);
             break;
         case 1:
-        case 2:
+        case 2: {
             if (tag.isEmpty()) break;
+            // The body as it stands: the grid may be older than another desk's change.
+            const std::optional<edits::Values> now = id ? edits::read(w.db(), details(), id) : std::nullopt;
+            closeRecord();
+            if (!now) {
+                say(QStringLiteral("Body %1 is no longer on file: it can not be changed.").arg(tag));
+                break;
+            }
+            say(QString());
             shown = id;
             Label937->setText(tag);
-            Edit173->setText(BG1->cell(1, row));
-            Edit174->setText(BG1->cell(2, row));
+            Edit173->setText(now->value(QStringLiteral("name")));
+            Edit174->setText(now->value(QStringLiteral("idno")));
+            details_.fill(*now, {{QStringLiteral("name"), Edit173->text()}, {QStringLiteral("idno"), Edit174->text()}});
+            OkName->setEnabled(true);
             for (QLabel* l : {Label938, Label939, Label940}) l->setVisible(elsewhere);
             Panel15->show();
             Panel15->raise();
             break;
-        case 3:
+        }
+        case 3: {
             if (tag.isEmpty()) break;
+            const std::optional<Body> b = id ? read(w.db(), id) : std::nullopt;
+            closeRecord();
+            if (!b) {
+                say(QStringLiteral("Body %1 is no longer on file: it can not be changed.").arg(tag));
+                break;
+            }
+            say(QString());
             shown = id;
+            branchSeen_ = b->branch;
+            OkTranBod->setEnabled(true);
             Label954->setText(tag);
             ComboBox32->setCurrentIndex(-1);
             Panel18->show();
             Panel18->raise();
             break;
+        }
         case 5: {
             if (id == 0) break;
             BodyArrangementsApi* f = w.get<BodyArrangementsApi>();
@@ -391,7 +428,9 @@ void BodyMan::BG1SelectCell(int col, int row) {
                     m->openMember(number);
                 }
             } else if (BG1->cell(6, row) == QLatin1String("N")) {
+                closeRecord();
                 shown = id;
+                OkBodpol->setEnabled(true);
                 Label951->setText(tag);
                 Edit178->clear();
                 Label952->hide();
@@ -408,10 +447,11 @@ void BodyMan::BG1SelectCell(int col, int row) {
 }
 
 void BodyMan::showRecord(int row) {
-    ChBod->setEnabled(BG1->cell(10, row).size() >= 2);
     const QString tag = BG1->cell(0, row);
     if (tag.isEmpty()) return;
+    closeRecord();
     shown = row < rowIds.size() ? rowIds[row] : 0;
+    ChBod->setEnabled(shown != 0 && BG1->cell(10, row).size() >= 2);
     for (QLabel* l : {Label930, Label931, Label932}) l->setVisible(BG1->cell(3, row) != w.session.UserBranch);
     Panel14->show();
     Panel14->raise();
@@ -427,7 +467,13 @@ void BodyMan::showRecord(int row) {
         ScanValue[k]->hide();
     }
     const std::optional<Body> b = read(w.db(), shown);
-    if (!b) return;
+    if (!b) {
+        // A failed opening leaves nothing to move.
+        shown = 0;
+        ChBod->setEnabled(false);
+        say(QStringLiteral("Body %1 is no longer on file: it can not be moved.").arg(tag));
+        return;
+    }
     if (Label920->text() == kAt) Label920->setText(kAt + QLatin1Char(' ') + b->locat);
     for (int k = 0; k < 6; ++k)
         if (slotUsed(b->scan[k])) {
@@ -443,7 +489,7 @@ void BodyMan::Button90Click() { w.closePanel(this); }
 
 void BodyMan::ChBodClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!allowed() || !bodyOpen(QStringLiteral("moved"))) return;
         const QString state = Label920->text();
         if (state != kIn && state != kOut) {
             say(QStringLiteral("This body is at another place: it is not moved from here."));
@@ -527,17 +573,32 @@ void BodyMan::CanNewBodClick() { Panel16->hide(); }
 
 void BodyMan::OkNameClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!allowed() || !bodyOpen(QStringLiteral("changed"))) return;
         const QString name = Edit173->text().trimmed(), idno = Edit174->text().trimmed();
         if (name.isEmpty() || idno.isEmpty()) {
             say(QStringLiteral("Fill in the name and the ID number: nothing was changed."));
             return;
         }
-        if (!rename(w.db(), shown, name, idno)) {
-            say(QStringLiteral("Body %1 is no longer on file: nothing was changed.").arg(Label937->text()));
+        const QString tag = Label937->text();
+        const edits::Values entered{{QStringLiteral("name"), name}, {QStringLiteral("idno"), idno}};
+        const edits::Saved r = rename(w.db(), shown, entered, details_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            say(QStringLiteral("Body %1 is no longer on file: nothing was changed.").arg(tag));
             return;
+        case edits::Saved::Changed:
+            // The entries stay; a second OK writes them over the change told.
+            details_.told(r.conflict);
+            say(r.conflict.text(QStringLiteral("Body ") + tag, QStringLiteral("OK")));
+            return;
+        case edits::Saved::Unchanged:
+            say(QStringLiteral("Nothing was changed on body %1.").arg(tag), true);
+            break;
+        case edits::Saved::Written:
+            details_.saved(entered);
+            say(QString());
+            break;
         }
-        say(QString());
         Panel15->hide();
     });
 }
@@ -546,7 +607,7 @@ void BodyMan::CloseNameClick() { Panel15->hide(); }
 
 void BodyMan::OkBodpolClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!allowed() || !bodyOpen(QStringLiteral("assigned"))) return;
         const QString number = Edit178->text();
         if (number.size() != 8) {
             say(QStringLiteral("A policy number has eight characters: nothing was assigned."));
@@ -577,21 +638,31 @@ void BodyMan::canBodpolClick() { Panel17->hide(); }
 
 void BodyMan::OkTranBodClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!allowed()) return;
+        if (!allowed() || !bodyOpen(QStringLiteral("changed"))) return;
         const QString branch = chosen(ComboBox32);
         if (branch.isEmpty()) {
             say(QStringLiteral("Choose the branch the body is at: nothing was changed."));
             return;
         }
         const int row = rowOf(shown);
-        if (row > 0 && BG1->cell(3, row) == branch) {
-            say(QStringLiteral("Body %1 is at %2 already.").arg(Label954->text(), branch));
+        const QString tag = Label954->text();
+        if (branch == branchSeen_) {
+            say(QStringLiteral("Body %1 is at %2 already.").arg(tag, branch));
             return;
         }
-        if (!setBranch(w.db(), shown, branch)) {
-            say(QStringLiteral("Body %1 is no longer on file: nothing was changed.").arg(Label954->text()));
+        const edits::Saved r = setBranch(w.db(), shown, branch, branchSeen_);
+        if (r.kind == edits::Saved::Gone) {
+            say(QStringLiteral("Body %1 is no longer on file: nothing was changed.").arg(tag));
             return;
         }
+        if (r.kind == edits::Saved::Changed) {
+            // Moved on another desk meanwhile: a second OK moves it from there.
+            branchSeen_ = r.conflict.now.value(QStringLiteral("branch"));
+            if (row > 0) BG1->setCell(3, row, branchSeen_);
+            say(r.conflict.text(QStringLiteral("Body ") + tag, QStringLiteral("OK")));
+            return;
+        }
+        branchSeen_ = branch;
         say(QString());
         Panel18->hide();
         if (row > 0) BG1->setCell(3, row, branch);

@@ -6,6 +6,8 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "shared/Edits.h"
+
 class Shell;
 class QComboBox;
 class QDateTimeEdit;
@@ -99,13 +101,22 @@ public:
     void SomethingClick();
     void BodPrintClick();
 
-    // The body the record, details, membership and branch panels are about.
+    // The body the record, details, membership and branch panels are about
+    // (0: none open; their writing buttons are off).
     qlonglong shown = 0;
 
 private:
     Shell& w;
     std::unique_ptr<ui::OverlayGroup> overlays_;
     mortuary::List shownList_;
+    // What the details panel was filled from, and the branch the branch
+    // panel was opened on.
+    edits::Memory details_;
+    QString branchSeen_;
+    // Closes the panels of the body open; none is open after.
+    void closeRecord();
+    // False, and why said, when no body is open for `what` ("changed").
+    bool bodyOpen(const QString& what);
     void buildList();
     void buildRecord();
     void buildEdits();

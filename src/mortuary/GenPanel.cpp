@@ -126,6 +126,9 @@ void GenPanel::buildDetails() {
     sg44->hideColumn(5);
     sg44->onSelectCell([this](int c, int r) { sg44SelectCell(c, r); });
     Button283 = ui::button(Panel117, "Button283", QStringLiteral("Close"), 360, 418);
+    NextServMsg = ui::label(Panel117, "NextServMsg", QString(), 8, 414, 344, 30);
+    NextServMsg->setWordWrap(true);
+    ui::setRed(NextServMsg);
     ui::onClick(Button112, [this] { Button112Click(); });
     ui::onClick(Button285, [this] { Button285Click(); });
     ui::onClick(Button287, [this] { Button287Click(); });
@@ -251,6 +254,8 @@ void GenPanel::sg27SelectCell(int, int row) {
         GenLastInsp->setText(QStringLiteral("Last Inspection : ") + (g->lastinsp.isValid() ? ui::shortDate(g->lastinsp.date()) : QString()));
         Edit329->setText(g->nextserv);
         dt220->setDate(g->servdate.isValid() && g->servdate.year() > 2000 ? g->servdate : sysinfo::today());
+        nextServ_.fill(gen::nextServiceValues(g->nextserv, g->servdate), gen::nextServiceValues(Edit329->text(), dt220->date()));
+        NextServMsg->clear();
         seenSauser_ = g->sauser;
         seenSawuser_ = g->sawuser;
         SafetyMsg->clear();

@@ -76,6 +76,7 @@ public:
     QPushButton *Button495, *Button496, *Button494;
     QFrame* Panel155;
     QLabel *Label2337, *Label155Key, *GenServMsg;
+    QLabel* NextServMsg;                          // why "Update" saved nothing
     QDateEdit *dt221, *dt222;
     QLineEdit *Edit656, *Edit657;
     QComboBox *ComboBox207, *ComboBox208;
@@ -124,6 +125,8 @@ private:
     Shell& w;
     // The names seen on the safety boxes of the start being prepared.
     QString seenSauser_, seenSawuser_;
+    // What the next service and the service form were filled from.
+    edits::Memory nextServ_, service_;
 
     void buildList();
     void buildDetails();
@@ -141,6 +144,7 @@ private:
     void newService(bool repair);
     void fillServices();
     void fillServicePicks();
+    mortuary::gen::Service entered() const;
     void fuelMessage(const QString& text);
     // A writing handler asks for the right "Generator" when it runs: false,
     // and why said on `say` (else in a message), when it was withdrawn.

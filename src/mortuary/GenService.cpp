@@ -60,7 +60,8 @@ void GenPanel::buildService() {
     Button492 = ui::button(p, "Button492", QStringLiteral("Add"), 440, 164);
     sg48 = grid(p, "sg48", {QStringLiteral("Part"), QStringLiteral("Amount")}, {400, 120}, 8, 196, 554, 200);
     sg48->onSelectCell([this](int c, int r) { sg48SelectCell(c, r); });
-    GenServMsg = ui::label(p, "GenServMsg", QString(), 8, 404);
+    GenServMsg = ui::label(p, "GenServMsg", QString(), 8, 400, 390, 26);
+    GenServMsg->setWordWrap(true);
     ui::setRed(GenServMsg);
     Button493 = ui::button(p, "Button493", QStringLiteral("Save"), 406, 428);
     Button491 = ui::button(p, "Button491", QStringLiteral("Cancel"), 487, 428);
@@ -72,7 +73,16 @@ void GenPanel::buildService() {
 void GenPanel::Button112Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (selected() == 0 || !mayChange()) return;
-        gen::nextService(w.db(), selected(), Edit329->text(), dt220->date());
+        const edits::Values entered = gen::nextServiceValues(Edit329->text(), dt220->date());
+        const edits::Saved r = gen::nextService(w.db(), selected(), entered, nextServ_);
+        if (r.kind == edits::Saved::Gone) return NextServMsg->setText(QStringLiteral("This generator is no longer on file: nothing was saved."));
+        if (r.kind == edits::Saved::Changed) {
+            // The entries stay; a second "Update" writes them over the change told.
+            nextServ_.told(r.conflict);
+            return NextServMsg->setText(r.conflict.text(QStringLiteral("The next service"), QStringLiteral("Update")));
+        }
+        if (r.kind == edits::Saved::Written) nextServ_.saved(entered);
+        NextServMsg->clear();
         Panel117->hide();
     });
 }
@@ -137,6 +147,7 @@ void GenPanel::newService(bool repair) {
         ComboBox207->setEditText(QString());
         ComboBox208->setEditText(QString());
         Label155Key->clear();
+        service_.clear();
         GenServMsg->clear();
         sg48->setRowCount(1);
         fillServicePicks();
@@ -152,8 +163,14 @@ void GenPanel::sg51SelectCell(int col, int row) {
     if (row < 1 || row >= sg51->rowCount() || sg51->cell(col, row).isEmpty() || sg51->cell(0, row).isEmpty()) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label155Key->setText(sg51->cell(0, row));
+        service_.clear();
         const auto v = gen::service(w.db(), sg51->cell(0, row).toLongLong());
-        if (!v) return;
+        const auto stored = gen::serviceRow(w.db(), sg51->cell(0, row).toLongLong());
+        if (!v || !stored) {
+            // Nothing of the service shown before stays open to save.
+            Panel155->hide();
+            return;
+        }
         Panel155->show();
         Panel155->raise();
         GenServMsg->clear();
@@ -173,7 +190,25 @@ void GenPanel::sg51SelectCell(int col, int row) {
         ui::GridBlock parts = sg48->block();
         for (int i = 0; i < last; ++i) parts.addRow({v->parts[i], v->parts[i].isEmpty() ? QString() : v->amounts[i]});
         sg48->fill(std::move(parts), 1);
+        service_.fill(*stored, gen::values(entered()));
     });
+}
+
+// The service form as it stands.
+gen::Service GenPanel::entered() const {
+    gen::Service v;
+    v.tranid = Label155Key->text().toLongLong();
+    v.repair = Label2337->text() != QLatin1String("Generator Service");
+    const QDate d = dt221->date(), r = dt222->date();
+    v.date = d == ui::kFirstDate ? QDate() : d;
+    v.ret = r == ui::kFirstDate ? QDate() : r;
+    v.by = Edit656->text();
+    v.loan = ComboBox207->currentText();
+    for (int i = 0; i < kPartSlots && i + 1 < sg48->rowCount(); ++i) {
+        v.parts[size_t(i)] = sg48->cell(0, i + 1);
+        v.amounts[size_t(i)] = sg48->cell(1, i + 1);
+    }
+    return v;
 }
 
 void GenPanel::Button492Click() {
@@ -215,20 +250,22 @@ void GenPanel::sg48SelectCell(int, int row) {
 void GenPanel::Button493Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (selected() == 0 || !mayChange(GenServMsg)) return;
-        gen::Service v;
-        v.tranid = Label155Key->text().toLongLong();
-        v.repair = Label2337->text() != QLatin1String("Generator Service");
-        const QDate d = dt221->date(), r = dt222->date();
-        v.date = d == ui::kFirstDate ? QDate() : d;
-        v.ret = r == ui::kFirstDate ? QDate() : r;
-        v.by = Edit656->text();
-        v.loan = ComboBox207->currentText();
-        for (int i = 0; i < kPartSlots && i + 1 < sg48->rowCount(); ++i) {
-            v.parts[i] = sg48->cell(0, i + 1);
-            v.amounts[i] = sg48->cell(1, i + 1);
+        const gen::Service v = entered();
+        if (v.tranid != 0 && !service_.filled)
+            return GenServMsg->setText(QStringLiteral("No service is open: choose one in the list first. Nothing was saved."));
+        if (v.tranid != 0) {
+            const edits::Saved r = gen::saveService(w.db(), w.session, v.tranid, v, service_);
+            if (r.kind == edits::Saved::Gone) return GenServMsg->setText(QStringLiteral("This service is no longer on file: nothing was saved."));
+            if (r.kind == edits::Saved::Changed) {
+                // The entries stay; a second "Save" writes them over the change told.
+                service_.told(r.conflict);
+                return GenServMsg->setText(r.conflict.text(Label2337->text(), QStringLiteral("Save")));
+            }
+            if (r.kind == edits::Saved::Written) service_.saved(gen::values(v));
+        } else {
+            const QString run = GenRunTime->text().section(QLatin1Char(':'), 1).trimmed();
+            gen::saveService(w.db(), w.session, selected(), v, run.toLongLong());
         }
-        const QString run = GenRunTime->text().section(QLatin1Char(':'), 1).trimmed();
-        gen::saveService(w.db(), w.session, selected(), v, run.toLongLong());
         Panel155->hide();
         fillServices();
     });

@@ -264,13 +264,6 @@ qlonglong saveService(db::Connection& c, const Session& s, qlonglong generator, 
         slots += QStringLiteral(", part%1 = ?, am%1 = ?").arg(i + 1);
         p << v.parts[i] << v.amounts[i];
     }
-    if (v.tranid != 0) {
-        p << v.tranid;
-        c.exec(QStringLiteral("update genserv set servdate = ?, servby = ?, loangen = ?, retdate = ?, `user` = ?") + slots +
-                   QStringLiteral(" where tranid = ?"),
-               p);
-        return v.tranid;
-    }
     p << (v.repair ? QStringLiteral("Reps") : QStringLiteral("Serv")) << generator << runmin;
     c.exec(QStringLiteral("insert into genserv set donedate = current_timestamp, servdate = ?, servby = ?, loangen = ?, retdate = ?, `user` = ?") +
                slots + QStringLiteral(", servrep = ?, generat = ?, runmin = ?"),
@@ -286,8 +279,65 @@ void inspect(db::Connection& c, const Session& s, qlonglong generator, const QSt
     });
 }
 
-void nextService(db::Connection& c, qlonglong generator, const QString& note, const QDate& date) {
-    c.exec(QStringLiteral("update generat set nextserv = ?, servdate = ? where tranid = ?"), {note, date, generator});
+QString dayText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString(); }
+
+namespace {
+QVariant dayOrNull(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+const edits::Row& nextRow() {
+    static const edits::Row row{QStringLiteral("generat"), QStringLiteral("tranid"),
+                                {{QStringLiteral("nextserv"), QStringLiteral("Next Service")},
+                                 {QStringLiteral("servdate"), QStringLiteral("Service Date"), dayOrNull}}};
+    return row;
+}
+
+const edits::Row& serviceEdits() {
+    static const edits::Row row = [] {
+        edits::Row r{QStringLiteral("genserv"), QStringLiteral("tranid"),
+                     {{QStringLiteral("servdate"), QStringLiteral("Service Date"), dayOrNull},
+                      {QStringLiteral("servby"), QStringLiteral("Serviced By")},
+                      {QStringLiteral("loangen"), QStringLiteral("Loan Generator")},
+                      {QStringLiteral("retdate"), QStringLiteral("Return Date"), dayOrNull}}};
+        for (int i = 1; i <= 10; ++i) {
+            r.fields.push_back({QStringLiteral("part%1").arg(i), QStringLiteral("Part %1").arg(i)});
+            r.fields.push_back({QStringLiteral("am%1").arg(i), QStringLiteral("Amount %1").arg(i)});
+        }
+        return r;
+    }();
+    return row;
+}
+}  // namespace
+
+edits::Values values(const Service& v) {
+    edits::Values out{{QStringLiteral("servdate"), dayText(v.date)},
+                      {QStringLiteral("servby"), v.by},
+                      {QStringLiteral("loangen"), v.loan},
+                      {QStringLiteral("retdate"), dayText(v.ret)}};
+    for (int i = 0; i < 10; ++i) {
+        out.insert(QStringLiteral("part%1").arg(i + 1), v.parts[size_t(i)]);
+        out.insert(QStringLiteral("am%1").arg(i + 1), v.amounts[size_t(i)]);
+    }
+    return out;
+}
+
+std::optional<edits::Values> serviceRow(db::Connection& c, qlonglong tranid) { return edits::read(c, serviceEdits(), tranid); }
+
+edits::Saved saveService(db::Connection& c, const Session& s, qlonglong tranid, const Service& v, const edits::Memory& m) {
+    return db::inSave(c, [&] {
+        const edits::Saved r = edits::write(c, serviceEdits(), tranid, values(v), m);
+        if (!r.written.isEmpty()) c.exec(QStringLiteral("update genserv set `user` = ? where tranid = ?"), {s.UserName, tranid});
+        return r;
+    });
+}
+
+edits::Values nextServiceValues(const QString& note, const QDate& date) {
+    return {{QStringLiteral("nextserv"), note}, {QStringLiteral("servdate"), dayText(date)}};
+}
+
+std::optional<edits::Values> nextServiceRow(db::Connection& c, qlonglong generator) { return edits::read(c, nextRow(), generator); }
+
+edits::Saved nextService(db::Connection& c, qlonglong generator, const edits::Values& entered, const edits::Memory& m) {
+    return db::inSave(c, [&] { return edits::write(c, nextRow(), generator, entered, m); });
 }
 
 QStringList assetNumbers(db::Connection& c) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; class Row; }
 struct Session;
 
@@ -102,10 +104,22 @@ struct Service {
     std::array<QString, 10> parts, amounts;
 };
 std::optional<Service> service(db::Connection& c, qlonglong tranid);
-// Inserts (tranid 0) or updates; returns the key.
+// A stored service as its form edits it: servdate, servby, loangen, retdate,
+// part1..10, am1..10 (dates as the row reads them, see dayText).
+edits::Values values(const Service& v);
+std::optional<edits::Values> serviceRow(db::Connection& c, qlonglong tranid);
+// A new one (tranid 0): inserted; returns the key.
 qlonglong saveService(db::Connection& c, const Session& s, qlonglong generator, const Service& v, qlonglong runmin);
+// A stored one: only what the operator changed, each only while the row
+// still holds what the form was filled from; the user who saved it with them.
+edits::Saved saveService(db::Connection& c, const Session& s, qlonglong tranid, const Service& v, const edits::Memory& m);
 void inspect(db::Connection& c, const Session& s, qlonglong generator, const QString& problems, const QString& fuel);
-void nextService(db::Connection& c, qlonglong generator, const QString& note, const QDate& date);
+// The next service ("nextserv", "servdate") in the same way.
+edits::Values nextServiceValues(const QString& note, const QDate& date);
+std::optional<edits::Values> nextServiceRow(db::Connection& c, qlonglong generator);
+edits::Saved nextService(db::Connection& c, qlonglong generator, const edits::Values& entered, const edits::Memory& m);
+// A date as a DATE column reads (empty for none).
+QString dayText(const QDate& d);
 QStringList assetNumbers(db::Connection& c);
 
 }  // namespace mortuary::gen

@@ -53,7 +53,8 @@ LowerPan::LowerPan(Shell& shell) : QFrame(shell.client), w(shell) {
     NewDevServ = ui::captionLeft(NewLower, QStringLiteral("Uses After Last Service"), ui::edit(NewLower, "NewDevServ", 180, 94, 60));
     NewDevServ->setValidator(new QIntValidator(0, 1000000, NewDevServ));
     ServDate = ui::captionLeft(NewLower, QStringLiteral("Service Date"), ui::dateEdit(NewLower, "ServDate", 180, 122, 110));
-    Label287 = ui::label(NewLower, "Label287", QStringLiteral("All fields are required !"), 12, 154);
+    Label287 = ui::label(NewLower, "Label287", QStringLiteral("All fields are required !"), 12, 150, 326, 32);
+    Label287->setWordWrap(true);
     ui::setRed(Label287, true);
     Label287->hide();
     NewLowerSave = ui::button(NewLower, "NewLowerSave", QStringLiteral("Save"), 170, 184);
@@ -103,6 +104,8 @@ void LowerPan::LoweringDevices1Click() {
 void LowerPan::Button5Click() {
     w.session.touch();
     NewLowDev = true;
+    device_.clear();
+    NewLowerSave->setEnabled(true);
     NewDevId->setEnabled(true);
     Label282->setText(QStringLiteral("New Lowering Device"));
     Label287->hide();
@@ -118,17 +121,36 @@ void LowerPan::Button5Click() {
 void LowerPan::LowerGridSelectCell(int, int row) {
     w.session.touch();
     if (row < 1 || row >= LowerGrid->rowCount() || LowerGrid->cell(0, row).isEmpty()) return;
-    NewLowDev = false;
-    NewDevId->setEnabled(false);
-    Label282->setText(QStringLiteral("Edit Lowering Device"));
-    Label287->hide();
-    NewDevId->setText(LowerGrid->cell(0, row));
-    ui::choose(NewDevBr, LowerGrid->cell(1, row));
-    NewDevServ->setText(LowerGrid->cell(2, row));
-    const QDate d = QDate::fromString(LowerGrid->cell(3, row), ui::kShortDate);
-    ServDate->setDate(d.isValid() ? d : sysinfo::today());
-    NewLower->show();
-    NewLower->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        namespace L = mortuary::lower;
+        const QString id = LowerGrid->cell(0, row);
+        // The device as it stands: the list may be older than another desk's save.
+        const std::optional<edits::Values> now = L::read(w.db(), id);
+        device_.clear();
+        NewLowDev = false;
+        NewDevId->setEnabled(false);
+        Label282->setText(QStringLiteral("Edit Lowering Device"));
+        NewDevId->setText(id);
+        NewLower->show();
+        NewLower->raise();
+        if (!now) {
+            NewLowerSave->setEnabled(false);
+            return refuse(QStringLiteral("No device %1 is registered (erased elsewhere?).").arg(id));
+        }
+        NewLowerSave->setEnabled(true);
+        Label287->hide();
+        ui::choose(NewDevBr, now->value(QStringLiteral("branch")));
+        NewDevServ->setText(now->value(QStringLiteral("lastserv")));
+        const QDate d = QDate::fromString(now->value(QStringLiteral("servdate")).left(10), QStringLiteral("yyyy-MM-dd"));
+        ServDate->setDate(d.isValid() ? d : sysinfo::today());
+        const std::optional<int> uses = L::uses(NewDevServ->text());
+        device_.fill(*now, L::values(NewDevBr->currentText(), uses ? *uses : -1, ServDate->date()));
+    });
+}
+
+void LowerPan::refuse(const QString& why) {
+    Label287->setText(why);
+    Label287->show();
 }
 
 void LowerPan::NewLowerSaveClick() {
@@ -166,15 +188,25 @@ void LowerPan::NewLowerSaveClick() {
             Label287->show();
             return;
         }
-        const std::optional<L::Serviced> s = L::service(w.db(), id, branch, *uses, date);
-        if (!s) {
-            Label287->setText(QStringLiteral("No device %1 is registered (erased elsewhere?).").arg(id));
-            Label287->show();
-            return;
+        if (!device_.filled) return refuse(QStringLiteral("No device is open: choose one in the list first. Nothing was saved."));
+        const edits::Values entered = L::values(branch, *uses, date);
+        const L::Serviced s = L::service(w.db(), id, entered, device_);
+        switch (s.saved.kind) {
+        case edits::Saved::Gone:
+            return refuse(QStringLiteral("No device %1 is registered (erased elsewhere?).").arg(id));
+        case edits::Saved::Changed:
+            // The entries stay; a second "Save" writes them over the change told.
+            device_.told(s.saved.conflict);
+            return refuse(s.saved.conflict.text(QStringLiteral("Device ") + id));
+        case edits::Saved::Written:
+            device_.saved(entered);
+            break;
+        case edits::Saved::Unchanged:
+            break;
         }
         NewLower->hide();
         for (int r = 1; r < LowerGrid->rowCount(); ++r)
-            if (LowerGrid->cell(0, r) == id) putRow(r, {id, branch, QString::number(*uses), dateText(date), dateText(s->prevserv)});
+            if (LowerGrid->cell(0, r) == id) putRow(r, {id, branch, QString::number(*uses), dateText(date), dateText(s.prevserv)});
     });
 }
 

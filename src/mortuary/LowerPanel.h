@@ -4,6 +4,8 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "shared/Edits.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -46,5 +48,8 @@ public:
 private:
     void resetGrid();
     void putRow(int row, const QStringList& cells);
+    void refuse(const QString& why);
     Shell& w;
+    // What the edit dialog was filled from.
+    edits::Memory device_;
 };

@@ -27,14 +27,39 @@ bool add(db::Connection& c, const Device& d) {
     }
 }
 
-std::optional<Serviced> service(db::Connection& c, const QString& devid, const QString& branch, int uses, const QDate& servdate) {
-    // The assignments run left to right: Prevserv reads the stored date before it changes.
-    c.exec(QStringLiteral("update lowerdev set Prevserv = if(servdate <=> ?, Prevserv, servdate), branch = ?, lastserv = ?, servdate = ? "
-                          "where devid = ?"),
-           {servdate, branch, uses, servdate, devid});
-    const db::Result r = c.query(QStringLiteral("select Prevserv from lowerdev where devid = ?"), {devid});
-    if (r.empty()) return std::nullopt;
-    return Serviced{r.first().date(u"Prevserv")};
+namespace {
+const edits::Row& deviceRow() {
+    static const edits::Row row{QStringLiteral("lowerdev"), QStringLiteral("devid"),
+                                {{QStringLiteral("branch"), QStringLiteral("Branch")},
+                                 {QStringLiteral("lastserv"), QStringLiteral("Uses After Last Service")},
+                                 {QStringLiteral("servdate"), QStringLiteral("Service Date"),
+                                  [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }}}};
+    return row;
+}
+}  // namespace
+
+edits::Values values(const QString& branch, int uses, const QDate& servdate) {
+    return {{QStringLiteral("branch"), branch},
+            {QStringLiteral("lastserv"), QString::number(uses)},
+            {QStringLiteral("servdate"), servdate.isValid() ? servdate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString()}};
+}
+
+std::optional<edits::Values> read(db::Connection& c, const QString& devid) { return edits::read(c, deviceRow(), devid); }
+
+Serviced service(db::Connection& c, const QString& devid, const edits::Values& entered, const edits::Memory& m) {
+    return db::inSave(c, [&] {
+        Serviced out;
+        // The service date before the save, under the row's lock.
+        const db::Result was = c.query(QStringLiteral("select servdate, Prevserv from lowerdev where devid = ? for update"), {devid});
+        out.saved = edits::write(c, deviceRow(), devid, entered, m);
+        if (was.empty()) return out;
+        out.prevserv = was.first().date(u"Prevserv");
+        if (out.saved.written.contains(QStringLiteral("servdate"))) {
+            c.exec(QStringLiteral("update lowerdev set Prevserv = ? where devid = ?"), {was.first().value(u"servdate"), devid});
+            out.prevserv = was.first().date(u"servdate");
+        }
+        return out;
+    });
 }
 
 bool remove(db::Connection& c, const QString& devid) {

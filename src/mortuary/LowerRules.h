@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -20,11 +22,19 @@ struct Device {
 std::vector<Device> list(db::Connection& c);
 // Adds a device; false when a device with that ID is registered already.
 bool add(db::Connection& c, const Device& d);
-// Records a service or corrects branch and uses. The stored service date
-// becomes the previous one only when the date changes. None when no device
-// has that ID; else the previous service date now on file.
-struct Serviced { QDate prevserv; };
-std::optional<Serviced> service(db::Connection& c, const QString& devid, const QString& branch, int uses, const QDate& servdate);
+// A device as its edit dialog shows it: "branch", "lastserv", "servdate" (as
+// the row reads them); none when no device has that ID.
+edits::Values values(const QString& branch, int uses, const QDate& servdate);
+std::optional<edits::Values> read(db::Connection& c, const QString& devid);
+// Records a service or corrects branch and uses: only what the operator
+// changed, each only while the row still holds what the dialog was filled
+// from. The stored service date becomes the previous one only when a new one
+// is written; `prevserv` is the one now on file.
+struct Serviced {
+    edits::Saved saved;
+    QDate prevserv;
+};
+Serviced service(db::Connection& c, const QString& devid, const edits::Values& entered, const edits::Memory& m);
 // Deletes the device; false when there was none with that ID.
 bool remove(db::Connection& c, const QString& devid);
 

@@ -227,7 +227,9 @@ void ImportPanel::importRun() {
         dialogs::message(out.message);
         return;
     }
-    Label367->show();
+    // Finished only when every line was dealt with: a cancelled or stopped
+    // run says so in its summary.
+    Label367->setVisible(out.status == Outcome::Status::Done);
     ImportSummary->setText(summaryText(out));
     if (out.status == Outcome::Status::Stopped) dialogs::error(out.message);
 }

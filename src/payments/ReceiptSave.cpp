@@ -235,7 +235,13 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
             if (e.isNodeCutOff()) {
                 bool reached = true, open = false;
                 try {
-                    const auto k = c.query(QStringLiteral("select @hvx_committing as k, @@in_transaction as t"));
+                    // A cut-off node refuses every read but one it is let do
+                    // on its own word: the session's own variables are its.
+                    const QString look = QStringLiteral("select @hvx_committing as k, @@in_transaction as t");
+                    const db::Result k = c.onCluster() ? c.queryBatch({QStringLiteral("set session wsrep_dirty_reads = 1"), look,
+                                                                       QStringLiteral("set session wsrep_dirty_reads = 0")})
+                                                             .at(1)
+                                                       : c.query(look);
                     reached = !k.empty() && k.first().str(u"k") == made;
                     open = !k.empty() && k.first().toInt(u"t") != 0;
                 } catch (const db::Error& f) {

@@ -181,7 +181,7 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
     cbranch = r.str(u"branch");
     code_ = int(r.toInt(u"changetype"));
     older_ = amend::olderForm(r);
-    DetailMessage->clear();
+    ui::tell(DetailMessage, QString(), false);
     for (QLineEdit* e : voteRef) e->clear();
 
     const amend::Detail d = amend::detail(r);
@@ -228,6 +228,7 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
     const QDateTime requested = r.dateTime(u"datemod");
     UserLine->setText(QStringLiteral("User : ") + r.str(u"operator") + QLatin1Char(' ') + whenText(requested));
     Comments->setPlainText(r.str(u"notes"));
+    notes_.fill(amend::notesValues(r.str(u"notes")), amend::notesValues(Comments->toPlainText()));
 
     // A vote is offered while it is open, to an operator with its right who cast no earlier vote.
     const Session& s = w.session;
@@ -321,7 +322,28 @@ void AmendDetailPanel::Button536Click() { contactStep(true); }
 void AmendDetailPanel::Button537Click() { contactStep(false); }
 
 void AmendDetailPanel::Button544Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] { amend::saveNotes(w.db(), CChange.toLongLong(), Comments->toPlainText()); });
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const qlonglong id = CChange.toLongLong();
+        const QString notes = Comments->toPlainText();
+        const edits::Saved r = amend::saveNotes(w.db(), id, notes, notes_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            ui::tell(DetailMessage, QStringLiteral("Request %1 is no longer on file: the notes were not saved.").arg(id), false);
+            return;
+        case edits::Saved::Changed:
+            notes_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("Request %1").arg(id), Button544->text()));
+            ui::tell(DetailMessage, QStringLiteral("Not saved: the notes were changed by someone else meanwhile. Press Save again to save yours over them."),
+                     false);
+            return;
+        case edits::Saved::Unchanged:
+            ui::tell(DetailMessage, QStringLiteral("Nothing was changed: the notes are as they were."), true);
+            return;
+        case edits::Saved::Written: break;
+        }
+        notes_.saved(amend::notesValues(notes));
+        ui::tell(DetailMessage, QStringLiteral("The notes of request %1 are saved.").arg(id), true);
+    });
 }
 
 void AmendDetailPanel::CloseDepenClick() {

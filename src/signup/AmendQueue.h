@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+#include "shared/Edits.h"
+
 class Shell;
 class QCheckBox;
 class QDateEdit;
@@ -76,4 +78,5 @@ private:
     void prepareLetter(const QString& lidno);
     int code_ = 0;
     bool older_ = false;
+    edits::Memory notes_;   // what the notes were filled from
 };

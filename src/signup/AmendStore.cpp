@@ -553,8 +553,11 @@ bool contactStep(db::Connection& c, const Session& s, qlonglong tranid, bool upd
     });
 }
 
-void saveNotes(db::Connection& c, qlonglong tranid, const QString& notes) {
-    c.exec(QStringLiteral("update branchchanges set notes = ? where tranid = ?"), {notes, tranid});
+edits::Values notesValues(const QString& notes) { return {{QStringLiteral("notes"), notes}}; }
+
+edits::Saved saveNotes(db::Connection& c, qlonglong tranid, const QString& notes, const edits::Memory& m) {
+    static const edits::Row row{QStringLiteral("branchchanges"), QStringLiteral("tranid"), {{QStringLiteral("notes"), QStringLiteral("Notes")}}};
+    return db::inSave(c, [&] { return edits::write(c, row, tranid, notesValues(notes), m); });
 }
 
 // --- uploads ---

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "shared/Edits.h"
 #include "signature/Api.h"
 
 namespace db { class Connection; class Row; }
@@ -71,7 +72,12 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
 // when the step was taken already or the request is not accepted.
 bool contactStep(db::Connection& c, const Session& s, qlonglong tranid, bool update, const std::array<QString, 7>& current);
 
-void saveNotes(db::Connection& c, qlonglong tranid, const QString& notes);
+// The request's notes as the detail panel's memory keeps them.
+edits::Values notesValues(const QString& notes);
+// The notes, whole, in one save: only when the operator changed them and
+// while nobody else changed them since the panel was filled (Changed,
+// nothing written, when somebody did); Gone when the request is not on file.
+edits::Saved saveNotes(db::Connection& c, qlonglong tranid, const QString& notes, const edits::Memory& m);
 
 // --- documents uploaded at the branch ---
 

@@ -361,6 +361,7 @@ void BranchNewPanel::BranchNew1Click() {
     Label2811->clear();
     NewmemSaved = false;
     newmemid = 0;
+    written_.clear();
     SaveBrNew->setEnabled(false);
     DoNewRec->setEnabled(true);
     for (QWidget* wd : {static_cast<QWidget*>(BrSur), static_cast<QWidget*>(brfirst), static_cast<QWidget*>(brid),

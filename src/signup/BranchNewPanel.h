@@ -95,6 +95,7 @@ public:
     // The application this capture wrote, and the plan's code.
     bool NewmemSaved = false;
     qlonglong newmemid = 0;
+    edits::Memory written_;   // what this capture last wrote into its row
     QString newmempol = QStringLiteral("0");
 
     // The capture.

@@ -130,10 +130,17 @@ void BranchNewPanel::OKNewMemRecClick() {
                                                                                    : insurer.first().str(u"InsurerContr");
     x.joiningFee = JoinFee->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     signup::OpenApplication other;
-    const qlonglong key =
-        signup::writeApplication(c, s, NewmemSaved ? newmemid : 0, signup::Writer::Receipt, application(), x, &other);
+    edits::Conflict changed;
+    const qlonglong key = signup::writeApplication(c, s, NewmemSaved ? newmemid : 0, signup::Writer::Receipt, application(), x, &other,
+                                                   &written_, &changed);
     if (other.tranid) {
         dialogs::message(signup::openApplicationText(other) + QStringLiteral(" No receipt was issued."));
+        return;
+    }
+    if (changed.any()) {
+        written_.told(changed);
+        dialogs::message(changed.text(QStringLiteral("Application %1").arg(newmemid), OKNewMemRec->text()) +
+                         QStringLiteral(" No receipt was issued."));
         return;
     }
     if (!key) {

@@ -1,6 +1,7 @@
 #include "signup/SignupSave.h"
 
 #include <QtCore/QCryptographicHash>
+#include <functional>
 #include <utility>
 
 #include "platform/db/Db.h"
@@ -19,29 +20,86 @@ const QString kCompleted = QStringLiteral("Completed");
 
 db::Value dateOrNull(const QDate& d) { return d.isValid() ? db::Value(d) : db::Value(); }
 
-// The capture's columns: applicant, plan, dependants, and the details head office takes on.
+// The capture's fields, one table for every writer: applicant, plan,
+// dependants, and the details head office takes on. Values as texts, the
+// join date as its ISO date (none while not set).
+struct CaptureField {
+    QString column, caption;
+    std::function<QString(const Application&)> text;
+};
+
+const std::vector<CaptureField>& captureFields() {
+    static const std::vector<CaptureField> fields = [] {
+        using A = const Application&;
+        std::vector<CaptureField> f{
+            {QStringLiteral("SurName"), QStringLiteral("Surname"), [](A a) { return a.surname; }},
+            {QStringLiteral("FirstName"), QStringLiteral("First names"), [](A a) { return a.names; }},
+            {QStringLiteral("IdNo"), QStringLiteral("ID number"), [](A a) { return a.id; }},
+            {QStringLiteral("TelHome"), QStringLiteral("Tel home"), [](A a) { return a.telHome; }},
+            {QStringLiteral("TelWork"), QStringLiteral("Tel work"), [](A a) { return a.telWork; }},
+            {QStringLiteral("TelCell"), QStringLiteral("Cell"), [](A a) { return a.cell; }},
+            {QStringLiteral("Address1"), QStringLiteral("Care of"), [](A a) { return a.careOf; }},
+            {QStringLiteral("Address2"), QStringLiteral("Box"), [](A a) { return a.box; }},
+            {QStringLiteral("Address3"), QStringLiteral("City"), [](A a) { return a.city; }},
+            {QStringLiteral("AddressCode"), QStringLiteral("Postal code"), [](A a) { return a.code; }},
+            {QStringLiteral("PolTipe"), QStringLiteral("Policy type"), [](A a) { return a.plan; }},
+            {QStringLiteral("JoinDate"), QStringLiteral("Join date"), [](A a) { return a.join.isValid() ? a.join.toString(Qt::ISODate) : QString(); }},
+            {QStringLiteral("Premium"), QStringLiteral("Premium"), [](A a) { return a.premium; }},
+        };
+        for (size_t i = 0; i < 9; ++i) {
+            const QString n = QString::number(i + 1);
+            const QString who = QStringLiteral("Dependant %1 ").arg(n);
+            f.push_back({QStringLiteral("Depen%1Sur").arg(n), who + QStringLiteral("surname"), [i](A a) { return a.deps[i].surname; }});
+            f.push_back({QStringLiteral("Depen%1Name").arg(n), who + QStringLiteral("names"), [i](A a) { return a.deps[i].names; }});
+            f.push_back({QStringLiteral("Depen%1Id").arg(n), who + QStringLiteral("ID number"), [i](A a) { return a.deps[i].id; }});
+            f.push_back({QStringLiteral("Depen%1Relation").arg(n), who + QStringLiteral("relation"),
+                         [i](A a) { return QString::number(a.deps[i].relation); }});
+        }
+        const std::vector<CaptureField> details{
+            {QStringLiteral("title"), QStringLiteral("Title"), [](A a) { return a.title; }},
+            {QStringLiteral("paymeth"), QStringLiteral("Payment method"), [](A a) { return a.payMethod; }},
+            {QStringLiteral("maingend"), QStringLiteral("Gender"), [](A a) { return a.gender; }},
+            {QStringLiteral("married"), QStringLiteral("Marital status"), [](A a) { return a.married; }},
+            {QStringLiteral("benname"), QStringLiteral("Beneficiary name"), [](A a) { return a.benName; }},
+            {QStringLiteral("benrel"), QStringLiteral("Beneficiary relation"), [](A a) { return a.benRel; }},
+            {QStringLiteral("benid"), QStringLiteral("Beneficiary ID number"), [](A a) { return a.benId; }},
+        };
+        f.insert(f.end(), details.begin(), details.end());
+        for (size_t i = 0; i < 9; ++i)
+            f.push_back({QStringLiteral("dep%1gend").arg(i + 1), QStringLiteral("Dependant %1 gender").arg(i + 1),
+                         [i](A a) { return a.deps[i].gender; }});
+        return f;
+    }();
+    return fields;
+}
+
+const QString kJoinDate = QStringLiteral("JoinDate");
+
+db::Value bound(const QString& column, const QString& text) {
+    if (column != kJoinDate) return text;
+    return text.isEmpty() ? db::Value() : db::Value(QDate::fromString(text, Qt::ISODate));
+}
+
+// The capture's row as an edited row: addressed by its key while head office has not taken it on.
+const edits::Row& captureRow() {
+    static const edits::Row row = [] {
+        edits::Row r{QStringLiteral("branchmember"), QStringLiteral("tranid"), {}, QStringLiteral("and coalesce(Status, '') <> ?")};
+        for (const CaptureField& f : captureFields())
+            r.fields.push_back({f.column, f.caption, [col = f.column](const QString& t) { return QVariant(bound(col, t)); }});
+        return r;
+    }();
+    return row;
+}
+
+edits::Values captureValues(const Application& a) {
+    edits::Values v;
+    for (const CaptureField& f : captureFields()) v.insert(f.column, f.text(a));
+    return v;
+}
+
 Columns captureColumns(const Application& a) {
-    Columns c{{QStringLiteral("SurName"), a.surname},    {QStringLiteral("FirstName"), a.names},
-              {QStringLiteral("IdNo"), a.id},            {QStringLiteral("TelHome"), a.telHome},
-              {QStringLiteral("TelWork"), a.telWork},    {QStringLiteral("TelCell"), a.cell},
-              {QStringLiteral("Address1"), a.careOf},    {QStringLiteral("Address2"), a.box},
-              {QStringLiteral("Address3"), a.city},      {QStringLiteral("AddressCode"), a.code},
-              {QStringLiteral("PolTipe"), a.plan},       {QStringLiteral("JoinDate"), dateOrNull(a.join)},
-              {QStringLiteral("Premium"), a.premium}};
-    for (int i = 0; i < 9; ++i) {
-        const DependantRow& d = a.deps[size_t(i)];
-        const QString n = QString::number(i + 1);
-        c.push_back({QStringLiteral("Depen%1Sur").arg(n), d.surname});
-        c.push_back({QStringLiteral("Depen%1Name").arg(n), d.names});
-        c.push_back({QStringLiteral("Depen%1Id").arg(n), d.id});
-        c.push_back({QStringLiteral("Depen%1Relation").arg(n), QString::number(d.relation)});
-    }
-    for (auto& col : Columns{{QStringLiteral("title"), a.title},   {QStringLiteral("paymeth"), a.payMethod},
-                             {QStringLiteral("maingend"), a.gender}, {QStringLiteral("married"), a.married},
-                             {QStringLiteral("benname"), a.benName}, {QStringLiteral("benrel"), a.benRel},
-                             {QStringLiteral("benid"), a.benId}})
-        c.push_back(std::move(col));
-    for (int i = 0; i < 9; ++i) c.push_back({QStringLiteral("dep%1gend").arg(i + 1), a.deps[size_t(i)].gender});
+    Columns c;
+    for (const CaptureField& f : captureFields()) c.push_back({f.column, bound(f.column, f.text(a))});
     return c;
 }
 
@@ -127,7 +185,7 @@ Applicant checkApplicant(db::Connection& c, const QString& id, qlonglong own) {
 }
 
 qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid, Writer w, const Application& a,
-                           const Extras& x, OpenApplication* open) {
+                           const Extras& x, OpenApplication* open, edits::Memory* written, edits::Conflict* conflict) {
     const QString status = w == Writer::Signed ? QStringLiteral("Waiting")
                            : w == Writer::Receipt || tranid ? QStringLiteral("Busy")
                                                             : QStringLiteral("Waiting");
@@ -145,10 +203,27 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
 
     Extras sent = x;
     if (sent.amountPaid.isEmpty()) sent.amountPaid = a.premium;
+    const edits::Values entered = captureValues(a);
+    // The row as this write left it, read under its lock: what the next write compares with.
+    std::optional<edits::Values> after;
     try {
-        return db::inSave(c, [&]() -> qlonglong {
+        const qlonglong saved = db::inSave(c, [&]() -> qlonglong {
             qlonglong key = tranid;
-            if (key) {
+            after.reset();
+            if (key && written && written->filled) {
+                // The capture's fields this capture changed since it last wrote the row,
+                // each only while the row still holds what it wrote.
+                const edits::Saved r = edits::write(c, captureRow(), key, entered, *written, {kCompleted});
+                if (r.kind == edits::Saved::Gone) return 0;
+                if (r.kind == edits::Saved::Changed) {
+                    if (conflict) *conflict = r.conflict;
+                    return 0;
+                }
+                Columns rest(cols.begin() + std::ptrdiff_t(captureFields().size()), cols.end());
+                db::Params p = values(rest);
+                p << key;
+                c.exec(QStringLiteral("update branchmember set ") + names(rest, QStringLiteral("% = ?")) + QStringLiteral(" where tranid = ?"), p);
+            } else if (key) {
                 db::Params p = values(cols);
                 p << key << kCompleted;
                 if (c.exec(QStringLiteral("update branchmember set ") + names(cols, QStringLiteral("% = ?")) +
@@ -185,13 +260,21 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
             }
             if (w == Writer::Receipt)
                 audit::write(c, s, tranid ? QStringLiteral("New Member Updated ") : QStringLiteral("New Member Added "));
+            if (written) after = edits::read(c, captureRow(), key, {kCompleted});
             return key;
         });
+        if (written && after) written->fill(*after, entered);
+        return saved;
     } catch (const db::Error& e) {
         // An insert whose answer was lost may have arrived: the capture must
         // go on with that row rather than write a second one.
         if (tranid || !connectionLost(e)) throw;
-        if (const qlonglong key = findArrived(c, s, a, sent, status)) return key;
+        if (const qlonglong key = findArrived(c, s, a, sent, status)) {
+            if (written) {
+                if (const auto now = edits::read(c, captureRow(), key, {kCompleted})) written->fill(*now, entered);
+            }
+            return key;
+        }
         throw db::Error(e.code(), QStringLiteral("The connection to the database was lost before the application was stored: ") +
                                       e.message());
     }

@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; class Row; }
 struct Session;
 
@@ -72,8 +74,13 @@ Applicant checkApplicant(db::Connection& c, const QString& id, qlonglong own);
 // Returns the row's tranid; 0 when the row was already taken on at head
 // office and was left as it is, or when a new row is refused because
 // another application of the ID number is open: `open` then names that one.
+// `written`: what this capture last wrote into its row, kept up by every
+// write; with it, an update writes only the capture's fields changed since,
+// each only while the row still holds what the capture wrote, and returns 0
+// with `conflict` (nothing written) when somebody else changed one of them.
 qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid, Writer w, const Application& a,
-                           const Extras& x = {}, OpenApplication* open = nullptr);
+                           const Extras& x = {}, OpenApplication* open = nullptr, edits::Memory* written = nullptr,
+                           edits::Conflict* conflict = nullptr);
 
 // Close: the application written in this capture goes to head office.
 void handOver(db::Connection& c, qlonglong tranid);

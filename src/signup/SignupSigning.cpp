@@ -90,10 +90,18 @@ void BranchNewPanel::SaveBrNewClick() {
 
 void BranchNewPanel::plainSave() {
     signup::OpenApplication other;
-    const qlonglong key =
-        signup::writeApplication(w.db(), w.session, NewmemSaved ? newmemid : 0, signup::Writer::Plain, application(), {}, &other);
+    edits::Conflict changed;
+    const qlonglong key = signup::writeApplication(w.db(), w.session, NewmemSaved ? newmemid : 0, signup::Writer::Plain, application(), {},
+                                                   &other, &written_, &changed);
     if (other.tranid) {
         Label2811->setText(signup::openApplicationText(other));
+        return;
+    }
+    if (changed.any()) {
+        // The capture keeps its entries; a second press writes them over.
+        written_.told(changed);
+        dialogs::message(changed.text(QStringLiteral("Application %1").arg(newmemid), SaveBrNew->text()));
+        Label2811->setText(QStringLiteral("Not saved: application %1 was changed by someone else meanwhile.").arg(newmemid));
         return;
     }
     if (!key) {
@@ -280,8 +288,14 @@ void BranchNewPanel::fileApplication(const QImage& signature) {
     signup::Extras x;
     x.document = bytes;
     signup::OpenApplication other;
-    const qlonglong key = signup::writeApplication(w.db(), s, NewmemSaved ? newmemid : 0, signup::Writer::Signed, app, x, &other);
+    edits::Conflict changed;
+    const qlonglong key =
+        signup::writeApplication(w.db(), s, NewmemSaved ? newmemid : 0, signup::Writer::Signed, app, x, &other, &written_, &changed);
     if (other.tranid) throw std::runtime_error(signup::openApplicationText(other).toStdString());
+    if (changed.any()) {
+        written_.told(changed);
+        throw std::runtime_error(changed.text(QStringLiteral("Application %1").arg(newmemid), SaveBrNew->text()).toStdString());
+    }
     if (!key)
         throw std::runtime_error(QStringLiteral("Application %1 was already taken on at head office.").arg(newmemid).toStdString());
     NewmemSaved = true;

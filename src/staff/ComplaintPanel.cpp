@@ -272,6 +272,7 @@ void ComplaintPanel::sg28SelectCell(int, int row) {
         RichEdit12->setPlainText(k->notes.join(QLatin1Char('\n')));
         loaded_ = entered();
         opened_ = CM::values(*k);
+        notes_.fill(CM::storedNotes(*k), CM::notesOf(CM::memoLines(RichEdit12->toPlainText())));
         CompDetailStatus->clear();
         Panel55->show();
         Panel55->raise();
@@ -344,12 +345,28 @@ void ComplaintPanel::Button93Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (openId_ <= 0) return;
         if (!allow::may(QStringLiteral("save the complaint's notes"), {allow::right(w.session, rights::EditComplaint)}, CompNotesStatus)) return;
-        if (!CM::saveNotes(w.db(), openId_, CM::memoLines(RichEdit12->toPlainText()))) {
-            say(CompNotesStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(openId_), false);
+        const qlonglong id = openId_;
+        const QStringList lines = CM::memoLines(RichEdit12->toPlainText());
+        const edits::Saved r = CM::saveNotes(w.db(), id, lines, notes_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            say(CompNotesStatus, QStringLiteral("Complaint %1 is no longer on file: nothing was saved.").arg(id), false);
             return;
+        case edits::Saved::Changed:
+            notes_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("The notes of complaint %1").arg(id)));
+            say(CompNotesStatus, QStringLiteral("Not saved: the notes were changed by someone else meanwhile. Press Save again to save yours over them."),
+                false);
+            return;
+        case edits::Saved::Unchanged:
+            Panel56->hide();
+            say(CompDetailStatus, QStringLiteral("Nothing was changed: the notes of complaint %1 are as they were.").arg(id), true);
+            return;
+        case edits::Saved::Written: break;
         }
+        notes_.saved(CM::notesOf(lines));
         Panel56->hide();
-        say(CompDetailStatus, QStringLiteral("The notes of complaint %1 are saved.").arg(openId_), true);
+        say(CompDetailStatus, QStringLiteral("The notes of complaint %1 are saved.").arg(id), true);
     });
 }
 

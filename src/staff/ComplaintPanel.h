@@ -151,6 +151,7 @@ private:
     qlonglong openId_ = 0;
     complaints::Details loaded_;   // as the panel was filled
     edits::Values opened_;         // the complaint's values it was filled from
+    edits::Memory notes_;          // what the notes panel was filled from
     bool showsResolved_ = false;
 };
 

@@ -137,7 +137,8 @@ Complaint fromRow(const db::Row& x) {
     k.category = x.str(u"comcat");
     k.subdate = x.dateTime(u"subdate");
     k.details = splitLines(x.str(u"comdet"));
-    k.notes = splitLines(x.str(u"notes"));
+    k.storedNotes = x.str(u"notes");
+    k.notes = splitLines(k.storedNotes);
     k.letter1 = x.date(u"letter1");
     k.letter2 = x.date(u"letter2");
     const QString flags = x.str(u"postsend");
@@ -318,8 +319,23 @@ edits::Saved saveDetails(db::Connection& c, const Session& s, qlonglong tranid, 
     });
 }
 
-bool saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines) {
-    return c.exec(QStringLiteral("update complain set notes = ? where tranid = ?"), {joinLines(lines), tranid}) > 0;
+namespace {
+const QString kNotes = QStringLiteral("notes");
+}  // namespace
+
+edits::Values storedNotes(const Complaint& k) { return {{kNotes, k.storedNotes}}; }
+edits::Values notesOf(const QStringList& lines) { return {{kNotes, joinLines(lines)}}; }
+
+edits::Saved saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines, const edits::Memory& m) {
+    static const edits::Row row{QStringLiteral("complain"), QStringLiteral("tranid"), {{kNotes, QStringLiteral("Notes")}}};
+    edits::Saved out = db::inSave(c, [&] { return edits::write(c, row, tranid, notesOf(lines), m); });
+    // The operator reads the notes as lines, not as stored.
+    if (out.kind == edits::Saved::Changed) {
+        const QStringList now = splitLines(out.conflict.now.value(kNotes));
+        out.conflict.said = {now.isEmpty() ? QStringLiteral("Notes are now empty")
+                                           : QStringLiteral("Notes are now \"%1\"").arg(now.join(QStringLiteral(" / ")))};
+    }
+    return out;
 }
 
 PrintPage printout(const QString& heading, const Shown& k) {

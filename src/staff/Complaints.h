@@ -66,6 +66,7 @@ struct Complaint {
     QString relation, bodyNr, category;
     QDateTime subdate;
     QStringList details, notes;
+    QString storedNotes;       // the notes as the row holds them
     QDate letter1, letter2;
     bool sent1 = false, sent2 = false;
     QString by1, by2;          // empty while "nobody"
@@ -111,7 +112,13 @@ struct Edit {
 // stored as two characters whenever a letter is written. Gone when the
 // complaint is not on file.
 edits::Saved saveDetails(db::Connection& c, const Session& s, qlonglong tranid, const Edit& e);
-bool saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines);
+// The notes as the memory of the notes panel keeps them: the complaint's
+// as stored, and the panel's lines as they would be stored.
+edits::Values storedNotes(const Complaint& k);
+edits::Values notesOf(const QStringList& lines);
+// The notes, whole, in one save: only when the operator changed them and
+// while nobody else changed them since the panel was filled.
+edits::Saved saveNotes(db::Connection& c, qlonglong tranid, const QStringList& lines, const edits::Memory& m);
 
 // The printout of the complaint as the details panel shows it.
 struct Shown {

@@ -91,7 +91,11 @@ void seedDocuments(db::Connection& c, const Session& admin) {
     for (const auto& d : documents) {
         const QString name = QString::fromLatin1(d.name);
         D::create(c, d.kind, {name, QString::fromLatin1(d.description), QString::fromLatin1(d.branch), QString::fromLatin1(d.branch1), QString()});
-        if (const auto doc = D::byName(c, d.kind, name)) D::update(c, admin, d.kind, doc->tranid, d.lines, QString::fromLatin1(D::registerOf(d.kind).updated) + name);
+        if (const auto doc = D::byName(c, d.kind, name)) {
+            edits::Memory m;
+            m.fill(D::storedText(*doc), D::textOf(doc->lines));
+            D::update(c, admin, d.kind, doc->tranid, d.lines, m, QString::fromLatin1(D::registerOf(d.kind).updated) + name);
+        }
     }
     D::storeForms(c, admin, QStringLiteral("6.1 Checking the cold room dials"), demoPdf(QStringLiteral("Cold room reading sheet")));
     // The read-and-sign logs: one signed, one waiting.

@@ -73,7 +73,9 @@ void seedDemoComplaints(db::Connection& c) {
     d.resolved = true;
     d.details = {QStringLiteral("The claim was paid two weeks late."), QStringLiteral("The family asks for the interest on the late payment.")};
     CM::saveDetails(c, admin, r.tranid, {CM::detailsOf(*stored), d, CM::values(*stored)});
-    CM::saveNotes(c, r.tranid, {QStringLiteral("Phoned Ms Mokoena: interest of R120 paid with an apology."), QStringLiteral("She accepts.")});
+    edits::Memory notes;
+    notes.fill(CM::storedNotes(*stored), CM::notesOf(stored->notes));
+    CM::saveNotes(c, r.tranid, {QStringLiteral("Phoned Ms Mokoena: interest of R120 paid with an apology."), QStringLiteral("She accepts.")}, notes);
     CM::upload(c, r.tranid, letterPdf(QStringLiteral("Letter to Ms Mokoena")), QStringLiteral("Letter of apology"));
 
     // Two more waiting at Borelo.

@@ -165,6 +165,8 @@ void DocPanel::reset(bool audit) {
     viewer->clear();
     viewer->setReadOnly(true);
     stored_.clear();
+    storedText_.clear();
+    editing_.clear();
     if (editIndexButton) editIndexButton->setVisible(userlists::nameListed(w.session.config, userlists::OpIndexEditors, w.session.UserName));
     if (audit) audit::write(w.db(), w.session, QString::fromLatin1(docs::registerOf(kind_).opened));
     const bool admin = w.session.granted(rights::Administers.index);
@@ -222,6 +224,8 @@ void DocPanel::openDocument(const QString& name) {
     openName_ = d->name;
     description->setText(d->description);
     stored_ = d->lines;
+    storedText_ = d->stored;
+    editing_.clear();
     viewer->clear();
     QTextCursor cur(viewer->document());
     bool first = true;
@@ -321,6 +325,7 @@ void DocPanel::editClick() {
         notice->show();
         viewer->setReadOnly(false);
         viewer->setPlainText(stored_.join(QLatin1Char('\n')));
+        editing_.fill({{QStringLiteral("optext"), storedText_}}, docs::textOf(viewer->toPlainText().split(QLatin1Char('\n'))));
         int chars = 0;
         for (const QString& l : stored_) chars += int(l.size());
         count->setText(QStringLiteral("Char : %1").arg(chars));
@@ -340,10 +345,22 @@ void DocPanel::updateClick() {
             dialogs::message(QStringLiteral("The document holds %1 characters; at most %2 are stored. Nothing was saved.").arg(chars).arg(kMaxChars));
             return;
         }
-        if (!docs::update(w.db(), w.session, kind_, openId_, lines, QString::fromLatin1(docs::registerOf(kind_).updated) + openName_)) {
+        const edits::Saved r =
+            docs::update(w.db(), w.session, kind_, openId_, lines, editing_, QString::fromLatin1(docs::registerOf(kind_).updated) + openName_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
             dialogs::message(QStringLiteral("\"%1\" was deleted meanwhile: the changes were not saved.").arg(openName_));
             return;
+        case edits::Saved::Changed:
+            editing_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("\"%1\"").arg(openName_), updateButton->text()));
+            return;
+        case edits::Saved::Unchanged:
+            dialogs::message(QStringLiteral("Nothing was changed: \"%1\" is as it was.").arg(openName_));
+            return;
+        case edits::Saved::Written: break;
         }
+        editing_.saved(docs::textOf(lines));
         stored_ = lines;
         count->setText(QStringLiteral("Char : %1").arg(chars));
     });
@@ -442,8 +459,13 @@ void DocPanel::indexEditOpen() {
     indexNew->clear();
     indexStatus->clear();
     indexEntry->clear();
-    indexEntry->addItems(entries_);
+    // Each entry with its key: a rename is of the entry shown, not of whatever now reads the same.
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        for (const docs::IndexEntry& e : docs::procedureIndexEntries(w.db())) indexEntry->addItem(e.text, e.tranid);
+    });
     indexEntry->setCurrentIndex(-1);
+    indexEdit_.clear();
+    indexEditId_ = 0;
     indexEditor->show();
     indexEditor->raise();
 }
@@ -472,7 +494,29 @@ void DocPanel::indexUpdateClick() {
             return;
         }
         if (!indexEditorAllowed()) return;
-        docs::renameIndexEntry(w.db(), indexEntry->currentText(), indexRename->text());
+        const qlonglong id = indexEntry->currentData().toLongLong();
+        if (id != indexEditId_ || !indexEdit_.filled) {
+            indexEditId_ = id;
+            indexEdit_.fill(docs::indexValues(indexEntry->currentText()), docs::indexValues(indexEntry->currentText()));
+        }
+        const edits::Saved r = docs::renameIndexEntry(w.db(), id, indexRename->text(), indexEdit_);
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            say(indexStatus, QStringLiteral("\"%1\" was deleted meanwhile: nothing was renamed.").arg(indexEntry->currentText()), false);
+            return;
+        case edits::Saved::Changed:
+            indexEdit_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("The index entry \"%1\"").arg(indexEntry->currentText()), indexUpdate->text()));
+            say(indexStatus, QStringLiteral("Not renamed: the entry was renamed by someone else meanwhile. Press Update again to rename it all the same."),
+                false);
+            return;
+        case edits::Saved::Unchanged:
+            say(indexStatus, QStringLiteral("Nothing was changed: the new text is the entry's own."), false);
+            return;
+        case edits::Saved::Written: break;
+        }
+        indexEdit_.clear();
+        indexEditId_ = 0;
         afterIndexChange();
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "staff/DocDialogs.h"
+#include "staff/Edits.h"
 
 class Shell;
 class QComboBox;
@@ -100,6 +101,10 @@ private:
     QString openName_;
     SaveHold createHold_;   // a new document whose outcome stayed unknown
     QStringList stored_, entries_, listed_;
+    QString storedText_;     // the open document's text as the row held it
+    edits::Memory editing_;  // what the editor was filled from
+    edits::Memory indexEdit_;          // the index entry being renamed, as the index editor showed it
+    qlonglong indexEditId_ = 0;
 };
 
 class OpPanel : public DocPanel {

@@ -92,7 +92,7 @@ std::optional<Document> byName(db::Connection& c, Kind k, const QString& name) {
                                  {name});
     if (r.empty()) return std::nullopt;
     const db::Row& d = r.first();
-    return Document{d.toInt(u"tranid"), d.str(u"opname"), d.str(u"opdesc"), rtf::toLines(d.str(u"optext"))};
+    return Document{d.toInt(u"tranid"), d.str(u"opname"), d.str(u"opdesc"), rtf::toLines(d.str(u"optext")), d.str(u"optext")};
 }
 
 std::optional<Styled> markup(const QString& line) {
@@ -143,14 +143,27 @@ void create(db::Connection& c, Kind k, const NewDocument& d, const Session* s, c
     });
 }
 
-bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const QString& audited) {
-    return db::inSave(c, [&] {
-        if (c.exec(QStringLiteral("update %1 set optext = ? where tranid = ?").arg(table(k)), {rtf::fromLines(lines), tranid}) == 0 &&
-            c.query(QStringLiteral("select tranid from %1 where tranid = ?").arg(table(k)), {tranid}).empty())
-            return false;
-        audit::write(c, s, audited);
-        return true;
+namespace {
+const QString kText = QStringLiteral("optext");
+}  // namespace
+
+edits::Values storedText(const Document& d) { return {{kText, d.stored}}; }
+edits::Values textOf(const QStringList& lines) { return {{kText, rtf::fromLines(lines)}}; }
+
+edits::Saved update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const edits::Memory& m,
+                    const QString& audited) {
+    const edits::Row row{table(k), QStringLiteral("tranid"), {{kText, QStringLiteral("The text")}}};
+    edits::Saved out = db::inSave(c, [&] {
+        edits::Saved r = edits::write(c, row, tranid, textOf(lines), m);
+        if (!r.written.isEmpty()) audit::write(c, s, audited);
+        return r;
     });
+    // The operator reads the text as lines, not as stored.
+    if (out.kind == edits::Saved::Changed) {
+        const QStringList now = rtf::toLines(out.conflict.now.value(kText));
+        out.conflict.said = {QStringLiteral("the text is now \"%1\"").arg(now.join(QStringLiteral(" / ")).left(200))};
+    }
+    return out;
 }
 
 bool erase(db::Connection& c, Kind k, qlonglong tranid, const Session* s, const QString& audited) {
@@ -199,8 +212,20 @@ void addIndexEntry(db::Connection& c, int group, const QString& text) {
     c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (?, 1, ?)"), {group, text});
 }
 
-int renameIndexEntry(db::Connection& c, const QString& from, const QString& to) {
-    return int(c.exec(QStringLiteral("update generics set GenericDescriptionENG = ? where GenGroupID = 39 and GenericDescriptionENG = ?"), {to, from}));
+std::vector<IndexEntry> procedureIndexEntries(db::Connection& c) {
+    std::vector<IndexEntry> out;
+    for (const db::Row& r : c.query(QStringLiteral("select tranid, GenericDescriptionENG as t from generics where GenGroupID = 39 "
+                                                   "order by GenericDescriptionENG")))
+        out.push_back({r.toInt(u"tranid"), r.str(u"t")});
+    return out;
+}
+
+edits::Values indexValues(const QString& text) { return {{QStringLiteral("GenericDescriptionENG"), text}}; }
+
+edits::Saved renameIndexEntry(db::Connection& c, qlonglong tranid, const QString& to, const edits::Memory& m) {
+    static const edits::Row row{QStringLiteral("generics"), QStringLiteral("tranid"),
+                                {{QStringLiteral("GenericDescriptionENG"), QStringLiteral("The entry")}}, QStringLiteral("and GenGroupID = 39")};
+    return db::inSave(c, [&] { return edits::write(c, row, tranid, indexValues(to), m); });
 }
 
 int deleteIndexEntry(db::Connection& c, const QString& text) {

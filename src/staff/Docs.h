@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "staff/Common.h"
+#include "staff/Edits.h"
 
 struct Session;
 namespace db { class Connection; }
@@ -60,6 +61,7 @@ struct Document {
     qlonglong tranid = 0;
     QString name, description;
     QStringList lines;
+    QString stored;   // the text as the row holds it
 };
 std::optional<Document> byName(db::Connection& c, Kind k, const QString& name);
 
@@ -86,9 +88,16 @@ QString createRefusal(Kind k, const NewDocument& d);
 // With `created` (the register's "created" text), its two audit rows, the
 // description's and the name's, in the same save.
 void create(db::Connection& c, Kind k, const NewDocument& d, const Session* s = nullptr, const QString& created = {});
-// Stores the lines as the document's text with its audit row in one save;
-// false when it is gone (nothing written).
-bool update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const QString& audited);
+// The text as the editor's memory keeps it: the document's as stored, and
+// the editor's lines as they would be stored.
+edits::Values storedText(const Document& d);
+edits::Values textOf(const QStringList& lines);
+// Stores the lines as the document's text with its audit row in one save,
+// only when the editor changed the text and while nobody else changed it
+// since the editor was filled (Changed, nothing written, when somebody did);
+// Gone when the document is not on file.
+edits::Saved update(db::Connection& c, const Session& s, Kind k, qlonglong tranid, const QStringList& lines, const edits::Memory& m,
+                    const QString& audited);
 // False when it was gone already (then no audit row is written).
 // With `audited`, its audit row in the same save.
 bool erase(db::Connection& c, Kind k, qlonglong tranid, const Session* s = nullptr, const QString& audited = {});
@@ -97,8 +106,19 @@ QStringList names(db::Connection& c, Kind k);
 // The procedure index (lookup group 39) and the instructions' fixed index.
 QStringList procedureIndex(db::Connection& c);
 const QStringList& instructionIndex();
+// The procedure index with each entry's key, for its editor.
+struct IndexEntry {
+    qlonglong tranid = 0;
+    QString text;
+};
+std::vector<IndexEntry> procedureIndexEntries(db::Connection& c);
 void addIndexEntry(db::Connection& c, int group, const QString& text);
-int renameIndexEntry(db::Connection& c, const QString& from, const QString& to);
+// An index entry's text as the editor's memory keeps it.
+edits::Values indexValues(const QString& text);
+// Renames the entry in one save, only while it still reads as the editor
+// was filled (Changed, nothing written, when someone renamed it
+// meanwhile); Gone when it was deleted.
+edits::Saved renameIndexEntry(db::Connection& c, qlonglong tranid, const QString& to, const edits::Memory& m);
 int deleteIndexEntry(db::Connection& c, const QString& text);
 
 // A procedure's forms: the stored PDF (none when there is none).

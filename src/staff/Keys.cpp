@@ -218,13 +218,22 @@ void addKey(db::Connection& c, const CatalogueKey& k) {
            {k.nr, k.description, k.branch, k.original});
 }
 
-bool updateKey(db::Connection& c, const CatalogueKey& k) {
-    const db::Result r = c.query(QStringLiteral("select tranid from generics where tranid = ? and GenGroupID = 40"), {k.tranid});
-    if (r.empty()) return false;
-    c.exec(QStringLiteral("update generics set GenericDescriptionAFR = ?, GenericDescriptionENG = ?, BranchDesc = ?, origkey = ? "
-                          "where tranid = ? and GenGroupID = 40"),
-           {k.nr, k.description, k.branch, k.original, k.tranid});
-    return true;
+edits::Values keyValues(const CatalogueKey& k) {
+    return {{QStringLiteral("GenericDescriptionAFR"), k.nr},
+            {QStringLiteral("GenericDescriptionENG"), k.description},
+            {QStringLiteral("BranchDesc"), k.branch},
+            {QStringLiteral("origkey"), k.original}};
+}
+
+edits::Saved updateKey(db::Connection& c, const CatalogueKey& k, const edits::Memory& m) {
+    static const edits::Row row{QStringLiteral("generics"),
+                                QStringLiteral("tranid"),
+                                {{QStringLiteral("GenericDescriptionAFR"), QStringLiteral("Company Key Nr")},
+                                 {QStringLiteral("GenericDescriptionENG"), QStringLiteral("Description")},
+                                 {QStringLiteral("BranchDesc"), QStringLiteral("Branch")},
+                                 {QStringLiteral("origkey"), QStringLiteral("Original key nr")}},
+                                QStringLiteral("and GenGroupID = 40")};
+    return db::inSave(c, [&] { return edits::write(c, row, k.tranid, keyValues(k), m); });
 }
 
 Removed removeKey(db::Connection& c, const QString& nr) {

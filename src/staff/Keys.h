@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "staff/Common.h"
+#include "staff/Edits.h"
 
 struct Session;
 namespace db { class Connection; }
@@ -32,8 +33,12 @@ std::optional<CatalogueKey> catalogueKey(db::Connection& c, const QString& nr);
 QStringList keyNumbers(db::Connection& c);
 QStringList branchNames(db::Connection& c);
 void addKey(db::Connection& c, const CatalogueKey& k);
-// False when the row is gone.
-bool updateKey(db::Connection& c, const CatalogueKey& k);
+// A catalogue key by field (column), as its row holds it or a form shows it.
+edits::Values keyValues(const CatalogueKey& k);
+// The fields of the key the operator changed against `m`, each only while
+// nobody else changed it since the form was filled, in one save (Changed,
+// nothing written, when somebody did); Gone when the row is gone.
+edits::Saved updateKey(db::Connection& c, const CatalogueKey& k, const edits::Memory& m);
 enum class Removed { Done, InUse, NotFound };
 // Deletes the key's catalogue rows unless somebody holds it, in one statement.
 Removed removeKey(db::Connection& c, const QString& nr);

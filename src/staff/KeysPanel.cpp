@@ -240,6 +240,7 @@ void KeysPanel::sg65SelectCell(int, int row) {
             KeyOrig->setText(k->original);
             KeyTranid->setText(QString::number(k->tranid));
             Button434->setText(QStringLiteral("Update"));
+            editing_.fill(K::keyValues(*k), K::keyValues(shownKey()));
         }
         KeyAdmin->show();
         KeyAdmin->raise();
@@ -250,13 +251,25 @@ void KeysPanel::Button434Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const bool updating = Button434->text() == QLatin1String("Update");
         if (!may(updating ? QStringLiteral("change a key of the catalogue") : QStringLiteral("add a key to the catalogue"))) return;
-        const K::CatalogueKey k{KeyTranid->text().toLongLong(), KeyNr->text().trimmed(), KeyDesc->text(), KeyBranch->currentText(),
-                                KeyOrig->text()};
+        const K::CatalogueKey k = shownKey();
         if (Button434->text() == QLatin1String("Update")) {
-            if (!K::updateKey(w.db(), k)) {
+            const edits::Saved r = K::updateKey(w.db(), k, editing_);
+            switch (r.kind) {
+            case edits::Saved::Gone:
                 say(KeyStatus, QStringLiteral("This key was removed from the catalogue meanwhile: nothing was updated."), false);
                 return;
+            case edits::Saved::Changed:
+                editing_.told(r.conflict);
+                dialogs::message(r.conflict.text(QStringLiteral("Key %1").arg(k.nr), Button434->text()));
+                say(KeyStatus, QStringLiteral("Not updated: the key was changed by someone else meanwhile. Press Update again to save yours over it."),
+                    false);
+                return;
+            case edits::Saved::Unchanged:
+                KeyAdmin->hide();
+                return;
+            case edits::Saved::Written: break;
             }
+            editing_.saved(K::keyValues(k));
             KeyAdmin->hide();
             w.afterSave(QStringLiteral("Key %1 is updated, but the lists were not read again").arg(k.nr), [&] {
                 fillRemoval();
@@ -278,6 +291,10 @@ void KeysPanel::Button434Click() {
             fillOverview();
         });
     });
+}
+
+K::CatalogueKey KeysPanel::shownKey() const {
+    return {KeyTranid->text().toLongLong(), KeyNr->text().trimmed(), KeyDesc->text(), KeyBranch->currentText(), KeyOrig->text()};
 }
 
 void KeysPanel::Button482Click() {

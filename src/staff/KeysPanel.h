@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace ui { class StringGrid; }
+namespace staff::keys { struct CatalogueKey; }
 
 class KeysPanel : public QFrame {
 public:
@@ -92,6 +94,9 @@ private:
     void fillRemoval();
     // The right "Keys" asked at the click; false once the refusal is said.
     bool may(const QString& what);
+    // The key on the catalogue panel as the panel shows it.
+    staff::keys::CatalogueKey shownKey() const;
     Shell& w;
     SaveHold inventoryHold_;
+    edits::Memory editing_;   // what the catalogue panel was filled from
 };

@@ -170,6 +170,7 @@ void AssetMan::StringGrid3SelectCell(int, int row) {
     w.session.touch();
     newMode_ = false;
     row_ = row;
+    asset_.clear();
     Label870->hide();
     AssetMsg->hide();
     if (row < 1 || StringGrid3->cell(0, row).isEmpty()) return;
@@ -177,7 +178,8 @@ void AssetMan::StringGrid3SelectCell(int, int row) {
         Panel7->show();
         Panel7->raise();
         const auto found = oasset::read(w.db(), StringGrid3->cell(0, row).toLongLong());
-        if (!found) {
+        const auto stored = oasset::stored(w.db(), StringGrid3->cell(0, row).toLongLong());
+        if (!found || !stored) {
             AssetMsg->setText(QStringLiteral("This asset no longer exists."));
             AssetMsg->show();
             return;
@@ -203,7 +205,27 @@ void AssetMan::StringGrid3SelectCell(int, int row) {
         Edit412->setText(a.serviceComment);
         CheckBox29->setChecked(anyPart);
         showParts(anyPart);
+        asset_.fill(*stored, oasset::values(fromForm()));
     });
+}
+
+oasset::Asset AssetMan::fromForm() const {
+    oasset::Asset a;
+    a.branch = ComboBox21->currentText();
+    a.nr = Edit160->text();
+    a.description = Edit161->text();
+    a.serial = Edit162->text();
+    for (size_t k = 0; k < 7; ++k) {
+        a.parts[k] = parts[k]->text();
+        a.partSerials[k] = partSerials[k]->text();
+    }
+    a.comments = Edit163->text();
+    a.condition = ComboBox113->currentText();
+    a.needsService = CheckBox374->isChecked();
+    // Day 0 is the picker's missing date.
+    if (dt32->date() != ui::kFirstDate) a.serviceDate = dt32->date();
+    a.serviceComment = Edit412->text();
+    return a;
 }
 
 void AssetMan::Butt76Click() {
@@ -253,21 +275,7 @@ void AssetMan::Button77Click() {
     w.session.touch();
     Label870->hide();
     AssetMsg->hide();
-    oasset::Asset a;
-    a.branch = ComboBox21->currentText();
-    a.nr = Edit160->text();
-    a.description = Edit161->text();
-    a.serial = Edit162->text();
-    for (size_t k = 0; k < 7; ++k) {
-        a.parts[k] = parts[k]->text();
-        a.partSerials[k] = partSerials[k]->text();
-    }
-    a.comments = Edit163->text();
-    a.condition = ComboBox113->currentText();
-    a.needsService = CheckBox374->isChecked();
-    // Day 0 is the picker's missing date.
-    if (dt32->date() != ui::kFirstDate) a.serviceDate = dt32->date();
-    a.serviceComment = Edit412->text();
+    oasset::Asset a = fromForm();
     auto refuse = [&](const QString& why) {
         if (why == oasset::text::kInUse) {
             Label870->show();
@@ -293,7 +301,7 @@ void AssetMan::Button77Click() {
                 saved = oasset::add(w.db(), a);
             } else {
                 a.tranid = StringGrid3->cell(0, row_).toLongLong();
-                saved = oasset::edit(w.db(), w.session, a, Label2159->text());
+                saved = oasset::edit(w.db(), w.session, a, asset_);
             }
         });
         if (ran == stock::Ran::NotSaved) return;   // an unknown outcome keeps the entries for the look-up
@@ -303,6 +311,12 @@ void AssetMan::Button77Click() {
             return;
         }
         if (!saved.refusal.isEmpty()) return refuse(saved.refusal);
+        if (!newMode_ && saved.edit.kind == edits::Saved::Changed) {
+            // The entries stay; a second "Save" writes them over the change told.
+            asset_.told(saved.edit.conflict);
+            return refuse(saved.edit.conflict.text(QStringLiteral("Asset ") + a.nr));
+        }
+        if (!newMode_ && saved.edit.kind == edits::Saved::Written) asset_.saved(oasset::values(a));
         Panel7->hide();
         if (!newMode_) Label2159->setText(a.branch);
         // The list as its filter reads it now: an asset moved to another branch leaves it.

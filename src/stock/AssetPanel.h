@@ -5,7 +5,9 @@
 #include <array>
 #include <memory>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
+#include "stock/Assets.h"
 
 class Shell;
 class QCheckBox;
@@ -57,12 +59,16 @@ private:
     Shell& w;
     // A save whose outcome stayed unknown is looked up at its next press.
     SaveHold hold_;
+    // What the form was filled from when an asset was opened.
+    edits::Memory asset_;
     bool newMode_ = false;
     int row_ = 0;                                  // the list row last selected
 
     void buildForm();
     void clearList();
     void showParts(bool shown);
+    // The asset as the form holds it.
+    stock::assets::Asset fromForm() const;
     void writeRow(int row, const QString& key, const QString& nr, const QString& serial, const QString& description,
                   const std::array<QString, 7>& partNames);
 };

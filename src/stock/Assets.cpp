@@ -102,9 +102,42 @@ Saved add(db::Connection& c, const Asset& a) {
     return out;
 }
 
-Saved edit(db::Connection& c, const Session& s, const Asset& a, const QString& oldBranch) {
+namespace {
+const edits::Row& assetRow() {
+    static const edits::Row row = [] {
+        edits::Row r{QStringLiteral("asset"), QStringLiteral("TranId"), {}};
+        auto add = [&](const QString& col, const QString& caption) { r.fields.push_back({col, caption}); };
+        add(QStringLiteral("AssetNr"), QStringLiteral("Asset Number"));
+        add(QStringLiteral("Branch"), QStringLiteral("Branch"));
+        for (int k = 1; k <= 7; ++k) add(part(k), QStringLiteral("Part %1").arg(k));
+        for (int k = 1; k <= 7; ++k) add(part(k, "Serial"), QStringLiteral("Part %1 Serial Nr").arg(k));
+        add(QStringLiteral("AssetComm"), QStringLiteral("Comments"));
+        add(QStringLiteral("AssetDesc"), QStringLiteral("Description"));
+        add(QStringLiteral("SerialNr"), QStringLiteral("Serial Nr"));
+        add(QStringLiteral("asscond"), QStringLiteral("Condition"));
+        add(QStringLiteral("asserv"), QStringLiteral("Needs service"));
+        r.fields.push_back({QStringLiteral("asservdate"), QStringLiteral("Service date"),
+                            [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }});
+        add(QStringLiteral("asservcomm"), QStringLiteral("Service comment"));
+        return r;
+    }();
+    return row;
+}
+}  // namespace
+
+edits::Values values(const Asset& a) {
+    edits::Values v;
+    for (const auto& [name, value] : columns(a)) v.insert(name, value.isNull() ? QString() : value.toString());
+    v.insert(QStringLiteral("asservdate"),
+             a.serviceDate.isValid() ? a.serviceDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString());
+    return v;
+}
+
+std::optional<edits::Values> stored(db::Connection& c, qlonglong tranid) { return edits::read(c, assetRow(), tranid); }
+
+Saved edit(db::Connection& c, const Session& s, const Asset& a, const edits::Memory& m) {
     Saved out;
-    if (a.tranid <= 0) {
+    if (a.tranid <= 0 || !m.filled) {
         out.refusal = text::kNoAsset;
         return out;
     }
@@ -112,30 +145,24 @@ Saved edit(db::Connection& c, const Session& s, const Asset& a, const QString& o
         out.refusal = text::kNoNumber;
         return out;
     }
-    QStringList set;
-    db::Params p = {a.nr};
-    for (const auto& [name, value] : columns(a)) {
-        set << QStringLiteral("a.") + name + QStringLiteral(" = ?");
-        p << value;
-    }
-    p << a.tranid;
-    const bool moved = a.branch != oldBranch;
+    const edits::Values entered = values(a);
+    const QString oldBranch = m.opened.value(QStringLiteral("Branch"));
     try {
         return db::inSave(c, [&] {
-            // Only while no other asset holds the number.
-            if (c.exec(QStringLiteral("update asset a left join asset o on o.AssetNr = ? and o.TranId <> a.TranId set ") +
-                           set.join(QStringLiteral(", ")) + QStringLiteral(" where a.TranId = ? and o.TranId is null"),
-                       p) == 0) {
-                const bool exists = !c.query(QStringLiteral("select TranId from asset where TranId = ?"), {a.tranid}).empty();
-                throw Refused{exists ? text::kInUse : QStringLiteral("This asset no longer exists.")};
-            }
-            if (moved)
+            // A number changed here is one no other asset holds.
+            if (entered.value(QStringLiteral("AssetNr")) != m.loaded.value(QStringLiteral("AssetNr")) &&
+                !c.query(QStringLiteral("select TranId from asset where AssetNr = ? and TranId <> ?"), {a.nr, a.tranid}).empty())
+                throw Refused{text::kInUse};
+            Saved r;
+            r.tranid = a.tranid;
+            r.edit = edits::write(c, assetRow(), a.tranid, entered, m);
+            if (r.edit.kind == edits::Saved::Gone) throw Refused{QStringLiteral("This asset no longer exists.")};
+            // The move row only for a branch that went in.
+            r.moved = r.edit.written.contains(QStringLiteral("Branch"));
+            if (r.moved)
                 c.exec(QStringLiteral("insert into assetmove (assetnr, branchnew, branchold, movedate, `user`) "
                                       "values (?, ?, ?, current_timestamp, ?)"),
                        {a.nr, a.branch, oldBranch, s.UserName});
-            Saved r;
-            r.tranid = a.tranid;
-            r.moved = moved;
             return r;
         });
     } catch (const Refused& r) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 namespace print { class Canvas; }
 struct Session;
@@ -46,13 +48,20 @@ struct Saved {
     QString refusal;
     qlonglong tranid = 0;
     bool moved = false;
+    edits::Saved edit;         // an opened asset's save: Changed (told), Unchanged, Written
 };
+// An asset's stored columns as texts, as the row reads them (the form's
+// values and the row's alike).
+edits::Values values(const Asset& a);
+std::optional<edits::Values> stored(db::Connection& c, qlonglong tranid);
 // A new asset: refused when any asset holds its number (looked for and
 // inserted in one statement).
 Saved add(db::Connection& c, const Asset& a);
-// An opened asset: refused with an empty number or one another asset holds;
-// a branch other than `oldBranch` writes a move row in the same save.
-Saved edit(db::Connection& c, const Session& s, const Asset& a, const QString& oldBranch);
+// An opened asset: only the fields the operator changed against the form as
+// opened, each only while the row still holds what the form was filled from;
+// refused with an empty number or one another asset holds. A branch written
+// writes a move row in the same save.
+Saved edit(db::Connection& c, const Session& s, const Asset& a, const edits::Memory& m);
 
 // The report: the printed lines by page (line numbers times the pitch) and
 // the same lines for the file.

@@ -268,7 +268,22 @@ oreq::Filter OrderPan::filter() const {
 }
 
 void OrderPan::loadList(oreq::Filter f, QRadioButton* own) {
-    w.guard(__PRETTY_FUNCTION__, [&] { readList(f, own); });
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        // Another list: the order request open from the one before closes.
+        closeOrder();
+        readList(f, own);
+    });
+}
+
+void OrderPan::closeOrder() {
+    for (QWidget* v : std::initializer_list<QWidget*>{Panel26, Panel27, Panel28, Panel29, Panel30}) v->hide();
+    currord.clear();
+}
+
+bool OrderPan::orderOpen(QLabel* l) {
+    if (!currord.isEmpty()) return true;
+    say(l, QStringLiteral("No order request is open: choose one in the list first. Nothing was saved."));
+    return false;
 }
 
 void OrderPan::readList(oreq::Filter f, QRadioButton* own) {
@@ -303,6 +318,7 @@ void OrderPan::SG5SelectCell(int, int row) {
         const auto o = oreq::read(w.db(), order());
         if (!o) {
             say(OrderMsg, QStringLiteral("Order request %1 no longer exists.").arg(currord));
+            currord.clear();
             return;
         }
         switch (filter()) {
@@ -425,6 +441,7 @@ void OrderPan::CheckBox487Click() {
 
 void OrderPan::OkRecOrdClick() {
     w.session.touch();
+    if (!orderOpen(RecOrdMsg)) return;
     std::array<QString, oreq::kSlots> received;
     bool refused = false;
     for (int k = 0; k < oreq::kSlots; ++k) {
@@ -463,6 +480,7 @@ void OrderPan::AssOrdClick() {
 
 void OrderPan::OkReAssClick() {
     w.session.touch();
+    if (!orderOpen(ReAssMsg)) return;
     const QString to = ComboBox38->currentIndex() < 0 ? QString() : ComboBox38->currentText();
     if (to.isEmpty()) {
         say(ReAssMsg, oreq::text::kChooseReassign);
@@ -501,6 +519,7 @@ void OrderPan::IssOrdClick() {
 
 void OrderPan::OkIssueClick() {
     w.session.touch();
+    if (!orderOpen(IssueMsg)) return;
     std::array<QString, oreq::kSlots> sent;
     bool refused = false;
     for (int k = 0; k < oreq::kSlots; ++k) {
@@ -528,6 +547,7 @@ void OrderPan::OkIssueClick() {
 
 void OrderPan::AuthOrdNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!orderOpen(AssMsg)) return;
         oreq::Authorised a;
         switch (stock::save(w, authHold_, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); })) {
         case stock::Ran::NotSaved: return;

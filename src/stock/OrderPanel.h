@@ -186,5 +186,9 @@ private:
     void showDocument();
     void dropViewFile();
     void say(QLabel* l, const QString& text, bool ok = false);
+    // Closes the views of the order request open; none is open after.
+    void closeOrder();
+    // False, and why said on `l`, when no order request is open.
+    bool orderOpen(QLabel* l);
     qlonglong order() const { return currord.toLongLong(); }
 };

@@ -305,48 +305,122 @@ std::vector<BillLine> loadBill(db::Connection& c, const QString& code, const QSt
     return out;
 }
 
-QString saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines) {
-    if (!grantedNow(s, kEditStock)) return text::kNoEditRight;
+edits::Values billValues(const std::vector<BillLine>& lines) {
+    edits::Values v;
+    for (int n = 1; n <= 10; ++n) {
+        const BillLine l = size_t(n) <= lines.size() ? lines[size_t(n - 1)] : BillLine{};
+        v.insert(QStringLiteral("item%1").arg(n), l.code);
+        v.insert(QStringLiteral("amount%1").arg(n), l.code.isEmpty() ? QString() : l.amount);
+    }
+    return v;
+}
+
+namespace {
+const edits::Row& billRow() {
+    static const edits::Row row = [] {
+        edits::Row r{QStringLiteral("stockbuilt"), QStringLiteral("stockcode"), {}};
+        for (int n = 1; n <= 10; ++n) {
+            r.fields.push_back({QStringLiteral("item%1").arg(n), QStringLiteral("Item %1").arg(n)});
+            r.fields.push_back({QStringLiteral("amount%1").arg(n), QStringLiteral("Amount %1").arg(n)});
+        }
+        return r;
+    }();
+    return row;
+}
+}  // namespace
+
+edits::Values billOnFile(db::Connection& c, const QString& code) {
+    const auto found = edits::read(c, billRow(), code);
+    return found ? *found : billValues({});
+}
+
+Saved saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines,
+               const edits::Memory& m) {
+    Saved out;
+    if (!grantedNow(s, kEditStock)) {
+        out.refusal = text::kNoEditRight;
+        return out;
+    }
     std::vector<BillLine> used;
     for (const BillLine& l : lines)
         if (!l.code.isEmpty()) used.push_back(l);
-    if (used.size() > 10) return text::kTooManyLines;
-    return refusable(c, [&] {
+    if (used.size() > 10) {
+        out.refusal = text::kTooManyLines;
+        return out;
+    }
+    // Line n in slot n, as the panel shows a bill; lines beyond the tenth close up.
+    const bool inPlace = std::none_of(lines.begin() + std::min<size_t>(lines.size(), 10), lines.end(),
+                                      [](const BillLine& l) { return !l.code.isEmpty(); });
+    const edits::Values entered = billValues(inPlace ? lines : used);
+    out.refusal = refusable(c, [&] {
         if (used.empty()) {
             c.exec(QStringLiteral("delete from stockbuilt where stockcode = ?"), {code});
             c.exec(QStringLiteral("update stock set built = 'N' where StockCode = ? and Branch = ?"), {code, branch});
             return;
         }
-        // Every slot is written: a line taken out leaves its slot empty.
-        QString set;
-        db::Params slots;
-        for (int n = 1; n <= 10; ++n) {
-            const BillLine l = size_t(n) <= used.size() ? used[size_t(n - 1)] : BillLine{};
-            set += QStringLiteral("%1item%2 = ?, amount%2 = ?").arg(n > 1 ? QStringLiteral(", ") : QString()).arg(n);
-            slots << l.code << l.amount;
-        }
         // One bill a code, whichever branch saves it: looked for under a lock
         // (a gap lock when there is none), so two first saves make one bill.
         const bool exists = !c.query(QStringLiteral("select tranid from stockbuilt where stockcode = ? for update"), {code}).empty();
         if (exists) {
-            c.exec(QStringLiteral("update stockbuilt set ") + set + QStringLiteral(" where stockcode = ?"), db::Params(slots) << code);
+            out.saved = edits::write(c, billRow(), code, entered, m);
+            if (out.saved.written.isEmpty()) return;
         } else {
-            c.exec(QStringLiteral("insert into stockbuilt set stockcode = ?, branch = ?, ") + set, db::Params{code, branch} + slots);
+            QString set;
+            db::Params slots;
+            for (const edits::Field& f : billRow().fields) {
+                set += QStringLiteral(", %1 = ?").arg(f.key);
+                slots << entered.value(f.key);
+            }
+            c.exec(QStringLiteral("insert into stockbuilt set stockcode = ?, branch = ?") + set, db::Params{code, branch} + slots);
         }
         c.exec(QStringLiteral("update stock set built = 'Y' where StockCode = ? and Branch = ?"), {code, branch});
     });
+    return out;
 }
 
 // --- prices ---
 
-QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice) {
-    if (!grantedNow(s, kEditStock)) return text::kNoEditRight;
+edits::Values shownPrices(const QString& code, const QString& buyStored, const QString& sellStored) {
+    return {{QStringLiteral("BuyPrice"), showStored(stockprice::Column::Buy, code, buyStored)},
+            {QStringLiteral("SellPrice"), showStored(stockprice::Column::Sell, code, sellStored)}};
+}
+
+Saved setPrices(db::Connection& c, const Session& s, const QString& code, const edits::Values& entered, const edits::Memory& m) {
+    static const std::vector<edits::Field> fields = {{QStringLiteral("BuyPrice"), QStringLiteral("Stock Price")},
+                                                     {QStringLiteral("SellPrice"), QStringLiteral("Sales Price")}};
+    Saved out;
+    if (!grantedNow(s, kEditStock)) {
+        out.refusal = text::kNoEditRight;
+        return out;
+    }
     QString buy, sell;
-    if (const QString why = storedPrices(code, buyPrice, sellPrice, &buy, &sell); !why.isEmpty()) return why;
-    return refusable(c, [&] {
-        if (c.exec(QStringLiteral("update stock set BuyPrice = ?, SellPrice = ? where StockCode = ?"), {buy, sell, code}) == 0)
-            throw Refused{text::kSelectItem};
+    out.refusal = storedPrices(code, enterPrice(entered.value(QStringLiteral("BuyPrice"))), enterPrice(entered.value(QStringLiteral("SellPrice"))),
+                               &buy, &sell);
+    if (!out.refusal.isEmpty()) return out;
+    const QHash<QString, QString> stored{{QStringLiteral("BuyPrice"), buy}, {QStringLiteral("SellPrice"), sell}};
+    out.refusal = refusable(c, [&] {
+        // Compared as the panel shows them; the first row is the one the panel read.
+        const db::Result rows =
+            c.query(QStringLiteral("select BuyPrice, SellPrice from stock where StockCode = ? order by tranid for update"), {code});
+        if (rows.empty()) throw Refused{text::kSelectItem};
+        const edits::Plan p = edits::plan(fields, m.loaded, entered, m.opened,
+                                          shownPrices(code, rows.first().str(u"BuyPrice"), rows.first().str(u"SellPrice")));
+        if (const auto settled = p.settled()) {
+            out.saved = *settled;
+            return;
+        }
+        if (p.writes.isEmpty()) return;
+        QStringList set;
+        db::Params v;
+        for (const QString& k : p.writes) {
+            set << k + QStringLiteral(" = ?");
+            v << stored.value(k);
+        }
+        v << code;
+        c.exec(QStringLiteral("update stock set %1 where StockCode = ?").arg(set.join(QStringLiteral(", "))), v);
+        out.saved.written = p.writes;
     });
+    return out;
 }
 
 // --- the inventory import ---

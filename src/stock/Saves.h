@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/Edits.h"
 #include "stock/Rules.h"
 
 namespace db { class Connection; }
@@ -116,14 +117,30 @@ struct BillLine {
 };
 // Slots 1 to 10 of the code's bill saved at the branch (empty when none).
 std::vector<BillLine> loadBill(db::Connection& c, const QString& code, const QString& branch);
-// Saves every slot (lines in order, the rest empty); no lines deletes the bill.
-QString saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines);
+// A bill's slots by column ("item1", "amount1" ...): line n in slot n.
+edits::Values billValues(const std::vector<BillLine>& lines);
+// The code's bill as a save finds it, by the code alone (every slot empty
+// when there is none).
+edits::Values billOnFile(db::Connection& c, const QString& code);
+struct Saved {
+    QString refusal;
+    edits::Saved saved;
+};
+// No lines deletes the bill; a code without a bill gets one with the lines in
+// order. A code's bill on file: only the slots the operator changed against
+// the bill the panel showed, each only while the bill still holds it.
+Saved saveBill(db::Connection& c, const Session& s, const QString& code, const QString& branch, const std::vector<BillLine>& lines,
+               const edits::Memory& m);
 
 // --- prices ---
 
-// Both prices (converted by the entry rule, cents) on every branch's row of
-// the code, stored by the unit rule.
-QString setPrices(db::Connection& c, const Session& s, const QString& code, const QString& buyPrice, const QString& sellPrice);
+// The prices of a code ("BuyPrice", "SellPrice") as the price panel shows them.
+edits::Values shownPrices(const QString& code, const QString& buyStored, const QString& sellStored);
+// The prices typed on the panel (shown form, see shownPrices) on every
+// branch's row of the code, converted by the entry rule and stored by the
+// unit rule: only a price the operator changed, only while the code's first
+// row still holds the price the panel was filled from.
+Saved setPrices(db::Connection& c, const Session& s, const QString& code, const edits::Values& entered, const edits::Memory& m);
 
 // --- the inventory import ---
 

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
+#include "stock/Saves.h"
 
 class Shell;
 class QCheckBox;
@@ -169,6 +171,12 @@ private:
     // One hold a save of the panel: a save whose outcome stayed unknown is
     // looked up at its next press before anything is saved again.
     SaveHold addHold_, inHold_, outHold_, transferHold_, billHold_, pricesHold_;
+    // What the built item and the price panels were filled from (the code
+    // each shows; none while none is chosen).
+    edits::Memory bill_, prices_;
+    QString billCode_, pricesCode_;
+    // The built item's lines as the grid shows them, line n in slot n.
+    std::vector<stock::BillLine> billLines() const;
     // Runs a save (stock::save): a held save found on file closes `panel`
     // and reads the list again; one still unknown keeps the panel and its
     // entries. True when `fn` ran and stood.

@@ -41,6 +41,8 @@ void StockMain::buildBuilt() {
     DelStock = ui::captionLeft(p, QStringLiteral("Remove Item"), list(p, "DelStock", 340, 190, 140));
     RemNow = ui::button(p, "RemNow", QStringLiteral("Remove"), 340, 220);
     BuiltMsg = redLabel(p, "BuiltMsg", QString(), 16, 358);
+    BuiltMsg->setGeometry(16, 352, 370, 52);
+    BuiltMsg->setWordWrap(true);
     BuiltSave = ui::button(p, "BuiltSave", QStringLiteral("Save"), 400, 376);
     BuiltExit = ui::button(p, "BuiltExit", QStringLiteral("Close"), 485, 376);
     onPick(BuiltBranch, [this] { BuiltBranchChange(); });
@@ -61,6 +63,8 @@ void StockMain::buildPrices() {
     Edit64 = ui::captionLeft(p, QStringLiteral("Sales Price"), ui::edit(p, "Edit64", 130, 120, 90));
     Label685 = redLabel(p, "Label685", stock::text::kSelectItem, 16, 154);
     Label686 = redLabel(p, "Label686", stock::text::kEnterPrices, 16, 176);
+    Label686->setGeometry(16, 172, 410, 36);
+    Label686->setWordWrap(true);
     OkStockAdj = ui::button(p, "OkStockAdj", QStringLiteral("OK"), 260, 212);
     CanStockAdj = ui::button(p, "CanStockAdj", QStringLiteral("Cancel"), 345, 212);
     onPick(ComboBox16, [this] { combobox16Change(); });
@@ -111,6 +115,11 @@ void StockMain::BuiltBranchChange() {
                 c->addItems(codes);
                 c->setCurrentIndex(-1);
             }
+            // No code chosen at the new branch: no bill is open.
+            bill_.clear();
+            billCode_.clear();
+            DelStock->clear();
+            BuildGrid->fill(BuildGrid->block(), 5);
         }
         BuiltItem->setEnabled(true);
     });
@@ -135,7 +144,16 @@ void StockMain::BuiltItemChange() {
         }
         BuildGrid->fill(std::move(lines), 5);
         DelStock->setCurrentIndex(-1);
+        // The bill a save compares with is the code's, whichever branch saved it.
+        bill_.fill(stock::billOnFile(w.db(), BuiltItem->currentText()), stock::billValues(billLines()));
+        billCode_ = BuiltItem->currentText();
     });
+}
+
+std::vector<stock::BillLine> StockMain::billLines() const {
+    std::vector<stock::BillLine> lines;
+    for (int r = 1; r <= billRows(); ++r) lines.push_back({BuildGrid->cell(0, r), BuildGrid->cell(1, r)});
+    return lines;
 }
 
 void StockMain::AddNowClick() {
@@ -183,15 +201,31 @@ void StockMain::RemNowClick() {
 void StockMain::BuiltSaveClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString branch = BuiltBranch->currentText(), code = BuiltItem->currentText();
-        if (stock::blank(branch) || stock::blank(code)) return;
-        std::vector<stock::BillLine> lines;
-        for (int r = 1; r <= billRows(); ++r) lines.push_back({BuildGrid->cell(0, r), BuildGrid->cell(1, r)});
-        saving(billHold_, QStringLiteral("The built item"), BuiltIt, [&] {
-            const QString refused = stock::saveBill(w.db(), w.session, code, branch, lines);
-            BuiltMsg->setText(refused.isEmpty() ? QStringLiteral("The bill of %1 is saved.").arg(code) : refused);
-            if (refused.isEmpty()) ui::setColor(BuiltMsg, "black");
+        auto tell = [&](const QString& text, bool done) {
+            BuiltMsg->setText(text);
+            if (done) ui::setColor(BuiltMsg, "black");
             else ui::setRed(BuiltMsg);
             BuiltMsg->show();
+        };
+        if (stock::blank(branch) || stock::blank(code) || !bill_.filled || code != billCode_)
+            return tell(QStringLiteral("Choose the branch and the stock code of the built item first: nothing was saved."), false);
+        const std::vector<stock::BillLine> lines = billLines();
+        saving(billHold_, QStringLiteral("The built item"), BuiltIt, [&] {
+            const stock::Saved r = stock::saveBill(w.db(), w.session, code, branch, lines, bill_);
+            if (!r.refusal.isEmpty()) return tell(r.refusal, false);
+            switch (r.saved.kind) {
+            case edits::Saved::Changed:
+                // The lines stay; a second "Save" writes them over the change told.
+                bill_.told(r.saved.conflict);
+                return tell(r.saved.conflict.text(QStringLiteral("The bill of ") + code), false);
+            case edits::Saved::Unchanged:
+                return tell(QStringLiteral("Nothing was changed on the bill of %1.").arg(code), true);
+            case edits::Saved::Gone:
+            case edits::Saved::Written:
+                break;
+            }
+            bill_.saved(stock::billValues(lines));
+            tell(QStringLiteral("The bill of %1 is saved.").arg(code), true);
         });
     });
 }
@@ -214,6 +248,8 @@ void StockMain::StockAdjustClick() {
         EditStockAmount->raise();
         Edit63->clear();
         Edit64->clear();
+        prices_.clear();
+        pricesCode_.clear();
         ComboBox16->clear();
         for (const db::Row& r : w.db().query(QStringLiteral("select StockCode from stock"))) ComboBox16->addItem(r.str(u"StockCode"));
         ComboBox16->setCurrentIndex(-1);
@@ -225,14 +261,21 @@ void StockMain::combobox16Change() {
         const auto row = ComboBox16->currentIndex() < 0 ? std::nullopt
                                                         : stock::find(w.db(), {stock::By::Code, ComboBox16->currentText(), {}});
         Label684->setText(row ? row->description : QString());
-        Edit63->setText(row ? stock::showStored(stockprice::Column::Buy, row->code, row->buyPrice) : QString());
-        Edit64->setText(row ? stock::showStored(stockprice::Column::Sell, row->code, row->sellPrice) : QString());
+        const edits::Values shown = row ? stock::shownPrices(row->code, row->buyPrice, row->sellPrice) : edits::Values{};
+        Edit63->setText(shown.value(QStringLiteral("BuyPrice")));
+        Edit64->setText(shown.value(QStringLiteral("SellPrice")));
+        prices_.clear();
+        pricesCode_.clear();
+        if (!row) return;
+        prices_.fill(shown, shown);
+        pricesCode_ = ComboBox16->currentText();
     });
 }
 
 void StockMain::OkStockAdjClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (ComboBox16->currentIndex() < 0) {
+        const QString code = ComboBox16->currentText();
+        if (ComboBox16->currentIndex() < 0 || !prices_.filled || code != pricesCode_) {
             Label685->setText(stock::text::kSelectItem);
             Label685->show();
             Label686->hide();
@@ -247,23 +290,31 @@ void StockMain::OkStockAdjClick() {
         // Converted for the save, and written back only once it stood: a press
         // after a refusal or a failure converts what the operator typed, never
         // the cents again (12.50 would become 1250.00).
+        const edits::Values entered{{QStringLiteral("BuyPrice"), Edit63->text()}, {QStringLiteral("SellPrice"), Edit64->text()}};
         const QString buy = stock::enterPrice(Edit63->text()), sell = stock::enterPrice(Edit64->text());
-        const QString code = ComboBox16->currentText();
         saving(pricesHold_, QStringLiteral("The prices"), EditStockAmount, [&] {
-            const QString refused = stock::setPrices(w.db(), w.session, code, buy, sell);
+            const stock::Saved r = stock::setPrices(w.db(), w.session, code, entered, prices_);
+            QString refused = r.refusal;
+            if (refused.isEmpty() && r.saved.kind == edits::Saved::Changed) {
+                // The entries stay; a second "OK" writes them over the change told.
+                prices_.told(r.saved.conflict);
+                refused = r.saved.conflict.text(QStringLiteral("The prices of ") + code, QStringLiteral("OK"));
+            }
             if (!refused.isEmpty()) {
                 Label686->setText(refused);
                 Label686->show();
                 Label685->hide();
                 return;
             }
+            prices_.saved(entered);
             Edit63->setText(buy);
             Edit64->setText(sell);
             EditStockAmount->hide();
-            for (int r = 1; r < StockGrid->rowCount(); ++r)
-                if (StockGrid->cell(0, r).compare(code, Qt::CaseInsensitive) == 0) {
-                    StockGrid->setCell(5, r, stock::showPrice(buy));
-                    StockGrid->setCell(6, r, stock::showPrice(sell));
+            // The list shows the prices written; another desk's stays as it was read.
+            for (int row = 1; row < StockGrid->rowCount(); ++row)
+                if (StockGrid->cell(0, row).compare(code, Qt::CaseInsensitive) == 0) {
+                    if (r.saved.written.contains(QStringLiteral("BuyPrice"))) StockGrid->setCell(5, row, stock::showPrice(buy));
+                    if (r.saved.written.contains(QStringLiteral("SellPrice"))) StockGrid->setCell(6, row, stock::showPrice(sell));
                 }
         });
     });

@@ -340,6 +340,14 @@ void StockTransPanel::Button560Click() {
         case stock::Ran::WasSaved: break;
         case stock::Ran::Saved:
             if (!done.refusal.isEmpty()) return say(DetailMsg, done.refusal, true);
+            if (done.conflict.any()) {
+                // The choices stay; a second Save writes them over the assignment told.
+                const edits::Values& now = done.conflict.now;
+                if (now.contains(QStringLiteral("item"))) storedItem_ = now.value(QStringLiteral("item"));
+                if (now.contains(QStringLiteral("driver"))) storedDriver_ = now.value(QStringLiteral("driver"));
+                if (now.contains(QStringLiteral("vehicle"))) storedVehicle_ = now.value(QStringLiteral("vehicle"));
+                return say(DetailMsg, done.conflict.text(QStringLiteral("Request %1").arg(ref_)), true);
+            }
             if (done.item) storedItem_ = a.item;
             if (done.driver) {
                 storedDriver_ = a.driver;
@@ -396,7 +404,11 @@ void StockTransPanel::sg60SelectCell(int, int row) {
         ListMsg->hide();
         const Session& s = w.session;
         const auto q = tr::load(w.db(), ref);
-        if (!q) return say(ListMsg, tr::text::gone(ref));
+        if (!q) {
+            // The request open before does not stay open behind a failed opening.
+            TransDetail->hide();
+            return say(ListMsg, tr::text::gone(ref));
+        }
         const bool headOffice = s.UserBranch == QLatin1String("Head Office");
         const bool itemsFilled = headOffice || s.UserBranch == QLatin1String("Finance");
         const bool driversFilled = headOffice || s.UserBranch == QLatin1String("Workshop");

@@ -199,22 +199,76 @@ Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
         out.refusal = text::kNothingChanged;
         return out;
     }
-    QStringList set;
-    db::Params p;
-    if (out.item) {
-        set << QStringLiteral("stockitem = ?, itemwho = ?, itemwhen = current_timestamp");
-        p << a.item << s.UserName;
-    }
-    if (out.driver) {
-        set << QStringLiteral("stdriver = ?, stveh = ?, workwho = ?, workwhen = current_timestamp, depart = ?");
-        p << a.driver << a.vehicle << s.UserName << a.depart;
-    }
-    p << a.tranid;
-    if (c.exec(QStringLiteral("update stockman set ") + set.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), p) == 0) {
-        out = {};
-        out.refusal = text::gone(a.tranid);
-    }
-    return out;
+    // The item alone, the driver with the vehicle: a group is written only
+    // while the request still holds what the detail showed of it.
+    struct Group {
+        bool wanted;
+        std::vector<std::pair<QString, QString>> fields;   // key, caption
+    };
+    const Group groups[] = {{out.item, {{QStringLiteral("item"), QStringLiteral("Stock Item")}}},
+                            {out.driver, {{QStringLiteral("driver"), QStringLiteral("Driver")}, {QStringLiteral("vehicle"), QStringLiteral("Vehicle")}}}};
+    const edits::Values stored{{QStringLiteral("item"), a.storedItem}, {QStringLiteral("driver"), a.storedDriver},
+                               {QStringLiteral("vehicle"), a.storedVehicle}};
+    const edits::Values entered{{QStringLiteral("item"), a.item}, {QStringLiteral("driver"), a.driver}, {QStringLiteral("vehicle"), a.vehicle}};
+    return db::inSave(c, [&] {
+        Assigned done = out;
+        const db::Result r =
+            c.query(QStringLiteral("select stockitem, itemwho, stdriver, stveh, workwho from stockman where tranid = ? for update"), {a.tranid});
+        if (r.empty()) {
+            done = {};
+            done.refusal = text::gone(a.tranid);
+            return done;
+        }
+        // An assignment not made counts as none, as the detail shows it.
+        const db::Row& row = r.first();
+        const bool itemMade = made(row.str(u"itemwho")), workMade = made(row.str(u"workwho"));
+        const edits::Values now{{QStringLiteral("item"), itemMade ? row.str(u"stockitem") : QString()},
+                                {QStringLiteral("driver"), workMade ? row.str(u"stdriver") : QString()},
+                                {QStringLiteral("vehicle"), workMade ? row.str(u"stveh") : QString()}};
+        edits::Conflict conflict;
+        bool write[2] = {false, false};
+        for (int g = 0; g < 2; ++g) {
+            if (!groups[g].wanted) continue;
+            bool asMine = true, asStored = true;
+            for (const auto& [key, caption] : groups[g].fields) {
+                asMine = asMine && now.value(key) == entered.value(key);
+                asStored = asStored && now.value(key) == stored.value(key);
+            }
+            // Another workstation assigned the same already: nothing to write.
+            if (asMine) continue;
+            if (asStored) {
+                write[g] = true;
+                continue;
+            }
+            for (const auto& [key, caption] : groups[g].fields) {
+                if (now.value(key) == stored.value(key)) continue;
+                const QString v = now.value(key);
+                conflict.said << QStringLiteral("%1 is now %2").arg(caption, v.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + v + QLatin1Char('"'));
+                conflict.now.insert(key, v);
+            }
+        }
+        if (conflict.any()) {
+            done = {};
+            done.conflict = conflict;
+            return done;
+        }
+        done.item = write[0];
+        done.driver = write[1];
+        QStringList set;
+        db::Params p;
+        if (done.item) {
+            set << QStringLiteral("stockitem = ?, itemwho = ?, itemwhen = current_timestamp");
+            p << a.item << s.UserName;
+        }
+        if (done.driver) {
+            set << QStringLiteral("stdriver = ?, stveh = ?, workwho = ?, workwhen = current_timestamp, depart = ?");
+            p << a.driver << a.vehicle << s.UserName << a.depart;
+        }
+        if (set.isEmpty()) return done;
+        p << a.tranid;
+        c.exec(QStringLiteral("update stockman set ") + set.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), p);
+        return done;
+    });
 }
 
 QString cancel(db::Connection& c, const Session& s, qlonglong tranid) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 class Config;
@@ -120,9 +122,13 @@ struct Assignment {
 struct Assigned {
     bool item = false, driver = false;
     QString refusal;
+    // Another workstation assigned meanwhile what this one assigns: nothing
+    // written; its values are the ones to compare with on a second Save.
+    edits::Conflict conflict;
 };
 // Stores the item (right "Transfer Item") and the driver with vehicle and
-// departure (right "Transfer driver") that differ from the stored ones.
+// departure (right "Transfer driver") that differ from the stored ones, each
+// only while the request still holds the stored one.
 Assigned assign(db::Connection& c, const Session& s, const Assignment& a);
 
 // Cancels a request that is still waiting; the refusal, or empty.

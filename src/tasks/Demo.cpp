@@ -97,8 +97,13 @@ void seedDemoTasks(db::Connection& c) {
         appendNote(c, coffins.first().str(u"tranid"), borelo,
                    noteText({QStringLiteral("Twelve in the store room, two on order.")}, borelo, now.addSecs(-3600)));
     c.exec(QStringLiteral("update users set LidNo = concat(left(LidNo, 82), '0', substring(LidNo, 84)) where Code = 'ADMIN'"));
-    if (const db::Result me = c.query(QStringLiteral("select tranid from users where Code = 'ADMIN'")); !me.empty())
-        saveIdeas(c, int(me.first().toInt(u"tranid")), ideasToStore(QStringLiteral("Ask the florists for a yearly price.\nMove the cash-up to 16:00.")));
+    if (const db::Result me = c.query(QStringLiteral("select tranid from users where Code = 'ADMIN'")); !me.empty()) {
+        const int id = int(me.first().toInt(u"tranid"));
+        edits::Memory m;
+        const QString was = readIdeas(c, id);
+        m.fill(ideasValues(was), ideasValues(was));
+        saveIdeas(c, id, ideasToStore(QStringLiteral("Ask the florists for a yearly price.\nMove the cash-up to 16:00.")), m);
+    }
 
     // New tasks as the New Task panel saves them: a weekly one with an IR
     // number, and a follow-up of the hearse licences in its first link slot.

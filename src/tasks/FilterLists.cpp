@@ -69,7 +69,8 @@ QString filterTitle(Filter f) {
     case Filter::ByMeOpen: return QStringLiteral("Tasks assigned by me : In Progress");
     case Filter::ByMeDone: return QStringLiteral("Tasks assigned by me : Completed");
     case Filter::ToMeDone: return QStringLiteral("Tasks assigned to me : Completed");
-    case Filter::Future: return QStringLiteral("Tasks assigned by me : In The Future");
+    // The list holds tasks addressed to the operator and the roles, from whoever set them.
+    case Filter::Future: return QStringLiteral("Tasks assigned to me : In The Future");
     // Each list says what it shows, these two as their boxes name them.
     case Filter::New: return QStringLiteral("New Tasks");
     case Filter::Updated: return QStringLiteral("Updated Tasks");

@@ -5,6 +5,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
@@ -26,9 +27,22 @@ QString readIdeas(db::Connection& c, int userId) {
     return r.empty() ? QString() : r.first().str(u"myidea");
 }
 
-bool saveIdeas(db::Connection& c, int userId, const QString& text) {
+namespace {
+const QString kIdeas = QStringLiteral("myidea");
+}  // namespace
+
+edits::Values ideasValues(const QString& stored) { return {{kIdeas, stored}}; }
+
+edits::Saved saveIdeas(db::Connection& c, int userId, const QString& text, const edits::Memory& m) {
+    static const edits::Row row{QStringLiteral("users"), QStringLiteral("tranid"), {{kIdeas, QStringLiteral("Your ideas")}}};
     // With a key of its own: a lost answer is looked up before it is called unsaved.
-    return db::inSave(c, [&] { return c.exec(QStringLiteral("update users set myidea = ? where tranid = ?"), {text, userId}) > 0; });
+    edits::Saved out = db::inSave(c, [&] { return edits::write(c, row, userId, ideasValues(text), m); });
+    if (out.kind == edits::Saved::Changed) {
+        const QString now = ideasForMemo(out.conflict.now.value(kIdeas));
+        out.conflict.said = {now.isEmpty() ? QStringLiteral("your ideas are now empty")
+                                           : QStringLiteral("your ideas are now \"%1\"").arg(now.split(QLatin1Char('\n')).join(QStringLiteral(" / ")))};
+    }
+    return out;
 }
 
 }  // namespace tasks
@@ -49,7 +63,9 @@ MyIdeasPanel::MyIdeasPanel(Shell& mw, TaskManPanel& tm) : QObject(&tm), w(mw), t
 void MyIdeasPanel::Button639Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label184Why->clear();
-        Memo35->setPlainText(tasks::ideasForMemo(tasks::readIdeas(w.db(), w.session.userId)));
+        const QString stored = tasks::readIdeas(w.db(), w.session.userId);
+        Memo35->setPlainText(tasks::ideasForMemo(stored));
+        filled_.fill(tasks::ideasValues(stored), tasks::ideasValues(tasks::ideasToStore(Memo35->toPlainText())));
         Panel184->show();
         Panel184->raise();
         Memo35->setFocus();
@@ -68,18 +84,30 @@ void MyIdeasPanel::Button640Click() {
         case SaveHold::Next::WasSaved: Panel184->hide(); return;
         case SaveHold::Next::StillUnknown: return;
         }
-        bool saved = false;
+        const QString text = tasks::ideasToStore(Memo35->toPlainText());
+        edits::Saved r;
         try {
-            saved = tasks::saveIdeas(w.db(), w.session.userId, tasks::ideasToStore(Memo35->toPlainText()));
+            r = tasks::saveIdeas(w.db(), w.session.userId, text, filled_);
         } catch (const db::Error& e) {
             if (e.outcomeUnknown()) hold_.failed(e, QStringLiteral("The save of your ideas"));
             ui::tell(Label184Why, db::explainSave(e, QStringLiteral("Your ideas")), false);
             return;
         }
-        if (!saved) {
+        switch (r.kind) {
+        case edits::Saved::Gone:
             ui::tell(Label184Why, QStringLiteral("Your user row was not found; your ideas were not saved."), false);
             return;
+        case edits::Saved::Changed:
+            // The memo keeps what was typed; a second press writes it over.
+            filled_.told(r.conflict);
+            dialogs::message(r.conflict.text(QStringLiteral("My Ideas"), Button640->text()));
+            ui::tell(Label184Why, QStringLiteral("Not saved: changed at another workstation meanwhile. Press Save and Close again to save yours over it."),
+                     false);
+            return;
+        case edits::Saved::Unchanged:
+        case edits::Saved::Written: break;
         }
+        filled_.saved(tasks::ideasValues(text));
         Panel184->hide();
     });
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -20,8 +21,12 @@ QString ideasForMemo(const QString& stored);
 // The memo's text as stored: lines joined by CR LF, none after the last.
 QString ideasToStore(const QString& memo);
 QString readIdeas(db::Connection& c, int userId);
-// False when the operator's row is gone.
-bool saveIdeas(db::Connection& c, int userId, const QString& text);
+// The ideas as the panel's memory keeps them (as stored).
+edits::Values ideasValues(const QString& stored);
+// The ideas, whole, in one save: only when the operator changed them and
+// while nobody else (the operator at another workstation) changed them since
+// the panel was filled; Gone when the operator's row is gone.
+edits::Saved saveIdeas(db::Connection& c, int userId, const QString& text, const edits::Memory& m);
 }  // namespace tasks
 
 class MyIdeasPanel : public QObject {
@@ -38,6 +43,7 @@ public:
 
 private:
     SaveHold hold_;   // a save whose outcome stayed unknown
+    edits::Memory filled_;   // what the memo was filled from
     Shell& w;
     TaskManPanel& taskman;
 };

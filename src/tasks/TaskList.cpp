@@ -116,8 +116,9 @@ Statement listStatement(const ListQuery& q) {
         }
         sql += QStringLiteral("recur = '0' and ");
         if (!ticker) sql += QStringLiteral("taskstat <> 'Completed' and ");
-        if (q.builder == Builder::Rebuild) {
-            // The whole of today: before tomorrow 00:00.
+        if (q.builder != Builder::Ticker) {
+            // The whole of today: before tomorrow 00:00. The opening and the
+            // "Assigned To Me" box list the same rows under their one title.
             sql += QStringLiteral("startdate < ? and (");
             st.params << QDateTime(now.date().addDays(1), QTime(0, 0));
         } else {

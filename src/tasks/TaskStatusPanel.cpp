@@ -273,6 +273,8 @@ void TaskStatusPanel::Button167Click() {
         if (!allow::may(tasks::kChangeTask, {parts.partyRefusal}, Label2999)) return;
         // The list behind the panel, once the task is saved.
         const auto saved = [&] {
+            // What an earlier press left unsettled is settled now.
+            Label2999->clear();
             taskman.Panel79->hide();
             if (auto* notes = taskman.findChild<QWidget*>(QStringLiteral("Panel80"))) notes->hide();
             taskman.Panel78->show();

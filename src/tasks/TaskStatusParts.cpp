@@ -188,7 +188,7 @@ void TaskStatusParts::Button309Click() {
         case tasks::SlotsSaved::Written: break;
         }
         if (w.db().savedAfterLostAnswer())
-            ui::tell(st.Label2999, db::savedAfterLostAnswer(QStringLiteral("The assignees of task ") + id), true);
+            ui::tell(st.Label2999, db::savedAfterLostAnswer(QStringLiteral("The assignee list of task ") + id), true);
         settled(e);
     });
 }

@@ -31,7 +31,49 @@ QFrame* page(QWidget* parent, const char* name, int x, int y, int w, int h) {
 
 QString stamp(const QDateTime& t) { return ui::shortDate(t.date()) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm:ss")); }
 
+// The order's columns the extra pages edit, as the operator knows them.
+const std::vector<edits::Field>& extraFields() {
+    static const std::vector<edits::Field> f = {{QStringLiteral("workplan"), QStringLiteral("The workshop plan")},
+                                                {QStringLiteral("mancomm"), QStringLiteral("The management comments")},
+                                                {QStringLiteral("ordnr"), QStringLiteral("The amount for the order request")},
+                                                {QStringLiteral("ordpay"), QStringLiteral("The payer")},
+                                                {QStringLiteral("pastord"), QStringLiteral("The Pastel order number")}};
+    return f;
+}
+
 }  // namespace
+
+edits::Values TombPan::extrasShown() const {
+    return {{QStringLiteral("workplan"), Memo4->toPlainText()},
+            {QStringLiteral("mancomm"), MgmtMemo->toPlainText()},
+            {QStringLiteral("ordnr"), Edit560->text()},
+            {QStringLiteral("ordpay"), ComboBox238->currentText()},
+            {QStringLiteral("pastord"), Edit708->text()}};
+}
+
+edits::Saved TombPan::saveExtras(const QStringList& keys, QLabel* said, const QString& button,
+                                 const std::function<void(const edits::Saved&)>& then) {
+    edits::Row row{QStringLiteral("tombstone"), QStringLiteral("tranid"), {}};
+    for (const edits::Field& f : extraFields())
+        if (keys.contains(f.key)) row.fields.push_back(f);
+    const edits::Values shown = extrasShown();
+    edits::Values entered;
+    for (const QString& k : keys) entered.insert(k, shown.value(k));
+    const qlonglong key = StoneRow;
+    const edits::Saved r = db::inSave(w.db(), [&] {
+        const edits::Saved out = edits::write(w.db(), row, key, entered, extras_);
+        if (out.kind == edits::Saved::Written || out.kind == edits::Saved::Unchanged) then(out);
+        return out;
+    });
+    if (r.kind == edits::Saved::Changed) {
+        // The entries stay; a second press writes them over what is on file now.
+        extras_.told(r.conflict);
+        said->setText(r.conflict.text(QStringLiteral("Order %1").arg(key), button));
+    } else if (r.kind == edits::Saved::Written) {
+        extras_.saved(entered);
+    }
+    return r;
+}
 
 void TombPan::buildPlan() {
     const int x3 = 10 + 3 * 192, row = 37;
@@ -109,17 +151,15 @@ void TombPan::Button335Click() {
             return;
         if (StoneRow <= 0) return;
         const QString deceased = Deceased->text();
-        const bool saved = db::inSave(w.db(), [&] {
-            if (w.db().exec(QStringLiteral("update tombstone set workplan = ? where tranid = ?"), {Memo4->toPlainText(), StoneRow}) == 0 &&
-                w.db().query(QStringLiteral("select 1 from tombstone where tranid = ?"), {StoneRow}).empty())
-                return false;
-            audit::write(w.db(), s, member(), QStringLiteral("Tombstone workshop plan saved : ") + deceased);
-            return true;
+        // The plan's audit row goes with a plan written, never with one that did not go in.
+        const edits::Saved r = saveExtras({QStringLiteral("workplan")}, Panel133Said, QStringLiteral("Save"), [&](const edits::Saved& out) {
+            if (!out.written.isEmpty()) audit::write(w.db(), s, member(), QStringLiteral("Tombstone workshop plan saved : ") + deceased);
         });
-        if (!saved) {
+        if (r.kind == edits::Saved::Gone) {
             Panel133Said->setText(QStringLiteral("Order %1 is no longer on file; the plan was not saved.").arg(StoneRow));
             return;
         }
+        if (r.kind == edits::Saved::Changed) return;
         Panel133Said->clear();
         Panel133->hide();
     });
@@ -133,11 +173,26 @@ void TombPan::Button534Click() {
                         Label24Said))
             return;
         if (StoneRow <= 0) return;
-        if (w.db().exec(QStringLiteral("update tombstone set ordwho = ?, ordwhen = current_timestamp, ordnr = ?, ordpay = ? where tranid = ?"),
-                        {s.UserName, Edit560->text(), ComboBox238->currentText(), StoneRow}) == 0) {
-            Label2279->setText(QStringLiteral("Order %1 is no longer on file; nothing was saved.").arg(StoneRow));
+        // Who saved the request and when go with an amount or payer written.
+        const edits::Saved r = saveExtras({QStringLiteral("ordnr"), QStringLiteral("ordpay")}, Label24Said, QStringLiteral("Save"),
+                                          [&](const edits::Saved& out) {
+                                              if (!out.written.isEmpty())
+                                                  w.db().exec(QStringLiteral("update tombstone set ordwho = ?, ordwhen = current_timestamp "
+                                                                             "where tranid = ?"),
+                                                              {s.UserName, StoneRow});
+                                          });
+        switch (r.kind) {
+        case edits::Saved::Gone:
+            Label24Said->setText(QStringLiteral("Order %1 is no longer on file; nothing was saved.").arg(StoneRow));
             return;
+        case edits::Saved::Changed: return;
+        case edits::Saved::Unchanged:
+            Label24Said->setText(QStringLiteral("Nothing was changed: the order request is stored as it was."));
+            return;
+        case edits::Saved::Written: break;
         }
+        Label24Said->clear();
+        if (r.written.isEmpty()) return;
         Label2279->setText(s.UserName);
         Label2280->setText(stamp(sysinfo::now()));
     });

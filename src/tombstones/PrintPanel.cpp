@@ -149,17 +149,18 @@ void TombPan::Button366Click() {
             auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
             return;
         }
-        // The number and the press's audit row in one save; the printing follows it.
-        const bool stored = db::inSave(w.db(), [&] {
-            if (w.db().exec(QStringLiteral("update tombstone set pastordwho = ?, pastordwhen = current_timestamp, pastord = ?, ordpay = ? "
-                                           "where tranid = ?"),
-                            {s.UserName, Edit708->text(), ComboBox238->currentText(), StoneRow}) == 0)
-                return false;
-            auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
-            return true;
-        });
-        if (!stored) {
-            Label24Said->setText(QStringLiteral("Order %1 is no longer on file; the purchase order was not printed.").arg(StoneRow));
+        // The number and payer the operator changed, who printed and the
+        // press's audit row in one save; the printing follows it.
+        const edits::Saved stored = saveExtras({QStringLiteral("pastord"), QStringLiteral("ordpay")}, Label24Said, QStringLiteral("Print"),
+                                               [&](const edits::Saved&) {
+                                                   w.db().exec(QStringLiteral("update tombstone set pastordwho = ?, pastordwhen = "
+                                                                              "current_timestamp where tranid = ?"),
+                                                               {s.UserName, StoneRow});
+                                                   auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
+                                               });
+        if (stored.kind == edits::Saved::Gone || stored.kind == edits::Saved::Changed) {
+            if (stored.kind == edits::Saved::Gone)
+                Label24Said->setText(QStringLiteral("Order %1 is no longer on file; the purchase order was not printed.").arg(StoneRow));
             auditOrder(QStringLiteral("Tombstone order req print : ") + deceased);
             return;
         }

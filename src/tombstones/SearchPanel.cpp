@@ -47,6 +47,7 @@ void TombPan::Button224Click() {
             return;
         }
         if (id.size() != 13) {
+            closeOrder();
             SearchNotFound->show();
             audit::write(w.db(), s, QString(), QStringLiteral("Tombstone search not found : ") + id);
             return;
@@ -54,12 +55,14 @@ void TombPan::Button224Click() {
         fillItemLists();
         const T::Searched r = T::search(w.db(), s, id, sysinfo::today());
         if (r.outcome == T::Searched::BadYear) {
+            closeOrder();
             SearchNotFound->show();
             SearchSaid->setText(QStringLiteral("The identity number must begin with the two digits of the year of birth; "
                                                "no order was made from the claim."));
             return;
         }
         if (r.outcome == T::Searched::NotFound || !r.order) {
+            closeOrder();
             SearchNotFound->show();
             return;
         }

@@ -573,6 +573,7 @@ void TombPan::NewStoneClick() {
         membstone_.clear();
         branch_.clear();
         StoneRow = 0;
+        extras_.clear();
         StoneNew = true;
         StonePages->show();
         StonePages->raise();
@@ -597,11 +598,23 @@ void TombPan::StoneGridSelectCell(int, int row) {
         fillItemLists();
         const auto r = T::open(w.db(), s, key);
         if (!r) {
+            closeOrder();
             dialogs::message(QStringLiteral("Order %1 is no longer on file.").arg(key));
             return;
         }
         showOrder(*r, false);
     });
+}
+
+void TombPan::closeOrder() {
+    StonePages->hide();
+    hideSteps();
+    for (QWidget* p : {static_cast<QWidget*>(Panel24), static_cast<QWidget*>(Panel133), static_cast<QWidget*>(Panel131),
+                       static_cast<QWidget*>(PolicyInfo), static_cast<QWidget*>(Panel103)})
+        p->hide();
+    StoneRow = 0;
+    StoneNew = false;
+    extras_.clear();
 }
 
 void TombPan::showOrder(const db::Row& r, bool searched) {
@@ -631,6 +644,12 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
     receiptsOnOpen(r);
     planOnOpen(r);
     MgmtMemo->setPlainText(r.str(u"mancomm"));
+    {
+        const edits::Values shown = extrasShown();
+        edits::Values stored;
+        for (auto it = shown.begin(); it != shown.end(); ++it) stored.insert(it.key(), r.str(it.key()));
+        extras_.fill(stored, shown);
+    }
     for (QWidget* p : {static_cast<QWidget*>(PolicyInfo), static_cast<QWidget*>(Panel131), static_cast<QWidget*>(Panel133),
                        static_cast<QWidget*>(Panel103)})
         p->hide();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 #include "tombstones/Orders.h"
 #include "tombstones/Receipts.h"
@@ -252,6 +253,9 @@ private:
     QStringList opened_;
     // The stored order on the pages, as the grid and the search open it.
     void showOrder(const db::Row& r, bool searched);
+    // After an opening that failed: no order on the pages, so nothing of the
+    // one shown before is written while another was asked for.
+    void closeOrder();
     void buildSearch();
     void buildPrintouts();
     void buildImages();
@@ -295,6 +299,16 @@ private:
     void buildNoStock();
     void buildPlan();
     void planOnOpen(const db::Row& r);
+    // The extra pages' fields of the open order (workshop plan, management
+    // comments, order request), as they stand and as the order filled them.
+    edits::Values extrasShown() const;
+    edits::Memory extras_;
+    // Writes the extra fields `keys` of the open order that the operator
+    // changed, each only while the order still holds what the pages were
+    // filled from; `then` runs in the same save unless it is Gone or Changed.
+    // A conflict is told on `said` (`button` saves again); nothing then.
+    edits::Saved saveExtras(const QStringList& keys, QLabel* said, const QString& button,
+                            const std::function<void(const edits::Saved&)>& then);
     void fillReturned();
     // Wrong no-stock numbers typed at this workstation, and the time the save
     // takes numbers again after too many.

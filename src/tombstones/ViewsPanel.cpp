@@ -178,19 +178,17 @@ void TombPan::Button430Click() {
                         MgmtSaid))
             return;
         if (StoneRow <= 0) return;
-        // The comments and their audit row stand or fall together.
+        // The comments and their audit row stand or fall together; no row for comments that did not go in.
         const QString deceased = Deceased->text();
-        const bool saved = db::inSave(w.db(), [&] {
-            if (w.db().exec(QStringLiteral("update tombstone set mancomm = ? where tranid = ?"), {MgmtMemo->toPlainText(), StoneRow}) == 0 &&
-                w.db().query(QStringLiteral("select 1 from tombstone where tranid = ?"), {StoneRow}).empty())
-                return false;
-            auditOrder(QStringLiteral("Tombstone management saved : ") + deceased);
-            return true;
+        const edits::Saved r = saveExtras({QStringLiteral("mancomm")}, MgmtSaid, QStringLiteral("Save"), [&](const edits::Saved& out) {
+            if (!out.written.isEmpty()) auditOrder(QStringLiteral("Tombstone management saved : ") + deceased);
         });
-        if (!saved) {
+        if (r.kind == edits::Saved::Gone) {
             MgmtSaid->setText(QStringLiteral("Order %1 is no longer on file; the comments were not saved.").arg(StoneRow));
             return;
         }
+        if (r.kind == edits::Saved::Changed) return;
+        MgmtSaid->clear();
         Panel131->hide();
     });
 }

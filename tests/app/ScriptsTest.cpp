@@ -92,9 +92,14 @@ kill -0 "$other" 2>/dev/null && echo "other still running"
 [ -e "$1/mysqld.pid" ] || echo "stale file removed"
 [ -e "$1/node1/mysqld.pid" ] || echo "stale node file removed"
 kill "$other"
-)sh"),
+)sh").replace(QStringLiteral("hvx_db_stop \"$1\""), QStringLiteral("hvx_db_stop \"$1\" 2>&1 | sed \"s/$other/OTHER/\""))
+                                  .replace(QStringLiteral("hvx_cluster_node_kill \"$1\" 1"),
+                                           QStringLiteral("hvx_cluster_node_kill \"$1\" 1 2>&1 | sed \"s/$other/OTHER/\"")),
                               {dir.path()});
-    EXPECT_EQ(said.trimmed(), QStringLiteral("other still running\nstale file removed\nstale node file removed"));
+    EXPECT_EQ(said.trimmed(), QStringLiteral("removed the stale pid file of %1 (it named OTHER, not this folder's server)\n"
+                                             "removed the stale pid file of %1/node1 (it named OTHER, not this folder's server)\n"
+                                             "other still running\nstale file removed\nstale node file removed")
+                                  .arg(dir.path()));
 }
 
 // A server deletes the #sql files in its temporary folder when it starts:
@@ -118,6 +123,34 @@ hvx_db_stop "$1/a"; hvx_db_stop "$1/b"
 )sh"),
                               {dir.path()}, 300000);
     EXPECT_EQ(said.trimmed(), QStringLiteral("a counted 2\na still answers"));
+}
+
+// The cluster's stop-node and kill-node find a node's server by its data
+// folder when its pid file is gone, and fail when it still runs afterwards
+// (here a keeper that starts it again each time it ends).
+TEST(ScriptsTest, StopAndKillFindANodeWithoutItsPidFileAndFailWhenItLivesOn) {
+    QTemporaryDir dir;
+    const QString said = bash(QStringLiteral(R"sh(
+exec 2>/dev/null
+cluster="%1/scripts/cluster"
+port=$(hvx_free_port); hvx_db_start "$1/node1" "$port" >/dev/null || { echo "node did not start"; exit 0; }
+rm "$1/node1/mysqld.pid"
+"$cluster" stop-node "$1" 1; echo "stop-node: $?"
+hvx_db_find "$1/node1" >/dev/null && echo "still runs after stop-node"
+hvx_db_start "$1/node1" "$port" >/dev/null || { echo "node did not start again"; exit 0; }
+rm "$1/node1/mysqld.pid"
+"$cluster" kill-node "$1" 1; echo "kill-node: $?"
+hvx_db_find "$1/node1" >/dev/null && echo "still runs after kill-node"
+# A node that comes back at once, whatever ends it.
+mkdir -p "$1/bin" "$1/node2/db"; ln -s "$(command -v bash)" "$1/bin/mariadbd"
+( while [ ! -e "$1/done" ]; do "$1/bin/mariadbd" -c 'sleep 30; :' keeper "--datadir=$1/node2/db"; done ) >/dev/null 2>&1 & keeper=$!
+for _ in $(seq 1 40); do hvx_db_find "$1/node2" >/dev/null && break; sleep 0.1; done
+"$cluster" kill-node "$1" 2 2>/dev/null; echo "kill-node of a node that lives on: $?"
+"$cluster" stop-node "$1" 2 2>/dev/null; echo "stop-node of a node that lives on: $?"
+touch "$1/done"; pid=$(hvx_db_find "$1/node2") && kill -9 "$pid"; wait "$keeper"
+)sh").arg(QStringLiteral(HVX_SOURCE_DIR)),
+                              {dir.path()}, 300000);
+    EXPECT_EQ(said.trimmed(), QStringLiteral("stop-node: 0\nkill-node: 0\nkill-node of a node that lives on: 1\nstop-node of a node that lives on: 1"));
 }
 
 }  // namespace

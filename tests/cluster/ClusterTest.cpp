@@ -741,7 +741,7 @@ TEST_P(ClusterFaultTest, TheWindowGoesOnAndTheCashierIsToldOnceAndTruly) {
     // The panel names the node it waits for by host and port.
     for (const QString& p : s.panels)
         EXPECT_TRUE(p.contains(s.at) || p.contains(s.next)) << p.toStdString();
-    if (*f.panel) EXPECT_TRUE(s.panels.contains(fill(QString::fromUtf8(f.panel)))) << all.toStdString();
+    if (*f.panel) { EXPECT_TRUE(s.panels.contains(fill(QString::fromUtf8(f.panel)))) << all.toStdString(); }
     EXPECT_TRUE(s.back) << all.toStdString();
     EXPECT_EQ(s.saidSaved, s.onFile) << all.toStdString();
 }
@@ -755,7 +755,8 @@ const QString kLost = QStringLiteral("the connection to the database was lost");
 // A save that met the outage and went on through node 1.
 const QString kMovedSilent = QStringLiteral("The database node %1 does not answer: this workstation goes on through %2.");
 constexpr const char* kLocked =
-    "The database server at %1 answers: this action waits until another workstation's work on the same records is done.";
+    "The database server at %1 answers: this action waits until another workstation's work on the same records is done, at most "
+    "30 seconds in all. If that work is not done by then, nothing is saved and you are told so.";
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, ClusterFaultTest,

@@ -244,7 +244,7 @@ TEST_F(UpdateTest, ExitAsksWhileAPanelHoldsUnsavedInput) {
         w->welcome->BitBtn11->click();
 
         ASSERT_EQ(dialogs.questions.size(), c.answer ? 1 : 0);
-        if (c.answer) EXPECT_TRUE(dialogs.questions.front().contains(QLatin1String("has not been saved"))) << dialogs.questions.front().toStdString();
+        if (c.answer) { EXPECT_TRUE(dialogs.questions.front().contains(QLatin1String("has not been saved"))) << dialogs.questions.front().toStdString(); }
         EXPECT_EQ(quits, c.quits ? 1 : 0);
         EXPECT_EQ(operatorRow().str(u"LoggedOn"), c.quits ? QStringLiteral("N") : QStringLiteral("Y"));
         dialogs.answers.clear();

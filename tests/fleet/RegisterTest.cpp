@@ -400,7 +400,7 @@ TEST_F(RegisterTest, AdministrativeTabsSave) {
     EXPECT_EQ(dialogs.messages.value(dialogs.messages.size() - 1),
               QStringLiteral("You may not record that management received the logbook: only the logbook confirmers "
                              "(LogbookConfirmers in hvx.conf) may."));
-    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrecm")), QStringLiteral("N"));
+    EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("lrecm")), QString());   // never set: the first Update did not touch it
     EXPECT_EQ(col(QStringLiteral("ADM 1"), QStringLiteral("logbookinfo")), QString());
     win->session.config.set(QStringLiteral("LogbookConfirmers"), win->session.UserCode);
     p->Button256->click();

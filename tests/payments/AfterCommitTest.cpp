@@ -69,9 +69,7 @@ protected:
             // Nothing it says reads as if it had not been saved.
             for (const QString& e : dialogs.errors + dialogs.messages) {
                 EXPECT_FALSE(e.contains(QLatin1String("not saved")) || (cut && e.contains(QLatin1String("may have been")))) << e.toStdString();
-                if (e.contains(QLatin1String("connection to the database was lost"))) {
-                    EXPECT_TRUE(e.contains(QLatin1String(", but "))) << e.toStdString();
-                }
+                if (e.contains(QLatin1String("connection to the database was lost"))) { EXPECT_TRUE(e.contains(QLatin1String(", but "))) << e.toStdString(); }
             }
             if (!k.again || !offered(save)) continue;
             save->click();

@@ -141,7 +141,7 @@ TEST_F(HeldLineTest, ACancelledSaveLeavesNoRowThatIsNotOnFile) {
         line->hold(false);
         // A call the line held may reach the server once it is back: its key decides.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const bool saved = onFile().size() == before.size() + 1;
+        const bool saved = size_t(onFile().size()) == size_t(before.size()) + 1;
         EXPECT_EQ(pressed, 1);
         if (!k.heldLine) {
             EXPECT_FALSE(saved);

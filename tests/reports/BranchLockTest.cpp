@@ -221,11 +221,15 @@ TEST_F(BranchLockTest, EveryReportKeepsToTheBranch) {
                 continue;
             }
             EXPECT_FALSE(p.lastRun().files.isEmpty()) << summary.toStdString();
-            if (!empty.contains(name))
+            if (!empty.contains(name)) {
                 EXPECT_TRUE(text.contains(QString::fromLatin1(kOwn)) || text.contains(QStringLiteral("Castry"))) << text.toStdString();
+            }
             const bool other = text.contains(QString::fromLatin1(kOther)) || text.contains(QStringLiteral("Borelo"));
-            if (locked) EXPECT_FALSE(other) << text.toStdString();
-            else if (!empty.contains(name) && !ownOnly.contains(name)) EXPECT_TRUE(other) << text.toStdString();   // the fixture reaches it
+            if (locked) {
+                EXPECT_FALSE(other) << text.toStdString();
+            } else if (!empty.contains(name) && !ownOnly.contains(name)) {
+                EXPECT_TRUE(other) << text.toStdString();   // the fixture reaches it
+            }
         }
     }
 }

@@ -148,7 +148,7 @@ TEST_F(FuneralScheduleTest, StartTimesFallIntoTheirSlots) {
         for (int i = 0; i < 19; ++i)
             if (d.slots[i] != fs::emptySlot(i)) placed = i;
         EXPECT_EQ(placed, c.slot) << c.at.toString().toStdString();
-        if (placed >= 0) EXPECT_TRUE(d.slots[placed].contains(c.at.toString(QStringLiteral("HH:mm:ss"))));
+        if (placed >= 0) { EXPECT_TRUE(d.slots[placed].contains(c.at.toString(QStringLiteral("HH:mm:ss")))); }
     }
     EXPECT_EQ(fs::emptySlot(0), QStringLiteral(" , , ,08:00 , , , , , , , , , , ,"));
     EXPECT_EQ(fs::emptySlot(0).size(), 33);

@@ -123,7 +123,7 @@ TEST_F(OtherTabReportsTest, EstimatesOverByMoreThanSeven) {
         faults.clear();
         const QStringList lines = reports::keptLines(ot::estimateWrongLines, db(), kOtherDay, kOtherDay, &faults, reports::Lock{});
         EXPECT_EQ(lines.size(), l.reported ? 2 : 1) << l.odo2 << " " << l.est;
-        if (l.reported) EXPECT_EQ(lines[1], "M9,Gorvik," + ui::shortDate(kOtherDay) + ",Dube," + l.est + "," + l.odo1 + "," + l.odo2);
+        if (l.reported) { EXPECT_EQ(lines[1], "M9,Gorvik," + ui::shortDate(kOtherDay) + ",Dube," + l.est + "," + l.odo1 + "," + l.odo2); }
     }
     // The last fraction was named, not silently dropped.
     clearTables();

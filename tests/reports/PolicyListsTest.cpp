@@ -300,7 +300,7 @@ TEST_F(PolicyListsTest, NotesAddressesAndScans) {
         const QStringList l = run(p, "CheckBox48", QStringLiteral("Notes_June5_20_20_9-4-7.csv"));
         for (const QString& s : l.mid(1)) got << s.section(QStringLiteral(" , "), 0, 0);
         EXPECT_EQ(got, n.members) << n.typed;
-        if (got.size() == 2) EXPECT_TRUE(l[1].endsWith(QStringLiteral(" , 1 ,  16.38"))) << l[1].toStdString();
+        if (got.size() == 2) { EXPECT_TRUE(l[1].endsWith(QStringLiteral(" , 1 ,  16.38"))) << l[1].toStdString(); }
     }
     EXPECT_EQ(lastAudit().description, QStringLiteral("Report, Policies : Notes like : 50%"));
     p.textEdit("Edit164")->setText(QStringLiteral("1000"));

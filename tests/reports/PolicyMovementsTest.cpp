@@ -411,7 +411,7 @@ TEST_F(PolicyMovementsTest, CodeNamesReadOnceMatchAsTheServerDoes) {
                                        {QString::fromLatin1(bytes)});
         const std::optional<QString> mine = names.of(33, db::Field{db::Field::Text, 0, QByteArrayView(bytes)});
         ASSERT_EQ(mine.has_value(), !server.empty() && !server.first().isNull(u"t"));
-        if (mine) EXPECT_EQ(*mine, server.first().str(u"t"));
+        if (mine) { EXPECT_EQ(*mine, server.first().str(u"t")); }
     }
     EXPECT_EQ(names.of(33, db::Field{db::Field::Int, 2, {}}), std::optional<QString>(QStringLiteral("Family")));
     EXPECT_EQ(names.of(33, db::Field{}), std::nullopt);

@@ -126,7 +126,7 @@ TEST_F(ShellTest, EntriesWaitForTheirPanelAndTheInertOnesDoNothing) {
     auto w = loggedIn();
     EXPECT_TRUE(w->mainMenuShown());
     for (QAction* a : w->MainMenu1->findChildren<QAction*>())
-        if (MainWindow::unwired(a)) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        if (MainWindow::unwired(a)) { EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString(); }
     for (const char* name : {"PrintCertificate1", "ReceiveFiles1"}) {
         QAction* a = w->action(QLatin1String(name));
         EXPECT_TRUE(a->isEnabled()) << name;
@@ -764,7 +764,8 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
     const Case cases[] = {
         {"the account lists the sessions", w->db().settings(),
          QStringLiteral("The database server at %1 answers: this action waits until another workstation's work on the same "
-                        "records is done.")},
+                        "records is done, at most 30 seconds in all. If that work is not done by then, nothing is saved and you are "
+                        "told so.")},
         {"the account may not list them", limited,
          QStringLiteral("The database server at %1 answers and has not finished this action yet. The program goes on as soon "
                         "as it has.")},
@@ -821,6 +822,52 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
             << (dialogs.errors + dialogs.messages).join(QLatin1Char('\n')).toStdString();
     }
     db().exec(QStringLiteral("drop user 'hvx_noprocess'@'%'"));
+}
+
+// A lock wait that runs out, try after try: the panel says all along what it
+// waits for, how long at most and what then (never that the server has not
+// answered), and the end is told as not saved, nothing written.
+TEST_F(GuardTest, ALockWaitThatRunsOutIsToldInItsOwnWordsToTheEnd) {
+    Operator o;
+    o.logout = 100000;
+    givenOperator(o);
+    auto w = makeWindow();
+    login(*w, o.code, o.password);
+    ASSERT_TRUE(w->session.loggedIn);
+    db::Settings quick = w->db().settings();
+    quick.lockWaitSeconds = 2;
+    auto window = db::Connection::open(quick, w->db().waiting);
+    const QString words = QStringLiteral("The database server at %1 answers: this action waits until another workstation's work on the same "
+                                         "records is done, at most 6 seconds in all. If that work is not done by then, nothing is saved "
+                                         "and you are told so.")
+                              .arg(window->node());
+    auto other = newConnection();
+    other->exec(QStringLiteral("START TRANSACTION"));
+    other->query(QStringLiteral("select Code from users where Code = ? for update"), {o.code});
+    QStringList said;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* p = w->findChild<QDialog*>(QStringLiteral("WaitingPanel"));
+        if (p && p->isVisible()) {
+            const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
+            if (said.isEmpty() || said.last() != text) said << text;
+        }
+    });
+    look.start();
+    w->guard("Save", [&] {
+        db::inSave(*window, [&] { window->exec(QStringLiteral("update users set Name = 'Changed' where Code = ?"), {o.code}); });
+    });
+    look.stop();
+    other->exec(QStringLiteral("ROLLBACK"));
+    // Until the watch has seen what the statement waits for, the panel says it
+    // has no answer yet; from then on, through every try, the lock wait.
+    const auto first = std::find(said.begin(), said.end(), words);
+    ASSERT_NE(first, said.end()) << said.join(QLatin1Char('\n')).toStdString();
+    for (auto it = first; it != said.end(); ++it) EXPECT_EQ(*it, words);
+    ASSERT_EQ(dialogs.errors.size() + dialogs.messages.size(), 1) << (dialogs.errors + dialogs.messages).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db().query(QStringLiteral("select Name from users where Code = ?"), {o.code}).first().str(u"Name"), o.name);
+    EXPECT_FALSE(window->lockWaitRunsAgain());
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(Stretch, NothingOverlapsOrLeavesItsHolderWhateverTheRoom) {
             for (QObject* o : h->children())
                 if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) kids.push_back(w);
             for (size_t i = 0; i < kids.size(); ++i) {
-                if (inside) EXPECT_TRUE(h->rect().contains(kids[i]->geometry())) << "room " << h->width() << " x " << h->height();
+                if (inside) { EXPECT_TRUE(h->rect().contains(kids[i]->geometry())) << "room " << h->width() << " x " << h->height(); }
                 for (size_t j = i + 1; j < kids.size(); ++j) EXPECT_FALSE(kids[i]->geometry().intersects(kids[j]->geometry()));
             }
         };
@@ -117,7 +117,7 @@ TEST(Stretch, NothingOverlapsOrLeavesItsHolderWhateverTheRoom) {
             std::vector<QRect> places;
             for (QWidget* w : holder.findChildren<QWidget*>()) places.push_back(w->geometry());
             if (first.empty()) first = places;
-            else if (room == QSize(900, 700)) EXPECT_EQ(places, first);
+            else if (room == QSize(900, 700)) { EXPECT_EQ(places, first); }
         }
     }
 }

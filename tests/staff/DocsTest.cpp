@@ -191,7 +191,7 @@ TEST_F(DocsTest, ReadingEditingAndDeletingAProcedureWithItsAuditRows) {
     EXPECT_FALSE(op->viewer->isReadOnly());
     EXPECT_EQ(op->viewer->toPlainText(), QStringLiteral("/.b /.u Title\n/.c note to self\nCheck the dials é"));
     EXPECT_EQ(op->count->text(), QStringLiteral("Char : %1").arg(13 + 16 + 17));
-    op->SaveOpsClick();   // unchanged: the same lines, none added
+    op->SaveOpsClick();   // unchanged: nothing written, no audit row
     EXPECT_EQ(staff::rtf::toLines(one(QStringLiteral("select optext from ops"))),
               (QStringList{QStringLiteral("/.b /.u Title"), QStringLiteral("/.c note to self"), QStringLiteral("Check the dials é")}));
     op->viewer->setPlainText(QStringLiteral("New text\nsecond"));
@@ -202,8 +202,7 @@ TEST_F(DocsTest, ReadingEditingAndDeletingAProcedureWithItsAuditRows) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from ops")), 0);
     op->CloseOPClick();
     EXPECT_EQ(auditTexts(), (QStringList{QStringLiteral("OP Opened"), QStringLiteral("OP viewed : 6.1 Dials"), QStringLiteral("OP Edit Started : 6.1 Dials"),
-                                         QStringLiteral("OP Updates Saved : 6.1 Dials"), QStringLiteral("OP Updates Saved : 6.1 Dials"),
-                                         QStringLiteral("OP deleted : 6.1 Dials"), QStringLiteral("OP Opened"), QStringLiteral("OP Closed : ")}));
+                                         QStringLiteral("OP Updates Saved : 6.1 Dials"), QStringLiteral("OP deleted : 6.1 Dials"), QStringLiteral("OP Opened"), QStringLiteral("OP Closed : ")}));
 }
 
 // A create's audit rows are written in its own save: one that never reached

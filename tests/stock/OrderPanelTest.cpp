@@ -497,6 +497,59 @@ TEST_F(OrderPanelTest, EverySaveThatStoodIsToldSavedAndNotMadeTwice) {
     }
 }
 
+// A step acts only on the order request open: another list read closes it,
+// and the step's button then says so and writes nothing.
+TEST_F(OrderPanelTest, AStepWritesOnlyTheRequestItShows) {
+    openOrders(manager());
+    const auto given = [this](const char* state) {
+        const qlonglong key = givenOrder(manager(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("5.00"))});
+        if (*state) db().exec(QStringLiteral("update orders set ") + QString::fromLatin1(state) + QStringLiteral(" where tranid = ?"), {key});
+        return key;
+    };
+    const struct {
+        const char* what;
+        QRadioButton* list;
+        const char* state;
+        std::function<void()> ready;
+        QAbstractButton* button;
+        QLabel* told;
+    } cases[] = {
+        {"authorisation", p->RadioButton10, "", [] {}, p->AuthOrdNow, p->AssMsg},
+        {"issue", p->RadioButton6, "authby = 'Mike Manager', ordernr = 7",
+         [&] {
+             p->IssOrd->click();
+             for (QLineEdit* b : p->issBoxes) b->setText(QStringLiteral("1"));
+         },
+         p->OkIssue, p->IssueMsg},
+        {"receipt", p->RadioButton5, "authby = 'Mike Manager', ordernr = 8, Completed = 'Y'",
+         [&] {
+             for (QLineEdit* b : p->recBoxes) b->setText(QStringLiteral("1"));
+         },
+         p->OkRecOrd, p->RecOrdMsg},
+        {"re-assignment", p->RadioButton6, "",
+         [&] {
+             p->AssOrd->click();
+             pick(p->ComboBox38, QStringLiteral("Castry"));
+         },
+         p->OkReAss, p->ReAssMsg},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const qlonglong key = given(k.state);
+        p->BitBtn17Click();
+        click(k.list);
+        choose(key);
+        k.ready();
+        const QString before = snapshotOrders();
+        // Another list read: the request open closes with it.
+        click(p->RadioButton4);
+        EXPECT_TRUE(p->currord.isEmpty());
+        k.button->click();
+        EXPECT_TRUE(k.told->text().startsWith(QLatin1String("No order request is open"))) << k.told->text().toStdString();
+        EXPECT_EQ(snapshotOrders(), before);
+    }
+}
+
 // An authorisation or a document whose outcome is unknown is looked up at the
 // next press: found on file, no second order number is taken and no second
 // document stored.

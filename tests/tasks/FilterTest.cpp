@@ -371,7 +371,7 @@ TEST_F(FilterTest, TheBoxesSwitchInTheirOrderAndEveryPathSetsTheCount) {
         {p.CheckBox321, QStringLiteral("Tasks assigned by me : In Progress"), QStringLiteral("To"), QStringLiteral("Start Date"), {mine}},
         {p.CheckBox318, QStringLiteral("Tasks assigned by me : Completed"), QStringLiteral("To"), QStringLiteral("Start Date"), {doneByMe}},
         {p.CheckBox319, QStringLiteral("Tasks assigned to me : Completed"), QStringLiteral("From"), QStringLiteral("Start Date"), {doneToMe}},
-        {p.CheckBox332, QStringLiteral("Tasks assigned by me : In The Future"), QStringLiteral("From"), QStringLiteral("Next Date"), {later}},
+        {p.CheckBox332, QStringLiteral("Tasks assigned to me : In The Future"), QStringLiteral("From"), QStringLiteral("Next Date"), {later}},
         {p.CheckBox548, QStringLiteral("New Tasks"), QStringLiteral("From"), QStringLiteral("Start Date"), {mine, fresh, later}},
         {p.CheckBox549, QStringLiteral("Updated Tasks"), QStringLiteral("From"), QStringLiteral("Start Date"), {mine, fresh, later}},
     };

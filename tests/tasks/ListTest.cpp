@@ -25,8 +25,8 @@ TEST_F(TaskTest, OwnTasksFollowEachBuildersBoundsSlotsAndExactNames) {
     const Case cases[] = {
         {"one-off open in slot 1", [&] { return ownOnce(); }, 1, 1, 1},
         {"one-off starting this second", [&] { return ownOnce({{"startdate", kNow}}); }, 1, 1, 1},
-        {"one-off starting a second later", [&] { return ownOnce({{"startdate", kNow.addSecs(1)}}); }, 0, 1, 0},
-        {"one-off starting at 23:59:30 today", [&] { return ownOnce({{"startdate", QDateTime(kNow.date(), QTime(23, 59, 30))}}); }, 0, 1, 0},
+        {"one-off starting a second later", [&] { return ownOnce({{"startdate", kNow.addSecs(1)}}); }, 1, 1, 0},
+        {"one-off starting at 23:59:30 today", [&] { return ownOnce({{"startdate", QDateTime(kNow.date(), QTime(23, 59, 30))}}); }, 1, 1, 0},
         {"one-off starting tomorrow 00:00", [&] { return ownOnce({{"startdate", kTomorrow}}); }, 0, 0, 0},
         {"one-off completed as a whole", [&] { return ownOnce({{"taskstat", QStringLiteral("Completed")}}); }, 0, 0, 1},
         {"one-off without an overall status", [&] { return ownOnce({{"taskstat", QVariant()}}); }, 0, 0, 1},

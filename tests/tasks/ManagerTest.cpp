@@ -46,8 +46,8 @@ TEST_F(TaskTest, OpeningShowsTheDefaultListCountsItAndWritesOneAuditRow) {
 
     EXPECT_FALSE(p.isHidden());
     EXPECT_EQ(p.Label1513->text(), QStringLiteral("Tasks assigned to me : In Progress"));
-    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, recurring}));
-    EXPECT_EQ(p.sg55->rowCount(), 5);   // one empty row below the list
+    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, laterToday, recurring}));
+    EXPECT_EQ(p.sg55->rowCount(), 6);   // one empty row below the list
     const QStringList first = gridRows()[0];
     EXPECT_EQ(first.mid(0, 6), (QStringList{QString::number(role), QStringLiteral("Clerk"), QStringLiteral("Check the safe"),
                                            QStringLiteral("11/Jun/2024 10:00:00"), QStringLiteral("11/Jun/2024 10:00:00"),
@@ -55,12 +55,12 @@ TEST_F(TaskTest, OpeningShowsTheDefaultListCountsItAndWritesOneAuditRow) {
     for (int c = 0; c < 6; ++c) EXPECT_EQ(p.sg55->cell(c, 0), (QStringList{"ID", "From", "Description", "Start Date", "End Date", "Status"})[c]);
     EXPECT_TRUE(p.sg55->columnHidden(6));
     EXPECT_TRUE(p.sg55->columnHidden(7));
-    EXPECT_EQ(p.Label2672->text(), QStringLiteral("3"));
+    EXPECT_EQ(p.Label2672->text(), QStringLiteral("4"));
     EXPECT_EQ(p.ComboBox274->itemText(0), QStringLiteral("All"));
     EXPECT_FALSE(p.Button618->isHidden());
     EXPECT_EQ(openings(audits()), 1);
 
-    // The box rebuilds with today's later tasks and writes no audit row.
+    // The box lists the same rows under the same title and writes no audit row.
     p.CheckBox320->setChecked(true);
     EXPECT_EQ(gridIds(), (std::vector<int>{role, once, laterToday, recurring}));
     EXPECT_EQ(p.Label2672->text(), QStringLiteral("4"));
@@ -71,7 +71,7 @@ TEST_F(TaskTest, OpeningShowsTheDefaultListCountsItAndWritesOneAuditRow) {
     EXPECT_TRUE(p.isHidden());
     win->findChild<QPushButton*>(QStringLiteral("BitBtn19"))->click();
     EXPECT_FALSE(p.isHidden());
-    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, recurring}));
+    EXPECT_EQ(gridIds(), (std::vector<int>{role, once, laterToday, recurring}));
     EXPECT_EQ(openings(audits()), 2);
 }
 

@@ -54,7 +54,7 @@ const QStringList kCommits = {QStringLiteral("call tombstone_new("),    QStringL
                               QStringLiteral("call tombstone_authorise("), QStringLiteral("call tombstone_receipt("),
                               QStringLiteral("call tombauth_issue("),   QStringLiteral("call stoneimage_add("),
                               QStringLiteral("call tombstone_search("),
-                              QStringLiteral("update tombmark"),        QStringLiteral("update tombstone set ordwho")};
+                              QStringLiteral("update tombmark")};
 
 void confirm(TombPan& t, QPushButton* step) {
     t.Button275->click();

@@ -126,9 +126,13 @@ void Connection::setUp() {
     d->directPrepare = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) && !s.compress;
     d->arrays = !(caps & CLIENT_MYSQL) && (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32));
     // Dates are written as year/month/day text; keep the server strict otherwise.
-    // Both go in one round trip; the mode is set before the check can fail.
+    // A lock wait lasts what the settings say on any server, so that the
+    // waiting panel can say how long a save waits at most. All go in one
+    // round trip; the mode is set before the check can fail.
     try {
-        auto answers = queryBatch({QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"),
+        auto answers = queryBatch({QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION', "
+                                                  "innodb_lock_wait_timeout = %1")
+                                       .arg(std::max(1, s.lockWaitSeconds)),
                                    QStringLiteral("select coalesce(@@wsrep_on, 0) as w")});
         cluster_ = answers.size() == 2 && !answers[1].empty() && answers[1].first().toInt(u"w") == 1;
     } catch (const Error& e) {

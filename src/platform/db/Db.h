@@ -371,6 +371,10 @@ public:
     };
     // Waits ms; on the window's thread the window goes on meanwhile.
     void pause(int ms);
+    // A save runs again after its lock wait ran out: the waiting panel keeps
+    // telling the lock wait until the save commits or gives up.
+    void lockWaitRunsAgain(bool on);
+    bool lockWaitRunsAgain() const;
     // Waits for work of the window's that runs on another thread
     // (`finished(ms)` as Waiting::Work says): on the window's thread behind
     // the waiting panel, whose Cancel calls `cancel` once; elsewhere plainly.

@@ -260,6 +260,9 @@ struct Connection::Impl {
     // since when (ms of `clock`).
     QElapsedTimer clock;
     qint64 burstFrom = 0, lastEnd = -1000;
+    // A save runs again after a lock wait ran out: its waits are one wait
+    // for the operator, told in the lock wait's words until it ends.
+    bool lockWaitAgain = false;
     // The statement waiting for its answer, watched.
     std::shared_ptr<Watch> watch = Watch::get();
     std::shared_ptr<Flight> flight = std::make_shared<Flight>();

@@ -95,15 +95,19 @@ void Connection::awaitLane(const QString& what) {
     }
     Waiting::Work w;
     w.what = what.isEmpty() ? QStringLiteral("The database server at %1 has not answered yet").arg(node()) : what;
-    // The server answers, and the statement waits for another workstation's work.
+    // The server answers, and the statement waits for another workstation's
+    // work: how long at most, and what then.
+    const int most = settings().lockWaitSeconds * std::max(1, std::min(3, settings().retryAttempts));
     const QString locked = QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
-                                          "work on the same records is done.")
-                               .arg(node());
+                                          "work on the same records is done, at most %2 seconds in all. If that work is not done "
+                                          "by then, nothing is saved and you are told so.")
+                               .arg(node())
+                               .arg(most);
     // The server answers, and the program cannot see for what the statement waits.
     const QString working = QStringLiteral("The database server at %1 answers and has not finished this action yet. The program goes "
                                            "on as soon as it has.")
                                 .arg(node());
-    w.state = [&i, &locked, &working] { return i.lockWait() ? locked : i.answersUnseen() ? working : QString(); };
+    w.state = [&i, &locked, &working] { return i.lockWait() || i.lockWaitAgain ? locked : i.answersUnseen() ? working : QString(); };
     w.quiet = quiet_ > 0;
     w.finished = [&i](int ms) { return i.lane.wait(ms); };
     w.cancel = [&i] { i.cancel(); };
@@ -111,6 +115,9 @@ void Connection::awaitLane(const QString& what) {
     if (!waiting_) waiting->over();
     i.lastEnd = i.burstFrom = i.clock.elapsed();
 }
+
+void Connection::lockWaitRunsAgain(bool on) { d->lockWaitAgain = on; }
+bool Connection::lockWaitRunsAgain() const { return d->lockWaitAgain; }
 
 void Connection::pause(int ms) {
     if (!onWindow() || laneBusy_) {

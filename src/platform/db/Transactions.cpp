@@ -128,12 +128,21 @@ void Transaction::commit() {
         if (c_.txWrote_) c_.saveStood();
         else c_.saving_ = wasSaving_;
     }
+    c_.lockWaitRunsAgain(false);
     done_ = true;
 }
 
 namespace detail {
 
+bool runsAgain(Connection& c, const Error& e, int attempt);
+
 bool retryAfter(Connection& c, const Error& e, int attempt) {
+    const bool again = runsAgain(c, e, attempt);
+    c.lockWaitRunsAgain(again && (e.code() == 1205 || c.lockWaitRunsAgain()));
+    return again;
+}
+
+bool runsAgain(Connection& c, const Error& e, int attempt) {
     // When a node leaves or joins, the nodes change the steps they number new
     // rows by, and a node can hand out a number another node used a moment
     // before: the save is run again with the next one. A duplicate the

@@ -25,7 +25,10 @@ bool writeAll(int fd, const unsigned char* at, const unsigned char* end) {
     while (at < end) {
         const ssize_t n = ::write(fd, at, size_t(end - at));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         at += n;
     }
     return true;
@@ -54,8 +57,13 @@ void* fromMemory(const char* name, const unsigned char* begin, const unsigned ch
 // From a temporary file, where memory cannot hold it.
 void* fromTemporaryFile(const char* name, const unsigned char* begin, const unsigned char* end, QString& why) {
     QTemporaryFile f(QDir::temp().filePath(QStringLiteral("hvx-%1-XXXXXX.so").arg(QLatin1String(name))));
-    if (!f.open() || f.write(reinterpret_cast<const char*>(begin), end - begin) != end - begin || !f.flush()) {
+    if (!f.open()) {
         why = f.errorString();
+        return nullptr;
+    }
+    // Written past Qt's buffer, so that a full disk is told in the system's words.
+    if (!writeAll(f.handle(), begin, end)) {
+        why = QString::fromLocal8Bit(strerror(errno ? errno : ENOSPC));
         return nullptr;
     }
     void* h = dlopen(QFile::encodeName(f.fileName()).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -68,7 +76,11 @@ Loaded load(const char* name, const unsigned char* begin, const unsigned char* e
     QString inMemory, inFile;
     l.handle = fromMemory(name, begin, end, inMemory);
     if (!l.handle) l.handle = fromTemporaryFile(name, begin, end, inFile);
-    if (!l.handle) l.why = QStringLiteral("the program's %1 part cannot be loaded: %2").arg(QLatin1String(name), inFile.isEmpty() ? inMemory : inFile);
+    if (!l.handle) {
+        l.why = QStringLiteral("the program's %1 part cannot be loaded: it could not be written into memory (%2)").arg(QLatin1String(name), inMemory);
+        if (!inFile.isEmpty())
+            l.why += QStringLiteral(" nor into the temporary folder \"%1\" (%2)").arg(QDir::toNativeSeparators(QDir::tempPath()), inFile);
+    }
     return l;
 }
 

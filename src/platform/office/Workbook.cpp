@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -9,8 +10,14 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/module/Module.h"
 #include "platform/office/Xlsx.h"
+#include "platform/office/ZipCheck.h"
 
 namespace office {
 namespace {
@@ -20,6 +27,26 @@ bool desktopOpen(const QString& path) { return QDesktopServices::openUrl(QUrl::f
 Opener& opener() {
     static Opener o = desktopOpen;
     return o;
+}
+
+// Why a part could not be made in `dir`: the system's word on a write as
+// large as the workbook may grow, or empty when such a write goes through now.
+QString whyNoRoom(const QString& dir, qsizetype bytes) {
+    const QByteArray path = QFile::encodeName(QDir(dir).filePath(QStringLiteral("hvx-room-XXXXXX")));
+    QByteArray name = path;
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return QString::fromLocal8Bit(strerror(errno));
+    const QByteArray block(64 * 1024, '\0');
+    QString why;
+    for (qsizetype left = bytes; left > 0 && why.isEmpty();) {
+        const ssize_t n = ::write(fd, block.constData(), size_t(qMin<qsizetype>(left, block.size())));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) why = QString::fromLocal8Bit(strerror(n < 0 ? errno : ENOSPC));
+        else left -= n;
+    }
+    ::close(fd);
+    ::unlink(name.constData());
+    return why;
 }
 
 }  // namespace
@@ -53,6 +80,16 @@ QByteArray bytes(const Workbook& book, const QString& name) {
     QByteArray out = file.readAll();
     if (file.error() != QFileDevice::NoError || out.isEmpty())
         throw Error(QStringLiteral("The workbook \"%1\" could not be read back: %2").arg(where, file.errorString()));
+    // Read back part by part: a part the writer could not make whole leaves
+    // a sound zip around a cut part, which must not replace an earlier file.
+    if (const ZipFault f = zipFault(out); f.any()) {
+        const QString dir = QFileInfo(file.fileName()).absolutePath();
+        const QString cause = whyNoRoom(dir, 2 * out.size() + (1 << 20));
+        const QString part = f.part.isEmpty() ? QStringLiteral("it") : QStringLiteral("its part \"%1\"").arg(f.part);
+        throw Error(QStringLiteral("The workbook \"%1\" could not be written whole: %2 %3 (its parts are made in \"%4\": %5).")
+                        .arg(where, part, f.what, QDir::toNativeSeparators(dir),
+                             cause.isEmpty() ? QStringLiteral("that folder takes a file of its size again now") : cause));
+    }
     return out;
 }
 

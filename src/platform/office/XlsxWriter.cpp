@@ -1,6 +1,8 @@
 // The workbook writer module over libxlsxwriter (see Xlsx.h).
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/office/Xlsx.h"
@@ -22,7 +24,13 @@ QString write(const office::Workbook& book, const QByteArray& file, const QStrin
             if (wb) workbook_close(wb);
         }
     } s;
-    s.wb = workbook_new(file.constData());
+    // Its parts are made beside the workbook's own temporary file, in the
+    // program's temporary folder (not the C library's fixed one).
+    QByteArray dir = file.left(file.lastIndexOf('/'));
+    if (dir.isEmpty()) dir = ".";
+    lxw_workbook_options options{};
+    options.tmpdir = dir.data();
+    s.wb = workbook_new_opt(file.constData(), &options);
     if (!s.wb) return QStringLiteral("The workbook \"%1\" could not be made.").arg(where);
     std::vector<lxw_worksheet*> sheets;
     const QStringList names = book.sheets.isEmpty() ? QStringList{QString()} : book.sheets;
@@ -45,9 +53,16 @@ QString write(const office::Workbook& book, const QByteArray& file, const QStrin
             return QStringLiteral("The workbook \"%1\" could not take the text of sheet %2, row %3, column %4: %5")
                 .arg(where).arg(c.sheet + 1).arg(c.row + 1).arg(c.col + 1).arg(QString::fromUtf8(lxw_strerror(e)));
     }
+    errno = 0;
     const lxw_error e = workbook_close(s.wb);
+    const int system = errno;
     s.wb = nullptr;
-    if (e != LXW_NO_ERROR) return QStringLiteral("The workbook \"%1\" could not be written: %2").arg(where, QString::fromUtf8(lxw_strerror(e)));
+    if (e != LXW_NO_ERROR) {
+        // The writer's own words say only that the zip failed: the system's say why.
+        QString why = QString::fromUtf8(lxw_strerror(e));
+        if (system != 0) why += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(strerror(system)));
+        return QStringLiteral("The workbook \"%1\" could not be written: %2").arg(where, why);
+    }
     return {};
 }
 

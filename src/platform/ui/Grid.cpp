@@ -479,13 +479,13 @@ private:
 
 // --- what a list shows ---
 
-Show text(const QString& from) { return Show{Show::Text, from, {}, {}}; }
-Show date(const QString& from) { return Show{Show::Date, from, {}, {}}; }
-Show dateTime(const QString& from, const QString& sep) { return Show{Show::DateTime, from, sep, {}}; }
-Show dateFormat(const QString& from, const QString& format) { return Show{Show::Format, from, format, {}}; }
-Show fixed(const QString& text) { return Show{Show::Fixed, {}, text, {}}; }
-Show blank() { return Show{Show::Blank, {}, {}, {}}; }
-Show computed(std::function<QString(const db::Row&)> fn) { return Show{Show::Computed, {}, {}, std::move(fn)}; }
+Show text(const QString& from) { return Show{Show::Text, from, {}, {}, {}, 0}; }
+Show date(const QString& from) { return Show{Show::Date, from, {}, {}, {}, 0}; }
+Show dateTime(const QString& from, const QString& sep) { return Show{Show::DateTime, from, sep, {}, {}, 0}; }
+Show dateFormat(const QString& from, const QString& format) { return Show{Show::Format, from, format, {}, {}, 0}; }
+Show fixed(const QString& text) { return Show{Show::Fixed, {}, text, {}, {}, 0}; }
+Show blank() { return Show{Show::Blank, {}, {}, {}, {}, 0}; }
+Show computed(std::function<QString(const db::Row&)> fn) { return Show{Show::Computed, {}, {}, std::move(fn), {}, 0}; }
 Show joined(const QString& from, const QString& sep, const QString& other) { return Show{Show::Joined, from, sep, {}, other}; }
 Show preferred(const QString& from, int longer, const QString& otherwise) {
     return Show{Show::Preferred, from, {}, {}, otherwise, longer};
