@@ -62,51 +62,6 @@ void MembersTest::openOn(MainWindow& desk, const QString& number) {
     else p.EditFind->setText(number);
 }
 
-void MembersTest::editsOnTwoDesks(const std::vector<TabEditor>& editors, MainWindow& a, MainWindow& b) {
-    for (const TabEditor& e : editors) {
-        SCOPED_TRACE(e.name);
-        // A row stops at its first fatal failure; the next row still runs.
-        [&] {
-            // B changes a field A leaves alone; A's save of another field keeps it.
-            e.open(a);
-            e.open(b);
-            e.setB(b);
-            e.save(b);
-            ASSERT_EQ(e.readB(), e.b);
-            e.setA(a, 0);
-            dialogs.messages.clear();
-            e.save(a);
-            EXPECT_EQ(e.readA(), e.a[0]);
-            EXPECT_EQ(e.readB(), e.b) << "the other desk's change was lost";
-            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
-
-            // Both change field A: the later desk is told and writes only on its second press.
-            e.open(a);
-            e.open(b);
-            e.setA(b, 1);
-            e.save(b);
-            ASSERT_EQ(e.readA(), e.a[1]);
-            e.setA(a, 2);
-            dialogs.messages.clear();
-            e.save(a);
-            if (e.caption.isEmpty()) {
-                // On or off: the same switch on both desks, written once.
-                EXPECT_EQ(e.readA(), e.a[2]);
-                EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QStringLiteral(" | ")).toStdString();
-                return;
-            }
-            EXPECT_EQ(e.readA(), e.a[1]) << "written over the other desk's change without a word";
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("%1 is now \"%2\"").arg(e.caption, e.a[1])))
-                << dialogs.messages[0].toStdString();
-            EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Nothing was saved"))) << dialogs.messages[0].toStdString();
-            e.save(a);
-            EXPECT_EQ(e.readA(), e.a[2]);
-            EXPECT_EQ(e.readB(), e.b);
-        }();
-    }
-}
-
 db::Row MembersTest::memberRow(const QString& tranid) {
     return db().query(QStringLiteral("select * from lededata where tranid = ?"), {tranid}).first();
 }

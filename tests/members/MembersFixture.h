@@ -8,9 +8,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
-#include <functional>
-#include <vector>
-
 #include "members/MembersPanel.h"
 #include "platform/ui/Ui.h"
 #include "support/Fixture.h"
@@ -48,22 +45,6 @@ struct Dependant {
     QString gebdat = QStringLiteral("2010/3/4");
 };
 
-// One editor: how a desk opens the record, changes field A (variant 0 the
-// first round, 1 the other desk's and 2 this desk's in the second) or field
-// B, and saves; and field A and B as the database holds them.
-struct TabEditor {
-    const char* name;
-    std::function<void(MainWindow&)> open;
-    std::function<void(MainWindow&, int)> setA;
-    std::function<void(MainWindow&)> setB;
-    std::function<void(MainWindow&)> save;
-    std::function<QString()> readA, readB;
-    QStringList a;        // field A after each variant
-    QString b;            // field B after the other desk's change
-    QString caption;      // field A in the message; empty: an on/off field, the same change twice is no clash
-};
-
-
 class MembersTest : public AppTest {
 protected:
     void SetUp() override;
@@ -79,10 +60,6 @@ protected:
     }
     // Opens the member on a desk's member panel, from the welcome panel.
     static void openOn(MainWindow& desk, const QString& number);
-    // The two-desk rounds of each editor: desk B saves field B, then desk A
-    // field A, and both stand; both change field A, A is told and nothing
-    // written, and A's second press writes it.
-    void editsOnTwoDesks(const std::vector<TabEditor>& editors, MainWindow& a, MainWindow& b);
     db::Row memberRow(const QString& tranid);
     int count(const QString& sql, const db::Params& p = {});
 
